@@ -1,0 +1,23 @@
+# Assembles bin/resources: the hand-written tree from the repository, then everything the asset
+# generator writes (placeholder images, fonts, sounds). Generated files are never committed.
+file(GLOB_RECURSE VH_RESOURCE_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/resources/*")
+set(VH_RESOURCE_STAMP "${CMAKE_BINARY_DIR}/resources.copied.stamp")
+add_custom_command(
+    OUTPUT "${VH_RESOURCE_STAMP}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${VH_RESOURCE_DIR}"
+    COMMAND ${CMAKE_COMMAND} -E copy_directory "${PROJECT_SOURCE_DIR}/resources" "${VH_RESOURCE_DIR}"
+    COMMAND ${CMAKE_COMMAND} -E touch "${VH_RESOURCE_STAMP}"
+    DEPENDS ${VH_RESOURCE_SOURCES}
+    COMMENT "Copying the resource tree"
+    VERBATIM)
+
+set(VH_GENERATED_STAMP "${CMAKE_BINARY_DIR}/resources.generated.stamp")
+add_custom_command(
+    OUTPUT "${VH_GENERATED_STAMP}"
+    COMMAND vh_assetgen --out "${VH_RESOURCE_DIR}" --source "${PROJECT_SOURCE_DIR}"
+    COMMAND ${CMAKE_COMMAND} -E touch "${VH_GENERATED_STAMP}"
+    DEPENDS vh_assetgen "${VH_RESOURCE_STAMP}"
+    COMMENT "Generating placeholder assets"
+    VERBATIM)
+
+add_custom_target(vh_resources ALL DEPENDS "${VH_RESOURCE_STAMP}" "${VH_GENERATED_STAMP}")

@@ -1,0 +1,115 @@
+# Build helpers shared by every folder.
+#
+# vh_library(NAME [SOURCES ...] [DEPS ...])
+#     A static library from the given sources, or from every .cpp below the calling folder that
+#     is not inside a deeper folder with a CMakeLists.txt of its own. The library is filed under
+#     the umbrella target of its top-level folder (engine, platform, framework, ...).
+# vh_gtest(NAME [SOURCES ...] [DEPS ...] [LABELS ...])
+#     A GoogleTest executable registered with CTest. Label "gl" marks tests that need an X
+#     display (test.sh runs the suite inside Xvfb); "audio" tests run on OpenAL Soft's null
+#     back end. Every test gets a scratch XDG_DATA_HOME so that no test touches a real save root.
+# vh_benchmark(NAME [SOURCES ...] [DEPS ...])
+#     A Google Benchmark executable (not part of CTest).
+
+set(VH_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+
+function(vh_target_defaults target)
+    target_compile_options(${target} PRIVATE ${VH_WARNINGS})
+    target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
+    target_compile_definitions(${target} PUBLIC
+        VH_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
+        VH_VERSION_MINOR=${PROJECT_VERSION_MINOR}
+        VH_VERSION_PATCH=${PROJECT_VERSION_PATCH})
+endfunction()
+
+# The .cpp files below the current folder that belong to it and not to a nested CMakeLists.txt.
+function(vh_collect_sources out_var)
+    file(GLOB_RECURSE all CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+    file(GLOB_RECURSE nested CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt")
+    foreach(cml ${nested})
+        get_filename_component(dir "${cml}" DIRECTORY)
+        list(FILTER all EXCLUDE REGEX "^${dir}/")
+    endforeach()
+    set(${out_var} ${all} PARENT_SCOPE)
+endfunction()
+
+function(vh_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+    if(NOT ARG_SOURCES)
+        vh_collect_sources(ARG_SOURCES)
+    endif()
+    add_library(${name} STATIC ${ARG_SOURCES})
+    vh_target_defaults(${name})
+    if(ARG_DEPS)
+        target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    endif()
+    if(ARG_PRIVATE_DEPS)
+        target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_DEPS})
+    endif()
+    file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+    string(REGEX REPLACE "/.*" "" top "${rel}")
+    string(REPLACE "-" "_" top "${top}")
+    set_property(GLOBAL APPEND PROPERTY VH_UMBRELLA_${top} ${name})
+    set_property(GLOBAL APPEND PROPERTY VH_UMBRELLA_ROOTS ${top})
+endfunction()
+
+# Adds every folder below `root` that has a CMakeLists.txt, outermost first.
+function(vh_add_subdirectories root)
+    if(NOT EXISTS "${PROJECT_SOURCE_DIR}/${root}")
+        return()
+    endif()
+    file(GLOB_RECURSE cmls CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${root}/CMakeLists.txt")
+    list(SORT cmls)
+    foreach(cml ${cmls})
+        get_filename_component(dir "${cml}" DIRECTORY)
+        add_subdirectory("${dir}")
+    endforeach()
+endfunction()
+
+# One INTERFACE target per top-level folder, linking every library defined below it.
+function(vh_define_umbrellas)
+    get_property(roots GLOBAL PROPERTY VH_UMBRELLA_ROOTS)
+    if(roots)
+        list(REMOVE_DUPLICATES roots)
+    endif()
+    foreach(top ${roots})
+        get_property(libs GLOBAL PROPERTY VH_UMBRELLA_${top})
+        if(NOT TARGET ${top})
+            add_library(${top} INTERFACE)
+            target_link_libraries(${top} INTERFACE ${libs})
+        endif()
+    endforeach()
+endfunction()
+
+function(vh_gtest name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+    if(NOT ARG_SOURCES)
+        vh_collect_sources(ARG_SOURCES)
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    vh_target_defaults(${name})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} vh_test_support GTest::gmock GTest::gtest_main)
+    add_dependencies(${name} vh_resources)
+    set(labels ${ARG_LABELS})
+    if(NOT labels)
+        set(labels unit)
+    endif()
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 30
+        PROPERTIES
+            LABELS "${labels}"
+            TIMEOUT 300
+            ENVIRONMENT "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-xdg/${name};ALSOFT_DRIVERS=null;ALSOFT_LOGLEVEL=0")
+endfunction()
+
+function(vh_benchmark name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    if(NOT ARG_SOURCES)
+        vh_collect_sources(ARG_SOURCES)
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    vh_target_defaults(${name})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+    add_dependencies(${name} vh_resources)
+endfunction()

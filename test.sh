@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds everything and runs the whole test suite. The suite runs inside Xvfb so that the tests
+# that draw have a display, and OpenAL Soft uses its null back end.
+set -euo pipefail
+cd "$(dirname "$0")"
+./tools/install-deps.sh
+./tools/build.sh
+export ALSOFT_DRIVERS=null
+JOBS=${TEST_JOBS:-$(nproc)}
+exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
+    ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --parallel "$JOBS" "$@"
