@@ -1,0 +1,34 @@
+// The engine's only way to files: an installable delegate that reads a file whole, tells whether
+// one exists and names a native path to write to. The platform layer installs one built on its
+// own file layer at start-up; paths are whatever that layer understands (the engine never
+// interprets them). Without a delegate every engine file load fails cleanly.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace cocos2d {
+
+class FileDelegate
+{
+public:
+    virtual ~FileDelegate() = default;
+
+    // Reads the whole file into `out`; false when it cannot be read.
+    virtual bool readWholeFile(const std::string& path, std::vector<unsigned char>& out) = 0;
+    virtual bool fileExists(const std::string& path) = 0;
+    // A path the C library can open for writing, or empty when `path` cannot be written.
+    virtual std::string getNativePathForWriting(const std::string& path) = 0;
+
+    // Installs the process-wide delegate (null removes it). Safe to call from any thread.
+    static void setInstance(std::shared_ptr<FileDelegate> delegate);
+    static std::shared_ptr<FileDelegate> getInstance();
+
+    // Convenience wrappers that fail cleanly when no delegate is installed.
+    static bool readFile(const std::string& path, std::vector<unsigned char>& out);
+    static bool exists(const std::string& path);
+    static std::string nativePathForWriting(const std::string& path);
+};
+
+} // namespace cocos2d

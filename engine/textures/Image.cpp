@@ -1,0 +1,416 @@
+#include "engine/textures/Image.h"
+
+#include "engine/base/Macros.h"
+#include "engine/textures/FileDelegate.h"
+
+#include <png.h>
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace cocos2d {
+
+namespace {
+
+std::atomic<bool> s_pngPremultiply{true};
+
+// Decoding state kept on the heap so that longjmp from libpng/libjpeg error handlers never
+// leaves a half-modified local behind.
+struct PngSource
+{
+    const unsigned char* data;
+    size_t size;
+    size_t offset;
+};
+
+void pngReadCallback(png_structp png, png_bytep out, png_size_t length)
+{
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (source->offset + length > source->size) {
+        png_error(png, "truncated PNG data");
+    }
+    std::memcpy(out, source->data + source->offset, length);
+    source->offset += length;
+}
+
+void pngWriteCallback(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void pngFlushCallback(png_structp) {}
+
+void pngWarningCallback(png_structp, png_const_charp) {}
+
+struct JpegErrorManager
+{
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+};
+
+void jpegErrorExit(j_common_ptr info)
+{
+    auto* manager = reinterpret_cast<JpegErrorManager*>(info->err);
+    std::longjmp(manager->jump, 1);
+}
+
+void jpegSilentMessage(j_common_ptr) {}
+
+std::string lowerExtension(const std::string& path)
+{
+    const auto dot = path.find_last_of('.');
+    const auto slash = path.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+        return std::string();
+    }
+    std::string ext = path.substr(dot);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext;
+}
+
+} // namespace
+
+Image::Image() = default;
+
+Image::~Image() = default;
+
+void Image::setPNGPremultipliedAlphaEnabled(bool enabled)
+{
+    s_pngPremultiply.store(enabled);
+}
+
+bool Image::isPNGPremultipliedAlphaEnabled()
+{
+    return s_pngPremultiply.load();
+}
+
+bool Image::isPng(const unsigned char* data, ssize_t dataLen)
+{
+    static const unsigned char signature[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
+    return data && dataLen >= 8 && std::memcmp(data, signature, sizeof(signature)) == 0;
+}
+
+bool Image::isJpg(const unsigned char* data, ssize_t dataLen)
+{
+    return data && dataLen > 4 && data[0] == 0xFF && data[1] == 0xD8;
+}
+
+void Image::reset()
+{
+    _data.clear();
+    _width = 0;
+    _height = 0;
+    _fileType = Format::UNKNOWN;
+    _renderFormat = Texture2D::PixelFormat::NONE;
+    _hasPremultipliedAlpha = false;
+}
+
+bool Image::initWithImageFile(const std::string& path)
+{
+    std::vector<unsigned char> bytes;
+    if (!FileDelegate::readFile(path, bytes)) {
+        CCLOGWARN("Image: cannot read \"%s\"", path.c_str());
+        return false;
+    }
+    return initWithImageData(bytes.data(), static_cast<ssize_t>(bytes.size()));
+}
+
+bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen)
+{
+    reset();
+    if (!data || dataLen <= 0) {
+        return false;
+    }
+    if (isPng(data, dataLen)) {
+        return initWithPngData(data, dataLen);
+    }
+    if (isJpg(data, dataLen)) {
+        return initWithJpgData(data, dataLen);
+    }
+    CCLOGWARN("Image: unsupported image format");
+    return false;
+}
+
+bool Image::initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height,
+                            int bitsPerComponent, bool preMulti)
+{
+    reset();
+    if (!data || width <= 0 || height <= 0 || bitsPerComponent != 8) {
+        return false;
+    }
+    const ssize_t rgba = ssize_t(width) * height * 4;
+    const ssize_t rgb = ssize_t(width) * height * 3;
+    if (dataLen == rgba) {
+        _renderFormat = Texture2D::PixelFormat::RGBA8888;
+    } else if (dataLen == rgb) {
+        _renderFormat = Texture2D::PixelFormat::RGB888;
+    } else {
+        return false;
+    }
+    _data.assign(data, data + dataLen);
+    _width = width;
+    _height = height;
+    _fileType = Format::RAW_DATA;
+    _hasPremultipliedAlpha = preMulti;
+    return true;
+}
+
+bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, pngWarningCallback);
+    if (!png) {
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    auto source = std::make_unique<PngSource>(PngSource{data, size_t(dataLen), 0});
+    auto pixels = std::make_unique<std::vector<unsigned char>>();
+    auto rows = std::make_unique<std::vector<png_bytep>>();
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        CCLOGWARN("Image: broken PNG data");
+        reset();
+        return false;
+    }
+    png_set_read_fn(png, source.get(), pngReadCallback);
+    png_read_info(png, info);
+
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    const int colorType = png_get_color_type(png, info);
+    const int bitDepth = png_get_bit_depth(png, info);
+    if (width == 0 || height == 0 || width > 16384 || height > 16384) {
+        png_error(png, "unsupported PNG size");
+    }
+
+    // Everything becomes 8-bit RGB or RGBA: palettes and low-bit grey expand, 16 bits strip.
+    if (colorType == PNG_COLOR_TYPE_PALETTE) {
+        png_set_palette_to_rgb(png);
+    }
+    if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) {
+        png_set_expand_gray_1_2_4_to_8(png);
+    }
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) {
+        png_set_tRNS_to_alpha(png);
+    }
+    if (bitDepth == 16) {
+        png_set_strip_16(png);
+    }
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
+        png_set_gray_to_rgb(png);
+    }
+    png_read_update_info(png, info);
+
+    const size_t rowBytes = png_get_rowbytes(png, info);
+    const int channels = png_get_channels(png, info);
+    if (channels != 3 && channels != 4) {
+        png_error(png, "unexpected PNG channel count");
+    }
+    pixels->resize(rowBytes * height);
+    rows->resize(height);
+    for (png_uint_32 y = 0; y < height; ++y) {
+        (*rows)[y] = pixels->data() + y * rowBytes;
+    }
+    png_read_image(png, rows->data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+
+    _width = int(width);
+    _height = int(height);
+    _fileType = Format::PNG;
+    _renderFormat = channels == 4 ? Texture2D::PixelFormat::RGBA8888 : Texture2D::PixelFormat::RGB888;
+    _data = std::move(*pixels);
+    if (channels == 4 && isPNGPremultipliedAlphaEnabled()) {
+        premultiplyAlpha();
+    }
+    return true;
+}
+
+bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen)
+{
+    auto decoder = std::make_unique<jpeg_decompress_struct>();
+    auto errors = std::make_unique<JpegErrorManager>();
+    auto pixels = std::make_unique<std::vector<unsigned char>>();
+    decoder->err = jpeg_std_error(&errors->base);
+    errors->base.error_exit = jpegErrorExit;
+    errors->base.output_message = jpegSilentMessage;
+    if (setjmp(errors->jump)) {
+        jpeg_destroy_decompress(decoder.get());
+        CCLOGWARN("Image: broken JPEG data");
+        reset();
+        return false;
+    }
+    jpeg_create_decompress(decoder.get());
+    jpeg_mem_src(decoder.get(), data, static_cast<unsigned long>(dataLen));
+    jpeg_read_header(decoder.get(), TRUE);
+    decoder->out_color_space = JCS_RGB;
+    jpeg_start_decompress(decoder.get());
+    if (decoder->output_components != 3 || decoder->output_width == 0 || decoder->output_height == 0
+        || decoder->output_width > 16384 || decoder->output_height > 16384) {
+        jpeg_destroy_decompress(decoder.get());
+        reset();
+        return false;
+    }
+    const size_t rowBytes = size_t(decoder->output_width) * 3;
+    pixels->resize(rowBytes * decoder->output_height);
+    while (decoder->output_scanline < decoder->output_height) {
+        JSAMPROW row = pixels->data() + decoder->output_scanline * rowBytes;
+        jpeg_read_scanlines(decoder.get(), &row, 1);
+    }
+    jpeg_finish_decompress(decoder.get());
+    _width = int(decoder->output_width);
+    _height = int(decoder->output_height);
+    jpeg_destroy_decompress(decoder.get());
+
+    _fileType = Format::JPG;
+    _renderFormat = Texture2D::PixelFormat::RGB888;
+    _data = std::move(*pixels);
+    return true;
+}
+
+void Image::premultiplyAlpha()
+{
+    for (size_t i = 0; i + 3 < _data.size(); i += 4) {
+        const unsigned a = _data[i + 3];
+        _data[i] = static_cast<unsigned char>((_data[i] * a + 127) / 255);
+        _data[i + 1] = static_cast<unsigned char>((_data[i + 1] * a + 127) / 255);
+        _data[i + 2] = static_cast<unsigned char>((_data[i + 2] * a + 127) / 255);
+    }
+    _hasPremultipliedAlpha = true;
+}
+
+bool Image::encodePNG(std::vector<unsigned char>& out, bool isToRGB) const
+{
+    out.clear();
+    if (_data.empty()) {
+        return false;
+    }
+    const bool sourceAlpha = hasAlpha();
+    const bool writeAlpha = sourceAlpha && !isToRGB;
+    const volatile int srcChannels = sourceAlpha ? 4 : 3;
+    const int dstChannels = writeAlpha ? 4 : 3;
+
+    auto rowData = std::make_unique<std::vector<unsigned char>>(size_t(_width) * dstChannels);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, pngWarningCallback);
+    if (!png) {
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        out.clear();
+        return false;
+    }
+    png_set_write_fn(png, &out, pngWriteCallback, pngFlushCallback);
+    png_set_IHDR(png, info, png_uint_32(_width), png_uint_32(_height), 8,
+                 writeAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < _height; ++y) {
+        const unsigned char* src = _data.data() + size_t(y) * _width * srcChannels;
+        unsigned char* dst = rowData->data();
+        for (int x = 0; x < _width; ++x) {
+            for (int c = 0; c < dstChannels; ++c) {
+                dst[x * dstChannels + c] = src[x * srcChannels + c];
+            }
+        }
+        png_write_row(png, dst);
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+bool Image::encodeJPEG(std::vector<unsigned char>& out, int quality) const
+{
+    out.clear();
+    if (_data.empty()) {
+        return false;
+    }
+    const volatile int srcChannels = hasAlpha() ? 4 : 3;
+    auto encoder = std::make_unique<jpeg_compress_struct>();
+    auto errors = std::make_unique<JpegErrorManager>();
+    auto rowData = std::make_unique<std::vector<unsigned char>>(size_t(_width) * 3);
+    unsigned char* buffer = nullptr;
+    unsigned long bufferSize = 0;
+    encoder->err = jpeg_std_error(&errors->base);
+    errors->base.error_exit = jpegErrorExit;
+    errors->base.output_message = jpegSilentMessage;
+    if (setjmp(errors->jump)) {
+        jpeg_destroy_compress(encoder.get());
+        std::free(buffer);
+        return false;
+    }
+    jpeg_create_compress(encoder.get());
+    jpeg_mem_dest(encoder.get(), &buffer, &bufferSize);
+    encoder->image_width = JDIMENSION(_width);
+    encoder->image_height = JDIMENSION(_height);
+    encoder->input_components = 3;
+    encoder->in_color_space = JCS_RGB;
+    jpeg_set_defaults(encoder.get());
+    jpeg_set_quality(encoder.get(), quality, TRUE);
+    jpeg_start_compress(encoder.get(), TRUE);
+    while (encoder->next_scanline < encoder->image_height) {
+        const unsigned char* src = _data.data() + size_t(encoder->next_scanline) * _width * srcChannels;
+        unsigned char* dst = rowData->data();
+        for (int x = 0; x < _width; ++x) {
+            dst[x * 3] = src[x * srcChannels];
+            dst[x * 3 + 1] = src[x * srcChannels + 1];
+            dst[x * 3 + 2] = src[x * srcChannels + 2];
+        }
+        JSAMPROW row = dst;
+        jpeg_write_scanlines(encoder.get(), &row, 1);
+    }
+    jpeg_finish_compress(encoder.get());
+    out.assign(buffer, buffer + bufferSize);
+    jpeg_destroy_compress(encoder.get());
+    std::free(buffer);
+    return true;
+}
+
+bool Image::saveToFile(const std::string& filename, bool isToRGB)
+{
+    const std::string ext = lowerExtension(filename);
+    std::vector<unsigned char> bytes;
+    bool encoded = false;
+    if (ext == ".png") {
+        encoded = encodePNG(bytes, isToRGB);
+    } else if (ext == ".jpg" || ext == ".jpeg") {
+        encoded = encodeJPEG(bytes);
+    } else {
+        CCLOGWARN("Image: cannot save \"%s\": only .png and .jpg are written", filename.c_str());
+        return false;
+    }
+    if (!encoded) {
+        return false;
+    }
+    std::string nativePath = filename;
+    if (FileDelegate::getInstance()) {
+        nativePath = FileDelegate::nativePathForWriting(filename);
+        if (nativePath.empty()) {
+            return false;
+        }
+    }
+    FILE* file = std::fopen(nativePath.c_str(), "wb");
+    if (!file) {
+        return false;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool closed = std::fclose(file) == 0;
+    return written && closed;
+}
+
+} // namespace cocos2d

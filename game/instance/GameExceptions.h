@@ -1,0 +1,62 @@
+// The exceptions of saving, one chain under the standard exception. Only the writers throw them;
+// the save job catches the standard exception and reports a failed save.
+#pragma once
+
+#include "platform/files/FilePath.h"
+
+#include <exception>
+#include <string>
+
+namespace game {
+
+class Exception : public std::exception
+{
+public:
+    // The message, built on first request.
+    const char* what() const noexcept override;
+
+protected:
+    virtual std::string buildMessage() const = 0;
+
+private:
+    mutable std::string m_message;
+};
+
+class SerializationException : public Exception
+{
+};
+
+class SaveGameWriteException : public SerializationException
+{
+};
+
+// Writing a chunk file failed: "Failed to write file: '" + the printed path + "'".
+class FailedToWriteFileException : public SaveGameWriteException
+{
+public:
+    explicit FailedToWriteFileException(qvutil::FilePath path) : m_path(std::move(path)) {}
+
+    const qvutil::FilePath& getPath() const { return m_path; }
+
+protected:
+    std::string buildMessage() const override;
+
+private:
+    qvutil::FilePath m_path;
+};
+
+// A value does not fit the chunk format: a string over 65,535 bytes or a container with more
+// than 65,535 children. Refused before anything is written, since the stored count would wrap.
+class ChunkLimitException : public SaveGameWriteException
+{
+public:
+    explicit ChunkLimitException(std::string what) : m_what(std::move(what)) {}
+
+protected:
+    std::string buildMessage() const override { return m_what; }
+
+private:
+    std::string m_what;
+};
+
+} // namespace game

@@ -1,0 +1,41 @@
+// Device and installation information: the application version from the build, the
+// per-installation id "install.uuid" kept in "framework.plist" at the top of the save root, and
+// the version-4 UUID generator. initDeviceInfo runs once at start-up, after the file roots are
+// set, and rewrites the property file at every start.
+#pragma once
+
+#include "engine/base/Value.h"
+#include "platform/files/FilePath.h"
+
+#include <cstdint>
+#include <string>
+
+namespace qvplatform {
+
+// Sets the version text, loads "framework.plist", seeds the UUID generator from the clock,
+// makes sure "install.uuid" is set and writes the file back. Returns the result of the write.
+bool initDeviceInfo();
+
+std::string getAppVersion();
+// A random version-4 UUID, 36 lower-case characters.
+std::string generateUuid();
+// Seeds the UUID generator (start-up does this from the clock; tests pick their own seed).
+void seedUuidGenerator(uint64_t seed);
+
+// The property's text; the default is stored first when the key is missing.
+std::string getOrSetFrameworkProperty(const std::string& key, const std::string& defaultValue);
+bool writeFrameworkPlist();
+qvutil::FilePath getFrameworkPlistFile();
+const cocos2d::ValueMap& getFrameworkProperties();
+
+// The current system time in 100-nanosecond units since 1970-01-01.
+uint64_t currentTimeIn100ns();
+
+}  // namespace qvplatform
+
+namespace qvutil {
+
+std::string getAppVersion();
+std::string generateUuid();
+
+}  // namespace qvutil

@@ -1,0 +1,14 @@
+// The file layer's and device information's part of the platform start-up, in the order the
+// process needs them: the roots first (nothing may open a file before), then the engine's file
+// access, then device information with "framework.plist". The process start-up calls it once,
+// before anything reads a file.
+#pragma once
+
+namespace qvutil {
+
+// Sets the resource and save roots (creating the save root), routes the engine's file access
+// through the file layer, and gathers device information, rewriting "framework.plist". Returns
+// whether the property file was written; start-up goes on either way.
+bool initPlatformFilesAndDevice();
+
+}  // namespace qvutil

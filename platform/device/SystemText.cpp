@@ -1,0 +1,194 @@
+#include "platform/device/SystemText.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <sstream>
+
+namespace qvplatform {
+
+namespace {
+
+// Names as a US keyboard layout shows them, for the codes the key-binding pages use.
+const char* namedKey(int vk)
+{
+    switch (vk) {
+    case 0x08: return "Backspace";
+    case 0x09: return "Tab";
+    case 0x0D: return "Enter";
+    case 0x10: return "Shift";
+    case 0x11: return "Ctrl";
+    case 0x12: return "Alt";
+    case 0x13: return "Pause";
+    case 0x14: return "Caps Lock";
+    case 0x1B: return "Esc";
+    case 0x20: return "Space";
+    case 0x21: return "Page Up";
+    case 0x22: return "Page Down";
+    case 0x23: return "End";
+    case 0x24: return "Home";
+    case 0x25: return "Left";
+    case 0x26: return "Up";
+    case 0x27: return "Right";
+    case 0x28: return "Down";
+    case 0x2C: return "Print Screen";
+    case 0x2D: return "Insert";
+    case 0x2E: return "Delete";
+    case 0x5D: return "Application";
+    case 0x6A: return "Num *";
+    case 0x6B: return "Num +";
+    case 0x6D: return "Num -";
+    case 0x6E: return "Num Del";
+    case 0x6F: return "Num /";
+    case 0x90: return "Num Lock";
+    case 0x91: return "Scroll Lock";
+    case 0xA0: return "Shift";
+    case 0xA1: return "Right Shift";
+    case 0xA2: return "Ctrl";
+    case 0xA3: return "Right Ctrl";
+    case 0xA4: return "Alt";
+    case 0xA5: return "Right Alt";
+    case 0xBA: return ";";
+    case 0xBB: return "=";
+    case 0xBC: return ",";
+    case 0xBD: return "-";
+    case 0xBE: return ".";
+    case 0xBF: return "/";
+    case 0xC0: return "`";
+    case 0xDB: return "[";
+    case 0xDC: return "\\";
+    case 0xDD: return "]";
+    case 0xDE: return "'";
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+std::string getUserLocaleName()
+{
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (!value || !*value) {
+            continue;
+        }
+        std::string name = value;
+        // "de_DE.UTF-8@euro" -> "de_DE"
+        const auto cut = name.find_first_of(".@");
+        if (cut != std::string::npos) {
+            name.erase(cut);
+        }
+        if (name.empty() || name == "C" || name == "POSIX") {
+            break;
+        }
+        for (char& c : name) {
+            if (c == '_') {
+                c = '-';
+            }
+        }
+        return name;
+    }
+    return "en_US";
+}
+
+std::string getKeyName(int vk)
+{
+    if (const char* name = namedKey(vk)) {
+        return name;
+    }
+    if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) {
+        return std::string(1, static_cast<char>(vk));
+    }
+    if (vk >= 0x60 && vk <= 0x69) {
+        return "Num " + std::to_string(vk - 0x60);
+    }
+    if (vk >= 0x70 && vk <= 0x87) {
+        return "F" + std::to_string(vk - 0x70 + 1);
+    }
+    return std::string();
+}
+
+std::string formatTimestamp(int64_t time100ns)
+{
+    const std::time_t seconds = static_cast<std::time_t>(time100ns / 10000000);
+    std::tm local {};
+    if (!localtime_r(&seconds, &local)) {
+        return std::string();
+    }
+    char buffer[100];
+    const size_t length = std::strftime(buffer, sizeof(buffer), "%F %EX", &local);
+    return std::string(buffer, length);
+}
+
+std::string toForwardSlashes(const std::string& text)
+{
+    std::string result = text;
+    for (char& c : result) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    return result;
+}
+
+std::u16string utf8ToWideN(const std::string& text)
+{
+    std::u16string result;
+    size_t i = 0;
+    const size_t n = text.size();
+    while (i < n) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        uint32_t code = 0xFFFD;
+        size_t extra = 0;
+        if (byte < 0x80) {
+            code = byte;
+        } else if ((byte & 0xE0) == 0xC0) {
+            code = byte & 0x1F;
+            extra = 1;
+        } else if ((byte & 0xF0) == 0xE0) {
+            code = byte & 0x0F;
+            extra = 2;
+        } else if ((byte & 0xF8) == 0xF0) {
+            code = byte & 0x07;
+            extra = 3;
+        }
+        ++i;
+        bool ok = byte < 0x80 || extra > 0;
+        for (size_t k = 0; ok && k < extra; ++k, ++i) {
+            if (i >= n || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            code = (code << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
+        }
+        if (!ok || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            code = 0xFFFD;
+        }
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            result.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+            result.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+        } else {
+            result.push_back(static_cast<char16_t>(code));
+        }
+    }
+    return result;
+}
+
+}  // namespace qvplatform
+
+namespace qvutil {
+
+bool parseInt(const std::string& text, int& out)
+{
+    std::istringstream stream(text);
+    int value = 0;
+    stream >> value;
+    if (!stream.fail() && stream.eof()) {
+        out = value;
+        return true;
+    }
+    out = 0;
+    return false;
+}
+
+}  // namespace qvutil

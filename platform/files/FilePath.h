@@ -1,0 +1,117 @@
+// File paths and directories: every file the game touches is named by a FilePath or a Directory,
+// a checked relative path inside one of two locations, the read-only resource tree beside the
+// executable ("resources:") or the writable save root ("savedata:"). Paths are normalised once,
+// when the value is built; a path holding ".." or ":" is rejected and gives a value that is not
+// valid, on which every operation fails quietly.
+#pragma once
+
+#include "platform/files/StreamHandles.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace qvutil {
+
+enum FileLocation : int {
+    Resources = 0,
+    SaveData = 1,
+};
+
+class Directory;
+
+// Folds separators ("\" becomes "/", runs of "/" collapse, one trailing "/" goes).
+std::string normalizePath(const std::string& path);
+// normalizePath, then the refusal of ".." and ":" and the removal of one leading "/". Returns
+// false (and an empty result) for a refused path; the empty path is valid.
+bool sanitizePath(const std::string& path, std::string* result);
+
+class FilePath {
+public:
+    FilePath();
+    FilePath(const std::string& path, int location);
+    FilePath(const char* path, int location) : FilePath(std::string(path ? path : ""), location) {}
+
+    int getLocation() const { return location; }
+    bool isValid() const { return valid; }
+    std::string getFileName() const { return fileName; }
+    std::string getPath() const { return path; }
+    // The text after the last "." of the file name; empty without a "." or for a leading one.
+    std::string getExtension() const;
+    Directory getDirectory() const;
+
+    // A file (not a folder) is there.
+    bool exists() const;
+    // The size in bytes, 0 when missing or not valid.
+    unsigned int getSize() const;
+    // The native path, resolved through the resource search paths in the resource location.
+    std::string getNativePath() const;
+
+    // A native input stream; the handle may be empty or its stream not open: test isOpen.
+    InputStreamHandle openInputStream() const;
+    // The same, allocated on the heap for streams that outlive the call; the caller deletes it.
+    InputStreamHandle* openInputStreamHandle() const;
+    // Creates the missing folders and opens (truncates) the file. Empty in the resource location.
+    OutputStreamHandle openOutputStream() const;
+
+    // Renames the file inside its folder (save data only); updates this value on success.
+    bool rename(const std::string& newName);
+    // Deletes the file (save data only).
+    bool remove() const;
+
+    bool operator<(const FilePath& other) const;
+    bool operator==(const FilePath& other) const;
+    bool operator!=(const FilePath& other) const { return !(*this == other); }
+
+private:
+    int location;
+    bool valid;
+    std::string fileName;
+    std::string directory;
+    std::string path;
+};
+
+class Directory {
+public:
+    Directory();
+    Directory(const std::string& path, int location);
+    Directory(const char* path, int location) : Directory(std::string(path ? path : ""), location) {}
+
+    int getLocation() const { return location; }
+    bool isValid() const { return valid; }
+    std::string getName() const { return name; }
+    std::string getParent() const { return parent; }
+    // parent + "/" + name when valid (so "/" for the top of a location), else empty.
+    std::string getPath() const;
+
+    bool exists() const;
+    Directory getSubDirectory(const std::string& subName) const;
+    FilePath getFile(const std::string& fileName) const;
+    // Files and sub-folders in the order the file system returns them.
+    std::vector<FilePath> listFiles() const;
+    std::vector<Directory> listDirectories() const;
+    std::string getNativePath() const;
+
+    // Creates the folder and its missing parents (save data only).
+    bool create() const;
+    bool rename(const std::string& newName);
+    // Deletes the folder with everything in it (save data only).
+    bool remove() const;
+
+    bool operator==(const Directory& other) const;
+    bool operator!=(const Directory& other) const { return !(*this == other); }
+
+private:
+    int location;
+    bool valid;
+    std::string name;
+    std::string parent;
+};
+
+// "resources:" or "savedata:" followed by the relative path.
+std::ostream& operator<<(std::ostream& out, const FilePath& path);
+
+// getNativePath of the path, or an empty text when it names no file.
+std::string getNativeFilePath(const FilePath& path);
+
+}  // namespace qvutil

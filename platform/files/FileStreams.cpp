@@ -1,0 +1,174 @@
+#include "platform/files/FileStreams.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+namespace qvplatform {
+
+namespace {
+
+bool isFolder(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+// Input
+
+FileInputStream_fstream::FileInputStream_fstream(const std::string& path)
+{
+    // An ifstream opens a folder without complaint on POSIX and fails only at the first read;
+    // a folder is never a file to read, so it is refused here.
+    if (path.empty() || isFolder(path)) {
+        m_stream.setstate(std::ios::failbit);
+        return;
+    }
+    m_stream.open(path, std::ios::in | std::ios::binary);
+}
+
+FileInputStream_fstream::~FileInputStream_fstream() = default;
+
+bool FileInputStream_fstream::isOpen() const
+{
+    return m_stream.good() && m_stream.is_open();
+}
+
+bool FileInputStream_fstream::skip(int count)
+{
+    if (!isOpen()) {
+        return false;
+    }
+    if (count > 0) {
+        m_stream.ignore(count);
+    }
+    return isOpen();
+}
+
+bool FileInputStream_fstream::read(void* buffer, int length)
+{
+    if (length <= 0) {
+        return length == 0;
+    }
+    if (!buffer) {
+        return false;
+    }
+    m_stream.read(static_cast<char*>(buffer), length);
+    return m_stream.gcount() == length;
+}
+
+bool FileInputStream_fstream::readAll(qvutil::DataBuffer* buffer, int size)
+{
+    if (!buffer || !isOpen()) {
+        return false;
+    }
+    long long wanted = size;
+    if (size < 1) {
+        m_stream.seekg(0, std::ios::end);
+        const std::streamoff end = m_stream.tellg();
+        m_stream.seekg(0, std::ios::beg);
+        if (end < 0 || end > INT_MAX || !m_stream) {
+            return false;
+        }
+        wanted = end;
+    }
+    buffer->data = nullptr;
+    buffer->size = 0;
+    if (wanted == 0) {
+        return true;
+    }
+    auto* block = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(wanted)));
+    if (!block) {
+        return false;
+    }
+    m_stream.read(reinterpret_cast<char*>(block), static_cast<std::streamsize>(wanted));
+    const std::streamsize got = m_stream.gcount();
+    if (got < wanted) {
+        if (got == 0) {
+            std::free(block);
+            block = nullptr;
+        } else if (auto* shrunk = static_cast<unsigned char*>(std::realloc(block, static_cast<size_t>(got)))) {
+            block = shrunk;
+        }
+    }
+    buffer->data = block;
+    buffer->size = static_cast<int>(got);
+    return true;
+}
+
+bool FileInputStream_fstream::readLine(std::string* line)
+{
+    if (!line) {
+        return false;
+    }
+    line->clear();
+    std::getline(m_stream, *line);
+    return isOpen();
+}
+
+int FileInputStream_fstream::tell()
+{
+    return static_cast<int>(m_stream.tellg());
+}
+
+void FileInputStream_fstream::close()
+{
+    if (m_stream.is_open()) {
+        m_stream.close();
+    } else {
+        m_stream.setstate(std::ios::failbit);
+    }
+}
+
+// Output
+
+FileOutputStream_fstream::FileOutputStream_fstream(const std::string& path)
+{
+    if (path.empty()) {
+        m_stream.setstate(std::ios::failbit);
+        return;
+    }
+    m_stream.open(path, std::ios::out | std::ios::binary | std::ios::trunc);
+}
+
+FileOutputStream_fstream::~FileOutputStream_fstream() = default;
+
+bool FileOutputStream_fstream::isOpen() const
+{
+    return m_stream.good() && m_stream.is_open();
+}
+
+bool FileOutputStream_fstream::write(const void* data, int length)
+{
+    if (!data || length < 1) {
+        return false;
+    }
+    m_stream.write(static_cast<const char*>(data), length);
+    return isOpen();
+}
+
+bool FileOutputStream_fstream::write(const qvutil::DataBuffer& buffer, int length)
+{
+    if (!isOpen() || !buffer.data || buffer.size <= 0) {
+        return false;
+    }
+    // A length past the buffer would read beyond its block: it is held to the buffer's size.
+    const int count = length < 1 ? buffer.size : std::min(length, buffer.size);
+    m_stream.write(reinterpret_cast<const char*>(buffer.data), count);
+    return isOpen();
+}
+
+void FileOutputStream_fstream::close()
+{
+    if (m_stream.is_open()) {
+        m_stream.close();
+    } else {
+        m_stream.setstate(std::ios::failbit);
+    }
+}
+
+}  // namespace qvplatform

@@ -1,0 +1,43 @@
+// The native stream implementations on standard file streams, opened in binary mode so that
+// line ends are never translated.
+#pragma once
+
+#include "platform/files/Streams.h"
+
+#include <fstream>
+#include <string>
+
+namespace qvplatform {
+
+class FileInputStream_fstream : public qvutil::IInputStream {
+public:
+    explicit FileInputStream_fstream(const std::string& path);
+    ~FileInputStream_fstream() override;
+
+    bool isOpen() const override;
+    bool skip(int count) override;
+    bool read(void* buffer, int length) override;
+    bool readAll(qvutil::DataBuffer* buffer, int size) override;
+    bool readLine(std::string* line) override;
+    int tell() override;
+    void close() override;
+
+private:
+    std::ifstream m_stream;
+};
+
+class FileOutputStream_fstream : public qvutil::IOutputStream {
+public:
+    explicit FileOutputStream_fstream(const std::string& path);
+    ~FileOutputStream_fstream() override;
+
+    bool isOpen() const override;
+    bool write(const void* data, int length) override;
+    bool write(const qvutil::DataBuffer& buffer, int length) override;
+    void close() override;
+
+private:
+    std::ofstream m_stream;
+};
+
+}  // namespace qvplatform

@@ -1,0 +1,225 @@
+#include "platform/files/FileSystem.h"
+
+#include "platform/files/FileStreams.h"
+
+#include <dirent.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace qvplatform {
+
+namespace {
+
+const char* const kCompanyFolder = "Quellfield";
+const char* const kApplicationId = "com.qv.varnholt.renewed";
+
+bool statPath(const std::string& path, struct stat* info)
+{
+    return !path.empty() && ::stat(path.c_str(), info) == 0;
+}
+
+bool pathPresent(const std::string& path)
+{
+    struct stat info {};
+    return !path.empty() && ::lstat(path.c_str(), &info) == 0;
+}
+
+// Lists the entries of a folder; wantFolders picks sub-folders (without "." and "..") or files.
+template <typename Entry>
+std::vector<Entry> listEntries(const qvutil::Directory& directory, bool wantFolders)
+{
+    std::vector<Entry> result;
+    const std::string native = directory.getNativePath();
+    if (native.empty()) {
+        return result;
+    }
+    DIR* dir = ::opendir(native.c_str());
+    if (!dir) {
+        return result;
+    }
+    const std::string base = directory.getPath();
+    while (dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        const bool folder = directoryExists(native + "/" + name);
+        if (folder == wantFolders) {
+            result.emplace_back(base + "/" + name, directory.getLocation());
+        }
+    }
+    ::closedir(dir);
+    return result;
+}
+
+std::string homeFolder()
+{
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return home;
+    }
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) {
+        return pw->pw_dir;
+    }
+    return std::string();
+}
+
+// The user's data folder after the XDG rules: $XDG_DATA_HOME when it is an absolute path,
+// else ~/.local/share.
+std::string userDataFolder()
+{
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
+        return xdg;
+    }
+    const std::string home = homeFolder();
+    return home.empty() ? std::string() : home + "/.local/share";
+}
+
+}  // namespace
+
+bool fileExists(const std::string& path)
+{
+    struct stat info {};
+    return statPath(path, &info) && !S_ISDIR(info.st_mode);
+}
+
+bool directoryExists(const std::string& path)
+{
+    struct stat info {};
+    return statPath(path, &info) && S_ISDIR(info.st_mode);
+}
+
+unsigned int getFileSize(const std::string& path)
+{
+    struct stat info {};
+    if (!statPath(path, &info) || S_ISDIR(info.st_mode)) {
+        return 0;
+    }
+    return static_cast<unsigned int>(static_cast<unsigned long long>(info.st_size) & 0xffffffffULL);
+}
+
+std::vector<qvutil::FilePath> listFiles(const qvutil::Directory& directory)
+{
+    return listEntries<qvutil::FilePath>(directory, false);
+}
+
+std::vector<qvutil::Directory> listDirectories(const qvutil::Directory& directory)
+{
+    return listEntries<qvutil::Directory>(directory, true);
+}
+
+bool createDirectories(const std::string& path)
+{
+    if (path.empty()) {
+        return false;
+    }
+    std::string::size_type pos = 0;
+    // Create each missing level in turn, like mkdir -p.
+    while (pos != std::string::npos) {
+        pos = path.find('/', pos + 1);
+        const std::string level = path.substr(0, pos);
+        if (level.empty() || directoryExists(level)) {
+            continue;
+        }
+        if (::mkdir(level.c_str(), 0755) != 0 && errno != EEXIST) {
+            return false;
+        }
+    }
+    return directoryExists(path);
+}
+
+bool deleteTree(const std::string& path)
+{
+    if (!pathPresent(path)) {
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+    return !ec;
+}
+
+bool deleteFile(const std::string& path)
+{
+    return fileExists(path) && ::unlink(path.c_str()) == 0;
+}
+
+bool moveFile(const std::string& from, const std::string& to)
+{
+    if (!pathPresent(from) || to.empty() || pathPresent(to)) {
+        return false;
+    }
+    if (::rename(from.c_str(), to.c_str()) == 0) {
+        return true;
+    }
+    if (errno != EXDEV) {
+        return false;
+    }
+    // Another file system: copy, then remove the source.
+    std::error_code ec;
+    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive, ec);
+    if (ec) {
+        std::filesystem::remove_all(to, ec);
+        return false;
+    }
+    std::filesystem::remove_all(from, ec);
+    return true;
+}
+
+qvutil::IInputStream* openFileInputStream(const std::string& path)
+{
+    return new FileInputStream_fstream(path);
+}
+
+qvutil::IOutputStream* openFileOutputStream(const std::string& path)
+{
+    return new FileOutputStream_fstream(path);
+}
+
+std::FILE* openNativeFile(const std::string& path, const std::string& mode)
+{
+    if (path.empty() || mode.empty()) {
+        return nullptr;
+    }
+    return std::fopen(path.c_str(), mode.c_str());
+}
+
+std::string getExecutableFolder()
+{
+    char buffer[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    if (length <= 0) {
+        return "./";
+    }
+    std::string exe(buffer, static_cast<size_t>(length));
+    const auto slash = exe.rfind('/');
+    return slash == std::string::npos ? std::string("./") : exe.substr(0, slash + 1);
+}
+
+std::string getResourceRootPath()
+{
+    return getExecutableFolder() + "resources/";
+}
+
+std::string getSaveRootPath()
+{
+    const std::string dataFolder = userDataFolder();
+    if (!dataFolder.empty()) {
+        const std::string root = dataFolder + "/" + kCompanyFolder + "/" + kApplicationId;
+        if (createDirectories(root)) {
+            return root;
+        }
+    }
+    return getExecutableFolder();
+}
+
+bool createSaveRoot()
+{
+    return createDirectories(getSaveRootPath() + "/");
+}
+
+}  // namespace qvplatform

@@ -1,0 +1,45 @@
+// The native side of the file layer on POSIX: tests, listings, folder creation, moves and
+// deletes on UTF-8 paths, the two location roots, and the native streams. FilePath and Directory
+// delegate here; nothing else should call these directly.
+#pragma once
+
+#include "platform/files/FilePath.h"
+#include "platform/files/Streams.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace qvplatform {
+
+bool fileExists(const std::string& path);
+bool directoryExists(const std::string& path);
+// The low 32 bits of the size; 0 for a folder or a failure.
+unsigned int getFileSize(const std::string& path);
+std::vector<qvutil::FilePath> listFiles(const qvutil::Directory& directory);
+std::vector<qvutil::Directory> listDirectories(const qvutil::Directory& directory);
+// Creates the folder with its missing parents; true when it exists afterwards.
+bool createDirectories(const std::string& path);
+// Deletes a file or a folder with all its contents.
+bool deleteTree(const std::string& path);
+bool deleteFile(const std::string& path);
+// Moves a file or folder; fails when the target exists.
+bool moveFile(const std::string& from, const std::string& to);
+
+// New native streams owned by the caller; a file that cannot be opened gives a stream whose
+// isOpen is false. A folder is refused as an input stream.
+qvutil::IInputStream* openFileInputStream(const std::string& path);
+qvutil::IOutputStream* openFileOutputStream(const std::string& path);
+// A C file handle (null on failure), for writers that need one.
+std::FILE* openNativeFile(const std::string& path, const std::string& mode);
+
+// The executable's folder followed by "resources/".
+std::string getResourceRootPath();
+// The save root, created with its parents; the executable's folder when that fails.
+std::string getSaveRootPath();
+// getSaveRootPath + "/" handed to createDirectories.
+bool createSaveRoot();
+// The folder of the running executable, with a trailing "/".
+std::string getExecutableFolder();
+
+}  // namespace qvplatform

@@ -1,0 +1,60 @@
+// Owning handles of one file stream each, as FilePath hands them out. Destroying a handle closes
+// and deletes its stream.
+#pragma once
+
+#include "platform/files/Streams.h"
+
+namespace qvutil {
+
+class InputStreamHandle {
+public:
+    InputStreamHandle() = default;
+    explicit InputStreamHandle(IInputStream* stream) : m_stream(stream) {}
+    ~InputStreamHandle();
+    InputStreamHandle(InputStreamHandle&& other) noexcept;
+    InputStreamHandle& operator=(InputStreamHandle&& other) noexcept;
+    InputStreamHandle(const InputStreamHandle&) = delete;
+    InputStreamHandle& operator=(const InputStreamHandle&) = delete;
+
+    IInputStream* get() const { return m_stream; }
+    IInputStream* operator->() const { return m_stream; }
+    explicit operator bool() const { return m_stream != nullptr; }
+    // A stream is held and it is still readable.
+    bool isOpen() const { return m_stream && m_stream->isOpen(); }
+
+    // The whole file from its start; an empty buffer for an empty handle or a closed stream.
+    // The caller frees the block.
+    DataBuffer readAll();
+
+    // Closes and deletes the stream now; the handle is empty afterwards.
+    void reset();
+    // Gives up ownership without closing.
+    IInputStream* release();
+
+private:
+    IInputStream* m_stream = nullptr;
+};
+
+class OutputStreamHandle {
+public:
+    OutputStreamHandle() = default;
+    explicit OutputStreamHandle(IOutputStream* stream) : m_stream(stream) {}
+    ~OutputStreamHandle();
+    OutputStreamHandle(OutputStreamHandle&& other) noexcept;
+    OutputStreamHandle& operator=(OutputStreamHandle&& other) noexcept;
+    OutputStreamHandle(const OutputStreamHandle&) = delete;
+    OutputStreamHandle& operator=(const OutputStreamHandle&) = delete;
+
+    IOutputStream* get() const { return m_stream; }
+    IOutputStream* operator->() const { return m_stream; }
+    explicit operator bool() const { return m_stream != nullptr; }
+    bool isOpen() const { return m_stream && m_stream->isOpen(); }
+
+    void reset();
+    IOutputStream* release();
+
+private:
+    IOutputStream* m_stream = nullptr;
+};
+
+}  // namespace qvutil

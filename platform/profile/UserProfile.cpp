@@ -1,0 +1,424 @@
+#include "platform/profile/UserProfile.h"
+
+#include "game/instance/DataChunk.h"
+#include "platform/social/SocialGamingManager.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+
+namespace game {
+
+namespace {
+
+std::unique_ptr<UserProfile>& instanceSlot()
+{
+    static std::unique_ptr<UserProfile> instance;
+    return instance;
+}
+
+const char* const kProfileFileName = "profile";
+const char* const kBackupSuffix = ".bak";
+// The new version is written here first and moved into place only once it reads back whole.
+const char* const kScratchSuffix = ".tmp";
+
+// Maps of profiles from versions that kept no "v": these were playable then and count as played.
+const char* const kEarlyMaps[] = {
+    "Tutorial.vhm",          "scenario_tournament.vhm", "scenario_latefall.vhm",
+    "scenario_economycrisis.vhm", "sandbox_coast.vhm",  "sandbox_riverbank.vhm",
+    "sandbox_lakeview.vhm",  "sandbox_valley.vhm",      "sandbox_delta.vhm",
+    "sandbox_cliff.vhm",
+};
+
+std::string readRawBytes(const qvutil::FilePath& file)
+{
+    if (!file.exists()) {
+        return {};
+    }
+    qvutil::InputStreamHandle in = file.openInputStream();
+    qvutil::DataBuffer buffer = in.readAll();
+    std::string bytes;
+    if (buffer.data && buffer.size > 0) {
+        bytes.assign(reinterpret_cast<const char*>(buffer.data), static_cast<std::size_t>(buffer.size));
+    }
+    qvutil::freeBuffer(buffer);
+    return bytes;
+}
+
+// Bytes that were meant as a chunk file (they begin with the magic, or are a cut-off start of
+// it) or that no text profile can hold (a zero byte, as a file cut short by a crash often
+// ends). Such a file is damaged, not an old plain-text profile.
+bool looksLikeDamagedChunkFile(const std::string& bytes)
+{
+    const std::size_t prefix = std::min<std::size_t>(bytes.size(), 4);
+    if (std::memcmp(bytes.data(), DataChunk::Magic, prefix) == 0) {
+        return true;
+    }
+    return bytes.find('\0') != std::string::npos;
+}
+
+} // namespace
+
+UserProfile* UserProfile::getInstance()
+{
+    auto& slot = instanceSlot();
+    if (slot && slot->m_loaded) {
+        return slot.get();
+    }
+    slot = std::make_unique<UserProfile>();
+    slot->init();
+    if (slot->load()) {
+        slot->migrate();
+    }
+    slot->m_loaded = true;
+    return slot.get();
+}
+
+UserProfile* UserProfile::peekInstance()
+{
+    auto& slot = instanceSlot();
+    return slot && slot->m_loaded ? slot.get() : nullptr;
+}
+
+void UserProfile::destroyInstance()
+{
+    instanceSlot().reset();
+}
+
+UserProfile::UserProfile() = default;
+UserProfile::~UserProfile() = default;
+
+void UserProfile::init()
+{
+    m_rootFolder = qvutil::Directory("", qvutil::SaveData);
+
+    // The store back end with per-player folders keeps each signed-in player's profile apart.
+    qvutil::SocialGamingManager* social = qvutil::SocialGamingManager::getInstance();
+    if (social->getConnectorType("SocialGamingPlugin") == "gameroom") {
+        qvutil::SocialGamingPlayer* player = social->getLocalPlayer();
+        if (player && !player->id.empty()) {
+            m_rootFolder = m_rootFolder.getSubDirectory("fb-" + player->id);
+        }
+    }
+
+    m_saveFolder = m_rootFolder.getSubDirectory("savegames");
+    m_profileFile = m_saveFolder.getFile(kProfileFileName);
+}
+
+qvutil::FilePath UserProfile::getBackupFile() const
+{
+    return m_saveFolder.getFile(m_profileFile.getFileName() + kBackupSuffix);
+}
+
+bool UserProfile::readProfileChunk(const qvutil::FilePath& file, std::string* text)
+{
+    std::shared_ptr<DataChunk> chunk = readChunkFile(file);
+    if (!chunk || chunk->getTag() != ChunkTag) {
+        return false;
+    }
+    *text = chunk->getPayloadText();
+    return true;
+}
+
+bool UserProfile::load()
+{
+    std::string text;
+    if (readProfileChunk(m_profileFile, &text)) {
+        m_properties.parse(text);
+        return true;
+    }
+
+    // A profile kept as plain text by an old version is taken over and rewritten as a chunk
+    // file at once; the plain file becomes the backup. A damaged chunk file is never read as
+    // text: that would save the damage over the good backup.
+    const std::string raw = readRawBytes(m_profileFile);
+    if (!raw.empty() && !looksLikeDamagedChunkFile(raw)) {
+        m_properties.parse(raw);
+        save();
+        return true;
+    }
+
+    if (readProfileChunk(getBackupFile(), &text)) {
+        m_properties.parse(text);
+        return true;
+    }
+    return false;
+}
+
+bool UserProfile::backupFile()
+{
+    if (!m_profileFile.exists()) {
+        return true;
+    }
+    const qvutil::FilePath backup = getBackupFile();
+    std::string unused;
+    if (!readProfileChunk(m_profileFile, &unused) &&
+        looksLikeDamagedChunkFile(readRawBytes(m_profileFile)) &&
+        readProfileChunk(backup, &unused)) {
+        // The current file is damaged and the backup is what was loaded: keep the backup.
+        return m_profileFile.remove();
+    }
+    if (backup.exists() && !backup.remove()) {
+        return false;
+    }
+    qvutil::FilePath moving = m_profileFile;
+    return moving.rename(backup.getFileName());
+}
+
+bool UserProfile::save()
+{
+    m_properties.set("v", CurrentVersion);
+
+    DataChunk chunk(DataChunk::KindData, DataChunk::FlagCompressed, ChunkTag, 0);
+    m_properties.write(chunk.getPayload());
+    const std::string expected = chunk.getData();
+
+    // Write the new version beside the old one first: a failed write (a full disk, a read-only
+    // save root) must leave the profile and its backup as they were.
+    qvutil::FilePath scratch = m_saveFolder.getFile(m_profileFile.getFileName() + kScratchSuffix);
+    try {
+        writeChunkFile(chunk, scratch);
+    } catch (const std::exception&) {
+        scratch.remove();
+        return false;
+    }
+    std::string written;
+    if (!readProfileChunk(scratch, &written) || written != expected) {
+        scratch.remove();
+        return false;
+    }
+
+    if (!backupFile()) {
+        scratch.remove();
+        return false;
+    }
+    if (!scratch.rename(m_profileFile.getFileName())) {
+        // The previous version sits in the backup, which the next load falls back to.
+        scratch.remove();
+        return false;
+    }
+    return true;
+}
+
+void UserProfile::migrate()
+{
+    const int version = m_properties.get<int>("v", 0);
+    if (version < 1) {
+        for (const char* map : kEarlyMaps) {
+            m_properties.set(std::string("played_") + map, true);
+        }
+    }
+    if (!m_properties.contains("changelog_vh_v")) {
+        m_properties.set("changelog_vh_v", version);
+    }
+}
+
+float UserProfile::getXpFactor()
+{
+    return static_cast<float>(getXpBuff()) / 100.0f;
+}
+
+eco::Stock* UserProfile::getStock(int)
+{
+    // No part of the game files a stock with the profile.
+    return nullptr;
+}
+
+bool UserProfile::isCompleted(const std::string& id)
+{
+    return m_properties.get<bool>("completed_" + id, false);
+}
+
+void UserProfile::setCompleted(const std::string& id)
+{
+    m_properties.set("completed_" + id, true);
+}
+
+void UserProfile::onStockChanged(const std::string& resourceId, float amount)
+{
+    m_properties.set("resource." + resourceId, amount);
+    save();
+}
+
+void UserProfile::incrementNumberOfStarts()
+{
+    m_properties.set("number_of_starts", m_properties.get<int>("number_of_starts", -1) + 1);
+}
+
+int UserProfile::getXpBuff() const
+{
+    return m_properties.get<int>("xpBuff", 100);
+}
+
+void UserProfile::setFinishedTutorial(bool)
+{
+    m_properties.set("finishedTutorial", true);
+}
+
+void UserProfile::setFinishedMilitaryTutorial(bool)
+{
+    m_properties.set("finishedMilitaryTutorial", true);
+}
+
+bool UserProfile::isActionBarEnabled() const
+{
+    return m_properties.get<bool>("enableActionBar", true);
+}
+
+void UserProfile::setActionBarEnabled(bool enabled)
+{
+    m_properties.set("enableActionBar", enabled);
+}
+
+bool UserProfile::isBorderScrollingEnabled() const
+{
+    return m_properties.get<bool>("enableBorderScrolling", true);
+}
+
+void UserProfile::setBorderScrollingEnabled(bool enabled)
+{
+    m_properties.set("enableBorderScrolling", enabled);
+}
+
+int UserProfile::getResolutionWidth() const
+{
+    return m_properties.get<int>("resolutionWidth", -1);
+}
+
+void UserProfile::setResolutionWidth(int width)
+{
+    m_properties.set("resolutionWidth", width);
+}
+
+int UserProfile::getResolutionHeight() const
+{
+    return m_properties.get<int>("resolutionHeight", -1);
+}
+
+void UserProfile::setResolutionHeight(int height)
+{
+    m_properties.set("resolutionHeight", height);
+}
+
+int UserProfile::getWindowMode() const
+{
+    return m_properties.get<int>("windowMode", 1);
+}
+
+void UserProfile::setWindowMode(int mode)
+{
+    m_properties.set("windowMode", mode);
+}
+
+bool UserProfile::isVSyncEnabled() const
+{
+    return m_properties.get<bool>("enableVSync", false);
+}
+
+void UserProfile::setVSyncEnabled(bool enabled)
+{
+    m_properties.set("enableVSync", enabled);
+}
+
+bool UserProfile::isAudioEnabled() const
+{
+    return m_properties.get<bool>("enableAudio", true);
+}
+
+void UserProfile::setAudioEnabled(bool enabled)
+{
+    m_properties.set("enableAudio", enabled);
+}
+
+float UserProfile::getVolumeMusic() const
+{
+    return m_properties.get<float>("volumeMusic", 1.0f);
+}
+
+void UserProfile::setVolumeMusic(float volume)
+{
+    m_properties.set("volumeMusic", volume);
+}
+
+float UserProfile::getVolumeUi() const
+{
+    return m_properties.get<float>("volumeUi", 1.0f);
+}
+
+void UserProfile::setVolumeUi(float volume)
+{
+    m_properties.set("volumeUi", volume);
+}
+
+float UserProfile::getVolumeVocals() const
+{
+    return m_properties.get<float>("volumeVocals", 1.0f);
+}
+
+void UserProfile::setVolumeVocals(float volume)
+{
+    m_properties.set("volumeVocals", volume);
+}
+
+float UserProfile::getVolumeEnvironment() const
+{
+    return m_properties.get<float>("volumeEnvironment", 1.0f);
+}
+
+void UserProfile::setVolumeEnvironment(float volume)
+{
+    m_properties.set("volumeEnvironment", volume);
+}
+
+float UserProfile::getVolumeWeather() const
+{
+    return m_properties.get<float>("volumeWeather", 1.0f);
+}
+
+void UserProfile::setVolumeWeather(float volume)
+{
+    m_properties.set("volumeWeather", volume);
+}
+
+float UserProfile::getVolumeObjects() const
+{
+    return m_properties.get<float>("volumeObjects", 1.0f);
+}
+
+void UserProfile::setVolumeObjects(float volume)
+{
+    m_properties.set("volumeObjects", volume);
+}
+
+void UserProfile::incrementQuestsSolved()
+{
+    m_properties.set("quests.solved", m_properties.get<int>("quests.solved", 0) + 1);
+}
+
+bool UserProfile::isAnalyticsAccepted() const
+{
+    return m_properties.get<bool>("analytics.accepted", false);
+}
+
+bool UserProfile::isFixedCameraSpeedEnabled() const
+{
+    return m_properties.get<bool>("fixed_camera_speed.enabled", false);
+}
+
+float UserProfile::getFixedCameraSpeed() const
+{
+    return m_properties.get<float>("fixed_camera_speed.value", 0.5f);
+}
+
+int UserProfile::getDailyRewardLastDay() const
+{
+    return m_properties.get<int>("dailyreward.lastDay", -1);
+}
+
+void UserProfile::setDailyReward(int day, int level)
+{
+    m_properties.set("dailyreward.lastDay", day);
+    m_properties.set("dailyreward.lastLevel", level);
+}
+
+} // namespace game

@@ -1,0 +1,118 @@
+// The player's settings and progress that outlive a game: display and sound settings, tutorial
+// and scenario completion, counters, daily-reward bookkeeping and the keys other parts keep here
+// (achievements, town level, research, key bindings, language). One property store saved as the
+// key=value text of one compressed chunk (tag 500) in "savegames/profile" below the save root,
+// with the previous version kept as "profile.bak". Created and loaded on first use; main thread
+// only. No setter saves: callers call `save` when they are done.
+#pragma once
+
+#include "framework/core/Properties.h"
+#include "platform/files/FilePath.h"
+#include "platform/profile/Context.h"
+
+#include <memory>
+#include <string>
+
+namespace game {
+
+class UserProfile : public Context
+{
+public:
+    // The chunk tag and the format version the profile is written with.
+    static constexpr int ChunkTag = 500;
+    static constexpr int CurrentVersion = 5;
+
+    // The profile, created, loaded and migrated on first use. An unreadable or missing profile
+    // gives an empty one whose accessors answer their defaults.
+    static UserProfile* getInstance();
+    // The profile when it exists and has been loaded, without creating it (the background
+    // handler saves only a profile that was used).
+    static UserProfile* peekInstance();
+    // Drops the profile; the next getInstance loads it again (tests, and a restart of the
+    // platform layer).
+    static void destroyInstance();
+
+    UserProfile();
+    ~UserProfile() override;
+
+    // Sets the folders and the file: "savegames/profile" at the top of the save root, or below
+    // the player's "fb-" folder for the store back end that has per-player folders.
+    void init();
+    // Reads the profile file, else its backup; see the source for the order. True when
+    // something was loaded.
+    bool load();
+    // Writes the profile and keeps the previous version as the backup. False when it could not
+    // be written; the files on disk are then left as they were.
+    bool save();
+    // Moves the current profile file to the backup name (replacing an older backup).
+    bool backupFile();
+    // Brings a loaded profile from older versions up to date. Does not save.
+    void migrate();
+
+    bool isLoaded() const { return m_loaded; }
+    const qvutil::FilePath& getProfileFile() const { return m_profileFile; }
+    qvutil::FilePath getBackupFile() const;
+
+    // Every setting, for the keys other parts keep here.
+    glimmerix::Properties& getProperties() { return m_properties; }
+    const glimmerix::Properties& getProperties() const { return m_properties; }
+
+    // Context
+    float getXpFactor() override;
+    eco::Stock* getStock(int key) override;
+    bool isCompleted(const std::string& id) override;
+    void setCompleted(const std::string& id) override;
+
+    // A kept stock changed: stores "resource." + id with the new amount and saves.
+    void onStockChanged(const std::string& resourceId, float amount);
+
+    void incrementNumberOfStarts();
+    int getXpBuff() const;
+    void setFinishedTutorial(bool finished);
+    void setFinishedMilitaryTutorial(bool finished);
+    bool isActionBarEnabled() const;
+    void setActionBarEnabled(bool enabled);
+    bool isBorderScrollingEnabled() const;
+    void setBorderScrollingEnabled(bool enabled);
+    int getResolutionWidth() const;
+    void setResolutionWidth(int width);
+    int getResolutionHeight() const;
+    void setResolutionHeight(int height);
+    // 0 fixed window, 1 fullscreen, 2 borderless, 3 resizable window.
+    int getWindowMode() const;
+    void setWindowMode(int mode);
+    bool isVSyncEnabled() const;
+    void setVSyncEnabled(bool enabled);
+    bool isAudioEnabled() const;
+    void setAudioEnabled(bool enabled);
+    float getVolumeMusic() const;
+    void setVolumeMusic(float volume);
+    float getVolumeUi() const;
+    void setVolumeUi(float volume);
+    float getVolumeVocals() const;
+    void setVolumeVocals(float volume);
+    float getVolumeEnvironment() const;
+    void setVolumeEnvironment(float volume);
+    float getVolumeWeather() const;
+    void setVolumeWeather(float volume);
+    float getVolumeObjects() const;
+    void setVolumeObjects(float volume);
+    void incrementQuestsSolved();
+    bool isAnalyticsAccepted() const;
+    bool isFixedCameraSpeedEnabled() const;
+    float getFixedCameraSpeed() const;
+    int getDailyRewardLastDay() const;
+    void setDailyReward(int day, int level);
+
+private:
+    // The file's text when it holds a readable profile chunk.
+    static bool readProfileChunk(const qvutil::FilePath& file, std::string* text);
+
+    qvutil::Directory m_rootFolder;
+    qvutil::Directory m_saveFolder;
+    qvutil::FilePath m_profileFile;
+    glimmerix::Properties m_properties;
+    bool m_loaded = false;
+};
+
+} // namespace game

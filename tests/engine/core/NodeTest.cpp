@@ -1,0 +1,184 @@
+#include "EngineFixture.h"
+
+#include "engine/core/Layer.h"
+#include "engine/renderer/Renderer.h"
+
+#include <cmath>
+
+using namespace cocos2d;
+using enginetest::EngineTest;
+using enginetest::ProbeNode;
+
+namespace {
+
+class NodeTest : public EngineTest
+{
+protected:
+    std::vector<std::string> visitOrder(Node* root)
+    {
+        log.clear();
+        root->visit(director->getRenderer(), Mat4::IDENTITY, 0);
+        director->getRenderer()->clean();
+        return log;
+    }
+
+    std::vector<std::string> log;
+};
+
+TEST_F(NodeTest, ChildrenVisitByZThenArrivalAndNegativeZBeforeParent)
+{
+    ProbeNode* parent = ProbeNode::create("p", &log);
+    parent->addChild(ProbeNode::create("a", &log), 0);
+    parent->addChild(ProbeNode::create("b", &log), 2);
+    parent->addChild(ProbeNode::create("c", &log), -1);
+    parent->addChild(ProbeNode::create("d", &log), 0);
+
+    EXPECT_EQ(visitOrder(parent), (std::vector<std::string>{"draw c", "draw p", "draw a", "draw d", "draw b"}));
+
+    // Reordering to the same z renews the arrival: "a" moves behind "d".
+    parent->reorderChild(parent->getChildByName("a"), 0);
+    EXPECT_EQ(visitOrder(parent), (std::vector<std::string>{"draw c", "draw p", "draw d", "draw a", "draw b"}));
+
+    parent->getChildByName("b")->setLocalZOrder(-5);
+    EXPECT_EQ(visitOrder(parent), (std::vector<std::string>{"draw b", "draw c", "draw p", "draw d", "draw a"}));
+}
+
+TEST_F(NodeTest, HiddenNodeSkipsItsSubtreeAndShowingMarksTheTransformDirty)
+{
+    ProbeNode* parent = ProbeNode::create("p", &log);
+    ProbeNode* child = ProbeNode::create("c", &log);
+    parent->addChild(child);
+    visitOrder(parent);
+
+    child->setVisible(false);
+    EXPECT_EQ(visitOrder(parent), (std::vector<std::string>{"draw p"}));
+    // Moving the parent while the child is hidden: the child's model view is refreshed once shown.
+    parent->setPosition(50, 0);
+    visitOrder(parent);
+    child->setVisible(true);
+    visitOrder(parent);
+    EXPECT_FLOAT_EQ(child->getModelViewTransform().m[12], 50);
+}
+
+struct TransformCase
+{
+    Vec2 parentPos;
+    float parentScale;
+    float parentRotation;
+    Vec2 childPos;
+    Vec2 childAnchor;
+    float childScaleX;
+    float childRotation;
+    float childSkewX;
+};
+
+class NodeTransformTest : public EngineTest, public ::testing::WithParamInterface<TransformCase>
+{
+};
+
+TEST_P(NodeTransformTest, ConvertToNodeSpaceUndoesConvertToWorldSpace)
+{
+    const TransformCase& c = GetParam();
+    Node* parent = Node::create();
+    parent->setPosition(c.parentPos);
+    parent->setScale(c.parentScale);
+    parent->setRotation(c.parentRotation);
+    Node* child = Node::create();
+    child->setContentSize(Size(40, 20));
+    child->setAnchorPoint(c.childAnchor);
+    child->setPosition(c.childPos);
+    child->setScaleX(c.childScaleX);
+    child->setRotation(c.childRotation);
+    child->setSkewX(c.childSkewX);
+    parent->addChild(child);
+
+    for (const Vec2& p : {Vec2(0, 0), Vec2(13, -7), Vec2(40, 20)}) {
+        const Vec2 world = child->convertToWorldSpace(p);
+        const Vec2 back = child->convertToNodeSpace(world);
+        EXPECT_NEAR(back.x, p.x, 1e-3f);
+        EXPECT_NEAR(back.y, p.y, 1e-3f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NodeTransformTest,
+                         ::testing::Values(TransformCase{{0, 0}, 1, 0, {0, 0}, {0, 0}, 1, 0, 0},
+                                           TransformCase{{100, 50}, 2, 0, {10, 10}, {0.5f, 0.5f}, 1, 0, 0},
+                                           TransformCase{{100, 50}, 0.5f, 30, {-20, 5}, {1, 0}, 3, 45, 0},
+                                           TransformCase{{7, 9}, 1.5f, -90, {3, 4}, {0.25f, 0.75f}, 0.5f, 10, 15}));
+
+TEST_F(NodeTest, ClockwiseRotationAndAnchorPlacement)
+{
+    Node* node = Node::create();
+    node->setContentSize(Size(10, 10));
+    node->setAnchorPoint(Vec2(0.5f, 0.5f));
+    node->setPosition(100, 100);
+    // The centre of the content sits on the position.
+    const Vec2 centre = node->convertToWorldSpace(Vec2(5, 5));
+    EXPECT_NEAR(centre.x, 100, 1e-4f);
+    EXPECT_NEAR(centre.y, 100, 1e-4f);
+    // 90 degrees clockwise turns the local +x axis towards -y.
+    node->setRotation(90);
+    const Vec2 right = node->convertToWorldSpace(Vec2(10, 5));
+    EXPECT_NEAR(right.x, 100, 1e-4f);
+    EXPECT_NEAR(right.y, 95, 1e-4f);
+}
+
+TEST_F(NodeTest, BoundingBoxOfAScaledNodeAndLayersIgnoreTheAnchor)
+{
+    Node* node = Node::create();
+    node->setContentSize(Size(10, 20));
+    node->setAnchorPoint(Vec2(0.5f, 0.5f));
+    node->setPosition(100, 100);
+    node->setScale(2);
+    const Rect box = node->getBoundingBox();
+    EXPECT_NEAR(box.origin.x, 90, 1e-4f);
+    EXPECT_NEAR(box.origin.y, 80, 1e-4f);
+    EXPECT_NEAR(box.size.width, 20, 1e-4f);
+    EXPECT_NEAR(box.size.height, 40, 1e-4f);
+
+    Layer* layer = Layer::create();
+    EXPECT_EQ(layer->getContentSize(), Size(1280, 720));
+    layer->setPosition(10, 20);
+    EXPECT_EQ(layer->convertToWorldSpace(Vec2::ZERO), Vec2(10, 20));
+}
+
+TEST_F(NodeTest, CascadeOpacityReachesDescendantsOnlyWhenEnabled)
+{
+    Node* parent = Node::create();
+    Node* child = Node::create();
+    Node* grandchild = Node::create();
+    parent->addChild(child);
+    child->addChild(grandchild);
+    child->setOpacity(128);
+
+    parent->setOpacity(128);
+    EXPECT_EQ(child->getDisplayedOpacity(), 128);
+
+    parent->setCascadeOpacityEnabled(true);
+    child->setCascadeOpacityEnabled(true);
+    EXPECT_EQ(child->getDisplayedOpacity(), 64);
+    EXPECT_EQ(grandchild->getDisplayedOpacity(), 64);
+
+    parent->setCascadeOpacityEnabled(false);
+    EXPECT_EQ(child->getDisplayedOpacity(), 128);
+}
+
+TEST_F(NodeTest, RemoveAndCleanupStopActionsAndTimersAndSendExit)
+{
+    Scene* scene = startScene();
+    ProbeNode* node = ProbeNode::create("n", &log);
+    scene->addChild(node);
+    EXPECT_TRUE(node->isRunning());
+    node->schedule([](float) {}, 1.0f, "timer");
+    EXPECT_TRUE(node->isScheduled("timer"));
+
+    log.clear();
+    node->retain();
+    node->removeFromParentAndCleanup(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"exitStart n", "exit n", "cleanup n"}));
+    EXPECT_FALSE(node->isRunning());
+    EXPECT_FALSE(node->isScheduled("timer"));
+    node->release();
+}
+
+} // namespace

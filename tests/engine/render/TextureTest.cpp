@@ -1,0 +1,317 @@
+#include "engine/textures/Configuration.h"
+#include "engine/textures/Image.h"
+#include "engine/textures/Texture2D.h"
+#include "engine/textures/TextureAtlas.h"
+#include "engine/textures/TextureCache.h"
+#include "tests/engine/render/RenderTestSupport.h"
+
+#include <GL/glew.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+using namespace cocos2d;
+using rendertest::Pixels;
+
+namespace {
+
+// A pixel-unpack buffer kept mapped between uploads, as the loading scenes keep theirs.
+class TestPixelBuffer : public PixelUnpackSource
+{
+public:
+    explicit TestPixelBuffer(size_t size) : _size(size)
+    {
+        glGenBuffers(1, &_buffer);
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, _buffer);
+        glBufferData(GL_PIXEL_UNPACK_BUFFER, GLsizeiptr(size), nullptr, GL_STREAM_DRAW);
+        data = glMapBuffer(GL_PIXEL_UNPACK_BUFFER, GL_WRITE_ONLY);
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    }
+    ~TestPixelBuffer() override
+    {
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, _buffer);
+        if (data) {
+            glUnmapBuffer(GL_PIXEL_UNPACK_BUFFER);
+        }
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+        glDeleteBuffers(1, &_buffer);
+    }
+    bool beginUpload() override
+    {
+        ++uploads;
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, _buffer);
+        glUnmapBuffer(GL_PIXEL_UNPACK_BUFFER);
+        data = nullptr;
+        return true;
+    }
+    void endUpload() override
+    {
+        data = glMapBuffer(GL_PIXEL_UNPACK_BUFFER, GL_WRITE_ONLY);
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    }
+    size_t getUploadCapacity() const override { return _size; }
+
+    void* data = nullptr;
+    int uploads = 0;
+
+private:
+    GLuint _buffer = 0;
+    size_t _size;
+};
+
+std::vector<unsigned char> textureBytes(Texture2D* texture)
+{
+    std::vector<unsigned char> out(size_t(texture->getPixelsWide()) * texture->getPixelsHigh() * 4);
+    glBindTexture(GL_TEXTURE_2D, texture->getName());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    return out;
+}
+
+Image* decode(const std::vector<unsigned char>& bytes)
+{
+    auto* image = new Image();
+    image->autorelease();
+    return image->initWithImageData(bytes.data(), ssize_t(bytes.size())) ? image : nullptr;
+}
+
+class TextureTest : public ::testing::Test
+{
+protected:
+    vhtest::GlTestContext context{64, 64};
+};
+
+} // namespace
+
+TEST_F(TextureTest, PngDecodesPremultipliedUnlessSwitchedOff)
+{
+    ASSERT_TRUE(context.ok());
+    Pixels pixels(2, 1, Color4B(200, 100, 50, 128));
+    const auto png = pixels.png();
+
+    Image* image = decode(png);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->getFileType(), Image::Format::PNG);
+    EXPECT_EQ(image->getWidth(), 2);
+    EXPECT_TRUE(image->hasPremultipliedAlpha());
+    EXPECT_EQ(image->getData()[0], 100);  // 200 * 128 / 255, rounded
+    EXPECT_EQ(image->getData()[3], 128);
+
+    Image::setPNGPremultipliedAlphaEnabled(false);
+    Image* straight = decode(png);
+    Image::setPNGPremultipliedAlphaEnabled(true);
+    ASSERT_NE(straight, nullptr);
+    EXPECT_FALSE(straight->hasPremultipliedAlpha());
+    EXPECT_EQ(straight->getData()[0], 200);
+}
+
+TEST_F(TextureTest, BrokenOrUnknownDataFailsCleanly)
+{
+    auto png = Pixels(4, 4, Color4B::RED).png();
+    const std::vector<unsigned char> truncated(png.begin(), png.begin() + png.size() / 2);
+    const std::vector<unsigned char> garbage = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const std::vector<unsigned char> fakeJpeg = {0xFF, 0xD8, 0xFF, 0x00, 0x12};
+    for (const auto* bytes : {&truncated, &garbage, &fakeJpeg}) {
+        Image image;
+        EXPECT_FALSE(image.initWithImageData(bytes->data(), ssize_t(bytes->size())));
+        EXPECT_EQ(image.getData(), nullptr);
+    }
+}
+
+TEST_F(TextureTest, SavesJpegAndPngThatDecodeAgain)
+{
+    const auto dir = std::filesystem::temp_directory_path() / "vh_render_texture_test";
+    std::filesystem::create_directories(dir);
+    Pixels pixels(8, 8, Color4B(0, 0, 255, 255));
+    Image* image = decode(pixels.png());
+    ASSERT_NE(image, nullptr);
+    for (const char* name : {"out.png", "out.jpg"}) {
+        const std::string path = (dir / name).string();
+        ASSERT_TRUE(image->saveToFile(path, true)) << name;
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        std::vector<unsigned char> bytes(4096);
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+        std::fclose(file);
+        Image* again = decode(bytes);
+        ASSERT_NE(again, nullptr) << name;
+        EXPECT_EQ(again->getRenderFormat(), Texture2D::PixelFormat::RGB888);
+        EXPECT_NEAR(again->getData()[2], 255, 3) << name;
+        EXPECT_NEAR(again->getData()[0], 0, 3) << name;
+    }
+    EXPECT_FALSE(image->saveToFile((dir / "out.bmp").string()));
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(TextureTest, PixelFormatsFromDefaultAndExplicit)
+{
+    ASSERT_TRUE(context.ok());
+    Image* image = decode(Pixels(4, 2, Color4B(255, 0, 0, 255)).png());
+    ASSERT_NE(image, nullptr);
+
+    struct Case
+    {
+        Texture2D::PixelFormat requested;
+        Texture2D::PixelFormat defaultAlpha;
+        Texture2D::PixelFormat expected;
+    };
+    const Case cases[] = {
+        {Texture2D::PixelFormat::AUTO, Texture2D::PixelFormat::RGBA8888, Texture2D::PixelFormat::RGBA8888},
+        {Texture2D::PixelFormat::AUTO, Texture2D::PixelFormat::RGBA4444, Texture2D::PixelFormat::RGBA4444},
+        {Texture2D::PixelFormat::RGB565, Texture2D::PixelFormat::RGBA8888, Texture2D::PixelFormat::RGB565},
+        {Texture2D::PixelFormat::A8, Texture2D::PixelFormat::RGBA8888, Texture2D::PixelFormat::A8},
+        {Texture2D::PixelFormat::I8, Texture2D::PixelFormat::RGBA8888, Texture2D::PixelFormat::I8},
+        {Texture2D::PixelFormat::AI88, Texture2D::PixelFormat::RGBA8888, Texture2D::PixelFormat::AI88},
+        {Texture2D::PixelFormat::RGB888, Texture2D::PixelFormat::RGBA8888, Texture2D::PixelFormat::RGB888},
+    };
+    for (const auto& c : cases) {
+        Texture2D::setDefaultAlphaPixelFormat(c.defaultAlpha);
+        Texture2D texture;
+        ASSERT_TRUE(texture.initWithImage(image, c.requested));
+        EXPECT_EQ(texture.getPixelFormat(), c.expected) << Texture2D::getStringForFormat(c.expected);
+        EXPECT_EQ(texture.getPixelsWide(), 4);
+        EXPECT_EQ(texture.getPixelsHigh(), 2);
+        EXPECT_NE(texture.getName(), 0u);
+        const auto bytes = textureBytes(&texture);
+        // Red reads back as red, or as its luminance (76) from the grey formats.
+        const bool grey = c.expected == Texture2D::PixelFormat::I8 || c.expected == Texture2D::PixelFormat::AI88;
+        if (c.expected != Texture2D::PixelFormat::A8) {
+            EXPECT_NEAR(bytes[0], grey ? 76 : 255, 1) << Texture2D::getStringForFormat(c.expected);
+        }
+    }
+    Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA8888);
+}
+
+TEST_F(TextureTest, TexParametersToggleFiltering)
+{
+    ASSERT_TRUE(context.ok());
+    Image* image = decode(Pixels(2, 2, Color4B::WHITE).png());
+    ASSERT_NE(image, nullptr);
+    Texture2D texture;
+    ASSERT_TRUE(texture.initWithImage(image));
+    EXPECT_TRUE(texture.isAntialiased());
+    EXPECT_FALSE(texture.hasMipmaps());
+    texture.setAliasTexParameters();
+    EXPECT_FALSE(texture.isAntialiased());
+    GLint mag = 0;
+    glBindTexture(GL_TEXTURE_2D, texture.getName());
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag);
+    EXPECT_EQ(mag, GL_NEAREST);
+    texture.setTexParameters({GL_LINEAR, GL_LINEAR, GL_REPEAT, GL_REPEAT});
+    EXPECT_TRUE(texture.isAntialiased());
+    texture.generateMipmap();
+    EXPECT_TRUE(texture.hasMipmaps());
+}
+
+TEST_F(TextureTest, CacheKeysAndRemoval)
+{
+    ASSERT_TRUE(context.ok());
+    auto files = std::make_shared<rendertest::MemoryFiles>();
+    files->files["a.png"] = Pixels(2, 2, Color4B::RED).png();
+    FileDelegate::setInstance(files);
+
+    auto* cache = new TextureCache();
+    Texture2D* first = cache->addImage("a.png");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(cache->addImage("a.png"), first);
+    EXPECT_EQ(files->reads, 1);
+    EXPECT_EQ(cache->getTextureForKey("a.png"), first);
+    EXPECT_EQ(cache->addImage("missing.png"), nullptr);
+
+    // A holder keeps its texture through removeUnusedTextures; the key can still be forgotten.
+    Image* image = decode(Pixels(2, 2, Color4B::GREEN).png());
+    Texture2D* held = cache->addImage(image, "held");
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(cache->addImage(image, "held"), held);
+    held->retain();
+    cache->removeUnusedTextures();
+    EXPECT_EQ(cache->getTextureForKey("a.png"), nullptr);
+    EXPECT_EQ(cache->getTextureForKey("held"), held);
+    cache->removeTextureForKey("held");
+    EXPECT_EQ(cache->getTextureForKey("held"), nullptr);
+    EXPECT_EQ(held->getReferenceCount(), 1u);
+    held->release();
+
+    Texture2D* again = cache->addImage(image, "again");
+    cache->removeTexture(again);
+    EXPECT_EQ(cache->getTextureCount(), 0u);
+    cache->release();
+    FileDelegate::setInstance(nullptr);
+}
+
+TEST_F(TextureTest, WithoutFileDelegateLoadsFail)
+{
+    ASSERT_TRUE(context.ok());
+    FileDelegate::setInstance(nullptr);
+    TextureCache cache;
+    EXPECT_EQ(cache.addImage("a.png"), nullptr);
+    Image image;
+    EXPECT_FALSE(image.initWithImageFile("a.png"));
+}
+
+TEST_F(TextureTest, PixelBufferUploadMatchesClientUpload)
+{
+    ASSERT_TRUE(context.ok());
+    Pixels pixels(5, 3, Color4B(10, 20, 30, 255));
+    pixels.set(4, 2, Color4B(250, 0, 128, 255));
+    pixels.set(0, 0, Color4B(0, 255, 0, 255));
+    Image* image = decode(pixels.png());
+    ASSERT_NE(image, nullptr);
+
+    TestPixelBuffer buffer(1 << 16);
+    ASSERT_NE(buffer.data, nullptr);
+    std::memcpy(buffer.data, image->getData(), size_t(image->getDataLen()));
+
+    TextureCache cache;
+    Texture2D* viaBuffer = cache.addImage(image, "pbo", &buffer);
+    ASSERT_NE(viaBuffer, nullptr);
+    EXPECT_EQ(buffer.uploads, 1);
+    EXPECT_NE(buffer.data, nullptr) << "the buffer is mapped again after the upload";
+    EXPECT_EQ(cache.addImage(image, "pbo", &buffer), viaBuffer);
+    EXPECT_EQ(buffer.uploads, 1) << "a cached key uploads nothing";
+
+    Texture2D* viaMemory = cache.addImage(image, "client");
+    ASSERT_NE(viaMemory, nullptr);
+    EXPECT_EQ(textureBytes(viaBuffer), textureBytes(viaMemory));
+    EXPECT_EQ(textureBytes(viaBuffer)[4 * 14], 250);
+}
+
+TEST_F(TextureTest, ConfigurationReportsNoCompressedFormats)
+{
+    ASSERT_TRUE(context.ok());
+    auto* config = Configuration::getInstance();
+    EXPECT_FALSE(config->supportsS3TC());
+    EXPECT_FALSE(config->supportsPVRTC());
+    EXPECT_GE(config->getMaxTextureSize(), 1024);
+}
+
+TEST_F(TextureTest, AtlasInsertsRemovesAndGrows)
+{
+    auto quadAt = [](float x) {
+        V3F_C4B_T2F_Quad q;
+        q.bl.vertices = Vec3(x, 0, 0);
+        return q;
+    };
+    TextureAtlas* atlas = TextureAtlas::createWithTexture(nullptr, 2);
+    ASSERT_NE(atlas, nullptr);
+    V3F_C4B_T2F_Quad a = quadAt(1);
+    V3F_C4B_T2F_Quad b = quadAt(2);
+    V3F_C4B_T2F_Quad c = quadAt(3);
+    atlas->updateQuad(&a, 0);
+    atlas->updateQuad(&c, 1);
+    atlas->insertQuad(&b, 1);  // past the capacity: grows
+    EXPECT_EQ(atlas->getTotalQuads(), 3);
+    EXPECT_GE(atlas->getCapacity(), 3);
+    const float order[3] = {1, 2, 3};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(atlas->getQuads()[i].bl.vertices.x, order[i]);
+    }
+    EXPECT_FALSE(atlas->resizeCapacity(2)) << "cannot shrink below the quads held";
+    atlas->removeQuadAtIndex(0);
+    EXPECT_EQ(atlas->getQuads()[0].bl.vertices.x, 2.0f);
+    atlas->removeAllQuads();
+    EXPECT_EQ(atlas->getTotalQuads(), 0);
+    EXPECT_TRUE(atlas->resizeCapacity(10));
+    EXPECT_EQ(atlas->getCapacity(), 10);
+}

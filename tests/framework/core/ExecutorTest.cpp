@@ -1,0 +1,132 @@
+#include "framework/core/ActionQueue.h"
+#include "framework/core/Executor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+
+using glimmerix::ActionQueue;
+using glimmerix::Executor;
+
+namespace {
+
+// A latch the test opens by hand, so that tasks block until the test lets them go.
+class Gate {
+public:
+    void open()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_open = true;
+        m_condition.notify_all();
+    }
+    void wait()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_condition.wait(lock, [this] { return m_open; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_condition;
+    bool m_open = false;
+};
+
+}  // namespace
+
+TEST(Executor, RunsEveryTask)
+{
+    std::atomic<int> done {0};
+    std::promise<void> allDone;
+    {
+        Executor executor(2);
+        for (int i = 0; i < 5; ++i) {
+            executor.enqueue([&] {
+                if (++done == 5) {
+                    allDone.set_value();
+                }
+            });
+        }
+        allDone.get_future().wait();
+    }
+    EXPECT_EQ(done.load(), 5);
+}
+
+TEST(Executor, ClearDropsQueuedTasks)
+{
+    Gate gate;
+    std::atomic<int> started {0};
+    std::atomic<int> ran {0};
+    std::promise<void> twoStarted;
+    {
+        Executor executor(2);
+        for (int i = 0; i < 5; ++i) {
+            executor.enqueue([&] {
+                if (++started == 2) {
+                    twoStarted.set_value();
+                }
+                gate.wait();
+                ++ran;
+            });
+        }
+        twoStarted.get_future().wait();
+        executor.clear();
+        gate.open();
+    }
+    EXPECT_EQ(started.load(), 2);
+    EXPECT_EQ(ran.load(), 2);
+}
+
+TEST(Executor, DestructionWaitsForTheRunningTaskOnly)
+{
+    Gate gate;
+    std::promise<void> running;
+    std::atomic<bool> firstFinished {false};
+    std::atomic<bool> secondRan {false};
+    auto executor = std::make_unique<Executor>(1);
+    executor->enqueue([&] {
+        running.set_value();
+        gate.wait();
+        firstFinished = true;
+    });
+    executor->enqueue([&] { secondRan = true; });
+    running.get_future().wait();
+    std::thread opener([&] { gate.open(); });
+    executor.reset();
+    opener.join();
+    EXPECT_TRUE(firstFinished.load());
+    EXPECT_FALSE(secondRan.load());
+}
+
+TEST(ActionQueue, PostedDuringARunWaitsForTheNextRun)
+{
+    ActionQueue queue(std::make_shared<glimmerix::Mutex>());
+    std::vector<int> order;
+    queue.post([&] {
+        order.push_back(1);
+        queue.post([&] { order.push_back(3); });
+    });
+    queue.post([&] { order.push_back(2); });
+    queue.runPending();
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    queue.runPending();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    queue.runPending();
+    EXPECT_EQ(order.size(), 3u);
+}
+
+TEST(ActionQueue, ActionsMayTakeTheSharedLockAgain)
+{
+    auto mutex = std::make_shared<glimmerix::Mutex>();
+    ActionQueue queue(mutex);
+    EXPECT_EQ(queue.getMutex(), mutex);
+    bool ran = false;
+    queue.post([&] {
+        auto lock = queue.lock();
+        ran = lock.owns_lock();
+    });
+    queue.runPending();
+    EXPECT_TRUE(ran);
+}

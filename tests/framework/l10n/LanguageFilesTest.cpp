@@ -1,0 +1,141 @@
+// Loading ".strings" files from the resources: the choice of file with its fall-backs, a missing
+// file, and the language files the game ships.
+#include "framework/l10n/LanguageList.h"
+#include "framework/l10n/LanguageParser.h"
+#include "framework/l10n/Localization.h"
+#include "platform/files/FileRoots.h"
+#include "platform/files/FilePath.h"
+#include "tests/support/TempSaveRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+using qvutil::Locale;
+using qvutil::Localization;
+
+namespace {
+
+class LanguageFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qvutil::initPlatformDirectories();
+        qvutil::setLocationRoot(qvutil::Resources, resources.path());
+        Localization::clear();
+    }
+    void TearDown() override
+    {
+        Localization::clear();
+        qvutil::initPlatformDirectories();
+    }
+
+    void writeLanguageFile(const std::string& name, const std::string& content)
+    {
+        const std::string folder = resources.path() + "/l10n";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/" + name, std::ios::binary) << content;
+    }
+
+    static void load(const Locale& locale)
+    {
+        qvutil::LanguageParserOSXStrings parser;
+        Localization::load(parser, "l10n", locale);
+    }
+
+    vhtest::TempSaveRoot saveRoot;
+    vhtest::TempDir resources;
+};
+
+}  // namespace
+
+TEST_F(LanguageFilesTest, FileChoiceFallsBackByLanguageThenToEnglish)
+{
+    writeLanguageFile("en.strings", "\"T_WHICH\" = \"en\";");
+    writeLanguageFile("zh.strings", "\"T_WHICH\" = \"zh\";");
+    writeLanguageFile("de_AT.strings", "\"T_WHICH\" = \"de_AT\";");
+    writeLanguageFile("fr.strings", "");  // an empty file counts as missing
+    struct Case {
+        Locale locale;
+        const char* file;
+    };
+    const Case cases[] = {
+        {{"zh", "TW"}, "zh"}, {{"zh", ""}, "zh"}, {{"de", "AT"}, "de_AT"},
+        {{"de", ""}, "en"}, {{"fr", ""}, "en"}, {{"pt", "BR"}, "en"},
+    };
+    for (const Case& c : cases) {
+        load(c.locale);
+        EXPECT_EQ(Localization::getText("T_WHICH"), c.file) << c.locale.toString();
+    }
+}
+
+TEST_F(LanguageFilesTest, LoadReplacesTheWholeTable)
+{
+    writeLanguageFile("en.strings", "\"T_A\" = \"a\";");
+    writeLanguageFile("de.strings", "\"T_B\" = \"b\";");
+    load({"en", ""});
+    load({"de", ""});
+    EXPECT_EQ(Localization::getText("T_A"), "T_A");
+    EXPECT_EQ(Localization::getText("T_B"), "b");
+}
+
+TEST_F(LanguageFilesTest, MissingFilesLeaveKeysShowing)
+{
+    Localization::addText("T_OLD", "old");
+    load({"de", "DE"});
+    EXPECT_EQ(Localization::getText("T_OLD"), "T_OLD");
+    EXPECT_EQ(Localization::getText("T_INFO_HEADER"), "T_INFO_HEADER");
+    EXPECT_EQ(Localization::getTextRef("T_APPNAME"), "T_APPNAME");
+    // A directory that cannot be named at all behaves the same.
+    qvutil::LanguageParserOSXStrings parser;
+    Localization::load(parser, "../outside", {"en", ""});
+    EXPECT_EQ(Localization::getText("T_APPNAME"), "T_APPNAME");
+}
+
+TEST_F(LanguageFilesTest, LanguagesOfTheFolderWhenNoListIsConfigured)
+{
+    writeLanguageFile("en.strings", "\"T\" = \"x\";");
+    writeLanguageFile("de.strings", "\"T\" = \"x\";");
+    writeLanguageFile("zh_TW.strings", "\"T\" = \"x\";");
+    writeLanguageFile("es.strings.bak", "\"T\" = \"x\";");
+    writeLanguageFile("english.strings", "\"T\" = \"x\";");
+    writeLanguageFile("readme.txt", "");
+    const qvutil::Directory folder("l10n", qvutil::Resources);
+    const auto locales = game::buildAvailableLocales("", folder);
+    ASSERT_EQ(locales.size(), 3u);
+    EXPECT_EQ(locales[0], Locale("de", ""));
+    EXPECT_EQ(locales[1], Locale("en", ""));
+    EXPECT_EQ(locales[2], Locale("zh", "TW"));
+    // No folder at all: the built-in twelve.
+    EXPECT_EQ(game::buildAvailableLocales("", qvutil::Directory("nowhere", qvutil::Resources)).size(), 12u);
+}
+
+TEST(ShippedLanguageFilesTest, EveryLanguageHasTheEnglishKeysAndItsSeparators)
+{
+    qvutil::initPlatformDirectories();
+    qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);
+    qvutil::LanguageParserOSXStrings parser;
+    Localization::load(parser, "l10n", {"en", ""});
+    std::set<std::string> english;
+    for (const char* key : {"T_APPNAME", "T_INFO_HEADER", "T_INFO_OK", "T_INFO_PRIVACY_POLICY", "T_INFO_VENDOR",
+                            "T_INFO_SUPPORT_EMAIL", "T_GAME_TEXT_NRSEPERATOR", "T_GAME_TEXT_DECIMALSEPARATOR",
+                            "T_LANGUAGE_DE", "T_LANGUAGE_EN", "T_LANGUAGE_ES", "T_LANGUAGE_FR", "T_LANGUAGE_JA"}) {
+        EXPECT_TRUE(Localization::hasText(key)) << key;
+        english.insert(key);
+    }
+    EXPECT_EQ(Localization::getText("T_GAME_TEXT_NRSEPERATOR"), ",");
+    for (const Locale& locale : game::getAvailableLocales()) {
+        Localization::load(parser, "l10n", locale);
+        for (const std::string& key : english)
+            EXPECT_TRUE(Localization::hasText(key)) << locale.toString() << " lacks " << key;
+        EXPECT_NE(Localization::getText("T_GAME_TEXT_NRSEPERATOR"), Localization::getText("T_GAME_TEXT_DECIMALSEPARATOR"))
+            << locale.toString();
+    }
+    Localization::load(parser, "l10n", {"de", ""});
+    EXPECT_EQ(Localization::getText("T_INFO_HEADER"), "\xC3\x9C" "ber Varnholt");
+    Localization::clear();
+    qvutil::initPlatformDirectories();
+}

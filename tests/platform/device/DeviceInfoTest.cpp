@@ -1,0 +1,121 @@
+#include "platform/device/DeviceInfo.h"
+#include "platform/device/PlatformStartup.h"
+#include "platform/device/PlistFile.h"
+
+#include "platform/files/FileRoots.h"
+#include "tests/support/TempSaveRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+
+namespace {
+
+bool looksLikeV4Uuid(const std::string& uuid)
+{
+    if (uuid.size() != 36) {
+        return false;
+    }
+    for (size_t i = 0; i < uuid.size(); ++i) {
+        const char c = uuid[i];
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (c != '-') {
+                return false;
+            }
+        } else if (i == 14) {
+            if (c != '4') {
+                return false;
+            }
+        } else if (i == 19) {
+            if (c != '8' && c != '9' && c != 'a' && c != 'b') {
+                return false;
+            }
+        } else if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+TEST(Uuid, HasTheVersion4Form)
+{
+    qvplatform::seedUuidGenerator(12345);
+    std::set<std::string> seen;
+    for (int i = 0; i < 500; ++i) {
+        const std::string uuid = qvutil::generateUuid();
+        EXPECT_TRUE(looksLikeV4Uuid(uuid)) << uuid;
+        seen.insert(uuid);
+    }
+    EXPECT_EQ(seen.size(), 500u);
+
+    // The same seed gives the same sequence.
+    qvplatform::seedUuidGenerator(99);
+    const std::string first = qvutil::generateUuid();
+    qvplatform::seedUuidGenerator(99);
+    EXPECT_EQ(qvutil::generateUuid(), first);
+}
+
+TEST(FrameworkPlist, InstallIdIsKeptAcrossStartsAndRenewedWhenDeleted)
+{
+    vhtest::TempSaveRoot saveRoot;
+    ASSERT_TRUE(qvutil::initPlatformFilesAndDevice());
+    const std::string version = qvutil::getAppVersion();
+    EXPECT_EQ(version, std::to_string(VH_VERSION_MAJOR) + "." + std::to_string(VH_VERSION_MINOR) + "."
+                           + std::to_string(VH_VERSION_PATCH));
+
+    const std::string plist = qvutil::getNativeFilePath(qvplatform::getFrameworkPlistFile());
+    EXPECT_EQ(plist, saveRoot.path() + "/Quellfield/com.qv.varnholt.renewed/framework.plist");
+    const std::string text = readText(plist);
+    EXPECT_NE(text.find("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"), std::string::npos);
+    EXPECT_NE(text.find("<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\""), std::string::npos);
+    EXPECT_NE(text.find("<plist version=\"1.0\">"), std::string::npos);
+    EXPECT_NE(text.find("<key>install.uuid</key>"), std::string::npos);
+
+    const std::string id = qvplatform::getOrSetFrameworkProperty("install.uuid", "unused");
+    EXPECT_TRUE(looksLikeV4Uuid(id)) << id;
+
+    ASSERT_TRUE(qvutil::initPlatformFilesAndDevice());
+    EXPECT_EQ(qvplatform::getOrSetFrameworkProperty("install.uuid", "unused"), id);
+
+    std::remove(plist.c_str());
+    ASSERT_TRUE(qvutil::initPlatformFilesAndDevice());
+    const std::string renewed = qvplatform::getOrSetFrameworkProperty("install.uuid", "unused");
+    EXPECT_NE(renewed, id);
+    EXPECT_TRUE(looksLikeV4Uuid(renewed));
+    EXPECT_NE(readText(plist).find(renewed), std::string::npos);
+}
+
+TEST(FrameworkPlist, OtherKeysStayAndABrokenFileIsReplaced)
+{
+    vhtest::TempSaveRoot saveRoot;
+    qvutil::initPlatformDirectories();
+    const std::string plist = qvutil::getLocationRoot(qvutil::SaveData) + "/framework.plist";
+    std::ofstream(plist) << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                            "<key>install.uuid</key><string>kept-id</string>"
+                            "<key>other</key><integer>7</integer>"
+                            "<key>list</key><array><string>a</string><true/></array></dict></plist>";
+    ASSERT_TRUE(qvutil::initPlatformFilesAndDevice());
+    EXPECT_EQ(qvplatform::getOrSetFrameworkProperty("install.uuid", "x"), "kept-id");
+
+    cocos2d::ValueMap reread;
+    ASSERT_TRUE(qvplatform::readPlistFile(qvplatform::getFrameworkPlistFile(), reread));
+    EXPECT_EQ(reread["other"].asInt(), 7);
+    ASSERT_EQ(reread["list"].asValueVector().size(), 2u);
+    EXPECT_TRUE(reread["list"].asValueVector()[1].asBool());
+
+    std::ofstream(plist) << "not a property list";
+    ASSERT_TRUE(qvutil::initPlatformFilesAndDevice());
+    const std::string fresh = qvplatform::getOrSetFrameworkProperty("install.uuid", "x");
+    EXPECT_TRUE(looksLikeV4Uuid(fresh));
+    ASSERT_TRUE(qvplatform::readPlistFile(qvplatform::getFrameworkPlistFile(), reread));
+    EXPECT_EQ(reread["install.uuid"].asString(), fresh);
+}

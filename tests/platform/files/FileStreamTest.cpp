@@ -1,0 +1,113 @@
+#include "platform/files/FileSystem.h"
+
+#include "tests/platform/files/FileTestFixture.h"
+
+#include <memory>
+
+using qvutil::DataBuffer;
+using qvutil::FilePath;
+using qvutil::SaveData;
+
+namespace {
+
+std::string text(const DataBuffer& data)
+{
+    return data.data ? std::string(reinterpret_cast<const char*>(data.data), data.size) : std::string();
+}
+
+}  // namespace
+
+using FileStreams = FileLayerTest;
+
+TEST_F(FileStreams, ReadLineKeepsCarriageReturnsAndFlagsTheEnd)
+{
+    writeNative(saveRoot() + "/lines.txt", "a\r\nb");
+    auto in = FilePath("lines.txt", SaveData).openInputStream();
+    std::string line;
+    EXPECT_TRUE(in->readLine(&line));
+    EXPECT_EQ(line, "a\r");
+    EXPECT_FALSE(in->readLine(&line));
+    EXPECT_EQ(line, "b");
+    EXPECT_FALSE(in->readLine(&line));
+    EXPECT_EQ(line, "");
+    EXPECT_FALSE(in->readLine(nullptr));
+}
+
+TEST_F(FileStreams, ReadAllFromStartOrFromHere)
+{
+    writeNative(saveRoot() + "/data.bin", std::string("01234567", 8));
+    auto in = FilePath("data.bin", SaveData).openInputStream();
+    char half[4];
+    ASSERT_TRUE(in->read(half, 4));
+    EXPECT_EQ(in->tell(), 4);
+
+    DataBuffer whole;
+    ASSERT_TRUE(in->readAll(&whole, 0));
+    EXPECT_EQ(text(whole), "01234567");
+    qvutil::freeBuffer(whole);
+
+    auto second = FilePath("data.bin", SaveData).openInputStream();
+    ASSERT_TRUE(second->skip(4));
+    DataBuffer rest;
+    ASSERT_TRUE(second->readAll(&rest, 10));
+    EXPECT_EQ(rest.size, 4);
+    EXPECT_EQ(text(rest), "4567");
+    qvutil::freeBuffer(rest);
+    EXPECT_FALSE(second->isOpen());
+    EXPECT_FALSE(second->readAll(&rest, 0));
+    EXPECT_FALSE(second->read(half, 1));
+}
+
+TEST_F(FileStreams, SkipPastTheEndAndShortReads)
+{
+    writeNative(saveRoot() + "/short.bin", "abc");
+    auto in = FilePath("short.bin", SaveData).openInputStream();
+    char buffer[8];
+    EXPECT_FALSE(in->read(buffer, 8));
+    EXPECT_FALSE(in->isOpen());
+
+    auto again = FilePath("short.bin", SaveData).openInputStream();
+    EXPECT_FALSE(again->skip(10));
+    EXPECT_FALSE(again->readAll(nullptr, 0));
+}
+
+TEST_F(FileStreams, AFolderIsNotAnInputStream)
+{
+    ASSERT_TRUE(qvutil::Directory("folder", SaveData).create());
+    auto in = FilePath("folder", SaveData).openInputStream();
+    ASSERT_TRUE(in);
+    EXPECT_FALSE(in.isOpen());
+    EXPECT_EQ(in.readAll().data, nullptr);
+    in->close();
+    EXPECT_FALSE(in->isOpen());
+}
+
+TEST_F(FileStreams, WriteRefusesEmptyInput)
+{
+    auto out = FilePath("out.bin", SaveData).openOutputStream();
+    ASSERT_TRUE(out.isOpen());
+    EXPECT_FALSE(out->write(nullptr, 3));
+    EXPECT_FALSE(out->write("abc", 0));
+    EXPECT_FALSE(out->write(DataBuffer{}, 0));
+
+    unsigned char bytes[] = {'x', 'y', 'z'};
+    EXPECT_TRUE(out->write(DataBuffer{bytes, 3}, 2));
+    EXPECT_TRUE(out->write(DataBuffer{bytes, 3}, 0));
+    EXPECT_TRUE(out->write(DataBuffer{bytes, 3}, 99));
+    out.reset();
+    EXPECT_EQ(readNative(saveRoot() + "/out.bin"), "xyxyzxyz");
+
+    // Opening again truncates.
+    FilePath("out.bin", SaveData).openOutputStream()->write("1", 1);
+    EXPECT_EQ(readNative(saveRoot() + "/out.bin"), "1");
+}
+
+TEST_F(FileStreams, EmptyFileReadsAsEmptyBuffer)
+{
+    writeNative(saveRoot() + "/empty", "");
+    auto in = FilePath("empty", SaveData).openInputStream();
+    ASSERT_TRUE(in.isOpen());
+    DataBuffer data = in.readAll();
+    EXPECT_EQ(data.size, 0);
+    EXPECT_EQ(data.data, nullptr);
+}

@@ -1,0 +1,178 @@
+#include "platform/store/StoreClient.h"
+
+#include "platform/files/FilePath.h"
+#include "platform/files/FileRoots.h"
+#include "tests/support/TempSaveRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+class StatsRecorder {
+public:
+    void onReceived(const storeapi::UserStatsReceived& payload) { received.push_back(payload.gameId); }
+    void onStored(const storeapi::UserStatsStored& payload) { stored.push_back(payload.result); }
+    std::vector<uint64_t> received;
+    std::vector<int> stored;
+};
+
+class StoreClientTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qvutil::initPlatformDirectories();
+        ASSERT_TRUE(SteamAPI_Init());
+        SteamAPI_RegisterCallback(&m_receivedCallback, storeapi::UserStatsReceived::callbackId);
+        SteamAPI_RegisterCallback(&m_storedCallback, storeapi::UserStatsStored::callbackId);
+    }
+    void TearDown() override
+    {
+        SteamAPI_UnregisterCallback(&m_receivedCallback);
+        SteamAPI_UnregisterCallback(&m_storedCallback);
+        SteamAPI_Shutdown();
+    }
+
+    // A new session of the client, as the next start of the game would make.
+    void restart()
+    {
+        SteamAPI_Shutdown();
+        ASSERT_TRUE(SteamAPI_Init());
+    }
+
+    void receiveStats()
+    {
+        ASSERT_TRUE(SteamUserStats()->RequestCurrentStats());
+        SteamAPI_RunCallbacks();
+    }
+
+    std::string saveFile(const char* name) { return qvutil::getLocationRoot(qvutil::SaveData) + "/" + name; }
+
+    vhtest::TempSaveRoot m_root;
+    StatsRecorder m_recorder;
+    storeapi::MemberCallback<StatsRecorder, storeapi::UserStatsReceived> m_receivedCallback{
+        &m_recorder, &StatsRecorder::onReceived};
+    storeapi::MemberCallback<StatsRecorder, storeapi::UserStatsStored> m_storedCallback{
+        &m_recorder, &StatsRecorder::onStored};
+};
+
+TEST_F(StoreClientTest, StatisticsArriveThroughTheCallbackOfTheNextDispatch)
+{
+    EXPECT_FALSE(SteamUserStats()->GetStat("a.progress", nullptr));
+    int32_t value = -1;
+    EXPECT_FALSE(SteamUserStats()->GetStat("a.progress", &value)) << "nothing before the request";
+
+    ASSERT_TRUE(SteamUserStats()->RequestCurrentStats());
+    EXPECT_TRUE(m_recorder.received.empty()) << "callbacks run only inside the dispatch";
+    SteamAPI_RunCallbacks();
+    ASSERT_EQ(m_recorder.received.size(), 1u);
+    EXPECT_EQ(m_recorder.received[0], uint64_t(SteamUtils()->GetAppID()));
+
+    EXPECT_TRUE(SteamUserStats()->GetStat("a.progress", &value));
+    EXPECT_EQ(value, 0);
+}
+
+TEST_F(StoreClientTest, ProgressStatisticUnlocksItsAchievementAtTheThresholdAndPersists)
+{
+    SteamUserStats()->DefineProgressAchievement("a", "a.progress", 10);
+    receiveStats();
+
+    bool achieved = true;
+    ASSERT_TRUE(SteamUserStats()->SetStat("a.progress", 9));
+    ASSERT_TRUE(SteamUserStats()->GetAchievement("a", &achieved));
+    EXPECT_FALSE(achieved);
+    ASSERT_TRUE(SteamUserStats()->SetStat("a.progress", 10));
+    ASSERT_TRUE(SteamUserStats()->GetAchievement("a", &achieved));
+    EXPECT_TRUE(achieved);
+    ASSERT_TRUE(SteamUserStats()->StoreStats());
+    SteamAPI_RunCallbacks();
+    EXPECT_EQ(m_recorder.stored, std::vector<int>{1});
+
+    restart();
+    receiveStats();
+    int32_t value = 0;
+    ASSERT_TRUE(SteamUserStats()->GetStat("a.progress", &value));
+    EXPECT_EQ(value, 10);
+    ASSERT_TRUE(SteamUserStats()->GetAchievement("a", &achieved));
+    EXPECT_TRUE(achieved);
+}
+
+TEST_F(StoreClientTest, ValuesNotStoredAreLostAtShutDown)
+{
+    receiveStats();
+    SteamUserStats()->SetStat("b.progress", 4);
+    restart();
+    receiveStats();
+    int32_t value = -1;
+    ASSERT_TRUE(SteamUserStats()->GetStat("b.progress", &value));
+    EXPECT_EQ(value, 0);
+}
+
+TEST_F(StoreClientTest, DamagedLinesOfTheStatisticsFileAreSkipped)
+{
+    {
+        std::ofstream out(saveFile(storeapi::offline::kStatsFileName));
+        out << "stat\tgood.progress\t7\n"
+            << "stat\tbad.progress\t12abc\n"
+            << "garbage without tabs\n"
+            << "stat\t\t5\n"
+            << "achievement\tgood\t1\n"
+            << "stat\thuge.progress\t99999999999999\n";
+    }
+    receiveStats();
+    int32_t value = -1;
+    ASSERT_TRUE(SteamUserStats()->GetStat("good.progress", &value));
+    EXPECT_EQ(value, 7);
+    ASSERT_TRUE(SteamUserStats()->GetStat("bad.progress", &value));
+    EXPECT_EQ(value, 0);
+    ASSERT_TRUE(SteamUserStats()->GetStat("huge.progress", &value));
+    EXPECT_EQ(value, 0);
+    bool achieved = false;
+    ASSERT_TRUE(SteamUserStats()->GetAchievement("good", &achieved));
+    EXPECT_TRUE(achieved);
+}
+
+TEST_F(StoreClientTest, NoStatisticsWhileNotLoggedOn)
+{
+    storeapi::offline::setLoggedOn(false);
+    EXPECT_FALSE(SteamUser()->BLoggedOn());
+    EXPECT_FALSE(SteamUserStats()->RequestCurrentStats());
+    SteamAPI_RunCallbacks();
+    EXPECT_TRUE(m_recorder.received.empty());
+}
+
+TEST_F(StoreClientTest, UserAndRichPresence)
+{
+    ASSERT_NE(SteamFriends()->GetPersonaName(), nullptr);
+    EXPECT_STRNE(SteamFriends()->GetPersonaName(), "");
+    EXPECT_EQ(SteamFriends()->GetPlayerNickname(SteamUser()->GetSteamID()), nullptr);
+
+    EXPECT_TRUE(SteamFriends()->SetRichPresence("steam_display", "#Scenario"));
+    EXPECT_TRUE(SteamFriends()->SetRichPresence("scenarioID", "wedding"));
+    EXPECT_FALSE(SteamFriends()->SetRichPresence("", "x"));
+    EXPECT_EQ(storeapi::offline::getRichPresence("steam_display"), "#Scenario");
+    EXPECT_EQ(storeapi::offline::getRichPresence("scenarioID"), "wedding");
+    SteamFriends()->ClearRichPresence();
+    EXPECT_EQ(storeapi::offline::getRichPresence("steam_display"), "");
+
+    SteamAPI_Shutdown();
+    EXPECT_EQ(SteamUser(), nullptr);
+    EXPECT_EQ(SteamUserStats(), nullptr);
+    ASSERT_TRUE(SteamAPI_Init());
+}
+
+TEST_F(StoreClientTest, CrashDumpWritesTheCommentToTheSaveRoot)
+{
+    SteamAPI_SetMiniDumpComment("Varnholt.exe - Minidump/n");
+    SteamAPI_WriteMiniDump(11, nullptr, 0);
+    std::ifstream in(saveFile(storeapi::offline::kCrashFileName));
+    ASSERT_TRUE(in.good());
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "Varnholt.exe - Minidump/n\ncode 11\nbuild 0\n");
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+// Placeholder sounds: short Ogg Vorbis tones for the music and the sound effects, written below
+// "sounds/" with the folder and name the sound list gives them.
+#include "tools/assetgen/AssetGen.h"
+#include "tools/assetgen/VorbisEncoder.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = 22050;
+
+struct Note {
+    float frequency;
+    float seconds;
+};
+
+// A sequence of notes, each with its own short ramps so that the steps do not click.
+std::vector<float> melody(const std::vector<Note>& notes, float amplitude)
+{
+    std::vector<float> out;
+    for (const Note& note : notes) {
+        std::vector<float> tone = assetgen::makeTone(note.frequency, note.seconds, kRate, amplitude);
+        out.insert(out.end(), tone.begin(), tone.end());
+    }
+    return out;
+}
+
+bool writeOgg(assetgen::Context& ctx, const std::string& relPath, const assetgen::PcmChannels& pcm)
+{
+    std::vector<uint8_t> bytes = assetgen::encodeOggVorbis(pcm, kRate);
+    return !bytes.empty() && ctx.writeFile(relPath, bytes);
+}
+
+bool generateMusic(assetgen::Context& ctx)
+{
+    // Stereo tracks: the melody on the left, a fifth above it on the right.
+    struct Track {
+        const char* name;
+        std::vector<Note> notes;
+    };
+    const std::vector<Track> tracks = {
+        {"bgm_menu", {{262, 1}, {330, 1}, {392, 1}, {330, 1}, {294, 1}, {262, 1}}},
+        {"bgm_intro_step1_zoom_in", {{196, 0.75f}, {262, 0.75f}}},
+        {"bgm_intro_step2_logo_appears", {{392, 0.5f}, {523, 1}}},
+        {"bgm_raid_suspense", {{147, 1}, {156, 1}, {147, 1}, {139, 1}}},
+        {"bgm_raid_battle", {{220, 0.5f}, {247, 0.5f}, {262, 0.5f}, {247, 0.5f}}},
+        {"bgm_desaster", {{175, 1.5f}, {165, 1.5f}}},
+    };
+    bool ok = true;
+    for (const Track& track : tracks) {
+        std::vector<Note> fifth = track.notes;
+        for (Note& note : fifth) {
+            note.frequency *= 1.5f;
+        }
+        assetgen::PcmChannels pcm = {melody(track.notes, 0.4f), melody(fifth, 0.3f)};
+        ok = writeOgg(ctx, std::string("sounds/music/") + track.name + ".ogg", pcm) && ok;
+    }
+    return ok;
+}
+
+bool generateEffects(assetgen::Context& ctx)
+{
+    struct Effect {
+        const char* path;
+        std::vector<Note> notes;
+    };
+    const std::vector<Effect> effects = {
+        {"sounds/ui/sfx_ui_button_click", {{1200, 0.06f}}},
+        {"sounds/ui/sfx_ui_popup", {{660, 0.08f}, {880, 0.12f}}},
+        {"sounds/ui/sfx_ui_toggle", {{990, 0.08f}}},
+        {"sounds/ui/sfx_ui_switch_tabs_1", {{740, 0.1f}}},
+        {"sounds/ui/sfx_ui_action_blocked", {{220, 0.2f}}},
+        {"sounds/weather/sfx_weather_rain_medium_loop", {{110, 2}}},
+        {"sounds/environment/sfx_environment_basic_birdsong_loop", {{2093, 0.2f}, {2637, 0.2f}, {0, 1.6f}}},
+    };
+    bool ok = true;
+    for (const Effect& effect : effects) {
+        assetgen::PcmChannels pcm = {melody(effect.notes, 0.5f)};
+        ok = writeOgg(ctx, std::string(effect.path) + ".ogg", pcm) && ok;
+    }
+    return ok;
+}
+
+}  // namespace
+
+ASSETGEN_REGISTER("sounds_music", generateMusic);
+ASSETGEN_REGISTER("sounds_effects", generateEffects);
