@@ -621,11 +621,10 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     const bool visibleByCamera = isVisitableByVisitingCamera();
     if (!_children.empty()) {
         sortAllChildren();
-        // Children may remove themselves or siblings while visited; hold them for the walk.
-        Vector<Node*> children(_children);
+        // Indexed walk re-checked every step: a visit may remove children without breaking it.
         ptrdiff_t i = 0;
-        for (; i < children.size(); ++i) {
-            Node* child = children.at(i);
+        for (; i < _children.size(); ++i) {
+            Node* child = _children.at(i);
             if (child->_localZOrder < 0) {
                 child->visit(renderer, _modelViewTransform, flags);
             } else {
@@ -635,8 +634,8 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
         if (visibleByCamera) {
             draw(renderer, _modelViewTransform, flags);
         }
-        for (; i < children.size(); ++i) {
-            children.at(i)->visit(renderer, _modelViewTransform, flags);
+        for (; i < _children.size(); ++i) {
+            _children.at(i)->visit(renderer, _modelViewTransform, flags);
         }
     } else if (visibleByCamera) {
         draw(renderer, _modelViewTransform, flags);

@@ -9,6 +9,8 @@
 
 namespace cocos2d {
 
+struct ApplicationConfig;
+
 class Application : public ApplicationProtocol
 {
 public:
@@ -20,6 +22,8 @@ public:
     // Runs the frames until the window is to close; 0 after a normal end, 1 when the launch
     // handler refuses.
     int run();
+    // The same with the window and context configuration the view is created from.
+    int run(ApplicationConfig& config);
 
     void setAnimationInterval(float interval) override;
     float getAnimationInterval() override;

@@ -1,5 +1,7 @@
 #include "framework/core/Executor.h"
 
+#include "engine/base/AutoreleasePool.h"
+
 #include <utility>
 
 namespace glimmerix {
@@ -61,6 +63,9 @@ void Executor::workerLoop()
             task = std::move(tasks.front());
             tasks.pop_front();
         }
+        // Engine objects a task autoreleases (sprite frames made while loading) are released
+        // when the task ends instead of living until the worker exits.
+        cocos2d::AutoreleasePool pool;
         task();
     }
 }

@@ -140,6 +140,20 @@ TEST_F(DirectorTest, SceneStackSendsEnterExitAndCleanupLikeTheEngine)
     EXPECT_EQ(director->getRunningScene(), nullptr);
 }
 
+TEST_F(DirectorTest, EndResetsInTheNextFrameAndEndsTheView)
+{
+    attachView();
+    director->runWithScene(ProbeScene::create("A", &log));
+    director->mainLoop(0.0f);
+    take();
+    director->end();
+    EXPECT_EQ(director->getRunningScene()->getName(), "A");
+    director->mainLoop(0.1f);
+    EXPECT_EQ(take(), (std::vector<std::string>{"exit A", "cleanup A", "view end"}));
+    EXPECT_EQ(director->getOpenGLView(), nullptr);
+    EXPECT_EQ(director->getRunningScene(), nullptr);
+}
+
 TEST_F(DirectorTest, ReplaceBeforeTheFirstFrameReplacesThePendingScene)
 {
     director->runWithScene(ProbeScene::create("A", &log));

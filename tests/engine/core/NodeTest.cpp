@@ -142,6 +142,36 @@ TEST_F(NodeTest, BoundingBoxOfAScaledNodeAndLayersIgnoreTheAnchor)
     EXPECT_EQ(layer->convertToWorldSpace(Vec2::ZERO), Vec2(10, 20));
 }
 
+TEST_F(NodeTest, AncestorChainsAndAdditionalTransform)
+{
+    Node* root = Node::create();
+    Node* middle = Node::create();
+    Node* leaf = Node::create();
+    root->addChild(middle);
+    middle->addChild(leaf);
+    root->setPosition(100, 0);
+    middle->setPosition(10, 0);
+    middle->setScale(2);
+    leaf->setPosition(1, 1);
+
+    // Up to (not including) the ancestor: root's offset is left out.
+    const AffineTransform toRoot = leaf->getNodeToParentAffineTransform(root);
+    EXPECT_EQ(PointApplyAffineTransform(Vec2(0, 0), toRoot), Vec2(12, 2));
+    EXPECT_EQ(leaf->convertToWorldSpace(Vec2(0, 0)), Vec2(112, 2));
+
+    // The additional transform applies after the node's own, in its local space.
+    leaf->setAdditionalTransform(AffineTransformMakeIdentity());
+    EXPECT_EQ(leaf->convertToWorldSpace(Vec2(0, 0)), Vec2(112, 2));
+    leaf->setAdditionalTransform(AffineTransformTranslate(AffineTransform::IDENTITY, 5, 0));
+    EXPECT_EQ(leaf->convertToWorldSpace(Vec2(0, 0)), Vec2(122, 2));
+    leaf->setAdditionalTransform(static_cast<const Mat4*>(nullptr));
+    EXPECT_EQ(leaf->convertToWorldSpace(Vec2(0, 0)), Vec2(112, 2));
+
+    const Vec2 local = PointApplyAffineTransform(Vec2(112, 2), leaf->getWorldToNodeAffineTransform());
+    EXPECT_NEAR(local.x, 0, 1e-4f);
+    EXPECT_NEAR(local.y, 0, 1e-4f);
+}
+
 TEST_F(NodeTest, CascadeOpacityReachesDescendantsOnlyWhenEnabled)
 {
     Node* parent = Node::create();

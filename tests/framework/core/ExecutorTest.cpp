@@ -1,6 +1,8 @@
 #include "framework/core/ActionQueue.h"
 #include "framework/core/Executor.h"
 
+#include "engine/base/Ref.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -98,6 +100,37 @@ TEST(Executor, DestructionWaitsForTheRunningTaskOnly)
     opener.join();
     EXPECT_TRUE(firstFinished.load());
     EXPECT_FALSE(secondRan.load());
+}
+
+namespace {
+
+// Counts its own destruction, so a test can see when an autoreleased object is freed.
+class Tracked : public cocos2d::Ref {
+public:
+    explicit Tracked(std::atomic<int>& deaths) : m_deaths(deaths) {}
+    ~Tracked() override { ++m_deaths; }
+
+private:
+    std::atomic<int>& m_deaths;
+};
+
+}  // namespace
+
+TEST(Executor, ObjectsAutoreleasedByATaskAreFreedWhenTheTaskEnds)
+{
+    std::atomic<int> deaths{0};
+    std::promise<void> taskDone;
+    std::promise<void> nextStarted;
+    Executor executor(1);
+    executor.enqueue([&] {
+        (new Tracked(deaths))->autorelease();
+        taskDone.set_value();
+    });
+    // The single worker runs this task only after the first one's pool was drained.
+    executor.enqueue([&] { nextStarted.set_value(); });
+    taskDone.get_future().wait();
+    nextStarted.get_future().wait();
+    EXPECT_EQ(deaths.load(), 1);
 }
 
 TEST(ActionQueue, PostedDuringARunWaitsForTheNextRun)
