@@ -52,6 +52,7 @@ struct AtlasPage {
 
 struct AtlasRegion {
     std::string name;
+    // Position in the page; width and height are the image's own (unturned) size.
     int x = 0;
     int y = 0;
     int width = 0;

@@ -54,8 +54,16 @@ cocos2d::SpriteFrame* makeFrame(const SpriteSheetParser_SimpleXml::SpriteData& s
         }
         std::vector<unsigned short> indices;
         indices.reserve(sprite.triangles.size());
+        bool valid = sprite.triangles.size() % 3 == 0;
         for (int index : sprite.triangles) {
-            indices.push_back(static_cast<unsigned short>(index));
+            const auto value = static_cast<unsigned short>(index);
+            // An index past the vertices would make the renderer read outside them: such a
+            // sheet keeps the plain quad.
+            valid = valid && size_t(value) < count;
+            indices.push_back(value);
+        }
+        if (!valid) {
+            return frame;
         }
         cocos2d::PolygonInfo polygon;
         polygon.setTriangles(std::move(verts), std::move(indices));

@@ -1,0 +1,266 @@
+#include "framework/skeleton/SkeletonAnimation.h"
+
+#include "engine/gl/GLProgram.h"
+#include "engine/gl/GLProgramState.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/textures/Texture2D.h"
+#include "framework/skeleton/SkeletonAtlas.h"
+
+namespace spine {
+
+namespace {
+
+uint8_t toByte(float value)
+{
+    if (value <= 0.0f) {
+        return 0;
+    }
+    if (value >= 1.0f) {
+        return 255;
+    }
+    return static_cast<uint8_t>(value * 255.0f + 0.5f);
+}
+
+struct Batch {
+    cocos2d::Texture2D* texture;
+    size_t firstVertex;
+    size_t firstIndex;
+    int vertexCount;
+    int indexCount;
+};
+
+}  // namespace
+
+// SkeletonRenderer
+
+SkeletonRenderer::~SkeletonRenderer() = default;
+
+bool SkeletonRenderer::initWithData(const SkeletonData* data)
+{
+    if (!data || !Node::init()) {
+        return false;
+    }
+    skeletonData = data;
+    skeleton = std::make_unique<Skeleton>(data);
+    setContentSize(cocos2d::Size(data->width, data->height));
+    setGLProgramState(cocos2d::GLProgramState::getOrCreateWithGLProgramName(
+        cocos2d::GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
+    return true;
+}
+
+Bone* SkeletonRenderer::findBone(const std::string& name) const
+{
+    return skeleton ? skeleton->findBone(name) : nullptr;
+}
+
+Slot* SkeletonRenderer::findSlot(const std::string& name) const
+{
+    return skeleton ? skeleton->findSlot(name) : nullptr;
+}
+
+bool SkeletonRenderer::setSkin(const std::string& name)
+{
+    return skeleton && skeleton->setSkinByName(name);
+}
+
+void SkeletonRenderer::setToSetupPose()
+{
+    if (skeleton) {
+        skeleton->setToSetupPose();
+        skeleton->updateWorldTransform();
+    }
+}
+
+void SkeletonRenderer::draw(cocos2d::Renderer* renderer, const cocos2d::Mat4& transform, uint32_t flags)
+{
+    if (!skeleton || !getGLProgramState()) {
+        return;
+    }
+    vertices.clear();
+    indices.clear();
+    std::vector<Batch> batches;
+    const cocos2d::Color3B& nodeColor = getDisplayedColor();
+    const float nodeAlpha = getDisplayedOpacity() / 255.0f;
+
+    for (const Slot& slot : skeleton->getSlots()) {
+        if (!slot.attachment || slot.attachment->type != ATTACHMENT_REGION) {
+            continue;
+        }
+        const auto* attachment = static_cast<const RegionAttachment*>(slot.attachment);
+        const AtlasRegion* region = attachment->region;
+        if (!region || !region->page || !region->page->texture) {
+            continue;
+        }
+        cocos2d::Texture2D* texture = region->page->texture;
+        float world[8];
+        const Bone& bone = *slot.bone;
+        attachment->computeWorldVertices(bone.a, bone.b, bone.c, bone.d, bone.worldX, bone.worldY, world);
+
+        const float a = skeleton->color.a * slot.color.a * attachment->color.a * nodeAlpha;
+        float r = skeleton->color.r * slot.color.r * attachment->color.r * nodeColor.r / 255.0f;
+        float g = skeleton->color.g * slot.color.g * attachment->color.g * nodeColor.g / 255.0f;
+        float b = skeleton->color.b * slot.color.b * attachment->color.b * nodeColor.b / 255.0f;
+        if (texture->hasPremultipliedAlpha()) {
+            r *= a;
+            g *= a;
+            b *= a;
+        }
+        const cocos2d::Color4B color(toByte(r), toByte(g), toByte(b), toByte(a));
+
+        // Corners in the attachment's order: bottom-left, top-left, top-right, bottom-right.
+        cocos2d::Tex2F uv[4];
+        if (region->rotate) {
+            uv[0] = cocos2d::Tex2F(region->u2, region->v2);
+            uv[1] = cocos2d::Tex2F(region->u, region->v2);
+            uv[2] = cocos2d::Tex2F(region->u, region->v);
+            uv[3] = cocos2d::Tex2F(region->u2, region->v);
+        } else {
+            uv[0] = cocos2d::Tex2F(region->u, region->v2);
+            uv[1] = cocos2d::Tex2F(region->u, region->v);
+            uv[2] = cocos2d::Tex2F(region->u2, region->v);
+            uv[3] = cocos2d::Tex2F(region->u2, region->v2);
+        }
+
+        // A batch's indices are 16-bit: a full one starts the next.
+        if (batches.empty() || batches.back().texture != texture || batches.back().vertexCount + 4 > 65535) {
+            batches.push_back(Batch{texture, vertices.size(), indices.size(), 0, 0});
+        }
+        Batch& batch = batches.back();
+        const auto base = static_cast<unsigned short>(batch.vertexCount);
+        for (int i = 0; i < 4; ++i) {
+            cocos2d::V3F_C4B_T2F v;
+            v.vertices = cocos2d::Vec3(world[2 * i], world[2 * i + 1], 0.0f);
+            v.colors = color;
+            v.texCoords = uv[i];
+            vertices.push_back(v);
+        }
+        for (unsigned short index : {0, 1, 2, 2, 3, 0}) {
+            indices.push_back(static_cast<unsigned short>(base + index));
+        }
+        batch.vertexCount += 4;
+        batch.indexCount += 6;
+    }
+
+    while (commands.size() < batches.size()) {
+        commands.push_back(std::make_unique<cocos2d::TrianglesCommand>());
+    }
+    for (size_t i = 0; i < batches.size(); ++i) {
+        const Batch& batch = batches[i];
+        cocos2d::TrianglesCommand::Triangles triangles;
+        triangles.verts = vertices.data() + batch.firstVertex;
+        triangles.indices = indices.data() + batch.firstIndex;
+        triangles.vertCount = batch.vertexCount;
+        triangles.indexCount = batch.indexCount;
+        const cocos2d::BlendFunc blend = batch.texture->hasPremultipliedAlpha()
+                                             ? cocos2d::BlendFunc::ALPHA_PREMULTIPLIED
+                                             : cocos2d::BlendFunc::ALPHA_NON_PREMULTIPLIED;
+        commands[i]->init(getGlobalZOrder(), batch.texture, getGLProgramState(), blend, triangles, transform, flags);
+        renderer->addCommand(commands[i].get());
+    }
+}
+
+// SkeletonAnimation
+
+SkeletonAnimation::~SkeletonAnimation() = default;
+
+bool SkeletonAnimation::initWithData(const SkeletonData* data)
+{
+    if (!SkeletonRenderer::initWithData(data)) {
+        return false;
+    }
+    state = std::make_unique<AnimationState>();
+    state->listener = [this](AnimationState*, EventType type, TrackEntry* entry, const Event* event) {
+        onStateEvent(type, entry, event);
+    };
+    return true;
+}
+
+TrackEntry* SkeletonAnimation::setAnimation(int trackIndex, const std::string& name, bool loop)
+{
+    const Animation* animation = skeletonData ? skeletonData->findAnimation(name) : nullptr;
+    if (!animation || !state) {
+        return nullptr;
+    }
+    return state->setAnimation(trackIndex, animation, loop);
+}
+
+TrackEntry* SkeletonAnimation::addAnimation(int trackIndex, const std::string& name, bool loop, float delay)
+{
+    const Animation* animation = skeletonData ? skeletonData->findAnimation(name) : nullptr;
+    if (!animation || !state) {
+        return nullptr;
+    }
+    return state->addAnimation(trackIndex, animation, loop, delay);
+}
+
+TrackEntry* SkeletonAnimation::getCurrent(int trackIndex) const
+{
+    return state ? state->getCurrent(trackIndex) : nullptr;
+}
+
+void SkeletonAnimation::clearTrack(int trackIndex)
+{
+    if (state) {
+        state->clearTrack(trackIndex);
+    }
+}
+
+void SkeletonAnimation::clearTracks()
+{
+    if (state) {
+        state->clearTracks();
+    }
+}
+
+void SkeletonAnimation::onEnter()
+{
+    SkeletonRenderer::onEnter();
+    scheduleUpdate();
+}
+
+void SkeletonAnimation::onExit()
+{
+    unscheduleUpdate();
+    SkeletonRenderer::onExit();
+}
+
+void SkeletonAnimation::update(float delta)
+{
+    if (!skeleton || !state) {
+        return;
+    }
+    delta *= timeScale;
+    skeleton->time += delta;
+    state->update(delta);
+    skeleton->setToSetupPose();
+    state->apply(*skeleton);
+    skeleton->updateWorldTransform();
+}
+
+void SkeletonAnimation::onStateEvent(EventType type, TrackEntry* entry, const Event* event)
+{
+    switch (type) {
+    case ANIMATION_START:
+        if (startListener) {
+            startListener(entry);
+        }
+        break;
+    case ANIMATION_END:
+        if (endListener) {
+            endListener(entry);
+        }
+        break;
+    case ANIMATION_COMPLETE:
+        if (completeListener) {
+            completeListener(entry);
+        }
+        break;
+    case ANIMATION_EVENT:
+        if (eventListener) {
+            eventListener(entry, event);
+        }
+        break;
+    }
+}
+
+}  // namespace spine

@@ -1,0 +1,405 @@
+// Placeholder sprite sheets and skeletal animations: the HUD icon font (simple XML sheet), a few
+// frame-animation sheets (LibGDX text atlas and simple XML sheets) whose frames the scripts in
+// resources/animations name, and the skeletons "hud/levelup", "menu/menu_logo" and "fx/ko_fx"
+// in the project's skeleton JSON form with their atlases.
+#include "tools/assetgen/AssetGen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using assetgen::Raster;
+using assetgen::rgba;
+
+// A 3 x 5 pixel pattern per character, rows top to bottom, "#" set.
+const std::map<std::string, std::vector<std::string>>& glyphPatterns()
+{
+    static const std::map<std::string, std::vector<std::string>> patterns = {
+        {"0", {"###", "#.#", "#.#", "#.#", "###"}},  {"1", {".#.", "##.", ".#.", ".#.", "###"}},
+        {"2", {"###", "..#", "###", "#..", "###"}},  {"3", {"###", "..#", ".##", "..#", "###"}},
+        {"4", {"#.#", "#.#", "###", "..#", "..#"}},  {"5", {"###", "#..", "###", "..#", "###"}},
+        {"6", {"###", "#..", "###", "#.#", "###"}},  {"7", {"###", "..#", ".#.", ".#.", ".#."}},
+        {"8", {"###", "#.#", "###", "#.#", "###"}},  {"9", {"###", "#.#", "###", "..#", "###"}},
+        {"period", {"...", "...", "...", "...", ".#."}}, {"colon", {"...", ".#.", "...", ".#.", "..."}},
+        {"comma", {"...", "...", "...", ".#.", "#.."}},  {"equal", {"...", "###", "...", "###", "..."}},
+        {"minus", {"...", "...", "###", "...", "..."}},  {"plus", {"...", ".#.", "###", ".#.", "..."}},
+        {"multiply", {"...", "#.#", ".#.", "#.#", "..."}}, {"x", {"...", "#.#", ".#.", "#.#", "..."}},
+        {"percent", {"#.#", "..#", ".#.", "#..", "#.#"}}, {"slash", {"..#", "..#", ".#.", "#..", "#.."}},
+        {"infinite", {"...", "###", "#.#", "###", "..."}},
+    };
+    return patterns;
+}
+
+// One sprite of a simple XML sheet.
+struct SheetSprite {
+    std::string name;
+    int x, y, w, h;
+};
+
+std::string simpleXml(const std::string& imageName, int width, int height, const std::vector<SheetSprite>& sprites)
+{
+    std::ostringstream out;
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out << "<TextureAtlas imagePath=\"" << imageName << "\" width=\"" << width << "\" height=\"" << height
+        << "\">\n";
+    for (const auto& s : sprites) {
+        out << "    <sprite n=\"" << s.name << "\" x=\"" << s.x << "\" y=\"" << s.y << "\" w=\"" << s.w << "\" h=\""
+            << s.h << "\"/>\n";
+    }
+    out << "</TextureAtlas>\n";
+    return out.str();
+}
+
+// One region of a LibGDX text atlas; `rotated` regions are stored turned 90 degrees clockwise.
+struct AtlasRegion {
+    std::string name;
+    int x, y, w, h;
+    bool rotated = false;
+};
+
+std::string textAtlas(const std::string& pageName, int width, int height, const std::vector<AtlasRegion>& regions)
+{
+    std::ostringstream out;
+    out << "\n" << pageName << "\n";
+    out << "size: " << width << "," << height << "\n";
+    out << "format: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n";
+    for (const auto& r : regions) {
+        out << r.name << "\n";
+        out << "  rotate: " << (r.rotated ? "true" : "false") << "\n";
+        out << "  xy: " << r.x << ", " << r.y << "\n";
+        out << "  size: " << r.w << ", " << r.h << "\n";
+        out << "  orig: " << r.w << ", " << r.h << "\n";
+        out << "  offset: 0, 0\n";
+        out << "  index: -1\n";
+    }
+    return out.str();
+}
+
+bool generateHudFont(assetgen::Context& ctx)
+{
+    // Each glyph is its 3 x 5 pattern at 2x, 8 x 12 pixels with a dark outline; icons follow.
+    const int cell = 12;
+    const int glyphW = 8;
+    Raster sheet(256, 32, 0);
+    std::vector<SheetSprite> sprites;
+    int x = 0;
+    for (const auto& entry : glyphPatterns()) {
+        Raster glyph(glyphW, cell, 0);
+        for (int row = 0; row < 5; ++row) {
+            for (int col = 0; col < 3; ++col) {
+                if (entry.second[size_t(row)][size_t(col)] == '#') {
+                    glyph.fillRect(1 + col * 2, 1 + row * 2, 2, 2, rgba(250, 240, 210));
+                }
+            }
+        }
+        sheet.blit(glyph, x, 0);
+        sprites.push_back({"hud_" + entry.first + ".png", x, 0, glyphW, cell});
+        x += glyphW + 2;
+    }
+    // Icons placed inside value texts with "{name}".
+    const std::vector<std::pair<std::string, uint32_t>> icons = {
+        {"coin", rgba(240, 200, 40)}, {"wood", rgba(150, 100, 50)}, {"stone", rgba(150, 150, 150)},
+        {"townsfolk", rgba(90, 140, 220)}, {"star", rgba(250, 230, 90)}};
+    x = 0;
+    for (const auto& icon : icons) {
+        Raster image(12, 12, 0);
+        image.fillCircle(6.0f, 6.0f, 5.5f, icon.second);
+        image.fillCircle(6.0f, 6.0f, 2.0f, rgba(255, 255, 255, 200));
+        sheet.blit(image, x, 16);
+        sprites.push_back({icon.first + ".png", x, 16, 12, 12});
+        x += 14;
+    }
+    return ctx.writePng("images/hud/fonts.png", sheet)
+           && ctx.writeText("images/hud/fonts.xml", simpleXml("fonts.png", sheet.width, sheet.height, sprites));
+}
+
+// A row of frames of one small figure in changing colours, for frame animations.
+Raster frameImage(int w, int h, uint32_t body, int phase)
+{
+    Raster r(w, h, 0);
+    const float cx = w / 2.0f + float(phase % 2 ? 1 : -1);
+    r.fillCircle(cx, h * 0.6f, w * 0.35f, body);
+    r.fillCircle(cx + w * 0.15f, h * 0.3f, w * 0.18f, body);
+    r.fillRect(int(cx) + w / 4, int(h * 0.25f), 3, 2, rgba(230, 140, 30));
+    r.strokeRect(0, 0, w, h, 1, rgba(40, 30, 20, 120));
+    return r;
+}
+
+bool generateAnimationSheets(assetgen::Context& ctx)
+{
+    bool ok = true;
+    {
+        // Sparkle effect: LibGDX text atlas, one frame stored rotated.
+        Raster sheet(64, 64, 0);
+        std::vector<AtlasRegion> regions;
+        for (int i = 0; i < 4; ++i) {
+            Raster frame(16, 16, 0);
+            const float radius = 2.0f + 1.5f * float(i);
+            frame.fillCircle(8.0f, 8.0f, radius, rgba(255, 240, 150, uint8_t(255 - i * 40)));
+            frame.fillRect(7, 0, 2, 16, rgba(255, 255, 220, 160));
+            sheet.blit(frame, i * 16, 0);
+            regions.push_back({"sparkle_" + std::to_string(i) + ".png", i * 16, 0, 16, 16});
+        }
+        // A 16 x 8 streak stored turned clockwise as 8 x 16.
+        Raster streak(8, 16, 0);
+        streak.fillRect(2, 0, 4, 16, rgba(255, 220, 120));
+        sheet.blit(streak, 0, 16);
+        regions.push_back({"sparkle_streak.png", 0, 16, 16, 8, true});
+        ok = ok && ctx.writePng("images/fx/sparkle.png", sheet)
+             && ctx.writeText("images/fx/sparkle.atlas", textAtlas("sparkle.png", 64, 64, regions));
+    }
+    {
+        // Chicken: simple XML sheet, idle and peck frames.
+        Raster sheet(128, 64, 0);
+        std::vector<SheetSprite> sprites;
+        for (int i = 0; i < 4; ++i) {
+            const bool peck = i >= 2;
+            sheet.blit(frameImage(24, 24, peck ? rgba(235, 225, 200) : rgba(250, 245, 235), i), i * 26, 0);
+            sprites.push_back({std::string(peck ? "chicken_peck_" : "chicken_idle_") + std::to_string(i % 2) + ".png",
+                               i * 26, 0, 24, 24});
+        }
+        ok = ok && ctx.writePng("images/animals/chicken.png", sheet)
+             && ctx.writeText("images/animals/chicken.xml", simpleXml("chicken.png", 128, 64, sprites));
+    }
+    {
+        // Herb garden: a bed whose plants grow in three stages of two frames each.
+        Raster sheet(256, 64, 0);
+        std::vector<SheetSprite> sprites;
+        const char* stages[] = {"growing", "ripe", "harvested"};
+        for (int s = 0; s < 3; ++s) {
+            for (int f = 0; f < 2; ++f) {
+                Raster bed(40, 32, rgba(110, 80, 50));
+                const int plants = s == 2 ? 1 : 4;
+                for (int p = 0; p < plants; ++p) {
+                    const float height = s == 0 ? 4.0f : 8.0f;
+                    bed.fillCircle(6.0f + p * 9.0f + f, 20.0f - height, height * 0.6f,
+                                   s == 1 ? rgba(60, 170, 60) : rgba(120, 190, 90));
+                }
+                const int index = s * 2 + f;
+                sheet.blit(bed, index * 42, 0);
+                sprites.push_back({std::string("herbgarden_00_") + stages[s] + "_" + std::to_string(f) + ".png",
+                                   index * 42, 0, 40, 32});
+            }
+        }
+        ok = ok && ctx.writePng("images/buildings/herbgarden.png", sheet)
+             && ctx.writeText("images/buildings/herbgarden.xml", simpleXml("herbgarden.png", 256, 64, sprites));
+    }
+    return ok;
+}
+
+// Skeletons
+
+struct SkeletonPart {
+    std::string name;
+    int w, h;
+    uint32_t colour;
+};
+
+// Packs the parts side by side into one page and writes "<base>.png" and "<base>.atlas".
+bool writeSkeletonAtlas(assetgen::Context& ctx, const std::string& base, const std::vector<SkeletonPart>& parts)
+{
+    int width = 2;
+    int height = 2;
+    for (const auto& p : parts) {
+        width += p.w + 2;
+        height = std::max(height, p.h + 4);
+    }
+    int pageW = 16;
+    while (pageW < width) {
+        pageW *= 2;
+    }
+    int pageH = 16;
+    while (pageH < height) {
+        pageH *= 2;
+    }
+    Raster page(pageW, pageH, 0);
+    std::vector<AtlasRegion> regions;
+    int x = 2;
+    for (const auto& p : parts) {
+        Raster image(p.w, p.h, p.colour);
+        image.strokeRect(0, 0, p.w, p.h, 2, rgba(40, 30, 20));
+        page.blit(image, x, 2);
+        regions.push_back({p.name, x, 2, p.w, p.h});
+        x += p.w + 2;
+    }
+    const auto slash = base.rfind('/');
+    const std::string pageName = base.substr(slash + 1) + ".png";
+    return ctx.writePng(base + ".png", page) && ctx.writeText(base + ".atlas", textAtlas(pageName, pageW, pageH, regions));
+}
+
+bool generateLevelUp(assetgen::Context& ctx)
+{
+    if (!writeSkeletonAtlas(ctx, "images/hud/levelup",
+                            {{"banner", 240, 60, rgba(170, 40, 40)}, {"star", 48, 48, rgba(250, 210, 60)}})) {
+        return false;
+    }
+    const char* json = R"({
+  "skeleton": { "width": 320, "height": 220 },
+  "bones": [
+    { "name": "root" },
+    { "name": "banner", "parent": "root", "y": 60 },
+    { "name": "star", "parent": "root", "y": 150 },
+    { "name": "level", "parent": "root", "y": 110 },
+    { "name": "text1", "parent": "root", "y": 60 },
+    { "name": "text2", "parent": "root", "y": 35 },
+    { "name": "text3", "parent": "root", "y": 10 }
+  ],
+  "slots": [
+    { "name": "banner", "bone": "banner", "attachment": "banner" },
+    { "name": "star", "bone": "star", "attachment": "star" },
+    { "name": "LEVELUP_LEVEL", "bone": "level" },
+    { "name": "LEVELUP_TEXT_01", "bone": "text1" },
+    { "name": "LEVELUP_TEXT_02", "bone": "text2" },
+    { "name": "LEVELUP_TEXT_03", "bone": "text3" },
+    { "name": "hitbox", "bone": "root", "attachment": "hitbox" }
+  ],
+  "skins": {
+    "default": {
+      "banner": { "banner": { "type": "region", "width": 240, "height": 60 } },
+      "star": { "star": { "type": "region", "width": 48, "height": 48 } },
+      "hitbox": { "hitbox": { "type": "boundingbox", "vertices": [ -160, 0, 160, 0, 160, 220, -160, 220 ] } }
+    }
+  },
+  "animations": {
+    "levelup_1": {
+      "bones": {
+        "banner": { "scale": [ { "time": 0, "x": 0.2, "y": 0.2 }, { "time": 0.3, "x": 1, "y": 1 } ] },
+        "star": { "rotate": [ { "time": 0, "angle": 0 }, { "time": 2.5, "angle": 360 } ] }
+      },
+      "slots": {
+        "banner": { "color": [ { "time": 0, "color": "ffffff00" }, { "time": 0.3, "color": "ffffffff" },
+                               { "time": 2.2, "color": "ffffffff" }, { "time": 2.5, "color": "ffffff00" } ] },
+        "LEVELUP_TEXT_02": { "color": [ { "time": 0, "color": "ffffff00" } ] },
+        "LEVELUP_TEXT_03": { "color": [ { "time": 0, "color": "ffffff00" } ] }
+      }
+    },
+    "levelup_2": {
+      "bones": {
+        "banner": { "scale": [ { "time": 0, "x": 0.2, "y": 0.2 }, { "time": 0.3, "x": 1, "y": 1.2 } ] },
+        "star": { "rotate": [ { "time": 0, "angle": 0 }, { "time": 3.0, "angle": 360 } ] }
+      },
+      "slots": {
+        "LEVELUP_TEXT_03": { "color": [ { "time": 0, "color": "ffffff00" } ] }
+      },
+      "duration": 3.0
+    },
+    "levelup_3": {
+      "bones": {
+        "banner": { "scale": [ { "time": 0, "x": 0.2, "y": 0.2 }, { "time": 0.3, "x": 1, "y": 1.4 } ] },
+        "star": { "rotate": [ { "time": 0, "angle": 0 }, { "time": 3.5, "angle": 360 } ] }
+      },
+      "duration": 3.5
+    }
+  }
+}
+)";
+    return ctx.writeText("images/hud/levelup.json", json);
+}
+
+bool generateMenuLogo(assetgen::Context& ctx)
+{
+    if (!writeSkeletonAtlas(ctx, "images/menu/menu_logo",
+                            {{"logo", 200, 80, rgba(60, 90, 150)}, {"logo_win", 200, 80, rgba(200, 160, 50)},
+                             {"shine", 24, 80, rgba(255, 255, 255, 140)}})) {
+        return false;
+    }
+    const char* json = R"({
+  "skeleton": { "width": 220, "height": 100 },
+  "bones": [
+    { "name": "root" },
+    { "name": "logo", "parent": "root", "y": 50 },
+    { "name": "shine", "parent": "logo", "x": -100 }
+  ],
+  "slots": [
+    { "name": "logo", "bone": "logo", "attachment": "logo" },
+    { "name": "shine", "bone": "shine", "color": "ffffff00", "attachment": "shine" },
+    { "name": "hitbox", "bone": "logo", "attachment": "hitbox" }
+  ],
+  "skins": {
+    "default": {
+      "logo": { "logo": { "type": "region", "width": 200, "height": 80 } },
+      "shine": { "shine": { "type": "region", "width": 24, "height": 80 } },
+      "hitbox": { "hitbox": { "type": "boundingbox", "vertices": [ -100, -40, 100, -40, 100, 40, -100, 40 ] } }
+    },
+    "win": {
+      "logo": { "logo": { "type": "region", "path": "logo_win", "width": 200, "height": 80 } }
+    }
+  },
+  "animations": {
+    "start": {
+      "bones": {
+        "logo": { "scale": [ { "time": 0, "x": 0.1, "y": 0.1 }, { "time": 0.6, "x": 1.1, "y": 1.1 },
+                             { "time": 0.8, "x": 1, "y": 1 } ] }
+      },
+      "slots": {
+        "logo": { "color": [ { "time": 0, "color": "ffffff00" }, { "time": 0.4, "color": "ffffffff" } ] }
+      },
+      "duration": 1.0
+    },
+    "idle": {
+      "bones": {
+        "shine": { "translate": [ { "time": 0, "x": 0, "y": 0 }, { "time": 2, "x": 200, "y": 0 } ] }
+      },
+      "slots": {
+        "shine": { "color": [ { "time": 0, "color": "ffffff00" }, { "time": 0.5, "color": "ffffffaa" },
+                              { "time": 1.5, "color": "ffffffaa" }, { "time": 2, "color": "ffffff00" } ] }
+      },
+      "duration": 4.0
+    }
+  }
+}
+)";
+    return ctx.writeText("images/menu/menu_logo.json", json);
+}
+
+bool generateKoEffect(assetgen::Context& ctx)
+{
+    if (!writeSkeletonAtlas(ctx, "images/fx/ko_fx", {{"ko_star", 16, 16, rgba(250, 220, 60)}})) {
+        return false;
+    }
+    const char* json = R"({
+  "skeleton": { "width": 64, "height": 32 },
+  "bones": [
+    { "name": "root" },
+    { "name": "ring", "parent": "root", "y": 16 },
+    { "name": "star1", "parent": "ring", "x": 20 },
+    { "name": "star2", "parent": "ring", "x": -10, "y": 8 },
+    { "name": "star3", "parent": "ring", "x": -10, "y": -8 }
+  ],
+  "slots": [
+    { "name": "star1", "bone": "star1", "attachment": "ko_star" },
+    { "name": "star2", "bone": "star2", "attachment": "ko_star" },
+    { "name": "star3", "bone": "star3", "attachment": "ko_star" }
+  ],
+  "skins": {
+    "default": {
+      "star1": { "ko_star": { "type": "region", "width": 16, "height": 16 } },
+      "star2": { "ko_star": { "type": "region", "width": 16, "height": 16 } },
+      "star3": { "ko_star": { "type": "region", "width": 16, "height": 16 } }
+    }
+  },
+  "animations": {
+    "idle": {
+      "bones": {
+        "ring": { "rotate": [ { "time": 0, "angle": 0 }, { "time": 1.2, "angle": 360 } ],
+                  "scale": [ { "time": 0, "x": 1, "y": 0.5 }, { "time": 1.2, "x": 1, "y": 0.5 } ] }
+      }
+    }
+  }
+}
+)";
+    return ctx.writeText("images/fx/ko_fx.json", json);
+}
+
+}  // namespace
+
+ASSETGEN_REGISTER("hud_sprite_font", generateHudFont);
+ASSETGEN_REGISTER("animation_sheets", generateAnimationSheets);
+ASSETGEN_REGISTER("skeleton_levelup", generateLevelUp);
+ASSETGEN_REGISTER("skeleton_menu_logo", generateMenuLogo);
+ASSETGEN_REGISTER("skeleton_ko_fx", generateKoEffect);
