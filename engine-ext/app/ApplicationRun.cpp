@@ -1,0 +1,150 @@
+// The run loop and frame interval of the engine's application class (declared by the engine,
+// defined here because they need the desktop view and the platform layer).
+#include "engine-ext/app/ApplicationConfig.h"
+#include "engine-ext/app/ApplicationShutdown.h"
+#include "engine-ext/app/FramePacing.h"
+#include "engine-ext/app/OpenGLView.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/core/Director.h"
+#include "engine/platform/Application.h"
+#include "platform/mainthread/MainThreadQueue.h"
+#include "platform/managers/CCSingleton.h"
+#include "platform/store/StoreClient.h"
+
+#include <GLFW/glfw3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <thread>
+
+namespace cocos2d {
+
+namespace {
+
+// The monitor whose refresh rate paces the frames: the view's, else the primary monitor, which
+// then becomes the view's.
+GLFWmonitor* pacingMonitor(GLFWView* view)
+{
+    if (!view || !view->isOpenGLReady()) {
+        return nullptr;
+    }
+    GLFWmonitor* monitor = view->getMonitor();
+    if (!monitor) {
+        monitor = glfwGetPrimaryMonitor();
+        view->setMonitor(monitor);
+    }
+    return monitor;
+}
+
+} // namespace
+
+int Application::run()
+{
+    ApplicationConfig config;
+    return run(config);
+}
+
+int Application::run(ApplicationConfig& config)
+{
+    Director* director = Director::getInstance();
+    OpenGLView* view = OpenGLView::create(config);
+    if (view && view->isOpenGLReady()) {
+        director->setOpenGLView(view);
+        qvutil::installMainThreadPump();
+    }
+
+    _frameIntervalMs = frameIntervalForRefreshRate(monitorRefreshRate(pacingMonitor(view)));
+    _frameLimiter = false;
+
+    if (!view || !view->isOpenGLReady()) {
+        // Without a window there is nothing to run frames for; shut down instead of spinning.
+        std::fprintf(stderr, "The game window could not be created. %s\n",
+                     view ? view->getErrorText().c_str() : "");
+        if (view) {
+            view->retain();
+        }
+        runShutdownSequence(this, view);
+        return 1;
+    }
+
+    // Frames run from the launch on, before the first scene exists: the platform pump inside them
+    // delivers the message that starts that scene.
+    director->startAnimation();
+    if (!applicationDidFinishLaunching()) {
+        return 1;
+    }
+
+    view->retain();
+    uint32_t last = currentMilliseconds();
+    while (!view->windowShouldClose()) {
+        view->pollEvents();
+        director->mainLoop();
+        if (_frameLimiter) {
+            const uint32_t now = currentMilliseconds();
+            const uint32_t sleepMs = limiterSleepMilliseconds(elapsedMilliseconds(now, last), _frameIntervalMs);
+            if (sleepMs > 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
+            }
+            // The time before the sleep: the sleep counts towards the next frame.
+            last = now;
+        }
+    }
+
+    runShutdownSequence(this, view);
+    return 0;
+}
+
+void Application::setAnimationInterval(float interval)
+{
+    Director* director = Director::peekInstance();
+    auto* view = director ? dynamic_cast<GLFWView*>(director->getOpenGLView()) : nullptr;
+    const AnimationIntervalSettings settings =
+        animationIntervalSettings(interval, monitorRefreshRate(pacingMonitor(view)));
+    if (!settings.accepted) {
+        return;
+    }
+    _frameIntervalMs = settings.frameIntervalMs;
+    _frameLimiter = settings.limiter;
+    if (view && view->isOpenGLReady()) {
+        glfwSwapInterval(settings.swapInterval);
+    }
+}
+
+float Application::getAnimationInterval()
+{
+    return float(double(_frameIntervalMs) / 1000.0);
+}
+
+void runShutdownSequence(Application* app, GLView* view)
+{
+    if (app) {
+        try {
+            app->applicationWillTerminate();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "Shut-down: the termination hook failed: %s\n", e.what());
+        } catch (...) {
+            std::fprintf(stderr, "Shut-down: the termination hook failed.\n");
+        }
+    }
+
+    PoolManager::getInstance()->getCurrentPool()->clear();
+
+    if (Director* director = Director::peekInstance()) {
+        director->reset();
+        if (GLView* directorView = director->getOpenGLView()) {
+            directorView->end();
+            director->setOpenGLView(nullptr);
+        }
+        director->release();
+    }
+
+    if (view) {
+        view->release();
+    }
+
+    SteamAPI_Shutdown();
+    qvutil::releaseSingletons();
+}
+
+} // namespace cocos2d
