@@ -183,11 +183,11 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
         if (child->getLocalZOrder() >= 0) {
             break;
         }
-        child->visit(renderer, _modelViewTransform, flags);
+        visitHeld(child, renderer, flags);
     }
     draw(renderer, _modelViewTransform, flags);
     for (; i < _children.size(); ++i) {
-        _children.at(i)->visit(renderer, _modelViewTransform, flags);
+        visitHeld(_children.at(i), renderer, flags);
     }
 
     _afterVisitCmd.init(_globalZOrder);

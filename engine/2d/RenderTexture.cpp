@@ -97,7 +97,8 @@ bool RenderTexture::initWithWidthAndHeight(int w, int h, Texture2D::PixelFormat 
     _sprite->setFlippedY(true);
     _sprite->setBlendFunc(BlendFunc::ALPHA_PREMULTIPLIED);
     _sprite->setOpacityModifyRGB(true);
-    _sprite->setParent(this);
+    // Not a child and no parent: visit() draws it in this node's space, and users may move it
+    // into a tree of their own (remove from its parent, then addChild).
     setContentSize(Size(float(w), float(h)));
     return true;
 }

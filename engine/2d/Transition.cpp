@@ -26,6 +26,11 @@ TransitionScene* TransitionScene::create(float t, Scene* scene)
 
 TransitionScene::~TransitionScene()
 {
+    // A transition dropped for another transition never exits; the actions on its children
+    // (the fade layer's sequence calls back into this object) must not outlive it.
+    for (Node* child : _children) {
+        child->cleanup();
+    }
     CC_SAFE_RELEASE(_inScene);
     CC_SAFE_RELEASE(_outScene);
 }
@@ -168,7 +173,9 @@ void TransitionFade::onEnter()
 void TransitionFade::onExit()
 {
     TransitionScene::onExit();
-    removeChildByTag(kSceneFadeTag, false);
+    // With cleanup: a fade replaced before its end would otherwise keep running and call back
+    // into this transition after it is gone.
+    removeChildByTag(kSceneFadeTag, true);
 }
 
 } // namespace cocos2d

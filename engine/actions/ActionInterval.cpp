@@ -188,7 +188,9 @@ Sequence* Sequence::reverse() const
 
 void Sequence::startWithTarget(Node* target)
 {
-    _split = _duration > FLT_EPSILON ? _actions[0]->getDuration() / _duration : 0.0f;
+    // The duration is never below FLT_EPSILON, so a zero-length interval action followed by an
+    // instant one still gets the whole first share and the instant one waits for the next tick.
+    _split = _duration > 0.0f ? _actions[0]->getDuration() / _duration : 0.0f;
     ActionInterval::startWithTarget(target);
     _last = -1;
 }

@@ -626,7 +626,7 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
         for (; i < _children.size(); ++i) {
             Node* child = _children.at(i);
             if (child->_localZOrder < 0) {
-                child->visit(renderer, _modelViewTransform, flags);
+                visitHeld(child, renderer, flags);
             } else {
                 break;
             }
@@ -635,13 +635,27 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
             draw(renderer, _modelViewTransform, flags);
         }
         for (; i < _children.size(); ++i) {
-            _children.at(i)->visit(renderer, _modelViewTransform, flags);
+            visitHeld(_children.at(i), renderer, flags);
         }
     } else if (visibleByCamera) {
         draw(renderer, _modelViewTransform, flags);
     }
 
     _director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+}
+
+void Node::visitHeld(Node* child, Renderer* renderer, uint32_t flags)
+{
+    // A child may take itself (or this node) out of the tree from its visit or draw. It is held
+    // while it visits; if it left meanwhile, the render commands it owns may already be queued,
+    // so it goes with the frame's autorelease pool, after the renderer has run them.
+    child->retain();
+    child->visit(renderer, _modelViewTransform, flags);
+    if (child->_parent == this) {
+        child->release();
+    } else {
+        child->autorelease();
+    }
 }
 
 Rect Node::getBoundingBox() const

@@ -316,6 +316,9 @@ protected:
     void setLocalZOrderOnly(int z) { _localZOrder = z; }
     Mat4 transform(const Mat4& parentTransform);
     void markTransformDirty();
+    // Visits a child with this node's model-view transform, keeping it alive through the visit
+    // and, if it leaves the tree meanwhile, until the frame's render has run.
+    void visitHeld(Node* child, Renderer* renderer, uint32_t flags);
 
     float _rotationZ_X = 0.0f;
     float _rotationZ_Y = 0.0f;

@@ -114,14 +114,16 @@ void GLView::handleTouches(int eventCode, int num, intptr_t ids[], float xs[], f
     const auto code = EventTouch::EventCode(eventCode);
     std::vector<Touch*> touches;
     std::vector<Touch*> finished;
+    std::vector<Touch*> replaced;
     for (int i = 0; i < num && i < EventTouch::MAX_TOUCHES; ++i) {
         const Vec2 p = viewToDesign(xs[i], ys[i]);
         auto it = _touches.find(ids[i]);
         Touch* touch = nullptr;
         if (code == EventTouch::EventCode::BEGAN) {
             if (it != _touches.end()) {
-                // A begin for a touch still held: start it afresh.
-                it->second->release();
+                // A begin for a touch still held (its end was lost, e.g. with the focus): the
+                // old touch is cancelled first, so no listener keeps it as claimed.
+                replaced.push_back(it->second);
                 _touches.erase(it);
             }
             touch = new Touch();
@@ -140,18 +142,29 @@ void GLView::handleTouches(int eventCode, int num, intptr_t ids[], float xs[], f
         }
         touches.push_back(touch);
     }
+    if (!replaced.empty()) {
+        dispatchTouches(int(EventTouch::EventCode::CANCELLED), replaced);
+        for (Touch* touch : replaced) {
+            touch->release();
+        }
+    }
+    dispatchTouches(eventCode, touches);
+    for (Touch* touch : finished) {
+        touch->release();
+    }
+}
+
+void GLView::dispatchTouches(int eventCode, const std::vector<Touch*>& touches)
+{
     if (!touches.empty()) {
         EventTouch event;
-        event.setEventCode(code);
+        event.setEventCode(EventTouch::EventCode(eventCode));
         event.setTouches(touches);
         if (Director* director = Director::peekInstance()) {
             if (EventDispatcher* dispatcher = director->getEventDispatcher()) {
                 dispatcher->dispatchEvent(&event);
             }
         }
-    }
-    for (Touch* touch : finished) {
-        touch->release();
     }
 }
 

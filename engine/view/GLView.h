@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace cocos2d {
 
@@ -85,6 +86,7 @@ protected:
 
     void updateDesignResolutionSize();
     void handleTouches(int eventCode, int num, intptr_t ids[], float xs[], float ys[]);
+    void dispatchTouches(int eventCode, const std::vector<Touch*>& touches);
 
     Size _screenSize;
     Size _designResolutionSize;

@@ -163,4 +163,23 @@ TEST_F(ActionTest, ActionRemovingItselfAndOthersDuringItsStepIsSafe)
     EXPECT_EQ(node->getNumberOfRunningActions(), 0);
 }
 
+TEST_F(ActionTest, ZeroLengthIntervalBeforeAnInstantTakesItsOwnTick)
+{
+    // A zero-length interval member ends on the tick after the start, like any other interval;
+    // the instant member after it runs then, not together with the start.
+    int frame = 0;
+    std::vector<int> fired;
+    float opacityAtCallback = -1;
+    node->runAction(Sequence::create(DelayTime::create(0.0f), CallFunc::create([&] { fired.push_back(frame); }),
+                                     nullptr));
+    node->runAction(Sequence::create(FadeOut::create(0.0f),
+                                     CallFunc::create([&] { opacityAtCallback = node->getOpacity(); }), nullptr));
+    for (frame = 1; frame <= 3; ++frame) {
+        tick(0.25f);
+    }
+    EXPECT_EQ(fired, std::vector<int>{2});
+    EXPECT_EQ(opacityAtCallback, 0.0f);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0);
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 
 #include "engine/core/Layer.h"
+#include "engine/renderer/CustomCommand.h"
 #include "engine/renderer/Renderer.h"
 
 #include <cmath>
@@ -209,6 +210,79 @@ TEST_F(NodeTest, RemoveAndCleanupStopActionsAndTimersAndSendExit)
     EXPECT_FALSE(node->isRunning());
     EXPECT_FALSE(node->isScheduled("timer"));
     node->release();
+}
+
+// A node whose draw queues a command of its own, then takes a node out of the tree: itself, or
+// its own parent. The command runs when the renderer renders, after the visit.
+class RemovingDrawNode : public Node
+{
+public:
+    struct Record
+    {
+        bool deleted = false;
+        bool aliveAfterRemoval = false;
+        bool aliveAtRender = false;
+    };
+
+    static RemovingDrawNode* create(bool removeParent, Record* record)
+    {
+        auto* node = new RemovingDrawNode();
+        node->init();
+        node->_removeParent = removeParent;
+        node->_record = record;
+        node->autorelease();
+        return node;
+    }
+
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override
+    {
+        _command.init(0.0f, transform, flags);
+        Record* record = _record;
+        _command.func = [record] { record->aliveAtRender = !record->deleted; };
+        renderer->addCommand(&_command);
+        Node* victim = _removeParent ? getParent() : this;
+        if (victim && victim->getParent()) {
+            victim->removeFromParent();
+            // The visit that called this draw still runs on the removed node.
+            _record->aliveAfterRemoval = !_record->deleted;
+        }
+    }
+
+protected:
+    ~RemovingDrawNode() override { _record->deleted = true; }
+
+private:
+    bool _removeParent = false;
+    Record* _record = nullptr;
+    CustomCommand _command;
+};
+
+TEST_F(NodeTest, NodeLeavingTheTreeDuringItsDrawLivesUntilTheFrameIsRendered)
+{
+    for (bool removeParent : {false, true}) {
+        SCOPED_TRACE(removeParent ? "draw removes the parent" : "draw removes the node itself");
+        Node* root = Node::create();
+        root->retain();
+        Node* parent = Node::create();
+        root->addChild(parent);
+        RemovingDrawNode::Record record;
+        RemovingDrawNode* node = RemovingDrawNode::create(removeParent, &record);
+        parent->addChild(node);
+        node->addChild(ProbeNode::create("later", &log));
+        parent->addChild(ProbeNode::create("sibling", &log));
+        // Only the tree holds the nodes now, as it does a frame after they were made.
+        drainPool();
+
+        root->visit(director->getRenderer(), Mat4::IDENTITY, 0);
+        director->getRenderer()->render();
+        EXPECT_TRUE(record.aliveAfterRemoval);
+        EXPECT_TRUE(record.aliveAtRender) << "the queued command of a removed node ran on freed memory";
+        EXPECT_EQ(root->getChildrenCount(), removeParent ? 0 : 1);
+        // Gone with the frame's pool.
+        drainPool();
+        EXPECT_TRUE(record.deleted);
+        root->release();
+    }
 }
 
 } // namespace

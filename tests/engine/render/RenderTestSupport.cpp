@@ -1,5 +1,6 @@
 #include "tests/engine/render/RenderTestSupport.h"
 
+#include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
 #include "engine/gl/GLStateCache.h"
@@ -99,8 +100,17 @@ void RenderFixture::SetUp()
 
 void RenderFixture::TearDown()
 {
+    // Objects a test autoreleased must go while this test's GL context is current: released in
+    // the next test's context, a texture would delete that context's texture of the same name.
+    drainPool();
     cocos2d::Director::destroyInstance();
+    drainPool();
     cocos2d::FileDelegate::setInstance(nullptr);
+}
+
+void RenderFixture::drainPool()
+{
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 cocos2d::Director* RenderFixture::director() const

@@ -76,6 +76,7 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    static void drainPool();
 
     cocos2d::Director* director() const;
     cocos2d::Renderer* renderer() const;

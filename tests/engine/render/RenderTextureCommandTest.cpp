@@ -90,6 +90,43 @@ TEST_F(RenderTextureTest, DrawnContentShowsInSpriteAndImage)
     std::filesystem::remove_all(dir);
 }
 
+TEST_F(RenderTextureTest, SpriteMovesIntoAnotherParentAndShowsTheTexture)
+{
+    // A widget takes the render texture's sprite as its own child (remove it from any parent
+    // without cleanup, then addChild) and draws it, while the render texture itself is only
+    // held, never visited.
+    RenderTexture* rt = RenderTexture::create(16, 16, Texture2D::PixelFormat::RGBA8888);
+    ASSERT_NE(rt, nullptr);
+    rt->retain();
+    Sprite* sprite = rt->getSprite();
+    sprite->retain();
+    sprite->setAnchorPoint(Vec2(0, 0));
+    sprite->removeFromParentAndCleanup(false);
+    Node* widget = Node::create();
+    widget->setPosition(40, 40);
+    widget->addChild(sprite);
+    EXPECT_EQ(sprite->getParent(), widget);
+    ASSERT_EQ(widget->getChildrenCount(), 1);
+
+    renderer()->setClearColor(Color4F(0, 0, 1, 1));
+    renderer()->clear();
+    rt->beginWithClear(1, 0, 0, 1);
+    rt->end();
+    renderer()->render();
+    widget->visit(renderer(), Mat4::IDENTITY, 0);
+    renderer()->render();
+    glFinish();
+    EXPECT_TRUE(near(at(48, 48), kRed));
+    EXPECT_TRUE(near(at(36, 36), Color4B(0, 0, 255, 255)));
+
+    // The sprite outlives the render texture without pointing back at it.
+    rt->release();
+    EXPECT_EQ(sprite->getParent(), widget);
+    sprite->removeFromParentAndCleanup(false);
+    EXPECT_EQ(sprite->getParent(), nullptr);
+    sprite->release();
+}
+
 TEST_F(RenderTextureTest, RgbWithDepthStencilAndPowerOfTwoSizes)
 {
     RenderTexture* rgb = RenderTexture::create(50, 30, Texture2D::PixelFormat::RGB888, GL_DEPTH24_STENCIL8);

@@ -117,6 +117,50 @@ TEST_F(SceneFlowTest, TransitionFadeIsBlackHalfwayAndHandsOver)
     first->release();
 }
 
+TEST_F(SceneFlowTest, FadeReplacedBeforeItEndsStopsWithIt)
+{
+    // A fade can be replaced while it runs (a quick click through a menu): by a scene, when it
+    // exits, or by a transition made while the previous scene ran, which does not hold the fade,
+    // so the fade is released without exiting. Either way the fade's actions, which call back
+    // into the transition, must end with it.
+    for (bool byTransition : {false, true}) {
+        SCOPED_TRACE(byTransition ? "replaced by a transition" : "replaced by a scene");
+        Scene* first = coloured(kRed);
+        if (director()->getRunningScene()) {
+            director()->replaceScene(first);
+        } else {
+            director()->runWithScene(first);
+        }
+        tick(0);
+        ASSERT_EQ(director()->getRunningScene(), first);
+        Scene* last = coloured(kBlue);
+        Scene* replacement = byTransition ? static_cast<Scene*>(TransitionFade::create(1.0f, last)) : last;
+        replacement->retain();
+        auto* fade = TransitionFade::create(1.0f, coloured(kGreen));
+        director()->replaceScene(fade);
+        tick(0);
+        tick(0.125f);
+        ASSERT_EQ(fade->getChildrenCount(), 1);
+        Node* fadeLayer = fade->getChildren().at(0);
+        fadeLayer->retain();
+        ASSERT_EQ(fadeLayer->getNumberOfRunningActions(), 1);
+
+        director()->replaceScene(replacement);
+        tick(0.125f);
+        ASSERT_EQ(director()->getRunningScene(), replacement);
+        EXPECT_EQ(fadeLayer->getNumberOfRunningActions(), 0);
+        for (int i = 0; i < 12; ++i) {
+            tick(0.125f);
+        }
+        if (!byTransition) {
+            EXPECT_EQ(director()->getRunningScene(), last);
+            EXPECT_TRUE(near(at(100, 100), kBlue));
+        }
+        fadeLayer->release();
+        replacement->release();
+    }
+}
+
 TEST_F(SceneFlowTest, PushedTransitionLeavesTheOutSceneUncleaned)
 {
     Scene* first = coloured(kRed);
@@ -285,6 +329,39 @@ TEST_F(SceneFlowTest, TouchesArriveInDesignCoordinates)
     // A move for a touch that never began is dropped.
     intptr_t other = 7;
     wide->handleTouchesMove(1, &other, &x, &y);
+}
+
+TEST_F(SceneFlowTest, BeginForAHeldTouchCancelsTheOldTouchFirst)
+{
+    // The end of a press can be lost (the window loses the focus); the next begin for that id
+    // must not leave the old touch claimed by a listener.
+    std::vector<std::string> log;
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&log](Touch* touch, Event*) {
+        log.push_back("began " + std::to_string(int(touch->getLocation().x)));
+        return true;
+    };
+    listener->onTouchMoved = [&log](Touch* touch, Event*) {
+        log.push_back("moved " + std::to_string(int(touch->getLocation().x)));
+    };
+    listener->onTouchEnded = [&log](Touch* touch, Event*) {
+        log.push_back("ended " + std::to_string(int(touch->getLocation().x)));
+    };
+    listener->onTouchCancelled = [&log](Touch* touch, Event*) {
+        log.push_back("cancelled " + std::to_string(int(touch->getLocation().x)));
+    };
+    director()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+
+    intptr_t id = 0;
+    float x = 10;
+    float y = 10;
+    view->handleTouchesBegin(1, &id, &x, &y);
+    x = 20;
+    view->handleTouchesBegin(1, &id, &x, &y);
+    x = 30;
+    view->handleTouchesMove(1, &id, &x, &y);
+    view->handleTouchesEnd(1, &id, &x, &y);
+    EXPECT_EQ(log, (std::vector<std::string>{"began 10", "cancelled 10", "began 20", "moved 30", "ended 30"}));
 }
 
 TEST_F(SceneFlowTest, FrameHookOrderAndPauseKeepsInterval)
