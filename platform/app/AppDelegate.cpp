@@ -8,7 +8,9 @@
 #include "engine/events/EventListenerCustom.h"
 #include "engine/textures/Configuration.h"
 #include "engine/textures/Image.h"
+#include "framework/animation/AnimationScriptCache.h"
 #include "framework/audio/BackgroundAudioController.h"
+#include "framework/resources/ResourceManager.h"
 #include "platform/app/ImageScaleSettings.h"
 #include "platform/app/LaunchScene.h"
 #include "platform/audio/AudioEngine.h"
@@ -245,6 +247,10 @@ void AppDelegate::tearDownGameServices()
 {
     // The map objects' cache of building drawable definitions is emptied and the game's audio
     // controller destroyed here once those subsystems exist.
+    // The cached skeletons, shaders and animations hold GL objects of the window's context, which
+    // is gone by the end of the process.
+    util::ResourceManager::destroyInstance();
+    util::AnimationScriptCache::clear();
 }
 
 void AppDelegate::notifyActiveStateChanged(bool)
