@@ -12,7 +12,6 @@ PACKAGES=(
     libopenal-dev libopenal1 libcurl4-openssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri
-    python3
 )
 
 missing=()
