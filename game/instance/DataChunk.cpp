@@ -402,6 +402,11 @@ void DataChunk::writeFile(const qvutil::FilePath& path)
         throw FailedToWriteFileException(path);
     }
     out->close();
+    // The last buffered bytes reach the disk only when the stream closes, and a full disk
+    // refuses them there without a word: the file's size tells whether everything arrived.
+    if (path.getSize() != static_cast<unsigned int>(sizeof(Magic) + bytes.size())) {
+        throw FailedToWriteFileException(path);
+    }
 }
 
 std::shared_ptr<DataChunk> readChunkFile(const qvutil::FilePath& path)

@@ -5,6 +5,8 @@
 
 #include <tinyxml2.h>
 
+#include <cstdio>
+
 namespace qvplatform {
 
 bool readPlistFile(const qvutil::FilePath& file, cocos2d::ValueMap& out)
@@ -30,7 +32,19 @@ bool writePlistFile(const cocos2d::ValueMap& values, const std::string& nativePa
     }
     tinyxml2::XMLDocument document;
     cocos2d::PlistWriter::writeDocument(values, &document);
-    return document.SaveFile(nativePath.c_str()) == tinyxml2::XML_SUCCESS;
+    // Printed in memory and written here, because tinyxml2's own file writer does not look at
+    // the results of its writes: a full disk would pass for a written file.
+    tinyxml2::XMLPrinter printer;
+    document.Print(&printer);
+    const size_t length = printer.CStrSize() > 0 ? size_t(printer.CStrSize() - 1) : 0;
+    std::FILE* file = std::fopen(nativePath.c_str(), "w");
+    if (!file) {
+        return false;
+    }
+    const bool written = std::fwrite(printer.CStr(), 1, length, file) == length;
+    const bool flushed = std::fflush(file) == 0;
+    const bool closed = std::fclose(file) == 0;
+    return written && flushed && closed;
 }
 
 }  // namespace qvplatform

@@ -33,9 +33,11 @@ size_t writeToFile(char* data, size_t size, size_t count, void* user)
 
 // Called by libcurl about once a second and on every chunk: a non-zero result aborts the
 // transfer, which lets shut-down join the worker without waiting for a stalled server.
-int abortWhenStopping(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+int abortWhenStopping(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
-    WorkerThread* worker = WorkerThread::peekInstance();
+    // The job's own worker, not the singleton slot: destroyInstance empties the slot before the
+    // worker's destructor waits for this transfer.
+    const auto* worker = static_cast<const WorkerThread*>(user);
     return worker && worker->isStopping() ? 1 : 0;
 }
 
@@ -80,6 +82,7 @@ void runHttpGetJob(const HttpGetJob& job)
         if (curl) {
             curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
             curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, abortWhenStopping);
+            curl_easy_setopt(curl, CURLOPT_XFERINFODATA, job.worker);
             if (toFile) {
                 curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFile);
                 curl_easy_setopt(curl, CURLOPT_WRITEDATA, file);
@@ -122,7 +125,9 @@ void startHttpGet(int receiverId, int messageId, const std::string& url, const s
     job.targetPath = targetPath;
     job.receiverId = receiverId;
     job.messageId = messageId;
-    WorkerThread::getInstance()->addJob([job]() { runHttpGetJob(job); });
+    WorkerThread* worker = WorkerThread::getInstance();
+    job.worker = worker;
+    worker->addJob([job]() { runHttpGetJob(job); });
 }
 
 void downloadToMemory(int receiverId, int messageId, const std::string& url)

@@ -8,6 +8,7 @@
 namespace qvutil {
 
 class CCData;
+class WorkerThread;
 
 // The job's data, owned by the queued job.
 struct HttpGetJob {
@@ -16,6 +17,9 @@ struct HttpGetJob {
     std::string targetPath;
     int receiverId = 0;
     int messageId = 0;
+    // The worker running the job: the transfer gives up once it stops. Null for a job run
+    // elsewhere, which then runs to its end.
+    const WorkerThread* worker = nullptr;
 };
 
 // Queues a GET of `url`; the result is posted to (receiverId, messageId) with the status as

@@ -224,6 +224,12 @@ void InputBackendSystem::onJoystickFound(int number, uint32_t productKey, const 
     if (isGamepadProduct(productKey) || hasJoystick(number)) {
         return;
     }
+    // A joystick whose loss has been posted but not yet delivered still has its device in the
+    // table: replacing it would free a device the main thread may hold, and the loss, once
+    // delivered, would remove the new device. It is offered again at the next scan.
+    if (getDevice("js" + std::to_string(number))) {
+        return;
+    }
     std::string devicePath = m_devInputPath + "/js" + std::to_string(number);
     int fd = ::open(devicePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {

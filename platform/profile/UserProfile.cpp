@@ -57,6 +57,27 @@ bool looksLikeDamagedChunkFile(const std::string& bytes)
     return bytes.find('\0') != std::string::npos;
 }
 
+// Whether the stored payload of the file's root chunk is a zlib stream that inflates whole.
+bool compressedPayloadInflates(const qvutil::FilePath& file)
+{
+    // The magic, then the root chunk's header: kind, flags, tag, version and the stored length.
+    constexpr std::size_t kLengthOffset = 4 + 5;
+    constexpr std::size_t kPayloadOffset = 4 + 9;
+    const std::string raw = readRawBytes(file);
+    if (raw.size() < kPayloadOffset) {
+        return false;
+    }
+    std::size_t length = 0;
+    for (int i = 3; i >= 0; --i) {
+        length = (length << 8) | static_cast<unsigned char>(raw[kLengthOffset + i]);
+    }
+    if (length > raw.size() - kPayloadOffset) {
+        return false;
+    }
+    std::string inflated;
+    return uncompressBytes(raw.substr(kPayloadOffset, length), inflated);
+}
+
 } // namespace
 
 UserProfile* UserProfile::getInstance()
@@ -114,6 +135,11 @@ bool UserProfile::readProfileChunk(const qvutil::FilePath& file, std::string* te
 {
     std::shared_ptr<DataChunk> chunk = readChunkFile(file);
     if (!chunk || chunk->getTag() != ChunkTag) {
+        return false;
+    }
+    if ((chunk->getFlags() & DataChunk::FlagCompressed) && !compressedPayloadInflates(file)) {
+        // The chunk reader hands back the stored bytes of a stream that does not inflate; for
+        // the profile that is damage, and loading it would save defaults over the good backup.
         return false;
     }
     *text = chunk->getPayloadText();

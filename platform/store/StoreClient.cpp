@@ -149,6 +149,12 @@ bool saveStats(const ClientState& s)
         }
         out->close();
     }
+    // A full disk refuses the last buffered bytes only when the stream closes, without a word:
+    // the size tells whether the whole text arrived before the old file is replaced.
+    if (scratch.getSize() != static_cast<unsigned int>(text.size())) {
+        scratch.remove();
+        return false;
+    }
     qvutil::FilePath target = statsFile();
     if (target.exists()) {
         target.remove();

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <future>
+#include <memory>
 #include <mutex>
+#include <thread>
 
 using glimmerix::ActionQueue;
 using glimmerix::Executor;
@@ -87,17 +90,38 @@ TEST(Executor, DestructionWaitsForTheRunningTaskOnly)
     std::promise<void> running;
     std::atomic<bool> firstFinished {false};
     std::atomic<bool> secondRan {false};
+    // The first task is let go only once destruction has dropped the second: the dropped
+    // task's captures open the gate. Opening it from a free-running thread instead could let the
+    // first task end before destruction began, and the second would then run by right.
+    struct OpensWhenDropped {
+        explicit OpensWhenDropped(Gate& target) : gate(target) {}
+        Gate& gate;
+        std::promise<void> dropped;
+        ~OpensWhenDropped()
+        {
+            dropped.set_value();
+            gate.open();
+        }
+    };
+    auto opensWhenDropped = std::make_shared<OpensWhenDropped>(gate);
+    std::future<void> dropped = opensWhenDropped->dropped.get_future();
     auto executor = std::make_unique<Executor>(1);
     executor->enqueue([&] {
         running.set_value();
         gate.wait();
         firstFinished = true;
     });
-    executor->enqueue([&] { secondRan = true; });
+    executor->enqueue([&secondRan, opensWhenDropped] { secondRan = true; });
+    opensWhenDropped.reset();
     running.get_future().wait();
-    std::thread opener([&] { gate.open(); });
+    // A backstop, so an executor that never drops the task fails instead of hanging.
+    std::thread backstop([&] {
+        if (dropped.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            gate.open();
+        }
+    });
     executor.reset();
-    opener.join();
+    backstop.join();
     EXPECT_TRUE(firstFinished.load());
     EXPECT_FALSE(secondRan.load());
 }

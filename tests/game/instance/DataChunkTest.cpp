@@ -11,6 +11,9 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -262,15 +265,28 @@ TEST(DataChunkTest, InflateBeyondTheLimitMakesTheBytesUnreadable)
 
 TEST(DataChunkTest, AbsurdNestingIsUnreadableNotACrash)
 {
+    // The bytes are put together level by level, not through a tree and its recursive
+    // encoder, so that building the hostile input cannot itself exhaust the stack (as it does
+    // under a sanitizer's larger frames). Check values stay zero; the decoder ignores them.
     auto build = [](int depth) {
-        auto root = std::make_shared<DataChunk>(DataChunk::KindContainer, 0, 1, 0);
-        auto current = root;
-        for (int i = 0; i < depth; ++i) {
-            auto next = std::make_shared<DataChunk>(DataChunk::KindContainer, 0, 1, 0);
-            current->addChild(next);
-            current = next;
+        std::string prefix;
+        std::uint32_t innerSize = 9 + 2 + 4;
+        std::vector<std::uint32_t> lengths(depth);
+        for (int i = depth - 1; i >= 0; --i) {
+            lengths[i] = 2 + innerSize;
+            innerSize = 9 + lengths[i] + 4;
         }
-        return root->encode();
+        auto header = [](std::uint32_t length) {
+            std::string bytes = {'\x01', '\x00', '\x01', '\x00', '\x00'};
+            for (int b = 0; b < 4; ++b) {
+                bytes += static_cast<char>((length >> (8 * b)) & 0xFF);
+            }
+            return bytes;
+        };
+        for (int i = 0; i < depth; ++i) {
+            prefix += header(lengths[i]) + std::string("\x01\x00", 2);
+        }
+        return prefix + header(2) + std::string(2, '\0') + std::string(4 * (depth + 1), '\0');
     };
     const std::string shallow = build(20);
     EXPECT_TRUE(DataChunk::decode(shallow.data(), shallow.size()));
@@ -348,6 +364,17 @@ TEST_F(ChunkFileTest, UnwritablePathThrowsWithThePrintedPath)
         EXPECT_NE(dynamic_cast<const game::FailedToWriteFileException*>(&error), nullptr);
         EXPECT_NE(dynamic_cast<const game::SerializationException*>(&error), nullptr);
     }
+}
+
+TEST_F(ChunkFileTest, WriteThatTheDiskRefusesThrows)
+{
+    // /dev/full accepts the open and buffers small writes, then fails when the bytes reach it,
+    // as a full disk does: the writer must not report that as a written file.
+    const qvutil::FilePath path("full", qvutil::SaveData);
+    if (symlink("/dev/full", path.getNativePath().c_str()) != 0) {
+        GTEST_SKIP() << "no /dev/full to link to";
+    }
+    EXPECT_THROW(dataChunk(1, "small payload")->writeFile(path), game::FailedToWriteFileException);
 }
 
 } // namespace

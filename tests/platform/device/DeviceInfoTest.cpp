@@ -119,3 +119,19 @@ TEST(FrameworkPlist, OtherKeysStayAndABrokenFileIsReplaced)
     ASSERT_TRUE(qvplatform::readPlistFile(qvplatform::getFrameworkPlistFile(), reread));
     EXPECT_EQ(reread["install.uuid"].asString(), fresh);
 }
+
+namespace {
+
+TEST(FrameworkPlist, WriteThatTheDiskRefusesReportsFailure)
+{
+    if (!std::ifstream("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full";
+    }
+    // /dev/full takes the open and the buffered writes, then refuses the bytes when they are
+    // flushed, as a full disk does.
+    cocos2d::ValueMap values;
+    values["install.uuid"] = cocos2d::Value(std::string("kept-id"));
+    EXPECT_FALSE(qvplatform::writePlistFile(values, "/dev/full"));
+}
+
+}  // namespace

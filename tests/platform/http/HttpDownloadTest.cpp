@@ -15,10 +15,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <future>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -190,6 +192,43 @@ TEST(WorkerThreadShutdownTest, ShutDownDoesNotWaitForAStalledTransfer)
     started.get_future().wait();
     qvutil::releaseSingletons();
     ::close(listener);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WorkerThreadShutdownTest, DestroyingTheWorkerDoesNotWaitForAStalledTransfer)
+{
+    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+    qvutil::initMainThreadQueue();
+    std::promise<void> started;
+    qvutil::WorkerThread::getInstance()->addJob([&started]() { started.set_value(); });
+    qvutil::downloadData("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/stall", nullptr);
+    started.get_future().wait();
+
+    // destroyInstance forgets the instance before deleting it; the stalled transfer must still
+    // learn that the worker stops. A watchdog frees the transfer if the join hangs, so a
+    // failure is reported instead of blocking the suite.
+    std::promise<void> joined;
+    std::future<void> done = joined.get_future();
+    std::thread destroyer([&joined]() {
+        qvutil::WorkerThread::destroyInstance();
+        joined.set_value();
+    });
+    const bool finished = done.wait_for(std::chrono::seconds(15)) == std::future_status::ready;
+    EXPECT_TRUE(finished) << "the worker's join waited for a stalled transfer";
+    ::close(listener);
+    destroyer.join();
 }
 
 }  // namespace

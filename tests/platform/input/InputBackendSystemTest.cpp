@@ -99,6 +99,34 @@ TEST_F(InputBackendSystemTest, ScannedJoystickIsFiledAndReportedLostWhenItsDevic
     EXPECT_EQ(m_backend->getDeviceIds().size(), 1u);
 }
 
+TEST_F(InputBackendSystemTest, JoystickFoundAgainBeforeItsLossIsDeliveredWaitsForTheNextScan)
+{
+    namespace fs = std::filesystem;
+    const fs::path device = fs::path(m_system.path()) / "sys" / "js2" / "device";
+    fs::create_directories(device / "id");
+    std::ofstream(device / "id" / "vendor") << "045e\n";
+    std::ofstream(device / "id" / "product") << "028e\n";
+    const fs::path dev = fs::path(m_system.path()) / "dev";
+    fs::create_directories(dev);
+    ASSERT_EQ(::mkfifo((dev / "js2").c_str(), 0600), 0);
+    m_backend->setSystemPaths(m_system.path() + "/sys", dev.string());
+
+    m_backend->scanOnce();
+    int writer = ::open((dev / "js2").c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    qvutil::InputDevice* lost = m_backend->getDevice("js2");
+    ASSERT_NE(lost, nullptr);
+    ::close(writer);
+    m_backend->update();
+
+    // The scan thread finds the joystick again while the loss still waits for the next frame.
+    // Replacing the table entry now would free the device the main thread may be using, and
+    // the delivered loss would then remove the new device instead of the old one.
+    m_backend->scanOnce();
+    EXPECT_EQ(m_backend->getDevice("js2"), lost);
+    EXPECT_EQ(m_backend->getDeviceIds().size(), 1u);
+}
+
 TEST_F(InputBackendSystemTest, ThisMachineHasNoJoystickOrFindsItsOwn)
 {
     // Whatever the machine has, a real scan and a frame of polling run without failing, and every

@@ -177,6 +177,32 @@ TEST_F(UserProfileTest, DamagedProfileFallsBackToTheBackupAndKeepsIt)
     }
 }
 
+TEST_F(UserProfileTest, ProfileWhoseCompressedTextIsDamagedFallsBackToTheBackup)
+{
+    const std::string good = profileBytes("v = 5\nwindowMode = 2\n");
+    // Whole and of the right length, but a byte inside the zlib stream is flipped (a bad
+    // sector, a bit flip), or the kind byte no longer says data: either way the file holds no
+    // profile text.
+    const std::string saved = profileBytes("v = 5\nwindowMode = 0\nresolutionWidth = 800\n");
+    std::string badStream = saved;
+    badStream[4 + 9 + 6] = static_cast<char>(badStream[4 + 9 + 6] ^ 0x5A);
+    std::string badKind = saved;
+    badKind[4] = 1;
+    for (const std::string& damaged : {badStream, badKind}) {
+        writeRaw("savegames/profile", damaged);
+        writeRaw("savegames/profile.bak", good);
+
+        UserProfile* profile = nextRun();
+        EXPECT_EQ(profile->getWindowMode(), 2);
+        profile->setVSyncEnabled(true);
+        ASSERT_TRUE(profile->save());
+        EXPECT_EQ(readRaw("savegames/profile.bak"), good);
+        EXPECT_TRUE(nextRun()->isVSyncEnabled());
+        EXPECT_EQ(nextRun()->getWindowMode(), 2);
+        std::filesystem::remove(native("savegames/profile"));
+    }
+}
+
 TEST_F(UserProfileTest, ReadOnlySaveRootReportsAFailedSaveAndKeepsTheFiles)
 {
     if (geteuid() == 0) {

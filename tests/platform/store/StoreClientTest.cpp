@@ -10,6 +10,8 @@
 #include <sstream>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 class StatsRecorder {
@@ -173,6 +175,29 @@ TEST_F(StoreClientTest, CrashDumpWritesTheCommentToTheSaveRoot)
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "Varnholt.exe - Minidump/n\ncode 11\nbuild 0\n");
+}
+
+TEST_F(StoreClientTest, StoreThatTheDiskRefusesFailsAndKeepsTheStoredStatistics)
+{
+    receiveStats();
+    ASSERT_TRUE(SteamUserStats()->SetStat("a.progress", 3));
+    ASSERT_TRUE(SteamUserStats()->StoreStats());
+
+    // The scratch file lands on /dev/full: the open and the small write succeed, the bytes are
+    // refused when the stream closes, as on a full disk.
+    const std::string scratch = saveFile(storeapi::offline::kStatsFileName) + ".tmp";
+    if (symlink("/dev/full", scratch.c_str()) != 0) {
+        GTEST_SKIP() << "no /dev/full to link to";
+    }
+    ASSERT_TRUE(SteamUserStats()->SetStat("a.progress", 5));
+    EXPECT_FALSE(SteamUserStats()->StoreStats());
+    ::unlink(scratch.c_str());
+
+    restart();
+    receiveStats();
+    int32_t value = 0;
+    ASSERT_TRUE(SteamUserStats()->GetStat("a.progress", &value));
+    EXPECT_EQ(value, 3);
 }
 
 }  // namespace
