@@ -9,9 +9,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -23,8 +25,60 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Finds a viewable top-level window whose title is `title`, searching the whole tree.
-Window findWindow(Display* dpy, Window root, const std::string& title)
+// Other tests open and close windows on the same display while this one walks the window tree, so
+// a window can vanish between two requests. Xlib's default handler would end the test process
+// (and leave the game running); errors are counted and the request is treated as failed instead.
+int xErrorCount = 0;
+int countXError(Display*, XErrorEvent*)
+{
+    ++xErrorCount;
+    return 0;
+}
+
+// Kills the game if the test leaves early, so that no orphan keeps the test run waiting.
+class ChildGuard {
+public:
+    explicit ChildGuard(pid_t pid) : m_pid(pid) {}
+    ~ChildGuard()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    void release() { m_pid = 0; }
+
+private:
+    pid_t m_pid;
+};
+
+// The process id a window's client published in _NET_WM_PID, or 0.
+pid_t windowPid(Display* dpy, Window window)
+{
+    Atom pidAtom = XInternAtom(dpy, "_NET_WM_PID", True);
+    if (pidAtom == 0) {
+        return 0;
+    }
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    pid_t pid = 0;
+    if (XGetWindowProperty(dpy, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        data) {
+        if (format == 32 && count == 1) {
+            pid = pid_t(*reinterpret_cast<unsigned long*>(data));
+        }
+        XFree(data);
+    }
+    return pid;
+}
+
+// Finds the viewable window titled `title` that belongs to process `pid`, searching the whole
+// tree: other tests on the same display may show windows with the same title.
+Window findWindow(Display* dpy, Window root, const std::string& title, pid_t pid)
 {
     Window rootRet = 0;
     Window parent = 0;
@@ -38,14 +92,14 @@ Window findWindow(Display* dpy, Window root, const std::string& title)
         char* name = nullptr;
         if (XFetchName(dpy, children[i], &name) && name) {
             XWindowAttributes attrs;
-            if (title == name && XGetWindowAttributes(dpy, children[i], &attrs) &&
-                attrs.map_state == IsViewable) {
+            if (title == name && windowPid(dpy, children[i]) == pid &&
+                XGetWindowAttributes(dpy, children[i], &attrs) && attrs.map_state == IsViewable) {
                 found = children[i];
             }
             XFree(name);
         }
         if (!found) {
-            found = findWindow(dpy, children[i], title);
+            found = findWindow(dpy, children[i], title, pid);
         }
     }
     if (children) {
@@ -67,13 +121,25 @@ size_t distinctColours(Display* dpy, Window window)
     Window child = 0;
     Window root = DefaultRootWindow(dpy);
     XTranslateCoordinates(dpy, window, root, 0, 0, &x, &y, &child);
-    XImage* image = XGetImage(dpy, root, x, y, unsigned(attrs.width), unsigned(attrs.height), AllPlanes, ZPixmap);
+    // Only the part of the window that lies on the screen can be read back.
+    XWindowAttributes rootAttrs;
+    if (!XGetWindowAttributes(dpy, root, &rootAttrs)) {
+        return 0;
+    }
+    const int left = std::max(0, x);
+    const int top = std::max(0, y);
+    const int right = std::min(rootAttrs.width, x + attrs.width);
+    const int bottom = std::min(rootAttrs.height, y + attrs.height);
+    if (right <= left || bottom <= top) {
+        return 0;
+    }
+    XImage* image = XGetImage(dpy, root, left, top, unsigned(right - left), unsigned(bottom - top), AllPlanes, ZPixmap);
     if (!image) {
         return 0;
     }
     std::set<unsigned long> colours;
-    for (int yy = 0; yy < attrs.height; yy += 4) {
-        for (int xx = 0; xx < attrs.width; xx += 4) {
+    for (int yy = 0; yy < bottom - top; yy += 4) {
+        for (int xx = 0; xx < right - left; xx += 4) {
             colours.insert(XGetPixel(image, xx, yy));
         }
     }
@@ -121,13 +187,18 @@ TEST(GameStart, ReachesAWindowThatShowsAPictureAndClosesCleanly)
     vhtest::TempSaveRoot saveRoot;
     Display* dpy = XOpenDisplay(nullptr);
     ASSERT_NE(dpy, nullptr);
+    XSetErrorHandler(countXError);
 
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+        // The game dies with the test process, whatever ends it.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         execl(VH_GAME_EXE, VH_GAME_EXE, static_cast<char*>(nullptr));
         _exit(127);
     }
+
+    ChildGuard guard(pid);
 
     int status = 0;
     Window window = 0;
@@ -140,7 +211,7 @@ TEST(GameStart, ReachesAWindowThatShowsAPictureAndClosesCleanly)
             break;
         }
         if (!window) {
-            window = findWindow(dpy, DefaultRootWindow(dpy), "Varnholt");
+            window = findWindow(dpy, DefaultRootWindow(dpy), "Varnholt", pid);
         }
         if (window) {
             colours = distinctColours(dpy, window);
@@ -153,6 +224,7 @@ TEST(GameStart, ReachesAWindowThatShowsAPictureAndClosesCleanly)
     }
 
     if (exitedEarly) {
+        guard.release();
         XCloseDisplay(dpy);
         FAIL() << "the game exited before showing its window (status " << status << ")";
     }
@@ -167,6 +239,7 @@ TEST(GameStart, ReachesAWindowThatShowsAPictureAndClosesCleanly)
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
     }
+    guard.release();
     XCloseDisplay(dpy);
     ASSERT_TRUE(exited) << "the game did not close after the window's close request";
     ASSERT_TRUE(WIFEXITED(status)) << "the game ended on signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
