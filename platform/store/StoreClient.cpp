@@ -92,6 +92,10 @@ void loadStats(ClientState& s)
     s.achievements.clear();
     qvutil::InputStreamHandle in = statsFile().openInputStream();
     if (!in.isOpen()) {
+        // A save interrupted between moving the old file aside and moving the new one in.
+        in = qvutil::FilePath(std::string(offline::kStatsFileName) + ".bak", qvutil::SaveData).openInputStream();
+    }
+    if (!in.isOpen()) {
         return;
     }
     qvutil::DataBuffer buffer = in.readAll();
@@ -155,9 +159,19 @@ bool saveStats(const ClientState& s)
         scratch.remove();
         return false;
     }
+    // The previous file stays as the backup until the next save, so a crash between the two
+    // moves below still leaves one complete copy for the next start.
+    const std::string backupName = std::string(offline::kStatsFileName) + ".bak";
     qvutil::FilePath target = statsFile();
     if (target.exists()) {
-        target.remove();
+        qvutil::FilePath backup(backupName, qvutil::SaveData);
+        if (backup.exists()) {
+            backup.remove();
+        }
+        if (!target.rename(backupName)) {
+            scratch.remove();
+            return false;
+        }
     }
     return scratch.rename(offline::kStatsFileName);
 }

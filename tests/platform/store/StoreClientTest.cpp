@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -100,6 +101,23 @@ TEST_F(StoreClientTest, ProgressStatisticUnlocksItsAchievementAtTheThresholdAndP
     EXPECT_EQ(value, 10);
     ASSERT_TRUE(SteamUserStats()->GetAchievement("a", &achieved));
     EXPECT_TRUE(achieved);
+}
+
+TEST_F(StoreClientTest, ASaveInterruptedBeforeTheNewFileMovedInReadsThePreviousStore)
+{
+    receiveStats();
+    ASSERT_TRUE(SteamUserStats()->SetStat("c.progress", 3));
+    ASSERT_TRUE(SteamUserStats()->StoreStats());
+    ASSERT_TRUE(SteamUserStats()->SetStat("c.progress", 5));
+    ASSERT_TRUE(SteamUserStats()->StoreStats());
+
+    // The state a crash leaves between moving the old file aside and moving the new one in.
+    ASSERT_EQ(std::remove(saveFile(storeapi::offline::kStatsFileName).c_str()), 0);
+    restart();
+    receiveStats();
+    int32_t value = -1;
+    ASSERT_TRUE(SteamUserStats()->GetStat("c.progress", &value));
+    EXPECT_EQ(value, 3);
 }
 
 TEST_F(StoreClientTest, ValuesNotStoredAreLostAtShutDown)
