@@ -6,6 +6,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventMouse.h"
 #include "engine/platform/Application.h"
+#include "platform/text/Utf8.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -452,16 +453,7 @@ bool GLFWView::characterToUtf8(unsigned int codePoint, std::string* utf8)
     if (droppedCodePoints().count(unit) || (unit >= 0xD800 && unit <= 0xDFFF)) {
         return false;
     }
-    if (unit < 0x80) {
-        utf8->push_back(char(unit));
-    } else if (unit < 0x800) {
-        utf8->push_back(char(0xC0 | (unit >> 6)));
-        utf8->push_back(char(0x80 | (unit & 0x3F)));
-    } else {
-        utf8->push_back(char(0xE0 | (unit >> 12)));
-        utf8->push_back(char(0x80 | ((unit >> 6) & 0x3F)));
-        utf8->push_back(char(0x80 | (unit & 0x3F)));
-    }
+    qvutil::appendUtf8(unit, *utf8);
     return true;
 }
 

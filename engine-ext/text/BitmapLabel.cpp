@@ -1,6 +1,7 @@
 #include "engine-ext/text/BitmapLabel.h"
 
 #include "engine-ext/text/LineBreakIterator.h"
+#include "platform/text/Utf8.h"
 #include "engine/gl/GLProgram.h"
 #include "engine/gl/GLProgramCache.h"
 #include "engine/gl/GLProgramState.h"
@@ -260,7 +261,7 @@ void BitmapLabel::updateContent()
     TextLayoutRequest request;
     request.font = m_font.get();
     request.style = &m_style;
-    request.codePoints = decodeUtf8(m_text);
+    request.codePoints = qvutil::decodeUtf8(m_text);
     request.alignment = m_alignment;
     request.overflow = m_overflow;
     request.flags = m_flags;

@@ -9,58 +9,6 @@
 
 namespace cocos2d {
 
-std::u32string decodeUtf8(const std::string& text)
-{
-    std::u32string out;
-    out.reserve(text.size());
-    const size_t n = text.size();
-    size_t i = 0;
-    while (i < n) {
-        const uint8_t b = uint8_t(text[i]);
-        int extra = 0;
-        uint32_t c = 0;
-        uint32_t minimum = 0;
-        if (b < 0x80) {
-            out.push_back(b);
-            ++i;
-            continue;
-        } else if ((b & 0xE0) == 0xC0) {
-            extra = 1;
-            c = b & 0x1F;
-            minimum = 0x80;
-        } else if ((b & 0xF0) == 0xE0) {
-            extra = 2;
-            c = b & 0x0F;
-            minimum = 0x800;
-        } else if ((b & 0xF8) == 0xF0) {
-            extra = 3;
-            c = b & 0x07;
-            minimum = 0x10000;
-        } else {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        bool ok = i + size_t(extra) < n;
-        for (int k = 1; ok && k <= extra; ++k) {
-            const uint8_t cont = uint8_t(text[i + k]);
-            if ((cont & 0xC0) != 0x80) {
-                ok = false;
-            } else {
-                c = (c << 6) | (cont & 0x3F);
-            }
-        }
-        if (!ok || c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        out.push_back(c);
-        i += size_t(extra) + 1;
-    }
-    return out;
-}
-
 void TextLayout::measure(const TextLayoutRequest& r, float s, float hInset, float vInset,
                          float lineAdvance)
 {

@@ -17,9 +17,6 @@ class BitmapFontData;
 class LineBreakIterator;
 struct FontStyle;
 
-// Decodes UTF-8; a malformed sequence gives one U+FFFD and decoding goes on after its first byte.
-std::u32string decodeUtf8(const std::string& text);
-
 struct TextLayoutRequest {
     const BitmapFontData* font = nullptr;
     const FontStyle* style = nullptr;

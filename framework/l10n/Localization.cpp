@@ -164,19 +164,4 @@ std::string Localization::decodeEscapes(const std::string& raw)
     return out;
 }
 
-void appendUtf8(unsigned int codePoint, std::string& out)
-{
-    codePoint &= 0xFFFF;
-    if (codePoint < 0x80) {
-        out += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        out += static_cast<char>(0xC0 | (codePoint >> 6));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (codePoint >> 12));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
-}
-
 }  // namespace qvutil

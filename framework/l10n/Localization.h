@@ -4,6 +4,7 @@
 // `load` (at start-up and after a language change) and read on the main thread only.
 #pragma once
 
+#include "platform/text/Utf8.h"
 #include "framework/l10n/Locale.h"
 
 #include <cstddef>
@@ -67,7 +68,5 @@ private:
     static TextTable& table();
 };
 
-// Appends a 16-bit code point in UTF-8 (one to three bytes; surrogate halves are not combined).
-void appendUtf8(unsigned int codePoint, std::string& out);
 
 }  // namespace qvutil

@@ -9,6 +9,7 @@
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureAtlas.h"
 #include "framework/sprites/SpriteQuad.h"
+#include "platform/text/Utf8.h"
 #include "framework/sprites/SpriteSheet.h"
 
 #include <algorithm>
@@ -24,34 +25,15 @@ bool isSpaceCharacter(uint16_t code)
            || code == 0x205F || code == 0x3000 || code == 0xFEFF;
 }
 
-// Decodes one UTF-8 character at `i` and moves `i` past it. Bytes that cannot start a character
-// and sequences cut short by the end of the text are passed over as one byte that draws nothing.
+// Decodes one UTF-8 character at `i` and moves `i` past it. A byte that does not decode is passed
+// over alone and draws nothing; the font's frames cover the basic plane only.
 bool decodeNext(const std::string& text, size_t& i, uint16_t* code)
 {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) {
-        *code = lead;
-        ++i;
-        return true;
-    }
-    int length = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-    }
-    if (length == 0 || i + length > text.size()) {
-        ++i;
+    char32_t c = 0;
+    if (!qvutil::decodeUtf8Char(text, i, c)) {
         return false;
     }
-    uint32_t value = lead & (0x7F >> length);
-    for (int k = 1; k < length; ++k) {
-        value = (value << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    }
-    i += length;
-    *code = static_cast<uint16_t>(value & 0xFFFF);
+    *code = static_cast<uint16_t>(c & 0xFFFF);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/device/SystemText.h"
 
+#include "platform/text/Utf8.h"
+
 #include <cstdlib>
 #include <ctime>
 #include <sstream>
@@ -134,33 +136,9 @@ std::u16string utf8ToWideN(const std::string& text)
 {
     std::u16string result;
     size_t i = 0;
-    const size_t n = text.size();
-    while (i < n) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        uint32_t code = 0xFFFD;
-        size_t extra = 0;
-        if (byte < 0x80) {
-            code = byte;
-        } else if ((byte & 0xE0) == 0xC0) {
-            code = byte & 0x1F;
-            extra = 1;
-        } else if ((byte & 0xF0) == 0xE0) {
-            code = byte & 0x0F;
-            extra = 2;
-        } else if ((byte & 0xF8) == 0xF0) {
-            code = byte & 0x07;
-            extra = 3;
-        }
-        ++i;
-        bool ok = byte < 0x80 || extra > 0;
-        for (size_t k = 0; ok && k < extra; ++k, ++i) {
-            if (i >= n || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            code = (code << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
-        }
-        if (!ok || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+    while (i < text.size()) {
+        char32_t code = 0;
+        if (!qvutil::decodeUtf8Char(text, i, code)) {
             code = 0xFFFD;
         }
         if (code >= 0x10000) {

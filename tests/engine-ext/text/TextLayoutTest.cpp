@@ -250,11 +250,3 @@ TEST_F(TextLayoutTest, GlyphsNobodyHasAreSkipped)
     EXPECT_EQ(l.glyphCount, 2);
     EXPECT_FLOAT_EQ(quadLeft(l, 1) - quadLeft(l, 0), 20.0f);
 }
-
-TEST(Utf8, DecodesAndReplacesMalformedBytes)
-{
-    EXPECT_EQ(cocos2d::decodeUtf8("a\xC3\xA9\xE2\x80\xA6\xF0\x9F\x98\x80"),
-              (std::u32string{U'a', 0xE9, 0x2026, 0x1F600}));
-    EXPECT_EQ(cocos2d::decodeUtf8("\xC3"), std::u32string{0xFFFD});
-    EXPECT_EQ(cocos2d::decodeUtf8("\xC0\xAFx"), (std::u32string{0xFFFD, 0xFFFD, U'x'}));
-}
