@@ -15,6 +15,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <unordered_set>
 
 namespace cocos2d {
@@ -76,6 +77,32 @@ const std::unordered_set<unsigned int>& droppedCodePoints()
     return s_dropped;
 }
 
+// GLFW is C: an exception must not unwind through it. One raised while GLFW delivers an event is
+// held here, the first one only, and thrown again when the poll returns.
+std::exception_ptr s_heldException;
+
+template <typename F, F Callback>
+struct Guarded;
+
+template <typename... Args, void (*Callback)(Args...)>
+struct Guarded<void (*)(Args...), Callback>
+{
+    static void call(Args... args) noexcept
+    {
+        try {
+            Callback(args...);
+        } catch (...) {
+            if (!s_heldException) {
+                s_heldException = std::current_exception();
+            }
+        }
+    }
+};
+
+// The function GLFW is given for a callback of the view.
+template <auto Callback>
+constexpr auto guarded = &Guarded<decltype(Callback), Callback>::call;
+
 } // namespace
 
 GLFWView::GLFWView()
@@ -105,7 +132,9 @@ GLFWView::~GLFWView()
 bool GLFWView::init(const ApplicationConfig& config)
 {
     s_currentView = this;
-    glfwSetErrorCallback(&GLFWView::onGLFWError);
+    // An exception an earlier view never polled out is not this window's.
+    s_heldException = nullptr;
+    glfwSetErrorCallback(guarded<&GLFWView::onGLFWError>);
     _glfwStarted = glfwInit() == GLFW_TRUE;
 
     setViewName(config.title);
@@ -277,17 +306,17 @@ void GLFWView::placeWindow(int mode, int width, int height)
 
 void GLFWView::installCallbacks()
 {
-    glfwSetWindowPosCallback(_window, &GLFWView::onGLFWWindowPos);
-    glfwSetWindowSizeCallback(_window, &GLFWView::onGLFWWindowSize);
-    glfwSetWindowCloseCallback(_window, &GLFWView::onGLFWWindowClose);
-    glfwSetWindowFocusCallback(_window, &GLFWView::onGLFWWindowFocus);
-    glfwSetWindowIconifyCallback(_window, &GLFWView::onGLFWWindowIconify);
-    glfwSetFramebufferSizeCallback(_window, &GLFWView::onGLFWFramebufferSize);
-    glfwSetMouseButtonCallback(_window, &GLFWView::onGLFWMouseButton);
-    glfwSetCursorPosCallback(_window, &GLFWView::onGLFWCursorPos);
-    glfwSetScrollCallback(_window, &GLFWView::onGLFWScroll);
-    glfwSetKeyCallback(_window, &GLFWView::onGLFWKey);
-    glfwSetCharCallback(_window, &GLFWView::onGLFWChar);
+    glfwSetWindowPosCallback(_window, guarded<&GLFWView::onGLFWWindowPos>);
+    glfwSetWindowSizeCallback(_window, guarded<&GLFWView::onGLFWWindowSize>);
+    glfwSetWindowCloseCallback(_window, guarded<&GLFWView::onGLFWWindowClose>);
+    glfwSetWindowFocusCallback(_window, guarded<&GLFWView::onGLFWWindowFocus>);
+    glfwSetWindowIconifyCallback(_window, guarded<&GLFWView::onGLFWWindowIconify>);
+    glfwSetFramebufferSizeCallback(_window, guarded<&GLFWView::onGLFWFramebufferSize>);
+    glfwSetMouseButtonCallback(_window, guarded<&GLFWView::onGLFWMouseButton>);
+    glfwSetCursorPosCallback(_window, guarded<&GLFWView::onGLFWCursorPos>);
+    glfwSetScrollCallback(_window, guarded<&GLFWView::onGLFWScroll>);
+    glfwSetKeyCallback(_window, guarded<&GLFWView::onGLFWKey>);
+    glfwSetCharCallback(_window, guarded<&GLFWView::onGLFWChar>);
 }
 
 const char* GLFWView::getLayoutKeyName(EventKeyboard::KeyCode keyCode) const
@@ -339,6 +368,11 @@ void GLFWView::pollEvents()
 {
     if (_glfwStarted) {
         glfwPollEvents();
+    }
+    if (s_heldException) {
+        std::exception_ptr held = s_heldException;
+        s_heldException = nullptr;
+        std::rethrow_exception(held);
     }
 }
 

@@ -52,6 +52,8 @@ public:
     void swapBuffers() override;
     // Sticky. A view without a window reports true: there is nothing to run frames for.
     bool windowShouldClose() override;
+    // Delivers the window's events. GLFW is C, so an exception a listener raises during the poll
+    // is held until GLFW has returned and then thrown from here.
     void pollEvents() override;
     // Stores the frame size and resizes the window to it when it differs.
     void setFrameSize(float width, float height) override;

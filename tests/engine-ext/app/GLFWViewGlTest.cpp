@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -320,6 +321,30 @@ TEST_F(GLFWViewTest, CursorAndIconTakeImagesAndIgnoreEmptyOnes)
     view->setCursor(0, 0, nullptr, 0, 0);
     view->setIcon(16, 16, nullptr);
     EXPECT_TRUE(view->isOpenGLReady());
+}
+
+TEST_F(GLFWViewTest, AnExceptionFromAListenerDoesNotUnwindThroughGlfwAndLeavesThePollInstead)
+{
+    auto* keys = cocos2d::EventListenerKeyboard::create();
+    keys->onKeyPressed = [](cocos2d::EventKeyboard::KeyCode, cocos2d::Event*) { throw std::runtime_error("key"); };
+    director->getEventDispatcher()->addEventListenerWithFixedPriority(keys, 2);
+    director->getEventDispatcher()->addCustomEventListener(cocos2d::EVENT_GLVIEW_WINDOW_CLOSING,
+                                                           [](cocos2d::EventCustom*) { throw std::logic_error("close"); });
+
+    // The functions GLFW itself calls for this window (GLFW is C: nothing may unwind through it).
+    GLFWwindow* window = view->getWindow();
+    const GLFWkeyfun keyCallback = glfwSetKeyCallback(window, nullptr);
+    glfwSetKeyCallback(window, keyCallback);
+    const GLFWwindowclosefun closeCallback = glfwSetWindowCloseCallback(window, nullptr);
+    glfwSetWindowCloseCallback(window, closeCallback);
+    ASSERT_NE(keyCallback, nullptr);
+    ASSERT_NE(closeCallback, nullptr);
+
+    EXPECT_NO_THROW(keyCallback(window, GLFW_KEY_A, 38, GLFW_PRESS, 0));
+    EXPECT_NO_THROW(closeCallback(window));
+    // The first exception leaves the poll, so it still reaches the process's catch-all.
+    EXPECT_THROW(view->pollEvents(), std::runtime_error);
+    EXPECT_NO_THROW(view->pollEvents());
 }
 
 TEST(GLFWViewWithoutWindowTest, AWindowThatCannotBeCreatedEndsTheLoop)
