@@ -74,17 +74,17 @@ uint16_t CategoryTrie::get(int c) const
         return m_errorValue;
     }
     if (c < 0xD800 || (c >= 0xDC00 && c <= 0xFFFF)) {
-        return word(size_t(word(size_t(c >> 5))) * 4 + (c & 31));
+        return dataWord(size_t(word(size_t(c >> 5))) * 4 + (c & 31));
     }
     if (c <= 0xDBFF) {
-        return word(size_t(word(size_t(kLeadIndexOffset + ((c - 0xD800) >> 5)))) * 4 + (c & 31));
+        return dataWord(size_t(word(size_t(kLeadIndexOffset + ((c - 0xD800) >> 5)))) * 4 + (c & 31));
     }
     if (c < m_highStart) {
         const size_t i1 = size_t(kIndex1Offset + (c >> 11));
         const size_t i2 = size_t(word(i1)) + ((c >> 5) & 63);
-        return word(size_t(word(i2)) * 4 + (c & 31));
+        return dataWord(size_t(word(i2)) * 4 + (c & 31));
     }
-    return word(m_highValueIndex);
+    return dataWord(m_highValueIndex);
 }
 
 // BreakRuleData
@@ -324,8 +324,10 @@ int LineBreakIterator::next()
             result = position;
         }
         if (row[0] > 0) {
+            // Only a position past the start is a break: a damaged table could otherwise report
+            // the start again and again, and callers would never move on.
             const int found = m_lookAhead.getPosition(row[0]);
-            if (found >= 0) {
+            if (found > start) {
                 position = found;
                 return found;
             }

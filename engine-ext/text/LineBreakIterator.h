@@ -36,6 +36,12 @@ private:
     {
         return index < m_words.size() ? m_words[index] : m_errorValue;
     }
+    // A value read from the data block; a damaged index that points elsewhere gives the error
+    // value, so only checked words ever come out of the trie.
+    uint16_t dataWord(size_t index) const
+    {
+        return index >= m_indexLength && index < m_words.size() ? m_words[index] : m_errorValue;
+    }
 
     std::vector<uint16_t> m_words;  // the index, then the data
     size_t m_indexLength = 0;

@@ -19,6 +19,8 @@ const float kDefaultFrameDelay = 0.05f;
 const std::string kFrameKeyword = "frame:";
 const std::string kFrameDelayKeyword = "frame-delay:";
 const std::string kNextKeyword = "next:";
+// The most times one frame line repeats its frame (over eight minutes at the default delay).
+const int kMaxRepeats = 10000;
 
 bool startsWith(const std::string& text, const std::string& prefix)
 {
@@ -142,7 +144,9 @@ AnimationScriptItem* AnimationScript_Animation::parse(LineCursor& cursor, LineCu
         float seconds = 0.0f;
         if (in >> seconds) {
             // The small allowance keeps 0.3 s at 0.1 s per frame at three frames despite rounding.
-            count = std::max(1, int(seconds / delay + 1e-4f));
+            // A broken value must not build a list of millions of frames (nor overflow the count).
+            const double repeats = double(seconds) / double(delay) + 1e-4;
+            count = repeats >= double(kMaxRepeats) ? kMaxRepeats : repeats < 1.0 ? 1 : int(repeats);
         }
         cocos2d::SpriteFrame* frame = frames->findSpriteFrame(name);
         if (!frame) {

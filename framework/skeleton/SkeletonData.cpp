@@ -344,6 +344,18 @@ std::unique_ptr<SkeletonData> SkeletonJson::readSkeletonData(const std::string& 
         error = "Invalid skeleton JSON: " + parseErrors;
         return nullptr;
     }
+    // Valid JSON may still hold a value of the wrong type where a number, an object or an array
+    // belongs; the JSON library throws then, and the file is refused like any broken one.
+    try {
+        return readParsed(root);
+    } catch (const Json::Exception& e) {
+        error = std::string("Invalid skeleton JSON: ") + e.what();
+        return nullptr;
+    }
+}
+
+std::unique_ptr<SkeletonData> SkeletonJson::readParsed(const Json::Value& root)
+{
     auto data = std::make_unique<SkeletonData>();
     const Json::Value& header = root["skeleton"];
     if (header.isObject()) {

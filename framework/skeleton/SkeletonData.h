@@ -31,6 +31,10 @@
 #include <utility>
 #include <vector>
 
+namespace Json {
+class Value;
+}
+
 namespace spine {
 
 class Atlas;
@@ -191,6 +195,9 @@ public:
     float scale = 1.0f;
 
 private:
+    // The reading itself; it may throw when a value has the wrong JSON type.
+    std::unique_ptr<SkeletonData> readParsed(const Json::Value& root);
+
     const AtlasAttachmentLoader* loader;
     std::string error;
 };

@@ -149,6 +149,65 @@ TEST_F(LineBreakTest, BrokenRuleFilesAreRefusedAndReportNoBreaks)
     }
 }
 
+TEST_F(LineBreakTest, LookAheadCompletionAtTheStartStillMovesOn)
+{
+    // A damaged table whose look-ahead completes at the position it began from must not make
+    // the iterator report that same position for ever.
+    const size_t h = ruleHeader();
+    const uint32_t categories = readU32(bytes, h + 12);
+    const size_t table = h + readU32(bytes, h + 16);
+    const size_t rowBytes = 2 * (categories + 4);
+    ASSERT_GE((readU32(bytes, h + 20) - 16) / rowBytes, 4u);
+    auto word = [&](int state, size_t index) -> uint8_t* { return &bytes[table + 16 + state * rowBytes + 2 * index]; };
+    auto set = [&](int state, size_t index, uint16_t v) {
+        word(state, index)[0] = uint8_t(v);
+        word(state, index)[1] = uint8_t(v >> 8);
+    };
+    writeU32(bytes, table + 8, 2);  // the beginning of the text is a category of its own
+    set(1, 4 + 2, 2);               // start, at the beginning of the text: state 2
+    set(2, 0, 0);
+    set(2, 1, 5);                   // state 2 records look-ahead key 5 at the start position ...
+    for (size_t c = 0; c < categories; ++c) {
+        set(2, 4 + c, 3);
+    }
+    set(3, 0, 5);                   // ... and state 3 completes it at once
+    set(3, 1, 0);
+    BreakRuleData rules;
+    ASSERT_TRUE(rules.loadFromMemory(bytes.data(), bytes.size()));
+    iterator = LineBreakIterator(rules);
+    const std::vector<int> found = breaks(U"abc def");
+    ASSERT_FALSE(found.empty());
+    EXPECT_LT(found.size(), 10u);
+    int last = 0;
+    for (int p : found) {
+        EXPECT_GT(p, last);
+        last = p;
+    }
+}
+
+TEST_F(LineBreakTest, TrieIndexPointingIntoItselfYieldsNoUncheckedCategory)
+{
+    // A damaged index entry that sends a look-up into the index words (which are not checked as
+    // categories) must not hand the state machine a category past its table.
+    const size_t h = ruleHeader();
+    const size_t trie = h + readU32(bytes, h + 48);
+    auto setIndex = [&](size_t i, uint16_t v) {
+        bytes[trie + 16 + 2 * i] = uint8_t(v);
+        bytes[trie + 16 + 2 * i + 1] = uint8_t(v >> 8);
+    };
+    setIndex(1, 0x3FFF);  // the block of U+0020..U+003F now lies past the data
+    setIndex(3, 0);       // the block of U+0060..U+007F starts at index word 0
+    BreakRuleData rules;
+    if (rules.loadFromMemory(bytes.data(), bytes.size())) {
+        for (int c : {0x20, 0x41, 0x61, 0x62, 0x7F}) {
+            EXPECT_LT(uint32_t(rules.trie().get(c) & ~BreakRuleData::kDictionaryBit), rules.categoryCount())
+                << std::hex << c;
+        }
+        iterator = LineBreakIterator(rules);
+        EXPECT_FALSE(breaks(U"abc def").empty());
+    }
+}
+
 TEST(LineBreakFile, LoadsThroughTheFileLayerAndFailsSafelyWhenMissing)
 {
     qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);

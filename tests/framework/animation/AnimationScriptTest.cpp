@@ -128,6 +128,23 @@ TEST_F(AnimationScriptTest, FrameLinesRepeatToFillTheirSeconds)
     }
 }
 
+TEST_F(AnimationScriptTest, HugeSecondsAddABoundedNumberOfFrames)
+{
+    // A broken seconds value must not make a frame list of millions of frames (or overflow the
+    // frame count); the frame is still shown at least once.
+    for (const char* text : {"a.png 100000", "frame-delay: 0.000001\nframe: a.png 50", "a.png 1e30", "a.png -1e30"}) {
+        auto script = parse(text);
+        util::AnimationScriptSequence* sequence = script->getFirstSequence();
+        ASSERT_NE(sequence, nullptr) << text;
+        ASSERT_EQ(sequence->getItems().size(), 1u) << text;
+        const auto* animation = dynamic_cast<util::AnimationScript_Animation*>(sequence->getItems()[0]);
+        ASSERT_NE(animation, nullptr) << text;
+        const size_t count = animation->getAnimation()->getFrames().size();
+        EXPECT_GE(count, 1u) << text;
+        EXPECT_LE(count, 10000u) << text;
+    }
+}
+
 TEST_F(AnimationScriptTest, CommandsFlagsCommentsAndHeaders)
 {
     auto script = parse(

@@ -178,6 +178,33 @@ TEST_F(SkeletonTest, ReadHookAndFailures)
               nullptr);
 }
 
+TEST_F(SkeletonTest, WellFormedJsonOfTheWrongShapeIsRefused)
+{
+    // Valid JSON whose values have the wrong types must be refused with an error, not thrown.
+    const char* cases[] = {
+        R"({ "bones": [ 1 ] })",
+        R"({ "bones": [ { "name": "root" } ], "slots": [ "body" ] })",
+        R"({ "bones": [ { "name": "root" } ], "skins": [ 1 ] })",
+        R"({ "bones": [ { "name": "root" } ], "slots": [ { "name": "hit", "bone": "root" } ],
+             "skins": { "default": { "hit": { "b": { "type": "boundingbox", "vertices": [ "x" ] } } } } })",
+        R"({ "bones": [ { "name": "root" } ], "events": { "step": 3 } })",
+        R"({ "bones": [ { "name": "root" } ], "animations": { "a": { "bones": { "root": { "translate": [ 1 ] } } } } })",
+        R"({ "bones": [ { "name": "root" } ], "animations": [ 1 ] })",
+    };
+    spine::CCSpineAtlas* atlas =
+        spine::CCSpineAtlas::createFromFile(qvutil::FilePath("images/skel/test.atlas", qvutil::Resources));
+    ASSERT_NE(atlas, nullptr);
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        writeText("images/skel/shape.json", text);
+        spine::CCSpineSkeletonData* data = nullptr;
+        EXPECT_NO_THROW(data = spine::CCSpineSkeletonData::readFromFile(
+                            qvutil::FilePath("images/skel/shape.json", qvutil::Resources), atlas));
+        EXPECT_EQ(data, nullptr);
+        EXPECT_FALSE(spine::CCSpineSkeletonData::getLastError().empty());
+    }
+}
+
 TEST_F(SkeletonTest, AnimationsPlayWithTheirTiming)
 {
     spine::CCSpineSkeletonData* data = loadTest();
