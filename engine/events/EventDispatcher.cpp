@@ -63,17 +63,25 @@ void EventDispatcher::addEventListener(EventListener* listener)
     }
 }
 
+bool EventDispatcher::canRegister(EventListener* listener)
+{
+    if (listener->isRegistered()) {
+        CCLOGWARN("EventDispatcher: the listener is already registered");
+        return false;
+    }
+    if (!listener->checkAvailable()) {
+        CCLOGWARN("EventDispatcher: the listener has no callback");
+        return false;
+    }
+    return true;
+}
+
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node)
 {
     if (!listener || !node) {
         return;
     }
-    if (listener->isRegistered()) {
-        CCLOGWARN("EventDispatcher: the listener is already registered");
-        return;
-    }
-    if (!listener->checkAvailable()) {
-        CCLOGWARN("EventDispatcher: the listener has no callback");
+    if (!canRegister(listener)) {
         return;
     }
     listener->setAssociatedNode(node);
@@ -91,12 +99,7 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
         CCLOGWARN("EventDispatcher: fixed priority 0 is reserved for scene-graph listeners");
         return;
     }
-    if (listener->isRegistered()) {
-        CCLOGWARN("EventDispatcher: the listener is already registered");
-        return;
-    }
-    if (!listener->checkAvailable()) {
-        CCLOGWARN("EventDispatcher: the listener has no callback");
+    if (!canRegister(listener)) {
         return;
     }
     listener->setAssociatedNode(nullptr);

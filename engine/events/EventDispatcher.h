@@ -60,6 +60,8 @@ public:
 
 private:
     void addEventListener(EventListener* listener);
+    // False, with a warning, for a listener already registered or without a callback.
+    static bool canRegister(EventListener* listener);
     void dispatchTouchEvent(EventTouch* event);
     // Registered listeners of an id in serving order, each retained until released by the caller.
     std::vector<EventListener*> sortedListeners(const EventListener::ListenerID& listenerID);
