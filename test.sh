@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
+./tools/format.sh --check
 ./tools/build.sh
 export ALSOFT_DRIVERS=null
 JOBS=${TEST_JOBS:-$(nproc)}

@@ -1,12 +1,12 @@
 // Per-frame cost of the engine's hot paths: a scene of 2000 sprites sharing one texture visited
 // and rendered in a hidden GL window, and the scheduler stepping 5000 nodes that run actions.
+#include "engine/2d/Sprite.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
-#include "engine/2d/Sprite.h"
 #include "engine/gl/GLStateCache.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/textures/Image.h"
@@ -28,8 +28,7 @@ constexpr int kWindowSize = 512;
 
 // The hidden window as the director's view: nothing to poll, and no swap (the frame is read by
 // nobody), so a frame costs the visit, the batching and the GL draw.
-class BenchView : public GLView
-{
+class BenchView : public GLView {
 public:
     explicit BenchView(float size)
     {
@@ -147,8 +146,7 @@ BENCHMARK(BM_VisitAndRenderMovingSprites)->Arg(2000)->Unit(benchmark::kMicroseco
 // One scheduler tick over nodes in a running scene (no view, no drawing): the action manager
 // steps a repeating sequence of interval actions on every node, and every fourth node also has a
 // per-frame update and a keyed timer, as game objects do.
-class UpdatingNode : public Node
-{
+class UpdatingNode : public Node {
 public:
     static UpdatingNode* create()
     {
@@ -177,8 +175,8 @@ void BM_SchedulerAndActionStep(benchmark::State& state)
             scene->addChild(node);
             auto* there = MoveBy::create(0.5f + float(i % 5) * 0.1f, Vec2(10, 4));
             auto* back = there->reverse();
-            node->runAction(RepeatForever::create(
-                Sequence::create(there, FadeTo::create(0.2f, 128), back, FadeTo::create(0.2f, 255), nullptr)));
+            node->runAction(RepeatForever::create(Sequence::create(there, FadeTo::create(0.2f, 128), back,
+                                                                   FadeTo::create(0.2f, 255), nullptr)));
             if (i % 4 == 0) {
                 node->scheduleUpdate();
                 node->schedule([](float) {}, 0.1f, "tick");

@@ -140,4 +140,4 @@ void BM_ChunkFileRead(benchmark::State& state)
 }
 BENCHMARK(BM_ChunkFileRead)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

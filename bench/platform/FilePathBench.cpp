@@ -58,4 +58,4 @@ void BM_DirectoryGetFile(benchmark::State& state)
 }
 BENCHMARK(BM_DirectoryGetFile);
 
-}  // namespace
+} // namespace

@@ -7,8 +7,7 @@
 
 namespace cocos2d {
 
-struct ApplicationConfig
-{
+struct ApplicationConfig {
     std::string title = "Application";
     // Pixels; 0 or less (the profile uses -1) lets the view choose.
     int width = 0;

@@ -82,7 +82,8 @@ int Application::run(ApplicationConfig& config)
         director->mainLoop();
         if (_frameLimiter) {
             const uint32_t now = currentMilliseconds();
-            const uint32_t sleepMs = limiterSleepMilliseconds(elapsedMilliseconds(now, last), _frameIntervalMs);
+            const uint32_t sleepMs =
+                limiterSleepMilliseconds(elapsedMilliseconds(now, last), _frameIntervalMs);
             if (sleepMs > 0) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
             }

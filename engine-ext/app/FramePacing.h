@@ -17,8 +17,7 @@ constexpr int DefaultRefreshRate = 60;
 int frameIntervalForRefreshRate(int refreshRate);
 
 // What setAnimationInterval applies for an interval in seconds on a monitor of `refreshRate` Hz.
-struct AnimationIntervalSettings
-{
+struct AnimationIntervalSettings {
     // False for an interval that is not a positive finite number; nothing changes then.
     bool accepted = false;
     int frameIntervalMs = 0;

@@ -81,12 +81,9 @@ const std::unordered_set<unsigned int>& droppedCodePoints()
 // held here, the first one only, and thrown again when the poll returns.
 std::exception_ptr s_heldException;
 
-template <typename F, F Callback>
-struct Guarded;
+template <typename F, F Callback> struct Guarded;
 
-template <typename... Args, void (*Callback)(Args...)>
-struct Guarded<void (*)(Args...), Callback>
-{
+template <typename... Args, void (*Callback)(Args...)> struct Guarded<void (*)(Args...), Callback> {
     static void call(Args... args) noexcept
     {
         try {
@@ -100,8 +97,7 @@ struct Guarded<void (*)(Args...), Callback>
 };
 
 // The function GLFW is given for a callback of the view.
-template <auto Callback>
-constexpr auto guarded = &Guarded<decltype(Callback), Callback>::call;
+template <auto Callback> constexpr auto guarded = &Guarded<decltype(Callback), Callback>::call;
 
 } // namespace
 
@@ -296,7 +292,8 @@ void GLFWView::placeWindow(int mode, int width, int height)
         }
         break;
     case 3:
-        glfwSetWindowSizeLimits(_window, MinResizableWidth, MinResizableHeight, GLFW_DONT_CARE, GLFW_DONT_CARE);
+        glfwSetWindowSizeLimits(_window, MinResizableWidth, MinResizableHeight, GLFW_DONT_CARE,
+                                GLFW_DONT_CARE);
         centre();
         break;
     default:
@@ -514,10 +511,12 @@ void GLFWView::onGLFWError(int errorCode, const char* description)
     }
     char text[512];
     if (view->_window) {
-        std::snprintf(text, sizeof(text), "GLFWError #%d Happen, %s", errorCode, description ? description : "");
+        std::snprintf(text, sizeof(text), "GLFWError #%d Happen, %s", errorCode,
+                      description ? description : "");
         view->_errorText = text;
     } else {
-        std::snprintf(text, sizeof(text), "GLFWError #%d Happen, %s\n", errorCode, description ? description : "");
+        std::snprintf(text, sizeof(text), "GLFWError #%d Happen, %s\n", errorCode,
+                      description ? description : "");
         view->_errorText += text;
     }
 }

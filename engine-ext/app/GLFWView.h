@@ -21,8 +21,7 @@ struct GLFWcursor;
 
 namespace cocos2d {
 
-class GLFWView : public GLView
-{
+class GLFWView : public GLView {
 public:
     // The window side limits of the resizable mode.
     static constexpr int MinResizableWidth = 480;

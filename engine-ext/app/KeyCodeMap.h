@@ -12,14 +12,12 @@
 
 namespace cocos2d {
 
-struct KeyCodePair
-{
+struct KeyCodePair {
     int glfwKey;
     EventKeyboard::KeyCode keyCode;
 };
 
-class KeyCodeMap
-{
+class KeyCodeMap {
 public:
     // The translation table in the order it is applied (122 pairs).
     static const KeyCodePair* table();

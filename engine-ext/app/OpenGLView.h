@@ -5,8 +5,7 @@
 
 namespace cocos2d {
 
-class OpenGLView : public GLFWView
-{
+class OpenGLView : public GLFWView {
 public:
     // An autoreleased view with its window opened from `config`, or null when init fails.
     static OpenGLView* create(const ApplicationConfig& config);

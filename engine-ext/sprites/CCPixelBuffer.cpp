@@ -65,4 +65,4 @@ void CCPixelBuffer::endUpload()
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
 }
 
-}  // namespace cocos2d
+} // namespace cocos2d

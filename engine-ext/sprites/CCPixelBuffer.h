@@ -37,4 +37,4 @@ public:
     bool mapped = false;
 };
 
-}  // namespace cocos2d
+} // namespace cocos2d

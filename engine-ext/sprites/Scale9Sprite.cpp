@@ -13,16 +13,15 @@ namespace cocos2d {
 
 namespace {
 
-const float kEpsilon = 1.0f / 8388608.0f;  // 2^-23
+const float kEpsilon = 1.0f / 8388608.0f; // 2^-23
 
 bool isZero(const Rect& rect)
 {
-    return std::fabs(rect.origin.x) <= kEpsilon && std::fabs(rect.origin.y) <= kEpsilon
-           && std::fabs(rect.size.width) <= kEpsilon && std::fabs(rect.size.height) <= kEpsilon;
+    return std::fabs(rect.origin.x) <= kEpsilon && std::fabs(rect.origin.y) <= kEpsilon &&
+           std::fabs(rect.size.width) <= kEpsilon && std::fabs(rect.size.height) <= kEpsilon;
 }
 
-template <typename Init>
-Scale9Sprite* make(Scale9Sprite* sprite, Init init)
+template <typename Init> Scale9Sprite* make(Scale9Sprite* sprite, Init init)
 {
     if (init(sprite)) {
         sprite->autorelease();
@@ -32,7 +31,7 @@ Scale9Sprite* make(Scale9Sprite* sprite, Init init)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 Scale9Sprite* Scale9Sprite::create()
 {
@@ -51,10 +50,12 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* spriteFrame)
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* spriteFrame, const Rect& capInsets)
 {
-    return make(new Scale9Sprite(), [&](Scale9Sprite* s) { return s->initWithSpriteFrame(spriteFrame, capInsets); });
+    return make(new Scale9Sprite(),
+                [&](Scale9Sprite* s) { return s->initWithSpriteFrame(spriteFrame, capInsets); });
 }
 
-Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& spriteFrameName, const Rect& capInsets)
+Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& spriteFrameName,
+                                                      const Rect& capInsets)
 {
     return make(new Scale9Sprite(),
                 [&](Scale9Sprite* s) { return s->initWithSpriteFrameName(spriteFrameName, capInsets); });
@@ -92,8 +93,9 @@ bool Scale9Sprite::updateWithSprite(Sprite* sprite, const Rect& rect, bool rotat
     }
     const float s = Director::getInstance()->getContentScaleFactor();
     SpriteFrame* frame = SpriteFrame::createWithTexture(
-        sprite->getTexture(), Rect(rect.origin.x * s, rect.origin.y * s, rect.size.width * s, rect.size.height * s),
-        rotated, Vec2(offset.x * s, offset.y * s), Size(originalSize.width * s, originalSize.height * s));
+        sprite->getTexture(),
+        Rect(rect.origin.x * s, rect.origin.y * s, rect.size.width * s, rect.size.height * s), rotated,
+        Vec2(offset.x * s, offset.y * s), Size(originalSize.width * s, originalSize.height * s));
     Sprite::setSpriteFrame(frame);
     setCapInsets(capInsets);
     return true;
@@ -130,8 +132,8 @@ bool Scale9Sprite::initWithFileAndInsets(const qvutil::FilePath& file, const Rec
 
 bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* spriteFrame, const Rect& capInsets)
 {
-    if (!spriteFrame
-        || !Sprite::initWithTexture(spriteFrame->getTexture(), spriteFrame->getRect(), spriteFrame->isRotated())) {
+    if (!spriteFrame || !Sprite::initWithTexture(spriteFrame->getTexture(), spriteFrame->getRect(),
+                                                 spriteFrame->isRotated())) {
         return false;
     }
     Sprite::setSpriteFrame(spriteFrame);
@@ -151,8 +153,8 @@ bool Scale9Sprite::initWithSpriteFrameName(const std::string& spriteFrameName, c
     return initWithSpriteFrame(frame, capInsets);
 }
 
-bool Scale9Sprite::init(Sprite* sprite, const Rect& rect, bool rotated, const Vec2& offset, const Size& originalSize,
-                        const Rect& capInsets)
+bool Scale9Sprite::init(Sprite* sprite, const Rect& rect, bool rotated, const Vec2& offset,
+                        const Size& originalSize, const Rect& capInsets)
 {
     if (!sprite) {
         if (!Sprite::initWithTexture(nullptr, rect, rotated)) {
@@ -271,4 +273,4 @@ void Scale9Sprite::enableSlicing()
     setStretchEnabled(true);
 }
 
-}  // namespace cocos2d
+} // namespace cocos2d

@@ -37,8 +37,8 @@ public:
     virtual bool initWithFileAndInsets(const qvutil::FilePath& file, const Rect& capInsets);
     virtual bool initWithSpriteFrame(SpriteFrame* spriteFrame, const Rect& capInsets);
     virtual bool initWithSpriteFrameName(const std::string& spriteFrameName, const Rect& capInsets);
-    virtual bool init(Sprite* sprite, const Rect& rect, bool rotated, const Vec2& offset, const Size& originalSize,
-                      const Rect& capInsets);
+    virtual bool init(Sprite* sprite, const Rect& rect, bool rotated, const Vec2& offset,
+                      const Size& originalSize, const Rect& capInsets);
     virtual bool init(Sprite* sprite, const Rect& rect, const Rect& capInsets);
     virtual bool init(Sprite* sprite, const Rect& rect, bool rotated, const Rect& capInsets);
 
@@ -71,4 +71,4 @@ protected:
     int renderingType = 1;
 };
 
-}  // namespace cocos2d
+} // namespace cocos2d

@@ -18,7 +18,7 @@ std::vector<cocos2d::Rect>& scissorStack()
     return stack;
 }
 
-}  // namespace
+} // namespace
 
 const std::vector<cocos2d::Rect>& ScissorNode::getScissorStack()
 {
@@ -38,7 +38,8 @@ ScissorNode* ScissorNode::create()
 
 ScissorNode::~ScissorNode() = default;
 
-void ScissorNode::visit(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTransform, uint32_t parentFlags)
+void ScissorNode::visit(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTransform,
+                        uint32_t parentFlags)
 {
     if (!isVisible()) {
         return;
@@ -125,4 +126,4 @@ void ScissorNode::onAfter()
     glDisable(GL_SCISSOR_TEST);
 }
 
-}  // namespace glimmerix
+} // namespace glimmerix

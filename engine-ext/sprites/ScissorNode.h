@@ -16,7 +16,8 @@ public:
 
     static ScissorNode* create();
 
-    void visit(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTransform, uint32_t parentFlags) override;
+    void visit(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTransform,
+               uint32_t parentFlags) override;
 
     // Bits of Edge: a set bit lets the clip rectangle run past that edge by the view's size.
     int openEdges = 0;
@@ -36,4 +37,4 @@ private:
     cocos2d::CustomCommand afterCommand;
 };
 
-}  // namespace glimmerix
+} // namespace glimmerix

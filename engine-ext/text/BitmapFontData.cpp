@@ -95,11 +95,11 @@ void uploadAtlas(const std::vector<uint8_t>& pixels)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, NativeGlyphAtlas::kSize, NativeGlyphAtlas::kSize, 0,
-                 GL_ALPHA, GL_UNSIGNED_BYTE, pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, NativeGlyphAtlas::kSize, NativeGlyphAtlas::kSize, 0, GL_ALPHA,
+                 GL_UNSIGNED_BYTE, pixels.data());
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<BitmapFontData> BitmapFontData::getShared(const qvutil::FilePath& file)
 {
@@ -311,4 +311,4 @@ BitmapGlyph lookUpGlyph(const BitmapFontData* font, uint32_t codePoint, bool use
     return native;
 }
 
-}  // namespace cocos2d
+} // namespace cocos2d

@@ -75,7 +75,7 @@ public:
     int paddingRight = 0;
     int paddingUp = 0;
     int paddingDown = 0;
-    std::vector<Texture2D*> pages;  // retained
+    std::vector<Texture2D*> pages; // retained
     std::map<uint32_t, BitmapGlyph> glyphs;
     std::map<uint32_t, std::map<uint32_t, int>> kernings;
 };
@@ -85,4 +85,4 @@ public:
 // invalid record.
 BitmapGlyph lookUpGlyph(const BitmapFontData* font, uint32_t codePoint, bool useReplacement);
 
-}  // namespace cocos2d
+} // namespace cocos2d

@@ -1,13 +1,13 @@
 #include "engine-ext/text/BitmapLabel.h"
 
 #include "engine-ext/text/LineBreakIterator.h"
-#include "platform/text/Utf8.h"
 #include "engine/gl/GLProgram.h"
 #include "engine/gl/GLProgramCache.h"
 #include "engine/gl/GLProgramState.h"
 #include "engine/gl/GLStateCache.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/textures/Texture2D.h"
+#include "platform/text/Utf8.h"
 
 #include <algorithm>
 #include <new>
@@ -105,12 +105,12 @@ GLProgram* buildProgram(const char* header)
     return program;
 }
 
-}  // namespace
+} // namespace
 
 const char* const BitmapLabel::kProgramKey = "testapp_BitmapLabel_default";
 
-BitmapLabel* BitmapLabel::create(const FontStyle& style, const std::string& text, int alignment,
-                                 int overflow, int flags, float maxWidth, float maxHeight)
+BitmapLabel* BitmapLabel::create(const FontStyle& style, const std::string& text, int alignment, int overflow,
+                                 int flags, float maxWidth, float maxHeight)
 {
     BitmapLabel* label = new (std::nothrow) BitmapLabel();
     if (label && label->initWithStyle(style, text, alignment, overflow, flags, maxWidth, maxHeight)) {
@@ -128,8 +128,8 @@ BitmapLabel::~BitmapLabel()
     CC_SAFE_RELEASE(m_programState);
 }
 
-bool BitmapLabel::initWithStyle(const FontStyle& style, const std::string& text, int alignment,
-                                int overflow, int flags, float maxWidth, float maxHeight)
+bool BitmapLabel::initWithStyle(const FontStyle& style, const std::string& text, int alignment, int overflow,
+                                int flags, float maxWidth, float maxHeight)
 {
     if (!Node::init()) {
         return false;
@@ -164,7 +164,7 @@ GLProgram* BitmapLabel::defaultProgram()
         return nullptr;
     }
     cache->addGLProgram(program, kProgramKey);
-    program->release();  // the cache holds it
+    program->release(); // the cache holds it
     return program;
 }
 
@@ -221,8 +221,8 @@ void BitmapLabel::setShadowOffset(const Vec2& offset)
         const float w = float(std::max(1, m_font->firstPageWidth()));
         const float h = float(std::max(1, m_font->firstPageHeight()));
         const float atlas = float(TextLayout::kAtlasSize);
-        m_programState->setUniformVec4(
-            "shadowOffset", Vec4(offset.x / w, offset.y / h, offset.x / atlas, offset.y / atlas));
+        m_programState->setUniformVec4("shadowOffset",
+                                       Vec4(offset.x / w, offset.y / h, offset.x / atlas, offset.y / atlas));
     }
 }
 
@@ -367,4 +367,4 @@ void BitmapLabel::updateDisplayedColor(const Color3B& parentColor)
     m_colorsDirty = true;
 }
 
-}  // namespace cocos2d
+} // namespace cocos2d

@@ -76,8 +76,8 @@ private:
     std::shared_ptr<BitmapFontData> m_font;
     FontStyle m_style;
     CustomCommand m_command;
-    TextLayout m_layout;           // positions, texture coordinates, page indices, indices
-    std::vector<float> m_colors;   // four floats per vertex
+    TextLayout m_layout;         // positions, texture coordinates, page indices, indices
+    std::vector<float> m_colors; // four floats per vertex
     int m_glyphCount = 0;
     int m_visibleGlyphCount = -1;
     std::string m_text;
@@ -92,4 +92,4 @@ private:
     GLProgramState* m_programState = nullptr;
 };
 
-}  // namespace cocos2d
+} // namespace cocos2d

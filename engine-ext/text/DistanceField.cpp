@@ -67,7 +67,7 @@ std::vector<double> squaredDistances(const std::vector<uint8_t>& features, int w
     return grid;
 }
 
-}  // namespace
+} // namespace
 
 bool DistanceField::isInside(const uint8_t* bitmap, int width, int height, int px, int py)
 {
@@ -153,12 +153,12 @@ DistanceField DistanceField::buildReference(const uint8_t* bitmap, int width, in
     field.pixels.assign(size_t(field.width) * field.height, 0);
     for (int j = 0; j < field.height; ++j) {
         for (int i = 0; i < field.width; ++i) {
-            const float d = signedDistance(bitmap, width, height, kScale * i - (kMargin - 2),
-                                           kScale * j - (kMargin - 2));
+            const float d =
+                signedDistance(bitmap, width, height, kScale * i - (kMargin - 2), kScale * j - (kMargin - 2));
             field.pixels[size_t(j) * field.width + i] = encode(d);
         }
     }
     return field;
 }
 
-}  // namespace cocos2d
+} // namespace cocos2d

@@ -20,7 +20,7 @@ struct DistanceField {
 
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> pixels;  // width * height bytes, rows top to bottom
+    std::vector<uint8_t> pixels; // width * height bytes, rows top to bottom
 
     // Field size for a bitmap: (bitmap + 2 margins) / 4, integer division.
     static int fieldSize(int bitmapSize) { return (bitmapSize + 2 * kMargin) / kScale; }
@@ -45,4 +45,4 @@ struct DistanceField {
     static DistanceField buildReference(const uint8_t* bitmap, int width, int height);
 };
 
-}  // namespace cocos2d
+} // namespace cocos2d

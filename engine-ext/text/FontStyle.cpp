@@ -17,11 +17,11 @@ bool FontStyle::operator==(const FontStyle& o) const
 {
     return font.getLocation() == o.font.getLocation() && font.getPath() == o.font.getPath() &&
            size == o.size && margin == o.margin && letterSpacing == o.letterSpacing &&
-           lineSpacing == o.lineSpacing && useOutline == o.useOutline &&
-           alphaConfig[0] == o.alphaConfig[0] && alphaConfig[1] == o.alphaConfig[1] &&
-           outlineConfig[0] == o.outlineConfig[0] && outlineConfig[1] == o.outlineConfig[1] &&
-           shadowOffset[0] == o.shadowOffset[0] && shadowOffset[1] == o.shadowOffset[1] &&
-           color == o.color && outlineColor == o.outlineColor && program == o.program;
+           lineSpacing == o.lineSpacing && useOutline == o.useOutline && alphaConfig[0] == o.alphaConfig[0] &&
+           alphaConfig[1] == o.alphaConfig[1] && outlineConfig[0] == o.outlineConfig[0] &&
+           outlineConfig[1] == o.outlineConfig[1] && shadowOffset[0] == o.shadowOffset[0] &&
+           shadowOffset[1] == o.shadowOffset[1] && color == o.color && outlineColor == o.outlineColor &&
+           program == o.program;
 }
 
-}  // namespace cocos2d
+} // namespace cocos2d

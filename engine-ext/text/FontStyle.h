@@ -17,21 +17,21 @@ struct FontStyle {
     // Sets font, size and outline; an outlined style gets a margin and letter spacing of 2.
     FontStyle(const qvutil::FilePath& font, int32_t size, bool useOutline);
 
-    qvutil::FilePath font;       // the ".fnt" file (none by default)
-    int32_t size = 14;           // text size in pixels; the font is scaled by size / font size
-    int32_t margin = 0;          // extra inset on every side, font pixels
-    int32_t letterSpacing = 0;   // extra advance after every glyph, font pixels
-    int32_t lineSpacing = 0;     // extra distance between lines, font pixels
+    qvutil::FilePath font;     // the ".fnt" file (none by default)
+    int32_t size = 14;         // text size in pixels; the font is scaled by size / font size
+    int32_t margin = 0;        // extra inset on every side, font pixels
+    int32_t letterSpacing = 0; // extra advance after every glyph, font pixels
+    int32_t lineSpacing = 0;   // extra distance between lines, font pixels
     bool useOutline = false;
-    float alphaConfig[2] = {0.45f, 0.1f};    // edge threshold and smoothing of the body
-    float outlineConfig[2] = {0.65f, 0.1f};  // the same for the outline
-    float shadowOffset[2] = {0.0f, 0.0f};    // page pixels; non-zero makes the outline a shadow
+    float alphaConfig[2] = {0.45f, 0.1f};   // edge threshold and smoothing of the body
+    float outlineConfig[2] = {0.65f, 0.1f}; // the same for the outline
+    float shadowOffset[2] = {0.0f, 0.0f};   // page pixels; non-zero makes the outline a shadow
     Color3B color = Color3B(255, 255, 255);
     Color3B outlineColor = Color3B(0, 0, 0);
-    GLProgram* program = nullptr;            // not owned; replaces the label's own program
+    GLProgram* program = nullptr; // not owned; replaces the label's own program
 
     bool operator==(const FontStyle& other) const;
     bool operator!=(const FontStyle& other) const { return !(*this == other); }
 };
 
-}  // namespace cocos2d
+} // namespace cocos2d

@@ -28,13 +28,13 @@ struct Section {
 };
 
 // UTrie2 layout constants.
-constexpr int kLeadIndexOffset = 2048;     // index-2 entries of the lead surrogate code units
-constexpr int kIndex1Offset = 2080;        // index-1, addressed by code point >> 11
+constexpr int kLeadIndexOffset = 2048; // index-2 entries of the lead surrogate code units
+constexpr int kIndex1Offset = 2080;    // index-1, addressed by code point >> 11
 constexpr int kIndex1Omitted = 0x10000 >> 11;
-constexpr int kBadDataOffset = 128;        // the error value in the data block
+constexpr int kBadDataOffset = 128; // the error value in the data block
 constexpr int kTrieHeaderSize = 16;
 
-}  // namespace
+} // namespace
 
 // CategoryTrie
 
@@ -49,7 +49,7 @@ bool CategoryTrie::fromSerialized(const uint8_t* bytes, size_t length)
     const uint16_t shiftedDataLength = readU16(bytes + 8);
     const uint16_t shiftedHighStart = readU16(bytes + 14);
     if ((options & 0xF) != 0) {
-        return false;  // 32-bit values are not category data
+        return false; // 32-bit values are not category data
     }
     const size_t dataLength = size_t(shiftedDataLength) * 4;
     const size_t words = size_t(indexLength) + dataLength;
@@ -168,12 +168,10 @@ bool BreakRuleData::loadFromMemory(const uint8_t* bytes, size_t length)
 
     m_reverse.assign(header + reverse.offset, header + reverse.offset + reverse.length);
     if (safeForward.length > 0) {
-        m_safeForward.assign(header + safeForward.offset,
-                             header + safeForward.offset + safeForward.length);
+        m_safeForward.assign(header + safeForward.offset, header + safeForward.offset + safeForward.length);
     }
     if (safeReverse.length > 0) {
-        m_safeReverse.assign(header + safeReverse.offset,
-                             header + safeReverse.offset + safeReverse.length);
+        m_safeReverse.assign(header + safeReverse.offset, header + safeReverse.offset + safeReverse.length);
     } else {
         m_safeReverse = m_reverse;
     }
@@ -350,4 +348,4 @@ int LineBreakIterator::next()
     return result;
 }
 
-}  // namespace cocos2d
+} // namespace cocos2d

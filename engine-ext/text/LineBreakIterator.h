@@ -32,10 +32,7 @@ public:
     const uint16_t* dataEnd() const { return m_words.data() + m_words.size(); }
 
 private:
-    uint16_t word(size_t index) const
-    {
-        return index < m_words.size() ? m_words[index] : m_errorValue;
-    }
+    uint16_t word(size_t index) const { return index < m_words.size() ? m_words[index] : m_errorValue; }
     // A value read from the data block; a damaged index that points elsewhere gives the error
     // value, so only checked words ever come out of the trie.
     uint16_t dataWord(size_t index) const
@@ -43,7 +40,7 @@ private:
         return index >= m_indexLength && index < m_words.size() ? m_words[index] : m_errorValue;
     }
 
-    std::vector<uint16_t> m_words;  // the index, then the data
+    std::vector<uint16_t> m_words; // the index, then the data
     size_t m_indexLength = 0;
     int m_highStart = 0;
     size_t m_highValueIndex = 0;
@@ -84,7 +81,7 @@ private:
     uint32_t m_categoryCount = 0;
     uint32_t m_flags = 0;
     int m_stateCount = 0;
-    std::vector<int16_t> m_forward;  // rows only, after the table header
+    std::vector<int16_t> m_forward; // rows only, after the table header
     std::vector<uint8_t> m_reverse;
     std::vector<uint8_t> m_safeForward;
     std::vector<uint8_t> m_safeReverse;
@@ -144,4 +141,4 @@ private:
     LookAheadResults m_lookAhead;
 };
 
-}  // namespace cocos2d
+} // namespace cocos2d

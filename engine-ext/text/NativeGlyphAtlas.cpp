@@ -97,4 +97,4 @@ void NativeGlyphAtlas::reset()
     std::fill(m_pixels.begin(), m_pixels.end(), uint8_t(0));
 }
 
-}  // namespace cocos2d
+} // namespace cocos2d

@@ -5,8 +5,8 @@
 
 #include "engine-ext/text/BitmapGlyph.h"
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -57,4 +57,4 @@ private:
     int m_shelfHeight = 0;
 };
 
-}  // namespace cocos2d
+} // namespace cocos2d

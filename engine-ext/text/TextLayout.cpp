@@ -9,8 +9,7 @@
 
 namespace cocos2d {
 
-void TextLayout::measure(const TextLayoutRequest& r, float s, float hInset, float vInset,
-                         float lineAdvance)
+void TextLayout::measure(const TextLayoutRequest& r, float s, float hInset, float vInset, float lineAdvance)
 {
     const BitmapFontData& font = *r.font;
     const FontStyle& style = *r.style;
@@ -39,15 +38,15 @@ void TextLayout::measure(const TextLayoutRequest& r, float s, float hInset, floa
         } else {
             const BitmapGlyph native = r.glyphFor(kEllipsis);
             if (native.valid && native.size > 0) {
-                ellipsisWidth = std::max(0.0f, float(native.width - 2 * native.padding) *
-                                                   float(style.size) / float(native.size));
+                ellipsisWidth = std::max(0.0f, float(native.width - 2 * native.padding) * float(style.size) /
+                                                   float(native.size));
             }
         }
     }
 
     int count = 0;
-    float lineWidth = 0.0f;   // pen position on the line
-    float lineExtent = 0.0f;  // right edge of the last glyph with pixels, insets included
+    float lineWidth = 0.0f;  // pen position on the line
+    float lineExtent = 0.0f; // right edge of the last glyph with pixels, insets included
     bool pixelsOnLine = false;
     uint32_t previous = 0;
     int lineStart = 0;
@@ -79,8 +78,7 @@ void TextLayout::measure(const TextLayoutRequest& r, float s, float hInset, floa
         const float advance = float(g.xAdvance - 2 * g.padding) * h + float(style.letterSpacing) * s;
         const float visible = std::max(0.0f, float(g.width - 2 * g.padding) * h);
         const float bearing = float(g.xOffset + g.padding) * h;
-        const float kerning =
-            previous != 0 && pixelsOnLine ? float(font.getKerning(previous, c)) * h : 0.0f;
+        const float kerning = previous != 0 && pixelsOnLine ? float(font.getKerning(previous, c)) * h : 0.0f;
 
         // An opportunity that fell on characters without a glyph was passed over: the line may
         // as well begin here, and the iterator moves on so that later opportunities still count.
@@ -258,7 +256,7 @@ void TextLayout::run(const TextLayoutRequest& r)
     const std::u32string& text = r.codePoints;
     const int n = int(text.size());
     int line = 0;
-    size_t nextStart = 0;  // index into lineStarts of the next line to begin
+    size_t nextStart = 0; // index into lineStarts of the next line to begin
     float penX = lineStartX(0);
     int inLine = 0;
     uint32_t previous = 0;
@@ -319,8 +317,12 @@ void TextLayout::run(const TextLayoutRequest& r)
             std::fill_n(&pageIndices[size_t(q) * 4], 4, float(g.channel));
             uint16_t* idx = &indices[size_t(q) * 6];
             const uint16_t base = uint16_t(4 * q);
-            const uint16_t quad[6] = {base, uint16_t(base + 1), uint16_t(base + 2),
-                                      uint16_t(base + 1), uint16_t(base + 2), uint16_t(base + 3)};
+            const uint16_t quad[6] = {base,
+                                      uint16_t(base + 1),
+                                      uint16_t(base + 2),
+                                      uint16_t(base + 1),
+                                      uint16_t(base + 2),
+                                      uint16_t(base + 3)};
             std::copy(quad, quad + 6, idx);
             ++q;
         }
@@ -338,4 +340,4 @@ void TextLayout::run(const TextLayoutRequest& r)
     width = (r.flags & 1) ? widest : measuredWidth;
 }
 
-}  // namespace cocos2d
+} // namespace cocos2d

@@ -21,14 +21,14 @@ struct TextLayoutRequest {
     const BitmapFontData* font = nullptr;
     const FontStyle* style = nullptr;
     std::u32string codePoints;
-    int alignment = 0;  // row * 3 + column: rows top, middle, bottom; columns left, centre, right
-    int overflow = 0;   // 0 clip, 1 ellipsis, 2 shrink, 3 wrap, 4 wrap with ellipsis
-    int flags = 0;      // bit 0: as wide as the widest line
+    int alignment = 0; // row * 3 + column: rows top, middle, bottom; columns left, centre, right
+    int overflow = 0;  // 0 clip, 1 ellipsis, 2 shrink, 3 wrap, 4 wrap with ellipsis
+    int flags = 0;     // bit 0: as wide as the widest line
     float maxWidth = 0.0f;
     float maxHeight = 0.0f;
-    std::function<BitmapGlyph(uint32_t)> glyphFor;  // the label's glyph look-up
-    LineBreakIterator* lineBreaker = nullptr;       // used by the wrapping modes
-    int pageWidth = 1;   // pixel size of the font's first page
+    std::function<BitmapGlyph(uint32_t)> glyphFor; // the label's glyph look-up
+    LineBreakIterator* lineBreaker = nullptr;      // used by the wrapping modes
+    int pageWidth = 1;                             // pixel size of the font's first page
     int pageHeight = 1;
 };
 
@@ -46,22 +46,22 @@ public:
 
     int glyphCount = 0;
     bool truncated = false;
-    std::vector<int> lineStarts;     // code point index of every line after the first
-    std::vector<float> lineWidths;   // every line, insets included, unshrunk
+    std::vector<int> lineStarts;   // code point index of every line after the first
+    std::vector<float> lineWidths; // every line, insets included, unshrunk
     float measuredWidth = 0.0f;
     float shrink = 1.0f;
-    float width = 0.0f;              // the content size
+    float width = 0.0f; // the content size
     float height = 0.0f;
 
     // Four vertices per quad: left-bottom, right-bottom, left-top, right-top.
-    std::vector<float> positions;    // 3 per vertex
-    std::vector<float> texCoords;    // 2 per vertex
-    std::vector<float> pageIndices;  // 1 per vertex
-    std::vector<uint16_t> indices;   // 6 per quad
+    std::vector<float> positions;   // 3 per vertex
+    std::vector<float> texCoords;   // 2 per vertex
+    std::vector<float> pageIndices; // 1 per vertex
+    std::vector<uint16_t> indices;  // 6 per quad
 
 private:
     void measure(const TextLayoutRequest& request, float scale, float hInset, float vInset,
                  float lineAdvance);
 };
 
-}  // namespace cocos2d
+} // namespace cocos2d

@@ -39,4 +39,4 @@ bool SAXParser::parse(const char* xmlData, size_t dataLength)
     return document.Accept(&handler);
 }
 
-}  // namespace cocos2d
+} // namespace cocos2d

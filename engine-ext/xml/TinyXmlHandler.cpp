@@ -5,7 +5,8 @@
 
 namespace cocos2d {
 
-bool TinyXmlHandler::VisitEnter(const tinyxml2::XMLElement& element, const tinyxml2::XMLAttribute* firstAttribute)
+bool TinyXmlHandler::VisitEnter(const tinyxml2::XMLElement& element,
+                                const tinyxml2::XMLAttribute* firstAttribute)
 {
     std::vector<const char*> attributes;
     for (const tinyxml2::XMLAttribute* attribute = firstAttribute; attribute; attribute = attribute->Next()) {
@@ -30,4 +31,4 @@ bool TinyXmlHandler::Visit(const tinyxml2::XMLText& text)
     return true;
 }
 
-}  // namespace cocos2d
+} // namespace cocos2d

@@ -13,7 +13,8 @@ class TinyXmlHandler : public tinyxml2::XMLVisitor {
 public:
     explicit TinyXmlHandler(SAXParser* parser) : m_parser(parser) {}
 
-    bool VisitEnter(const tinyxml2::XMLElement& element, const tinyxml2::XMLAttribute* firstAttribute) override;
+    bool VisitEnter(const tinyxml2::XMLElement& element,
+                    const tinyxml2::XMLAttribute* firstAttribute) override;
     bool VisitExit(const tinyxml2::XMLElement& element) override;
     bool Visit(const tinyxml2::XMLText& text) override;
 
@@ -21,4 +22,4 @@ private:
     SAXParser* m_parser;
 };
 
-}  // namespace cocos2d
+} // namespace cocos2d

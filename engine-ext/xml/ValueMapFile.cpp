@@ -15,4 +15,4 @@ cocos2d::ValueMap readValueMapFromFile(const FilePath& file)
     return reader.takeValueMap();
 }
 
-}  // namespace qvutil
+} // namespace qvutil

@@ -11,4 +11,4 @@ namespace qvutil {
 // or holds no property list.
 cocos2d::ValueMap readValueMapFromFile(const FilePath& file);
 
-}  // namespace qvutil
+} // namespace qvutil

@@ -53,7 +53,8 @@ Animation* Animation::create(const Vector<AnimationFrame*>& frames, float delayP
     return animation;
 }
 
-Animation* Animation::createWithSpriteFrames(const Vector<SpriteFrame*>& frames, float delay, unsigned int loops)
+Animation* Animation::createWithSpriteFrames(const Vector<SpriteFrame*>& frames, float delay,
+                                             unsigned int loops)
 {
     Animation* animation = create();
     animation->_delayPerUnit = delay;

@@ -3,11 +3,11 @@
 // times the delay per unit.
 #pragma once
 
+#include "engine/2d/SpriteFrame.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Value.h"
 #include "engine/base/Vector.h"
-#include "engine/2d/SpriteFrame.h"
 
 #include <vector>
 
@@ -15,8 +15,7 @@ namespace cocos2d {
 
 class SpriteFrame;
 
-class AnimationFrame : public Ref, public Clonable
-{
+class AnimationFrame : public Ref, public Clonable {
 public:
     static AnimationFrame* create(SpriteFrame* spriteFrame, float delayUnits, const ValueMap& userInfo);
     ~AnimationFrame() override;
@@ -37,11 +36,11 @@ private:
     ValueMap _userInfo;
 };
 
-class Animation : public Ref, public Clonable
-{
+class Animation : public Ref, public Clonable {
 public:
     static Animation* create();
-    static Animation* create(const Vector<AnimationFrame*>& frames, float delayPerUnit, unsigned int loops = 1);
+    static Animation* create(const Vector<AnimationFrame*>& frames, float delayPerUnit,
+                             unsigned int loops = 1);
     // One delay unit per frame.
     static Animation* createWithSpriteFrames(const Vector<SpriteFrame*>& frames, float delay = 0.0f,
                                              unsigned int loops = 1);
@@ -73,8 +72,7 @@ private:
 };
 
 // Shows the frames of an Animation on its target, which must be a Sprite.
-class Animate : public ActionInterval
-{
+class Animate : public ActionInterval {
 public:
     static Animate* create(Animation* animation);
 

@@ -104,7 +104,8 @@ void ClippingNode::setAlphaThreshold(GLfloat alphaThreshold)
 void ClippingNode::applyAlphaThreshold(Node* node)
 {
     // Sprites send world-space vertices, so the no-model-view variant is the one to use.
-    GLProgram* program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV);
+    GLProgram* program =
+        GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV);
     if (!program) {
         return;
     }
@@ -287,8 +288,8 @@ void ClippingRectangleNode::onBeforeVisitScissor()
     // The region's corners in world space (scale and translation; rotation is not followed).
     const Mat4 world = getNodeToWorldTransform();
     const Vec2 a = world.transformPoint2(_clippingRegion.origin);
-    const Vec2 b = world.transformPoint2(
-        Vec2(_clippingRegion.origin.x + _clippingRegion.size.width, _clippingRegion.origin.y + _clippingRegion.size.height));
+    const Vec2 b = world.transformPoint2(Vec2(_clippingRegion.origin.x + _clippingRegion.size.width,
+                                              _clippingRegion.origin.y + _clippingRegion.size.height));
     float x = std::min(a.x, b.x);
     float y = std::min(a.y, b.y);
     float w = std::fabs(b.x - a.x);
@@ -297,7 +298,8 @@ void ClippingRectangleNode::onBeforeVisitScissor()
     const float scaleX = view ? view->getScaleX() : 1.0f;
     const float scaleY = view ? view->getScaleY() : 1.0f;
     const Vec2 viewOrigin = view ? view->getViewPortRect().origin : Vec2::ZERO;
-    GLint box[4] = {GLint(std::floor(x * scaleX + viewOrigin.x)), GLint(std::floor(y * scaleY + viewOrigin.y)), 0, 0};
+    GLint box[4] = {GLint(std::floor(x * scaleX + viewOrigin.x)),
+                    GLint(std::floor(y * scaleY + viewOrigin.y)), 0, 0};
     box[2] = GLint(std::ceil((x + w) * scaleX + viewOrigin.x)) - box[0];
     box[3] = GLint(std::ceil((y + h) * scaleY + viewOrigin.y)) - box[1];
     if (_previousScissorEnabled) {

@@ -12,8 +12,7 @@
 
 namespace cocos2d {
 
-class ClippingNode : public Node
-{
+class ClippingNode : public Node {
 public:
     static ClippingNode* create();
     static ClippingNode* create(Node* stencil);
@@ -68,8 +67,7 @@ protected:
 
 // Clips its children to a rectangle of its own space with the GL scissor test; nested
 // rectangles intersect with the scissor box already in force.
-class ClippingRectangleNode : public Node
-{
+class ClippingRectangleNode : public Node {
 public:
     static ClippingRectangleNode* create();
     static ClippingRectangleNode* create(const Rect& clippingRegion);

@@ -6,9 +6,9 @@
 #include "engine/gl/GLStateCache.h"
 #include "engine/renderer/Renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <algorithm>
 
 namespace cocos2d {
 
@@ -39,15 +39,16 @@ void setVertexPointers(const V2F_C4B_T2F* data)
                           base + offsetof(V2F_C4B_T2F, colors));
 }
 
-std::vector<Vec2> ellipsePoints(const Vec2& center, float radius, float angle, unsigned int segments, float scaleX,
-                                float scaleY)
+std::vector<Vec2> ellipsePoints(const Vec2& center, float radius, float angle, unsigned int segments,
+                                float scaleX, float scaleY)
 {
     std::vector<Vec2> points;
     segments = std::max(3u, segments);
     const float step = 2.0f * float(M_PI) / float(segments);
     for (unsigned int i = 0; i < segments; ++i) {
         const float a = step * float(i) + angle;
-        points.emplace_back(radius * std::cos(a) * scaleX + center.x, radius * std::sin(a) * scaleY + center.y);
+        points.emplace_back(radius * std::cos(a) * scaleX + center.x,
+                            radius * std::sin(a) * scaleY + center.y);
     }
     return points;
 }
@@ -122,7 +123,8 @@ void DrawNode::drawSolidRect(const Vec2& origin, const Vec2& destination, const 
     drawSolidPoly(verts, 4, color);
 }
 
-void DrawNode::drawPoly(const Vec2* poli, unsigned int numberOfPoints, bool closePolygon, const Color4F& color)
+void DrawNode::drawPoly(const Vec2* poli, unsigned int numberOfPoints, bool closePolygon,
+                        const Color4F& color)
 {
     if (!poli || numberOfPoints < 2) {
         return;
@@ -197,8 +199,10 @@ void DrawNode::drawSegment(const Vec2& from, const Vec2& to, float radius, const
     }
     const Vec2 n(-d.y / len * radius, d.x / len * radius);
     const Color4B c = premultiplied(color);
-    addTriangle(Vec2(from.x - n.x, from.y - n.y), Vec2(to.x - n.x, to.y - n.y), Vec2(to.x + n.x, to.y + n.y), c);
-    addTriangle(Vec2(from.x - n.x, from.y - n.y), Vec2(to.x + n.x, to.y + n.y), Vec2(from.x + n.x, from.y + n.y), c);
+    addTriangle(Vec2(from.x - n.x, from.y - n.y), Vec2(to.x - n.x, to.y - n.y), Vec2(to.x + n.x, to.y + n.y),
+                c);
+    addTriangle(Vec2(from.x - n.x, from.y - n.y), Vec2(to.x + n.x, to.y + n.y),
+                Vec2(from.x + n.x, from.y + n.y), c);
 }
 
 void DrawNode::drawCircle(const Vec2& center, float radius, float angle, unsigned int segments,
@@ -217,8 +221,8 @@ void DrawNode::drawCircle(const Vec2& center, float radius, float angle, unsigne
     drawCircle(center, radius, angle, segments, drawLineToCenter, 1.0f, 1.0f, color);
 }
 
-void DrawNode::drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int segments, float scaleX,
-                               float scaleY, const Color4F& color)
+void DrawNode::drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int segments,
+                               float scaleX, float scaleY, const Color4F& color)
 {
     const auto points = ellipsePoints(center, radius, angle, segments, scaleX, scaleY);
     drawSolidPoly(points.data(), unsigned(points.size()), color);

@@ -10,8 +10,7 @@
 
 namespace cocos2d {
 
-class DrawNode : public Node, public BlendProtocol
-{
+class DrawNode : public Node, public BlendProtocol {
 public:
     static DrawNode* create(float defaultLineWidth = 2.0f);
     bool init() override;
@@ -35,10 +34,10 @@ public:
     // A filled quad of half-width `radius` from `from` to `to`.
     void drawSegment(const Vec2& from, const Vec2& to, float radius, const Color4F& color);
     // Outline of an ellipse (radius scaled by scaleX/scaleY), rotated by `angle` radians.
-    void drawCircle(const Vec2& center, float radius, float angle, unsigned int segments, bool drawLineToCenter,
-                    float scaleX, float scaleY, const Color4F& color);
-    void drawCircle(const Vec2& center, float radius, float angle, unsigned int segments, bool drawLineToCenter,
-                    const Color4F& color);
+    void drawCircle(const Vec2& center, float radius, float angle, unsigned int segments,
+                    bool drawLineToCenter, float scaleX, float scaleY, const Color4F& color);
+    void drawCircle(const Vec2& center, float radius, float angle, unsigned int segments,
+                    bool drawLineToCenter, const Color4F& color);
     void drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int segments, float scaleX,
                          float scaleY, const Color4F& color);
     void drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int segments,
@@ -58,8 +57,7 @@ protected:
     void onDrawPoints(const Mat4& transform);
     void addTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4B& color);
 
-    struct PointVertex
-    {
+    struct PointVertex {
         Vec2 position;
         Color4B color;
         float size;
@@ -68,8 +66,7 @@ protected:
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     float _lineWidth;
     std::vector<V2F_C4B_T2F> _triangles;
-    struct LineBatch
-    {
+    struct LineBatch {
         float width;
         std::vector<V2F_C4B_T2F> vertices;
     };

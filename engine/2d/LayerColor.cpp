@@ -205,10 +205,10 @@ void LayerGradient::updateColor()
                     _endOpacity * opacity / 255.0f);
     // Corner k gets the start colour in proportion to how far it lies against the vector.
     const float weights[4] = {
-        (c + u.x + u.y) / (2.0f * c),  // bottom left
-        (c - u.x + u.y) / (2.0f * c),  // bottom right
-        (c + u.x - u.y) / (2.0f * c),  // top left
-        (c - u.x - u.y) / (2.0f * c),  // top right
+        (c + u.x + u.y) / (2.0f * c), // bottom left
+        (c - u.x + u.y) / (2.0f * c), // bottom right
+        (c + u.x - u.y) / (2.0f * c), // top left
+        (c - u.x - u.y) / (2.0f * c), // top right
     };
     for (int i = 0; i < 4; ++i) {
         const float w = weights[i];

@@ -7,8 +7,7 @@
 
 namespace cocos2d {
 
-class LayerColor : public Layer, public BlendProtocol
-{
+class LayerColor : public Layer, public BlendProtocol {
 public:
     static LayerColor* create();
     static LayerColor* create(const Color4B& color);
@@ -41,8 +40,7 @@ protected:
     CustomCommand _customCommand;
 };
 
-class LayerGradient : public LayerColor
-{
+class LayerGradient : public LayerColor {
 public:
     static LayerGradient* create();
     static LayerGradient* create(const Color4B& start, const Color4B& end);

@@ -44,13 +44,14 @@ RenderTexture::~RenderTexture()
     }
 }
 
-bool RenderTexture::initWithWidthAndHeight(int w, int h, Texture2D::PixelFormat format, GLuint depthStencilFormat)
+bool RenderTexture::initWithWidthAndHeight(int w, int h, Texture2D::PixelFormat format,
+                                           GLuint depthStencilFormat)
 {
     if (!Node::init() || w <= 0 || h <= 0) {
         return false;
     }
-    if (format != Texture2D::PixelFormat::RGBA8888 && format != Texture2D::PixelFormat::RGB888
-        && format != Texture2D::PixelFormat::RGBA4444 && format != Texture2D::PixelFormat::RGB565) {
+    if (format != Texture2D::PixelFormat::RGBA8888 && format != Texture2D::PixelFormat::RGB888 &&
+        format != Texture2D::PixelFormat::RGBA4444 && format != Texture2D::PixelFormat::RGB565) {
         CCLOGWARN("RenderTexture: unsupported pixel format %s", Texture2D::getStringForFormat(format));
         return false;
     }
@@ -78,7 +79,8 @@ bool RenderTexture::initWithWidthAndHeight(int w, int h, Texture2D::PixelFormat 
         glRenderbufferStorage(GL_RENDERBUFFER, depthStencilFormat, pixelsW, pixelsH);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depthRenderBuffer);
         if (depthStencilFormat == GL_DEPTH24_STENCIL8 || depthStencilFormat == GL_DEPTH_STENCIL) {
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _depthRenderBuffer);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                      _depthRenderBuffer);
         }
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
     }
@@ -202,7 +204,8 @@ void RenderTexture::onBegin()
         const float ratioH = _fullviewPort.size.height / _fullRect.size.height;
         const float x = (_fullRect.origin.x - _rtTextureRect.origin.x) * ratioW;
         const float y = (_fullRect.origin.y - _rtTextureRect.origin.y) * ratioH;
-        glViewport(GLint(std::lround(x)), GLint(std::lround(y)), GLsizei(std::lround(_fullviewPort.size.width)),
+        glViewport(GLint(std::lround(x)), GLint(std::lround(y)),
+                   GLsizei(std::lround(_fullviewPort.size.width)),
                    GLsizei(std::lround(_fullviewPort.size.height)));
     } else {
         glViewport(0, 0, GLsizei(texSize.width), GLsizei(texSize.height));

@@ -15,8 +15,7 @@ namespace cocos2d {
 
 class Image;
 
-class RenderTexture : public Node
-{
+class RenderTexture : public Node {
 public:
     // `depthStencilFormat` 0 for none, or GL_DEPTH24_STENCIL8.
     static RenderTexture* create(int w, int h, Texture2D::PixelFormat format, GLuint depthStencilFormat);

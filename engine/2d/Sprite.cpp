@@ -19,8 +19,8 @@ namespace {
 bool isZeroRect(const Rect& r)
 {
     const float eps = 1.0f / 8388608.0f;
-    return std::fabs(r.origin.x) < eps && std::fabs(r.origin.y) < eps && std::fabs(r.size.width) < eps
-        && std::fabs(r.size.height) < eps;
+    return std::fabs(r.origin.x) < eps && std::fabs(r.origin.y) < eps && std::fabs(r.size.width) < eps &&
+           std::fabs(r.size.height) < eps;
 }
 
 bool isWholeRect(const Rect& r)
@@ -143,7 +143,8 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
     _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     _opacityModifyRGB = true;
     _unflippedOffsetPositionFromCenter = Vec2::ZERO;
-    setGLProgramState(GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
+    setGLProgramState(
+        GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
     setTexture(texture);
     setTextureRect(rect, rotated, rect.size);
     return true;
@@ -394,8 +395,9 @@ void Sprite::updateStretchFactor()
                               c.size.height > 0.0f ? std::max(0.0f, growH) / c.size.height : 1.0f);
         return;
     }
-    _stretchFactor = Vec2(_originalContentSize.width > 0.0f ? size.width / _originalContentSize.width : 1.0f,
-                          _originalContentSize.height > 0.0f ? size.height / _originalContentSize.height : 1.0f);
+    _stretchFactor =
+        Vec2(_originalContentSize.width > 0.0f ? size.width / _originalContentSize.width : 1.0f,
+             _originalContentSize.height > 0.0f ? size.height / _originalContentSize.height : 1.0f);
 }
 
 void Sprite::setTextureCoords(const Rect& rectInPoints, V3F_C4B_T2F_Quad* outQuad)
@@ -502,8 +504,10 @@ void Sprite::buildSlices()
     if (!_texture) {
         return;
     }
-    _offsetPosition.x = _unflippedOffsetPositionFromCenter.x + (_originalContentSize.width - _rect.size.width) / 2.0f;
-    _offsetPosition.y = _unflippedOffsetPositionFromCenter.y + (_originalContentSize.height - _rect.size.height) / 2.0f;
+    _offsetPosition.x =
+        _unflippedOffsetPositionFromCenter.x + (_originalContentSize.width - _rect.size.width) / 2.0f;
+    _offsetPosition.y =
+        _unflippedOffsetPositionFromCenter.y + (_originalContentSize.height - _rect.size.height) / 2.0f;
 
     const float w = _rect.size.width;
     const float h = _rect.size.height;
@@ -621,7 +625,8 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     triangles.indices = _drawIndices.data();
     triangles.vertCount = int(_drawVerts.size());
     triangles.indexCount = int(_drawIndices.size());
-    _trianglesCommand.init(_globalZOrder, _texture, getGLProgramState(), _blendFunc, triangles, transform, flags);
+    _trianglesCommand.init(_globalZOrder, _texture, getGLProgramState(), _blendFunc, triangles, transform,
+                           flags);
     renderer->addCommand(&_trianglesCommand);
 }
 

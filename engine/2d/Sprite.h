@@ -16,16 +16,9 @@ namespace cocos2d {
 class SpriteBatchNode;
 class Texture2D;
 
-class Sprite : public Node, public BlendProtocol
-{
+class Sprite : public Node, public BlendProtocol {
 public:
-    enum class RenderMode
-    {
-        QUAD,
-        POLYGON,
-        SLICE9,
-        QUAD_BATCHNODE
-    };
+    enum class RenderMode { QUAD, POLYGON, SLICE9, QUAD_BATCHNODE };
 
     static Sprite* create();
     // Through the director's texture cache (and so the installed file delegate).

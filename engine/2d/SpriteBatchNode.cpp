@@ -52,8 +52,9 @@ bool SpriteBatchNode::initWithTexture(Texture2D* texture, ssize_t capacity)
     _textureAtlas = new TextureAtlas();
     _textureAtlas->initWithTexture(texture, capacity > 0 ? capacity : DEFAULT_CAPACITY);
     _blendFunc = (!texture || texture->hasPremultipliedAlpha()) ? BlendFunc::ALPHA_PREMULTIPLIED
-                                                                 : BlendFunc::ALPHA_NON_PREMULTIPLIED;
-    setGLProgramState(GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR));
+                                                                : BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    setGLProgramState(
+        GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR));
     return true;
 }
 

@@ -11,8 +11,7 @@ class Sprite;
 class Texture2D;
 class TextureAtlas;
 
-class SpriteBatchNode : public Node, public BlendProtocol
-{
+class SpriteBatchNode : public Node, public BlendProtocol {
 public:
     static constexpr ssize_t DEFAULT_CAPACITY = 29;
 

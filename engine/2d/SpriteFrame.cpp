@@ -67,8 +67,8 @@ SpriteFrame* SpriteFrame::create(const std::string& filename, const Rect& rect)
     return nullptr;
 }
 
-SpriteFrame* SpriteFrame::create(const std::string& filename, const Rect& rect, bool rotated, const Vec2& offset,
-                                 const Size& originalSize)
+SpriteFrame* SpriteFrame::create(const std::string& filename, const Rect& rect, bool rotated,
+                                 const Vec2& offset, const Size& originalSize)
 {
     auto* frame = new SpriteFrame();
     if (frame->initWithTextureFilename(filename, rect, rotated, offset, originalSize)) {
@@ -90,8 +90,8 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect
     return nullptr;
 }
 
-SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
-                                            const Size& originalSize)
+SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated,
+                                            const Vec2& offset, const Size& originalSize)
 {
     auto* frame = new SpriteFrame();
     if (frame->initWithTexture(texture, rect, rotated, offset, originalSize)) {

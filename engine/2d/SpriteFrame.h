@@ -18,8 +18,7 @@ namespace cocos2d {
 class Texture2D;
 
 // Triangles of a sprite frame: vertices in points of the untrimmed image (y up), indices into them.
-class PolygonInfo
-{
+class PolygonInfo {
 public:
     PolygonInfo() = default;
 
@@ -40,26 +39,25 @@ public:
     std::string filename;
 };
 
-class SpriteFrame : public Ref, public Clonable
-{
+class SpriteFrame : public Ref, public Clonable {
 public:
     // Through the director's texture cache; `rect` in points.
     static SpriteFrame* create(const std::string& filename, const Rect& rect);
     // `rect`, `offset` and `originalSize` in pixels.
-    static SpriteFrame* create(const std::string& filename, const Rect& rect, bool rotated, const Vec2& offset,
-                               const Size& originalSize);
+    static SpriteFrame* create(const std::string& filename, const Rect& rect, bool rotated,
+                               const Vec2& offset, const Size& originalSize);
     // `rect` in points, not rotated, untrimmed.
     static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect);
     // `rect`, `offset` and `originalSize` in pixels.
-    static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
-                                          const Size& originalSize);
+    static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated,
+                                          const Vec2& offset, const Size& originalSize);
 
     SpriteFrame();
     ~SpriteFrame() override;
 
     bool initWithTexture(Texture2D* texture, const Rect& rect);
-    bool initWithTexture(Texture2D* texture, const Rect& rectInPixels, bool rotated, const Vec2& offsetInPixels,
-                         const Size& originalSizeInPixels);
+    bool initWithTexture(Texture2D* texture, const Rect& rectInPixels, bool rotated,
+                         const Vec2& offsetInPixels, const Size& originalSizeInPixels);
     bool initWithTextureFilename(const std::string& filename, const Rect& rectInPixels, bool rotated,
                                  const Vec2& offsetInPixels, const Size& originalSizeInPixels);
 
@@ -85,7 +83,11 @@ public:
     void setOriginalSize(const Size& size) { _originalSize = size; }
 
     const Vec2& getAnchorPoint() const { return _anchorPoint; }
-    void setAnchorPoint(const Vec2& anchorPoint) { _anchorPoint = anchorPoint; _hasAnchorPoint = true; }
+    void setAnchorPoint(const Vec2& anchorPoint)
+    {
+        _anchorPoint = anchorPoint;
+        _hasAnchorPoint = true;
+    }
     bool hasAnchorPoint() const { return _hasAnchorPoint; }
 
     Texture2D* getTexture() const;

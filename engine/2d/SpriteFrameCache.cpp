@@ -87,7 +87,8 @@ std::vector<int> intsFrom(const Value& value)
 
 bool endsWith(const std::string& text, const std::string& suffix)
 {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 std::string directoryOf(const std::string& path)
@@ -109,7 +110,8 @@ void applyPolygon(SpriteFrame* frame, const ValueMap& frameDict, Texture2D* text
     const size_t count = std::min(vertices.size(), uvs.size()) / 2;
     std::vector<V3F_C4B_T2F> verts(count);
     for (size_t i = 0; i < count; ++i) {
-        verts[i].vertices = Vec3(vertices[i * 2] / scale, (sourceSize.height - vertices[i * 2 + 1]) / scale, 0.0f);
+        verts[i].vertices =
+            Vec3(vertices[i * 2] / scale, (sourceSize.height - vertices[i * 2 + 1]) / scale, 0.0f);
         verts[i].colors = Color4B::WHITE;
         verts[i].texCoords = Tex2F(uvs[i * 2] / float(texture->getPixelsWide()),
                                    uvs[i * 2 + 1] / float(texture->getPixelsHigh()));
@@ -282,9 +284,10 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary,
                     _aliases[key] = name;
                 }
             }
-            frame->initWithTexture(texture, Rect(textureRect.origin.x, textureRect.origin.y, spriteSize.width,
-                                                 spriteSize.height),
-                                   rotated, offset, sourceSize);
+            frame->initWithTexture(
+                texture,
+                Rect(textureRect.origin.x, textureRect.origin.y, spriteSize.width, spriteSize.height),
+                rotated, offset, sourceSize);
             applyPolygon(frame, f, texture, sourceSize);
             const Value& anchor = valueOf(f, "anchor");
             if (!anchor.isNull()) {

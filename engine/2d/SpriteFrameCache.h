@@ -16,8 +16,7 @@ namespace cocos2d {
 class SpriteFrame;
 class Texture2D;
 
-class SpriteFrameCache
-{
+class SpriteFrameCache {
 public:
     static SpriteFrameCache* getInstance();
     static void destroyInstance();

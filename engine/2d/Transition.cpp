@@ -164,9 +164,9 @@ void TransitionFade::onEnter()
     LayerColor* layer = LayerColor::create(_color);
     _inScene->setVisible(false);
     addChild(layer, 2, kSceneFadeTag);
-    auto* fade = Sequence::create(FadeIn::create(_duration / 2.0f), CallFunc::create([this]() { hideOutShowIn(); }),
-                                  FadeOut::create(_duration / 2.0f), CallFunc::create([this]() { finish(); }),
-                                  nullptr);
+    auto* fade = Sequence::create(
+        FadeIn::create(_duration / 2.0f), CallFunc::create([this]() { hideOutShowIn(); }),
+        FadeOut::create(_duration / 2.0f), CallFunc::create([this]() { finish(); }), nullptr);
     layer->runAction(fade);
 }
 

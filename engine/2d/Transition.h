@@ -8,8 +8,7 @@
 
 namespace cocos2d {
 
-class TransitionScene : public Scene
-{
+class TransitionScene : public Scene {
 public:
     static TransitionScene* create(float t, Scene* scene);
 
@@ -42,8 +41,7 @@ protected:
     bool _isSendCleanupToScene = false;
 };
 
-class TransitionFade : public TransitionScene
-{
+class TransitionFade : public TransitionScene {
 public:
     static TransitionFade* create(float duration, Scene* scene, const Color3B& color);
     static TransitionFade* create(float duration, Scene* scene);

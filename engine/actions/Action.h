@@ -9,8 +9,7 @@ namespace cocos2d {
 
 class Node;
 
-class Action : public Ref, public Clonable
-{
+class Action : public Ref, public Clonable {
 public:
     static const int INVALID_TAG = -1;
 
@@ -48,8 +47,7 @@ protected:
 };
 
 // An action with a duration.
-class FiniteTimeAction : public Action
-{
+class FiniteTimeAction : public Action {
 public:
     float getDuration() const { return _duration; }
     void setDuration(float duration) { _duration = duration; }

@@ -95,16 +95,16 @@ void ActionEase::update(float time)
 }
 
 // Each concrete ease: create, clone, update.
-#define VH_EASE_CREATE(T)                              \
-    T* T::create(ActionInterval* action)               \
-    {                                                  \
-        if (!action) {                                 \
-            return nullptr;                            \
-        }                                              \
-        T* ease = new (std::nothrow) T();              \
-        ease->initWithAction(action);                  \
-        ease->autorelease();                           \
-        return ease;                                   \
+#define VH_EASE_CREATE(T)                                                                                    \
+    T* T::create(ActionInterval* action)                                                                     \
+    {                                                                                                        \
+        if (!action) {                                                                                       \
+            return nullptr;                                                                                  \
+        }                                                                                                    \
+        T* ease = new (std::nothrow) T();                                                                    \
+        ease->initWithAction(action);                                                                        \
+        ease->autorelease();                                                                                 \
+        return ease;                                                                                         \
     }
 
 VH_EASE_CREATE(EaseSineIn)
@@ -162,26 +162,26 @@ void EaseSineInOut::update(float time)
     _inner->update(tweenfunc::sineEaseInOut(time));
 }
 
-#define VH_EASE_RATE(T, FUNC)                                \
-    T* T::create(ActionInterval* action, float rate)         \
-    {                                                        \
-        if (!action) {                                       \
-            return nullptr;                                  \
-        }                                                    \
-        T* ease = new (std::nothrow) T();                    \
-        ease->initWithAction(action);                        \
-        ease->_rate = rate;                                  \
-        ease->autorelease();                                 \
-        return ease;                                         \
-    }                                                        \
-    T* T::clone() const                                      \
-    {                                                        \
-        ActionInterval* inner = _inner->clone();             \
-        return inner ? create(inner, _rate) : nullptr;       \
-    }                                                        \
-    void T::update(float time)                               \
-    {                                                        \
-        _inner->update(tweenfunc::FUNC(time, _rate));        \
+#define VH_EASE_RATE(T, FUNC)                                                                                \
+    T* T::create(ActionInterval* action, float rate)                                                         \
+    {                                                                                                        \
+        if (!action) {                                                                                       \
+            return nullptr;                                                                                  \
+        }                                                                                                    \
+        T* ease = new (std::nothrow) T();                                                                    \
+        ease->initWithAction(action);                                                                        \
+        ease->_rate = rate;                                                                                  \
+        ease->autorelease();                                                                                 \
+        return ease;                                                                                         \
+    }                                                                                                        \
+    T* T::clone() const                                                                                      \
+    {                                                                                                        \
+        ActionInterval* inner = _inner->clone();                                                             \
+        return inner ? create(inner, _rate) : nullptr;                                                       \
+    }                                                                                                        \
+    void T::update(float time)                                                                               \
+    {                                                                                                        \
+        _inner->update(tweenfunc::FUNC(time, _rate));                                                        \
     }
 
 VH_EASE_RATE(EaseIn, easeIn)

@@ -5,8 +5,7 @@
 
 namespace cocos2d {
 
-class ActionEase : public ActionInterval
-{
+class ActionEase : public ActionInterval {
 public:
     ActionInterval* getInnerAction() const { return _inner; }
 
@@ -23,8 +22,7 @@ protected:
 };
 
 // sin-based curves over [0, 1].
-class EaseSineIn : public ActionEase
-{
+class EaseSineIn : public ActionEase {
 public:
     static EaseSineIn* create(ActionInterval* action);
     EaseSineIn* clone() const override;
@@ -32,8 +30,7 @@ public:
     void update(float time) override;
 };
 
-class EaseSineOut : public ActionEase
-{
+class EaseSineOut : public ActionEase {
 public:
     static EaseSineOut* create(ActionInterval* action);
     EaseSineOut* clone() const override;
@@ -41,8 +38,7 @@ public:
     void update(float time) override;
 };
 
-class EaseSineInOut : public ActionEase
-{
+class EaseSineInOut : public ActionEase {
 public:
     static EaseSineInOut* create(ActionInterval* action);
     EaseSineInOut* clone() const override;
@@ -51,8 +47,7 @@ public:
 };
 
 // Power curves: t^rate and friends.
-class EaseIn : public ActionEase
-{
+class EaseIn : public ActionEase {
 public:
     static EaseIn* create(ActionInterval* action, float rate);
     EaseIn* clone() const override;
@@ -62,8 +57,7 @@ protected:
     float _rate = 2.0f;
 };
 
-class EaseOut : public ActionEase
-{
+class EaseOut : public ActionEase {
 public:
     static EaseOut* create(ActionInterval* action, float rate);
     EaseOut* clone() const override;
@@ -73,8 +67,7 @@ protected:
     float _rate = 2.0f;
 };
 
-class EaseInOut : public ActionEase
-{
+class EaseInOut : public ActionEase {
 public:
     static EaseInOut* create(ActionInterval* action, float rate);
     EaseInOut* clone() const override;
@@ -85,8 +78,7 @@ protected:
 };
 
 // Overshoots and settles like a spring; `period` defaults to 0.3.
-class EaseElasticOut : public ActionEase
-{
+class EaseElasticOut : public ActionEase {
 public:
     static EaseElasticOut* create(ActionInterval* action);
     static EaseElasticOut* create(ActionInterval* action, float period);

@@ -9,8 +9,7 @@
 namespace cocos2d {
 
 namespace {
-template <class T>
-T* make()
+template <class T> T* make()
 {
     T* action = new (std::nothrow) T();
     action->autorelease();

@@ -9,8 +9,7 @@
 
 namespace cocos2d {
 
-class ActionInstant : public FiniteTimeAction
-{
+class ActionInstant : public FiniteTimeAction {
 public:
     ActionInstant* clone() const override;
     ActionInstant* reverse() const override;
@@ -19,8 +18,7 @@ public:
     void update(float time) override;
 };
 
-class Show : public ActionInstant
-{
+class Show : public ActionInstant {
 public:
     static Show* create();
 
@@ -29,8 +27,7 @@ public:
     void update(float time) override;
 };
 
-class Hide : public ActionInstant
-{
+class Hide : public ActionInstant {
 public:
     static Hide* create();
 
@@ -39,8 +36,7 @@ public:
     void update(float time) override;
 };
 
-class ToggleVisibility : public ActionInstant
-{
+class ToggleVisibility : public ActionInstant {
 public:
     static ToggleVisibility* create();
 
@@ -50,8 +46,7 @@ public:
 };
 
 // Removes the target from its parent (with cleanup by default).
-class RemoveSelf : public ActionInstant
-{
+class RemoveSelf : public ActionInstant {
 public:
     static RemoveSelf* create(bool isNeedCleanUp = true);
 
@@ -64,8 +59,7 @@ protected:
 };
 
 // Mirrors a Sprite target horizontally; other targets are left alone.
-class FlipX : public ActionInstant
-{
+class FlipX : public ActionInstant {
 public:
     static FlipX* create(bool x);
 
@@ -78,8 +72,7 @@ protected:
 };
 
 // Mirrors a Sprite target vertically; other targets are left alone.
-class FlipY : public ActionInstant
-{
+class FlipY : public ActionInstant {
 public:
     static FlipY* create(bool y);
 
@@ -91,8 +84,7 @@ protected:
     bool _flipY = false;
 };
 
-class Place : public ActionInstant
-{
+class Place : public ActionInstant {
 public:
     static Place* create(const Vec2& pos);
 
@@ -105,8 +97,7 @@ protected:
     float _y = 0.0f;
 };
 
-class CallFunc : public ActionInstant
-{
+class CallFunc : public ActionInstant {
 public:
     static CallFunc* create(const std::function<void()>& func);
 
@@ -120,8 +111,7 @@ protected:
 };
 
 // Calls back with the target node.
-class CallFuncN : public CallFunc
-{
+class CallFuncN : public CallFunc {
 public:
     static CallFuncN* create(const std::function<void(Node*)>& func);
 

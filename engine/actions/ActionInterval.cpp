@@ -16,8 +16,7 @@ namespace cocos2d {
 namespace {
 
 // An instant action that does nothing: the partner of a one-element sequence.
-class ExtraAction : public FiniteTimeAction
-{
+class ExtraAction : public FiniteTimeAction {
 public:
     static ExtraAction* create()
     {
@@ -31,8 +30,7 @@ public:
     void step(float) override {}
 };
 
-template <class T>
-T* autoreleased(T* object)
+template <class T> T* autoreleased(T* object)
 {
     object->autorelease();
     return object;

@@ -12,8 +12,7 @@
 
 namespace cocos2d {
 
-class ActionInterval : public FiniteTimeAction
-{
+class ActionInterval : public FiniteTimeAction {
 public:
     float getElapsed() const { return _elapsed; }
     void setAmplitudeRate(float amp) { _amplitudeRate = amp; }
@@ -35,8 +34,7 @@ protected:
 
 // Runs its actions one after the other. Built from nested pairs; a single action is paired with
 // an empty instant one.
-class Sequence : public ActionInterval
-{
+class Sequence : public ActionInterval {
 public:
     // Null-terminated list: Sequence::create(a, b, nullptr).
     static Sequence* create(FiniteTimeAction* action1, ...);
@@ -60,8 +58,7 @@ protected:
 };
 
 // Repeats its inner action until stopped; time beyond the end of one pass carries into the next.
-class RepeatForever : public ActionInterval
-{
+class RepeatForever : public ActionInterval {
 public:
     static RepeatForever* create(ActionInterval* action);
 
@@ -80,8 +77,7 @@ protected:
 };
 
 // Runs its actions together; the shorter ones are padded with a delay.
-class Spawn : public ActionInterval
-{
+class Spawn : public ActionInterval {
 public:
     static Spawn* create(FiniteTimeAction* action1, ...);
     static Spawn* create(const Vector<FiniteTimeAction*>& actions);
@@ -102,8 +98,7 @@ protected:
     FiniteTimeAction* _two = nullptr;
 };
 
-class DelayTime : public ActionInterval
-{
+class DelayTime : public ActionInterval {
 public:
     static DelayTime* create(float d);
 
@@ -114,8 +109,7 @@ public:
 
 // Moves by a delta. Several MoveBy (and MoveTo) on one node add up: each applies only its own
 // change since its last update on top of wherever the node is now.
-class MoveBy : public ActionInterval
-{
+class MoveBy : public ActionInterval {
 public:
     static MoveBy* create(float duration, const Vec2& deltaPosition);
 
@@ -132,8 +126,7 @@ protected:
     Vec2 _previousPosition;
 };
 
-class MoveTo : public MoveBy
-{
+class MoveTo : public MoveBy {
 public:
     static MoveTo* create(float duration, const Vec2& position);
 
@@ -147,8 +140,7 @@ protected:
     Vec2 _endPosition;
 };
 
-class ScaleTo : public ActionInterval
-{
+class ScaleTo : public ActionInterval {
 public:
     static ScaleTo* create(float duration, float s);
     static ScaleTo* create(float duration, float sx, float sy);
@@ -169,8 +161,7 @@ protected:
     float _deltaY = 0.0f;
 };
 
-class ScaleBy : public ScaleTo
-{
+class ScaleBy : public ScaleTo {
 public:
     static ScaleBy* create(float duration, float s);
     static ScaleBy* create(float duration, float sx, float sy);
@@ -181,8 +172,7 @@ public:
 };
 
 // Rotation in clockwise degrees.
-class RotateBy : public ActionInterval
-{
+class RotateBy : public ActionInterval {
 public:
     static RotateBy* create(float duration, float deltaAngle);
 
@@ -197,8 +187,7 @@ protected:
 };
 
 // Turns the shorter way round to an absolute angle.
-class RotateTo : public ActionInterval
-{
+class RotateTo : public ActionInterval {
 public:
     static RotateTo* create(float duration, float dstAngle);
 
@@ -213,8 +202,7 @@ protected:
 };
 
 // Fades from the node's opacity at start to `opacity`.
-class FadeTo : public ActionInterval
-{
+class FadeTo : public ActionInterval {
 public:
     static FadeTo* create(float duration, uint8_t opacity);
 
@@ -233,8 +221,7 @@ protected:
 };
 
 // FadeTo 255, starting from the current opacity.
-class FadeIn : public FadeTo
-{
+class FadeIn : public FadeTo {
 public:
     static FadeIn* create(float d);
 
@@ -243,8 +230,7 @@ public:
 };
 
 // FadeTo 0, starting from the current opacity.
-class FadeOut : public FadeTo
-{
+class FadeOut : public FadeTo {
 public:
     static FadeOut* create(float d);
 
@@ -252,8 +238,7 @@ public:
     FadeTo* reverse() const override;
 };
 
-class TintTo : public ActionInterval
-{
+class TintTo : public ActionInterval {
 public:
     static TintTo* create(float duration, uint8_t red, uint8_t green, uint8_t blue);
     static TintTo* create(float duration, const Color3B& color);
@@ -269,8 +254,7 @@ protected:
 };
 
 // Interpolates a float from `from` to `to` and hands each value to a callback.
-class ActionFloat : public ActionInterval
-{
+class ActionFloat : public ActionInterval {
 public:
     typedef std::function<void(float value)> ActionFloatCallback;
 

@@ -15,8 +15,7 @@ namespace cocos2d {
 class Action;
 class Node;
 
-class ActionManager : public Ref
-{
+class ActionManager : public Ref {
 public:
     ActionManager();
     ~ActionManager() override;
@@ -41,8 +40,7 @@ public:
     void update(float dt);
 
 private:
-    struct Element
-    {
+    struct Element {
         Node* target = nullptr;
         std::vector<Action*> actions;
         int actionIndex = -1;

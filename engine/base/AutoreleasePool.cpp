@@ -10,8 +10,7 @@ namespace cocos2d {
 namespace {
 
 // Owns the thread's manager so that a worker's default pool drains when the thread ends.
-struct ThreadPoolHolder
-{
+struct ThreadPoolHolder {
     PoolManager* manager = nullptr;
     ~ThreadPoolHolder() { PoolManager::destroyInstance(); }
 };

@@ -21,8 +21,7 @@ namespace cocos2d {
 
 class Ref;
 
-class AutoreleasePool
-{
+class AutoreleasePool {
 public:
     // Creates a pool and makes it the calling thread's current pool until it is destroyed.
     AutoreleasePool();
@@ -47,8 +46,7 @@ private:
     bool _pushed = false;
 };
 
-class PoolManager
-{
+class PoolManager {
 public:
     // The calling thread's manager; created on first use.
     static PoolManager* getInstance();

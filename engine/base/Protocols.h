@@ -10,8 +10,7 @@ namespace cocos2d {
 
 class Texture2D;
 
-class LabelProtocol
-{
+class LabelProtocol {
 public:
     virtual ~LabelProtocol() = default;
     virtual void setString(const std::string& label) = 0;
@@ -19,8 +18,7 @@ public:
 };
 
 // A node drawn with one texture and a blend function.
-class TextureProtocol : public BlendProtocol
-{
+class TextureProtocol : public BlendProtocol {
 public:
     virtual Texture2D* getTexture() const = 0;
     virtual void setTexture(Texture2D* texture) = 0;

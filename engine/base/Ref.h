@@ -11,8 +11,7 @@
 
 namespace cocos2d {
 
-class Ref
-{
+class Ref {
 public:
     virtual ~Ref();
 
@@ -33,8 +32,7 @@ private:
 };
 
 // A Ref that can copy itself (actions, sprite frames).
-class Clonable
-{
+class Clonable {
 public:
     virtual ~Clonable() = default;
     virtual Clonable* clone() const = 0;

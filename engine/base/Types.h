@@ -12,8 +12,7 @@ namespace cocos2d {
 struct Color4B;
 struct Color4F;
 
-struct Color3B
-{
+struct Color3B {
     Color3B() = default;
     Color3B(uint8_t r, uint8_t g, uint8_t b) : r(r), g(g), b(b) {}
     explicit Color3B(const Color4B& color);
@@ -38,8 +37,7 @@ struct Color3B
     static const Color3B GRAY;
 };
 
-struct Color4B
-{
+struct Color4B {
     Color4B() = default;
     Color4B(uint8_t r, uint8_t g, uint8_t b, uint8_t a) : r(r), g(g), b(b), a(a) {}
     explicit Color4B(const Color3B& color, uint8_t a = 255) : r(color.r), g(color.g), b(color.b), a(a) {}
@@ -64,14 +62,17 @@ struct Color4B
     static const Color4B GRAY;
 };
 
-struct Color4F
-{
+struct Color4F {
     Color4F() = default;
     Color4F(float r, float g, float b, float a) : r(r), g(g), b(b), a(a) {}
     explicit Color4F(const Color3B& color, float a = 1.0f)
-        : r(color.r / 255.0f), g(color.g / 255.0f), b(color.b / 255.0f), a(a) {}
+        : r(color.r / 255.0f), g(color.g / 255.0f), b(color.b / 255.0f), a(a)
+    {
+    }
     explicit Color4F(const Color4B& color)
-        : r(color.r / 255.0f), g(color.g / 255.0f), b(color.b / 255.0f), a(color.a / 255.0f) {}
+        : r(color.r / 255.0f), g(color.g / 255.0f), b(color.b / 255.0f), a(color.a / 255.0f)
+    {
+    }
 
     bool operator==(const Color4F& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
     bool operator!=(const Color4F& o) const { return !(*this == o); }
@@ -106,8 +107,7 @@ constexpr unsigned int DST_COLOR = 0x0306;
 constexpr unsigned int ONE_MINUS_DST_COLOR = 0x0307;
 } // namespace blend
 
-struct BlendFunc
-{
+struct BlendFunc {
     unsigned int src;
     unsigned int dst;
 
@@ -125,8 +125,7 @@ struct BlendFunc
     static const BlendFunc ADDITIVE;
 };
 
-struct Tex2F
-{
+struct Tex2F {
     Tex2F() = default;
     Tex2F(float u, float v) : u(u), v(v) {}
     float u = 0.0f;
@@ -134,46 +133,40 @@ struct Tex2F
 };
 
 // Position, colour and texture coordinates of one vertex: 24 bytes.
-struct V3F_C4B_T2F
-{
+struct V3F_C4B_T2F {
     Vec3 vertices;
     Color4B colors;
     Tex2F texCoords;
 };
 
 // The four corners of a sprite quad: 96 bytes.
-struct V3F_C4B_T2F_Quad
-{
+struct V3F_C4B_T2F_Quad {
     V3F_C4B_T2F tl;
     V3F_C4B_T2F bl;
     V3F_C4B_T2F tr;
     V3F_C4B_T2F br;
 };
 
-struct V2F_C4B_T2F
-{
+struct V2F_C4B_T2F {
     Vec2 vertices;
     Color4B colors;
     Tex2F texCoords;
 };
 
-struct V2F_C4B_T2F_Triangle
-{
+struct V2F_C4B_T2F_Triangle {
     V2F_C4B_T2F a;
     V2F_C4B_T2F b;
     V2F_C4B_T2F c;
 };
 
-struct V2F_C4B_T2F_Quad
-{
+struct V2F_C4B_T2F_Quad {
     V2F_C4B_T2F bl;
     V2F_C4B_T2F br;
     V2F_C4B_T2F tl;
     V2F_C4B_T2F tr;
 };
 
-struct V2F_C4F_T2F
-{
+struct V2F_C4F_T2F {
     Vec2 vertices;
     Color4F colors;
     Tex2F texCoords;
@@ -183,8 +176,7 @@ static_assert(sizeof(V3F_C4B_T2F) == 24, "vertex layout is shared with GL");
 static_assert(sizeof(V3F_C4B_T2F_Quad) == 96, "quad layout is shared with GL");
 
 // Objects with a settable blend function (sprites, layers, draw nodes).
-class BlendProtocol
-{
+class BlendProtocol {
 public:
     virtual ~BlendProtocol() = default;
     virtual void setBlendFunc(const BlendFunc& blendFunc) = 0;

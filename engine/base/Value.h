@@ -14,11 +14,9 @@ typedef std::vector<Value> ValueVector;
 typedef std::unordered_map<std::string, Value> ValueMap;
 typedef std::unordered_map<int, Value> ValueMapIntKey;
 
-class Value
-{
+class Value {
 public:
-    enum class Type
-    {
+    enum class Type {
         NONE = 0,
         BYTE,
         INTEGER,
@@ -97,8 +95,7 @@ private:
     void clear();
     void reset(Type type);
 
-    union
-    {
+    union {
         unsigned char byteVal;
         int intVal;
         unsigned int unsignedVal;

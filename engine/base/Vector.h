@@ -11,9 +11,7 @@
 
 namespace cocos2d {
 
-template <class T>
-class Vector
-{
+template <class T> class Vector {
 public:
     using iterator = typename std::vector<T>::iterator;
     using const_iterator = typename std::vector<T>::const_iterator;

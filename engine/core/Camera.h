@@ -6,13 +6,9 @@
 
 namespace cocos2d {
 
-class Camera
-{
+class Camera {
 public:
-    enum class CameraFlag
-    {
-        DEFAULT = 1
-    };
+    enum class CameraFlag { DEFAULT = 1 };
 
     static Camera* getDefaultCamera();
     // The camera of the scene being rendered; the default camera outside a render.

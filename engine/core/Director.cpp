@@ -1,18 +1,18 @@
 #include "engine/core/Director.h"
 
+#include "engine/2d/SpriteFrameCache.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Macros.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
 #include "engine/events/EventDispatcher.h"
-#include "engine/renderer/Renderer.h"
-#include "engine/view/GLView.h"
-#include "engine/2d/SpriteFrameCache.h"
 #include "engine/gl/GLProgramCache.h"
 #include "engine/gl/GLProgramState.h"
 #include "engine/gl/GLStateCache.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/textures/TextureCache.h"
+#include "engine/view/GLView.h"
 
 #include <algorithm>
 #include <new>
@@ -459,8 +459,8 @@ void Director::setProjection(Projection projection)
             Mat4 perspective;
             Mat4::createPerspective(60, size.width / size.height, 10, zeye + size.height / 2, &perspective);
             Mat4 lookAt;
-            Mat4::createLookAt(Vec3(size.width / 2, size.height / 2, zeye), Vec3(size.width / 2, size.height / 2, 0),
-                               Vec3(0, 1, 0), &lookAt);
+            Mat4::createLookAt(Vec3(size.width / 2, size.height / 2, zeye),
+                               Vec3(size.width / 2, size.height / 2, 0), Vec3(0, 1, 0), &lookAt);
             multiplyMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, perspective * lookAt);
         }
         loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
@@ -521,9 +521,12 @@ std::vector<Mat4>& stackOf(MATRIX_STACK_TYPE type, std::vector<Mat4>& mv, std::v
                            std::vector<Mat4>& tex)
 {
     switch (type) {
-    case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION: return proj;
-    case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE: return tex;
-    default: return mv;
+    case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION:
+        return proj;
+    case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE:
+        return tex;
+    default:
+        return mv;
     }
 }
 } // namespace
@@ -561,9 +564,12 @@ void Director::multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat)
 const Mat4& Director::getMatrix(MATRIX_STACK_TYPE type) const
 {
     switch (type) {
-    case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION: return _projectionMatrixStack.back();
-    case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE: return _textureMatrixStack.back();
-    default: return _modelViewMatrixStack.back();
+    case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION:
+        return _projectionMatrixStack.back();
+    case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE:
+        return _textureMatrixStack.back();
+    default:
+        return _modelViewMatrixStack.back();
     }
 }
 

@@ -39,15 +39,9 @@ class Scene;
 class Scheduler;
 class TextureCache;
 
-enum class MATRIX_STACK_TYPE
-{
-    MATRIX_STACK_MODELVIEW,
-    MATRIX_STACK_PROJECTION,
-    MATRIX_STACK_TEXTURE
-};
+enum class MATRIX_STACK_TYPE { MATRIX_STACK_MODELVIEW, MATRIX_STACK_PROJECTION, MATRIX_STACK_TEXTURE };
 
-class Director : public Ref
-{
+class Director : public Ref {
 public:
     static const char* EVENT_BEFORE_UPDATE;
     static const char* EVENT_AFTER_UPDATE;
@@ -57,13 +51,7 @@ public:
     static const char* EVENT_PROJECTION_CHANGED;
     static const char* EVENT_RESET;
 
-    enum class Projection
-    {
-        _2D,
-        _3D,
-        CUSTOM,
-        DEFAULT = _2D
-    };
+    enum class Projection { _2D, _3D, CUSTOM, DEFAULT = _2D };
 
     // Created on first use.
     static Director* getInstance();

@@ -6,8 +6,7 @@
 
 namespace cocos2d {
 
-class Layer : public Node
-{
+class Layer : public Node {
 public:
     static Layer* create();
 

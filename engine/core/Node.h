@@ -33,13 +33,11 @@ class Renderer;
 class Scene;
 class Touch;
 
-class Node : public Ref
-{
+class Node : public Ref {
 public:
     static const int INVALID_TAG = -1;
 
-    enum
-    {
+    enum {
         FLAGS_TRANSFORM_DIRTY = (1 << 0),
         FLAGS_CONTENT_SIZE_DIRTY = (1 << 1),
         FLAGS_RENDER_AS_3D = (1 << 3),
@@ -121,13 +119,8 @@ public:
 
     virtual Node* getChildByTag(int tag) const;
     virtual Node* getChildByName(const std::string& name) const;
-    template <typename T>
-    T getChildByTag(int tag) const
-    {
-        return static_cast<T>(getChildByTag(tag));
-    }
-    template <typename T>
-    T getChildByName(const std::string& name) const
+    template <typename T> T getChildByTag(int tag) const { return static_cast<T>(getChildByTag(tag)); }
+    template <typename T> T getChildByName(const std::string& name) const
     {
         return static_cast<T>(getChildByName(name));
     }
@@ -230,8 +223,8 @@ public:
     void unscheduleUpdate();
     void schedule(const std::function<void(float)>& callback, const std::string& key);
     void schedule(const std::function<void(float)>& callback, float interval, const std::string& key);
-    void schedule(const std::function<void(float)>& callback, float interval, unsigned int repeat, float delay,
-                  const std::string& key);
+    void schedule(const std::function<void(float)>& callback, float interval, unsigned int repeat,
+                  float delay, const std::string& key);
     void scheduleOnce(const std::function<void(float)>& callback, float delay, const std::string& key);
     void schedule(SEL_SCHEDULE selector);
     void schedule(SEL_SCHEDULE selector, float interval);

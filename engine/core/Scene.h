@@ -7,8 +7,7 @@ namespace cocos2d {
 
 class Camera;
 
-class Scene : public Node
-{
+class Scene : public Node {
 public:
     static Scene* create();
     static Scene* createWithSize(const Size& size);

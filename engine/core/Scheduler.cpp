@@ -65,8 +65,8 @@ void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float in
 void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, unsigned int repeat, float delay,
                          bool paused)
 {
-    schedule([target, selector](float dt) { (target->*selector)(dt); }, target, interval, repeat, delay, paused,
-             selectorKey(selector));
+    schedule([target, selector](float dt) { (target->*selector)(dt); }, target, interval, repeat, delay,
+             paused, selectorKey(selector));
 }
 
 void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, bool paused)

@@ -21,8 +21,7 @@ namespace cocos2d {
 
 typedef std::function<void(float)> ccSchedulerFunc;
 
-class Scheduler : public Ref
-{
+class Scheduler : public Ref {
 public:
     // Priority of the engine's own update entries (the action manager): before everything else.
     static const int PRIORITY_SYSTEM;
@@ -54,8 +53,7 @@ public:
     bool isScheduled(SEL_SCHEDULE selector, const Ref* target) const;
 
     // A per-frame update calling `target->update(dt)`.
-    template <class T>
-    void scheduleUpdate(T* target, int priority, bool paused)
+    template <class T> void scheduleUpdate(T* target, int priority, bool paused)
     {
         schedulePerFrame([target](float dt) { target->update(dt); }, target, priority, paused);
     }
@@ -73,8 +71,7 @@ public:
     bool isTargetPaused(void* target) const;
 
 private:
-    struct UpdateEntry
-    {
+    struct UpdateEntry {
         ccSchedulerFunc callback;
         void* target = nullptr;
         int priority = 0;
@@ -82,8 +79,7 @@ private:
         bool markedForDeletion = false;
     };
 
-    struct Timer
-    {
+    struct Timer {
         ccSchedulerFunc callback;
         void* target = nullptr;
         std::string key;

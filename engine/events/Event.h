@@ -8,19 +8,9 @@ namespace cocos2d {
 
 class Node;
 
-class Event : public Ref
-{
+class Event : public Ref {
 public:
-    enum class Type
-    {
-        TOUCH,
-        KEYBOARD,
-        ACCELERATION,
-        MOUSE,
-        FOCUS,
-        GAME_CONTROLLER,
-        CUSTOM
-    };
+    enum class Type { TOUCH, KEYBOARD, ACCELERATION, MOUSE, FOCUS, GAME_CONTROLLER, CUSTOM };
 
     explicit Event(Type type) : _type(type) {}
 

@@ -7,8 +7,7 @@
 
 namespace cocos2d {
 
-class EventCustom : public Event
-{
+class EventCustom : public Event {
 public:
     explicit EventCustom(const std::string& eventName) : Event(Type::CUSTOM), _eventName(eventName) {}
 

@@ -19,20 +19,26 @@ namespace {
 EventListener::ListenerID listenerIdFor(Event* event)
 {
     switch (event->getType()) {
-    case Event::Type::KEYBOARD: return EventListenerKeyboard::LISTENER_ID;
-    case Event::Type::MOUSE: return EventListenerMouse::LISTENER_ID;
-    case Event::Type::CUSTOM: return static_cast<EventCustom*>(event)->getEventName();
-    case Event::Type::ACCELERATION: return "__cc_acceleration";
-    case Event::Type::FOCUS: return "__cc_focus_event";
-    case Event::Type::GAME_CONTROLLER: return "__cc_controller";
-    case Event::Type::TOUCH: break;
+    case Event::Type::KEYBOARD:
+        return EventListenerKeyboard::LISTENER_ID;
+    case Event::Type::MOUSE:
+        return EventListenerMouse::LISTENER_ID;
+    case Event::Type::CUSTOM:
+        return static_cast<EventCustom*>(event)->getEventName();
+    case Event::Type::ACCELERATION:
+        return "__cc_acceleration";
+    case Event::Type::FOCUS:
+        return "__cc_focus_event";
+    case Event::Type::GAME_CONTROLLER:
+        return "__cc_controller";
+    case Event::Type::TOUCH:
+        break;
     }
     return std::string();
 }
 
 // Keeps the dispatch depth right even when a callback throws.
-struct DispatchGuard
-{
+struct DispatchGuard {
     explicit DispatchGuard(int& depth) : _depth(depth) { ++_depth; }
     ~DispatchGuard() { --_depth; }
     int& _depth;
@@ -108,8 +114,9 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
     addEventListener(listener);
 }
 
-EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& eventName,
-                                                             const std::function<void(EventCustom*)>& callback)
+EventListenerCustom*
+EventDispatcher::addCustomEventListener(const std::string& eventName,
+                                        const std::function<void(EventCustom*)>& callback)
 {
     EventListenerCustom* listener = EventListenerCustom::create(eventName, callback);
     addEventListenerWithFixedPriority(listener, 1);
@@ -166,7 +173,8 @@ void EventDispatcher::removeEventListenersForType(EventListener::Type listenerTy
     }
 }
 
-void EventDispatcher::forNodeListeners(Node* target, bool recursive, const std::function<void(EventListener*)>& fn)
+void EventDispatcher::forNodeListeners(Node* target, bool recursive,
+                                       const std::function<void(EventListener*)>& fn)
 {
     auto it = _nodeListeners.find(target);
     if (it != _nodeListeners.end()) {

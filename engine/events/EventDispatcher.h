@@ -21,8 +21,7 @@ class EventListenerCustom;
 class EventTouch;
 class Node;
 
-class EventDispatcher : public Ref
-{
+class EventDispatcher : public Ref {
 public:
     EventDispatcher();
     ~EventDispatcher() override;

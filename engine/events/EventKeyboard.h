@@ -6,11 +6,9 @@
 
 namespace cocos2d {
 
-class EventKeyboard : public Event
-{
+class EventKeyboard : public Event {
 public:
-    enum class KeyCode
-    {
+    enum class KeyCode {
         KEY_NONE = 0,
         KEY_PAUSE = 1,
         KEY_SCROLL_LOCK = 2,
@@ -183,7 +181,10 @@ public:
         KEY_PLAY = 165
     };
 
-    EventKeyboard(KeyCode keyCode, bool isPressed) : Event(Type::KEYBOARD), _keyCode(keyCode), _isPressed(isPressed) {}
+    EventKeyboard(KeyCode keyCode, bool isPressed)
+        : Event(Type::KEYBOARD), _keyCode(keyCode), _isPressed(isPressed)
+    {
+    }
 
     KeyCode getKeyCode() const { return _keyCode; }
     bool isPressed() const { return _isPressed; }

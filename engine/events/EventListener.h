@@ -13,11 +13,9 @@ namespace cocos2d {
 class Event;
 class Node;
 
-class EventListener : public Ref
-{
+class EventListener : public Ref {
 public:
-    enum class Type
-    {
+    enum class Type {
         UNKNOWN,
         TOUCH_ONE_BY_ONE,
         TOUCH_ALL_AT_ONCE,

@@ -8,8 +8,7 @@
 namespace cocos2d {
 
 namespace {
-template <class T>
-T* finish(T* listener, bool ok)
+template <class T> T* finish(T* listener, bool ok)
 {
     if (listener && ok) {
         listener->autorelease();
@@ -40,7 +39,8 @@ EventListenerCustom* EventListenerCustom::create(const std::string& eventName,
     return finish(listener, listener && listener->init(eventName, callback));
 }
 
-bool EventListenerCustom::init(const std::string& eventName, const std::function<void(EventCustom*)>& callback)
+bool EventListenerCustom::init(const std::string& eventName,
+                               const std::function<void(EventCustom*)>& callback)
 {
     _onCustomEvent = callback;
     return EventListener::init(Type::CUSTOM, eventName, [this](Event* event) {

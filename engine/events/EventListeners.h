@@ -14,8 +14,7 @@ class EventCustom;
 class EventMouse;
 class Touch;
 
-class EventListenerCustom : public EventListener
-{
+class EventListenerCustom : public EventListener {
 public:
     static EventListenerCustom* create(const std::string& eventName,
                                        const std::function<void(EventCustom*)>& callback);
@@ -29,8 +28,7 @@ protected:
     std::function<void(EventCustom*)> _onCustomEvent;
 };
 
-class EventListenerKeyboard : public EventListener
-{
+class EventListenerKeyboard : public EventListener {
 public:
     static const std::string LISTENER_ID;
 
@@ -46,8 +44,7 @@ protected:
     bool init();
 };
 
-class EventListenerMouse : public EventListener
-{
+class EventListenerMouse : public EventListener {
 public:
     static const std::string LISTENER_ID;
 
@@ -68,8 +65,7 @@ protected:
 // Touches one at a time: onTouchBegan returns whether the listener claims the touch. Only a
 // claimed touch reaches onTouchMoved/Ended/Cancelled. A swallowing listener hides the touches
 // it claims from every later listener.
-class EventListenerTouchOneByOne : public EventListener
-{
+class EventListenerTouchOneByOne : public EventListener {
 public:
     static const std::string LISTENER_ID;
 
@@ -94,8 +90,7 @@ protected:
     bool _needSwallow = false;
 };
 
-class EventListenerTouchAllAtOnce : public EventListener
-{
+class EventListenerTouchAllAtOnce : public EventListener {
 public:
     static const std::string LISTENER_ID;
 

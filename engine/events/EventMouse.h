@@ -7,20 +7,11 @@
 
 namespace cocos2d {
 
-class EventMouse : public Event
-{
+class EventMouse : public Event {
 public:
-    enum class MouseEventType
-    {
-        MOUSE_NONE,
-        MOUSE_DOWN,
-        MOUSE_UP,
-        MOUSE_MOVE,
-        MOUSE_SCROLL
-    };
+    enum class MouseEventType { MOUSE_NONE, MOUSE_DOWN, MOUSE_UP, MOUSE_MOVE, MOUSE_SCROLL };
 
-    enum class MouseButton
-    {
+    enum class MouseButton {
         BUTTON_UNSET = -1,
         BUTTON_LEFT = 0,
         BUTTON_RIGHT = 1,
@@ -32,7 +23,9 @@ public:
         BUTTON_8 = 7
     };
 
-    explicit EventMouse(MouseEventType mouseEventCode) : Event(Type::MOUSE), _mouseEventType(mouseEventCode) {}
+    explicit EventMouse(MouseEventType mouseEventCode) : Event(Type::MOUSE), _mouseEventType(mouseEventCode)
+    {
+    }
 
     MouseEventType getMouseEventType() const { return _mouseEventType; }
 

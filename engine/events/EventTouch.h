@@ -8,18 +8,11 @@
 
 namespace cocos2d {
 
-class EventTouch : public Event
-{
+class EventTouch : public Event {
 public:
     static const int MAX_TOUCHES = 15;
 
-    enum class EventCode
-    {
-        BEGAN,
-        MOVED,
-        ENDED,
-        CANCELLED
-    };
+    enum class EventCode { BEGAN, MOVED, ENDED, CANCELLED };
 
     EventTouch() : Event(Type::TOUCH) {}
 

@@ -7,8 +7,7 @@
 
 namespace cocos2d {
 
-class Touch : public Ref
-{
+class Touch : public Ref {
 public:
     Touch() = default;
 

@@ -15,7 +15,8 @@ namespace cocos2d {
 const char* GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR = "ShaderPositionTextureColor";
 const char* GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP = "ShaderPositionTextureColor_noMVP";
 const char* GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST = "ShaderPositionTextureColorAlphaTest";
-const char* GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV = "ShaderPositionTextureColorAlphaTest_NoMV";
+const char* GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV =
+    "ShaderPositionTextureColorAlphaTest_NoMV";
 const char* GLProgram::SHADER_NAME_POSITION_COLOR = "ShaderPositionColor";
 const char* GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP = "ShaderPositionColor_noMVP";
 const char* GLProgram::SHADER_NAME_POSITION_TEXTURE = "ShaderPositionTexture";
@@ -42,19 +43,18 @@ const char* GLProgram::ATTRIBUTE_NAME_TEX_COORD1 = "a_texCoord1";
 
 namespace {
 
-const char* kBuiltInUniforms =
-    "uniform mat4 CC_PMatrix;\n"
-    "uniform mat4 CC_MVMatrix;\n"
-    "uniform mat4 CC_MVPMatrix;\n"
-    "uniform vec4 CC_Time;\n"
-    "uniform vec4 CC_SinTime;\n"
-    "uniform vec4 CC_CosTime;\n"
-    "uniform vec4 CC_Random01;\n"
-    "uniform sampler2D CC_Texture0;\n"
-    "uniform sampler2D CC_Texture1;\n"
-    "uniform sampler2D CC_Texture2;\n"
-    "uniform sampler2D CC_Texture3;\n"
-    "//CC INCLUDES END\n";
+const char* kBuiltInUniforms = "uniform mat4 CC_PMatrix;\n"
+                               "uniform mat4 CC_MVMatrix;\n"
+                               "uniform mat4 CC_MVPMatrix;\n"
+                               "uniform vec4 CC_Time;\n"
+                               "uniform vec4 CC_SinTime;\n"
+                               "uniform vec4 CC_CosTime;\n"
+                               "uniform vec4 CC_Random01;\n"
+                               "uniform sampler2D CC_Texture0;\n"
+                               "uniform sampler2D CC_Texture1;\n"
+                               "uniform sampler2D CC_Texture2;\n"
+                               "uniform sampler2D CC_Texture3;\n"
+                               "//CC INCLUDES END\n";
 
 std::string definesToText(const std::string& defines)
 {
@@ -175,7 +175,8 @@ bool GLProgram::initWithByteArrays(const GLchar* vShaderByteArray, const GLchar*
 }
 
 bool GLProgram::initWithByteArrays(const GLchar* vShaderByteArray, const GLchar* fShaderByteArray,
-                                   const std::string& compileTimeHeaders, const std::string& compileTimeDefines)
+                                   const std::string& compileTimeHeaders,
+                                   const std::string& compileTimeDefines)
 {
     reset();
     // Without a loaded GL (no context yet) there is nothing to compile with.
@@ -287,7 +288,8 @@ void GLProgram::parseVertexAttribs()
     for (GLint i = 0; i < count; ++i) {
         VertexAttrib attrib;
         GLsizei length = 0;
-        glGetActiveAttrib(_program, GLuint(i), GLsizei(name.size()), &length, &attrib.size, &attrib.type, name.data());
+        glGetActiveAttrib(_program, GLuint(i), GLsizei(name.size()), &length, &attrib.size, &attrib.type,
+                          name.data());
         attrib.name.assign(name.data(), size_t(length));
         const GLint location = glGetAttribLocation(_program, attrib.name.c_str());
         if (location < 0) {
@@ -309,7 +311,8 @@ void GLProgram::parseUniforms()
     for (GLint i = 0; i < count; ++i) {
         Uniform uniform;
         GLsizei length = 0;
-        glGetActiveUniform(_program, GLuint(i), GLsizei(name.size()), &length, &uniform.size, &uniform.type, name.data());
+        glGetActiveUniform(_program, GLuint(i), GLsizei(name.size()), &length, &uniform.size, &uniform.type,
+                           name.data());
         uniform.name.assign(name.data(), size_t(length));
         // Arrays report their first element ("u_values[0]"); they are looked up by plain name.
         const auto bracket = uniform.name.find('[');
@@ -342,8 +345,8 @@ void GLProgram::updateUniforms()
     }
     static const char* names[UNIFORM_MAX] = {
         UNIFORM_NAME_P_MATRIX, UNIFORM_NAME_MV_MATRIX, UNIFORM_NAME_MVP_MATRIX, UNIFORM_NAME_TIME,
-        UNIFORM_NAME_SIN_TIME, UNIFORM_NAME_COS_TIME, UNIFORM_NAME_RANDOM01, UNIFORM_NAME_SAMPLER0,
-        UNIFORM_NAME_SAMPLER1, UNIFORM_NAME_SAMPLER2, UNIFORM_NAME_SAMPLER3,
+        UNIFORM_NAME_SIN_TIME, UNIFORM_NAME_COS_TIME,  UNIFORM_NAME_RANDOM01,   UNIFORM_NAME_SAMPLER0,
+        UNIFORM_NAME_SAMPLER1, UNIFORM_NAME_SAMPLER2,  UNIFORM_NAME_SAMPLER3,
     };
     for (int i = 0; i < UNIFORM_MAX; ++i) {
         _builtInUniforms[i] = glGetUniformLocation(_program, names[i]);
@@ -461,8 +464,8 @@ void GLProgram::setUniformsForBuiltins(const Mat4& modelView)
         const Mat4 mvp = projection * modelView;
         setUniformLocationWithMatrix4fv(_builtInUniforms[UNIFORM_MVP_MATRIX], mvp.m, 1);
     }
-    if (_builtInUniforms[UNIFORM_TIME] >= 0 || _builtInUniforms[UNIFORM_SIN_TIME] >= 0
-        || _builtInUniforms[UNIFORM_COS_TIME] >= 0) {
+    if (_builtInUniforms[UNIFORM_TIME] >= 0 || _builtInUniforms[UNIFORM_SIN_TIME] >= 0 ||
+        _builtInUniforms[UNIFORM_COS_TIME] >= 0) {
         const float t = secondsSinceStart();
         setUniformLocationWith4f(_builtInUniforms[UNIFORM_TIME], t / 10.0f, t, t * 2.0f, t * 4.0f);
         setUniformLocationWith4f(_builtInUniforms[UNIFORM_SIN_TIME], std::sin(t / 8.0f), std::sin(t / 4.0f),

@@ -15,27 +15,23 @@
 
 namespace cocos2d {
 
-struct VertexAttrib
-{
+struct VertexAttrib {
     GLuint index;
     GLint size;
     GLenum type;
     std::string name;
 };
 
-struct Uniform
-{
+struct Uniform {
     GLint location;
     GLint size;
     GLenum type;
     std::string name;
 };
 
-class GLProgram : public Ref
-{
+class GLProgram : public Ref {
 public:
-    enum
-    {
+    enum {
         VERTEX_ATTRIB_POSITION,
         VERTEX_ATTRIB_COLOR,
         VERTEX_ATTRIB_TEX_COORD,
@@ -44,8 +40,7 @@ public:
         VERTEX_ATTRIB_TEX_COORDS = VERTEX_ATTRIB_TEX_COORD,
     };
 
-    enum
-    {
+    enum {
         UNIFORM_P_MATRIX,
         UNIFORM_MV_MATRIX,
         UNIFORM_MVP_MATRIX,

@@ -10,15 +10,15 @@ namespace {
 
 GLProgramCache* s_programCache = nullptr;
 
-struct BuiltInProgram
-{
+struct BuiltInProgram {
     const char* name;
     const char** vertex;
     const char** fragment;
 };
 
 const BuiltInProgram kBuiltIns[] = {
-    {GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR, &ccPositionTextureColor_vert, &ccPositionTextureColor_frag},
+    {GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR, &ccPositionTextureColor_vert,
+     &ccPositionTextureColor_frag},
     {GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP, &ccPositionTextureColor_noMVP_vert,
      &ccPositionTextureColor_frag},
     {GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST, &ccPositionTextureColor_vert,
@@ -28,7 +28,8 @@ const BuiltInProgram kBuiltIns[] = {
     {GLProgram::SHADER_NAME_POSITION_COLOR, &ccPositionColor_vert, &ccPositionColor_frag},
     {GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP, &ccPositionColor_noMVP_vert, &ccPositionColor_frag},
     {GLProgram::SHADER_NAME_POSITION_TEXTURE, &ccPositionTexture_vert, &ccPositionTexture_frag},
-    {GLProgram::SHADER_NAME_POSITION_TEXTURE_A8_COLOR, &ccPositionTextureColor_vert, &ccPositionTextureA8Color_frag},
+    {GLProgram::SHADER_NAME_POSITION_TEXTURE_A8_COLOR, &ccPositionTextureColor_vert,
+     &ccPositionTextureA8Color_frag},
     {GLProgram::SHADER_NAME_POSITION_U_COLOR, &ccPosition_uColor_vert, &ccPosition_uColor_frag},
 };
 

@@ -9,8 +9,7 @@ namespace cocos2d {
 
 class GLProgram;
 
-class GLProgramCache
-{
+class GLProgramCache {
 public:
     static GLProgramCache* getInstance();
     // Releases every program; the next getInstance builds the built-ins again.

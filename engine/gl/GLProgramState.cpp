@@ -139,8 +139,8 @@ void GLProgramState::applyUniforms()
     }
 }
 
-void GLProgramState::setVertexAttribPointer(const std::string& name, GLint size, GLenum type, GLboolean normalized,
-                                            GLsizei stride, GLvoid* pointer)
+void GLProgramState::setVertexAttribPointer(const std::string& name, GLint size, GLenum type,
+                                            GLboolean normalized, GLsizei stride, GLvoid* pointer)
 {
     if (!_glprogram) {
         return;

@@ -20,8 +20,7 @@ namespace cocos2d {
 class GLProgram;
 class Texture2D;
 
-class GLProgramState : public Ref
-{
+class GLProgramState : public Ref {
 public:
     // A new state for `program` (retained), every call.
     static GLProgramState* create(GLProgram* program);
@@ -70,16 +69,14 @@ public:
     ~GLProgramState() override;
 
 private:
-    struct UniformValue
-    {
+    struct UniformValue {
         enum class Type { Int, Float, Vec2, Vec3, Vec4, Mat4, Texture };
         Type type = Type::Float;
         float data[16] = {};
         GLuint textureId = 0;
         GLuint textureUnit = 0;
     };
-    struct AttribPointer
-    {
+    struct AttribPointer {
         GLuint index;
         GLint size;
         GLenum type;
@@ -104,8 +101,7 @@ private:
 };
 
 // Holds the shared states of the built-in programs; purged by Director::reset.
-class GLProgramStateCache
-{
+class GLProgramStateCache {
 public:
     static GLProgramStateCache* getInstance();
     static void destroyInstance();

@@ -28,7 +28,7 @@ void setBlending(GLenum sfactor, GLenum dfactor)
     }
 }
 
-}  // namespace
+} // namespace
 
 void invalidateStateCache()
 {
@@ -153,5 +153,5 @@ void enableVertexAttribs(uint32_t flags)
     s_attributesKnown = true;
 }
 
-}  // namespace GL
-}  // namespace cocos2d
+} // namespace GL
+} // namespace cocos2d

@@ -47,5 +47,5 @@ void bindVAO(GLuint vaoId);
 // Enables exactly the attributes whose bits are set in `flags` and disables the others.
 void enableVertexAttribs(uint32_t flags);
 
-}  // namespace GL
-}  // namespace cocos2d
+} // namespace GL
+} // namespace cocos2d

@@ -49,10 +49,9 @@ Rect RectApplyAffineTransform(const Rect& rect, const AffineTransform& t)
     const float left = rect.getMinX();
     const float right = rect.getMaxX();
     const float bottom = rect.getMaxY();
-    return boundingBoxOf(PointApplyAffineTransform(Vec2(left, top), t),
-                         PointApplyAffineTransform(Vec2(right, top), t),
-                         PointApplyAffineTransform(Vec2(left, bottom), t),
-                         PointApplyAffineTransform(Vec2(right, bottom), t));
+    return boundingBoxOf(
+        PointApplyAffineTransform(Vec2(left, top), t), PointApplyAffineTransform(Vec2(right, top), t),
+        PointApplyAffineTransform(Vec2(left, bottom), t), PointApplyAffineTransform(Vec2(right, bottom), t));
 }
 
 Rect RectApplyTransform(const Rect& rect, const Mat4& transform)
@@ -61,9 +60,9 @@ Rect RectApplyTransform(const Rect& rect, const Mat4& transform)
     const float left = rect.getMinX();
     const float right = rect.getMaxX();
     const float bottom = rect.getMaxY();
-    return boundingBoxOf(transform.transformPoint2(Vec2(left, top)), transform.transformPoint2(Vec2(right, top)),
-                         transform.transformPoint2(Vec2(left, bottom)),
-                         transform.transformPoint2(Vec2(right, bottom)));
+    return boundingBoxOf(
+        transform.transformPoint2(Vec2(left, top)), transform.transformPoint2(Vec2(right, top)),
+        transform.transformPoint2(Vec2(left, bottom)), transform.transformPoint2(Vec2(right, bottom)));
 }
 
 AffineTransform AffineTransformTranslate(const AffineTransform& t, float tx, float ty)
@@ -75,7 +74,8 @@ AffineTransform AffineTransformRotate(const AffineTransform& t, float angle)
 {
     const float s = std::sin(angle);
     const float c = std::cos(angle);
-    return AffineTransform{t.a * c + t.c * s, t.b * c + t.d * s, t.c * c - t.a * s, t.d * c - t.b * s, t.tx, t.ty};
+    return AffineTransform{
+        t.a * c + t.c * s, t.b * c + t.d * s, t.c * c - t.a * s, t.d * c - t.b * s, t.tx, t.ty};
 }
 
 AffineTransform AffineTransformScale(const AffineTransform& t, float sx, float sy)
@@ -85,8 +85,8 @@ AffineTransform AffineTransformScale(const AffineTransform& t, float sx, float s
 
 AffineTransform AffineTransformConcat(const AffineTransform& t1, const AffineTransform& t2)
 {
-    return AffineTransform{t1.a * t2.a + t1.b * t2.c, t1.a * t2.b + t1.b * t2.d,
-                           t1.c * t2.a + t1.d * t2.c, t1.c * t2.b + t1.d * t2.d,
+    return AffineTransform{t1.a * t2.a + t1.b * t2.c,           t1.a * t2.b + t1.b * t2.d,
+                           t1.c * t2.a + t1.d * t2.c,           t1.c * t2.b + t1.d * t2.d,
                            t1.tx * t2.a + t1.ty * t2.c + t2.tx, t1.tx * t2.b + t1.ty * t2.d + t2.ty};
 }
 
@@ -102,8 +102,12 @@ AffineTransform AffineTransformInvert(const AffineTransform& t)
         return t;
     }
     const float inv = 1.0f / det;
-    return AffineTransform{inv * t.d, -inv * t.b, -inv * t.c, inv * t.a,
-                           inv * (t.c * t.ty - t.d * t.tx), inv * (t.b * t.tx - t.a * t.ty)};
+    return AffineTransform{inv * t.d,
+                           -inv * t.b,
+                           -inv * t.c,
+                           inv * t.a,
+                           inv * (t.c * t.ty - t.d * t.tx),
+                           inv * (t.b * t.tx - t.a * t.ty)};
 }
 
 void CGAffineToGL(const AffineTransform& t, float* m)

@@ -7,8 +7,7 @@
 
 namespace cocos2d {
 
-struct AffineTransform
-{
+struct AffineTransform {
     float a, b, c, d;
     float tx, ty;
 

@@ -5,8 +5,7 @@
 
 namespace cocos2d {
 
-class Size
-{
+class Size {
 public:
     float width = 0.0f;
     float height = 0.0f;
@@ -16,7 +15,11 @@ public:
     explicit Size(const Vec2& v) : width(v.x), height(v.y) {}
     operator Vec2() const { return Vec2(width, height); }
 
-    void setSize(float w, float h) { width = w; height = h; }
+    void setSize(float w, float h)
+    {
+        width = w;
+        height = h;
+    }
     bool equals(const Size& s) const;
 
     Size operator+(const Size& s) const { return Size(width + s.width, height + s.height); }
@@ -29,8 +32,7 @@ public:
     static const Size ZERO;
 };
 
-class Rect
-{
+class Rect {
 public:
     Vec2 origin;
     Size size;

@@ -16,9 +16,9 @@ struct Minors {
     explicit Minors(const float* m)
         : a0(m[0] * m[5] - m[1] * m[4]), a1(m[0] * m[6] - m[2] * m[4]), a2(m[0] * m[7] - m[3] * m[4]),
           a3(m[1] * m[6] - m[2] * m[5]), a4(m[1] * m[7] - m[3] * m[5]), a5(m[2] * m[7] - m[3] * m[6]),
-          b0(m[8] * m[13] - m[9] * m[12]), b1(m[8] * m[14] - m[10] * m[12]),
-          b2(m[8] * m[15] - m[11] * m[12]), b3(m[9] * m[14] - m[10] * m[13]),
-          b4(m[9] * m[15] - m[11] * m[13]), b5(m[10] * m[15] - m[11] * m[14])
+          b0(m[8] * m[13] - m[9] * m[12]), b1(m[8] * m[14] - m[10] * m[12]), b2(m[8] * m[15] - m[11] * m[12]),
+          b3(m[9] * m[14] - m[10] * m[13]), b4(m[9] * m[15] - m[11] * m[13]),
+          b5(m[10] * m[15] - m[11] * m[14])
     {
     }
 
@@ -26,27 +26,54 @@ struct Minors {
 };
 
 const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-}
+} // namespace
 
-Mat4::Mat4() { std::memcpy(m, kIdentity, sizeof(m)); }
+Mat4::Mat4()
+{
+    std::memcpy(m, kIdentity, sizeof(m));
+}
 
 // Arguments in row-major reading order, stored column-major.
-Mat4::Mat4(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24,
-           float m31, float m32, float m33, float m34, float m41, float m42, float m43, float m44)
+Mat4::Mat4(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24, float m31,
+           float m32, float m33, float m34, float m41, float m42, float m43, float m44)
 {
-    m[0] = m11; m[1] = m21; m[2] = m31; m[3] = m41;
-    m[4] = m12; m[5] = m22; m[6] = m32; m[7] = m42;
-    m[8] = m13; m[9] = m23; m[10] = m33; m[11] = m43;
-    m[12] = m14; m[13] = m24; m[14] = m34; m[15] = m44;
+    m[0] = m11;
+    m[1] = m21;
+    m[2] = m31;
+    m[3] = m41;
+    m[4] = m12;
+    m[5] = m22;
+    m[6] = m32;
+    m[7] = m42;
+    m[8] = m13;
+    m[9] = m23;
+    m[10] = m33;
+    m[11] = m43;
+    m[12] = m14;
+    m[13] = m24;
+    m[14] = m34;
+    m[15] = m44;
 }
 
-Mat4::Mat4(const float* values) { set(values); }
+Mat4::Mat4(const float* values)
+{
+    set(values);
+}
 
-void Mat4::set(const float* values) { std::memcpy(m, values, sizeof(m)); }
+void Mat4::set(const float* values)
+{
+    std::memcpy(m, values, sizeof(m));
+}
 
-void Mat4::setIdentity() { std::memcpy(m, kIdentity, sizeof(m)); }
+void Mat4::setIdentity()
+{
+    std::memcpy(m, kIdentity, sizeof(m));
+}
 
-bool Mat4::isIdentity() const { return std::memcmp(m, kIdentity, sizeof(m)) == 0; }
+bool Mat4::isIdentity() const
+{
+    return std::memcmp(m, kIdentity, sizeof(m)) == 0;
+}
 
 void Mat4::createTranslation(float x, float y, float z, Mat4* dst)
 {
@@ -84,10 +111,22 @@ void Mat4::createRotation(const Vec3& axis, float angle, Mat4* dst)
     const float tx = t * n.x, ty = t * n.y, tz = t * n.z;
     const float txy = tx * n.y, txz = tx * n.z, tyz = ty * n.z;
     const float sx = s * n.x, sy = s * n.y, sz = s * n.z;
-    dst->m[0] = c + tx * n.x; dst->m[1] = txy + sz; dst->m[2] = txz - sy; dst->m[3] = 0;
-    dst->m[4] = txy - sz; dst->m[5] = c + ty * n.y; dst->m[6] = tyz + sx; dst->m[7] = 0;
-    dst->m[8] = txz + sy; dst->m[9] = tyz - sx; dst->m[10] = c + tz * n.z; dst->m[11] = 0;
-    dst->m[12] = 0; dst->m[13] = 0; dst->m[14] = 0; dst->m[15] = 1;
+    dst->m[0] = c + tx * n.x;
+    dst->m[1] = txy + sz;
+    dst->m[2] = txz - sy;
+    dst->m[3] = 0;
+    dst->m[4] = txy - sz;
+    dst->m[5] = c + ty * n.y;
+    dst->m[6] = tyz + sx;
+    dst->m[7] = 0;
+    dst->m[8] = txz + sy;
+    dst->m[9] = tyz - sx;
+    dst->m[10] = c + tz * n.z;
+    dst->m[11] = 0;
+    dst->m[12] = 0;
+    dst->m[13] = 0;
+    dst->m[14] = 0;
+    dst->m[15] = 1;
 }
 
 void Mat4::createOrthographicOffCenter(float left, float right, float bottom, float top, float zNear,
@@ -126,9 +165,18 @@ void Mat4::createLookAt(const Vec3& eye, const Vec3& target, const Vec3& up, Mat
     Vec3 zaxis = (eye - target).getNormalized();
     Vec3 xaxis = up.cross(zaxis).getNormalized();
     Vec3 yaxis = zaxis.cross(xaxis).getNormalized();
-    dst->m[0] = xaxis.x; dst->m[1] = yaxis.x; dst->m[2] = zaxis.x; dst->m[3] = 0;
-    dst->m[4] = xaxis.y; dst->m[5] = yaxis.y; dst->m[6] = zaxis.y; dst->m[7] = 0;
-    dst->m[8] = xaxis.z; dst->m[9] = yaxis.z; dst->m[10] = zaxis.z; dst->m[11] = 0;
+    dst->m[0] = xaxis.x;
+    dst->m[1] = yaxis.x;
+    dst->m[2] = zaxis.x;
+    dst->m[3] = 0;
+    dst->m[4] = xaxis.y;
+    dst->m[5] = yaxis.y;
+    dst->m[6] = zaxis.y;
+    dst->m[7] = 0;
+    dst->m[8] = xaxis.z;
+    dst->m[9] = yaxis.z;
+    dst->m[10] = zaxis.z;
+    dst->m[11] = 0;
     dst->m[12] = -xaxis.dot(eye);
     dst->m[13] = -yaxis.dot(eye);
     dst->m[14] = -zaxis.dot(eye);
@@ -195,7 +243,7 @@ Mat4 Mat4::getInversed() const
 
 void Mat4::transpose()
 {
-    const float t[16] = {m[0], m[4], m[8], m[12], m[1], m[5], m[9], m[13],
+    const float t[16] = {m[0], m[4], m[8],  m[12], m[1], m[5], m[9],  m[13],
                          m[2], m[6], m[10], m[14], m[3], m[7], m[11], m[15]};
     std::memcpy(m, t, sizeof(m));
 }

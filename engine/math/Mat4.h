@@ -7,14 +7,13 @@
 
 namespace cocos2d {
 
-class Mat4
-{
+class Mat4 {
 public:
     float m[16];
 
     Mat4();
-    Mat4(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24,
-         float m31, float m32, float m33, float m34, float m41, float m42, float m43, float m44);
+    Mat4(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24, float m31,
+         float m32, float m33, float m34, float m41, float m42, float m43, float m44);
     explicit Mat4(const float* values);
 
     static void createTranslation(float x, float y, float z, Mat4* dst);
@@ -22,8 +21,8 @@ public:
     static void createScale(float x, float y, float z, Mat4* dst);
     static void createRotationZ(float angle, Mat4* dst);
     static void createRotation(const Vec3& axis, float angle, Mat4* dst);
-    static void createOrthographicOffCenter(float left, float right, float bottom, float top,
-                                            float zNear, float zFar, Mat4* dst);
+    static void createOrthographicOffCenter(float left, float right, float bottom, float top, float zNear,
+                                            float zFar, Mat4* dst);
     static void createOrthographic(float width, float height, float zNear, float zFar, Mat4* dst);
     static void createPerspective(float fieldOfView, float aspect, float zNear, float zFar, Mat4* dst);
     static void createLookAt(const Vec3& eye, const Vec3& target, const Vec3& up, Mat4* dst);

@@ -4,7 +4,10 @@
 
 namespace cocos2d {
 
-float Vec2::distance(const Vec2& v) const { return std::sqrt(distanceSquared(v)); }
+float Vec2::distance(const Vec2& v) const
+{
+    return std::sqrt(distanceSquared(v));
+}
 
 float Vec2::distanceSquared(const Vec2& v) const
 {
@@ -13,7 +16,10 @@ float Vec2::distanceSquared(const Vec2& v) const
     return dx * dx + dy * dy;
 }
 
-float Vec2::length() const { return std::sqrt(x * x + y * y); }
+float Vec2::length() const
+{
+    return std::sqrt(x * x + y * y);
+}
 
 void Vec2::normalize()
 {
@@ -36,7 +42,10 @@ Vec2 Vec2::getNormalized() const
     return v;
 }
 
-float Vec2::getAngle() const { return std::atan2(y, x); }
+float Vec2::getAngle() const
+{
+    return std::atan2(y, x);
+}
 
 float Vec2::getAngle(const Vec2& other) const
 {

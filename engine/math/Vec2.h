@@ -5,8 +5,7 @@
 
 namespace cocos2d {
 
-class Vec2
-{
+class Vec2 {
 public:
     float x = 0.0f;
     float y = 0.0f;
@@ -15,13 +14,33 @@ public:
     Vec2(float xx, float yy) : x(xx), y(yy) {}
 
     bool isZero() const { return x == 0.0f && y == 0.0f; }
-    void set(float xx, float yy) { x = xx; y = yy; }
+    void set(float xx, float yy)
+    {
+        x = xx;
+        y = yy;
+    }
     void setZero() { x = y = 0.0f; }
 
-    void add(const Vec2& v) { x += v.x; y += v.y; }
-    void subtract(const Vec2& v) { x -= v.x; y -= v.y; }
-    void scale(float s) { x *= s; y *= s; }
-    void negate() { x = -x; y = -y; }
+    void add(const Vec2& v)
+    {
+        x += v.x;
+        y += v.y;
+    }
+    void subtract(const Vec2& v)
+    {
+        x -= v.x;
+        y -= v.y;
+    }
+    void scale(float s)
+    {
+        x *= s;
+        y *= s;
+    }
+    void negate()
+    {
+        x = -x;
+        y = -y;
+    }
 
     float distance(const Vec2& v) const;
     float distanceSquared(const Vec2& v) const;
@@ -48,10 +67,30 @@ public:
     Vec2 operator-() const { return Vec2(-x, -y); }
     Vec2 operator*(float s) const { return Vec2(x * s, y * s); }
     Vec2 operator/(float s) const { return Vec2(x / s, y / s); }
-    Vec2& operator+=(const Vec2& v) { x += v.x; y += v.y; return *this; }
-    Vec2& operator-=(const Vec2& v) { x -= v.x; y -= v.y; return *this; }
-    Vec2& operator*=(float s) { x *= s; y *= s; return *this; }
-    Vec2& operator/=(float s) { x /= s; y /= s; return *this; }
+    Vec2& operator+=(const Vec2& v)
+    {
+        x += v.x;
+        y += v.y;
+        return *this;
+    }
+    Vec2& operator-=(const Vec2& v)
+    {
+        x -= v.x;
+        y -= v.y;
+        return *this;
+    }
+    Vec2& operator*=(float s)
+    {
+        x *= s;
+        y *= s;
+        return *this;
+    }
+    Vec2& operator/=(float s)
+    {
+        x /= s;
+        y /= s;
+        return *this;
+    }
     bool operator==(const Vec2& v) const { return x == v.x && y == v.y; }
     bool operator!=(const Vec2& v) const { return !(*this == v); }
     bool operator<(const Vec2& v) const { return x < v.x || (x == v.x && y < v.y); }
@@ -71,7 +110,10 @@ public:
     static const Vec2 ANCHOR_MIDDLE_BOTTOM;
 };
 
-inline Vec2 operator*(float s, const Vec2& v) { return v * s; }
+inline Vec2 operator*(float s, const Vec2& v)
+{
+    return v * s;
+}
 
 typedef Vec2 Point;
 

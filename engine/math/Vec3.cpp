@@ -4,9 +4,15 @@
 
 namespace cocos2d {
 
-float Vec3::length() const { return std::sqrt(lengthSquared()); }
+float Vec3::length() const
+{
+    return std::sqrt(lengthSquared());
+}
 
-float Vec3::distance(const Vec3& v) const { return (*this - v).length(); }
+float Vec3::distance(const Vec3& v) const
+{
+    return (*this - v).length();
+}
 
 void Vec3::normalize()
 {

@@ -3,8 +3,7 @@
 
 namespace cocos2d {
 
-class Vec4
-{
+class Vec4 {
 public:
     float x = 0.0f;
     float y = 0.0f;
@@ -14,7 +13,13 @@ public:
     Vec4() = default;
     Vec4(float xx, float yy, float zz, float ww) : x(xx), y(yy), z(zz), w(ww) {}
 
-    void set(float xx, float yy, float zz, float ww) { x = xx; y = yy; z = zz; w = ww; }
+    void set(float xx, float yy, float zz, float ww)
+    {
+        x = xx;
+        y = yy;
+        z = zz;
+        w = ww;
+    }
     float dot(const Vec4& v) const { return x * v.x + y * v.y + z * v.z + w * v.w; }
 
     Vec4 operator+(const Vec4& v) const { return Vec4(x + v.x, y + v.y, z + v.z, w + v.w); }

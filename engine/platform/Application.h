@@ -11,8 +11,7 @@ namespace cocos2d {
 
 struct ApplicationConfig;
 
-class Application : public ApplicationProtocol
-{
+class Application : public ApplicationProtocol {
 public:
     Application();
     ~Application() override;

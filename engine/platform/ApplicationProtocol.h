@@ -4,8 +4,7 @@
 
 namespace cocos2d {
 
-class ApplicationProtocol
-{
+class ApplicationProtocol {
 public:
     virtual ~ApplicationProtocol() = default;
 

@@ -15,8 +15,8 @@ BatchCommand::BatchCommand()
 
 BatchCommand::~BatchCommand() = default;
 
-void BatchCommand::init(float globalZOrder, GLProgram* shader, BlendFunc blendType, TextureAtlas* textureAtlas,
-                        const Mat4& modelViewTransform, uint32_t flags)
+void BatchCommand::init(float globalZOrder, GLProgram* shader, BlendFunc blendType,
+                        TextureAtlas* textureAtlas, const Mat4& modelViewTransform, uint32_t flags)
 {
     RenderCommand::init(globalZOrder, modelViewTransform, flags);
     _shader = shader;
@@ -37,7 +37,8 @@ void BatchCommand::execute(Renderer* renderer)
     const ssize_t quads = _textureAtlas->getTotalQuads();
     _textureAtlas->drawQuads();
     if (renderer && quads > 0) {
-        renderer->addDrawnBatches((quads + TextureAtlas::MAX_QUADS_PER_DRAW - 1) / TextureAtlas::MAX_QUADS_PER_DRAW);
+        renderer->addDrawnBatches((quads + TextureAtlas::MAX_QUADS_PER_DRAW - 1) /
+                                  TextureAtlas::MAX_QUADS_PER_DRAW);
         renderer->addDrawnVertices(quads * 6);
     }
 }

@@ -13,8 +13,7 @@ namespace cocos2d {
 class GLProgram;
 class TextureAtlas;
 
-class BatchCommand : public RenderCommand
-{
+class BatchCommand : public RenderCommand {
 public:
     BatchCommand();
     ~BatchCommand() override;

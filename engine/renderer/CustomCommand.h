@@ -8,8 +8,7 @@
 
 namespace cocos2d {
 
-class CustomCommand : public RenderCommand
-{
+class CustomCommand : public RenderCommand {
 public:
     CustomCommand();
     ~CustomCommand() override;

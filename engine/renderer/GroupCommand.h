@@ -6,8 +6,7 @@
 
 namespace cocos2d {
 
-class GroupCommand : public RenderCommand
-{
+class GroupCommand : public RenderCommand {
 public:
     GroupCommand();
     ~GroupCommand() override;

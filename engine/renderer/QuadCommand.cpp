@@ -12,8 +12,9 @@ QuadCommand::QuadCommand()
 
 QuadCommand::~QuadCommand() = default;
 
-void QuadCommand::init(float globalOrder, GLuint textureID, GLProgramState* glProgramState, const BlendFunc& blendType,
-                       V3F_C4B_T2F_Quad* quads, ssize_t quadCount, const Mat4& mv, uint32_t flags)
+void QuadCommand::init(float globalOrder, GLuint textureID, GLProgramState* glProgramState,
+                       const BlendFunc& blendType, V3F_C4B_T2F_Quad* quads, ssize_t quadCount, const Mat4& mv,
+                       uint32_t flags)
 {
     _quads = quads;
     _quadCount = quads && quadCount > 0 ? quadCount : 0;
@@ -25,10 +26,12 @@ void QuadCommand::init(float globalOrder, GLuint textureID, GLProgramState* glPr
     _type = Type::QUAD_COMMAND;
 }
 
-void QuadCommand::init(float globalOrder, Texture2D* texture, GLProgramState* glProgramState, const BlendFunc& blendType,
-                       V3F_C4B_T2F_Quad* quads, ssize_t quadCount, const Mat4& mv, uint32_t flags)
+void QuadCommand::init(float globalOrder, Texture2D* texture, GLProgramState* glProgramState,
+                       const BlendFunc& blendType, V3F_C4B_T2F_Quad* quads, ssize_t quadCount, const Mat4& mv,
+                       uint32_t flags)
 {
-    init(globalOrder, texture ? texture->getName() : 0, glProgramState, blendType, quads, quadCount, mv, flags);
+    init(globalOrder, texture ? texture->getName() : 0, glProgramState, blendType, quads, quadCount, mv,
+         flags);
 }
 
 void QuadCommand::execute(Renderer* renderer)

@@ -9,8 +9,7 @@
 
 namespace cocos2d {
 
-class QuadCommand : public TrianglesCommand
-{
+class QuadCommand : public TrianglesCommand {
 public:
     QuadCommand();
     ~QuadCommand() override;
@@ -18,8 +17,9 @@ public:
     // The quads are not copied: they must live until the frame is rendered.
     void init(float globalOrder, GLuint textureID, GLProgramState* glProgramState, const BlendFunc& blendType,
               V3F_C4B_T2F_Quad* quads, ssize_t quadCount, const Mat4& mv, uint32_t flags);
-    void init(float globalOrder, Texture2D* texture, GLProgramState* glProgramState, const BlendFunc& blendType,
-              V3F_C4B_T2F_Quad* quads, ssize_t quadCount, const Mat4& mv, uint32_t flags);
+    void init(float globalOrder, Texture2D* texture, GLProgramState* glProgramState,
+              const BlendFunc& blendType, V3F_C4B_T2F_Quad* quads, ssize_t quadCount, const Mat4& mv,
+              uint32_t flags);
 
     const V3F_C4B_T2F_Quad* getQuads() const { return _quads; }
     ssize_t getQuadCount() const { return _quadCount; }

@@ -16,11 +16,9 @@ namespace cocos2d {
 
 class Renderer;
 
-class RenderCommand
-{
+class RenderCommand {
 public:
-    enum class Type
-    {
+    enum class Type {
         UNKNOWN_COMMAND,
         QUAD_COMMAND,
         CUSTOM_COMMAND,

@@ -25,7 +25,9 @@ size_t RenderQueue::size() const
 
 void RenderQueue::sort()
 {
-    auto byZ = [](const RenderCommand* a, const RenderCommand* b) { return a->getGlobalOrder() < b->getGlobalOrder(); };
+    auto byZ = [](const RenderCommand* a, const RenderCommand* b) {
+        return a->getGlobalOrder() < b->getGlobalOrder();
+    };
     std::stable_sort(_negative.begin(), _negative.end(), byZ);
     std::stable_sort(_positive.begin(), _positive.end(), byZ);
 }

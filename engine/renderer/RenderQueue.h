@@ -9,8 +9,7 @@ namespace cocos2d {
 
 class RenderCommand;
 
-class RenderQueue
-{
+class RenderQueue {
 public:
     void push_back(RenderCommand* command);
     size_t size() const;
@@ -19,8 +18,7 @@ public:
     void sort();
     void clear();
     // Serving order: z < 0 ascending, z = 0 in queue order, z > 0 ascending.
-    template <class F>
-    void forEach(F&& fn) const
+    template <class F> void forEach(F&& fn) const
     {
         for (RenderCommand* command : _negative) {
             fn(command);

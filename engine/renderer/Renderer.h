@@ -10,16 +10,15 @@
 #include "engine/base/Types.h"
 #include "engine/renderer/RenderQueue.h"
 
-#include <functional>
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace cocos2d {
 
 class RenderCommand;
 
-class Renderer
-{
+class Renderer {
 public:
     Renderer();
     ~Renderer();

@@ -17,15 +17,15 @@ namespace cocos2d {
 class Renderer;
 class TrianglesCommand;
 
-class TrianglesBatcher
-{
+class TrianglesBatcher {
 public:
     static TrianglesBatcher* getInstance();
     // Forgets a renderer that is going away (its flush hook goes with it).
     static void rendererDestroyed(Renderer* renderer);
 
     // Records the vertices of `command`; `quads` are used instead of indices when given.
-    void add(Renderer* renderer, const TrianglesCommand* command, const V3F_C4B_T2F_Quad* quads, ssize_t quadCount);
+    void add(Renderer* renderer, const TrianglesCommand* command, const V3F_C4B_T2F_Quad* quads,
+             ssize_t quadCount);
     // Draws what is pending.
     void flush();
 

@@ -20,8 +20,8 @@ TrianglesCommand::TrianglesCommand()
 
 TrianglesCommand::~TrianglesCommand() = default;
 
-void TrianglesCommand::init(float globalOrder, GLuint textureID, GLProgramState* glProgramState, BlendFunc blendType,
-                            const Triangles& triangles, const Mat4& mv, uint32_t flags)
+void TrianglesCommand::init(float globalOrder, GLuint textureID, GLProgramState* glProgramState,
+                            BlendFunc blendType, const Triangles& triangles, const Mat4& mv, uint32_t flags)
 {
     RenderCommand::init(globalOrder, mv, flags);
     _triangles = triangles;
@@ -34,8 +34,8 @@ void TrianglesCommand::init(float globalOrder, GLuint textureID, GLProgramState*
     generateMaterialID();
 }
 
-void TrianglesCommand::init(float globalOrder, Texture2D* texture, GLProgramState* glProgramState, BlendFunc blendType,
-                            const Triangles& triangles, const Mat4& mv, uint32_t flags)
+void TrianglesCommand::init(float globalOrder, Texture2D* texture, GLProgramState* glProgramState,
+                            BlendFunc blendType, const Triangles& triangles, const Mat4& mv, uint32_t flags)
 {
     init(globalOrder, texture ? texture->getName() : 0, glProgramState, blendType, triangles, mv, flags);
 }

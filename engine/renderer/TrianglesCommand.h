@@ -16,11 +16,9 @@ namespace cocos2d {
 class GLProgramState;
 class Texture2D;
 
-class TrianglesCommand : public RenderCommand
-{
+class TrianglesCommand : public RenderCommand {
 public:
-    struct Triangles
-    {
+    struct Triangles {
         V3F_C4B_T2F* verts = nullptr;
         unsigned short* indices = nullptr;
         int vertCount = 0;

@@ -7,8 +7,7 @@
 
 namespace cocos2d {
 
-class Configuration
-{
+class Configuration {
 public:
     static Configuration* getInstance();
     static void destroyInstance();

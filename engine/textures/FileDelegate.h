@@ -10,8 +10,7 @@
 
 namespace cocos2d {
 
-class FileDelegate
-{
+class FileDelegate {
 public:
     virtual ~FileDelegate() = default;
 

@@ -3,8 +3,8 @@
 #include "engine/base/Macros.h"
 #include "engine/textures/FileDelegate.h"
 
-#include <png.h>
 #include <jpeglib.h>
+#include <png.h>
 
 #include <algorithm>
 #include <atomic>
@@ -21,8 +21,7 @@ std::atomic<bool> s_pngPremultiply{true};
 
 // Decoding state kept on the heap so that longjmp from libpng/libjpeg error handlers never
 // leaves a half-modified local behind.
-struct PngSource
-{
+struct PngSource {
     const unsigned char* data;
     size_t size;
     size_t offset;
@@ -48,8 +47,7 @@ void pngFlushCallback(png_structp) {}
 
 void pngWarningCallback(png_structp, png_const_charp) {}
 
-struct JpegErrorManager
-{
+struct JpegErrorManager {
     jpeg_error_mgr base;
     std::jmp_buf jump;
 };
@@ -254,8 +252,8 @@ bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen)
     jpeg_read_header(decoder.get(), TRUE);
     decoder->out_color_space = JCS_RGB;
     jpeg_start_decompress(decoder.get());
-    if (decoder->output_components != 3 || decoder->output_width == 0 || decoder->output_height == 0
-        || decoder->output_width > 16384 || decoder->output_height > 16384) {
+    if (decoder->output_components != 3 || decoder->output_width == 0 || decoder->output_height == 0 ||
+        decoder->output_width > 16384 || decoder->output_height > 16384) {
         jpeg_destroy_decompress(decoder.get());
         reset();
         return false;

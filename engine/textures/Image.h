@@ -13,23 +13,9 @@
 
 namespace cocos2d {
 
-class Image : public Ref
-{
+class Image : public Ref {
 public:
-    enum class Format
-    {
-        JPG,
-        PNG,
-        TIFF,
-        WEBP,
-        PVR,
-        ETC,
-        S3TC,
-        ATITC,
-        TGA,
-        RAW_DATA,
-        UNKNOWN
-    };
+    enum class Format { JPG, PNG, TIFF, WEBP, PVR, ETC, S3TC, ATITC, TGA, RAW_DATA, UNKNOWN };
 
     Image();
     ~Image() override;

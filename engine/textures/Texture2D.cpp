@@ -16,8 +16,7 @@ namespace {
 
 std::atomic<Texture2D::PixelFormat> s_defaultAlphaPixelFormat{Texture2D::PixelFormat::RGBA8888};
 
-struct GLFormat
-{
+struct GLFormat {
     GLenum internalFormat;
     GLenum format;
     GLenum type;
@@ -27,16 +26,35 @@ bool glFormatFor(Texture2D::PixelFormat format, GLFormat* out)
 {
     using PF = Texture2D::PixelFormat;
     switch (format) {
-    case PF::RGBA8888: *out = {GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE}; return true;
-    case PF::BGRA8888: *out = {GL_RGBA, GL_BGRA, GL_UNSIGNED_BYTE}; return true;
-    case PF::RGB888: *out = {GL_RGB, GL_RGB, GL_UNSIGNED_BYTE}; return true;
-    case PF::RGB565: *out = {GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5}; return true;
-    case PF::RGBA4444: *out = {GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4}; return true;
-    case PF::RGB5A1: *out = {GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1}; return true;
-    case PF::A8: *out = {GL_ALPHA, GL_ALPHA, GL_UNSIGNED_BYTE}; return true;
-    case PF::I8: *out = {GL_LUMINANCE, GL_LUMINANCE, GL_UNSIGNED_BYTE}; return true;
-    case PF::AI88: *out = {GL_LUMINANCE_ALPHA, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE}; return true;
-    default: return false;
+    case PF::RGBA8888:
+        *out = {GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE};
+        return true;
+    case PF::BGRA8888:
+        *out = {GL_RGBA, GL_BGRA, GL_UNSIGNED_BYTE};
+        return true;
+    case PF::RGB888:
+        *out = {GL_RGB, GL_RGB, GL_UNSIGNED_BYTE};
+        return true;
+    case PF::RGB565:
+        *out = {GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
+        return true;
+    case PF::RGBA4444:
+        *out = {GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4};
+        return true;
+    case PF::RGB5A1:
+        *out = {GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1};
+        return true;
+    case PF::A8:
+        *out = {GL_ALPHA, GL_ALPHA, GL_UNSIGNED_BYTE};
+        return true;
+    case PF::I8:
+        *out = {GL_LUMINANCE, GL_LUMINANCE, GL_UNSIGNED_BYTE};
+        return true;
+    case PF::AI88:
+        *out = {GL_LUMINANCE_ALPHA, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE};
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -57,10 +75,15 @@ std::vector<unsigned char> convertPixels(const unsigned char* src, size_t pixelC
         unsigned char* d = out.data() + i * bpp;
         switch (target) {
         case PF::RGBA8888:
-            d[0] = r; d[1] = g; d[2] = b; d[3] = a;
+            d[0] = r;
+            d[1] = g;
+            d[2] = b;
+            d[3] = a;
             break;
         case PF::RGB888:
-            d[0] = r; d[1] = g; d[2] = b;
+            d[0] = r;
+            d[1] = g;
+            d[2] = b;
             break;
         case PF::RGB565: {
             const uint16_t v = uint16_t(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
@@ -168,16 +191,26 @@ unsigned int Texture2D::getBitsPerPixelForFormat(PixelFormat format)
 const char* Texture2D::getStringForFormat(PixelFormat format)
 {
     switch (format) {
-    case PixelFormat::RGBA8888: return "RGBA8888";
-    case PixelFormat::BGRA8888: return "BGRA8888";
-    case PixelFormat::RGB888: return "RGB888";
-    case PixelFormat::RGB565: return "RGB565";
-    case PixelFormat::RGBA4444: return "RGBA4444";
-    case PixelFormat::RGB5A1: return "RGB5A1";
-    case PixelFormat::AI88: return "AI88";
-    case PixelFormat::A8: return "A8";
-    case PixelFormat::I8: return "I8";
-    default: return "unknown";
+    case PixelFormat::RGBA8888:
+        return "RGBA8888";
+    case PixelFormat::BGRA8888:
+        return "BGRA8888";
+    case PixelFormat::RGB888:
+        return "RGB888";
+    case PixelFormat::RGB565:
+        return "RGB565";
+    case PixelFormat::RGBA4444:
+        return "RGBA4444";
+    case PixelFormat::RGB5A1:
+        return "RGB5A1";
+    case PixelFormat::AI88:
+        return "AI88";
+    case PixelFormat::A8:
+        return "A8";
+    case PixelFormat::I8:
+        return "I8";
+    default:
+        return "unknown";
     }
 }
 
@@ -226,7 +259,8 @@ bool Texture2D::upload(MipmapInfo* mipmaps, int mipmapsNum, PixelFormat pixelFor
     glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignmentFor(pixelsWide, bpp));
     glGenTextures(1, &_name);
     GL::bindTexture2D(_name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapsNum > 1 ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    mipmapsNum > 1 ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -297,8 +331,8 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format, PixelUnpackSourc
         const PixelFormat def = getDefaultAlphaPixelFormat();
         if (imageAlpha) {
             target = def == PixelFormat::AUTO ? PixelFormat::RGBA8888 : def;
-        } else if (def == PixelFormat::RGBA8888 || def == PixelFormat::RGB888 || def == PixelFormat::AUTO
-                   || def == PixelFormat::BGRA8888) {
+        } else if (def == PixelFormat::RGBA8888 || def == PixelFormat::RGB888 || def == PixelFormat::AUTO ||
+                   def == PixelFormat::BGRA8888) {
             target = PixelFormat::RGB888;
         } else {
             target = PixelFormat::RGB565;
@@ -364,7 +398,8 @@ void Texture2D::setAliasTexParameters()
         return;
     }
     GL::bindTexture2D(_name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, _hasMipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    _hasMipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 }
 

@@ -21,8 +21,7 @@ class GLProgram;
 // A source of pixels already in a GL buffer object (the loading scenes' mapped pixel buffer).
 // The texture upload calls beginUpload, reads every mipmap level from offset 0 of the bound
 // GL_PIXEL_UNPACK_BUFFER, and then calls endUpload.
-class PixelUnpackSource
-{
+class PixelUnpackSource {
 public:
     virtual ~PixelUnpackSource() = default;
     // Binds the buffer as GL_PIXEL_UNPACK_BUFFER and unmaps it; false when that fails.
@@ -33,17 +32,14 @@ public:
     virtual size_t getUploadCapacity() const = 0;
 };
 
-struct MipmapInfo
-{
+struct MipmapInfo {
     unsigned char* address = nullptr;
     int len = 0;
 };
 
-class Texture2D : public Ref
-{
+class Texture2D : public Ref {
 public:
-    enum class PixelFormat
-    {
+    enum class PixelFormat {
         AUTO,
         BGRA8888,
         RGBA8888,
@@ -69,8 +65,7 @@ public:
         NONE = -1
     };
 
-    struct TexParams
-    {
+    struct TexParams {
         GLuint minFilter;
         GLuint magFilter;
         GLuint wrapS;
@@ -131,8 +126,8 @@ public:
     void releaseGLTexture();
 
 private:
-    bool upload(MipmapInfo* mipmaps, int mipmapsNum, PixelFormat pixelFormat, int pixelsWide,
-                int pixelsHigh, PixelUnpackSource* source);
+    bool upload(MipmapInfo* mipmaps, int mipmapsNum, PixelFormat pixelFormat, int pixelsWide, int pixelsHigh,
+                PixelUnpackSource* source);
 
     PixelFormat _pixelFormat = PixelFormat::NONE;
     int _pixelsWide = 0;

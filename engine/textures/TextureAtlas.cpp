@@ -116,7 +116,8 @@ void TextureAtlas::removeQuadsAtIndex(ssize_t index, ssize_t amount)
     if (index < 0 || amount <= 0 || size_t(index + amount) > _totalQuads) {
         return;
     }
-    std::move(_quads.begin() + index + amount, _quads.begin() + ptrdiff_t(_totalQuads), _quads.begin() + index);
+    std::move(_quads.begin() + index + amount, _quads.begin() + ptrdiff_t(_totalQuads),
+              _quads.begin() + index);
     _totalQuads -= size_t(amount);
     _dirty = true;
 }

@@ -16,8 +16,7 @@ namespace cocos2d {
 
 class Texture2D;
 
-class TextureAtlas : public Ref
-{
+class TextureAtlas : public Ref {
 public:
     // The most quads one draw call covers: six 16-bit indices per quad.
     static constexpr ssize_t MAX_QUADS_PER_DRAW = 10922;

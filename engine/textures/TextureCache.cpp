@@ -127,14 +127,16 @@ std::string TextureCache::getCachedTextureInfo() const
     char line[512];
     for (const auto& entry : _textures) {
         const Texture2D* t = entry.second;
-        const size_t bytes = size_t(t->getPixelsWide()) * t->getPixelsHigh() * t->getBitsPerPixelForFormat() / 8;
+        const size_t bytes =
+            size_t(t->getPixelsWide()) * t->getPixelsHigh() * t->getBitsPerPixelForFormat() / 8;
         totalBytes += bytes;
-        std::snprintf(line, sizeof(line), "\"%s\" rc=%u id=%u %d x %d @ %u bpp => %zu KB\n", entry.first.c_str(),
-                      t->getReferenceCount(), t->getName(), t->getPixelsWide(), t->getPixelsHigh(),
-                      t->getBitsPerPixelForFormat(), bytes / 1024);
+        std::snprintf(line, sizeof(line), "\"%s\" rc=%u id=%u %d x %d @ %u bpp => %zu KB\n",
+                      entry.first.c_str(), t->getReferenceCount(), t->getName(), t->getPixelsWide(),
+                      t->getPixelsHigh(), t->getBitsPerPixelForFormat(), bytes / 1024);
         info += line;
     }
-    std::snprintf(line, sizeof(line), "TextureCache: %zu textures, %zu KB\n", _textures.size(), totalBytes / 1024);
+    std::snprintf(line, sizeof(line), "TextureCache: %zu textures, %zu KB\n", _textures.size(),
+                  totalBytes / 1024);
     info += line;
     return info;
 }

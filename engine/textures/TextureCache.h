@@ -13,8 +13,7 @@ namespace cocos2d {
 
 class Image;
 
-class TextureCache : public Ref
-{
+class TextureCache : public Ref {
 public:
     TextureCache();
     ~TextureCache() override;

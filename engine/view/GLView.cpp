@@ -45,7 +45,8 @@ void GLView::updateDesignResolutionSize()
         _scaleX = _screenSize.width / _designResolutionSize.width;
         _scaleY = _screenSize.height / _designResolutionSize.height;
     }
-    _viewPortRect = Rect(0.0f, 0.0f, _designResolutionSize.width * _scaleX, _designResolutionSize.height * _scaleY);
+    _viewPortRect =
+        Rect(0.0f, 0.0f, _designResolutionSize.width * _scaleX, _designResolutionSize.height * _scaleY);
     if (Director* director = Director::peekInstance()) {
         if (director->getOpenGLView() == this) {
             director->updateWinSize(_designResolutionSize);

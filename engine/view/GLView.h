@@ -17,18 +17,9 @@ namespace cocos2d {
 
 class Touch;
 
-enum class ResolutionPolicy
-{
-    EXACT_FIT = 0,
-    NO_BORDER,
-    SHOW_ALL,
-    FIXED_HEIGHT,
-    FIXED_WIDTH,
-    UNKNOWN
-};
+enum class ResolutionPolicy { EXACT_FIT = 0, NO_BORDER, SHOW_ALL, FIXED_HEIGHT, FIXED_WIDTH, UNKNOWN };
 
-class GLView : public Ref
-{
+class GLView : public Ref {
 public:
     ~GLView() override;
 

@@ -10,8 +10,7 @@ namespace cocos2d {
 namespace {
 
 // Walks a tinyxml2 document and forwards its events to a delegator, in document order.
-class SaxFeeder : public tinyxml2::XMLVisitor
-{
+class SaxFeeder : public tinyxml2::XMLVisitor {
 public:
     SaxFeeder(SAXParser* parser) : _parser(parser) {}
 

@@ -13,8 +13,7 @@
 
 namespace cocos2d {
 
-class PlistReader : public SAXDelegator
-{
+class PlistReader : public SAXDelegator {
 public:
     PlistReader();
     ~PlistReader() override;
@@ -32,14 +31,9 @@ public:
     ValueVector takeValueVector();
 
 private:
-    enum class Container
-    {
-        Dict,
-        Array
-    };
+    enum class Container { Dict, Array };
 
-    struct Frame
-    {
+    struct Frame {
         Container kind;
         Value* value;
     };

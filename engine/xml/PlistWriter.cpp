@@ -85,7 +85,8 @@ tinyxml2::XMLElement* PlistWriter::createDictElement(const ValueMap& dict, tinyx
     return element;
 }
 
-tinyxml2::XMLElement* PlistWriter::createArrayElement(const ValueVector& array, tinyxml2::XMLDocument* document)
+tinyxml2::XMLElement* PlistWriter::createArrayElement(const ValueVector& array,
+                                                      tinyxml2::XMLDocument* document)
 {
     tinyxml2::XMLElement* element = document->NewElement("array");
     for (const Value& value : array) {
@@ -99,8 +100,8 @@ tinyxml2::XMLElement* PlistWriter::createArrayElement(const ValueVector& array, 
 void PlistWriter::writeDocument(const ValueMap& dict, tinyxml2::XMLDocument* document)
 {
     document->LinkEndChild(document->NewDeclaration("xml version=\"1.0\" encoding=\"UTF-8\""));
-    document->LinkEndChild(document->NewUnknown(
-        "DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\""));
+    document->LinkEndChild(document->NewUnknown("DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                                                "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\""));
     tinyxml2::XMLElement* root = document->NewElement("plist");
     root->SetAttribute("version", "1.0");
     document->LinkEndChild(root);
@@ -113,7 +114,8 @@ std::string PlistWriter::writeToString(const ValueMap& dict)
     writeDocument(dict, &document);
     tinyxml2::XMLPrinter printer;
     document.Print(&printer);
-    return std::string(printer.CStr(), static_cast<size_t>(printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0));
+    return std::string(printer.CStr(),
+                       static_cast<size_t>(printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0));
 }
 
 } // namespace cocos2d

@@ -14,12 +14,12 @@ class XMLElement;
 
 namespace cocos2d {
 
-class PlistWriter
-{
+class PlistWriter {
 public:
     // A "dict" element for `dict`, created in `document` but not attached.
     static tinyxml2::XMLElement* createDictElement(const ValueMap& dict, tinyxml2::XMLDocument* document);
-    static tinyxml2::XMLElement* createArrayElement(const ValueVector& array, tinyxml2::XMLDocument* document);
+    static tinyxml2::XMLElement* createArrayElement(const ValueVector& array,
+                                                    tinyxml2::XMLDocument* document);
     // Null for a Value with nothing to write (null values are skipped).
     static tinyxml2::XMLElement* createValueElement(const Value& value, tinyxml2::XMLDocument* document);
 

@@ -14,8 +14,7 @@ class FilePath;
 
 namespace cocos2d {
 
-class SAXDelegator
-{
+class SAXDelegator {
 public:
     virtual ~SAXDelegator() = default;
     // `atts` holds name, value, name, value, ... and ends with a null entry; `ctx` is the parser.
@@ -25,8 +24,7 @@ public:
     virtual void textHandler(void* ctx, const char* s, int len) = 0;
 };
 
-class SAXParser
-{
+class SAXParser {
 public:
     SAXParser();
     ~SAXParser();

@@ -85,7 +85,7 @@ bool readFlag(const std::string& argument)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 // Items
 
@@ -332,7 +332,8 @@ ScriptLines AnimationScript::splitLines(const std::string& text)
             stop = text.size();
         }
         const std::string line = qvutil::trim(text.substr(start, stop - start));
-        const bool comment = (!line.empty() && line[0] == '#') || (line.size() >= 2 && startsWith(line, "//"));
+        const bool comment =
+            (!line.empty() && line[0] == '#') || (line.size() >= 2 && startsWith(line, "//"));
         if (!line.empty() && !comment) {
             lines.push_back(line);
         }
@@ -446,4 +447,4 @@ void AnimationScriptDelegateAction::step(float dt)
     }
 }
 
-}  // namespace util
+} // namespace util

@@ -185,4 +185,4 @@ private:
     bool repeat;
 };
 
-}  // namespace util
+} // namespace util

@@ -14,8 +14,7 @@ std::map<std::string, AnimationScriptCache::ItemFactory>& commandTable()
     return table;
 }
 
-template <typename Item>
-AnimationScriptCache::ItemFactory factory()
+template <typename Item> AnimationScriptCache::ItemFactory factory()
 {
     return [](AnimationScriptSequence* sequence) -> AnimationScriptItem* { return new Item(sequence); };
 }
@@ -23,7 +22,7 @@ AnimationScriptCache::ItemFactory factory()
 // The keywords are in place before main runs, so scripts read at any time find them.
 const bool commandsRegistered = (AnimationScriptCache::registerCommands(), true);
 
-}  // namespace
+} // namespace
 
 AnimationScriptCache& AnimationScriptCache::getInstance()
 {
@@ -68,8 +67,8 @@ AnimationScript* AnimationScriptCache::get(const std::string& name)
     if (found != scripts.end()) {
         return found->second;
     }
-    const glimmerix::ByteBuffer bytes = glimmerix::readFile(qvutil::FilePath("animations/" + name + ".animation",
-                                                                             qvutil::Resources));
+    const glimmerix::ByteBuffer bytes =
+        glimmerix::readFile(qvutil::FilePath("animations/" + name + ".animation", qvutil::Resources));
     if (bytes.empty()) {
         scripts[name] = nullptr;
         return nullptr;
@@ -99,4 +98,4 @@ void AnimationScriptCache::clear()
     scripts.clear();
 }
 
-}  // namespace util
+} // namespace util

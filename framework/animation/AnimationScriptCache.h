@@ -37,4 +37,4 @@ private:
     std::map<std::string, AnimationScript*> scripts;
 };
 
-}  // namespace util
+} // namespace util

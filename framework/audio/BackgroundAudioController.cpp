@@ -25,24 +25,27 @@ std::shared_ptr<qvutil::AudioPlayer> keepPlayer(qvutil::AudioPlayer* player)
     return std::shared_ptr<qvutil::AudioPlayer>(player, [](qvutil::AudioPlayer* p) { p->release(); });
 }
 
-}  // namespace
+} // namespace
 
 cocos2d::FiniteTimeAction* makeVolumeAction(qvutil::AudioPlayer* player, float duration, float from, float to)
 {
     auto kept = keepPlayer(player);
-    return ChangeValueAction<float>::create(duration, from, to, [kept](float value) { kept->setVolume(value); });
+    return ChangeValueAction<float>::create(duration, from, to,
+                                            [kept](float value) { kept->setVolume(value); });
 }
 
 cocos2d::FiniteTimeAction* makeFadeOutAction(qvutil::AudioPlayer* player, float duration)
 {
     auto kept = keepPlayer(player);
-    return cocos2d::Sequence::createWithTwoActions(makeVolumeAction(player, duration, player->getVolume(), 0.0f),
-                                                   cocos2d::CallFunc::create([kept]() { kept->stop(); }));
+    return cocos2d::Sequence::createWithTwoActions(
+        makeVolumeAction(player, duration, player->getVolume(), 0.0f),
+        cocos2d::CallFunc::create([kept]() { kept->stop(); }));
 }
 
 std::shared_ptr<BackgroundAudioController> BackgroundAudioController::getInstance()
 {
-    static std::shared_ptr<BackgroundAudioController> instance = std::make_shared<BackgroundAudioController>();
+    static std::shared_ptr<BackgroundAudioController> instance =
+        std::make_shared<BackgroundAudioController>();
     return instance;
 }
 
@@ -160,8 +163,8 @@ void BackgroundAudioController::play(int trackId, int flags)
         float lead = fadeTime * 0.5f + ((flags & FadeOut) ? fadeTime : 0.0f) + 0.1f;
         float delay = duration - lead;
         if (delay > 0.0f && delay >= fadeTime) {
-            pendingAction = cocos2d::Sequence::createWithTwoActions(cocos2d::DelayTime::create(delay),
-                                                                    cocos2d::CallFunc::create([this]() { refresh(); }));
+            pendingAction = cocos2d::Sequence::createWithTwoActions(
+                cocos2d::DelayTime::create(delay), cocos2d::CallFunc::create([this]() { refresh(); }));
             pendingAction->retain();
             runAction(pendingAction);
         }
@@ -272,4 +275,4 @@ void BackgroundAudioController::onFadedTrackFinished(qvutil::AudioPlayer* player
     }
 }
 
-}  // namespace glimmerix
+} // namespace glimmerix

@@ -14,7 +14,7 @@ namespace cocos2d {
 class Action;
 class FiniteTimeAction;
 class Node;
-}  // namespace cocos2d
+} // namespace cocos2d
 
 namespace qvutil {
 class AudioPlayer;
@@ -40,12 +40,13 @@ extern int defaultPlayFlags;
 
 struct TrackEntry {
     int trackId = -1;
-    qvutil::AudioPlayer* player = nullptr;  // one reference held by the controller
+    qvutil::AudioPlayer* player = nullptr; // one reference held by the controller
     int flags = 0;
 };
 
 // A volume ramp on the player; the action keeps the player alive while it runs.
-cocos2d::FiniteTimeAction* makeVolumeAction(qvutil::AudioPlayer* player, float duration, float from, float to);
+cocos2d::FiniteTimeAction* makeVolumeAction(qvutil::AudioPlayer* player, float duration, float from,
+                                            float to);
 // A ramp from the player's volume to 0, then a stop.
 cocos2d::FiniteTimeAction* makeFadeOutAction(qvutil::AudioPlayer* player, float duration);
 
@@ -96,4 +97,4 @@ private:
     cocos2d::Action* pendingAction = nullptr;
 };
 
-}  // namespace glimmerix
+} // namespace glimmerix

@@ -28,4 +28,4 @@ void ActionQueue::runPending()
     }
 }
 
-}  // namespace glimmerix
+} // namespace glimmerix

@@ -11,8 +11,7 @@
 namespace glimmerix {
 
 // Shared through std::shared_ptr (std::make_shared) and locked through std::unique_lock.
-class Mutex : public std::recursive_mutex {
-};
+class Mutex : public std::recursive_mutex {};
 
 class ActionQueue {
 public:
@@ -32,4 +31,4 @@ private:
     std::shared_ptr<Mutex> sharedMutex;
 };
 
-}  // namespace glimmerix
+} // namespace glimmerix

@@ -70,4 +70,4 @@ void Executor::workerLoop()
     }
 }
 
-}  // namespace glimmerix
+} // namespace glimmerix

@@ -38,4 +38,4 @@ private:
     std::condition_variable condition;
 };
 
-}  // namespace glimmerix
+} // namespace glimmerix

@@ -33,8 +33,7 @@ bool Properties::remove(const std::string& key)
     return m_values.erase(key) > 0;
 }
 
-template <>
-bool Properties::get<bool>(const std::string& key, const bool& defaultValue) const
+template <> bool Properties::get<bool>(const std::string& key, const bool& defaultValue) const
 {
     const auto it = m_values.find(key);
     if (it == m_values.end()) {
@@ -80,13 +79,15 @@ std::string Properties::expandVariables(const std::string& text) const
             active.pop_back();
         }
         const std::string name = result.substr(open + 1, close - open - 1);
-        const bool cycle = std::any_of(active.begin(), active.end(), [&](const Region& r) { return r.name == name; });
+        const bool cycle =
+            std::any_of(active.begin(), active.end(), [&](const Region& r) { return r.name == name; });
         const auto found = m_values.find(name);
         const std::string value = (!cycle && found != m_values.end()) ? found->second : std::string();
         const auto placeholderLength = close - open + 1;
         result.replace(open, placeholderLength, value);
         for (auto& region : active) {
-            region.end = region.end < open + placeholderLength ? open : region.end - placeholderLength + value.size();
+            region.end =
+                region.end < open + placeholderLength ? open : region.end - placeholderLength + value.size();
         }
         if (!value.empty()) {
             active.push_back({open + value.size(), name});
@@ -135,4 +136,4 @@ bool Properties::write(std::ostream& out) const
     return true;
 }
 
-}  // namespace glimmerix
+} // namespace glimmerix

@@ -36,8 +36,7 @@ public:
     std::string expandVariables(const std::string& text) const;
 
     // Stores the value as its stream text (floats as %g gives them, bools as 1 or 0).
-    template <typename T>
-    void set(const std::string& key, const T& value)
+    template <typename T> void set(const std::string& key, const T& value)
     {
         std::ostringstream out;
         out << value;
@@ -47,15 +46,14 @@ public:
     // Reads one value of the type from the stored text (trailing text is ignored); the default
     // when the key is missing or the text does not start with a value of the type. A string
     // comes back as its first word.
-    template <typename T>
-    T get(const std::string& key, const T& defaultValue) const
+    template <typename T> T get(const std::string& key, const T& defaultValue) const
     {
         const auto it = m_values.find(key);
         if (it == m_values.end()) {
             return defaultValue;
         }
         std::istringstream in(it->second);
-        T value {};
+        T value{};
         in >> value;
         return in.fail() ? defaultValue : value;
     }
@@ -75,10 +73,9 @@ private:
 };
 
 // bool is read as a number: 0 is false, any other number true.
-template <>
-bool Properties::get<bool>(const std::string& key, const bool& defaultValue) const;
+template <> bool Properties::get<bool>(const std::string& key, const bool& defaultValue) const;
 // A string is read as its first word; a stored empty text gives an empty text.
 template <>
 std::string Properties::get<std::string>(const std::string& key, const std::string& defaultValue) const;
 
-}  // namespace glimmerix
+} // namespace glimmerix

@@ -44,4 +44,4 @@ ByteBuffer readFile(const qvutil::FilePath& path)
     return result;
 }
 
-}  // namespace glimmerix
+} // namespace glimmerix

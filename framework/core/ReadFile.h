@@ -30,4 +30,4 @@ public:
 // The whole file; an empty buffer when it is missing, unreadable or empty.
 ByteBuffer readFile(const qvutil::FilePath& path);
 
-}  // namespace glimmerix
+} // namespace glimmerix

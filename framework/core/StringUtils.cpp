@@ -22,7 +22,7 @@ char asciiUpper(char c)
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-}  // namespace
+} // namespace
 
 std::string trimLeft(const std::string& text)
 {
@@ -65,7 +65,8 @@ std::string toUpper(const std::string& text)
     return result;
 }
 
-int split(const std::string& text, const std::string& separator, std::vector<std::string>& out, bool keepEmpty)
+int split(const std::string& text, const std::string& separator, std::vector<std::string>& out,
+          bool keepEmpty)
 {
     if (text.empty() || separator.empty() || text.find(separator) == std::string::npos) {
         return 0;
@@ -74,7 +75,8 @@ int split(const std::string& text, const std::string& separator, std::vector<std
     std::string::size_type start = 0;
     while (true) {
         const auto hit = text.find(separator, start);
-        const std::string piece = text.substr(start, hit == std::string::npos ? std::string::npos : hit - start);
+        const std::string piece =
+            text.substr(start, hit == std::string::npos ? std::string::npos : hit - start);
         if (keepEmpty || !piece.empty()) {
             out.push_back(piece);
             ++appended;
@@ -99,4 +101,4 @@ void replaceAll(std::string& text, const std::string& pattern, const std::string
     }
 }
 
-}  // namespace qvutil
+} // namespace qvutil

@@ -21,7 +21,7 @@ std::uint64_t magnitudeOf(std::int64_t value)
     return value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
 }
 
-}  // namespace
+} // namespace
 
 NumberFormatter* NumberFormatter::getInstance()
 {
@@ -86,8 +86,8 @@ std::string NumberFormatter::formatDecimal(double value, int decimals) const
     const double rounded = roundToDecimals(decimals, value);
     // Integer parts beyond the 64-bit range are clamped; no count in the game comes near them.
     const double limit = 9.2e18;
-    const std::int64_t whole = rounded < limit ? static_cast<std::int64_t>(rounded)
-                                               : std::numeric_limits<std::int64_t>::max();
+    const std::int64_t whole =
+        rounded < limit ? static_cast<std::int64_t>(rounded) : std::numeric_limits<std::int64_t>::max();
     // The small addend keeps a value such as 0.29 from printing as 0.28.
     double fraction = 0.1 / powerOfTen(decimals) + (rounded - static_cast<double>(whole));
     result += formatInteger(whole);
@@ -152,4 +152,4 @@ bool hasLocalisedText(const char* key)
     return qvutil::Localization::getTextRef(name) != name;
 }
 
-}  // namespace glimmerix
+} // namespace glimmerix

@@ -52,4 +52,4 @@ std::string getLocalisedText(const char* key);
 // True when the text table gives the key a text that differs from the key.
 bool hasLocalisedText(const char* key);
 
-}  // namespace glimmerix
+} // namespace glimmerix

@@ -132,4 +132,4 @@ std::string TextTemplate::format() const
     return formatter.format(text);
 }
 
-}  // namespace glimmerix
+} // namespace glimmerix

@@ -68,4 +68,4 @@ private:
     Properties parameters;
 };
 
-}  // namespace glimmerix
+} // namespace glimmerix

@@ -20,4 +20,4 @@ void writeStoredLanguage(const std::string& value)
     UserProfile::getInstance()->getProperties().set<std::string>(SelectedLanguageKey, value);
 }
 
-}  // namespace game
+} // namespace game

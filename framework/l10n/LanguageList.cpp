@@ -36,13 +36,12 @@ std::vector<qvutil::Locale> localesOfFolder(const qvutil::Directory& folder)
         if (locale != InvalidLocale)
             locales.push_back(locale);
     }
-    std::sort(locales.begin(), locales.end(), [](const qvutil::Locale& a, const qvutil::Locale& b) {
-        return a.toString() < b.toString();
-    });
+    std::sort(locales.begin(), locales.end(),
+              [](const qvutil::Locale& a, const qvutil::Locale& b) { return a.toString() < b.toString(); });
     return locales;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<qvutil::Locale> buildAvailableLocales(const std::string& configuredList,
                                                   const qvutil::Directory& languageFolder)
@@ -68,9 +67,9 @@ std::vector<qvutil::Locale> buildAvailableLocales(const std::string& configuredL
 qvutil::Locale chooseLocale(const std::vector<qvutil::Locale>& available, const qvutil::Locale& deviceLocale,
                             const std::string* storedChoice)
 {
-    const qvutil::Locale wish = storedChoice
-                                    ? qvutil::Locale::fromString(*storedChoice, qvutil::Localization::defaultLocale)
-                                    : deviceLocale;
+    const qvutil::Locale wish =
+        storedChoice ? qvutil::Locale::fromString(*storedChoice, qvutil::Localization::defaultLocale)
+                     : deviceLocale;
     for (const qvutil::Locale& locale : available) {
         if (locale == wish)
             return locale;
@@ -84,14 +83,16 @@ qvutil::Locale chooseLocale(const std::vector<qvutil::Locale>& available, const 
 
 std::vector<qvutil::Locale> getAvailableLocales()
 {
-    return buildAvailableLocales(ConfiguredLanguageList, qvutil::Directory(LanguageFolder, qvutil::Resources));
+    return buildAvailableLocales(ConfiguredLanguageList,
+                                 qvutil::Directory(LanguageFolder, qvutil::Resources));
 }
 
 qvutil::Locale getSelectedLocale()
 {
     std::string stored;
     const bool hasStored = readStoredLanguage(stored);
-    return chooseLocale(getAvailableLocales(), qvutil::Locale::getDeviceLocale(), hasStored ? &stored : nullptr);
+    return chooseLocale(getAvailableLocales(), qvutil::Locale::getDeviceLocale(),
+                        hasStored ? &stored : nullptr);
 }
 
 void storeSelectedLocale(const qvutil::Locale& locale)
@@ -99,4 +100,4 @@ void storeSelectedLocale(const qvutil::Locale& locale)
     writeStoredLanguage(locale.toString());
 }
 
-}  // namespace game
+} // namespace game

@@ -41,4 +41,4 @@ qvutil::Locale chooseLocale(const std::vector<qvutil::Locale>& available, const 
 bool readStoredLanguage(std::string& value);
 void writeStoredLanguage(const std::string& value);
 
-}  // namespace game
+} // namespace game

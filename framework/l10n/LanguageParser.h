@@ -12,8 +12,8 @@ namespace qvutil {
 class LanguageParser {
 public:
     virtual ~LanguageParser() = default;
-    virtual void parse(std::string directory, const Locale& locale, const Locale& fallback,
-                       TextTable& table, StoreTextFunction store) = 0;
+    virtual void parse(std::string directory, const Locale& locale, const Locale& fallback, TextTable& table,
+                       StoreTextFunction store) = 0;
 };
 
 // The ".strings" format: entries of the form "KEY" = "value"; separated by semicolons, UTF-8,
@@ -21,8 +21,8 @@ public:
 // directory/<locale>.strings, else directory/<language>.strings, else the fall-back language's.
 class LanguageParserOSXStrings : public LanguageParser {
 public:
-    void parse(std::string directory, const Locale& locale, const Locale& fallback,
-               TextTable& table, StoreTextFunction store) override;
+    void parse(std::string directory, const Locale& locale, const Locale& fallback, TextTable& table,
+               StoreTextFunction store) override;
 
     // Reads the entries of one file's bytes. An entry ends only at a ";" directly behind a
     // double quote; anything between entries that holds no double quote is skipped.
@@ -36,4 +36,4 @@ private:
     static std::string readLanguageFile(const std::string& directory, const std::string& name);
 };
 
-}  // namespace qvutil
+} // namespace qvutil

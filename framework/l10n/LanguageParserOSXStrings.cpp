@@ -36,7 +36,8 @@ std::string LanguageParserOSXStrings::readLanguageFile(const std::string& direct
     return content;
 }
 
-void LanguageParserOSXStrings::scan(const char* bytes, std::size_t size, TextTable& table, StoreTextFunction store)
+void LanguageParserOSXStrings::scan(const char* bytes, std::size_t size, TextTable& table,
+                                    StoreTextFunction store)
 {
     std::size_t entryStart = 0;
     for (std::size_t i = 0; i < size; ++i) {
@@ -71,4 +72,4 @@ void LanguageParserOSXStrings::parseEntry(const char* bytes, std::size_t size, T
     store(table, std::move(key), std::move(value));
 }
 
-}  // namespace qvutil
+} // namespace qvutil

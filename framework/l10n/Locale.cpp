@@ -45,4 +45,4 @@ bool Locale::operator==(const Locale& other) const
     return language == other.language && country == other.country;
 }
 
-}  // namespace qvutil
+} // namespace qvutil

@@ -30,4 +30,4 @@ public:
     bool operator!=(const Locale& other) const { return !(*this == other); }
 };
 
-}  // namespace qvutil
+} // namespace qvutil

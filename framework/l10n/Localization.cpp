@@ -29,7 +29,7 @@ int hexDigit(unsigned char c)
     return -1;
 }
 
-}  // namespace
+} // namespace
 
 TextTable& Localization::table()
 {
@@ -164,4 +164,4 @@ std::string Localization::decodeEscapes(const std::string& raw)
     return out;
 }
 
-}  // namespace qvutil
+} // namespace qvutil

@@ -4,8 +4,8 @@
 // `load` (at start-up and after a language change) and read on the main thread only.
 #pragma once
 
-#include "platform/text/Utf8.h"
 #include "framework/l10n/Locale.h"
+#include "platform/text/Utf8.h"
 
 #include <cstddef>
 #include <initializer_list>
@@ -33,8 +33,7 @@ public:
     // The stored text with each (name, value) pair applied in order, closed by a null name:
     //     getText("T_MOD_BUILDING_PRODUCTION", "RESOURCE", name.c_str(), nullptr)
     // The closing null may be left out. A missing key comes back as the key, unreplaced.
-    template <typename... Pairs>
-    static std::string getText(const char* key, Pairs... pairs)
+    template <typename... Pairs> static std::string getText(const char* key, Pairs... pairs)
     {
         const std::initializer_list<const char*> list = {static_cast<const char*>(pairs)...};
         return getTextWithPairs(key, list.begin(), list.size());
@@ -68,5 +67,4 @@ private:
     static TextTable& table();
 };
 
-
-}  // namespace qvutil
+} // namespace qvutil

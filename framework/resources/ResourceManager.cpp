@@ -31,7 +31,7 @@ bool resourceExists(const std::string& path)
     return qvutil::FilePath(path, qvutil::Resources).exists();
 }
 
-}  // namespace
+} // namespace
 
 // ResourceCache
 
@@ -146,7 +146,8 @@ spine::CCSpineAtlas* ResourceManager::getAtlas(const std::string& atlasPath)
     if (auto* cached = static_cast<spine::CCSpineAtlas*>(atlases.get(atlasPath))) {
         return cached;
     }
-    spine::CCSpineAtlas* atlas = spine::CCSpineAtlas::createFromFile(qvutil::FilePath(atlasPath, qvutil::Resources));
+    spine::CCSpineAtlas* atlas =
+        spine::CCSpineAtlas::createFromFile(qvutil::FilePath(atlasPath, qvutil::Resources));
     if (atlas) {
         atlases.put(atlasPath, atlas);
     }
@@ -162,13 +163,14 @@ spine::CCSpineSkeletonData* ResourceManager::getSkeletonData(const std::string& 
     const std::string base = dot == std::string::npos ? name : name.substr(0, dot);
     spine::CCSpineAtlas* atlas = getAtlas(kImageFolder + base + ".atlas");
     if (!atlas) {
-        atlas = spine::CCSpineAtlas::createFromFile(qvutil::FilePath(kImageFolder + base + "1.atlas", qvutil::Resources));
+        atlas = spine::CCSpineAtlas::createFromFile(
+            qvutil::FilePath(kImageFolder + base + "1.atlas", qvutil::Resources));
         if (!atlas) {
             return nullptr;
         }
     }
-    spine::CCSpineSkeletonData* data =
-        spine::CCSpineSkeletonData::readFromFile(qvutil::FilePath(kImageFolder + name, qvutil::Resources), atlas);
+    spine::CCSpineSkeletonData* data = spine::CCSpineSkeletonData::readFromFile(
+        qvutil::FilePath(kImageFolder + name, qvutil::Resources), atlas);
     if (data) {
         skeletons.put(name, data);
     }
@@ -199,7 +201,8 @@ cocos2d::GLProgram* ResourceManager::getShader(const std::string& name, int defi
     return getProgram(makeProgramKey(defineFlags, name), false);
 }
 
-cocos2d::GLProgramState* ResourceManager::getGLProgramState(const std::string& name, int defineFlags, bool reload)
+cocos2d::GLProgramState* ResourceManager::getGLProgramState(const std::string& name, int defineFlags,
+                                                            bool reload)
 {
     return getProgramState(makeProgramKey(defineFlags, name), reload);
 }
@@ -348,8 +351,8 @@ void bindDefaultAttributes(cocos2d::GLProgram* program)
     program->bindAttribLocation("a_texCoord", 2);
 }
 
-bool compileProgram(const std::string& vertexFile, const std::string& fragmentFile, const std::string& defines,
-                    cocos2d::GLProgram* program)
+bool compileProgram(const std::string& vertexFile, const std::string& fragmentFile,
+                    const std::string& defines, cocos2d::GLProgram* program)
 {
     const std::string header = defineLines(defines) + "#line 1\n";
     const std::string vertex = header + readTextFile(vertexFile);
@@ -366,4 +369,4 @@ bool compileProgram(const std::string& vertexFile, const std::string& fragmentFi
     return true;
 }
 
-}  // namespace util
+} // namespace util

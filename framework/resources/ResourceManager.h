@@ -13,12 +13,12 @@ namespace cocos2d {
 class GLProgram;
 class GLProgramState;
 class Ref;
-}  // namespace cocos2d
+} // namespace cocos2d
 
 namespace spine {
 class CCSpineAtlas;
 class CCSpineSkeletonData;
-}  // namespace spine
+} // namespace spine
 
 namespace util {
 
@@ -72,7 +72,8 @@ public:
     // `name` relative to "images/"; the atlas is "images/<name without extension>.atlas", or
     // "...1.atlas" when that is missing.
     spine::CCSpineSkeletonData* getSkeletonData(const std::string& name);
-    spine::CCSpineSkeletonData* getSkeletonDataWithAtlas(const std::string& key, const std::string& skeletonPath,
+    spine::CCSpineSkeletonData* getSkeletonDataWithAtlas(const std::string& key,
+                                                         const std::string& skeletonPath,
                                                          const std::string& atlasPath);
 
     cocos2d::GLProgram* getShader(const std::string& name, int defineFlags);
@@ -118,7 +119,7 @@ cocos2d::GLProgram* newProgram();
 void bindDefaultAttributes(cocos2d::GLProgram* program);
 // Compiles and links `program` from the two files with the defines; false on failure (the
 // program is then left unusable and the caller drops it).
-bool compileProgram(const std::string& vertexFile, const std::string& fragmentFile, const std::string& defines,
-                    cocos2d::GLProgram* program);
+bool compileProgram(const std::string& vertexFile, const std::string& fragmentFile,
+                    const std::string& defines, cocos2d::GLProgram* program);
 
-}  // namespace util
+} // namespace util

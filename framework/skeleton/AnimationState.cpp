@@ -208,4 +208,4 @@ void AnimationState::drain()
     draining = false;
 }
 
-}  // namespace spine
+} // namespace spine

@@ -17,8 +17,8 @@ class AnimationState;
 enum EventType { ANIMATION_START, ANIMATION_END, ANIMATION_COMPLETE, ANIMATION_EVENT };
 
 struct TrackEntry;
-using AnimationStateListener = std::function<void(AnimationState* state, EventType type, TrackEntry* entry,
-                                                  const Event* event)>;
+using AnimationStateListener =
+    std::function<void(AnimationState* state, EventType type, TrackEntry* entry, const Event* event)>;
 
 struct TrackEntry {
     int trackIndex = 0;
@@ -75,4 +75,4 @@ private:
     bool draining = false;
 };
 
-}  // namespace spine
+} // namespace spine

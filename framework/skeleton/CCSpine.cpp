@@ -35,7 +35,7 @@ std::string regionNameOf(const std::string& spriteName)
     return name;
 }
 
-}  // namespace
+} // namespace
 
 // CCSpineAtlas
 
@@ -62,7 +62,8 @@ Atlas* CCSpineAtlas::loadXmlSheet(const qvutil::FilePath& file)
     const std::string directory = file.getDirectory().getPath();
     const int location = file.getLocation();
 
-    auto onPage = [target, directory, location](const qvutil::SpriteSheetParser_SimpleXml::TextureData& data) {
+    auto onPage = [target, directory,
+                   location](const qvutil::SpriteSheetParser_SimpleXml::TextureData& data) {
         // The image path is relative to the sheet's folder.
         std::string path = directory;
         while (!path.empty() && path.front() == '/') {
@@ -74,8 +75,9 @@ Atlas* CCSpineAtlas::loadXmlSheet(const qvutil::FilePath& file)
         path += data.imagePath;
         const qvutil::FilePath image(path, location);
         cocos2d::Texture2D* texture =
-            image.isValid() ? cocos2d::Director::getInstance()->getTextureCache()->addImage(qvutil::engineFileName(image))
-                            : nullptr;
+            image.isValid()
+                ? cocos2d::Director::getInstance()->getTextureCache()->addImage(qvutil::engineFileName(image))
+                : nullptr;
         if (!texture) {
             return;
         }
@@ -150,7 +152,8 @@ CCSpineSkeletonData* CCSpineSkeletonData::readFromFile(const qvutil::FilePath& f
     auto loader = std::make_unique<AtlasAttachmentLoader>(atlas->getAtlas());
     SkeletonJson json(loader.get());
     json.scale = 1.0f;
-    std::unique_ptr<SkeletonData> skeleton = file.isValid() ? json.readSkeletonDataFile(file.getPath()) : nullptr;
+    std::unique_ptr<SkeletonData> skeleton =
+        file.isValid() ? json.readSkeletonDataFile(file.getPath()) : nullptr;
     if (!skeleton) {
         lastError() = file.isValid() ? json.getError() : "Unable to read skeleton file: " + file.getPath();
         return nullptr;
@@ -222,8 +225,8 @@ bool CCSpineSkeletonNode::setSkin(const std::string& name)
     return SkeletonRenderer::setSkin(name);
 }
 
-void CCSpineSkeletonNode::attachNodeToSlot(const std::string& slotName, Bone* bone, Slot* slot, cocos2d::Node* node,
-                                           int z)
+void CCSpineSkeletonNode::attachNodeToSlot(const std::string& slotName, Bone* bone, Slot* slot,
+                                           cocos2d::Node* node, int z)
 {
     if (!node) {
         return;
@@ -353,4 +356,4 @@ void CCSpineSkeletonNode::detachNodes()
     attached.clear();
 }
 
-}  // namespace spine
+} // namespace spine

@@ -108,4 +108,4 @@ private:
     std::vector<AttachedNode> attached;
 };
 
-}  // namespace spine
+} // namespace spine

@@ -115,7 +115,8 @@ void Skeleton::setSkin(Skin* newSkin)
     skin = newSkin;
     // Slots show the new skin's attachment of the same name where it has one.
     for (size_t i = 0; i < slots.size(); ++i) {
-        const std::string name = slots[i].attachment ? slots[i].attachment->name : slots[i].data->attachmentName;
+        const std::string name =
+            slots[i].attachment ? slots[i].attachment->name : slots[i].data->attachmentName;
         if (!name.empty()) {
             setAttachment(int(i), name);
         }
@@ -182,4 +183,4 @@ bool SkeletonBounds::aabbContainsPoint(float x, float y) const
     return !polygons.empty() && x >= minX && x <= maxX && y >= minY && y <= maxY;
 }
 
-}  // namespace spine
+} // namespace spine

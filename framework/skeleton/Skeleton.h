@@ -87,4 +87,4 @@ public:
     std::vector<std::vector<float>> polygons;
 };
 
-}  // namespace spine
+} // namespace spine

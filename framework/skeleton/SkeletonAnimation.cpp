@@ -29,7 +29,7 @@ struct Batch {
     int indexCount;
 };
 
-}  // namespace
+} // namespace
 
 // SkeletonRenderer
 
@@ -154,7 +154,8 @@ void SkeletonRenderer::draw(cocos2d::Renderer* renderer, const cocos2d::Mat4& tr
         const cocos2d::BlendFunc blend = batch.texture->hasPremultipliedAlpha()
                                              ? cocos2d::BlendFunc::ALPHA_PREMULTIPLIED
                                              : cocos2d::BlendFunc::ALPHA_NON_PREMULTIPLIED;
-        commands[i]->init(getGlobalZOrder(), batch.texture, getGLProgramState(), blend, triangles, transform, flags);
+        commands[i]->init(getGlobalZOrder(), batch.texture, getGLProgramState(), blend, triangles, transform,
+                          flags);
         renderer->addCommand(commands[i].get());
     }
 }
@@ -263,4 +264,4 @@ void SkeletonAnimation::onStateEvent(EventType type, TrackEntry* entry, const Ev
     }
 }
 
-}  // namespace spine
+} // namespace spine

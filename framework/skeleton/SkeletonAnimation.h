@@ -88,4 +88,4 @@ private:
     EventListener eventListener;
 };
 
-}  // namespace spine
+} // namespace spine

@@ -40,8 +40,13 @@ bool isEmptyLine(const std::string& line)
 
 AtlasFilter filterOf(const std::string& name)
 {
-    static const char* names[] = {"Nearest", "Linear", "MipMap", "MipMapNearestNearest", "MipMapLinearNearest",
-                                  "MipMapNearestLinear", "MipMapLinearLinear"};
+    static const char* names[] = {"Nearest",
+                                  "Linear",
+                                  "MipMap",
+                                  "MipMapNearestNearest",
+                                  "MipMapLinearNearest",
+                                  "MipMapNearestLinear",
+                                  "MipMapLinearLinear"};
     for (int i = 0; i < 7; ++i) {
         if (name == names[i]) {
             return AtlasFilter(i + 1);
@@ -83,7 +88,7 @@ std::string trimmed(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
-}  // namespace
+} // namespace
 
 Atlas::~Atlas()
 {
@@ -189,7 +194,8 @@ Atlas* Atlas::createFromText(const std::string& text, const std::string& directo
         float offset[2] = {0, 0};
         std::string key;
         std::string value;
-        while (i < lines.size() && isBlankStart(lines[i]) && qvutil::splitAtlasAttribute(lines[i], &key, &value)) {
+        while (i < lines.size() && isBlankStart(lines[i]) &&
+               qvutil::splitAtlasAttribute(lines[i], &key, &value)) {
             value = trimmed(value);
             if (key == "rotate") {
                 region->rotate = value == "true";
@@ -235,4 +241,4 @@ Atlas* Atlas::createFromText(const std::string& text, const std::string& directo
     return atlas;
 }
 
-}  // namespace spine
+} // namespace spine

@@ -96,4 +96,4 @@ private:
     std::vector<AtlasRegion*> regions;
 };
 
-}  // namespace spine
+} // namespace spine

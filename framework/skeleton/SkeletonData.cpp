@@ -19,8 +19,7 @@ namespace {
 const float kDegToRad = 3.14159265358979323846f / 180.0f;
 
 // Keyframe search: the index of the last key at or before `time` (-1 before the first).
-template <typename Key>
-int keyBefore(const std::vector<Key>& keys, float time)
+template <typename Key> int keyBefore(const std::vector<Key>& keys, float time)
 {
     int found = -1;
     for (size_t i = 0; i < keys.size(); ++i) {
@@ -96,11 +95,12 @@ public:
 class RotateTimeline : public Timeline {
 public:
     int bone = 0;
-    std::vector<Vec2Key> keys;  // x holds the angle
+    std::vector<Vec2Key> keys; // x holds the angle
     void apply(Skeleton& skeleton, float time) const override
     {
         Bone& b = skeleton.getBones()[size_t(bone)];
-        b.rotation = b.data->rotation + sample<Vec2Key, float>(keys, time, [](const Vec2Key& k) { return k.x; });
+        b.rotation =
+            b.data->rotation + sample<Vec2Key, float>(keys, time, [](const Vec2Key& k) { return k.x; });
     }
 };
 
@@ -162,10 +162,11 @@ std::string text(const Json::Value& object, const char* key, const std::string& 
 
 void sortByTime(std::vector<Vec2Key>& keys)
 {
-    std::stable_sort(keys.begin(), keys.end(), [](const Vec2Key& a, const Vec2Key& b) { return a.time < b.time; });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const Vec2Key& a, const Vec2Key& b) { return a.time < b.time; });
 }
 
-}  // namespace
+} // namespace
 
 // Attachments and skins
 
@@ -210,7 +211,8 @@ void RegionAttachment::computeWorldVertices(float a, float b, float c, float d, 
     }
 }
 
-void Skin::addAttachment(int slotIndex, const std::string& attachmentName, std::unique_ptr<Attachment> attachment)
+void Skin::addAttachment(int slotIndex, const std::string& attachmentName,
+                         std::unique_ptr<Attachment> attachment)
 {
     attachments[std::make_pair(slotIndex, attachmentName)] = std::move(attachment);
 }
@@ -522,7 +524,8 @@ std::unique_ptr<SkeletonData> SkeletonJson::readParsed(const Json::Value& root)
                 auto timeline = std::make_unique<ColorTimeline>();
                 timeline->slot = slot;
                 for (const Json::Value& key : colorKeys) {
-                    timeline->keys.push_back({number(key, "time", 0.0f), parseColor(text(key, "color", "ffffffff"))});
+                    timeline->keys.push_back(
+                        {number(key, "time", 0.0f), parseColor(text(key, "color", "ffffffff"))});
                     duration = std::max(duration, timeline->keys.back().time);
                 }
                 std::stable_sort(timeline->keys.begin(), timeline->keys.end(),
@@ -564,4 +567,4 @@ std::unique_ptr<SkeletonData> SkeletonJson::readParsed(const Json::Value& root)
     return data;
 }
 
-}  // namespace spine
+} // namespace spine

@@ -91,7 +91,8 @@ struct RegionAttachment : Attachment {
 
     void updateOffset();
     // The corners in world space for the bone's transform.
-    void computeWorldVertices(float a, float b, float c, float d, float worldX, float worldY, float* out) const;
+    void computeWorldVertices(float a, float b, float c, float d, float worldX, float worldY,
+                              float* out) const;
 };
 
 struct BoundingBoxAttachment : Attachment {
@@ -146,7 +147,7 @@ public:
     std::string name;
     float duration = 0.0f;
     std::vector<std::unique_ptr<Timeline>> timelines;
-    std::vector<Event> events;  // sorted by time
+    std::vector<Event> events; // sorted by time
 };
 
 class SkeletonData {
@@ -202,4 +203,4 @@ private:
     std::string error;
 };
 
-}  // namespace spine
+} // namespace spine

@@ -40,18 +40,26 @@ namespace {
 GLuint glFilter(AtlasFilter filter)
 {
     switch (filter) {
-    case ATLAS_NEAREST: return GL_NEAREST;
-    case ATLAS_LINEAR: return GL_LINEAR;
-    case ATLAS_MIPMAP: return GL_LINEAR_MIPMAP_LINEAR;
-    case ATLAS_MIPMAP_NEAREST_NEAREST: return GL_NEAREST_MIPMAP_NEAREST;
-    case ATLAS_MIPMAP_LINEAR_NEAREST: return GL_LINEAR_MIPMAP_NEAREST;
-    case ATLAS_MIPMAP_NEAREST_LINEAR: return GL_NEAREST_MIPMAP_LINEAR;
-    case ATLAS_MIPMAP_LINEAR_LINEAR: return GL_LINEAR_MIPMAP_LINEAR;
-    default: return GL_LINEAR;
+    case ATLAS_NEAREST:
+        return GL_NEAREST;
+    case ATLAS_LINEAR:
+        return GL_LINEAR;
+    case ATLAS_MIPMAP:
+        return GL_LINEAR_MIPMAP_LINEAR;
+    case ATLAS_MIPMAP_NEAREST_NEAREST:
+        return GL_NEAREST_MIPMAP_NEAREST;
+    case ATLAS_MIPMAP_LINEAR_NEAREST:
+        return GL_LINEAR_MIPMAP_NEAREST;
+    case ATLAS_MIPMAP_NEAREST_LINEAR:
+        return GL_NEAREST_MIPMAP_LINEAR;
+    case ATLAS_MIPMAP_LINEAR_LINEAR:
+        return GL_LINEAR_MIPMAP_LINEAR;
+    default:
+        return GL_LINEAR;
     }
 }
 
-}  // namespace
+} // namespace
 
 void spineCreatePageTexture(AtlasPage* page, const char* path)
 {
@@ -73,12 +81,10 @@ void spineCreatePageTexture(AtlasPage* page, const char* path)
     if (!texture->hasMipmaps() && minFilter != GL_NEAREST && minFilter != GL_LINEAR) {
         minFilter = GL_LINEAR;
     }
-    cocos2d::Texture2D::TexParams params{minFilter, glFilter(page->magFilter) == GL_NEAREST ? GLuint(GL_NEAREST)
-                                                                                             : GLuint(GL_LINEAR),
-                                         page->uWrap == ATLAS_CLAMP_TO_EDGE ? GLuint(GL_CLAMP_TO_EDGE)
-                                                                            : GLuint(GL_REPEAT),
-                                         page->vWrap == ATLAS_CLAMP_TO_EDGE ? GLuint(GL_CLAMP_TO_EDGE)
-                                                                            : GLuint(GL_REPEAT)};
+    cocos2d::Texture2D::TexParams params{
+        minFilter, glFilter(page->magFilter) == GL_NEAREST ? GLuint(GL_NEAREST) : GLuint(GL_LINEAR),
+        page->uWrap == ATLAS_CLAMP_TO_EDGE ? GLuint(GL_CLAMP_TO_EDGE) : GLuint(GL_REPEAT),
+        page->vWrap == ATLAS_CLAMP_TO_EDGE ? GLuint(GL_CLAMP_TO_EDGE) : GLuint(GL_REPEAT)};
     texture->setTexParameters(params);
     if (page->texture) {
         page->texture->release();
@@ -92,14 +98,21 @@ AtlasFormat toAtlasFormat(cocos2d::Texture2D::PixelFormat format)
 {
     using PF = cocos2d::Texture2D::PixelFormat;
     switch (format) {
-    case PF::RGBA8888: return ATLAS_RGBA8888;
-    case PF::RGB888: return ATLAS_RGB888;
-    case PF::RGB565: return ATLAS_RGB565;
-    case PF::A8: return ATLAS_ALPHA;
-    case PF::I8: return ATLAS_INTENSITY;
-    case PF::RGBA4444: return ATLAS_RGBA4444;
-    default: return ATLAS_UNKNOWN_FORMAT;
+    case PF::RGBA8888:
+        return ATLAS_RGBA8888;
+    case PF::RGB888:
+        return ATLAS_RGB888;
+    case PF::RGB565:
+        return ATLAS_RGB565;
+    case PF::A8:
+        return ATLAS_ALPHA;
+    case PF::I8:
+        return ATLAS_INTENSITY;
+    case PF::RGBA4444:
+        return ATLAS_RGBA4444;
+    default:
+        return ATLAS_UNKNOWN_FORMAT;
     }
 }
 
-}  // namespace spine
+} // namespace spine

@@ -18,4 +18,4 @@ void spineCreatePageTexture(AtlasPage* page, const char* path);
 
 AtlasFormat toAtlasFormat(cocos2d::Texture2D::PixelFormat format);
 
-}  // namespace spine
+} // namespace spine

@@ -9,8 +9,8 @@
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureAtlas.h"
 #include "framework/sprites/SpriteQuad.h"
-#include "platform/text/Utf8.h"
 #include "framework/sprites/SpriteSheet.h"
+#include "platform/text/Utf8.h"
 
 #include <algorithm>
 #include <vector>
@@ -21,8 +21,8 @@ namespace {
 
 bool isSpaceCharacter(uint16_t code)
 {
-    return code == 0x0020 || code == 0x00A0 || (code >= 0x2000 && code <= 0x200B) || code == 0x202F
-           || code == 0x205F || code == 0x3000 || code == 0xFEFF;
+    return code == 0x0020 || code == 0x00A0 || (code >= 0x2000 && code <= 0x200B) || code == 0x202F ||
+           code == 0x205F || code == 0x3000 || code == 0xFEFF;
 }
 
 // Decodes one UTF-8 character at `i` and moves `i` past it. A byte that does not decode is passed
@@ -37,16 +37,16 @@ bool decodeNext(const std::string& text, size_t& i, uint16_t* code)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 // BitmapFont
 
 BitmapFont::BitmapFont()
 {
     specialNames = {
-        {0x002E, "period"}, {0x003A, "colon"},   {0x002C, "comma"}, {0x003D, "equal"},
-        {0x002D, "minus"},  {0x002B, "plus"},    {0xFFD7, "multiply"}, {0x0025, "percent"},
-        {0x002F, "slash"},  {0x00D7, "x"},       {0x221E, "infinite"},
+        {0x002E, "period"}, {0x003A, "colon"}, {0x002C, "comma"},    {0x003D, "equal"},
+        {0x002D, "minus"},  {0x002B, "plus"},  {0xFFD7, "multiply"}, {0x0025, "percent"},
+        {0x002F, "slash"},  {0x00D7, "x"},     {0x221E, "infinite"},
     };
     frameCache = new BitmapFontSpriteFrameCache();
 }
@@ -295,4 +295,4 @@ void BitmapLabel::updateDisplayedColor(const cocos2d::Color3B& parentColor)
     updateContent();
 }
 
-}  // namespace glimmerix
+} // namespace glimmerix

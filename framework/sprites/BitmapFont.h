@@ -16,13 +16,12 @@
 namespace cocos2d {
 class Texture2D;
 class TextureAtlas;
-}  // namespace cocos2d
+} // namespace cocos2d
 
 namespace glimmerix {
 
 // A sprite-frame cache that a font owns, so its frames do not mix with the shared cache.
-class BitmapFontSpriteFrameCache : public cocos2d::SpriteFrameCache, public cocos2d::Ref {
-};
+class BitmapFontSpriteFrameCache : public cocos2d::SpriteFrameCache, public cocos2d::Ref {};
 
 class BitmapFont : public cocos2d::Ref {
 public:
@@ -87,4 +86,4 @@ private:
     bool dirty = true;
 };
 
-}  // namespace glimmerix
+} // namespace glimmerix

@@ -21,4 +21,4 @@ cocos2d::V3F_C4B_T2F_Quad copySpriteQuad(const cocos2d::Sprite* sprite)
     return sprite->getQuad();
 }
 
-}  // namespace util
+} // namespace util

@@ -16,4 +16,4 @@ void clearQuad(cocos2d::V3F_C4B_T2F_Quad& quad);
 // The sprite's current quad, as the sprite computed it for its frame, colour and opacity.
 cocos2d::V3F_C4B_T2F_Quad copySpriteQuad(const cocos2d::Sprite* sprite);
 
-}  // namespace util
+} // namespace util

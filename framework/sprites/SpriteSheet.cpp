@@ -14,8 +14,8 @@ namespace qvutil {
 namespace {
 
 // The frame of one simple XML sprite, or null when the sprite describes none.
-cocos2d::SpriteFrame* makeFrame(const SpriteSheetParser_SimpleXml::SpriteData& sprite, cocos2d::Texture2D* texture,
-                                float scale)
+cocos2d::SpriteFrame* makeFrame(const SpriteSheetParser_SimpleXml::SpriteData& sprite,
+                                cocos2d::Texture2D* texture, float scale)
 {
     if (sprite.name.empty() || sprite.x < 0 || sprite.y < 0 || sprite.w <= 0 || sprite.h <= 0) {
         return nullptr;
@@ -73,7 +73,7 @@ cocos2d::SpriteFrame* makeFrame(const SpriteSheetParser_SimpleXml::SpriteData& s
     return frame;
 }
 
-}  // namespace
+} // namespace
 
 std::string engineFileName(const FilePath& path)
 {
@@ -89,7 +89,8 @@ bool loadSpriteSheet(SpriteSheetRequest request)
         if (!image.isValid()) {
             return false;
         }
-        request.texture = cocos2d::Director::getInstance()->getTextureCache()->addImage(engineFileName(image));
+        request.texture =
+            cocos2d::Director::getInstance()->getTextureCache()->addImage(engineFileName(image));
         if (!request.texture) {
             return false;
         }
@@ -108,23 +109,25 @@ bool loadSpriteSheet(SpriteSheetRequest request)
     cocos2d::SpriteFrameCache* cache = request.frameCache;
     cocos2d::Texture2D* texture = request.texture;
     const float scale = request.scale;
-    SpriteSheetParser_SimpleXml xml(request.keepPngExtension != 0, nullptr,
-                                    [cache, texture, scale](const SpriteSheetParser_SimpleXml::SpriteData& sprite) {
-                                        if (cache->hasSpriteFrame(sprite.name) || cache->hasAlias(sprite.name)) {
-                                            return;
-                                        }
-                                        cocos2d::SpriteFrame* frame = makeFrame(sprite, texture, scale);
-                                        if (frame) {
-                                            cache->addSpriteFrame(frame, sprite.name);
-                                            frame->release();
-                                        }
-                                    });
+    SpriteSheetParser_SimpleXml xml(
+        request.keepPngExtension != 0, nullptr,
+        [cache, texture, scale](const SpriteSheetParser_SimpleXml::SpriteData& sprite) {
+            if (cache->hasSpriteFrame(sprite.name) || cache->hasAlias(sprite.name)) {
+                return;
+            }
+            cocos2d::SpriteFrame* frame = makeFrame(sprite, texture, scale);
+            if (frame) {
+                cache->addSpriteFrame(frame, sprite.name);
+                frame->release();
+            }
+        });
     if (xml.parse(base, location)) {
         return true;
     }
 
-    request.frameCache->addSpriteFramesWithFile(engineFileName(FilePath(base + ".plist", location)), request.texture);
+    request.frameCache->addSpriteFramesWithFile(engineFileName(FilePath(base + ".plist", location)),
+                                                request.texture);
     return true;
 }
 
-}  // namespace qvutil
+} // namespace qvutil

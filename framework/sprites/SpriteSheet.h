@@ -10,7 +10,7 @@
 namespace cocos2d {
 class SpriteFrameCache;
 class Texture2D;
-}  // namespace cocos2d
+} // namespace cocos2d
 
 namespace qvutil {
 
@@ -36,4 +36,4 @@ bool loadSpriteSheet(SpriteSheetRequest request);
 // The text the engine's file delegate reads as this path ("savedata:" in front of save data).
 std::string engineFileName(const FilePath& path);
 
-}  // namespace qvutil
+} // namespace qvutil

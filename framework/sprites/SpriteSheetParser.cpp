@@ -56,7 +56,7 @@ std::string skipBlanks(const std::string& text)
     return text.substr(i);
 }
 
-}  // namespace
+} // namespace
 
 // Simple XML sheets
 
@@ -165,10 +165,17 @@ void SpriteSheetParser_SimpleXml::textHandler(void*, const char* s, int len)
     }
     const std::string text(s, size_t(len));
     switch (state) {
-    case InVertices: current->vertices = readIntegers(text); break;
-    case InVerticesUV: current->verticesUV = readIntegers(text); break;
-    case InTriangles: current->triangles = readIntegers(text); break;
-    default: break;
+    case InVertices:
+        current->vertices = readIntegers(text);
+        break;
+    case InVerticesUV:
+        current->verticesUV = readIntegers(text);
+        break;
+    case InTriangles:
+        current->triangles = readIntegers(text);
+        break;
+    default:
+        break;
     }
 }
 
@@ -197,7 +204,8 @@ void readAtlasPair(const std::string& value, float* a, float* b)
     *b = float(std::atof(value.substr(comma + 1).c_str()));
 }
 
-SpriteSheetParser_LibGDX::SpriteSheetParser_LibGDX(cocos2d::SpriteFrameCache* frameCache, cocos2d::Texture2D* texture)
+SpriteSheetParser_LibGDX::SpriteSheetParser_LibGDX(cocos2d::SpriteFrameCache* frameCache,
+                                                   cocos2d::Texture2D* texture)
     : frameCache(frameCache), texture(texture)
 {
     if (texture) {
@@ -347,8 +355,8 @@ bool SpriteSheetParser_LibGDX::parse(const FilePath& atlasFile)
             const cocos2d::Vec2 frameOffset(size[0] / 2 + offset[0] - orig[0] / 2,
                                             -(size[1] / 2 + offset[1] - orig[1] / 2));
             auto* frame = new cocos2d::SpriteFrame();
-            frame->initWithTexture(texture, cocos2d::Rect(xy[0], xy[1], size[0], size[1]), rotated, frameOffset,
-                                   cocos2d::Size(orig[0], orig[1]));
+            frame->initWithTexture(texture, cocos2d::Rect(xy[0], xy[1], size[0], size[1]), rotated,
+                                   frameOffset, cocos2d::Size(orig[0], orig[1]));
             frameCache->addSpriteFrame(frame, regionName);
             frame->release();
         }
@@ -361,4 +369,4 @@ bool SpriteSheetParser_LibGDX::parse(const FilePath& atlasFile)
     return true;
 }
 
-}  // namespace qvutil
+} // namespace qvutil

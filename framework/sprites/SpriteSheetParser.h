@@ -15,7 +15,7 @@
 namespace cocos2d {
 class SpriteFrameCache;
 class Texture2D;
-}  // namespace cocos2d
+} // namespace cocos2d
 
 namespace qvutil {
 
@@ -97,4 +97,4 @@ bool splitAtlasAttribute(const std::string& line, std::string* key, std::string*
 // Two numbers "a, b" read with atof; (0, 0) without a comma.
 void readAtlasPair(const std::string& value, float* a, float* b);
 
-}  // namespace qvutil
+} // namespace qvutil

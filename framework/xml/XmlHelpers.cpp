@@ -13,7 +13,8 @@ int parseXmlFile(const qvutil::FilePath& file, tinyxml2::XMLDocument& document)
         qvutil::freeBuffer(data);
         return tinyxml2::XML_ERROR_FILE_NOT_FOUND;
     }
-    const int result = document.Parse(reinterpret_cast<const char*>(data.data), static_cast<size_t>(data.size));
+    const int result =
+        document.Parse(reinterpret_cast<const char*>(data.data), static_cast<size_t>(data.size));
     qvutil::freeBuffer(data);
     return result;
 }
@@ -63,4 +64,4 @@ void forEachChildElement(tinyxml2::XMLNode* node, XmlHandlerTable handlers, XmlE
     });
 }
 
-}  // namespace glimmerix
+} // namespace glimmerix

@@ -30,6 +30,7 @@ void forEachChildNode(tinyxml2::XMLNode* node, std::function<void(tinyxml2::XMLN
 
 // Calls, for each child element in document order, the handler registered under its name, else
 // the default handler when there is one. Exceptions of the handlers pass through.
-void forEachChildElement(tinyxml2::XMLNode* node, XmlHandlerTable handlers, XmlElementHandler defaultHandler = nullptr);
+void forEachChildElement(tinyxml2::XMLNode* node, XmlHandlerTable handlers,
+                         XmlElementHandler defaultHandler = nullptr);
 
-}  // namespace glimmerix
+} // namespace glimmerix

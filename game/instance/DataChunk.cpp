@@ -48,8 +48,7 @@ std::uint32_t readLE(const unsigned char* bytes, int count)
     return value;
 }
 
-enum class InflateResult
-{
+enum class InflateResult {
     Ok,
     Failed,
     TooLarge,
@@ -107,8 +106,7 @@ InflateResult inflateBounded(const std::string& input, std::string& output, std:
 }
 
 // Decoding state shared along one tree: nesting depth and what may still be inflated.
-struct DecodeContext
-{
+struct DecodeContext {
     int depth = 0;
     std::size_t inflateBudget = s_inflateLimit;
 };
@@ -118,8 +116,8 @@ std::shared_ptr<DataChunk> buildChunk(const unsigned char* header, std::string s
 
 // Decodes one chunk at `*offset` within `bytes`, advancing the offset. Null when any length runs
 // past the end.
-std::shared_ptr<DataChunk> decodeAt(const unsigned char* bytes, std::size_t size,
-                                    std::size_t* offset, DecodeContext& context)
+std::shared_ptr<DataChunk> decodeAt(const unsigned char* bytes, std::size_t size, std::size_t* offset,
+                                    DecodeContext& context)
 {
     if (size - *offset < kHeaderSize) {
         return nullptr;
@@ -135,15 +133,13 @@ std::shared_ptr<DataChunk> decodeAt(const unsigned char* bytes, std::size_t size
     return buildChunk(header, std::move(stored), context);
 }
 
-std::shared_ptr<DataChunk> buildChunk(const unsigned char* header, std::string stored,
-                                      DecodeContext& context)
+std::shared_ptr<DataChunk> buildChunk(const unsigned char* header, std::string stored, DecodeContext& context)
 {
     if (context.depth >= kMaxDepth) {
         return nullptr;
     }
     auto chunk = std::make_shared<DataChunk>(header[0], header[1],
-                                             static_cast<std::uint16_t>(readLE(header + 2, 2)),
-                                             header[4]);
+                                             static_cast<std::uint16_t>(readLE(header + 2, 2)), header[4]);
     std::string payload = std::move(stored);
     if (chunk->getFlags() & DataChunk::FlagCompressed) {
         std::string inflated;
@@ -205,11 +201,8 @@ bool readExactly(std::istream& in, std::size_t length, std::string& out)
 DataChunk::DataChunk() : m_payload(std::ios::in | std::ios::out | std::ios::binary) {}
 
 DataChunk::DataChunk(int kind, std::uint8_t flags, std::uint16_t tag, std::uint8_t version)
-    : m_kind(kind)
-    , m_flags(flags)
-    , m_tag(tag)
-    , m_version(version)
-    , m_payload(std::ios::in | std::ios::out | std::ios::binary)
+    : m_kind(kind), m_flags(flags), m_tag(tag), m_version(version),
+      m_payload(std::ios::in | std::ios::out | std::ios::binary)
 {
 }
 
@@ -238,8 +231,8 @@ bool DataChunk::getBytes(std::uint32_t& bits, int count)
 void DataChunk::writeString(const std::string& text)
 {
     if (text.size() > MaxStringLength) {
-        throw ChunkLimitException("String too long for a save chunk: " +
-                                  std::to_string(text.size()) + " bytes");
+        throw ChunkLimitException("String too long for a save chunk: " + std::to_string(text.size()) +
+                                  " bytes");
     }
     write16(static_cast<std::uint16_t>(text.size()));
     m_payload.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -376,8 +369,8 @@ std::shared_ptr<DataChunk> DataChunk::readFile(const qvutil::FilePath& path)
     std::shared_ptr<DataChunk> root;
     if (buffer.data && buffer.size >= 4 &&
         std::equal(buffer.data, buffer.data + 4, reinterpret_cast<const unsigned char*>(Magic))) {
-        root = decode(reinterpret_cast<const char*>(buffer.data) + 4,
-                      static_cast<std::size_t>(buffer.size) - 4);
+        root =
+            decode(reinterpret_cast<const char*>(buffer.data) + 4, static_cast<std::size_t>(buffer.size) - 4);
     }
     qvutil::freeBuffer(buffer);
     return root;
@@ -423,9 +416,9 @@ bool compressBytes(const std::string& input, std::string& output)
 {
     uLongf length = compressBound(static_cast<uLong>(input.size()));
     std::string buffer(length, '\0');
-    const int status = compress(reinterpret_cast<Bytef*>(buffer.data()), &length,
-                                reinterpret_cast<const Bytef*>(input.data()),
-                                static_cast<uLong>(input.size()));
+    const int status =
+        compress(reinterpret_cast<Bytef*>(buffer.data()), &length,
+                 reinterpret_cast<const Bytef*>(input.data()), static_cast<uLong>(input.size()));
     if (status != Z_OK) {
         return false;
     }

@@ -13,8 +13,8 @@
 #include "platform/files/FilePath.h"
 
 #include <cstddef>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -25,11 +25,9 @@
 
 namespace game {
 
-class DataChunk
-{
+class DataChunk {
 public:
-    enum Kind : int
-    {
+    enum Kind : int {
         KindData = 0,
         KindContainer = 1,
     };
@@ -62,28 +60,21 @@ public:
     // Payload helpers: raw little-endian bytes, no padding. Reads and writes keep separate
     // positions, so a chunk filled by writes reads from its first byte. A read that runs past
     // the end leaves its variable unchanged.
-    template <typename T>
-    void write8(T value)
+    template <typename T> void write8(T value)
     {
         static_assert(std::is_integral_v<T> && sizeof(T) == 1, "write8 takes a one-byte value");
         putBytes(static_cast<std::uint32_t>(static_cast<std::uint8_t>(value)), 1);
     }
-    template <typename T>
-    void write16(T value)
+    template <typename T> void write16(T value)
     {
         static_assert(std::is_integral_v<T>, "write16 takes an integer");
         putBytes(static_cast<std::uint16_t>(value), 2);
     }
-    template <typename T>
-    void write32(T value)
-    {
-        putBytes(toBits32(value), 4);
-    }
+    template <typename T> void write32(T value) { putBytes(toBits32(value), 4); }
     // A uint16 byte count, then the bytes. Throws ChunkLimitException for more than 65,535 bytes.
     void writeString(const std::string& text);
 
-    template <typename T>
-    void read8(T& value)
+    template <typename T> void read8(T& value)
     {
         static_assert(std::is_integral_v<T> && sizeof(T) == 1, "read8 fills a one-byte value");
         std::uint32_t bits = 0;
@@ -95,8 +86,7 @@ public:
             }
         }
     }
-    template <typename T>
-    void read16(T& value)
+    template <typename T> void read16(T& value)
     {
         static_assert(std::is_integral_v<T> && sizeof(T) == 2, "read16 fills a two-byte value");
         std::uint32_t bits = 0;
@@ -104,8 +94,7 @@ public:
             value = static_cast<T>(static_cast<std::uint16_t>(bits));
         }
     }
-    template <typename T>
-    void read32(T& value)
+    template <typename T> void read32(T& value)
     {
         static_assert(sizeof(T) == 4 && (std::is_integral_v<T> || std::is_same_v<T, float>),
                       "read32 fills a four-byte int, unsigned or float");
@@ -159,8 +148,7 @@ public:
     void writeFile(const qvutil::FilePath& path);
 
 private:
-    template <typename T>
-    static std::uint32_t toBits32(T value)
+    template <typename T> static std::uint32_t toBits32(T value)
     {
         static_assert(sizeof(T) == 4 && (std::is_integral_v<T> || std::is_same_v<T, float>),
                       "write32 takes a four-byte int, unsigned or float");

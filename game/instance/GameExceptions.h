@@ -9,8 +9,7 @@
 
 namespace game {
 
-class Exception : public std::exception
-{
+class Exception : public std::exception {
 public:
     // The message, built on first request.
     const char* what() const noexcept override;
@@ -22,17 +21,12 @@ private:
     mutable std::string m_message;
 };
 
-class SerializationException : public Exception
-{
-};
+class SerializationException : public Exception {};
 
-class SaveGameWriteException : public SerializationException
-{
-};
+class SaveGameWriteException : public SerializationException {};
 
 // Writing a chunk file failed: "Failed to write file: '" + the printed path + "'".
-class FailedToWriteFileException : public SaveGameWriteException
-{
+class FailedToWriteFileException : public SaveGameWriteException {
 public:
     explicit FailedToWriteFileException(qvutil::FilePath path) : m_path(std::move(path)) {}
 
@@ -47,8 +41,7 @@ private:
 
 // A value does not fit the chunk format: a string over 65,535 bytes or a container with more
 // than 65,535 children. Refused before anything is written, since the stored count would wrap.
-class ChunkLimitException : public SaveGameWriteException
-{
+class ChunkLimitException : public SaveGameWriteException {
 public:
     explicit ChunkLimitException(std::string what) : m_what(std::move(what)) {}
 

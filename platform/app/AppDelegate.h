@@ -14,12 +14,11 @@
 namespace cocos2d {
 class EventListenerCustom;
 class GLView;
-}
+} // namespace cocos2d
 
 namespace varnholt {
 
-class AppDelegate : public cocos2d::Application, public qvutil::MoreGamesDelegate
-{
+class AppDelegate : public cocos2d::Application, public qvutil::MoreGamesDelegate {
 public:
     // The audio pause reason the background sets.
     static constexpr int BackgroundAudioPauseReason = 1;

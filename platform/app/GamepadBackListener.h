@@ -12,8 +12,7 @@
 
 namespace varnholt {
 
-class GamepadBackListener : public cocos2d::Ref, public qvutil::InputDelegate
-{
+class GamepadBackListener : public cocos2d::Ref, public qvutil::InputDelegate {
 public:
     // Logical controller buttons (see "keymap.xml").
     static constexpr int StartButton = 13;

@@ -4,8 +4,7 @@
 
 namespace varnholt {
 
-struct ImageScaleSettings
-{
+struct ImageScaleSettings {
     float contentScale = 1.0f;
     float interfaceScale = 1.0f;
     float nodeScale = 1.0f;

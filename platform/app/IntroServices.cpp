@@ -28,7 +28,8 @@ void startIntroAudio()
 
 void playMenuMusic()
 {
-    std::shared_ptr<glimmerix::BackgroundAudioController> music = glimmerix::BackgroundAudioController::getInstance();
+    std::shared_ptr<glimmerix::BackgroundAudioController> music =
+        glimmerix::BackgroundAudioController::getInstance();
     music->poolId = qvutil::MusicCategory;
     music->setActiveStates({MenuMusicSoundId});
     const game::UserProfile* profile = game::UserProfile::getInstance();

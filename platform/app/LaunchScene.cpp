@@ -102,7 +102,8 @@ bool LaunchScene::init()
     if (m_sky) {
         addChild(m_sky, 0);
     }
-    m_grass = cocos2d::LayerColor::create(cocos2d::Color4B(89, 150, 69, 255), size.width, size.height * GrassShare);
+    m_grass =
+        cocos2d::LayerColor::create(cocos2d::Color4B(89, 150, 69, 255), size.width, size.height * GrassShare);
     if (m_grass) {
         addChild(m_grass, 1);
     }

@@ -13,7 +13,7 @@ class BitmapLabel;
 class EventListenerCustom;
 class LayerColor;
 class Sprite;
-}
+} // namespace cocos2d
 
 namespace spine {
 class CCSpineSkeletonNode;
@@ -23,8 +23,7 @@ namespace varnholt {
 
 class GamepadBackListener;
 
-class LaunchScene : public cocos2d::Scene
-{
+class LaunchScene : public cocos2d::Scene {
 public:
     // Resources the title screen shows.
     static constexpr const char* FontFile = "fonts/NotoSerif.fnt";

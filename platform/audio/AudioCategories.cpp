@@ -49,4 +49,4 @@ void applyAudioVolumes(const AudioVolumeSettings& settings)
     }
 }
 
-}  // namespace qvutil
+} // namespace qvutil

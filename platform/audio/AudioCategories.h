@@ -37,4 +37,4 @@ void createGameSoundPools();
 // Sets every category's volume, and mutes it unless its volume is above 0 with audio on.
 void applyAudioVolumes(const AudioVolumeSettings& settings);
 
-}  // namespace qvutil
+} // namespace qvutil

@@ -272,4 +272,4 @@ void AudioEngine::updateActivePlayers()
     }
 }
 
-}  // namespace qvutil
+} // namespace qvutil

@@ -22,7 +22,7 @@ class NativeAudioPlayer;
 class SoundThread;
 class SoundResource;
 struct SoundPool;
-}  // namespace qvinternal
+} // namespace qvinternal
 
 namespace qvutil {
 
@@ -109,4 +109,4 @@ private:
     mutable std::mutex threadMutex;
 };
 
-}  // namespace qvutil
+} // namespace qvutil

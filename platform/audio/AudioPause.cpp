@@ -18,7 +18,7 @@ void applyPauseChange(int before, int after)
     }
 }
 
-}  // namespace
+} // namespace
 
 void addAudioPauseReason(int reason)
 {
@@ -39,4 +39,4 @@ int getAudioPauseReasons()
     return pauseMask;
 }
 
-}  // namespace qvutil
+} // namespace qvutil

@@ -9,4 +9,4 @@ void addAudioPauseReason(int reason);
 void removeAudioPauseReason(int reason);
 int getAudioPauseReasons();
 
-}  // namespace qvutil
+} // namespace qvutil

@@ -18,10 +18,12 @@ AudioPlayer* AudioPlayer::create(std::shared_ptr<qvinternal::SoundPool> pool,
     return player;
 }
 
-void AudioPlayer::init(std::shared_ptr<qvinternal::SoundPool> pool, std::shared_ptr<qvinternal::SoundResource> resource)
+void AudioPlayer::init(std::shared_ptr<qvinternal::SoundPool> pool,
+                       std::shared_ptr<qvinternal::SoundResource> resource)
 {
     category = pool ? pool->category : 0;
-    nativePlayer = std::make_shared<qvinternal::NativeAudioPlayer>(this, std::move(pool), std::move(resource));
+    nativePlayer =
+        std::make_shared<qvinternal::NativeAudioPlayer>(this, std::move(pool), std::move(resource));
     auto native = nativePlayer;
     AudioEngine::getInstance()->runOnAudioThread([native]() { native->createBuffers(); });
 }
@@ -139,4 +141,4 @@ void AudioPlayer::leaveEngine()
     }
 }
 
-}  // namespace qvutil
+} // namespace qvutil

@@ -18,7 +18,7 @@ namespace qvinternal {
 class NativeAudioPlayer;
 class SoundResource;
 struct SoundPool;
-}  // namespace qvinternal
+} // namespace qvinternal
 
 namespace qvutil {
 
@@ -59,7 +59,8 @@ public:
 
 private:
     AudioPlayer() = default;
-    void init(std::shared_ptr<qvinternal::SoundPool> pool, std::shared_ptr<qvinternal::SoundResource> resource);
+    void init(std::shared_ptr<qvinternal::SoundPool> pool,
+              std::shared_ptr<qvinternal::SoundResource> resource);
     void leaveEngine();
 
     bool loop = false;
@@ -71,4 +72,4 @@ private:
     std::shared_ptr<qvinternal::NativeAudioPlayer> nativePlayer;
 };
 
-}  // namespace qvutil
+} // namespace qvutil

@@ -13,7 +13,8 @@
 
 namespace qvinternal {
 
-AbstractNativeAudioPlayer::AbstractNativeAudioPlayer(qvutil::AudioPlayer* owner, std::shared_ptr<SoundPool> pool,
+AbstractNativeAudioPlayer::AbstractNativeAudioPlayer(qvutil::AudioPlayer* owner,
+                                                     std::shared_ptr<SoundPool> pool,
                                                      std::shared_ptr<SoundResource> resource)
     : pool(std::move(pool)), resource(std::move(resource)), owner(owner)
 {
@@ -321,4 +322,4 @@ void NativeAudioPlayer::update()
     }
 }
 
-}  // namespace qvinternal
+} // namespace qvinternal

@@ -127,4 +127,4 @@ private:
 // (1, 0, 0).
 void panPosition(float pan, float out[3]);
 
-}  // namespace qvinternal
+} // namespace qvinternal

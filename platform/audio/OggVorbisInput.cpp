@@ -1,13 +1,13 @@
 #include "platform/audio/OggVorbisInput.h"
 
+#include <alloca.h>
+#include <assert.h>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <alloca.h>
-#include <assert.h>
 #include <limits.h>
 #include <malloc.h>
 #include <math.h>
@@ -122,7 +122,7 @@ FILE* vhVorbisOpen(const char*, const char*)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 #define fgetc vhVorbisGetc
 #define fread vhVorbisRead
@@ -196,7 +196,7 @@ int lengthFromTail(const unsigned char* data, int size)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 bool probeOggVorbis(const qvutil::FilePath& path, int* channels, int* sampleRate, int* length)
 {
@@ -298,4 +298,4 @@ bool rewindVorbisDecoder(stb_vorbis* decoder)
     return decoder && stb_vorbis_seek_start(decoder) != 0;
 }
 
-}  // namespace qvinternal
+} // namespace qvinternal

@@ -31,4 +31,4 @@ int vorbisSampleOffset(stb_vorbis* decoder);
 // Rewinds to the first sample.
 bool rewindVorbisDecoder(stb_vorbis* decoder);
 
-}  // namespace qvinternal
+} // namespace qvinternal

@@ -10,4 +10,4 @@ enum class PlaybackError : int {
     StartFailed = 3,
 };
 
-}  // namespace qvutil
+} // namespace qvutil

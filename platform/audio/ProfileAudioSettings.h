@@ -21,4 +21,4 @@ inline AudioVolumeSettings audioVolumeSettingsFromProfile(const game::UserProfil
     return settings;
 }
 
-}  // namespace qvutil
+} // namespace qvutil

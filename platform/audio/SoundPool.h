@@ -17,4 +17,4 @@ struct SoundPool {
     int category;
 };
 
-}  // namespace qvinternal
+} // namespace qvinternal

@@ -133,4 +133,4 @@ SoundChunk SoundResource::read(SoundHandle* handle, bool loop, void* block, int 
     return chunk;
 }
 
-}  // namespace qvinternal
+} // namespace qvinternal

@@ -80,4 +80,4 @@ private:
     int pcmBytes = 0;
 };
 
-}  // namespace qvinternal
+} // namespace qvinternal

@@ -106,11 +106,12 @@ void SoundThread::run()
             }
         }
         engine->updateActivePlayers();
-        auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         wait = nextPassWaitMilliseconds(elapsed.count());
     }
 
     device.reset();
 }
 
-}  // namespace qvinternal
+} // namespace qvinternal

@@ -69,4 +69,4 @@ private:
     qvutil::AudioEngine* engine;
 };
 
-}  // namespace qvinternal
+} // namespace qvinternal

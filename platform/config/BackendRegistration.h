@@ -17,8 +17,7 @@
 
 namespace qvinternal {
 
-inline InputConnector* createInputBackendSystem(const std::string& moduleName,
-                                                const std::string& backendName)
+inline InputConnector* createInputBackendSystem(const std::string& moduleName, const std::string& backendName)
 {
     return new InputBackendSystem(moduleName, backendName);
 }
@@ -33,17 +32,14 @@ inline void registerBackends()
 {
     registerPlugins();
 
-    using DialogDescriptor =
-        ModuleDescriptor<qvutil::DialogManager, DialogConnector, qvutil::DialogDelegate>;
-    using InputDescriptor =
-        ModuleDescriptor<qvutil::InputManager, InputConnector, qvutil::InputDelegate>;
-    using SocialDescriptor = ModuleDescriptor<qvutil::SocialGamingManager, SocialGamingConnector,
-                                              qvutil::SocialGamingDelegate>;
+    using DialogDescriptor = ModuleDescriptor<qvutil::DialogManager, DialogConnector, qvutil::DialogDelegate>;
+    using InputDescriptor = ModuleDescriptor<qvutil::InputManager, InputConnector, qvutil::InputDelegate>;
+    using SocialDescriptor =
+        ModuleDescriptor<qvutil::SocialGamingManager, SocialGamingConnector, qvutil::SocialGamingDelegate>;
 
     registerModuleDescriptor(std::make_shared<DialogDescriptor>("info", &createInfoDialogConnector));
     registerModuleDescriptor(std::make_shared<InputDescriptor>("system", &createInputBackendSystem));
-    registerModuleDescriptor(
-        std::make_shared<SocialDescriptor>("steam", &createSocialGamingBackendSteam));
+    registerModuleDescriptor(std::make_shared<SocialDescriptor>("steam", &createSocialGamingBackendSteam));
 }
 
 } // namespace qvinternal

@@ -6,8 +6,7 @@ namespace qvinternal {
 
 namespace {
 
-struct Achievement
-{
+struct Achievement {
     const char* idSuffix;
     bool incremental;
     const char* steps;
@@ -128,8 +127,7 @@ std::vector<ModuleSetup> buildSocialGamingSetup()
         const std::string key = "steam.achievement." + std::to_string(index++);
         module.options.emplace_back(key + ".gameId",
                                     std::string(kAchievementIdPrefix) + achievement.idSuffix);
-        module.options.emplace_back(key + ".type",
-                                    achievement.incremental ? "incremental" : "default");
+        module.options.emplace_back(key + ".type", achievement.incremental ? "incremental" : "default");
         module.options.emplace_back(key + ".steps", achievement.steps);
     }
     module.options.emplace_back("steam.leaderboard.0.gameId", "com.qv.varnholt7.lb.townlevel");
@@ -155,8 +153,7 @@ const std::map<std::string, std::vector<ModuleSetup>>& allSetups()
     static const std::map<std::string, std::vector<ModuleSetup>> setups{
         {"MoreGamesManager", {{"MyMoreGames", "dummy", {}}}},
         {"AnalyticsManager", {{"Analytics", "dummy", {}}}},
-        {"DialogManager",
-         {{"MyInfo", "info", {{options::InfoDebugLogs, "true"}}}, {"RateMe", "dummy", {}}}},
+        {"DialogManager", {{"MyInfo", "info", {{options::InfoDebugLogs, "true"}}}, {"RateMe", "dummy", {}}}},
         {"InputManager", buildInputSetup()},
         {"SocialGamingManager", buildSocialGamingSetup()},
     };

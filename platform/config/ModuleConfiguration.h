@@ -10,8 +10,7 @@
 
 namespace qvinternal {
 
-struct ModuleSetup
-{
+struct ModuleSetup {
     std::string moduleName;
     std::string backendName;
     // In the order they are set.
@@ -24,8 +23,7 @@ struct ModuleSetup
 const std::vector<ModuleSetup>& getModuleSetup(const std::string& managerName);
 
 // Adds the manager's modules, each followed by its options, in configuration order.
-template <typename Manager>
-void configureModules(Manager* manager)
+template <typename Manager> void configureModules(Manager* manager)
 {
     for (const ModuleSetup& setup : getModuleSetup(manager->getManagerName())) {
         manager->addModule(setup.moduleName, setup.backendName);

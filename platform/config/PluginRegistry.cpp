@@ -12,9 +12,7 @@ std::vector<PluginInfo*>* s_registry = nullptr;
 } // namespace
 
 PluginInfo::PluginInfo(std::string name, std::string version, std::string descriptionKey)
-    : m_name(std::move(name))
-    , m_version(std::move(version))
-    , m_descriptionKey(std::move(descriptionKey))
+    : m_name(std::move(name)), m_version(std::move(version)), m_descriptionKey(std::move(descriptionKey))
 {
 }
 

@@ -8,8 +8,7 @@
 
 namespace qvutil {
 
-class PluginInfo
-{
+class PluginInfo {
 public:
     PluginInfo(std::string name, std::string version, std::string descriptionKey = "");
 

@@ -35,12 +35,13 @@ std::string buildVersionText()
     return text;
 }
 
-}  // namespace
+} // namespace
 
 uint64_t currentTimeIn100ns()
 {
     const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count() / 100);
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count() /
+                                 100);
 }
 
 bool initDeviceInfo()
@@ -111,7 +112,7 @@ const cocos2d::ValueMap& getFrameworkProperties()
     return state().frameworkProperties;
 }
 
-}  // namespace qvplatform
+} // namespace qvplatform
 
 namespace qvutil {
 
@@ -125,4 +126,4 @@ std::string generateUuid()
     return qvplatform::generateUuid();
 }
 
-}  // namespace qvutil
+} // namespace qvutil

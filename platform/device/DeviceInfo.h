@@ -31,11 +31,11 @@ const cocos2d::ValueMap& getFrameworkProperties();
 // The current system time in 100-nanosecond units since 1970-01-01.
 uint64_t currentTimeIn100ns();
 
-}  // namespace qvplatform
+} // namespace qvplatform
 
 namespace qvutil {
 
 std::string getAppVersion();
 std::string generateUuid();
 
-}  // namespace qvutil
+} // namespace qvutil

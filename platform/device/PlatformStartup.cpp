@@ -13,4 +13,4 @@ bool initPlatformFilesAndDevice()
     return qvplatform::initDeviceInfo();
 }
 
-}  // namespace qvutil
+} // namespace qvutil

@@ -11,4 +11,4 @@ namespace qvutil {
 // whether the property file was written; start-up goes on either way.
 bool initPlatformFilesAndDevice();
 
-}  // namespace qvutil
+} // namespace qvutil

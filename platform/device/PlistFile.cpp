@@ -47,4 +47,4 @@ bool writePlistFile(const cocos2d::ValueMap& values, const std::string& nativePa
     return written && flushed && closed;
 }
 
-}  // namespace qvplatform
+} // namespace qvplatform

@@ -15,4 +15,4 @@ bool readPlistFile(const qvutil::FilePath& file, cocos2d::ValueMap& out);
 // Writes the map as a property list to a native path; true when tinyxml2 reports success.
 bool writePlistFile(const cocos2d::ValueMap& values, const std::string& nativePath);
 
-}  // namespace qvplatform
+} // namespace qvplatform

@@ -20,11 +20,11 @@ std::string toForwardSlashes(const std::string& text);
 // UTF-16 of the whole text, also past zero bytes.
 std::u16string utf8ToWideN(const std::string& text);
 
-}  // namespace qvplatform
+} // namespace qvplatform
 
 namespace qvutil {
 
 // One int from the text (leading white space allowed); true only when the whole text was used.
 bool parseInt(const std::string& text, int& out);
 
-}  // namespace qvutil
+} // namespace qvutil

@@ -28,4 +28,4 @@ bool DialogManager::onNativeMessage(int messageId, const std::string& sender,
     return false;
 }
 
-}  // namespace qvutil
+} // namespace qvutil

@@ -21,7 +21,7 @@ public:
     virtual ~DialogDelegate() = default;
     virtual void onDialogAnswer(std::string moduleName, int answer) = 0;
 };
-}  // namespace qvutil
+} // namespace qvutil
 
 namespace qvinternal {
 
@@ -53,7 +53,7 @@ public:
 // Message id of a dialog answer: sender the module name, one argument the answer as decimal text.
 constexpr int DialogAnswerMessage = 0;
 
-}  // namespace qvinternal
+} // namespace qvinternal
 
 namespace qvutil {
 
@@ -66,8 +66,8 @@ public:
 
     // A dialog answer (message id 0) goes to every delegate of its sender, front to back. The
     // answer is the first argument read as a whole decimal number, else 0. Never keeps data.
-    bool onNativeMessage(int messageId, const std::string& sender,
-                         const std::vector<std::string>& arguments, int dataSize, char* data) override;
+    bool onNativeMessage(int messageId, const std::string& sender, const std::vector<std::string>& arguments,
+                         int dataSize, char* data) override;
 };
 
-}  // namespace qvutil
+} // namespace qvutil

@@ -81,7 +81,7 @@ void runPolicyAction(const std::string& moduleName, const std::string& url)
     qvplatform::openUrl(url);
 }
 
-}  // namespace
+} // namespace
 
 void setInfoTextLookup(InfoTextLookup lookup)
 {
@@ -123,9 +123,10 @@ bool InfoDialog::show(DialogRequest request)
     // The callbacks hold copies, not the dialog: the answer may arrive after the manager went.
     const std::string moduleName = getName();
     const std::string url = policyUrl;
-    qvutil::showNativeMessageBox(title, message, policyButtonText, backButtonText,
-                                 [moduleName, url]() { runPolicyAction(moduleName, url); },
-                                 [moduleName]() { runBackAction(moduleName); });
+    qvutil::showNativeMessageBox(
+        title, message, policyButtonText, backButtonText,
+        [moduleName, url]() { runPolicyAction(moduleName, url); },
+        [moduleName]() { runBackAction(moduleName); });
     return true;
 }
 
@@ -208,7 +209,7 @@ void fillInfoDefaults(const std::string& moduleName)
     fill(InfoBackButton, texts.ok);
 }
 
-}  // namespace qvinternal
+} // namespace qvinternal
 
 namespace qvutil {
 
@@ -235,4 +236,4 @@ std::string composeInfoText(const std::string& customText)
     return text;
 }
 
-}  // namespace qvutil
+} // namespace qvutil

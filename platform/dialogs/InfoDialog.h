@@ -85,7 +85,7 @@ void resetInfoDefaultTexts();
 // The address of the vendor's privacy-policy page.
 extern const char* const PrivacyPolicyUrl;
 
-}  // namespace qvinternal
+} // namespace qvinternal
 
 namespace qvutil {
 
@@ -93,4 +93,4 @@ namespace qvutil {
 // then the custom text and the descriptions of the plugins that have one. Lines end with "\n".
 std::string composeInfoText(const std::string& customText);
 
-}  // namespace qvutil
+} // namespace qvutil

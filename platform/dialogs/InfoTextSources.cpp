@@ -19,4 +19,4 @@ std::vector<std::string> pluginDescriptionKeys()
     return keys;
 }
 
-}  // namespace qvinternal
+} // namespace qvinternal

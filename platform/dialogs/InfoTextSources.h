@@ -12,4 +12,4 @@ std::string legalNoticeText();
 // The description keys of the registered plugins, in registration order (empty ones included).
 std::vector<std::string> pluginDescriptionKeys();
 
-}  // namespace qvinternal
+} // namespace qvinternal

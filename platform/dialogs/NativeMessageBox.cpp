@@ -33,7 +33,7 @@ void showNativeMessageBox(const std::string& title, const std::string& message,
     qvplatform::showTaskDialog(receiverId, messageId, title, message, firstButtonText, secondButtonText);
 }
 
-}  // namespace qvutil
+} // namespace qvutil
 
 namespace qvplatform {
 
@@ -41,7 +41,7 @@ namespace {
 
 TaskDialogBackend* s_backend = nullptr;
 
-}  // namespace
+} // namespace
 
 std::vector<TaskDialogButton> TaskDialogRequest::getButtons() const
 {
@@ -62,7 +62,8 @@ void answerTaskDialog(const TaskDialogRequest& request, int pressedButtonId)
         arguments.push_back("1");
     else if (pressedButtonId == SecondButtonId)
         arguments.push_back("0");
-    qvinternal::postNativeMessage(request.receiverId, request.messageId, std::string(), arguments, 0, nullptr);
+    qvinternal::postNativeMessage(request.receiverId, request.messageId, std::string(), arguments, 0,
+                                  nullptr);
 }
 
 void TaskDialogRecorder::show(const TaskDialogRequest& request)
@@ -111,4 +112,4 @@ void showTaskDialog(int receiverId, int messageId, const std::string& title, con
     backend->show(request);
 }
 
-}  // namespace qvplatform
+} // namespace qvplatform

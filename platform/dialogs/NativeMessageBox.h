@@ -19,7 +19,7 @@ void showNativeMessageBox(const std::string& title, const std::string& message,
                           const std::string& firstButtonText, const std::string& secondButtonText,
                           std::function<void()> firstCallback, std::function<void()> secondCallback);
 
-}  // namespace qvutil
+} // namespace qvutil
 
 namespace qvplatform {
 
@@ -82,4 +82,4 @@ void setTaskDialogBackend(TaskDialogBackend* backend);
 void showTaskDialog(int receiverId, int messageId, const std::string& title, const std::string& message,
                     const std::string& firstButtonText, const std::string& secondButtonText);
 
-}  // namespace qvplatform
+} // namespace qvplatform

@@ -16,7 +16,7 @@ ProcessLauncher& currentLauncher()
     return launcher;
 }
 
-}  // namespace
+} // namespace
 
 bool launchDetached(const std::vector<std::string>& argv)
 {
@@ -68,4 +68,4 @@ void openUrl(const std::string& url)
         launchDetached(argv);
 }
 
-}  // namespace qvplatform
+} // namespace qvplatform

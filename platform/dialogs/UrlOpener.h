@@ -23,4 +23,4 @@ void setProcessLauncher(ProcessLauncher launcher);
 // does nothing.
 void openUrl(const std::string& url);
 
-}  // namespace qvplatform
+} // namespace qvplatform

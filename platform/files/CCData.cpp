@@ -18,4 +18,4 @@ CCData::~CCData()
     m_size = 0;
 }
 
-}  // namespace qvutil
+} // namespace qvutil

@@ -22,4 +22,4 @@ private:
     unsigned char* m_bytes = nullptr;
 };
 
-}  // namespace qvutil
+} // namespace qvutil

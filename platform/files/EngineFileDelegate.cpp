@@ -11,7 +11,7 @@ bool startsWith(const std::string& text, const std::string& prefix)
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-}  // namespace
+} // namespace
 
 FilePath EngineFileDelegate::toFilePath(const std::string& path)
 {
@@ -65,4 +65,4 @@ void installEngineFileDelegate()
     cocos2d::FileDelegate::setInstance(std::make_shared<EngineFileDelegate>());
 }
 
-}  // namespace qvutil
+} // namespace qvutil

@@ -21,4 +21,4 @@ public:
 // Installs an EngineFileDelegate as the engine's file delegate.
 void installEngineFileDelegate();
 
-}  // namespace qvutil
+} // namespace qvutil

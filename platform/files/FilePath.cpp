@@ -53,11 +53,11 @@ std::string joinNative(std::initializer_list<std::string> parts)
 bool isPlainName(const std::string& name)
 {
     std::string checked;
-    return sanitizePath(name, &checked) && !checked.empty() && checked.find('/') == std::string::npos
-        && checked == name;
+    return sanitizePath(name, &checked) && !checked.empty() && checked.find('/') == std::string::npos &&
+           checked == name;
 }
 
-}  // namespace
+} // namespace
 
 std::string normalizePath(const std::string& path)
 {
@@ -370,4 +370,4 @@ bool Directory::operator==(const Directory& other) const
     return location == other.location && getPath() == other.getPath();
 }
 
-}  // namespace qvutil
+} // namespace qvutil

@@ -114,4 +114,4 @@ std::ostream& operator<<(std::ostream& out, const FilePath& path);
 // getNativePath of the path, or an empty text when it names no file.
 std::string getNativeFilePath(const FilePath& path);
 
-}  // namespace qvutil
+} // namespace qvutil

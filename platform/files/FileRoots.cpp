@@ -26,7 +26,7 @@ RootState& state()
     return instance;
 }
 
-}  // namespace
+} // namespace
 
 std::string getLocationRoot(int location)
 {
@@ -107,4 +107,4 @@ void clearResourceSearchPaths()
     s.searchPaths.clear();
 }
 
-}  // namespace qvutil
+} // namespace qvutil

@@ -49,4 +49,4 @@ void setLocationRoot(int location, const std::string& nativePath);
 // Forgets every resource search path (tests).
 void clearResourceSearchPaths();
 
-}  // namespace qvutil
+} // namespace qvutil

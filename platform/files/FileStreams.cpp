@@ -16,7 +16,7 @@ bool isFolder(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-}  // namespace
+} // namespace
 
 // Input
 
@@ -91,7 +91,8 @@ bool FileInputStream_fstream::readAll(qvutil::DataBuffer* buffer, int size)
         if (got == 0) {
             std::free(block);
             block = nullptr;
-        } else if (auto* shrunk = static_cast<unsigned char*>(std::realloc(block, static_cast<size_t>(got)))) {
+        } else if (auto* shrunk =
+                       static_cast<unsigned char*>(std::realloc(block, static_cast<size_t>(got)))) {
             block = shrunk;
         }
     }
@@ -171,4 +172,4 @@ void FileOutputStream_fstream::close()
     }
 }
 
-}  // namespace qvplatform
+} // namespace qvplatform

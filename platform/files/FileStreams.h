@@ -40,4 +40,4 @@ private:
     std::ofstream m_stream;
 };
 
-}  // namespace qvplatform
+} // namespace qvplatform

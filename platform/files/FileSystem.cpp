@@ -31,8 +31,7 @@ bool pathPresent(const std::string& path)
 }
 
 // Lists the entries of a folder; wantFolders picks sub-folders (without "." and "..") or files.
-template <typename Entry>
-std::vector<Entry> listEntries(const qvutil::Directory& directory, bool wantFolders)
+template <typename Entry> std::vector<Entry> listEntries(const qvutil::Directory& directory, bool wantFolders)
 {
     std::vector<Entry> result;
     const std::string native = directory.getNativePath();
@@ -80,7 +79,7 @@ std::string userDataFolder()
     return home.empty() ? std::string() : home + "/.local/share";
 }
 
-}  // namespace
+} // namespace
 
 bool fileExists(const std::string& path)
 {
@@ -222,4 +221,4 @@ bool createSaveRoot()
     return createDirectories(getSaveRootPath() + "/");
 }
 
-}  // namespace qvplatform
+} // namespace qvplatform

@@ -42,4 +42,4 @@ bool createSaveRoot();
 // The folder of the running executable, with a trailing "/".
 std::string getExecutableFolder();
 
-}  // namespace qvplatform
+} // namespace qvplatform

@@ -89,4 +89,4 @@ IOutputStream* OutputStreamHandle::release()
     return std::exchange(m_stream, nullptr);
 }
 
-}  // namespace qvutil
+} // namespace qvutil

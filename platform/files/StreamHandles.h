@@ -57,4 +57,4 @@ private:
     IOutputStream* m_stream = nullptr;
 };
 
-}  // namespace qvutil
+} // namespace qvutil

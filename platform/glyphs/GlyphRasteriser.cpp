@@ -21,7 +21,7 @@ struct RasteriserState {
     FT_Library library = nullptr;
     bool libraryFailed = false;
     bool fontconfigReady = false;
-    std::vector<uint8_t> bitmap;  // grown as needed, never shrunk
+    std::vector<uint8_t> bitmap; // grown as needed, never shrunk
 };
 
 RasteriserState& state()
@@ -54,7 +54,7 @@ long quarter(double pixels)
     return std::lround(pixels / kFieldScale);
 }
 
-}  // namespace
+} // namespace
 
 FallbackFace findFallbackFontFace(uint32_t codePoint)
 {
@@ -93,8 +93,8 @@ FallbackFace findFallbackFontFace(uint32_t codePoint)
         for (int i = 0; i < fonts->nfont; ++i) {
             FcPattern* font = fonts->fonts[i];
             FcChar8* file = nullptr;
-            if (!hasChar(font, codePoint) ||
-                FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file) {
+            if (!hasChar(font, codePoint) || FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch ||
+                !file) {
                 continue;
             }
             int index = 0;
@@ -169,4 +169,4 @@ const uint8_t* renderGlyphBitmap(uint32_t codePoint, GlyphBitmapInfo* info)
     return result;
 }
 
-}  // namespace qvplatform
+} // namespace qvplatform

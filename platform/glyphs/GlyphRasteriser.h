@@ -17,15 +17,15 @@ struct GlyphBitmapInfo {
     int height = 0;
     int xAdvance = 0;
     int xOffset = 0;
-    int yOffset = 0;  // depth of the glyph's lower edge below the baseline
-    int base = 0;     // ascent
+    int yOffset = 0; // depth of the glyph's lower edge below the baseline
+    int base = 0;    // ascent
     int lineHeight = 0;
 };
 
 // The system font that fallback picks for a character.
 struct FallbackFace {
-    std::string file;  // empty when no installed font has the character
-    int index = 0;     // face index inside a font collection
+    std::string file; // empty when no installed font has the character
+    int index = 0;    // face index inside a font collection
 };
 
 // Renders a code point. Returns the coverage bitmap (width x height bytes, rows from the top,
@@ -37,4 +37,4 @@ const uint8_t* renderGlyphBitmap(uint32_t codePoint, GlyphBitmapInfo* info);
 // The font face the system's fallback chooses for a code point.
 FallbackFace findFallbackFontFace(uint32_t codePoint);
 
-}  // namespace qvplatform
+} // namespace qvplatform

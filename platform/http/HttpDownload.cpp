@@ -62,7 +62,7 @@ int parseStatus(const std::vector<std::string>& arguments)
     return static_cast<int>(value);
 }
 
-}  // namespace
+} // namespace
 
 void runHttpGetJob(const HttpGetJob& job)
 {
@@ -142,8 +142,8 @@ void downloadData(const std::string& url, std::function<void(int, CCData*)> call
         return;
     }
     int receiverId = qvinternal::LambdaReceiver::initReceiver();
-    unsigned int messageId = qvinternal::LambdaReceiver::getInstance()->addCallback(true,
-        [callback](std::vector<std::string> arguments, unsigned int size, char* data) {
+    unsigned int messageId = qvinternal::LambdaReceiver::getInstance()->addCallback(
+        true, [callback](std::vector<std::string> arguments, unsigned int size, char* data) {
             int status = parseStatus(arguments);
             // The message's block comes from new[], a CCData owns a malloc'ed one: copy it, and
             // let the delivery free the original.
@@ -162,4 +162,4 @@ void downloadData(const std::string& url, std::function<void(int, CCData*)> call
     downloadToMemory(receiverId, static_cast<int>(messageId), url);
 }
 
-}  // namespace qvutil
+} // namespace qvutil

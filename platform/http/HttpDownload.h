@@ -37,4 +37,4 @@ void downloadData(const std::string& url, std::function<void(int, CCData*)> call
 // The body of one job (runs on the worker thread; public for tests).
 void runHttpGetJob(const HttpGetJob& job);
 
-}  // namespace qvutil
+} // namespace qvutil

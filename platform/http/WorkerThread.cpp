@@ -76,4 +76,4 @@ void WorkerThread::threadMain()
     }
 }
 
-}  // namespace qvutil
+} // namespace qvutil

@@ -42,4 +42,4 @@ private:
     std::deque<std::function<void()>> m_jobs;
 };
 
-}  // namespace qvutil
+} // namespace qvutil

@@ -21,13 +21,23 @@ struct PadButtonCode {
 
 // In ascending mask order, the order in which changes are handed over.
 const PadButtonCode kPadButtons[] = {
-    {PadDpadUp, 11}, {PadDpadDown, 12}, {PadDpadLeft, 13}, {PadDpadRight, 14},
-    {PadStart, 24}, {PadBack, 23}, {PadLeftThumb, 21}, {PadRightThumb, 22},
-    {PadLeftShoulder, 19}, {PadRightShoulder, 20},
-    {PadA, 16}, {PadB, 18}, {PadX, 17}, {PadY, 15},
+    {PadDpadUp, 11},
+    {PadDpadDown, 12},
+    {PadDpadLeft, 13},
+    {PadDpadRight, 14},
+    {PadStart, 24},
+    {PadBack, 23},
+    {PadLeftThumb, 21},
+    {PadRightThumb, 22},
+    {PadLeftShoulder, 19},
+    {PadRightShoulder, 20},
+    {PadA, 16},
+    {PadB, 18},
+    {PadX, 17},
+    {PadY, 15},
 };
 
-}  // namespace
+} // namespace
 
 void processPadState(const PadState& previous, const PadState& current, qvutil::RawControlSink& sink)
 {
@@ -85,19 +95,16 @@ JoystickCodes JoystickCodes::standard()
 }
 
 void processJoystickState(const JoystickState& previous, const JoystickState& current,
-    const JoystickCodes& codes, qvutil::RawControlSink& sink)
+                          const JoystickCodes& codes, qvutil::RawControlSink& sink)
 {
     struct AxisPair {
         int32_t JoystickState::*axis;
         int32_t JoystickState::*partner;
     };
     static const AxisPair kAxes[] = {
-        {&JoystickState::x, &JoystickState::y},
-        {&JoystickState::y, &JoystickState::x},
-        {&JoystickState::rx, &JoystickState::ry},
-        {&JoystickState::ry, &JoystickState::rx},
-        {&JoystickState::z, &JoystickState::rz},
-        {&JoystickState::rz, &JoystickState::z},
+        {&JoystickState::x, &JoystickState::y},   {&JoystickState::y, &JoystickState::x},
+        {&JoystickState::rx, &JoystickState::ry}, {&JoystickState::ry, &JoystickState::rx},
+        {&JoystickState::z, &JoystickState::rz},  {&JoystickState::rz, &JoystickState::z},
     };
     for (int slot = 0; slot < 6; ++slot) {
         const AxisPair& pair = kAxes[slot];
@@ -105,7 +112,7 @@ void processJoystickState(const JoystickState& previous, const JoystickState& cu
             double value = current.*pair.axis;
             double partner = current.*pair.partner;
             sink.onRawAxis(static_cast<float>(deadZoneValue(value, partner, kJoystickDeadZone, 1000.0)),
-                codes.axes[slot]);
+                           codes.axes[slot]);
         }
     }
 
@@ -134,4 +141,4 @@ void processJoystickState(const JoystickState& previous, const JoystickState& cu
     }
 }
 
-}  // namespace qvinternal
+} // namespace qvinternal

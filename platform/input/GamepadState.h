@@ -86,6 +86,6 @@ void processPadState(const PadState& previous, const PadState& current, qvutil::
 // The same for a plain joystick: the six axes, the four hat directions, then the buttons in
 // index order, each with its code from `codes`.
 void processJoystickState(const JoystickState& previous, const JoystickState& current,
-    const JoystickCodes& codes, qvutil::RawControlSink& sink);
+                          const JoystickCodes& codes, qvutil::RawControlSink& sink);
 
-}  // namespace qvinternal
+} // namespace qvinternal

@@ -36,15 +36,24 @@ constexpr int kJoystickHatCodes[4] = {BTN_DPAD_UP, BTN_DPAD_RIGHT, BTN_DPAD_DOWN
 uint8_t slotOfAbsCode(int code)
 {
     switch (code) {
-    case ABS_X: return SlotX;
-    case ABS_Y: return SlotY;
-    case ABS_RX: return SlotRx;
-    case ABS_RY: return SlotRy;
-    case ABS_Z: return SlotZ;
-    case ABS_RZ: return SlotRz;
-    case ABS_HAT0X: return SlotHatX;
-    case ABS_HAT0Y: return SlotHatY;
-    default: return SlotNone;
+    case ABS_X:
+        return SlotX;
+    case ABS_Y:
+        return SlotY;
+    case ABS_RX:
+        return SlotRx;
+    case ABS_RY:
+        return SlotRy;
+    case ABS_Z:
+        return SlotZ;
+    case ABS_RZ:
+        return SlotRz;
+    case ABS_HAT0X:
+        return SlotHatX;
+    case ABS_HAT0Y:
+        return SlotHatY;
+    default:
+        return SlotNone;
     }
 }
 
@@ -108,7 +117,7 @@ bool glfwReady()
     return glfwGetError(nullptr) != GLFW_NOT_INITIALIZED;
 }
 
-}  // namespace
+} // namespace
 
 InputBackendSystem::InputBackendSystem(const std::string& moduleName, const std::string& backendName)
     : InputConnector(moduleName, backendName, "", 3)
@@ -172,8 +181,9 @@ void InputBackendSystem::scanLoop()
 bool InputBackendSystem::waitForScans(int count, int timeoutMs)
 {
     std::unique_lock<std::mutex> lock(m_wakeMutex);
-    return m_wake.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-        [&]() { return m_scanCount.load() >= count || m_stop.load(); }) && m_scanCount.load() >= count;
+    return m_wake.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&]() {
+        return m_scanCount.load() >= count || m_stop.load();
+    }) && m_scanCount.load() >= count;
 }
 
 void InputBackendSystem::scanOnce()
@@ -208,14 +218,15 @@ void InputBackendSystem::scanOnce()
 bool InputBackendSystem::isGamepadProduct(uint32_t productKey)
 {
     std::lock_guard<std::mutex> lock(m_productMutex);
-    return std::find(m_gamepadProducts.begin(), m_gamepadProducts.end(), productKey) != m_gamepadProducts.end();
+    return std::find(m_gamepadProducts.begin(), m_gamepadProducts.end(), productKey) !=
+           m_gamepadProducts.end();
 }
 
 bool InputBackendSystem::hasJoystick(int number)
 {
     std::lock_guard<std::mutex> lock(m_joystickMutex);
     return std::any_of(m_joysticks.begin(), m_joysticks.end(),
-        [&](const JoystickEntry& entry) { return entry.number == number; });
+                       [&](const JoystickEntry& entry) { return entry.number == number; });
 }
 
 void InputBackendSystem::onJoystickFound(int number, uint32_t productKey, const std::string&)
@@ -275,8 +286,8 @@ void InputBackendSystem::onJoystickFound(int number, uint32_t productKey, const 
         std::lock_guard<std::mutex> lock(m_joystickMutex);
         m_joysticks.push_back(entry);
     }
-    auto* device = new InputDevicePlatform(deviceId, "Joystick", vendorId, productId,
-        findKeyMap(vendorId, productId));
+    auto* device =
+        new InputDevicePlatform(deviceId, "Joystick", vendorId, productId, findKeyMap(vendorId, productId));
     addDevice(device);
     // The table holds its own reference; a device that was not filed goes here.
     device->release();
@@ -303,15 +314,32 @@ bool InputBackendSystem::readJoystick(JoystickEntry& entry)
                 // The kernel's range is -32767..32767; the state keeps -1000..1000.
                 int32_t value = static_cast<int32_t>(std::lround(event.value * 1000.0 / 32767.0));
                 switch (entry.axisSlots[event.number]) {
-                case SlotX: state.x = value; break;
-                case SlotY: state.y = value; break;
-                case SlotRx: state.rx = value; break;
-                case SlotRy: state.ry = value; break;
-                case SlotZ: state.z = value; break;
-                case SlotRz: state.rz = value; break;
-                case SlotHatX: entry.hatX = (event.value > 0) - (event.value < 0); break;
-                case SlotHatY: entry.hatY = (event.value > 0) - (event.value < 0); break;
-                default: break;
+                case SlotX:
+                    state.x = value;
+                    break;
+                case SlotY:
+                    state.y = value;
+                    break;
+                case SlotRx:
+                    state.rx = value;
+                    break;
+                case SlotRy:
+                    state.ry = value;
+                    break;
+                case SlotZ:
+                    state.z = value;
+                    break;
+                case SlotRz:
+                    state.rz = value;
+                    break;
+                case SlotHatX:
+                    entry.hatX = (event.value > 0) - (event.value < 0);
+                    break;
+                case SlotHatY:
+                    entry.hatY = (event.value > 0) - (event.value < 0);
+                    break;
+                default:
+                    break;
                 }
             } else if (type == JS_EVENT_BUTTON && event.number < 128) {
                 state.buttons[event.number] = event.value ? 0x80 : 0x00;
@@ -365,12 +393,13 @@ void InputBackendSystem::updateGamepadConnections()
     for (int slot = GLFW_JOYSTICK_1; slot <= GLFW_JOYSTICK_LAST; ++slot) {
         bool present = glfwJoystickPresent(slot) && glfwJoystickIsGamepad(slot);
         auto it = std::find_if(m_gamepads.begin(), m_gamepads.end(),
-            [&](const GamepadEntry& entry) { return entry.slot == slot; });
+                               [&](const GamepadEntry& entry) { return entry.slot == slot; });
         if (present && it == m_gamepads.end()) {
             uint32_t key = productKeyOfGuid(glfwGetJoystickGUID(slot));
             {
                 std::lock_guard<std::mutex> lock(m_productMutex);
-                if (std::find(m_gamepadProducts.begin(), m_gamepadProducts.end(), key) == m_gamepadProducts.end()) {
+                if (std::find(m_gamepadProducts.begin(), m_gamepadProducts.end(), key) ==
+                    m_gamepadProducts.end()) {
                     m_gamepadProducts.push_back(key);
                 }
             }
@@ -378,7 +407,7 @@ void InputBackendSystem::updateGamepadConnections()
             entry.slot = slot;
             m_gamepads.push_back(entry);
             auto* device = new InputDevicePlatform(std::to_string(slot), "Gamepad", "X000", "X000",
-                findKeyMap("X000", "X000"));
+                                                   findKeyMap("X000", "X000"));
             addDevice(device);
             device->release();
         } else if (!present && it != m_gamepads.end()) {
@@ -433,7 +462,7 @@ void InputBackendSystem::pollGamepads()
 }
 
 void InputBackendSystem::processState(const std::string& deviceId, const PadState& previous,
-    const PadState& current)
+                                      const PadState& current)
 {
     qvutil::InputDevice* device = getDevice(deviceId);
     if (device) {
@@ -450,4 +479,4 @@ void InputBackendSystem::processState(const std::string& deviceId, const Joystic
     }
 }
 
-}  // namespace qvinternal
+} // namespace qvinternal

@@ -98,4 +98,4 @@ private:
     std::condition_variable m_wake;
 };
 
-}  // namespace qvinternal
+} // namespace qvinternal

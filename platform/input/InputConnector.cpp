@@ -15,7 +15,7 @@ using qvutil::InputDevice;
 using qvutil::KeyMap;
 
 InputConnector::InputConnector(const std::string& moduleName, const std::string& backendName,
-    const std::string& extra, int kind)
+                               const std::string& extra, int kind)
     : AbstractBackendConnector<qvutil::InputManager>(moduleName, backendName, extra, kind)
 {
 }
@@ -55,7 +55,8 @@ bool InputConnector::init()
     if (!url.empty()) {
         // The reference keeps the connector for the completion, which releases it.
         retain();
-        qvutil::downloadData(url, [this](int status, qvutil::CCData* data) { onRemoteKeyMapLoaded(status, data); });
+        qvutil::downloadData(
+            url, [this](int status, qvutil::CCData* data) { onRemoteKeyMapLoaded(status, data); });
     }
     return true;
 }
@@ -176,4 +177,4 @@ void InputConnector::removeDevice(const std::string& deviceId)
     device->release();
 }
 
-}  // namespace qvinternal
+} // namespace qvinternal

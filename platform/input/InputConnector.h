@@ -17,7 +17,7 @@ class CCData;
 class InputDevice;
 class InputManager;
 class KeyMap;
-}  // namespace qvutil
+} // namespace qvutil
 
 namespace qvinternal {
 
@@ -31,7 +31,7 @@ constexpr const char* kKeyMapFileName = "keymap.xml";
 class InputConnector : public AbstractBackendConnector<qvutil::InputManager>, public cocos2d::Ref {
 public:
     InputConnector(const std::string& moduleName, const std::string& backendName,
-        const std::string& extra = "", int kind = 3);
+                   const std::string& extra = "", int kind = 3);
     ~InputConnector() override;
 
     // Loads the key maps and starts the remote key-map download when its option is set.
@@ -82,4 +82,4 @@ public:
     void update() override {}
 };
 
-}  // namespace qvinternal
+} // namespace qvinternal

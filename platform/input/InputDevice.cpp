@@ -12,10 +12,10 @@ namespace {
 // The threshold at which an axis that drives two buttons presses one of them.
 constexpr float kAxisButtonThreshold = 0.75f;
 
-}  // namespace
+} // namespace
 
 InputDevice::InputDevice(const std::string& moduleName, const std::string& deviceId, const std::string& name,
-    const std::string& vendorId, const std::string& productId, KeyMap* keyMap)
+                         const std::string& vendorId, const std::string& productId, KeyMap* keyMap)
     : moduleName(moduleName), name(name), deviceId(deviceId), vendorId(vendorId), productId(productId),
       keyMap(keyMap)
 {
@@ -119,4 +119,4 @@ void InputDevice::setAxis(float value, int axis)
     }
 }
 
-}  // namespace qvutil
+} // namespace qvutil

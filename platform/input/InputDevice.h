@@ -26,7 +26,7 @@ public:
 
     // Retains the key map (which may be null only in tests of the state itself).
     InputDevice(const std::string& moduleName, const std::string& deviceId, const std::string& name,
-        const std::string& vendorId, const std::string& productId, KeyMap* keyMap);
+                const std::string& vendorId, const std::string& productId, KeyMap* keyMap);
     ~InputDevice() override;
 
     // The index is not checked: below kButtonCount.
@@ -60,7 +60,7 @@ protected:
     KeyMap* keyMap;
 };
 
-}  // namespace qvutil
+} // namespace qvutil
 
 namespace qvinternal {
 
@@ -69,10 +69,10 @@ namespace qvinternal {
 class InputDevicePlatform : public qvutil::InputDevice {
 public:
     InputDevicePlatform(const std::string& deviceId, const std::string& name, const std::string& vendorId,
-        const std::string& productId, qvutil::KeyMap* keyMap)
+                        const std::string& productId, qvutil::KeyMap* keyMap)
         : InputDevice("", deviceId, name, vendorId, productId, keyMap)
     {
     }
 };
 
-}  // namespace qvinternal
+} // namespace qvinternal

@@ -37,7 +37,7 @@ public:
     virtual void onButtonPressed(const std::string& moduleName, InputDevice* device, int button) = 0;
     virtual void onButtonReleased(const std::string& moduleName, InputDevice* device, int button) = 0;
     virtual void onAxisChanged(const std::string& moduleName, InputDevice* device, int axis, float value,
-        float previousValue) = 0;
+                               float previousValue) = 0;
 };
 
-}  // namespace qvutil
+} // namespace qvutil

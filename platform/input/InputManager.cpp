@@ -66,7 +66,7 @@ void InputManager::postDeviceDisconnected(const std::string& moduleName, const s
 }
 
 void InputManager::postButtonEvent(const std::string& moduleName, const std::string& deviceId, int button,
-    bool pressed)
+                                   bool pressed)
 {
     InputEvent event;
     event.type = Button;
@@ -78,7 +78,7 @@ void InputManager::postButtonEvent(const std::string& moduleName, const std::str
 }
 
 void InputManager::postAxisEvent(const std::string& moduleName, const std::string& deviceId, int axis,
-    float value, float previousValue)
+                                 float value, float previousValue)
 {
     InputEvent event;
     event.type = Axis;
@@ -153,4 +153,4 @@ void InputManager::deliver(const InputEvent& event)
     device->release();
 }
 
-}  // namespace qvutil
+} // namespace qvutil

@@ -27,14 +27,15 @@ public:
     qvinternal::InputConnector* createDummyBackend(const std::string& moduleName) override;
     // The input manager takes no messages.
     bool onNativeMessage(int messageId, const std::string& sender, const std::vector<std::string>& arguments,
-        int dataSize, char* data) override;
+                         int dataSize, char* data) override;
 
     // Any thread: each appends one event under the event mutex.
     void postDeviceConnected(const std::string& moduleName, const std::string& deviceId);
     void postDeviceDisconnected(const std::string& moduleName, const std::string& deviceId);
-    void postButtonEvent(const std::string& moduleName, const std::string& deviceId, int button, bool pressed);
+    void postButtonEvent(const std::string& moduleName, const std::string& deviceId, int button,
+                         bool pressed);
     void postAxisEvent(const std::string& moduleName, const std::string& deviceId, int axis, float value,
-        float previousValue);
+                       float previousValue);
 
     // The per-frame delivery (main thread; run by the frame hook): polls every connector, swaps
     // the event lists and hands the events to the delegates in posting order.
@@ -50,4 +51,4 @@ private:
     std::mutex m_eventMutex;
 };
 
-}  // namespace qvutil
+} // namespace qvutil

@@ -35,4 +35,4 @@ KeyMap* KeyMap::createGenericController()
     return map;
 }
 
-}  // namespace qvutil
+} // namespace qvutil

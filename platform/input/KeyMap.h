@@ -51,4 +51,4 @@ public:
     int layout = KeyMapLayoutNone;
 };
 
-}  // namespace qvutil
+} // namespace qvutil

@@ -47,7 +47,7 @@ bool inRange(int value, int first, int last)
     return value >= first && value <= last;
 }
 
-}  // namespace
+} // namespace
 
 void KeyMapParser::startKeyMap(const char** attributes)
 {
@@ -195,7 +195,7 @@ void walk(KeyMapParser& parser, const tinyxml2::XMLElement* element)
     }
 }
 
-}  // namespace
+} // namespace
 
 bool KeyMapParser::parseText(const char* data, size_t size)
 {
@@ -225,4 +225,4 @@ bool KeyMapParser::parseFile(const qvutil::FilePath& path)
     return parsed;
 }
 
-}  // namespace qvinternal
+} // namespace qvinternal

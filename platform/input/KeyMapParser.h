@@ -40,4 +40,4 @@ private:
 // reading stops at the first other character and a value without digits gives 0.
 int parseKeyMapNumber(const char* text);
 
-}  // namespace qvinternal
+} // namespace qvinternal

@@ -7,8 +7,7 @@ namespace qvinternal {
 
 namespace {
 
-struct CallbackEntry
-{
+struct CallbackEntry {
     LambdaReceiver::Callback callback;
     bool oneShot = false;
 };
@@ -48,8 +47,7 @@ unsigned int LambdaReceiver::addCallback(bool oneShot, Callback callback)
 }
 
 bool LambdaReceiver::onNativeMessage(int messageId, const std::string& sender,
-                                     const std::vector<std::string>& arguments, int dataSize,
-                                     char* data)
+                                     const std::vector<std::string>& arguments, int dataSize, char* data)
 {
     auto& map = callbacks();
     auto it = map.find(static_cast<unsigned int>(messageId));

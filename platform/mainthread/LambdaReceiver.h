@@ -15,8 +15,7 @@ namespace qvinternal {
 
 class LambdaReceiver : public NativeMessageReceiverInterface,
                        public qvutil::CCSingleton<LambdaReceiver>,
-                       public cocos2d::Ref
-{
+                       public cocos2d::Ref {
 public:
     // Arguments, data size and data of the message; returns true when it keeps the data block.
     using Callback = std::function<bool(std::vector<std::string>, unsigned int, char*)>;
@@ -34,9 +33,8 @@ public:
     int getReceiverId() const { return m_receiverId; }
     void setReceiverId(int receiverId) { m_receiverId = receiverId; }
 
-    bool onNativeMessage(int messageId, const std::string& sender,
-                         const std::vector<std::string>& arguments, int dataSize,
-                         char* data) override;
+    bool onNativeMessage(int messageId, const std::string& sender, const std::vector<std::string>& arguments,
+                         int dataSize, char* data) override;
 
 private:
     int m_receiverId = 0;

@@ -10,8 +10,7 @@ namespace qvinternal {
 namespace {
 
 // Frees the data block of a message that was never delivered (the queue was dropped at exit).
-struct PendingMessageDeleter
-{
+struct PendingMessageDeleter {
     void operator()(NativeMessage* message) const
     {
         delete[] message->data;
@@ -27,8 +26,7 @@ void postNativeMessage(NativeMessage message)
         delete[] message.data;
         return;
     }
-    std::shared_ptr<NativeMessage> pending(new NativeMessage(std::move(message)),
-                                           PendingMessageDeleter());
+    std::shared_ptr<NativeMessage> pending(new NativeMessage(std::move(message)), PendingMessageDeleter());
     qvutil::runOnMainThread([pending]() { deliverNativeMessage(*pending); });
 }
 

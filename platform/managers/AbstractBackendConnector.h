@@ -8,16 +8,11 @@
 
 namespace qvinternal {
 
-template <typename M>
-class AbstractBackendConnector
-{
+template <typename M> class AbstractBackendConnector {
 public:
-    AbstractBackendConnector(std::string name, std::string backendName, std::string extra = "",
-                             int kind = 3)
-        : m_name(std::move(name))
-        , m_backendName(std::move(backendName))
-        , m_extra(std::move(extra))
-        , m_kind(kind)
+    AbstractBackendConnector(std::string name, std::string backendName, std::string extra = "", int kind = 3)
+        : m_name(std::move(name)), m_backendName(std::move(backendName)), m_extra(std::move(extra)),
+          m_kind(kind)
     {
     }
 

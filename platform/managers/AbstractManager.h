@@ -26,8 +26,7 @@ namespace qvinternal {
 template <typename M, typename C, typename D>
 class AbstractManager : public qvutil::CCSingleton<M>,
                         public cocos2d::Ref,
-                        public NativeMessageReceiverInterface
-{
+                        public NativeMessageReceiverInterface {
 public:
     explicit AbstractManager(std::string managerName) : m_managerName(std::move(managerName)) {}
 
@@ -154,8 +153,7 @@ public:
         if (!delegate) {
             return;
         }
-        std::vector<D*>& list =
-            moduleName.empty() ? m_generalDelegates : m_moduleDelegates[moduleName];
+        std::vector<D*>& list = moduleName.empty() ? m_generalDelegates : m_moduleDelegates[moduleName];
         if (std::find(list.begin(), list.end(), delegate) != list.end()) {
             return;
         }

@@ -22,9 +22,7 @@ void releaseSingletons();
 // The number of singletons currently listed.
 std::size_t getSingletonCount();
 
-template <typename T>
-class CCSingleton
-{
+template <typename T> class CCSingleton {
 public:
     virtual ~CCSingleton()
     {

@@ -9,9 +9,7 @@
 
 namespace qvinternal {
 
-template <typename M, typename C, typename D>
-struct ModuleDescriptor
-{
+template <typename M, typename C, typename D> struct ModuleDescriptor {
     using Factory = C* (*)(const std::string& moduleName, const std::string& backendName);
 
     ModuleDescriptor(std::string name, Factory create) : backendName(std::move(name)), factory(create) {}

@@ -2,8 +2,7 @@
 
 namespace qvinternal {
 
-std::string getOption(const ModuleOptions& options, const std::string& key,
-                      const std::string& defaultValue)
+std::string getOption(const ModuleOptions& options, const std::string& key, const std::string& defaultValue)
 {
     auto it = options.find(key);
     return it != options.end() ? it->second : defaultValue;

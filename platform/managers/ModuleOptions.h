@@ -10,8 +10,7 @@ namespace qvinternal {
 using ModuleOptions = std::map<std::string, std::string>;
 
 // The value stored under `key`, else `defaultValue`.
-std::string getOption(const ModuleOptions& options, const std::string& key,
-                      const std::string& defaultValue);
+std::string getOption(const ModuleOptions& options, const std::string& key, const std::string& defaultValue);
 
 // True exactly when the value under `key` is the text "true".
 bool getBoolOption(const ModuleOptions& options, const std::string& key);

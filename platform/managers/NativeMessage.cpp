@@ -45,8 +45,8 @@ void deliverNativeMessage(NativeMessage& message)
     if (s_receivers) {
         auto it = s_receivers->find(message.receiverId);
         if (it != s_receivers->end() && it->second) {
-            kept = it->second->onNativeMessage(message.messageId, message.sender,
-                                               message.arguments, message.dataSize, message.data);
+            kept = it->second->onNativeMessage(message.messageId, message.sender, message.arguments,
+                                               message.dataSize, message.data);
         }
     }
     if (!kept) {

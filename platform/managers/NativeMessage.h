@@ -9,20 +9,17 @@
 
 namespace qvinternal {
 
-class NativeMessageReceiverInterface
-{
+class NativeMessageReceiverInterface {
 public:
     virtual ~NativeMessageReceiverInterface() = default;
 
     // Handles one message on the main thread. Returns true when the receiver keeps `data` (a
     // block allocated with new[]); otherwise the delivery frees it.
     virtual bool onNativeMessage(int messageId, const std::string& sender,
-                                 const std::vector<std::string>& arguments, int dataSize,
-                                 char* data) = 0;
+                                 const std::vector<std::string>& arguments, int dataSize, char* data) = 0;
 };
 
-struct NativeMessage
-{
+struct NativeMessage {
     int receiverId = 0;
     int messageId = 0;
     std::string sender;

@@ -9,8 +9,7 @@ namespace {
 
 // The list is released once more by its own destructor at process end; by then it is normally
 // empty because the run loop released it after shutting down the store platform.
-struct SingletonList
-{
+struct SingletonList {
     std::vector<cocos2d::Ref*> entries;
     ~SingletonList() { releaseSingletons(); }
 };

@@ -24,8 +24,7 @@ qvinternal::AnalyticsConnector* AnalyticsManager::createDummyBackend(const std::
     return new qvinternal::AnalyticsBackendDummy(name);
 }
 
-bool AnalyticsManager::onNativeMessage(int, const std::string&, const std::vector<std::string>&,
-                                       int, char*)
+bool AnalyticsManager::onNativeMessage(int, const std::string&, const std::vector<std::string>&, int, char*)
 {
     return false;
 }

@@ -17,8 +17,7 @@ class AnalyticsManager;
 
 namespace qvinternal {
 
-class AnalyticsConnector : public AbstractBackendConnector<qvutil::AnalyticsManager>
-{
+class AnalyticsConnector : public AbstractBackendConnector<qvutil::AnalyticsManager> {
 public:
     using AbstractBackendConnector<qvutil::AnalyticsManager>::AbstractBackendConnector;
 
@@ -32,13 +31,9 @@ public:
     virtual void setScenarioId(const std::string& scenarioId) = 0;
 };
 
-class AnalyticsBackendDummy : public AnalyticsConnector
-{
+class AnalyticsBackendDummy : public AnalyticsConnector {
 public:
-    explicit AnalyticsBackendDummy(const std::string& moduleName)
-        : AnalyticsConnector(moduleName, "dummy")
-    {
-    }
+    explicit AnalyticsBackendDummy(const std::string& moduleName) : AnalyticsConnector(moduleName, "dummy") {}
 
     void startSession() override {}
     void endSession() override {}
@@ -54,18 +49,15 @@ namespace qvutil {
 
 // Analytics has no delegate callbacks; the delegate type is the engine's base object.
 class AnalyticsManager
-    : public qvinternal::AbstractManager<AnalyticsManager, qvinternal::AnalyticsConnector,
-                                         cocos2d::Ref>
-{
+    : public qvinternal::AbstractManager<AnalyticsManager, qvinternal::AnalyticsConnector, cocos2d::Ref> {
 public:
     AnalyticsManager();
 
     qvinternal::AnalyticsConnector* createDummyBackend(const std::string& name) override;
 
     // Analytics connectors send nothing back: every message is ignored.
-    bool onNativeMessage(int messageId, const std::string& sender,
-                         const std::vector<std::string>& arguments, int dataSize,
-                         char* data) override;
+    bool onNativeMessage(int messageId, const std::string& sender, const std::vector<std::string>& arguments,
+                         int dataSize, char* data) override;
 };
 
 // Reports one event through the single analytics connector when the manager is initialised;

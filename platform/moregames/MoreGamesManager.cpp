@@ -9,8 +9,7 @@ void MoreGamesBackendDummy::showMoreGames()
 {
     if (auto* manager = qvutil::MoreGamesManager::peekInstance()) {
         if (manager->getReceiverId() > 0) {
-            postNativeMessage(manager->getReceiverId(), MoreGamesClosedMessage, getName(), {}, 0,
-                              nullptr);
+            postNativeMessage(manager->getReceiverId(), MoreGamesClosedMessage, getName(), {}, 0, nullptr);
         }
     }
 }

@@ -13,8 +13,7 @@ namespace qvutil {
 
 class MoreGamesManager;
 
-class MoreGamesDelegate
-{
+class MoreGamesDelegate {
 public:
     virtual ~MoreGamesDelegate() = default;
     // The more-games offer of `moduleName` was closed (or never shown).
@@ -25,8 +24,7 @@ public:
 
 namespace qvinternal {
 
-class MoreGamesConnector : public AbstractBackendConnector<qvutil::MoreGamesManager>
-{
+class MoreGamesConnector : public AbstractBackendConnector<qvutil::MoreGamesManager> {
 public:
     using AbstractBackendConnector<qvutil::MoreGamesManager>::AbstractBackendConnector;
 
@@ -38,13 +36,9 @@ constexpr int MoreGamesClosedMessage = 0;
 
 // Shows nothing and answers "closed" through a native message, so the delegate hears it at the
 // next pump, never inside the call.
-class MoreGamesBackendDummy : public MoreGamesConnector
-{
+class MoreGamesBackendDummy : public MoreGamesConnector {
 public:
-    explicit MoreGamesBackendDummy(const std::string& moduleName)
-        : MoreGamesConnector(moduleName, "dummy")
-    {
-    }
+    explicit MoreGamesBackendDummy(const std::string& moduleName) : MoreGamesConnector(moduleName, "dummy") {}
 
     void showMoreGames() override;
 };
@@ -53,10 +47,8 @@ public:
 
 namespace qvutil {
 
-class MoreGamesManager
-    : public qvinternal::AbstractManager<MoreGamesManager, qvinternal::MoreGamesConnector,
-                                         MoreGamesDelegate>
-{
+class MoreGamesManager : public qvinternal::AbstractManager<MoreGamesManager, qvinternal::MoreGamesConnector,
+                                                            MoreGamesDelegate> {
 public:
     MoreGamesManager();
 
@@ -64,9 +56,8 @@ public:
 
     // "Closed" (message id 0) goes to the delegates of the sender module, in order; other ids
     // are ignored. A delegate may destroy the manager from its callback. Never keeps data.
-    bool onNativeMessage(int messageId, const std::string& sender,
-                         const std::vector<std::string>& arguments, int dataSize,
-                         char* data) override;
+    bool onNativeMessage(int messageId, const std::string& sender, const std::vector<std::string>& arguments,
+                         int dataSize, char* data) override;
 };
 
 } // namespace qvutil

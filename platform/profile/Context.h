@@ -10,8 +10,7 @@ namespace eco {
 class Stock;
 }
 
-class Context
-{
+class Context {
 public:
     virtual ~Context() = default;
 

@@ -24,10 +24,9 @@ const char* const kScratchSuffix = ".tmp";
 
 // Maps of profiles from versions that kept no "v": these were playable then and count as played.
 const char* const kEarlyMaps[] = {
-    "Tutorial.vhm",          "scenario_tournament.vhm", "scenario_latefall.vhm",
-    "scenario_economycrisis.vhm", "sandbox_coast.vhm",  "sandbox_riverbank.vhm",
-    "sandbox_lakeview.vhm",  "sandbox_valley.vhm",      "sandbox_delta.vhm",
-    "sandbox_cliff.vhm",
+    "Tutorial.vhm",      "scenario_tournament.vhm", "scenario_latefall.vhm", "scenario_economycrisis.vhm",
+    "sandbox_coast.vhm", "sandbox_riverbank.vhm",   "sandbox_lakeview.vhm",  "sandbox_valley.vhm",
+    "sandbox_delta.vhm", "sandbox_cliff.vhm",
 };
 
 std::string readRawBytes(const qvutil::FilePath& file)
@@ -178,8 +177,7 @@ bool UserProfile::backupFile()
     }
     const qvutil::FilePath backup = getBackupFile();
     std::string unused;
-    if (!readProfileChunk(m_profileFile, &unused) &&
-        looksLikeDamagedChunkFile(readRawBytes(m_profileFile)) &&
+    if (!readProfileChunk(m_profileFile, &unused) && looksLikeDamagedChunkFile(readRawBytes(m_profileFile)) &&
         readProfileChunk(backup, &unused)) {
         // The current file is damaged and the backup is what was loaded: keep the backup.
         return m_profileFile.remove();

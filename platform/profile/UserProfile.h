@@ -15,8 +15,7 @@
 
 namespace game {
 
-class UserProfile : public Context
-{
+class UserProfile : public Context {
 public:
     // The chunk tag and the format version the profile is written with.
     static constexpr int ChunkTag = 500;

@@ -16,17 +16,20 @@ using qvutil::SocialGamingManager;
 namespace {
 
 template <class Payload>
-void registerCallback(std::vector<std::unique_ptr<storeapi::CallbackBase>>& list, SocialGamingBackendSteam* owner,
-    void (SocialGamingBackendSteam::*handler)(const Payload&))
+void registerCallback(std::vector<std::unique_ptr<storeapi::CallbackBase>>& list,
+                      SocialGamingBackendSteam* owner,
+                      void (SocialGamingBackendSteam::*handler)(const Payload&))
 {
-    auto callback = std::make_unique<storeapi::MemberCallback<SocialGamingBackendSteam, Payload>>(owner, handler);
+    auto callback =
+        std::make_unique<storeapi::MemberCallback<SocialGamingBackendSteam, Payload>>(owner, handler);
     SteamAPI_RegisterCallback(callback.get(), Payload::callbackId);
     list.push_back(std::move(callback));
 }
 
-}  // namespace
+} // namespace
 
-SocialGamingBackendSteam::SocialGamingBackendSteam(const std::string& moduleName, const std::string& backendName)
+SocialGamingBackendSteam::SocialGamingBackendSteam(const std::string& moduleName,
+                                                   const std::string& backendName)
     : SocialGamingConnector(moduleName, backendName)
 {
     registerCallback(m_callbacks, this, &SocialGamingBackendSteam::onUserStatsReceived);
@@ -98,15 +101,16 @@ bool SocialGamingBackendSteam::init()
     // that configuration is ours to give.
     if (storeapi::UserStats* stats = SteamUserStats()) {
         for (const StoreAchievement& record : m_achievements) {
-            stats->DefineProgressAchievement(record.storeId.c_str(), record.progressStat.c_str(), record.steps);
+            stats->DefineProgressAchievement(record.storeId.c_str(), record.progressStat.c_str(),
+                                             record.steps);
         }
     }
     signIn();
     return true;
 }
 
-const SocialGamingBackendSteam::StoreAchievement* SocialGamingBackendSteam::findAchievement(
-    const std::string& gameId) const
+const SocialGamingBackendSteam::StoreAchievement*
+SocialGamingBackendSteam::findAchievement(const std::string& gameId) const
 {
     auto it = m_achievementsById.find(gameId);
     return it == m_achievementsById.end() ? nullptr : &m_achievements[it->second];
@@ -114,8 +118,8 @@ const SocialGamingBackendSteam::StoreAchievement* SocialGamingBackendSteam::find
 
 void SocialGamingBackendSteam::post(int messageId, std::vector<std::string> arguments)
 {
-    postNativeMessage(SocialGamingManager::getInstance()->getReceiverId(), messageId, getName(),
-        arguments, 0, nullptr);
+    postNativeMessage(SocialGamingManager::getInstance()->getReceiverId(), messageId, getName(), arguments, 0,
+                      nullptr);
 }
 
 void SocialGamingBackendSteam::signIn()
@@ -148,7 +152,8 @@ void SocialGamingBackendSteam::signOut()
     m_pendingUpdates.clear();
 }
 
-void SocialGamingBackendSteam::requestImage(const std::string& ownerId, int imageKind, const std::string& imageRef)
+void SocialGamingBackendSteam::requestImage(const std::string& ownerId, int imageKind,
+                                            const std::string& imageRef)
 {
     int handle = 0;
     {
@@ -163,13 +168,15 @@ void SocialGamingBackendSteam::requestImage(const std::string& ownerId, int imag
     if (imageKind == 0 && handle >= 0 && utils) {
         uint32_t width = 0;
         uint32_t height = 0;
-        if (utils->GetImageSize(handle, &width, &height) && width > 0 && height > 0
-            && uint64_t(width) * height * 4 <= uint64_t(INT_MAX)) {
+        if (utils->GetImageSize(handle, &width, &height) && width > 0 && height > 0 &&
+            uint64_t(width) * height * 4 <= uint64_t(INT_MAX)) {
             int size = static_cast<int>(width * height * 4);
             char* pixels = new char[size];
             if (utils->GetImageRGBA(handle, reinterpret_cast<uint8_t*>(pixels), size)) {
-                postNativeMessage(SocialGamingManager::getInstance()->getReceiverId(), qvutil::MsgImage, getName(),
-                    {ownerId, std::to_string(imageKind), std::to_string(width), std::to_string(height)}, size, pixels);
+                postNativeMessage(
+                    SocialGamingManager::getInstance()->getReceiverId(), qvutil::MsgImage, getName(),
+                    {ownerId, std::to_string(imageKind), std::to_string(width), std::to_string(height)}, size,
+                    pixels);
                 return;
             }
             delete[] pixels;
@@ -358,8 +365,8 @@ void SocialGamingBackendSteam::onUserStatsReceived(const storeapi::UserStatsRece
     for (StoreAchievement& record : m_achievements) {
         int32_t progress = 0;
         bool achieved = false;
-        if (stats && stats->GetStat(record.progressStat.c_str(), &progress)
-            && stats->GetAchievement(record.storeId.c_str(), &achieved)) {
+        if (stats && stats->GetStat(record.progressStat.c_str(), &progress) &&
+            stats->GetAchievement(record.storeId.c_str(), &achieved)) {
             record.progress = progress;
             record.unlocked = achieved;
         }
@@ -384,4 +391,4 @@ void SocialGamingBackendSteam::onOverlayActivated(const storeapi::GameOverlayAct
     }
 }
 
-}  // namespace qvinternal
+} // namespace qvinternal

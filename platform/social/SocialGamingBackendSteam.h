@@ -89,4 +89,4 @@ private:
     bool m_listRequested = false;
 };
 
-}  // namespace qvinternal
+} // namespace qvinternal

@@ -7,7 +7,7 @@ namespace qvinternal {
 using qvutil::SocialGamingQuest;
 
 SocialGamingConnector::SocialGamingConnector(const std::string& moduleName, const std::string& backendName,
-    const std::string& extra, int kind)
+                                             const std::string& extra, int kind)
     : AbstractBackendConnector<qvutil::SocialGamingManager>(moduleName, backendName, extra, kind)
 {
 }
@@ -39,14 +39,15 @@ const std::vector<SocialGamingQuest*>& SocialGamingConnector::getQuests()
     return m_questList;
 }
 
-void SocialGamingConnector::storeQuest(const std::string& id, const std::string& text1, const std::string& text2,
-    const std::string& text3, int64_t value1, int64_t value2, const std::string& text4, const std::string& text5,
-    int64_t, int64_t, int number, int dataSize, char* data)
+void SocialGamingConnector::storeQuest(const std::string& id, const std::string& text1,
+                                       const std::string& text2, const std::string& text3, int64_t value1,
+                                       int64_t value2, const std::string& text4, const std::string& text5,
+                                       int64_t, int64_t, int number, int dataSize, char* data)
 {
     auto it = m_quests.find(id);
     if (it == m_quests.end()) {
         auto* quest = new SocialGamingQuest(getName(), id, text1, text2, text3, value1, value2, text4, text5,
-            number, dataSize, data);
+                                            number, dataSize, data);
         quest->autorelease();
         quest->retain();
         m_quests.emplace(id, quest);
@@ -56,4 +57,4 @@ void SocialGamingConnector::storeQuest(const std::string& id, const std::string&
     m_questsChanged = true;
 }
 
-}  // namespace qvinternal
+} // namespace qvinternal

@@ -13,14 +13,14 @@
 namespace qvutil {
 class SocialGamingManager;
 class SocialGamingQuest;
-}  // namespace qvutil
+} // namespace qvutil
 
 namespace qvinternal {
 
 class SocialGamingConnector : public AbstractBackendConnector<qvutil::SocialGamingManager> {
 public:
     SocialGamingConnector(const std::string& moduleName, const std::string& backendName,
-        const std::string& extra = "", int kind = 3);
+                          const std::string& extra = "", int kind = 3);
     ~SocialGamingConnector() override;
 
     virtual void signIn() = 0;
@@ -52,8 +52,9 @@ public:
     const std::vector<qvutil::SocialGamingQuest*>& getQuests();
     // Files a new quest or updates the one with this id; the quest takes over the data block.
     void storeQuest(const std::string& id, const std::string& text1, const std::string& text2,
-        const std::string& text3, int64_t value1, int64_t value2, const std::string& text4,
-        const std::string& text5, int64_t unused1, int64_t unused2, int number, int dataSize, char* data);
+                    const std::string& text3, int64_t value1, int64_t value2, const std::string& text4,
+                    const std::string& text5, int64_t unused1, int64_t unused2, int number, int dataSize,
+                    char* data);
 
 private:
     std::map<std::string, qvutil::SocialGamingQuest*> m_quests;
@@ -65,7 +66,10 @@ private:
 // answers.
 class SocialGamingBackendDummy : public SocialGamingConnector {
 public:
-    explicit SocialGamingBackendDummy(const std::string& moduleName) : SocialGamingConnector(moduleName, "dummy") {}
+    explicit SocialGamingBackendDummy(const std::string& moduleName)
+        : SocialGamingConnector(moduleName, "dummy")
+    {
+    }
 
     void signIn() override {}
     void signOut() override {}
@@ -92,4 +96,4 @@ public:
     void clearRichPresence() override {}
 };
 
-}  // namespace qvinternal
+} // namespace qvinternal

@@ -31,12 +31,15 @@ public:
     virtual void onSignedIn(const std::string& module, SocialGamingPlayer* player) = 0;
     virtual void onSignInFailed(const std::string& module) = 0;
     virtual void onSignedOut(const std::string& module) = 0;
-    virtual void onScoreSubmitted(const std::string& module, const std::string& leaderboardId, uint64_t score) = 0;
-    virtual void onScoreSubmitFailed(const std::string& module, const std::string& leaderboardId, uint64_t score) = 0;
+    virtual void onScoreSubmitted(const std::string& module, const std::string& leaderboardId,
+                                  uint64_t score) = 0;
+    virtual void onScoreSubmitFailed(const std::string& module, const std::string& leaderboardId,
+                                     uint64_t score) = 0;
     virtual void onScoresLoaded(const std::string& module, const std::string& leaderboardId,
-        const std::vector<ScoreEntry>& scores) = 0;
+                                const std::vector<ScoreEntry>& scores) = 0;
     virtual void onScoresLoadFailed(const std::string& module, const std::string& leaderboardId) = 0;
-    virtual void onAchievementsLoaded(const std::string& module, const std::vector<AchievementEntry>& achievements) = 0;
+    virtual void onAchievementsLoaded(const std::string& module,
+                                      const std::vector<AchievementEntry>& achievements) = 0;
     virtual void onAchievementsLoadFailed(const std::string& module) = 0;
     virtual void onAchievementUnlocked(const std::string& module, const std::string& achievementId) = 0;
     virtual void onAchievementProgressStored(const std::string& module, const std::string& achievementId) = 0;
@@ -49,11 +52,12 @@ public:
     virtual void onRequestAction2Done(const std::string& module, SocialGamingRequest* request) = 0;
     virtual void onRequestAction2Failed(const std::string& module, SocialGamingRequest* request) = 0;
     virtual void onRequestListLoaded(const std::string& module, bool flag,
-        const std::vector<SocialGamingRequest*>& requests) = 0;
+                                     const std::vector<SocialGamingRequest*>& requests) = 0;
     virtual void onRequestListLoadFailed(const std::string& module, bool flag) = 0;
     virtual void onRequestAction3Done(const std::string& module, SocialGamingRequest* request) = 0;
     virtual void onRequestAction3Failed(const std::string& module, SocialGamingRequest* request) = 0;
-    virtual void onRequestList(const std::string& module, const std::vector<SocialGamingRequest*>& requests) = 0;
+    virtual void onRequestList(const std::string& module,
+                               const std::vector<SocialGamingRequest*>& requests) = 0;
     virtual void onQuestsLoaded(const std::string& module, const std::vector<SocialGamingQuest*>& quests) = 0;
     virtual void onQuestsLoadFailed(const std::string& module) = 0;
     virtual void onQuestAction1Done(const std::string& module, SocialGamingQuest* quest) = 0;
@@ -98,4 +102,4 @@ public:
     void onQuestAction2Failed(const std::string&, const std::string&) override {}
 };
 
-}  // namespace qvutil
+} // namespace qvutil

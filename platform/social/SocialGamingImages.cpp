@@ -72,7 +72,7 @@ void serveOnce(std::vector<cocos2d::Node*>& targets, cocos2d::Texture2D*& slot, 
     targets.clear();
 }
 
-}  // namespace
+} // namespace
 
 void SocialGamingPlayer::setAvatar(cocos2d::Texture2D* texture)
 {
@@ -111,8 +111,8 @@ cocos2d::Texture2D* createTextureFromImageData(const char* data, int size, int w
     // The store back end sends raw 8-bit RGBA pixels with their size; anything else is an
     // encoded image file whose format the loader detects.
     bool raw = width > 0 && height > 0 && int64_t(width) * height * 4 == size;
-    bool decoded = raw ? image->initWithRawData(bytes, size, width, height, 8)
-                       : image->initWithImageData(bytes, size);
+    bool decoded =
+        raw ? image->initWithRawData(bytes, size, width, height, 8) : image->initWithImageData(bytes, size);
     cocos2d::Texture2D* texture = nullptr;
     if (decoded) {
         texture = new cocos2d::Texture2D();
@@ -127,4 +127,4 @@ cocos2d::Texture2D* createTextureFromImageData(const char* data, int size, int w
     return texture;
 }
 
-}  // namespace qvutil
+} // namespace qvutil

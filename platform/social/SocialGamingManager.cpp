@@ -61,7 +61,7 @@ bool parseFlag(const std::string& text)
     return parseInt(text) == 1;
 }
 
-}  // namespace
+} // namespace
 
 SocialGamingManager::SocialGamingManager() : AbstractManager("SocialGamingManager")
 {
@@ -138,8 +138,7 @@ void SocialGamingManager::setRequests(const std::vector<SocialGamingRequest*>& r
     m_requestList = requests;
 }
 
-template <typename Call>
-void SocialGamingManager::tellDelegates(const std::string& sender, Call call)
+template <typename Call> void SocialGamingManager::tellDelegates(const std::string& sender, Call call)
 {
     for (SocialGamingDelegate* delegate : getDelegates(sender)) {
         call(delegate);
@@ -151,7 +150,8 @@ qvinternal::SocialGamingConnector* SocialGamingManager::connectorFor(const std::
     return isInitialized() ? getConnector(sender) : nullptr;
 }
 
-std::vector<SocialGamingRequest*> SocialGamingManager::requestsFrom(const std::vector<std::string>& arguments) const
+std::vector<SocialGamingRequest*>
+SocialGamingManager::requestsFrom(const std::vector<std::string>& arguments) const
 {
     std::vector<SocialGamingRequest*> list;
     for (size_t i = 1; i < arguments.size(); ++i) {
@@ -161,7 +161,7 @@ std::vector<SocialGamingRequest*> SocialGamingManager::requestsFrom(const std::v
 }
 
 bool SocialGamingManager::onNativeMessage(int messageId, const std::string& sender,
-    const std::vector<std::string>& args, int dataSize, char* data)
+                                          const std::vector<std::string>& args, int dataSize, char* data)
 {
     using D = SocialGamingDelegate;
     const std::string& s = sender;
@@ -253,7 +253,8 @@ bool SocialGamingManager::onNativeMessage(int messageId, const std::string& send
     case MsgAchievementsLoaded: {
         std::vector<AchievementEntry> entries;
         for (size_t i = 0; i + 3 < args.size(); i += 4) {
-            entries.push_back({args[i], parseInt(args[i + 1]), parseInt(args[i + 2]), parseFlag(args[i + 3])});
+            entries.push_back(
+                {args[i], parseInt(args[i + 1]), parseInt(args[i + 2]), parseFlag(args[i + 3])});
         }
         tellDelegates(s, [&](D* d) { d->onAchievementsLoaded(s, entries); });
         return false;
@@ -280,8 +281,8 @@ bool SocialGamingManager::onNativeMessage(int messageId, const std::string& send
         if (!connectorFor(s) || m_requests.count(arg(args, 0))) {
             return false;
         }
-        auto* request = new SocialGamingRequest(arg(args, 0), findPlayer(arg(args, 1)), parseInt(arg(args, 2)),
-            data, dataSize);
+        auto* request = new SocialGamingRequest(arg(args, 0), findPlayer(arg(args, 1)),
+                                                parseInt(arg(args, 2)), data, dataSize);
         addRequest(request);
         request->release();
         return true;
@@ -310,12 +311,24 @@ bool SocialGamingManager::onNativeMessage(int messageId, const std::string& send
         SocialGamingRequest* request = findRequest(arg(args, 0));
         tellDelegates(s, [&](D* d) {
             switch (messageId) {
-            case MsgRequestAction1Done: d->onRequestAction1Done(s, request); break;
-            case MsgRequestAction1Failed: d->onRequestAction1Failed(s, request); break;
-            case MsgRequestAction2Done: d->onRequestAction2Done(s, request); break;
-            case MsgRequestAction2Failed: d->onRequestAction2Failed(s, request); break;
-            case MsgRequestAction3Done: d->onRequestAction3Done(s, request); break;
-            default: d->onRequestAction3Failed(s, request); break;
+            case MsgRequestAction1Done:
+                d->onRequestAction1Done(s, request);
+                break;
+            case MsgRequestAction1Failed:
+                d->onRequestAction1Failed(s, request);
+                break;
+            case MsgRequestAction2Done:
+                d->onRequestAction2Done(s, request);
+                break;
+            case MsgRequestAction2Failed:
+                d->onRequestAction2Failed(s, request);
+                break;
+            case MsgRequestAction3Done:
+                d->onRequestAction3Done(s, request);
+                break;
+            default:
+                d->onRequestAction3Failed(s, request);
+                break;
             }
         });
         return false;
@@ -376,9 +389,10 @@ bool SocialGamingManager::onNativeMessage(int messageId, const std::string& send
         if (!connector) {
             return false;
         }
-        connector->storeQuest(arg(args, 0), arg(args, 1), arg(args, 2), arg(args, 3), parseSigned64(arg(args, 4)),
-            parseSigned64(arg(args, 5)), arg(args, 6), arg(args, 7), parseSigned64(arg(args, 8)),
-            parseSigned64(arg(args, 9)), parseInt(arg(args, 10)), dataSize, data);
+        connector->storeQuest(arg(args, 0), arg(args, 1), arg(args, 2), arg(args, 3),
+                              parseSigned64(arg(args, 4)), parseSigned64(arg(args, 5)), arg(args, 6),
+                              arg(args, 7), parseSigned64(arg(args, 8)), parseSigned64(arg(args, 9)),
+                              parseInt(arg(args, 10)), dataSize, data);
         return true;
     }
     case MsgQuestsLoaded: {
@@ -398,4 +412,4 @@ bool SocialGamingManager::onNativeMessage(int messageId, const std::string& send
     }
 }
 
-}  // namespace qvutil
+} // namespace qvutil

@@ -55,15 +55,16 @@ enum SocialGamingMessage : int {
     MsgQuestNotice = 35,
 };
 
-class SocialGamingManager : public qvinternal::AbstractManager<SocialGamingManager,
-                                qvinternal::SocialGamingConnector, SocialGamingDelegate> {
+class SocialGamingManager
+    : public qvinternal::AbstractManager<SocialGamingManager, qvinternal::SocialGamingConnector,
+                                         SocialGamingDelegate> {
 public:
     SocialGamingManager();
     ~SocialGamingManager() override;
 
     qvinternal::SocialGamingConnector* createDummyBackend(const std::string& moduleName) override;
     bool onNativeMessage(int messageId, const std::string& sender, const std::vector<std::string>& arguments,
-        int dataSize, char* data) override;
+                         int dataSize, char* data) override;
 
     bool isInitialised() const { return isInitialized(); }
     // The signed-in player; the module name is not consulted.
@@ -78,8 +79,7 @@ public:
     const std::vector<SocialGamingRequest*>& getRequestList() const { return m_requestList; }
 
 private:
-    template <typename Call>
-    void tellDelegates(const std::string& sender, Call call);
+    template <typename Call> void tellDelegates(const std::string& sender, Call call);
     qvinternal::SocialGamingConnector* connectorFor(const std::string& sender) const;
     std::vector<SocialGamingRequest*> requestsFrom(const std::vector<std::string>& arguments) const;
 
@@ -89,4 +89,4 @@ private:
     SocialGamingPlayer* m_localPlayer = nullptr;
 };
 
-}  // namespace qvutil
+} // namespace qvutil

@@ -23,9 +23,10 @@ void releaseTexture(cocos2d::Texture2D*& texture)
     }
 }
 
-}  // namespace
+} // namespace
 
-SocialGamingPlayer::SocialGamingPlayer(const std::string& id, const std::string& name, const std::string& avatarRef)
+SocialGamingPlayer::SocialGamingPlayer(const std::string& id, const std::string& name,
+                                       const std::string& avatarRef)
     : id(id), name(name), avatarRef(avatarRef)
 {
 }
@@ -37,7 +38,7 @@ SocialGamingPlayer::~SocialGamingPlayer()
 }
 
 SocialGamingPlayer* SocialGamingPlayer::createPlayer(const std::string& id, const std::string& name,
-    const std::string& avatarRef)
+                                                     const std::string& avatarRef)
 {
     auto* player = new SocialGamingPlayer(id, name, avatarRef);
     player->autorelease();
@@ -78,7 +79,7 @@ void SocialGamingQuest::addImage2Target(cocos2d::Node* node)
 }
 
 SocialGamingRequest::SocialGamingRequest(const std::string& id, SocialGamingPlayer* sender, int type,
-    char* data, int dataSize)
+                                         char* data, int dataSize)
     : id(id), type(type), sender(sender), data(data), dataSize(dataSize)
 {
     if (sender) {
@@ -102,17 +103,19 @@ void SocialGamingRequest::setPlayerState(const std::string& playerId, int state,
     entry.flag = flag;
 }
 
-SocialGamingQuest::SocialGamingQuest(const std::string& module, const std::string& id, const std::string& text1,
-    const std::string& text2, const std::string& text3, int64_t value1, int64_t value2, const std::string& text4,
-    const std::string& text5, int number, int dataSize, char* data)
+SocialGamingQuest::SocialGamingQuest(const std::string& module, const std::string& id,
+                                     const std::string& text1, const std::string& text2,
+                                     const std::string& text3, int64_t value1, int64_t value2,
+                                     const std::string& text4, const std::string& text5, int number,
+                                     int dataSize, char* data)
     : module(module), id(id), text1(text1), text2(text2), text3(text3), value1(value1), value2(value2),
       text4(text4), text5(text5), number(number), dataSize(dataSize), data(data)
 {
 }
 
 void SocialGamingQuest::updateQuest(const std::string& newText1, const std::string& newText2,
-    const std::string& newText3, int64_t newValue1, int64_t newValue2, int newNumber, int newDataSize,
-    char* newData)
+                                    const std::string& newText3, int64_t newValue1, int64_t newValue2,
+                                    int newNumber, int newDataSize, char* newData)
 {
     text1 = newText1;
     text2 = newText2;
@@ -127,4 +130,4 @@ void SocialGamingQuest::updateQuest(const std::string& newText1, const std::stri
     dataSize = newDataSize;
 }
 
-}  // namespace qvutil
+} // namespace qvutil

@@ -13,7 +13,7 @@
 namespace cocos2d {
 class Node;
 class Texture2D;
-}  // namespace cocos2d
+} // namespace cocos2d
 
 namespace qvutil {
 
@@ -24,7 +24,7 @@ public:
 
     // A new player with one reference, put in the current autorelease pool.
     static SocialGamingPlayer* createPlayer(const std::string& id, const std::string& name,
-        const std::string& avatarRef);
+                                            const std::string& avatarRef);
 
     // Shows the texture in every avatar target (scaled to fit, centred); null removes the shown
     // avatar (the child with tag 1). Without targets the texture is not kept.
@@ -48,7 +48,8 @@ public:
     };
 
     // Retains the sender; takes over the data block (allocated with new[]).
-    SocialGamingRequest(const std::string& id, SocialGamingPlayer* sender, int type, char* data, int dataSize);
+    SocialGamingRequest(const std::string& id, SocialGamingPlayer* sender, int type, char* data,
+                        int dataSize);
     ~SocialGamingRequest() override;
 
     void setPlayerState(const std::string& playerId, int state, bool flag);
@@ -65,14 +66,15 @@ class SocialGamingQuest : public cocos2d::Ref {
 public:
     // Takes over the data block (allocated with new[]).
     SocialGamingQuest(const std::string& module, const std::string& id, const std::string& text1,
-        const std::string& text2, const std::string& text3, int64_t value1, int64_t value2,
-        const std::string& text4, const std::string& text5, int number, int dataSize, char* data);
+                      const std::string& text2, const std::string& text3, int64_t value1, int64_t value2,
+                      const std::string& text4, const std::string& text5, int number, int dataSize,
+                      char* data);
     ~SocialGamingQuest() override;
 
     // Replaces the texts 1 to 3, the values, the number and the data (the old block is freed);
     // texts 4 and 5 and the images stay.
     void updateQuest(const std::string& text1, const std::string& text2, const std::string& text3,
-        int64_t value1, int64_t value2, int number, int dataSize, char* data);
+                     int64_t value1, int64_t value2, int number, int dataSize, char* data);
 
     // Serve every waiting node once with the texture and empty the waiting list; null removes
     // the shown image (tag 1) from the waiting nodes and keeps the previous texture.
@@ -104,4 +106,4 @@ public:
 // (the engine's image loader detects the format). The texture is autoreleased.
 cocos2d::Texture2D* createTextureFromImageData(const char* data, int size, int width = 0, int height = 0);
 
-}  // namespace qvutil
+} // namespace qvutil

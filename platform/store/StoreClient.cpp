@@ -57,8 +57,7 @@ UserStats g_userStats;
 char g_crashPath[4096];
 char g_crashComment[512];
 
-template <class Payload>
-void queueCallback(const Payload& payload)
+template <class Payload> void queueCallback(const Payload& payload)
 {
     state().queue.push_back({Payload::callbackId, std::make_shared<Payload>(payload)});
 }
@@ -93,7 +92,8 @@ void loadStats(ClientState& s)
     qvutil::InputStreamHandle in = statsFile().openInputStream();
     if (!in.isOpen()) {
         // A save interrupted between moving the old file aside and moving the new one in.
-        in = qvutil::FilePath(std::string(offline::kStatsFileName) + ".bak", qvutil::SaveData).openInputStream();
+        in = qvutil::FilePath(std::string(offline::kStatsFileName) + ".bak", qvutil::SaveData)
+                 .openInputStream();
     }
     if (!in.isOpen()) {
         return;
@@ -190,7 +190,7 @@ void unlockReached(ClientState& s, const std::string& statName, int32_t value)
     }
 }
 
-}  // namespace
+} // namespace
 
 bool User::BLoggedOn() const
 {
@@ -348,9 +348,9 @@ int pendingCallbackCount()
     return static_cast<int>(state().queue.size());
 }
 
-}  // namespace offline
+} // namespace offline
 
-}  // namespace storeapi
+} // namespace storeapi
 
 using storeapi::state;
 
@@ -389,8 +389,10 @@ void SteamAPI_RunCallbacks()
             }
         }
         for (storeapi::CallbackBase* callback : targets) {
-            bool stillRegistered = std::any_of(s.registered.begin(), s.registered.end(),
-                [&](const auto& entry) { return entry.first == callback && entry.second == queued.id; });
+            bool stillRegistered =
+                std::any_of(s.registered.begin(), s.registered.end(), [&](const auto& entry) {
+                    return entry.first == callback && entry.second == queued.id;
+                });
             if (stillRegistered) {
                 callback->run(queued.payload.get());
             }
@@ -451,7 +453,7 @@ void writeNumber(int fd, uint32_t value)
     writeAll(fd, text, static_cast<size_t>(n));
 }
 
-}  // namespace
+} // namespace
 
 void SteamAPI_WriteMiniDump(uint32_t code, void*, uint32_t buildId)
 {
@@ -491,8 +493,8 @@ void SteamAPI_UnregisterCallback(storeapi::CallbackBase* callback)
 {
     auto& registered = state().registered;
     registered.erase(std::remove_if(registered.begin(), registered.end(),
-                         [&](const auto& entry) { return entry.first == callback; }),
-        registered.end());
+                                    [&](const auto& entry) { return entry.first == callback; }),
+                     registered.end());
 }
 
 storeapi::User* SteamUser()

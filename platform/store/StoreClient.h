@@ -52,8 +52,7 @@ public:
 };
 
 // Binds a member function of an object to one payload type.
-template <class Owner, class Payload>
-class MemberCallback : public CallbackBase {
+template <class Owner, class Payload> class MemberCallback : public CallbackBase {
 public:
     using Handler = void (Owner::*)(const Payload&);
     MemberCallback(Owner* owner, Handler handler) : m_owner(owner), m_handler(handler) {}
@@ -130,9 +129,9 @@ void setLoggedOn(bool loggedOn);
 std::string getRichPresence(const std::string& key);
 // Callbacks queued and not yet run.
 int pendingCallbackCount();
-}  // namespace offline
+} // namespace offline
 
-}  // namespace storeapi
+} // namespace storeapi
 
 // Starts the offline client: the user is logged on; nothing is loaded before the first
 // statistics request. Returns true (also when already running).

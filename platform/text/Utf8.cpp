@@ -77,4 +77,4 @@ void appendUtf8(unsigned int codePoint, std::string& out)
     }
 }
 
-}  // namespace qvutil
+} // namespace qvutil

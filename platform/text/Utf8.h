@@ -19,4 +19,4 @@ std::u32string decodeUtf8(const std::string& text);
 // input carry characters of the basic plane only).
 void appendUtf8(unsigned int codePoint, std::string& out);
 
-}  // namespace qvutil
+} // namespace qvutil

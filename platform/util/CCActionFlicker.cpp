@@ -27,4 +27,4 @@ void CCActionFlicker::update(float)
     }
 }
 
-}  // namespace qvutil
+} // namespace qvutil

@@ -23,4 +23,4 @@ private:
     bool m_phase = false;
 };
 
-}  // namespace qvutil
+} // namespace qvutil

@@ -14,4 +14,4 @@ std::string formatTimestamp(int64_t time100ns)
     return qvplatform::formatTimestamp(time100ns);
 }
 
-}  // namespace qvutil
+} // namespace qvutil

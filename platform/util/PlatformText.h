@@ -11,4 +11,4 @@ std::string getKeyName(int virtualKey);
 // Local date and time of a time in 100-nanosecond units since 1970.
 std::string formatTimestamp(int64_t time100ns);
 
-}  // namespace qvutil
+} // namespace qvutil

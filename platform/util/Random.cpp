@@ -54,8 +54,8 @@ int randomInt(int n)
 {
     const int64_t product = static_cast<int64_t>(globalRandom.nextUInt32()) * n;
     // floor(product / 2^32), also for a negative n.
-    const int64_t scaled = product >= 0 ? product / 4294967296LL
-                                        : -((-product + 4294967295LL) / 4294967296LL);
+    const int64_t scaled =
+        product >= 0 ? product / 4294967296LL : -((-product + 4294967295LL) / 4294967296LL);
     return static_cast<int>(scaled);
 }
 
@@ -72,4 +72,4 @@ float randomGaussian()
     return static_cast<float>(x * factor);
 }
 
-}  // namespace qvutil
+} // namespace qvutil

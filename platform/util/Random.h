@@ -39,4 +39,4 @@ int randomInt(int n);
 // A standard normal value from globalRandom (polar method).
 float randomGaussian();
 
-}  // namespace qvutil
+} // namespace qvutil

@@ -133,7 +133,8 @@ size_t distinctColours(Display* dpy, Window window)
     if (right <= left || bottom <= top) {
         return 0;
     }
-    XImage* image = XGetImage(dpy, root, left, top, unsigned(right - left), unsigned(bottom - top), AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(dpy, root, left, top, unsigned(right - left), unsigned(bottom - top), AllPlanes, ZPixmap);
     if (!image) {
         return 0;
     }
@@ -177,7 +178,7 @@ bool waitForExit(pid_t pid, std::chrono::seconds timeout, int& status)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 TEST(GameStart, ReachesAWindowThatShowsAPictureAndClosesCleanly)
 {
@@ -242,6 +243,7 @@ TEST(GameStart, ReachesAWindowThatShowsAPictureAndClosesCleanly)
     guard.release();
     XCloseDisplay(dpy);
     ASSERT_TRUE(exited) << "the game did not close after the window's close request";
-    ASSERT_TRUE(WIFEXITED(status)) << "the game ended on signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the game ended on signal "
+                                   << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }

@@ -56,4 +56,4 @@ uint32_t GlTestContext::pixel(int x, int y) const
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
 
-}  // namespace vhtest
+} // namespace vhtest

@@ -32,4 +32,4 @@ private:
     int m_height;
 };
 
-}  // namespace vhtest
+} // namespace vhtest

@@ -17,7 +17,7 @@ std::string makeTempDir()
     return pattern;
 }
 
-}  // namespace
+} // namespace
 
 TempDir::TempDir() : m_path(makeTempDir()) {}
 
@@ -47,4 +47,4 @@ TempSaveRoot::~TempSaveRoot()
     std::filesystem::remove_all(m_path, ec);
 }
 
-}  // namespace vhtest
+} // namespace vhtest

@@ -35,4 +35,4 @@ private:
     std::string m_path;
 };
 
-}  // namespace vhtest
+} // namespace vhtest

@@ -152,4 +152,4 @@ Registrar::Registrar(const char* name, GenerateFn fn)
     registry().push_back({name, std::move(fn)});
 }
 
-}  // namespace assetgen
+} // namespace assetgen

@@ -14,7 +14,7 @@ namespace assetgen {
 struct Raster {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> pixels;  // width * height * 4, rows top to bottom
+    std::vector<uint8_t> pixels; // width * height * 4, rows top to bottom
 
     Raster() = default;
     Raster(int w, int h, uint32_t rgba = 0);
@@ -67,9 +67,9 @@ struct Generator {
 };
 std::vector<Generator>& registry();
 
-}  // namespace assetgen
+} // namespace assetgen
 
 #define ASSETGEN_CONCAT_INNER(a, b) a##b
 #define ASSETGEN_CONCAT(a, b) ASSETGEN_CONCAT_INNER(a, b)
-#define ASSETGEN_REGISTER(name, fn) \
+#define ASSETGEN_REGISTER(name, fn)                                                                          \
     static const ::assetgen::Registrar ASSETGEN_CONCAT(assetgenRegistrar_, __LINE__)(name, fn)

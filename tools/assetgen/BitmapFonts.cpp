@@ -36,12 +36,12 @@ std::vector<uint32_t> characterSet()
         codes.push_back(c);
     }
     for (uint32_t c = 0xA0; c <= 0x17F; ++c) {
-        if (c != 0xAD) {  // the label draws the soft hyphen with "-"
+        if (c != 0xAD) { // the label draws the soft hyphen with "-"
             codes.push_back(c);
         }
     }
-    for (uint32_t c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Au, 0x201Cu, 0x201Du, 0x201Eu,
-                       0x2022u, 0x2026u, 0x2039u, 0x203Au, 0x20ACu, 0x2122u, 0xFFFDu}) {
+    for (uint32_t c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Au, 0x201Cu, 0x201Du, 0x201Eu, 0x2022u,
+                       0x2026u, 0x2039u, 0x203Au, 0x20ACu, 0x2122u, 0xFFFDu}) {
         codes.push_back(c);
     }
     return codes;
@@ -111,8 +111,8 @@ bool generateNotoSerif(assetgen::Context& ctx)
     int charCount = 0;
     std::vector<uint32_t> present;
 
-    auto addChar = [&](uint32_t code, int x, int y, int w, int h, int xoffset, int yoffset,
-                       int xadvance, int channel) {
+    auto addChar = [&](uint32_t code, int x, int y, int w, int h, int xoffset, int yoffset, int xadvance,
+                       int channel) {
         char line[256];
         std::snprintf(line, sizeof line,
                       "char id=%u x=%d y=%d width=%d height=%d xoffset=%d yoffset=%d "
@@ -174,15 +174,15 @@ bool generateNotoSerif(assetgen::Context& ctx)
         for (uint32_t first : present) {
             for (uint32_t second : present) {
                 FT_Vector k;
-                if (FT_Get_Kerning(face, FT_Get_Char_Index(face, first),
-                                   FT_Get_Char_Index(face, second), FT_KERNING_UNSCALED, &k) != 0) {
+                if (FT_Get_Kerning(face, FT_Get_Char_Index(face, first), FT_Get_Char_Index(face, second),
+                                   FT_KERNING_UNSCALED, &k) != 0) {
                     continue;
                 }
                 const int amount = quarter(double(k.x) * kRenderHeight / face->units_per_EM);
                 if (amount != 0) {
                     char line[96];
-                    std::snprintf(line, sizeof line, "kerning first=%u second=%u amount=%d\n",
-                                  first, second, amount);
+                    std::snprintf(line, sizeof line, "kerning first=%u second=%u amount=%d\n", first, second,
+                                  amount);
                     kernings += line;
                     ++kerningCount;
                 }
@@ -211,6 +211,6 @@ bool generateNotoSerif(assetgen::Context& ctx)
     return ctx.writePng("fonts/NotoSerif_0.png", page) && ctx.writeText("fonts/NotoSerif.fnt", text);
 }
 
-}  // namespace
+} // namespace
 
 ASSETGEN_REGISTER("font_noto_serif", generateNotoSerif);

@@ -36,7 +36,7 @@ bool generateWindowIcon(assetgen::Context& ctx)
     return ctx.writePng("images/hud/window_icon.png", r);
 }
 
-}  // namespace
+} // namespace
 
 ASSETGEN_REGISTER("hud_cursor", generateCursor);
 ASSETGEN_REGISTER("hud_window_icon", generateWindowIcon);

@@ -19,12 +19,12 @@ enum Category : uint16_t {
     kUnused = 0,
     kEndOfText = 1,
     kStartOfText = 2,
-    kLetter = 3,   // anything not listed below
+    kLetter = 3, // anything not listed below
     kSpace = 4,
     kHyphen = 5,
     kIdeograph = 6,
-    kClose = 7,    // no break before
-    kOpen = 8,     // no break after
+    kClose = 7, // no break before
+    kOpen = 8,  // no break after
     kCategoryCount = 9,
 };
 
@@ -36,48 +36,111 @@ struct Range {
 
 // Later entries win over earlier ones.
 const Range kRanges[] = {
-    {0x0009, 0x000D, kSpace}, {0x0020, 0x0020, kSpace}, {0x2000, 0x200B, kSpace},
+    {0x0009, 0x000D, kSpace},
+    {0x0020, 0x0020, kSpace},
+    {0x2000, 0x200B, kSpace},
     {0x3000, 0x3000, kSpace},
-    {0x002D, 0x002D, kHyphen}, {0x00AD, 0x00AD, kHyphen}, {0x2010, 0x2010, kHyphen},
+    {0x002D, 0x002D, kHyphen},
+    {0x00AD, 0x00AD, kHyphen},
+    {0x2010, 0x2010, kHyphen},
     {0x2012, 0x2014, kHyphen},
-    {0x3040, 0x30FF, kIdeograph}, {0x31F0, 0x31FF, kIdeograph}, {0x3400, 0x4DBF, kIdeograph},
-    {0x4E00, 0x9FFF, kIdeograph}, {0xAC00, 0xD7AF, kIdeograph}, {0xF900, 0xFAFF, kIdeograph},
-    {0xFF66, 0xFF9F, kIdeograph}, {0x20000, 0x3FFFF, kIdeograph},
-    {0x0021, 0x0021, kClose}, {0x0029, 0x0029, kClose}, {0x002C, 0x002C, kClose},
-    {0x002E, 0x002E, kClose}, {0x003A, 0x003B, kClose}, {0x003F, 0x003F, kClose},
-    {0x005D, 0x005D, kClose}, {0x007D, 0x007D, kClose}, {0x00BB, 0x00BB, kClose},
-    {0x2019, 0x2019, kClose}, {0x201D, 0x201D, kClose}, {0x2025, 0x2026, kClose},
-    {0x203A, 0x203A, kClose}, {0x3001, 0x3002, kClose}, {0x3009, 0x3009, kClose},
-    {0x300B, 0x300B, kClose}, {0x300D, 0x300D, kClose}, {0x300F, 0x300F, kClose},
-    {0x3011, 0x3011, kClose}, {0x3015, 0x3015, kClose}, {0x3017, 0x3017, kClose},
-    {0x3019, 0x3019, kClose}, {0x301B, 0x301B, kClose}, {0x3005, 0x3005, kClose},
-    {0x309D, 0x309E, kClose}, {0x30FB, 0x30FE, kClose}, {0xFF01, 0xFF01, kClose},
-    {0xFF09, 0xFF09, kClose}, {0xFF0C, 0xFF0C, kClose}, {0xFF0E, 0xFF0E, kClose},
-    {0xFF1A, 0xFF1B, kClose}, {0xFF1F, 0xFF1F, kClose}, {0xFF3D, 0xFF3D, kClose},
-    {0xFF5D, 0xFF5D, kClose}, {0xFF61, 0xFF61, kClose}, {0xFF63, 0xFF65, kClose},
+    {0x3040, 0x30FF, kIdeograph},
+    {0x31F0, 0x31FF, kIdeograph},
+    {0x3400, 0x4DBF, kIdeograph},
+    {0x4E00, 0x9FFF, kIdeograph},
+    {0xAC00, 0xD7AF, kIdeograph},
+    {0xF900, 0xFAFF, kIdeograph},
+    {0xFF66, 0xFF9F, kIdeograph},
+    {0x20000, 0x3FFFF, kIdeograph},
+    {0x0021, 0x0021, kClose},
+    {0x0029, 0x0029, kClose},
+    {0x002C, 0x002C, kClose},
+    {0x002E, 0x002E, kClose},
+    {0x003A, 0x003B, kClose},
+    {0x003F, 0x003F, kClose},
+    {0x005D, 0x005D, kClose},
+    {0x007D, 0x007D, kClose},
+    {0x00BB, 0x00BB, kClose},
+    {0x2019, 0x2019, kClose},
+    {0x201D, 0x201D, kClose},
+    {0x2025, 0x2026, kClose},
+    {0x203A, 0x203A, kClose},
+    {0x3001, 0x3002, kClose},
+    {0x3009, 0x3009, kClose},
+    {0x300B, 0x300B, kClose},
+    {0x300D, 0x300D, kClose},
+    {0x300F, 0x300F, kClose},
+    {0x3011, 0x3011, kClose},
+    {0x3015, 0x3015, kClose},
+    {0x3017, 0x3017, kClose},
+    {0x3019, 0x3019, kClose},
+    {0x301B, 0x301B, kClose},
+    {0x3005, 0x3005, kClose},
+    {0x309D, 0x309E, kClose},
+    {0x30FB, 0x30FE, kClose},
+    {0xFF01, 0xFF01, kClose},
+    {0xFF09, 0xFF09, kClose},
+    {0xFF0C, 0xFF0C, kClose},
+    {0xFF0E, 0xFF0E, kClose},
+    {0xFF1A, 0xFF1B, kClose},
+    {0xFF1F, 0xFF1F, kClose},
+    {0xFF3D, 0xFF3D, kClose},
+    {0xFF5D, 0xFF5D, kClose},
+    {0xFF61, 0xFF61, kClose},
+    {0xFF63, 0xFF65, kClose},
     // Small kana and the prolonged sound mark do not start a line either.
-    {0x3041, 0x3041, kClose}, {0x3043, 0x3043, kClose}, {0x3045, 0x3045, kClose},
-    {0x3047, 0x3047, kClose}, {0x3049, 0x3049, kClose}, {0x3063, 0x3063, kClose},
-    {0x3083, 0x3083, kClose}, {0x3085, 0x3085, kClose}, {0x3087, 0x3087, kClose},
-    {0x308E, 0x308E, kClose}, {0x30A1, 0x30A1, kClose}, {0x30A3, 0x30A3, kClose},
-    {0x30A5, 0x30A5, kClose}, {0x30A7, 0x30A7, kClose}, {0x30A9, 0x30A9, kClose},
-    {0x30C3, 0x30C3, kClose}, {0x30E3, 0x30E3, kClose}, {0x30E5, 0x30E5, kClose},
-    {0x30E7, 0x30E7, kClose}, {0x30EE, 0x30EE, kClose}, {0x30F5, 0x30F6, kClose},
-    {0x0028, 0x0028, kOpen}, {0x005B, 0x005B, kOpen}, {0x007B, 0x007B, kOpen},
-    {0x00A1, 0x00A1, kOpen}, {0x00AB, 0x00AB, kOpen}, {0x00BF, 0x00BF, kOpen},
-    {0x2018, 0x2018, kOpen}, {0x201C, 0x201C, kOpen}, {0x201E, 0x201E, kOpen},
-    {0x2039, 0x2039, kOpen}, {0x3008, 0x3008, kOpen}, {0x300A, 0x300A, kOpen},
-    {0x300C, 0x300C, kOpen}, {0x300E, 0x300E, kOpen}, {0x3010, 0x3010, kOpen},
-    {0x3014, 0x3014, kOpen}, {0x3016, 0x3016, kOpen}, {0x3018, 0x3018, kOpen},
-    {0x301A, 0x301A, kOpen}, {0xFF08, 0xFF08, kOpen}, {0xFF3B, 0xFF3B, kOpen},
-    {0xFF5B, 0xFF5B, kOpen}, {0xFF62, 0xFF62, kOpen},
+    {0x3041, 0x3041, kClose},
+    {0x3043, 0x3043, kClose},
+    {0x3045, 0x3045, kClose},
+    {0x3047, 0x3047, kClose},
+    {0x3049, 0x3049, kClose},
+    {0x3063, 0x3063, kClose},
+    {0x3083, 0x3083, kClose},
+    {0x3085, 0x3085, kClose},
+    {0x3087, 0x3087, kClose},
+    {0x308E, 0x308E, kClose},
+    {0x30A1, 0x30A1, kClose},
+    {0x30A3, 0x30A3, kClose},
+    {0x30A5, 0x30A5, kClose},
+    {0x30A7, 0x30A7, kClose},
+    {0x30A9, 0x30A9, kClose},
+    {0x30C3, 0x30C3, kClose},
+    {0x30E3, 0x30E3, kClose},
+    {0x30E5, 0x30E5, kClose},
+    {0x30E7, 0x30E7, kClose},
+    {0x30EE, 0x30EE, kClose},
+    {0x30F5, 0x30F6, kClose},
+    {0x0028, 0x0028, kOpen},
+    {0x005B, 0x005B, kOpen},
+    {0x007B, 0x007B, kOpen},
+    {0x00A1, 0x00A1, kOpen},
+    {0x00AB, 0x00AB, kOpen},
+    {0x00BF, 0x00BF, kOpen},
+    {0x2018, 0x2018, kOpen},
+    {0x201C, 0x201C, kOpen},
+    {0x201E, 0x201E, kOpen},
+    {0x2039, 0x2039, kOpen},
+    {0x3008, 0x3008, kOpen},
+    {0x300A, 0x300A, kOpen},
+    {0x300C, 0x300C, kOpen},
+    {0x300E, 0x300E, kOpen},
+    {0x3010, 0x3010, kOpen},
+    {0x3014, 0x3014, kOpen},
+    {0x3016, 0x3016, kOpen},
+    {0x3018, 0x3018, kOpen},
+    {0x301A, 0x301A, kOpen},
+    {0xFF08, 0xFF08, kOpen},
+    {0xFF3B, 0xFF3B, kOpen},
+    {0xFF5B, 0xFF5B, kOpen},
+    {0xFF62, 0xFF62, kOpen},
 };
 
 // The rule source kept in the file for reference; the iterator never reads it.
 const char kRuleSource[] =
     "# A line may begin after spaces and after hyphens, and before and after ideographs.\n"
     "# No line begins with closing punctuation; no line ends with opening punctuation.\n"
-    "$Segment = ($Open* ($Letter | $Close)+ $Close* | $Open* $Ideograph $Close*) ($Hyphen+ $Close*)? $Space*;\n";
+    "$Segment = ($Open* ($Letter | $Close)+ $Close* | $Open* $Ideograph $Close*) ($Hyphen+ $Close*)? "
+    "$Space*;\n";
 
 // States of the forward machine. 0 stops, 1 starts; the others accept: the text read so far
 // may be followed by a break.
@@ -101,26 +164,40 @@ struct Transition {
 
 // Every transition not listed goes to kStop, i.e. a break before that character.
 const Transition kTransitions[] = {
-    {kStart, kLetter, kWord}, {kStart, kSpace, kAfterSpace}, {kStart, kHyphen, kAfterHyphen},
-    {kStart, kIdeograph, kAfterIdeograph}, {kStart, kClose, kAfterClose},
+    {kStart, kLetter, kWord},
+    {kStart, kSpace, kAfterSpace},
+    {kStart, kHyphen, kAfterHyphen},
+    {kStart, kIdeograph, kAfterIdeograph},
+    {kStart, kClose, kAfterClose},
     {kStart, kOpen, kAfterOpen},
 
-    {kWord, kLetter, kWord}, {kWord, kClose, kAfterClose}, {kWord, kHyphen, kAfterHyphen},
-    {kWord, kSpace, kAfterSpace}, {kWord, kOpen, kAfterOpen},
+    {kWord, kLetter, kWord},
+    {kWord, kClose, kAfterClose},
+    {kWord, kHyphen, kAfterHyphen},
+    {kWord, kSpace, kAfterSpace},
+    {kWord, kOpen, kAfterOpen},
 
-    {kAfterHyphen, kHyphen, kAfterHyphen}, {kAfterHyphen, kClose, kAfterClose},
+    {kAfterHyphen, kHyphen, kAfterHyphen},
+    {kAfterHyphen, kClose, kAfterClose},
     {kAfterHyphen, kSpace, kAfterSpace},
 
-    {kAfterSpace, kSpace, kAfterSpace}, {kAfterSpace, kClose, kAfterClose},
+    {kAfterSpace, kSpace, kAfterSpace},
+    {kAfterSpace, kClose, kAfterClose},
 
-    {kAfterIdeograph, kClose, kAfterClose}, {kAfterIdeograph, kSpace, kAfterSpace},
+    {kAfterIdeograph, kClose, kAfterClose},
+    {kAfterIdeograph, kSpace, kAfterSpace},
 
-    {kAfterClose, kClose, kAfterClose}, {kAfterClose, kSpace, kAfterSpace},
-    {kAfterClose, kHyphen, kAfterHyphen}, {kAfterClose, kLetter, kWord},
+    {kAfterClose, kClose, kAfterClose},
+    {kAfterClose, kSpace, kAfterSpace},
+    {kAfterClose, kHyphen, kAfterHyphen},
+    {kAfterClose, kLetter, kWord},
 
-    {kAfterOpen, kLetter, kWord}, {kAfterOpen, kIdeograph, kAfterIdeograph},
-    {kAfterOpen, kOpen, kAfterOpen}, {kAfterOpen, kClose, kAfterClose},
-    {kAfterOpen, kSpace, kAfterSpace}, {kAfterOpen, kHyphen, kAfterHyphen},
+    {kAfterOpen, kLetter, kWord},
+    {kAfterOpen, kIdeograph, kAfterIdeograph},
+    {kAfterOpen, kOpen, kAfterOpen},
+    {kAfterOpen, kClose, kAfterClose},
+    {kAfterOpen, kSpace, kAfterSpace},
+    {kAfterOpen, kHyphen, kAfterHyphen},
 };
 
 // Code points from here on all share one category (the trie's high value).
@@ -177,7 +254,7 @@ std::vector<uint8_t> buildTrie()
     constexpr int kBmpIndex = 2048;
     constexpr int kLeadIndex = 32;
     constexpr int kUtf8Index = 32;
-    constexpr int kIndex1Start = kBmpIndex + kLeadIndex + kUtf8Index;  // 2112
+    constexpr int kIndex1Start = kBmpIndex + kLeadIndex + kUtf8Index; // 2112
     constexpr int kIndex1Count = int(kHighStart >> 11) - (0x10000 >> 11);
     const uint16_t errorValue = kLetter;
     const uint16_t highValue = kLetter;
@@ -239,7 +316,7 @@ std::vector<uint8_t> buildTrie()
     }
 
     size_t indexLength = kIndex1Start + kIndex1Count + index2Blocks.size() * kIndex2Block;
-    indexLength = (indexLength + 3) & ~size_t(3);  // data offsets are stored divided by 4
+    indexLength = (indexLength + 3) & ~size_t(3); // data offsets are stored divided by 4
     auto shifted = [&](uint32_t dataOffset) { return uint16_t((indexLength + dataOffset) >> 2); };
 
     std::vector<uint16_t> index(indexLength, 0);
@@ -260,11 +337,11 @@ std::vector<uint8_t> buildTrie()
     }
 
     ByteWriter w;
-    w.u32(0x54726932);  // "Tri2"
-    w.u16(0);           // 16-bit values
+    w.u32(0x54726932); // "Tri2"
+    w.u16(0);          // 16-bit values
     w.u16(uint16_t(indexLength));
     w.u16(uint16_t(data.size() >> 2));
-    w.u16(0xFFFF);      // no null index-2 block
+    w.u16(0xFFFF); // no null index-2 block
     w.u16(0);
     w.u16(uint16_t(kHighStart >> 11));
     for (uint16_t v : index) {
@@ -284,7 +361,7 @@ std::vector<uint8_t> buildStateTable(bool forward)
     std::vector<int16_t> rows(size_t(states) * rowLength, 0);
     if (forward) {
         for (int s = kWord; s < kStateCount; ++s) {
-            rows[size_t(s) * rowLength] = -1;  // accepting
+            rows[size_t(s) * rowLength] = -1; // accepting
         }
         for (const Transition& t : kTransitions) {
             rows[size_t(t.from) * rowLength + 4 + t.category] = t.to;
@@ -293,7 +370,7 @@ std::vector<uint8_t> buildStateTable(bool forward)
     ByteWriter w;
     w.u32(uint32_t(states));
     w.u32(uint32_t(rowLength * 2));
-    w.u32(0);  // flags: the start of the text is not a category of its own
+    w.u32(0); // flags: the start of the text is not a category of its own
     w.u32(0);
     for (int16_t v : rows) {
         w.u16(uint16_t(v));
@@ -309,11 +386,11 @@ std::vector<uint8_t> compileRules()
     out.u16(dataHeaderLength);
     out.u8(0xDA);
     out.u8(0x27);
-    out.u16(20);  // size of the information block
+    out.u16(20); // size of the information block
     out.u16(0);
-    out.u8(0);    // little-endian
-    out.u8(0);    // ASCII family
-    out.u8(2);    // size of a UTF-16 unit
+    out.u8(0); // little-endian
+    out.u8(0); // ASCII family
+    out.u8(2); // size of a UTF-16 unit
     out.u8(0);
     for (char ch : std::string("Brk ")) {
         out.u8(uint8_t(ch));
@@ -369,6 +446,6 @@ bool generateLineBreakRules(assetgen::Context& ctx)
     return !bytes.empty() && ctx.writeFile("framework/l10n/line.brk", bytes);
 }
 
-}  // namespace
+} // namespace
 
 ASSETGEN_REGISTER("line_break_rules", generateLineBreakRules);

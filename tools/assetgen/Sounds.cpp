@@ -82,7 +82,7 @@ bool generateEffects(assetgen::Context& ctx)
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 ASSETGEN_REGISTER("sounds_music", generateMusic);
 ASSETGEN_REGISTER("sounds_effects", generateEffects);

@@ -20,16 +20,16 @@ using assetgen::rgba;
 const std::map<std::string, std::vector<std::string>>& glyphPatterns()
 {
     static const std::map<std::string, std::vector<std::string>> patterns = {
-        {"0", {"###", "#.#", "#.#", "#.#", "###"}},  {"1", {".#.", "##.", ".#.", ".#.", "###"}},
-        {"2", {"###", "..#", "###", "#..", "###"}},  {"3", {"###", "..#", ".##", "..#", "###"}},
-        {"4", {"#.#", "#.#", "###", "..#", "..#"}},  {"5", {"###", "#..", "###", "..#", "###"}},
-        {"6", {"###", "#..", "###", "#.#", "###"}},  {"7", {"###", "..#", ".#.", ".#.", ".#."}},
-        {"8", {"###", "#.#", "###", "#.#", "###"}},  {"9", {"###", "#.#", "###", "..#", "###"}},
-        {"period", {"...", "...", "...", "...", ".#."}}, {"colon", {"...", ".#.", "...", ".#.", "..."}},
-        {"comma", {"...", "...", "...", ".#.", "#.."}},  {"equal", {"...", "###", "...", "###", "..."}},
-        {"minus", {"...", "...", "###", "...", "..."}},  {"plus", {"...", ".#.", "###", ".#.", "..."}},
+        {"0", {"###", "#.#", "#.#", "#.#", "###"}},        {"1", {".#.", "##.", ".#.", ".#.", "###"}},
+        {"2", {"###", "..#", "###", "#..", "###"}},        {"3", {"###", "..#", ".##", "..#", "###"}},
+        {"4", {"#.#", "#.#", "###", "..#", "..#"}},        {"5", {"###", "#..", "###", "..#", "###"}},
+        {"6", {"###", "#..", "###", "#.#", "###"}},        {"7", {"###", "..#", ".#.", ".#.", ".#."}},
+        {"8", {"###", "#.#", "###", "#.#", "###"}},        {"9", {"###", "#.#", "###", "..#", "###"}},
+        {"period", {"...", "...", "...", "...", ".#."}},   {"colon", {"...", ".#.", "...", ".#.", "..."}},
+        {"comma", {"...", "...", "...", ".#.", "#.."}},    {"equal", {"...", "###", "...", "###", "..."}},
+        {"minus", {"...", "...", "###", "...", "..."}},    {"plus", {"...", ".#.", "###", ".#.", "..."}},
         {"multiply", {"...", "#.#", ".#.", "#.#", "..."}}, {"x", {"...", "#.#", ".#.", "#.#", "..."}},
-        {"percent", {"#.#", "..#", ".#.", "#..", "#.#"}}, {"slash", {"..#", "..#", ".#.", "#..", "#.."}},
+        {"percent", {"#.#", "..#", ".#.", "#..", "#.#"}},  {"slash", {"..#", "..#", ".#.", "#..", "#.."}},
         {"infinite", {"...", "###", "#.#", "###", "..."}},
     };
     return patterns;
@@ -41,15 +41,16 @@ struct SheetSprite {
     int x, y, w, h;
 };
 
-std::string simpleXml(const std::string& imageName, int width, int height, const std::vector<SheetSprite>& sprites)
+std::string simpleXml(const std::string& imageName, int width, int height,
+                      const std::vector<SheetSprite>& sprites)
 {
     std::ostringstream out;
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out << "<TextureAtlas imagePath=\"" << imageName << "\" width=\"" << width << "\" height=\"" << height
         << "\">\n";
     for (const auto& s : sprites) {
-        out << "    <sprite n=\"" << s.name << "\" x=\"" << s.x << "\" y=\"" << s.y << "\" w=\"" << s.w << "\" h=\""
-            << s.h << "\"/>\n";
+        out << "    <sprite n=\"" << s.name << "\" x=\"" << s.x << "\" y=\"" << s.y << "\" w=\"" << s.w
+            << "\" h=\"" << s.h << "\"/>\n";
     }
     out << "</TextureAtlas>\n";
     return out.str();
@@ -62,7 +63,8 @@ struct AtlasRegion {
     bool rotated = false;
 };
 
-std::string textAtlas(const std::string& pageName, int width, int height, const std::vector<AtlasRegion>& regions)
+std::string textAtlas(const std::string& pageName, int width, int height,
+                      const std::vector<AtlasRegion>& regions)
 {
     std::ostringstream out;
     out << "\n" << pageName << "\n";
@@ -102,9 +104,11 @@ bool generateHudFont(assetgen::Context& ctx)
         x += glyphW + 2;
     }
     // Icons placed inside value texts with "{name}".
-    const std::vector<std::pair<std::string, uint32_t>> icons = {
-        {"coin", rgba(240, 200, 40)}, {"wood", rgba(150, 100, 50)}, {"stone", rgba(150, 150, 150)},
-        {"townsfolk", rgba(90, 140, 220)}, {"star", rgba(250, 230, 90)}};
+    const std::vector<std::pair<std::string, uint32_t>> icons = {{"coin", rgba(240, 200, 40)},
+                                                                 {"wood", rgba(150, 100, 50)},
+                                                                 {"stone", rgba(150, 150, 150)},
+                                                                 {"townsfolk", rgba(90, 140, 220)},
+                                                                 {"star", rgba(250, 230, 90)}};
     x = 0;
     for (const auto& icon : icons) {
         Raster image(12, 12, 0);
@@ -114,8 +118,8 @@ bool generateHudFont(assetgen::Context& ctx)
         sprites.push_back({icon.first + ".png", x, 16, 12, 12});
         x += 14;
     }
-    return ctx.writePng("images/hud/fonts.png", sheet)
-           && ctx.writeText("images/hud/fonts.xml", simpleXml("fonts.png", sheet.width, sheet.height, sprites));
+    return ctx.writePng("images/hud/fonts.png", sheet) &&
+           ctx.writeText("images/hud/fonts.xml", simpleXml("fonts.png", sheet.width, sheet.height, sprites));
 }
 
 // A row of frames of one small figure in changing colours, for frame animations.
@@ -150,8 +154,8 @@ bool generateAnimationSheets(assetgen::Context& ctx)
         streak.fillRect(2, 0, 4, 16, rgba(255, 220, 120));
         sheet.blit(streak, 0, 16);
         regions.push_back({"sparkle_streak.png", 0, 16, 16, 8, true});
-        ok = ok && ctx.writePng("images/fx/sparkle.png", sheet)
-             && ctx.writeText("images/fx/sparkle.atlas", textAtlas("sparkle.png", 64, 64, regions));
+        ok = ok && ctx.writePng("images/fx/sparkle.png", sheet) &&
+             ctx.writeText("images/fx/sparkle.atlas", textAtlas("sparkle.png", 64, 64, regions));
     }
     {
         // Chicken: simple XML sheet, idle and peck frames.
@@ -160,11 +164,12 @@ bool generateAnimationSheets(assetgen::Context& ctx)
         for (int i = 0; i < 4; ++i) {
             const bool peck = i >= 2;
             sheet.blit(frameImage(24, 24, peck ? rgba(235, 225, 200) : rgba(250, 245, 235), i), i * 26, 0);
-            sprites.push_back({std::string(peck ? "chicken_peck_" : "chicken_idle_") + std::to_string(i % 2) + ".png",
-                               i * 26, 0, 24, 24});
+            sprites.push_back(
+                {std::string(peck ? "chicken_peck_" : "chicken_idle_") + std::to_string(i % 2) + ".png",
+                 i * 26, 0, 24, 24});
         }
-        ok = ok && ctx.writePng("images/animals/chicken.png", sheet)
-             && ctx.writeText("images/animals/chicken.xml", simpleXml("chicken.png", 128, 64, sprites));
+        ok = ok && ctx.writePng("images/animals/chicken.png", sheet) &&
+             ctx.writeText("images/animals/chicken.xml", simpleXml("chicken.png", 128, 64, sprites));
     }
     {
         // Herb garden: a bed whose plants grow in three stages of two frames each.
@@ -182,12 +187,13 @@ bool generateAnimationSheets(assetgen::Context& ctx)
                 }
                 const int index = s * 2 + f;
                 sheet.blit(bed, index * 42, 0);
-                sprites.push_back({std::string("herbgarden_00_") + stages[s] + "_" + std::to_string(f) + ".png",
-                                   index * 42, 0, 40, 32});
+                sprites.push_back(
+                    {std::string("herbgarden_00_") + stages[s] + "_" + std::to_string(f) + ".png", index * 42,
+                     0, 40, 32});
             }
         }
-        ok = ok && ctx.writePng("images/buildings/herbgarden.png", sheet)
-             && ctx.writeText("images/buildings/herbgarden.xml", simpleXml("herbgarden.png", 256, 64, sprites));
+        ok = ok && ctx.writePng("images/buildings/herbgarden.png", sheet) &&
+             ctx.writeText("images/buildings/herbgarden.xml", simpleXml("herbgarden.png", 256, 64, sprites));
     }
     return ok;
 }
@@ -201,7 +207,8 @@ struct SkeletonPart {
 };
 
 // Packs the parts side by side into one page and writes "<base>.png" and "<base>.atlas".
-bool writeSkeletonAtlas(assetgen::Context& ctx, const std::string& base, const std::vector<SkeletonPart>& parts)
+bool writeSkeletonAtlas(assetgen::Context& ctx, const std::string& base,
+                        const std::vector<SkeletonPart>& parts)
 {
     int width = 2;
     int height = 2;
@@ -229,7 +236,8 @@ bool writeSkeletonAtlas(assetgen::Context& ctx, const std::string& base, const s
     }
     const auto slash = base.rfind('/');
     const std::string pageName = base.substr(slash + 1) + ".png";
-    return ctx.writePng(base + ".png", page) && ctx.writeText(base + ".atlas", textAtlas(pageName, pageW, pageH, regions));
+    return ctx.writePng(base + ".png", page) &&
+           ctx.writeText(base + ".atlas", textAtlas(pageName, pageW, pageH, regions));
 }
 
 bool generateLevelUp(assetgen::Context& ctx)
@@ -304,7 +312,8 @@ bool generateLevelUp(assetgen::Context& ctx)
 bool generateMenuLogo(assetgen::Context& ctx)
 {
     if (!writeSkeletonAtlas(ctx, "images/menu/menu_logo",
-                            {{"logo", 200, 80, rgba(60, 90, 150)}, {"logo_win", 200, 80, rgba(200, 160, 50)},
+                            {{"logo", 200, 80, rgba(60, 90, 150)},
+                             {"logo_win", 200, 80, rgba(200, 160, 50)},
                              {"shine", 24, 80, rgba(255, 255, 255, 140)}})) {
         return false;
     }
@@ -396,7 +405,7 @@ bool generateKoEffect(assetgen::Context& ctx)
     return ctx.writeText("images/fx/ko_fx.json", json);
 }
 
-}  // namespace
+} // namespace
 
 ASSETGEN_REGISTER("hud_sprite_font", generateHudFont);
 ASSETGEN_REGISTER("animation_sheets", generateAnimationSheets);

@@ -192,7 +192,8 @@ std::vector<double> vorbisWindow()
 }
 
 // Forward MDCT of one windowed block, scaled to match the decoder's unscaled inverse transform.
-void forwardMdct(const std::vector<double>& input, const std::vector<double>& cosTable, std::vector<double>& out)
+void forwardMdct(const std::vector<double>& input, const std::vector<double>& cosTable,
+                 std::vector<double>& out)
 {
     for (int k = 0; k < kHalf; ++k) {
         double sum = 0;
@@ -296,7 +297,7 @@ private:
     std::vector<uint8_t> m_out;
 };
 
-}  // namespace
+} // namespace
 
 std::vector<uint8_t> encodeOggVorbis(const PcmChannels& channels, int sampleRate)
 {
@@ -333,7 +334,8 @@ std::vector<uint8_t> encodeOggVorbis(const PcmChannels& channels, int sampleRate
         for (int c = 0; c < channelCount; ++c) {
             for (int n = 0; n < kBlockSize; ++n) {
                 long index = long(j - 1) * kHalf + n;
-                double sample = (index >= 0 && size_t(index) < length) ? channels[size_t(c)][size_t(index)] : 0.0;
+                double sample =
+                    (index >= 0 && size_t(index) < length) ? channels[size_t(c)][size_t(index)] : 0.0;
                 input[n] = sample * window[n];
             }
             forwardMdct(input, cosTable, coefficients[size_t(j)][size_t(c)]);
@@ -425,4 +427,4 @@ std::vector<float> makeTone(float frequency, float seconds, int sampleRate, floa
     return samples;
 }
 
-}  // namespace assetgen
+} // namespace assetgen

@@ -18,4 +18,4 @@ std::vector<uint8_t> encodeOggVorbis(const PcmChannels& channels, int sampleRate
 // A sine tone of the given frequency and amplitude with short fade-in and fade-out ramps.
 std::vector<float> makeTone(float frequency, float seconds, int sampleRate, float amplitude = 0.5f);
 
-}  // namespace assetgen
+} // namespace assetgen

@@ -11,8 +11,7 @@
 
 namespace glimmerix {
 
-template <typename T>
-class ChangeValueAction : public cocos2d::ActionInterval {
+template <typename T> class ChangeValueAction : public cocos2d::ActionInterval {
 public:
     using Setter = std::function<void(T)>;
 
@@ -59,4 +58,4 @@ protected:
     Setter _setter;
 };
 
-}  // namespace glimmerix
+} // namespace glimmerix

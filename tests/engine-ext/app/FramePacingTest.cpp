@@ -10,8 +10,7 @@ namespace {
 
 TEST(FramePacingTest, FrameIntervalIsTruncatedFromTheRefreshRate)
 {
-    struct Case
-    {
+    struct Case {
         int refresh;
         int intervalMs;
     };
@@ -23,8 +22,7 @@ TEST(FramePacingTest, FrameIntervalIsTruncatedFromTheRefreshRate)
 
 TEST(FramePacingTest, AnimationIntervalPicksSwapIntervalOrLimiter)
 {
-    struct Case
-    {
+    struct Case {
         float interval;
         int refresh;
         int intervalMs;
@@ -76,8 +74,7 @@ TEST(FramePacingTest, LimiterSleepsTheRestOfTheIntervalOnly)
 
 // An application without a window: the run loop's frame interval state as setAnimationInterval
 // leaves it.
-class PacedApplication : public cocos2d::Application
-{
+class PacedApplication : public cocos2d::Application {
 public:
     bool applicationDidFinishLaunching() override { return true; }
     void applicationDidEnterBackground() override {}
@@ -87,8 +84,7 @@ public:
     bool limiter() const { return _frameLimiter; }
 };
 
-class ApplicationIntervalTest : public ::testing::Test
-{
+class ApplicationIntervalTest : public ::testing::Test {
 protected:
     void SetUp() override { cocos2d::setRefreshRateOverride(60); }
     void TearDown() override { cocos2d::setRefreshRateOverride(0); }

@@ -21,8 +21,7 @@ namespace {
 
 using cocos2d::GLFWView;
 
-class CountingApplication : public cocos2d::Application
-{
+class CountingApplication : public cocos2d::Application {
 public:
     bool applicationDidFinishLaunching() override { return true; }
     void applicationDidEnterBackground() override { ++background; }
@@ -39,8 +38,7 @@ std::string point(const cocos2d::Vec2& p)
     return out.str();
 }
 
-class GLFWViewTest : public ::testing::Test
-{
+class GLFWViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -73,11 +71,11 @@ protected:
     void recordEvents()
     {
         cocos2d::EventDispatcher* dispatcher = director->getEventDispatcher();
-        for (const char* name :
-             {cocos2d::EVENT_GLVIEW_WINDOW_RESIZED, cocos2d::EVENT_GLVIEW_WINDOW_FOCUSED,
-              cocos2d::EVENT_GLVIEW_WINDOW_UNFOCUSED, cocos2d::EVENT_GLVIEW_WINDOW_CLOSING,
-              cocos2d::EVENT_COME_TO_BACKGROUND, cocos2d::EVENT_COME_TO_FOREGROUND}) {
-            dispatcher->addCustomEventListener(name, [this](cocos2d::EventCustom* e) { log.push_back(e->getEventName()); });
+        for (const char* name : {cocos2d::EVENT_GLVIEW_WINDOW_RESIZED, cocos2d::EVENT_GLVIEW_WINDOW_FOCUSED,
+                                 cocos2d::EVENT_GLVIEW_WINDOW_UNFOCUSED, cocos2d::EVENT_GLVIEW_WINDOW_CLOSING,
+                                 cocos2d::EVENT_COME_TO_BACKGROUND, cocos2d::EVENT_COME_TO_FOREGROUND}) {
+            dispatcher->addCustomEventListener(
+                name, [this](cocos2d::EventCustom* e) { log.push_back(e->getEventName()); });
         }
         dispatcher->addCustomEventListener(cocos2d::EVENT_CHARACTER_INPUT, [this](cocos2d::EventCustom* e) {
             log.push_back("text " + *static_cast<std::string*>(e->getUserData()));
@@ -85,7 +83,8 @@ protected:
 
         auto* mouse = cocos2d::EventListenerMouse::create();
         auto describe = [this](const char* what, cocos2d::EventMouse* e) {
-            log.push_back(std::string(what) + " " + std::to_string(int(e->getMouseButton())) + " " + point(e->getLocation()));
+            log.push_back(std::string(what) + " " + std::to_string(int(e->getMouseButton())) + " " +
+                          point(e->getLocation()));
         };
         mouse->onMouseDown = [describe](cocos2d::EventMouse* e) { describe("down", e); };
         mouse->onMouseUp = [describe](cocos2d::EventMouse* e) { describe("up", e); };
@@ -160,7 +159,8 @@ TEST_F(GLFWViewTest, SwitchesBetweenTheFourModes)
     largestMode(&largestWidth, &largestHeight);
 
     view->setWindowMode(3, -1, -1);
-    EXPECT_TRUE(view->getFrameSize().equals(cocos2d::Size(float(largestWidth * 3 / 4), float(largestHeight * 3 / 4))));
+    EXPECT_TRUE(view->getFrameSize().equals(
+        cocos2d::Size(float(largestWidth * 3 / 4), float(largestHeight * 3 / 4))));
     EXPECT_EQ(glfwGetWindowAttrib(view->getWindow(), GLFW_RESIZABLE), GLFW_TRUE);
     EXPECT_EQ(glfwGetWindowAttrib(view->getWindow(), GLFW_DECORATED), GLFW_TRUE);
 
@@ -216,17 +216,9 @@ TEST_F(GLFWViewTest, LeftButtonIsATouchAndMouseEventsCarryDesignPositions)
     GLFWView::onGLFWScroll(view->getWindow(), 0.0, 2.0);
 
     const std::vector<std::string> expected = {
-        "move -1 (50,215)",
-        "touch began (50,215)",
-        "down 0 (50,215)",
-        "touch moved (100,190)",
-        "move 0 (100,190)",
-        "touch ended (100,190)",
-        "up 0 (100,190)",
-        "down 1 (100,190)",
-        "move 1 (101,190)",
-        "up 1 (101,190)",
-        "scroll -2 (101,190)",
+        "move -1 (50,215)", "touch began (50,215)",  "down 0 (50,215)",     "touch moved (100,190)",
+        "move 0 (100,190)", "touch ended (100,190)", "up 0 (100,190)",      "down 1 (100,190)",
+        "move 1 (101,190)", "up 1 (101,190)",        "scroll -2 (101,190)",
     };
     EXPECT_EQ(log, expected);
     EXPECT_FALSE(view->isCaptured());
@@ -301,7 +293,8 @@ TEST_F(GLFWViewTest, MinimiseAndRestorePauseAndResumeOnce)
     EXPECT_TRUE(director->isNextDeltaTimeZero());
     EXPECT_EQ(app.foreground, 1);
 
-    const std::vector<std::string> expected = {cocos2d::EVENT_COME_TO_BACKGROUND, cocos2d::EVENT_COME_TO_FOREGROUND};
+    const std::vector<std::string> expected = {cocos2d::EVENT_COME_TO_BACKGROUND,
+                                               cocos2d::EVENT_COME_TO_FOREGROUND};
     EXPECT_EQ(log, expected);
 }
 
@@ -326,10 +319,12 @@ TEST_F(GLFWViewTest, CursorAndIconTakeImagesAndIgnoreEmptyOnes)
 TEST_F(GLFWViewTest, AnExceptionFromAListenerDoesNotUnwindThroughGlfwAndLeavesThePollInstead)
 {
     auto* keys = cocos2d::EventListenerKeyboard::create();
-    keys->onKeyPressed = [](cocos2d::EventKeyboard::KeyCode, cocos2d::Event*) { throw std::runtime_error("key"); };
+    keys->onKeyPressed = [](cocos2d::EventKeyboard::KeyCode, cocos2d::Event*) {
+        throw std::runtime_error("key");
+    };
     director->getEventDispatcher()->addEventListenerWithFixedPriority(keys, 2);
-    director->getEventDispatcher()->addCustomEventListener(cocos2d::EVENT_GLVIEW_WINDOW_CLOSING,
-                                                           [](cocos2d::EventCustom*) { throw std::logic_error("close"); });
+    director->getEventDispatcher()->addCustomEventListener(
+        cocos2d::EVENT_GLVIEW_WINDOW_CLOSING, [](cocos2d::EventCustom*) { throw std::logic_error("close"); });
 
     // The functions GLFW itself calls for this window (GLFW is C: nothing may unwind through it).
     GLFWwindow* window = view->getWindow();

@@ -21,8 +21,7 @@ TEST(KeyCodeMapTest, TableHasEveryKeyPairInOrder)
 TEST(KeyCodeMapTest, KeysMapToTheEngineKeyOfTheSameNameWithTheDocumentedFolds)
 {
     KeyCodeMap::rebuild();
-    struct Case
-    {
+    struct Case {
         int glfwKey;
         K keyCode;
     };
@@ -75,8 +74,7 @@ TEST(KeyCodeMapTest, NameLookUpFindsTheFirstPairOfAnEngineKey)
 
 TEST(CharacterInputTest, CodeUnitsBecomeUtf8AndEditingKeyCodePointsAreDropped)
 {
-    struct Case
-    {
+    struct Case {
         unsigned int codePoint;
         bool hasText;
         std::string utf8;
@@ -99,7 +97,8 @@ TEST(CharacterInputTest, CodeUnitsBecomeUtf8AndEditingKeyCodePointsAreDropped)
     };
     for (const Case& c : cases) {
         std::string text = "stale";
-        EXPECT_EQ(cocos2d::GLFWView::characterToUtf8(c.codePoint, &text), c.hasText) << std::hex << c.codePoint;
+        EXPECT_EQ(cocos2d::GLFWView::characterToUtf8(c.codePoint, &text), c.hasText)
+            << std::hex << c.codePoint;
         EXPECT_EQ(text, c.utf8) << std::hex << c.codePoint;
     }
 }

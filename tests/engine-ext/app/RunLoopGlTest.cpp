@@ -11,15 +11,13 @@ namespace {
 
 bool g_singletonReleased = false;
 
-class ShellSingleton : public qvutil::CCSingleton<ShellSingleton>, public cocos2d::Ref
-{
+class ShellSingleton : public qvutil::CCSingleton<ShellSingleton>, public cocos2d::Ref {
 public:
     ~ShellSingleton() override { g_singletonReleased = true; }
 };
 
 // Runs a scene and pops it after a few frames, as the main menu's quit does.
-class PoppingApplication : public cocos2d::Application
-{
+class PoppingApplication : public cocos2d::Application {
 public:
     bool applicationDidFinishLaunching() override
     {

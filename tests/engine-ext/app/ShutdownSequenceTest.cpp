@@ -16,14 +16,12 @@ namespace {
 std::vector<std::string> g_events;
 
 template <int N>
-class RecordedSingleton : public qvutil::CCSingleton<RecordedSingleton<N>>, public cocos2d::Ref
-{
+class RecordedSingleton : public qvutil::CCSingleton<RecordedSingleton<N>>, public cocos2d::Ref {
 public:
     ~RecordedSingleton() override { g_events.push_back("singleton " + std::to_string(N)); }
 };
 
-class RecordingApplication : public cocos2d::Application
-{
+class RecordingApplication : public cocos2d::Application {
 public:
     bool applicationDidFinishLaunching() override { return true; }
     void applicationDidEnterBackground() override {}
@@ -62,8 +60,7 @@ TEST(ShutdownSequenceTest, RunsTheHookFirstThenDirectorStoreAndSingletonsLastFir
     EXPECT_EQ(RecordedSingleton<2>::peekInstance(), nullptr);
 }
 
-class ThrowingApplication : public RecordingApplication
-{
+class ThrowingApplication : public RecordingApplication {
 public:
     void applicationWillTerminate() override { throw std::runtime_error("hook failed"); }
 };

@@ -15,8 +15,7 @@ using rendertest::near;
 
 namespace {
 
-class PixelBufferTest : public sheettest::EngineFixture {
-};
+class PixelBufferTest : public sheettest::EngineFixture {};
 
 GLint boundUnpackBuffer()
 {
@@ -25,7 +24,7 @@ GLint boundUnpackBuffer()
     return bound;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(PixelBufferTest, TextureUploadReadsTheMappedBuffer)
 {

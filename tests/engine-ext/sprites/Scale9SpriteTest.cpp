@@ -33,7 +33,8 @@ protected:
 
     SpriteFrame* frame(int w, int h, const std::string& key)
     {
-        return SpriteFrame::createWithTexture(texture(Pixels(w, h, kRed), key), Rect(0, 0, float(w), float(h)));
+        return SpriteFrame::createWithTexture(texture(Pixels(w, h, kRed), key),
+                                              Rect(0, 0, float(w), float(h)));
     }
 
     static void expectRect(const Rect& actual, const Rect& expected)
@@ -45,7 +46,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Scale9SpriteTest, CapInsetsBecomeTheCentreRectangle)
 {
@@ -55,9 +56,9 @@ TEST_F(Scale9SpriteTest, CapInsetsBecomeTheCentreRectangle)
         float left, right, top, bottom;
     };
     const Case cases[] = {
-        {Rect::ZERO, Rect(10, 10, 10, 10), 10, 10, 10, 10},      // thirds
+        {Rect::ZERO, Rect(10, 10, 10, 10), 10, 10, 10, 10}, // thirds
         {Rect(5, 6, 10, 12), Rect(5, 6, 10, 12), 5, 15, 6, 12},
-        {Rect(40, 5, 50, 5), Rect(0, 5, 1, 5), 0, 29, 5, 20},     // beyond the image
+        {Rect(40, 5, 50, 5), Rect(0, 5, 1, 5), 0, 29, 5, 20}, // beyond the image
     };
     SpriteFrame* f = frame(30, 30, "thirty");
     for (const Case& c : cases) {
@@ -74,8 +75,8 @@ TEST_F(Scale9SpriteTest, CapInsetsBecomeTheCentreRectangle)
 
 TEST_F(Scale9SpriteTest, TrimmedFrameInsetsAreMovedIntoTheTrimmedImage)
 {
-    SpriteFrame* trimmed = SpriteFrame::createWithTexture(texture(Pixels(30, 30, kRed), "trimmed"),
-                                                          Rect(0, 0, 30, 30), false, Vec2::ZERO, Size(40, 40));
+    SpriteFrame* trimmed = SpriteFrame::createWithTexture(
+        texture(Pixels(30, 30, kRed), "trimmed"), Rect(0, 0, 30, 30), false, Vec2::ZERO, Size(40, 40));
     Scale9Sprite* sprite = Scale9Sprite::createWithSpriteFrame(trimmed, Rect(10, 10, 20, 20));
     ASSERT_NE(sprite, nullptr);
     expectRect(sprite->getCenterRect(), Rect(5, 5, 20, 20));
@@ -141,8 +142,8 @@ TEST_F(Scale9SpriteTest, CornersKeepTheirSizeWhenStretched)
     }
     Texture2D* tex = texture(pixels, "nine");
     tex->setAliasTexParameters();
-    Scale9Sprite* sprite = Scale9Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(tex, Rect(0, 0, 9, 9)),
-                                                               Rect(3, 3, 3, 3));
+    Scale9Sprite* sprite = Scale9Sprite::createWithSpriteFrame(
+        SpriteFrame::createWithTexture(tex, Rect(0, 0, 9, 9)), Rect(3, 3, 3, 3));
     ASSERT_NE(sprite, nullptr);
     sprite->setAnchorPoint(Vec2::ZERO);
     sprite->setPosition(10, 10);

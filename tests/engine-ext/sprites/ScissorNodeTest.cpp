@@ -34,7 +34,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ScissorNodeTest, ClipsItsSubtreeToItsRectangle)
 {
@@ -60,7 +60,7 @@ TEST_F(ScissorNodeTest, NestedNodesClipToTheIntersection)
 {
     Node* root = Node::create();
     glimmerix::ScissorNode* outer = clip(10, 10, 100, 100);
-    glimmerix::ScissorNode* inner = clip(50, 50, 100, 100);  // world (60, 60) to (160, 160)
+    glimmerix::ScissorNode* inner = clip(50, 50, 100, 100); // world (60, 60) to (160, 160)
     root->addChild(outer);
     outer->addChild(inner);
     fill(inner);
@@ -82,7 +82,7 @@ TEST_F(ScissorNodeTest, ScaleOfTheNodeAndItsAncestorsApplies)
 {
     Node* parent = Node::create();
     parent->setScale(0.5f);
-    glimmerix::ScissorNode* node = clip(40, 40, 60, 60);  // world origin (20, 20), scale 2 * 0.5
+    glimmerix::ScissorNode* node = clip(40, 40, 60, 60); // world origin (20, 20), scale 2 * 0.5
     node->setScale(2.0f);
     parent->addChild(node);
     fill(node);

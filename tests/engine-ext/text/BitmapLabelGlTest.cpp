@@ -98,7 +98,7 @@ protected:
 
 vhtest::GlTestContext* BitmapLabelGlTest::s_context = nullptr;
 
-}  // namespace
+} // namespace
 
 TEST_F(BitmapLabelGlTest, DrawsTextInsideItsContentBox)
 {

@@ -23,7 +23,7 @@ std::vector<uint8_t> disc(int w, int h, float radius)
     return pixels;
 }
 
-}  // namespace
+} // namespace
 
 TEST(DistanceField, EncodesTheSpreadOntoBytes)
 {
@@ -31,8 +31,8 @@ TEST(DistanceField, EncodesTheSpreadOntoBytes)
     EXPECT_EQ(DistanceField::encode(100.0f), 255);
     EXPECT_EQ(DistanceField::encode(-40.0f), 0);
     EXPECT_EQ(DistanceField::encode(0.0f), 127);
-    EXPECT_GT(DistanceField::encode(1.0f), 127);  // inside lies above 127
-    EXPECT_EQ(DistanceField::fieldSize(10), 18);   // (10 + 64) / 4
+    EXPECT_GT(DistanceField::encode(1.0f), 127); // inside lies above 127
+    EXPECT_EQ(DistanceField::fieldSize(10), 18); // (10 + 64) / 4
 }
 
 TEST(DistanceField, FastFieldEqualsTheWindowSearch)
@@ -44,21 +44,20 @@ TEST(DistanceField, FastFieldEqualsTheWindowSearch)
     };
     std::vector<Shape> shapes;
     shapes.push_back({disc(50, 70, 20.0f), 50, 70});
-    shapes.push_back({std::vector<uint8_t>(30 * 20, 192), 30, 20});  // inside up to the border
-    shapes.push_back({std::vector<uint8_t>(9 * 9, 127), 9, 9});      // 127 is outside
-    shapes.push_back({disc(120, 12, 200.0f), 120, 12});              // wider than the spread
+    shapes.push_back({std::vector<uint8_t>(30 * 20, 192), 30, 20}); // inside up to the border
+    shapes.push_back({std::vector<uint8_t>(9 * 9, 127), 9, 9});     // 127 is outside
+    shapes.push_back({disc(120, 12, 200.0f), 120, 12});             // wider than the spread
     for (uint32_t code : {uint32_t('g'), uint32_t('W'), uint32_t('@')}) {
         qvplatform::GlyphBitmapInfo info;
         const uint8_t* bitmap = qvplatform::renderGlyphBitmap(code, &info);
         ASSERT_NE(bitmap, nullptr);
-        shapes.push_back({std::vector<uint8_t>(bitmap, bitmap + info.width * info.height),
-                          info.width, info.height});
+        shapes.push_back(
+            {std::vector<uint8_t>(bitmap, bitmap + info.width * info.height), info.width, info.height});
     }
     for (size_t i = 0; i < shapes.size(); ++i) {
         const Shape& s = shapes[i];
         const DistanceField fast = DistanceField::build(s.pixels.data(), s.width, s.height);
-        const DistanceField reference =
-            DistanceField::buildReference(s.pixels.data(), s.width, s.height);
+        const DistanceField reference = DistanceField::buildReference(s.pixels.data(), s.width, s.height);
         ASSERT_EQ(fast.width, DistanceField::fieldSize(s.width));
         ASSERT_EQ(fast.height, DistanceField::fieldSize(s.height));
         EXPECT_EQ(fast.pixels, reference.pixels) << "shape " << i;

@@ -28,12 +28,11 @@ protected:
     vhtest::TempDir dir;
 };
 
-const char* kHeader =
-    "info face=\"Test\" size=32 bold=0 padding=4,4,4,4 spacing=2,2\n"
-    "common lineHeight=40 base=30 scaleW=256 scaleH=256 pages=1\n"
-    "page id=0 file=\"test_0.png\"\n";
+const char* kHeader = "info face=\"Test\" size=32 bold=0 padding=4,4,4,4 spacing=2,2\n"
+                      "common lineHeight=40 base=30 scaleW=256 scaleH=256 pages=1\n"
+                      "page id=0 file=\"test_0.png\"\n";
 
-}  // namespace
+} // namespace
 
 TEST_F(FontFileTest, ReadsGlyphsWithPaddingApplied)
 {
@@ -57,26 +56,24 @@ TEST_F(FontFileTest, ReadsGlyphsWithPaddingApplied)
     EXPECT_EQ(a->height, 40);
     EXPECT_EQ(a->xOffset, -2);
     EXPECT_EQ(a->yOffset, -3);
-    EXPECT_EQ(a->xAdvance, 28);  // the label's pen advance is 28 - 2 x 4 = 20
+    EXPECT_EQ(a->xAdvance, 28); // the label's pen advance is 28 - 2 x 4 = 20
     EXPECT_EQ(a->padding, 4);
     EXPECT_EQ(a->channel, 2);
     EXPECT_EQ(a->size, 32);
     EXPECT_EQ(a->lineHeight, 40);
     EXPECT_EQ(a->base, 30);
-    EXPECT_FALSE(font.isLoaded());  // no page texture without loading pages
+    EXPECT_FALSE(font.isLoaded()); // no page texture without loading pages
 }
 
 TEST_F(FontFileTest, CountLinesDoNotMatterAndLaterLinesReplaceEarlierOnes)
 {
-    const std::string body =
-        "char id=66 x=1 width=5 height=6 xadvance=7\n"
-        "char id=66 x=2 width=5 height=6 xadvance=9\n"
-        "kerning first=65 second=66 amount=-1\n"
-        "kerning first=65 second=66 amount=-3\n"
-        "char id=67 x=3";  // the last line has no line feed
+    const std::string body = "char id=66 x=1 width=5 height=6 xadvance=7\n"
+                             "char id=66 x=2 width=5 height=6 xadvance=9\n"
+                             "kerning first=65 second=66 amount=-1\n"
+                             "kerning first=65 second=66 amount=-3\n"
+                             "char id=67 x=3"; // the last line has no line feed
     BitmapFontData with;
-    with.parse(write("with.fnt", std::string(kHeader) + "chars count=3\nkernings count=2\n" + body),
-               false);
+    with.parse(write("with.fnt", std::string(kHeader) + "chars count=3\nkernings count=2\n" + body), false);
     BitmapFontData without;
     without.parse(write("without.fnt", std::string(kHeader) + body), false);
 
@@ -87,7 +84,7 @@ TEST_F(FontFileTest, CountLinesDoNotMatterAndLaterLinesReplaceEarlierOnes)
         EXPECT_EQ(font->getKerning('A', 'B'), -3);
         EXPECT_EQ(font->getKerning('B', 'A'), 0);
         ASSERT_NE(font->findGlyph('C'), nullptr);
-        EXPECT_EQ(font->findGlyph('C')->width, 0);  // missing keys stay 0
+        EXPECT_EQ(font->findGlyph('C')->width, 0); // missing keys stay 0
     }
 }
 

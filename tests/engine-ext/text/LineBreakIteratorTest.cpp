@@ -22,8 +22,7 @@ std::vector<uint8_t> ruleFileBytes()
 
 uint32_t readU32(const std::vector<uint8_t>& b, size_t at)
 {
-    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
-           uint32_t(b[at + 3]) << 24;
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
 }
 
 void writeU32(std::vector<uint8_t>& b, size_t at, uint32_t v)
@@ -64,7 +63,7 @@ protected:
     LineBreakIterator iterator;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(LineBreakTest, BreaksFollowTheRules)
 {
@@ -78,11 +77,11 @@ TEST_F(LineBreakTest, BreaksFollowTheRules)
         {U"Hello world", {6, 11}},
         {U"x  y", {3, 4}},
         {U"well-known fact", {5, 11, 15}},
-        {U"Hello , world!", {8, 14}},                 // no break before closing punctuation
-        {U"(abc) def", {6, 9}},                       // nor after opening punctuation
-        {U"\u6F22\u5B57\u3067\u3059\u3002", {1, 2, 3, 5}},  // around ideographs, not before "。"
-        {U"\u300C\u6F22\u300D\u5B57", {3, 4}},       // brackets stay with their ideograph
-        {U"a\U00020000b", {1, 2, 3}},                 // positions count code points
+        {U"Hello , world!", {8, 14}},                      // no break before closing punctuation
+        {U"(abc) def", {6, 9}},                            // nor after opening punctuation
+        {U"\u6F22\u5B57\u3067\u3059\u3002", {1, 2, 3, 5}}, // around ideographs, not before "。"
+        {U"\u300C\u6F22\u300D\u5B57", {3, 4}},             // brackets stay with their ideograph
+        {U"a\U00020000b", {1, 2, 3}},                      // positions count code points
         {U"\u3063", {1}},
     };
     for (const Case& c : cases) {
@@ -105,35 +104,35 @@ TEST_F(LineBreakTest, TrieGivesTheErrorValueOutsideUnicode)
     EXPECT_EQ(trie.get(-1), trie.errorValue());
     EXPECT_EQ(trie.get(0x110000), trie.errorValue());
     EXPECT_NE(trie.get(' '), trie.get('a'));
-    EXPECT_EQ(trie.get(0x4E00), trie.get(0x20000));  // ideographs in both planes
-    EXPECT_EQ(trie.get(0x10FFFF), trie.get('a'));     // the high value
+    EXPECT_EQ(trie.get(0x4E00), trie.get(0x20000)); // ideographs in both planes
+    EXPECT_EQ(trie.get(0x10FFFF), trie.get('a'));   // the high value
 }
 
 TEST_F(LineBreakTest, BrokenRuleFilesAreRefusedAndReportNoBreaks)
 {
     const size_t h = ruleHeader();
     std::vector<std::vector<uint8_t>> broken;
-    broken.push_back(std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(h + 40)));  // truncated
+    broken.push_back(std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(h + 40))); // truncated
     {
-        std::vector<uint8_t> b = bytes;  // the reverse table lies before the forward table
+        std::vector<uint8_t> b = bytes; // the reverse table lies before the forward table
         const uint32_t fwd = readU32(b, h + 16);
         writeU32(b, h + 16, readU32(b, h + 24));
         writeU32(b, h + 24, fwd);
         broken.push_back(b);
     }
     {
-        std::vector<uint8_t> b = bytes;  // a trie with 32-bit values
+        std::vector<uint8_t> b = bytes; // a trie with 32-bit values
         b[h + readU32(b, h + 48) + 4] = 1;
         broken.push_back(b);
     }
     {
-        std::vector<uint8_t> b = bytes;  // a next state beyond the table
+        std::vector<uint8_t> b = bytes; // a next state beyond the table
         const size_t row1 = h + readU32(b, h + 16) + 16 + 2 * (readU32(b, h + 12) + 4);
         b[row1 + 2 * 7] = 0x7F;
         broken.push_back(b);
     }
     {
-        std::vector<uint8_t> b = bytes;  // a header length past the end
+        std::vector<uint8_t> b = bytes; // a header length past the end
         b[0] = 0xFF;
         b[1] = 0xFF;
         broken.push_back(b);
@@ -158,19 +157,21 @@ TEST_F(LineBreakTest, LookAheadCompletionAtTheStartStillMovesOn)
     const size_t table = h + readU32(bytes, h + 16);
     const size_t rowBytes = 2 * (categories + 4);
     ASSERT_GE((readU32(bytes, h + 20) - 16) / rowBytes, 4u);
-    auto word = [&](int state, size_t index) -> uint8_t* { return &bytes[table + 16 + state * rowBytes + 2 * index]; };
+    auto word = [&](int state, size_t index) -> uint8_t* {
+        return &bytes[table + 16 + state * rowBytes + 2 * index];
+    };
     auto set = [&](int state, size_t index, uint16_t v) {
         word(state, index)[0] = uint8_t(v);
         word(state, index)[1] = uint8_t(v >> 8);
     };
-    writeU32(bytes, table + 8, 2);  // the beginning of the text is a category of its own
-    set(1, 4 + 2, 2);               // start, at the beginning of the text: state 2
+    writeU32(bytes, table + 8, 2); // the beginning of the text is a category of its own
+    set(1, 4 + 2, 2);              // start, at the beginning of the text: state 2
     set(2, 0, 0);
-    set(2, 1, 5);                   // state 2 records look-ahead key 5 at the start position ...
+    set(2, 1, 5); // state 2 records look-ahead key 5 at the start position ...
     for (size_t c = 0; c < categories; ++c) {
         set(2, 4 + c, 3);
     }
-    set(3, 0, 5);                   // ... and state 3 completes it at once
+    set(3, 0, 5); // ... and state 3 completes it at once
     set(3, 1, 0);
     BreakRuleData rules;
     ASSERT_TRUE(rules.loadFromMemory(bytes.data(), bytes.size()));
@@ -195,8 +196,8 @@ TEST_F(LineBreakTest, TrieIndexPointingIntoItselfYieldsNoUncheckedCategory)
         bytes[trie + 16 + 2 * i] = uint8_t(v);
         bytes[trie + 16 + 2 * i + 1] = uint8_t(v >> 8);
     };
-    setIndex(1, 0x3FFF);  // the block of U+0020..U+003F now lies past the data
-    setIndex(3, 0);       // the block of U+0060..U+007F starts at index word 0
+    setIndex(1, 0x3FFF); // the block of U+0020..U+003F now lies past the data
+    setIndex(3, 0);      // the block of U+0060..U+007F starts at index word 0
     BreakRuleData rules;
     if (rules.loadFromMemory(bytes.data(), bytes.size())) {
         for (int c : {0x20, 0x41, 0x61, 0x62, 0x7F}) {
@@ -230,7 +231,7 @@ TEST(LookAheadResults, KeepsAtMostEightPairs)
     }
     EXPECT_EQ(slots.count, 8);
     EXPECT_EQ(slots.getPosition(1), 10);
-    EXPECT_EQ(slots.getPosition(9), -1);  // replaced by 10 in the last slot
+    EXPECT_EQ(slots.getPosition(9), -1); // replaced by 10 in the last slot
     EXPECT_EQ(slots.getPosition(10), 100);
     slots.setPosition(3, 7);
     EXPECT_EQ(slots.getPosition(3), 7);

@@ -28,7 +28,7 @@ struct FakeGlyph {
     std::vector<uint8_t> pixels;
 };
 
-}  // namespace
+} // namespace
 
 TEST(NativeGlyphAtlas, PacksOnShelvesAndFillsTheRecord)
 {
@@ -51,7 +51,7 @@ TEST(NativeGlyphAtlas, PacksOnShelvesAndFillsTheRecord)
     EXPECT_EQ(first.yOffset, 3);
     EXPECT_EQ(first.base, 26);
     ASSERT_EQ(atlas.pixels().size(), 512u * 512u);
-    EXPECT_GT(atlas.pixels()[size_t(2 + 30) * 512 + 2 + 30], 127);  // the middle is inside
+    EXPECT_GT(atlas.pixels()[size_t(2 + 30) * 512 + 2 + 30], 127); // the middle is inside
     EXPECT_EQ(atlas.pixels()[0], 0);
 
     // Four 100-wide fields fit beside it (62 + 400 + 2 <= 512); the fifth starts a new shelf
@@ -84,7 +84,7 @@ TEST(NativeGlyphAtlas, AFullAtlasRefusesGlyphsInsteadOfWritingPastItsEnd)
         EXPECT_LE(g.x + g.width, 512);
         EXPECT_LE(g.y + g.height, 512);
     }
-    EXPECT_EQ(placed, 25);  // five shelves of five
+    EXPECT_EQ(placed, 25); // five shelves of five
     EXPECT_EQ(atlas.pixels().size(), 512u * 512u);
 
     FakeGlyph huge(600);

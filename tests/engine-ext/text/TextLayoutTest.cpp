@@ -59,8 +59,8 @@ protected:
         font.glyphs[code] = g;
     }
 
-    TextLayout run(const std::u32string& text, int overflow, float maxWidth = 0.0f,
-                   float maxHeight = 0.0f, int alignment = 0, int flags = 0)
+    TextLayout run(const std::u32string& text, int overflow, float maxWidth = 0.0f, float maxHeight = 0.0f,
+                   int alignment = 0, int flags = 0)
     {
         TextLayoutRequest r;
         r.font = &font;
@@ -102,7 +102,7 @@ protected:
     cocos2d::LineBreakIterator breaker;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(TextLayoutTest, EmptyTextHasNoQuadsAndThePaddingAsSize)
 {
@@ -116,8 +116,8 @@ TEST_F(TextLayoutTest, OneLineQuadsAndMetrics)
 {
     const TextLayout l = run(U"a b", TextLayout::Clip);
     ASSERT_EQ(l.glyphCount, 2);
-    EXPECT_FLOAT_EQ(l.width, 60.0f + 8.0f);   // two glyphs, the space between, two insets
-    EXPECT_FLOAT_EQ(l.height, 44.0f + 8.0f);  // line height without padding, two insets
+    EXPECT_FLOAT_EQ(l.width, 60.0f + 8.0f);  // two glyphs, the space between, two insets
+    EXPECT_FLOAT_EQ(l.height, 44.0f + 8.0f); // line height without padding, two insets
     EXPECT_FLOAT_EQ(quadLeft(l, 0), 4.0f - 8.0f);
     EXPECT_FLOAT_EQ(quadLeft(l, 1), 4.0f - 8.0f + 40.0f);
     EXPECT_FLOAT_EQ(quadWidth(l, 0), 36.0f);
@@ -127,7 +127,7 @@ TEST_F(TextLayoutTest, OneLineQuadsAndMetrics)
     EXPECT_EQ(quadCode(l, 1), uint32_t('b'));
     const std::vector<uint16_t> second(l.indices.begin() + 6, l.indices.begin() + 12);
     EXPECT_EQ(second, (std::vector<uint16_t>{4, 5, 6, 5, 6, 7}));
-    EXPECT_FLOAT_EQ(l.texCoords[1], float(int('a') / 16 % 16 * 40 + 50) / 640.0f);  // bottom v
+    EXPECT_FLOAT_EQ(l.texCoords[1], float(int('a') / 16 % 16 * 40 + 50) / 640.0f); // bottom v
 }
 
 TEST_F(TextLayoutTest, KerningAppliesBetweenGlyphsOfALine)

@@ -28,7 +28,10 @@ public:
         contexts.push_back(ctx);
     }
     void endElement(void* ctx, const char* name) override { events.push_back(std::string("end ") + name); }
-    void textHandler(void* ctx, const char* s, int len) override { events.push_back("text " + std::string(s, len)); }
+    void textHandler(void* ctx, const char* s, int len) override
+    {
+        events.push_back("text " + std::string(s, len));
+    }
 
     std::vector<std::string> events;
     std::vector<void*> contexts;
@@ -54,7 +57,7 @@ protected:
     RecordingDelegator recorder;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(SaxFiles, DeliversEventsInDocumentOrder)
 {
@@ -69,8 +72,8 @@ TEST_F(SaxFiles, NestedElementsAndEmptyAttributeLists)
     const char xml[] = "<a><b/><c k=\"v\">t</c></a>";
     parser.setDelegator(&recorder);
     ASSERT_TRUE(parser.parse(xml, std::strlen(xml)));
-    EXPECT_EQ(recorder.events, (std::vector<std::string>{"start a |", "start b |", "end b", "start c k v |", "text t",
-                                                         "end c", "end a"}));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"start a |", "start b |", "end b", "start c k v |",
+                                                         "text t", "end c", "end a"}));
 }
 
 TEST_F(SaxFiles, MissingEmptyAndMalformedInputFail)

@@ -12,8 +12,7 @@ using enginetest::EngineTest;
 
 namespace {
 
-class ActionTest : public EngineTest
-{
+class ActionTest : public EngineTest {
 protected:
     void SetUp() override
     {
@@ -34,7 +33,8 @@ TEST_F(ActionTest, SequenceWithDelayCallsBackOnTheFifthTick)
 {
     int firedAt = 0;
     int frame = 0;
-    node->runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create([&] { firedAt = frame; }), nullptr));
+    node->runAction(
+        Sequence::create(DelayTime::create(1.0f), CallFunc::create([&] { firedAt = frame; }), nullptr));
     for (frame = 1; frame <= 6; ++frame) {
         tick(0.25f);
     }
@@ -170,10 +170,10 @@ TEST_F(ActionTest, ZeroLengthIntervalBeforeAnInstantTakesItsOwnTick)
     int frame = 0;
     std::vector<int> fired;
     float opacityAtCallback = -1;
-    node->runAction(Sequence::create(DelayTime::create(0.0f), CallFunc::create([&] { fired.push_back(frame); }),
-                                     nullptr));
-    node->runAction(Sequence::create(FadeOut::create(0.0f),
-                                     CallFunc::create([&] { opacityAtCallback = node->getOpacity(); }), nullptr));
+    node->runAction(Sequence::create(DelayTime::create(0.0f),
+                                     CallFunc::create([&] { fired.push_back(frame); }), nullptr));
+    node->runAction(Sequence::create(
+        FadeOut::create(0.0f), CallFunc::create([&] { opacityAtCallback = node->getOpacity(); }), nullptr));
     for (frame = 1; frame <= 3; ++frame) {
         tick(0.25f);
     }

@@ -14,8 +14,7 @@ using enginetest::EngineTest;
 
 namespace {
 
-class ProbeScene : public Scene
-{
+class ProbeScene : public Scene {
 public:
     static ProbeScene* create(const std::string& name, std::vector<std::string>* log)
     {
@@ -57,8 +56,7 @@ private:
 };
 
 // A window without GL: records what the director asks of it.
-class FakeView : public GLView
-{
+class FakeView : public GLView {
 public:
     explicit FakeView(std::vector<std::string>* log) : _log(log)
     {
@@ -80,8 +78,7 @@ private:
     std::vector<std::string>* _log;
 };
 
-class DirectorTest : public EngineTest
-{
+class DirectorTest : public EngineTest {
 protected:
     void attachView()
     {
@@ -174,8 +171,13 @@ TEST_F(DirectorTest, FrameHookRunsAfterThePollAndBeforeTheUpdateUnlessPaused)
         Director::EVENT_AFTER_UPDATE, [this](EventCustom*) { log.push_back("after update"); });
     float lastDt = -1;
     int updates = 0;
-    director->getScheduler()->schedulePerFrame([&](float dt) { lastDt = dt; ++updates; log.push_back("update"); },
-                                               this, 0, false);
+    director->getScheduler()->schedulePerFrame(
+        [&](float dt) {
+            lastDt = dt;
+            ++updates;
+            log.push_back("update");
+        },
+        this, 0, false);
     director->runWithScene(Scene::create());
     director->mainLoop(0.5f);
     EXPECT_EQ(take(), (std::vector<std::string>{"poll", "hook", "before update", "update", "after update"}));
@@ -233,8 +235,7 @@ TEST_F(DirectorTest, ResetRunsItsHooksAndClearsSchedulesAndListeners)
 }
 
 // Queues a custom command that logs its name at the node's global z.
-class CommandNode : public Node
-{
+class CommandNode : public Node {
 public:
     static CommandNode* create(const std::string& name, float globalZ, std::vector<std::string>* log)
     {

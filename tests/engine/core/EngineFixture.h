@@ -13,8 +13,7 @@
 
 namespace enginetest {
 
-class EngineTest : public ::testing::Test
-{
+class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -44,8 +43,7 @@ protected:
 };
 
 // A node that records its life and its visits into a shared log.
-class ProbeNode : public cocos2d::Node
-{
+class ProbeNode : public cocos2d::Node {
 public:
     static ProbeNode* create(const std::string& name, std::vector<std::string>* log, bool* deleted = nullptr)
     {

@@ -12,8 +12,7 @@ using enginetest::EngineTest;
 
 namespace {
 
-class EventDispatcherTest : public EngineTest
-{
+class EventDispatcherTest : public EngineTest {
 protected:
     void SetUp() override
     {
@@ -137,13 +136,19 @@ TEST_F(EventDispatcherTest, TouchesOnlyReachListenersThatClaimedThem)
     scene->addChild(top, 1);
 
     auto* declining = EventListenerTouchOneByOne::create();
-    declining->onTouchBegan = [this](Touch*, Event*) { log.push_back("top began"); return false; };
+    declining->onTouchBegan = [this](Touch*, Event*) {
+        log.push_back("top began");
+        return false;
+    };
     declining->onTouchMoved = [this](Touch*, Event*) { log.push_back("top moved"); };
     declining->onTouchEnded = [this](Touch*, Event*) { log.push_back("top ended"); };
     dispatcher->addEventListenerWithSceneGraphPriority(declining, top);
 
     auto* claiming = EventListenerTouchOneByOne::create();
-    claiming->onTouchBegan = [this](Touch*, Event*) { log.push_back("bottom began"); return true; };
+    claiming->onTouchBegan = [this](Touch*, Event*) {
+        log.push_back("bottom began");
+        return true;
+    };
     claiming->onTouchMoved = [this](Touch*, Event*) { log.push_back("bottom moved"); };
     claiming->onTouchEnded = [this](Touch*, Event*) { log.push_back("bottom ended"); };
     dispatcher->addEventListenerWithSceneGraphPriority(claiming, bottom);
@@ -169,10 +174,16 @@ TEST_F(EventDispatcherTest, SwallowingClaimHidesTheTouchFromLaterListeners)
     scene->addChild(top, 1);
     auto* swallower = EventListenerTouchOneByOne::create();
     swallower->setSwallowTouches(true);
-    swallower->onTouchBegan = [this](Touch*, Event*) { log.push_back("top"); return true; };
+    swallower->onTouchBegan = [this](Touch*, Event*) {
+        log.push_back("top");
+        return true;
+    };
     dispatcher->addEventListenerWithSceneGraphPriority(swallower, top);
     auto* below = EventListenerTouchOneByOne::create();
-    below->onTouchBegan = [this](Touch*, Event*) { log.push_back("bottom"); return true; };
+    below->onTouchBegan = [this](Touch*, Event*) {
+        log.push_back("bottom");
+        return true;
+    };
     dispatcher->addEventListenerWithSceneGraphPriority(below, bottom);
     auto* all = EventListenerTouchAllAtOnce::create();
     all->onTouchesBegan = [this](const std::vector<Touch*>&, Event*) { log.push_back("all"); };
@@ -197,13 +208,14 @@ TEST_F(EventDispatcherTest, ChangesDuringADispatchApplyToTheNextEvent)
     EventListenerCustom* victim = logCustom("ping", "victim");
     late->retain();
     dispatcher->addEventListenerWithFixedPriority(
-        EventListenerCustom::create("ping", [&](EventCustom*) {
-            log.push_back("first");
-            if (!late->isRegistered()) {
-                dispatcher->addEventListenerWithFixedPriority(late, 3);
-            }
-            dispatcher->removeEventListener(victim);
-        }),
+        EventListenerCustom::create("ping",
+                                    [&](EventCustom*) {
+                                        log.push_back("first");
+                                        if (!late->isRegistered()) {
+                                            dispatcher->addEventListenerWithFixedPriority(late, 3);
+                                        }
+                                        dispatcher->removeEventListener(victim);
+                                    }),
         1);
     dispatcher->addEventListenerWithFixedPriority(victim, 2);
 
@@ -227,9 +239,8 @@ TEST_F(EventDispatcherTest, DisabledDispatcherAndListenersStayQuiet)
     EXPECT_TRUE(log.empty());
     listener->setEnabled(true);
     int payload = 7;
-    dispatcher->addCustomEventListener("data", [&](EventCustom* e) {
-        log.push_back(std::to_string(*static_cast<int*>(e->getUserData())));
-    });
+    dispatcher->addCustomEventListener(
+        "data", [&](EventCustom* e) { log.push_back(std::to_string(*static_cast<int*>(e->getUserData()))); });
     dispatcher->dispatchCustomEvent("data", &payload);
     EXPECT_EQ(log, (std::vector<std::string>{"7"}));
 }
@@ -259,16 +270,51 @@ TEST(KeyCodeTest, NumbersMatchTheStoredValues)
 {
     using K = EventKeyboard::KeyCode;
     const std::vector<std::pair<K, int>> table = {
-        {K::KEY_NONE, 0}, {K::KEY_PAUSE, 1}, {K::KEY_SCROLL_LOCK, 2}, {K::KEY_PRINT, 3}, {K::KEY_ESCAPE, 6},
-        {K::KEY_BACKSPACE, 7}, {K::KEY_TAB, 8}, {K::KEY_CAPS_LOCK, 11}, {K::KEY_LEFT_SHIFT, 12},
-        {K::KEY_RIGHT_SHIFT, 13}, {K::KEY_LEFT_CTRL, 14}, {K::KEY_RIGHT_CTRL, 15}, {K::KEY_LEFT_ALT, 16},
-        {K::KEY_RIGHT_ALT, 17}, {K::KEY_MENU, 18}, {K::KEY_HYPER, 19}, {K::KEY_INSERT, 20}, {K::KEY_HOME, 21},
-        {K::KEY_PG_UP, 22}, {K::KEY_DELETE, 23}, {K::KEY_END, 24}, {K::KEY_PG_DOWN, 25},
-        {K::KEY_LEFT_ARROW, 26}, {K::KEY_RIGHT_ARROW, 27}, {K::KEY_UP_ARROW, 28}, {K::KEY_DOWN_ARROW, 29},
-        {K::KEY_NUM_LOCK, 30}, {K::KEY_KP_PLUS, 31}, {K::KEY_KP_MINUS, 32}, {K::KEY_KP_MULTIPLY, 33},
-        {K::KEY_KP_DIVIDE, 34}, {K::KEY_KP_ENTER, 35}, {K::KEY_F1, 47}, {K::KEY_F12, 58}, {K::KEY_SPACE, 59},
-        {K::KEY_COMMA, 72}, {K::KEY_PERIOD, 74}, {K::KEY_SLASH, 75}, {K::KEY_0, 76}, {K::KEY_9, 85},
-        {K::KEY_RIGHT_BRACKET, 121}, {K::KEY_GRAVE, 123}, {K::KEY_A, 124}, {K::KEY_Z, 149}, {K::KEY_ENTER, 164},
+        {K::KEY_NONE, 0},
+        {K::KEY_PAUSE, 1},
+        {K::KEY_SCROLL_LOCK, 2},
+        {K::KEY_PRINT, 3},
+        {K::KEY_ESCAPE, 6},
+        {K::KEY_BACKSPACE, 7},
+        {K::KEY_TAB, 8},
+        {K::KEY_CAPS_LOCK, 11},
+        {K::KEY_LEFT_SHIFT, 12},
+        {K::KEY_RIGHT_SHIFT, 13},
+        {K::KEY_LEFT_CTRL, 14},
+        {K::KEY_RIGHT_CTRL, 15},
+        {K::KEY_LEFT_ALT, 16},
+        {K::KEY_RIGHT_ALT, 17},
+        {K::KEY_MENU, 18},
+        {K::KEY_HYPER, 19},
+        {K::KEY_INSERT, 20},
+        {K::KEY_HOME, 21},
+        {K::KEY_PG_UP, 22},
+        {K::KEY_DELETE, 23},
+        {K::KEY_END, 24},
+        {K::KEY_PG_DOWN, 25},
+        {K::KEY_LEFT_ARROW, 26},
+        {K::KEY_RIGHT_ARROW, 27},
+        {K::KEY_UP_ARROW, 28},
+        {K::KEY_DOWN_ARROW, 29},
+        {K::KEY_NUM_LOCK, 30},
+        {K::KEY_KP_PLUS, 31},
+        {K::KEY_KP_MINUS, 32},
+        {K::KEY_KP_MULTIPLY, 33},
+        {K::KEY_KP_DIVIDE, 34},
+        {K::KEY_KP_ENTER, 35},
+        {K::KEY_F1, 47},
+        {K::KEY_F12, 58},
+        {K::KEY_SPACE, 59},
+        {K::KEY_COMMA, 72},
+        {K::KEY_PERIOD, 74},
+        {K::KEY_SLASH, 75},
+        {K::KEY_0, 76},
+        {K::KEY_9, 85},
+        {K::KEY_RIGHT_BRACKET, 121},
+        {K::KEY_GRAVE, 123},
+        {K::KEY_A, 124},
+        {K::KEY_Z, 149},
+        {K::KEY_ENTER, 164},
     };
     for (const auto& entry : table) {
         EXPECT_EQ(static_cast<int>(entry.first), entry.second);

@@ -12,8 +12,7 @@ using enginetest::ProbeNode;
 
 namespace {
 
-class NodeTest : public EngineTest
-{
+class NodeTest : public EngineTest {
 protected:
     std::vector<std::string> visitOrder(Node* root)
     {
@@ -34,14 +33,17 @@ TEST_F(NodeTest, ChildrenVisitByZThenArrivalAndNegativeZBeforeParent)
     parent->addChild(ProbeNode::create("c", &log), -1);
     parent->addChild(ProbeNode::create("d", &log), 0);
 
-    EXPECT_EQ(visitOrder(parent), (std::vector<std::string>{"draw c", "draw p", "draw a", "draw d", "draw b"}));
+    EXPECT_EQ(visitOrder(parent),
+              (std::vector<std::string>{"draw c", "draw p", "draw a", "draw d", "draw b"}));
 
     // Reordering to the same z renews the arrival: "a" moves behind "d".
     parent->reorderChild(parent->getChildByName("a"), 0);
-    EXPECT_EQ(visitOrder(parent), (std::vector<std::string>{"draw c", "draw p", "draw d", "draw a", "draw b"}));
+    EXPECT_EQ(visitOrder(parent),
+              (std::vector<std::string>{"draw c", "draw p", "draw d", "draw a", "draw b"}));
 
     parent->getChildByName("b")->setLocalZOrder(-5);
-    EXPECT_EQ(visitOrder(parent), (std::vector<std::string>{"draw b", "draw c", "draw p", "draw d", "draw a"}));
+    EXPECT_EQ(visitOrder(parent),
+              (std::vector<std::string>{"draw b", "draw c", "draw p", "draw d", "draw a"}));
 }
 
 TEST_F(NodeTest, HiddenNodeSkipsItsSubtreeAndShowingMarksTheTransformDirty)
@@ -61,8 +63,7 @@ TEST_F(NodeTest, HiddenNodeSkipsItsSubtreeAndShowingMarksTheTransformDirty)
     EXPECT_FLOAT_EQ(child->getModelViewTransform().m[12], 50);
 }
 
-struct TransformCase
-{
+struct TransformCase {
     Vec2 parentPos;
     float parentScale;
     float parentRotation;
@@ -73,9 +74,7 @@ struct TransformCase
     float childSkewX;
 };
 
-class NodeTransformTest : public EngineTest, public ::testing::WithParamInterface<TransformCase>
-{
-};
+class NodeTransformTest : public EngineTest, public ::testing::WithParamInterface<TransformCase> {};
 
 TEST_P(NodeTransformTest, ConvertToNodeSpaceUndoesConvertToWorldSpace)
 {
@@ -105,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, NodeTransformTest,
                          ::testing::Values(TransformCase{{0, 0}, 1, 0, {0, 0}, {0, 0}, 1, 0, 0},
                                            TransformCase{{100, 50}, 2, 0, {10, 10}, {0.5f, 0.5f}, 1, 0, 0},
                                            TransformCase{{100, 50}, 0.5f, 30, {-20, 5}, {1, 0}, 3, 45, 0},
-                                           TransformCase{{7, 9}, 1.5f, -90, {3, 4}, {0.25f, 0.75f}, 0.5f, 10, 15}));
+                                           TransformCase{
+                                               {7, 9}, 1.5f, -90, {3, 4}, {0.25f, 0.75f}, 0.5f, 10, 15}));
 
 TEST_F(NodeTest, ClockwiseRotationAndAnchorPlacement)
 {
@@ -214,11 +214,9 @@ TEST_F(NodeTest, RemoveAndCleanupStopActionsAndTimersAndSendExit)
 
 // A node whose draw queues a command of its own, then takes a node out of the tree: itself, or
 // its own parent. The command runs when the renderer renders, after the visit.
-class RemovingDrawNode : public Node
-{
+class RemovingDrawNode : public Node {
 public:
-    struct Record
-    {
+    struct Record {
         bool deleted = false;
         bool aliveAfterRemoval = false;
         bool aliveAtRender = false;

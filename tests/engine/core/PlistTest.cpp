@@ -81,8 +81,7 @@ TEST(PlistTest, MalformedOrForeignInputGivesWhatWasCompleteNeverACrash)
 }
 
 // Records the events a parser hands on.
-class RecordingDelegator : public SAXDelegator
-{
+class RecordingDelegator : public SAXDelegator {
 public:
     void startElement(void* ctx, const char* name, const char** atts) override
     {

@@ -12,9 +12,7 @@ using enginetest::ProbeNode;
 
 namespace {
 
-class RefPoolTest : public EngineTest
-{
-};
+class RefPoolTest : public EngineTest {};
 
 TEST_F(RefPoolTest, ChildSurvivesTheFrameWhileOrphanIsFreedAtDrain)
 {

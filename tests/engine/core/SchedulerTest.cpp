@@ -9,8 +9,7 @@ using enginetest::EngineTest;
 namespace {
 
 // A plain (non-node) target with an update.
-class Updater : public Ref
-{
+class Updater : public Ref {
 public:
     Updater(std::string name, std::vector<std::string>* log) : _name(std::move(name)), _log(log) {}
     void update(float dt)
@@ -26,8 +25,7 @@ private:
 };
 
 // An endless action that logs each step.
-class LoggingAction : public Action
-{
+class LoggingAction : public Action {
 public:
     explicit LoggingAction(std::vector<std::string>* log) : _log(log) { autorelease(); }
     void step(float) override { _log->push_back("action"); }
@@ -37,8 +35,7 @@ private:
     std::vector<std::string>* _log;
 };
 
-class SchedulerTest : public EngineTest
-{
+class SchedulerTest : public EngineTest {
 protected:
     Scheduler* scheduler() { return director->getScheduler(); }
     std::vector<std::string> log;
@@ -94,8 +91,12 @@ TEST_F(SchedulerTest, KeyedTimerSkipsItsFirstTickThenCatchesUp)
     Updater target("u", &log);
     int fired = 0;
     std::vector<int> firedOnTick;
-    scheduler()->schedule([&](float dt) { ++fired; EXPECT_FLOAT_EQ(dt, 0.6f); }, &target, 0.6f, false,
-                          "process_icon_node");
+    scheduler()->schedule(
+        [&](float dt) {
+            ++fired;
+            EXPECT_FLOAT_EQ(dt, 0.6f);
+        },
+        &target, 0.6f, false, "process_icon_node");
     for (int tick = 1; tick <= 4; ++tick) {
         scheduler()->update(0.25f);
         firedOnTick.push_back(fired);
@@ -129,11 +130,13 @@ TEST_F(SchedulerTest, UnscheduleByKeyOrTargetAlsoFromInsideACallback)
     int aRuns = 0;
     int bRuns = 0;
     int otherRuns = 0;
-    scheduler()->schedule([&](float) {
-        ++aRuns;
-        scheduler()->unschedule("self", &a);
-        scheduler()->unscheduleAllForTarget(&b);
-    }, &a, 0.0f, false, "self");
+    scheduler()->schedule(
+        [&](float) {
+            ++aRuns;
+            scheduler()->unschedule("self", &a);
+            scheduler()->unscheduleAllForTarget(&b);
+        },
+        &a, 0.0f, false, "self");
     scheduler()->schedule([&](float) { ++bRuns; }, &b, 0.0f, false, "later");
     scheduler()->scheduleUpdate(&b, 0, false);
     scheduler()->schedule([&](float) { ++otherRuns; }, &a, 0.0f, false, "other");

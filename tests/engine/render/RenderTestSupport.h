@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/base/Types.h"
-#include "engine/view/GLView.h"
 #include "engine/textures/FileDelegate.h"
+#include "engine/view/GLView.h"
 #include "tests/support/GlTestContext.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +24,7 @@ class Texture2D;
 namespace rendertest {
 
 // Files held in memory, read through the engine's file delegate.
-class MemoryFiles : public cocos2d::FileDelegate
-{
+class MemoryFiles : public cocos2d::FileDelegate {
 public:
     bool readWholeFile(const std::string& path, std::vector<unsigned char>& out) override;
     bool fileExists(const std::string& path) override { return files.count(path) != 0; }
@@ -37,8 +36,7 @@ public:
 };
 
 // RGBA pixels, rows top first.
-struct Pixels
-{
+struct Pixels {
     int width = 0;
     int height = 0;
     std::vector<unsigned char> rgba;
@@ -55,8 +53,7 @@ cocos2d::Color4B colorAt(const vhtest::GlTestContext& context, int x, int y);
 ::testing::AssertionResult near(cocos2d::Color4B actual, cocos2d::Color4B expected, int tolerance = 2);
 
 // A view over the test window: nothing to poll or swap, the frame is the window.
-class TestView : public cocos2d::GLView
-{
+class TestView : public cocos2d::GLView {
 public:
     TestView(float width, float height);
     void end() override {}
@@ -69,8 +66,7 @@ public:
 
 // A window of kSize x kSize pixels whose design size is the same, so points are pixels; the
 // director draws into it and every engine file goes through `files`.
-class RenderFixture : public ::testing::Test
-{
+class RenderFixture : public ::testing::Test {
 protected:
     static constexpr int kSize = 256;
 

@@ -266,9 +266,10 @@ TEST_F(CommandTest, BrokenShaderFailsCleanly)
     EXPECT_EQ(program.getProgram(), 0u);
     // Headers go first, so a #version line there is accepted.
     GLProgram versioned;
-    EXPECT_TRUE(versioned.initWithByteArrays("attribute vec4 a_position; void main() { gl_Position = CC_MVPMatrix * a_position; }",
-                                             "void main() { gl_FragColor = texture2D(CC_Texture0, vec2(0.0)); }",
-                                             "#version 100\nprecision highp float;\n"))
+    EXPECT_TRUE(versioned.initWithByteArrays(
+        "attribute vec4 a_position; void main() { gl_Position = CC_MVPMatrix * a_position; }",
+        "void main() { gl_FragColor = texture2D(CC_Texture0, vec2(0.0)); }",
+        "#version 100\nprecision highp float;\n"))
         << versioned.getVertexShaderLog() << versioned.getFragmentShaderLog();
     EXPECT_TRUE(versioned.link());
 }

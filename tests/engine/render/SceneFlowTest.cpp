@@ -31,8 +31,7 @@ const Color4B kRed(255, 0, 0, 255);
 const Color4B kGreen(0, 255, 0, 255);
 const Color4B kBlue(0, 0, 255, 255);
 
-class SceneFlowTest : public rendertest::RenderFixture
-{
+class SceneFlowTest : public rendertest::RenderFixture {
 protected:
     void tick(float dt)
     {
@@ -70,14 +69,14 @@ TEST_F(SceneFlowTest, AnimateShowsTheThirdFrameAtQuarterSecond)
     EXPECT_FLOAT_EQ(animation->getTotalDelayUnits(), 3.0f);
     EXPECT_EQ(animation->getFrames().size(), 3);
     sprite->runAction(Animate::create(animation));
-    tick(0.05f);  // the action's first step only starts it: elapsed 0
+    tick(0.05f); // the action's first step only starts it: elapsed 0
     EXPECT_TRUE(near(at(12, 12), kRed));
     tick(0.05f);
     tick(0.05f);
-    tick(0.05f);  // elapsed 0.15
+    tick(0.05f); // elapsed 0.15
     EXPECT_TRUE(near(at(12, 12), kGreen));
     tick(0.05f);
-    tick(0.05f);  // elapsed 0.25
+    tick(0.05f); // elapsed 0.25
     EXPECT_TRUE(near(at(12, 12), kBlue));
     EXPECT_EQ(sprite->getSpriteFrame(), frames.at(2));
 }
@@ -94,9 +93,9 @@ TEST_F(SceneFlowTest, TransitionFadeIsBlackHalfwayAndHandsOver)
 
     auto* fade = TransitionFade::create(1.0f, second);
     director()->replaceScene(fade);
-    tick(0);  // the transition becomes the running scene and starts its fade
+    tick(0); // the transition becomes the running scene and starts its fade
     EXPECT_EQ(director()->getRunningScene(), fade);
-    tick(0.125f);  // first step of the fade: elapsed 0
+    tick(0.125f); // first step of the fade: elapsed 0
     for (int i = 0; i < 4; ++i) {
         tick(0.125f);
     }
@@ -361,7 +360,8 @@ TEST_F(SceneFlowTest, BeginForAHeldTouchCancelsTheOldTouchFirst)
     x = 30;
     view->handleTouchesMove(1, &id, &x, &y);
     view->handleTouchesEnd(1, &id, &x, &y);
-    EXPECT_EQ(log, (std::vector<std::string>{"began 10", "cancelled 10", "began 20", "moved 30", "ended 30"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"began 10", "cancelled 10", "began 20", "moved 30", "ended 30"}));
 }
 
 TEST_F(SceneFlowTest, FrameHookOrderAndPauseKeepsInterval)
@@ -369,8 +369,8 @@ TEST_F(SceneFlowTest, FrameHookOrderAndPauseKeepsInterval)
     std::vector<std::string> log;
     view->log = &log;
     director()->setFrameHook([&log]() { log.push_back("hook"); });
-    director()->getEventDispatcher()->addCustomEventListener(Director::EVENT_BEFORE_UPDATE,
-                                                              [&log](EventCustom*) { log.push_back("before"); });
+    director()->getEventDispatcher()->addCustomEventListener(
+        Director::EVENT_BEFORE_UPDATE, [&log](EventCustom*) { log.push_back("before"); });
     director()->setAnimationInterval(1.0f / 30.0f);
     director()->runWithScene(Scene::create());
     tick(0.1f);
@@ -380,8 +380,8 @@ TEST_F(SceneFlowTest, FrameHookOrderAndPauseKeepsInterval)
     director()->resume();
     EXPECT_FLOAT_EQ(director()->getAnimationInterval(), 1.0f / 30.0f);
     tick(0.1f);
-    EXPECT_EQ(log, (std::vector<std::string>{"poll", "hook", "before", "poll", "hook", "before", "poll", "poll", "hook",
-                                             "before"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"poll", "hook", "before", "poll", "hook", "before", "poll",
+                                             "poll", "hook", "before"}));
 }
 
 TEST_F(SceneFlowTest, ResetRunsHooksAndPurgesGLCaches)
@@ -390,7 +390,8 @@ TEST_F(SceneFlowTest, ResetRunsHooksAndPurgesGLCaches)
     director()->addResetHook([&hookRan]() { hookRan = true; });
     texture(Pixels(2, 2, kRed), "cached");
     SpriteFrameCache::getInstance()->addSpriteFrame(
-        SpriteFrame::createWithTexture(director()->getTextureCache()->getTextureForKey("cached"), Rect(0, 0, 2, 2)),
+        SpriteFrame::createWithTexture(director()->getTextureCache()->getTextureForKey("cached"),
+                                       Rect(0, 0, 2, 2)),
         "frame");
     GLProgramCache::getInstance()->addGLProgram(
         GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_COLOR), "custom");
@@ -399,5 +400,6 @@ TEST_F(SceneFlowTest, ResetRunsHooksAndPurgesGLCaches)
     EXPECT_EQ(director()->getTextureCache()->getTextureCount(), 0u);
     EXPECT_FALSE(SpriteFrameCache::getInstance()->hasSpriteFrame("frame"));
     EXPECT_EQ(GLProgramCache::getInstance()->getGLProgram("custom"), nullptr);
-    EXPECT_NE(GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR), nullptr);
+    EXPECT_NE(GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR),
+              nullptr);
 }

@@ -16,8 +16,7 @@ const Color4B kRed(255, 0, 0, 255);
 const Color4B kGreen(0, 255, 0, 255);
 const Color4B kBlue(0, 0, 255, 255);
 
-class SpriteTest : public rendertest::RenderFixture
-{
+class SpriteTest : public rendertest::RenderFixture {
 protected:
     Sprite* sprite(Texture2D* texture, float x, float y)
     {
@@ -39,7 +38,8 @@ TEST_F(SpriteTest, OpaqueSpritePaintsExactlyItsPixels)
             EXPECT_TRUE(near(at(x, y), kRed)) << x << "," << y;
         }
     }
-    for (auto p : {std::make_pair(9, 10), std::make_pair(14, 10), std::make_pair(10, 9), std::make_pair(10, 14)}) {
+    for (auto p :
+         {std::make_pair(9, 10), std::make_pair(14, 10), std::make_pair(10, 9), std::make_pair(10, 14)}) {
         EXPECT_TRUE(near(at(p.first, p.second), kBlack)) << p.first << "," << p.second;
     }
 }
@@ -100,8 +100,7 @@ TEST_F(SpriteTest, NineSliceKeepsCornersWhenStretched)
     s->setContentSize(Size(90, 30));
     EXPECT_EQ(s->getOriginalContentSize(), Size(30, 30));
     drawNode(s);
-    struct Case
-    {
+    struct Case {
         int x;
         Color4B color;
     };

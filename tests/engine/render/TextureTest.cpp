@@ -17,8 +17,7 @@ using rendertest::Pixels;
 namespace {
 
 // A pixel-unpack buffer kept mapped between uploads, as the loading scenes keep theirs.
-class TestPixelBuffer : public PixelUnpackSource
-{
+class TestPixelBuffer : public PixelUnpackSource {
 public:
     explicit TestPixelBuffer(size_t size) : _size(size)
     {
@@ -76,8 +75,7 @@ Image* decode(const std::vector<unsigned char>& bytes)
     return image->initWithImageData(bytes.data(), ssize_t(bytes.size())) ? image : nullptr;
 }
 
-class TextureTest : public ::testing::Test
-{
+class TextureTest : public ::testing::Test {
 protected:
     vhtest::GlTestContext context{64, 64};
 };
@@ -95,7 +93,7 @@ TEST_F(TextureTest, PngDecodesPremultipliedUnlessSwitchedOff)
     EXPECT_EQ(image->getFileType(), Image::Format::PNG);
     EXPECT_EQ(image->getWidth(), 2);
     EXPECT_TRUE(image->hasPremultipliedAlpha());
-    EXPECT_EQ(image->getData()[0], 100);  // 200 * 128 / 255, rounded
+    EXPECT_EQ(image->getData()[0], 100); // 200 * 128 / 255, rounded
     EXPECT_EQ(image->getData()[3], 128);
 
     Image::setPNGPremultipliedAlphaEnabled(false);
@@ -150,8 +148,7 @@ TEST_F(TextureTest, PixelFormatsFromDefaultAndExplicit)
     Image* image = decode(Pixels(4, 2, Color4B(255, 0, 0, 255)).png());
     ASSERT_NE(image, nullptr);
 
-    struct Case
-    {
+    struct Case {
         Texture2D::PixelFormat requested;
         Texture2D::PixelFormat defaultAlpha;
         Texture2D::PixelFormat expected;
@@ -175,7 +172,8 @@ TEST_F(TextureTest, PixelFormatsFromDefaultAndExplicit)
         EXPECT_NE(texture.getName(), 0u);
         const auto bytes = textureBytes(&texture);
         // Red reads back as red, or as its luminance (76) from the grey formats.
-        const bool grey = c.expected == Texture2D::PixelFormat::I8 || c.expected == Texture2D::PixelFormat::AI88;
+        const bool grey =
+            c.expected == Texture2D::PixelFormat::I8 || c.expected == Texture2D::PixelFormat::AI88;
         if (c.expected != Texture2D::PixelFormat::A8) {
             EXPECT_NEAR(bytes[0], grey ? 76 : 255, 1) << Texture2D::getStringForFormat(c.expected);
         }
@@ -300,7 +298,7 @@ TEST_F(TextureTest, AtlasInsertsRemovesAndGrows)
     V3F_C4B_T2F_Quad c = quadAt(3);
     atlas->updateQuad(&a, 0);
     atlas->updateQuad(&c, 1);
-    atlas->insertQuad(&b, 1);  // past the capacity: grows
+    atlas->insertQuad(&b, 1); // past the capacity: grows
     EXPECT_EQ(atlas->getTotalQuads(), 3);
     EXPECT_GE(atlas->getCapacity(), 3);
     const float order[3] = {1, 2, 3};

@@ -1,3 +1,4 @@
+#include "framework/animation/AnimationScript.h"
 #include "engine/2d/Animation.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrame.h"
@@ -6,7 +7,6 @@
 #include "engine/core/Director.h"
 #include "engine/textures/Image.h"
 #include "engine/textures/TextureCache.h"
-#include "framework/animation/AnimationScript.h"
 #include "framework/animation/AnimationScriptCache.h"
 #include "framework/sprites/SpriteSheet.h"
 #include "platform/files/FileRoots.h"
@@ -73,7 +73,7 @@ protected:
     std::map<std::string, SpriteFrame*> frames;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(AnimationScriptTest, KeywordsAreRegisteredBeforeMain)
 {
@@ -82,8 +82,8 @@ TEST_F(AnimationScriptTest, KeywordsAreRegisteredBeforeMain)
     for (const auto& command : commands) {
         keywords.push_back(command.first);
     }
-    EXPECT_EQ(keywords, (std::vector<std::string>{"delay:", "echo:", "end", "flip_x", "flip_y", "frame-delay:",
-                                                  "frame:", "next:"}));
+    EXPECT_EQ(keywords, (std::vector<std::string>{"delay:", "echo:", "end", "flip_x", "flip_y",
+                                                  "frame-delay:", "frame:", "next:"}));
 }
 
 TEST_F(AnimationScriptTest, FramesAndADelayMakeOneDefaultSequence)
@@ -113,7 +113,8 @@ TEST_F(AnimationScriptTest, FrameLinesRepeatToFillTheirSeconds)
     const Case cases[] = {
         {"frame-delay: 0.1\na.png 0.35\nb.png", {"a.png", "a.png", "a.png", "b.png"}, 0.1f},
         {"frame: a.png 0.3\nframe-delay: 0.1\nframe: b.png 0.3",
-         {"a.png", "a.png", "a.png", "a.png", "a.png", "a.png", "b.png", "b.png", "b.png"}, 0.1f},
+         {"a.png", "a.png", "a.png", "a.png", "a.png", "a.png", "b.png", "b.png", "b.png"},
+         0.1f},
         {"a.png 0.01\nmissing.png 1\nb.png", {"a.png", "b.png"}, 0.05f},
         {"frame: endless.png", {"endless.png"}, 0.05f},
     };
@@ -132,7 +133,8 @@ TEST_F(AnimationScriptTest, HugeSecondsAddABoundedNumberOfFrames)
 {
     // A broken seconds value must not make a frame list of millions of frames (or overflow the
     // frame count); the frame is still shown at least once.
-    for (const char* text : {"a.png 100000", "frame-delay: 0.000001\nframe: a.png 50", "a.png 1e30", "a.png -1e30"}) {
+    for (const char* text :
+         {"a.png 100000", "frame-delay: 0.000001\nframe: a.png 50", "a.png 1e30", "a.png -1e30"}) {
         auto script = parse(text);
         util::AnimationScriptSequence* sequence = script->getFirstSequence();
         ASSERT_NE(sequence, nullptr) << text;
@@ -147,23 +149,22 @@ TEST_F(AnimationScriptTest, HugeSecondsAddABoundedNumberOfFrames)
 
 TEST_F(AnimationScriptTest, CommandsFlagsCommentsAndHeaders)
 {
-    auto script = parse(
-        "# comment\n"
-        "// comment too\n"
-        "/\n"
-        "  [ idle ]  \n"
-        "[walk]\n"
-        "endless.png\n"
-        "flip_x 1\n"
-        "flip_x\n"
-        "flip_y 0\n"
-        "echo: hello there \n"
-        "next: walk 3\n"
-        "next: idle\n"
-        "[walk]\n"
-        "a.png\n"
-        "run]\n"
-        "b.png\n");
+    auto script = parse("# comment\n"
+                        "// comment too\n"
+                        "/\n"
+                        "  [ idle ]  \n"
+                        "[walk]\n"
+                        "endless.png\n"
+                        "flip_x 1\n"
+                        "flip_x\n"
+                        "flip_y 0\n"
+                        "echo: hello there \n"
+                        "next: walk 3\n"
+                        "next: idle\n"
+                        "[walk]\n"
+                        "a.png\n"
+                        "run]\n"
+                        "b.png\n");
     ASSERT_EQ(script->getSequences().size(), 3u);
     // The first sequence stays although it has no item; the second "walk" is dropped.
     EXPECT_EQ(script->getFirstSequence(), script->getSequence("idle"));
@@ -201,17 +202,16 @@ TEST_F(AnimationScriptTest, CacheReadsOnceAndRemembersMissingFiles)
 
 TEST_F(AnimationScriptTest, RunnerPlaysWithTheScriptTiming)
 {
-    writeText("animations/timing.animation",
-              "frame-delay: 0.1\n"
-              "a.png 0.2\n"
-              "b.png\n"
-              "flip_x\n"
-              "delay: 0.25\n"
-              "echo: between\n"
-              "flip_x 0\n"
-              "c.png\n"
-              "end\n"
-              "a.png\n");
+    writeText("animations/timing.animation", "frame-delay: 0.1\n"
+                                             "a.png 0.2\n"
+                                             "b.png\n"
+                                             "flip_x\n"
+                                             "delay: 0.25\n"
+                                             "echo: between\n"
+                                             "flip_x 0\n"
+                                             "c.png\n"
+                                             "end\n"
+                                             "a.png\n");
     util::AnimationScript* script = util::AnimationScriptCache::get("timing");
     ASSERT_NE(script, nullptr);
     Sprite* sprite = Sprite::createWithSpriteFrame(frames["c.png"]);
@@ -226,7 +226,7 @@ TEST_F(AnimationScriptTest, RunnerPlaysWithTheScriptTiming)
     EXPECT_TRUE(sprite->isFrameDisplayed(frames["a.png"]));
     runner->step(0.1f);
     EXPECT_TRUE(sprite->isFrameDisplayed(frames["b.png"]));
-    runner->step(0.1f);  // 0.35 s: the list is done
+    runner->step(0.1f); // 0.35 s: the list is done
     EXPECT_FALSE(sprite->isFlippedX());
     // The flip applies at once and the pause starts in the same step.
     runner->step(0.1f);
@@ -234,7 +234,7 @@ TEST_F(AnimationScriptTest, RunnerPlaysWithTheScriptTiming)
     runner->step(0.1f);
     runner->step(0.1f);
     EXPECT_FALSE(runner->isDone());
-    runner->step(0.1f);  // 0.3 s of pause: over
+    runner->step(0.1f); // 0.3 s of pause: over
     // "echo:" takes one step of its own.
     runner->step(0.0f);
     EXPECT_TRUE(sprite->isFlippedX());
@@ -260,9 +260,9 @@ TEST_F(AnimationScriptTest, RepeatAndJumps)
     runner->startWithTarget(sprite);
     runner->step(0.0f);
     EXPECT_TRUE(sprite->isFrameDisplayed(frames["a.png"]));
-    runner->step(0.06f);  // the frame ends
+    runner->step(0.06f); // the frame ends
     EXPECT_EQ(runner->getSequence(), script->getSequence("one"));
-    runner->step(0.0f);  // "next:" jumps and takes this step
+    runner->step(0.0f); // "next:" jumps and takes this step
     EXPECT_EQ(runner->getSequence(), script->getSequence("two"));
     runner->step(0.0f);
     EXPECT_TRUE(sprite->isFrameDisplayed(frames["b.png"]));
@@ -275,7 +275,7 @@ TEST_F(AnimationScriptTest, RepeatAndJumps)
     runner->release();
 
     // An empty sequence is done at its first step, even when repeating.
-    EXPECT_EQ(script->getSequence("empty"), nullptr);  // not the first: dropped
+    EXPECT_EQ(script->getSequence("empty"), nullptr); // not the first: dropped
     auto first = parse("[idle]\n[walk]\na.png\n");
     util::AnimationScriptDelegateAction* idle = first->getSequence("idle")->createRunner(true);
     idle->startWithTarget(sprite);
@@ -317,10 +317,12 @@ TEST_F(AnimationScriptTest, ShippedScriptsParse)
     // 1.5 s at 0.5 s per frame: three frames of each growing image.
     const auto& growing = garden->getSequence("growing")->getItems();
     ASSERT_EQ(growing.size(), 1u);
-    EXPECT_EQ(dynamic_cast<util::AnimationScript_Animation*>(growing[0])->getAnimation()->getFrames().size(), 6u);
+    EXPECT_EQ(dynamic_cast<util::AnimationScript_Animation*>(growing[0])->getAnimation()->getFrames().size(),
+              6u);
     const auto& sparkle = util::AnimationScriptCache::get("ani_sparkle")->getFirstSequence()->getItems();
     ASSERT_EQ(sparkle.size(), 2u);
-    EXPECT_EQ(dynamic_cast<util::AnimationScript_Animation*>(sparkle[0])->getAnimation()->getFrames().size(), 7u);
+    EXPECT_EQ(dynamic_cast<util::AnimationScript_Animation*>(sparkle[0])->getAnimation()->getFrames().size(),
+              7u);
 }
 
 TEST_F(AnimationScriptTest, NodeRunsTheRunnerUntilItIsDone)

@@ -25,9 +25,9 @@ constexpr int kMusicPool = 7000;
 
 // Sound ids of the test tracks (registered once for the program).
 enum Track : int {
-    Long60 = 7001,   // 60 s, preloaded: its duration is known at once
-    Short4 = 7002,   // 4 s, preloaded
-    A = 7003,        // 60 s candidates
+    Long60 = 7001, // 60 s, preloaded: its duration is known at once
+    Short4 = 7002, // 4 s, preloaded
+    A = 7003,      // 60 s candidates
     B = 7004,
     C = 7005,
     Streamed = 7006, // streamed, never played before: duration 0
@@ -47,9 +47,12 @@ public:
         qvutil::initPlatformDirectories();
         qvutil::setLocationRoot(qvutil::Resources, s_resources->path());
         // Low sample rates keep the long tracks quick to encode; only their length matters here.
-        audiotest::writeFile(s_resources->path(), "music/long.ogg", audiotest::makeOgg(1, 60.0f, 4000, 220.0f));
-        audiotest::writeFile(s_resources->path(), "music/short.ogg", audiotest::makeOgg(1, 4.0f, 8000, 330.0f));
-        audiotest::writeFile(s_resources->path(), "music/blip.ogg", audiotest::makeOgg(1, 0.2f, 22050, 440.0f));
+        audiotest::writeFile(s_resources->path(), "music/long.ogg",
+                             audiotest::makeOgg(1, 60.0f, 4000, 220.0f));
+        audiotest::writeFile(s_resources->path(), "music/short.ogg",
+                             audiotest::makeOgg(1, 4.0f, 8000, 330.0f));
+        audiotest::writeFile(s_resources->path(), "music/blip.ogg",
+                             audiotest::makeOgg(1, 0.2f, 22050, 440.0f));
 
         AudioEngine* engine = AudioEngine::getInstance();
         engine->init();
@@ -63,7 +66,8 @@ public:
         engine->registerSound(C, kMusicPool, longPath, false, false);
         engine->registerSound(Streamed, kMusicPool, longPath, true, true);
         engine->registerSound(Jingle, kMusicPool, shortPath, false, false);
-        engine->registerSound(Blip, kMusicPool, qvutil::FilePath("music/blip.ogg", qvutil::Resources), false, false);
+        engine->registerSound(Blip, kMusicPool, qvutil::FilePath("music/blip.ogg", qvutil::Resources), false,
+                              false);
     }
 
     void TearDown() override
@@ -74,7 +78,8 @@ public:
     }
 };
 
-const ::testing::Environment* const s_environment = ::testing::AddGlobalTestEnvironment(new MusicEnvironment());
+const ::testing::Environment* const s_environment =
+    ::testing::AddGlobalTestEnvironment(new MusicEnvironment());
 
 class BackgroundAudioControllerTest : public ::testing::Test {
 protected:
@@ -108,7 +113,7 @@ protected:
 TEST_F(BackgroundAudioControllerTest, SingleCandidateLoopsWithoutSuccessor)
 {
     controller->setActiveStates({A});
-    EXPECT_TRUE(controller->getPlaying().empty());  // the caller starts the music with refresh
+    EXPECT_TRUE(controller->getPlaying().empty()); // the caller starts the music with refresh
     controller->refresh();
     ASSERT_EQ(1u, controller->getPlaying().size());
     EXPECT_EQ(A, current().trackId);
@@ -180,7 +185,7 @@ TEST_F(BackgroundAudioControllerTest, PlayingNothingFadesOrStopsWhatPlays)
     EXPECT_TRUE(controller->getPlaying().empty());
     ASSERT_EQ(1u, controller->getFading().size());
 
-    controller->play(B, 0);  // the fading track stops at once
+    controller->play(B, 0); // the fading track stops at once
     EXPECT_TRUE(controller->getFading().empty());
     controller->play(-1, 0);
     EXPECT_TRUE(controller->getPlaying().empty());
@@ -203,17 +208,17 @@ TEST_F(BackgroundAudioControllerTest, CrossFadeRunsOnTheActionsDrivenByHand)
 
     advance(0.0f);
     EXPECT_EQ(0.0f, newTrack->getVolume());
-    advance(1.0f);  // the new track rises while the old one waits half a fade
+    advance(1.0f); // the new track rises while the old one waits half a fade
     EXPECT_NEAR(0.5f, newTrack->getVolume(), 1e-4f);
     EXPECT_NEAR(1.0f, oldTrack->getVolume(), 1e-4f);
     advance(1.0f);
     EXPECT_NEAR(1.0f, newTrack->getVolume(), 1e-4f);
     EXPECT_NEAR(0.5f, oldTrack->getVolume(), 1e-4f);
     EXPECT_TRUE(AudioEngine::getInstance()->isLivePlayer(oldTrack));
-    advance(1.0f);  // faded out and stopped
+    advance(1.0f); // faded out and stopped
     EXPECT_NEAR(0.0f, oldTrack->getVolume(), 1e-4f);
     EXPECT_FALSE(AudioEngine::getInstance()->isLivePlayer(oldTrack));
-    EXPECT_EQ(1u, controller->getFading().size());  // until the next play, fadeOut or stop
+    EXPECT_EQ(1u, controller->getFading().size()); // until the next play, fadeOut or stop
     oldTrack->release();
 }
 
@@ -253,9 +258,8 @@ TEST_F(BackgroundAudioControllerTest, RealCompletionsReachTheController)
     // A track that ends hands over to the candidates.
     controller->setActiveStates({A});
     controller->play(Blip, 0);
-    ASSERT_TRUE(audiotest::pumpUntil([&]() {
-        return !controller->getPlaying().empty() && current().trackId == A;
-    }));
+    ASSERT_TRUE(
+        audiotest::pumpUntil([&]() { return !controller->getPlaying().empty() && current().trackId == A; }));
 
     // A track that reaches its own end while it fades out leaves the fading list.
     controller->play(Blip, glimmerix::FadeOut);
@@ -268,7 +272,8 @@ TEST_F(BackgroundAudioControllerTest, RealCompletionsReachTheController)
 TEST(ChangeValueAction, HandsTheInterpolatedValueToTheSetter)
 {
     std::vector<float> values;
-    auto* action = glimmerix::ChangeValueAction<float>::create(2.0f, 10.0f, 20.0f, [&](float v) { values.push_back(v); });
+    auto* action = glimmerix::ChangeValueAction<float>::create(2.0f, 10.0f, 20.0f,
+                                                               [&](float v) { values.push_back(v); });
     ASSERT_NE(nullptr, action);
     EXPECT_EQ(2.0f, action->getDuration());
     action->update(0.0f);
@@ -281,4 +286,4 @@ TEST(ChangeValueAction, HandsTheInterpolatedValueToTheSetter)
     audiotest::drainAutoreleasePool();
 }
 
-}  // namespace
+} // namespace

@@ -1,5 +1,5 @@
-#include "framework/core/ActionQueue.h"
 #include "framework/core/Executor.h"
+#include "framework/core/ActionQueue.h"
 
 #include "engine/base/Ref.h"
 
@@ -39,11 +39,11 @@ private:
     bool m_open = false;
 };
 
-}  // namespace
+} // namespace
 
 TEST(Executor, RunsEveryTask)
 {
-    std::atomic<int> done {0};
+    std::atomic<int> done{0};
     std::promise<void> allDone;
     {
         Executor executor(2);
@@ -62,8 +62,8 @@ TEST(Executor, RunsEveryTask)
 TEST(Executor, ClearDropsQueuedTasks)
 {
     Gate gate;
-    std::atomic<int> started {0};
-    std::atomic<int> ran {0};
+    std::atomic<int> started{0};
+    std::atomic<int> ran{0};
     std::promise<void> twoStarted;
     {
         Executor executor(2);
@@ -88,8 +88,8 @@ TEST(Executor, DestructionWaitsForTheRunningTaskOnly)
 {
     Gate gate;
     std::promise<void> running;
-    std::atomic<bool> firstFinished {false};
-    std::atomic<bool> secondRan {false};
+    std::atomic<bool> firstFinished{false};
+    std::atomic<bool> secondRan{false};
     // The first task is let go only once destruction has dropped the second: the dropped
     // task's captures open the gate. Opening it from a free-running thread instead could let the
     // first task end before destruction began, and the second would then run by right.
@@ -138,7 +138,7 @@ private:
     std::atomic<int>& m_deaths;
 };
 
-}  // namespace
+} // namespace
 
 TEST(Executor, ObjectsAutoreleasedByATaskAreFreedWhenTheTaskEnds)
 {

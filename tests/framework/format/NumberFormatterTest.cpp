@@ -28,12 +28,16 @@ protected:
     NumberFormatter* formatter = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(NumberFormatterTest, IntegersInGroupsOfThree)
 {
     const std::pair<std::int64_t, const char*> cases[] = {
-        {0, "0"}, {999, "999"}, {1000, "1 000"}, {1234567, "1 234 567"}, {-5000, "-5 000"},
+        {0, "0"},
+        {999, "999"},
+        {1000, "1 000"},
+        {1234567, "1 234 567"},
+        {-5000, "-5 000"},
         {1000005, "1 000 005"},
         {std::numeric_limits<std::int64_t>::min(), "-9 223 372 036 854 775 808"},
     };
@@ -49,8 +53,13 @@ TEST_F(NumberFormatterTest, DecimalsRoundHalfAwayFromZero)
         const char* text;
     };
     const Case cases[] = {
-        {3.14159, 2, "3,14"}, {2.5, 0, "3"}, {-0.5, 1, "-0,5"}, {0.29, 2, "0,29"},
-        {1234.5, 1, "1 234,5"}, {99.95, 1, "100,0"}, {0.0, 2, "0,00"},
+        {3.14159, 2, "3,14"},
+        {2.5, 0, "3"},
+        {-0.5, 1, "-0,5"},
+        {0.29, 2, "0,29"},
+        {1234.5, 1, "1 234,5"},
+        {99.95, 1, "100,0"},
+        {0.0, 2, "0,00"},
         {std::numeric_limits<double>::infinity(), 1, "inf"},
         {-std::numeric_limits<double>::infinity(), 1, "-inf"},
         {std::numeric_limits<double>::quiet_NaN(), 1, "nan"},
@@ -62,10 +71,21 @@ TEST_F(NumberFormatterTest, DecimalsRoundHalfAwayFromZero)
 TEST_F(NumberFormatterTest, AbbreviationThresholds)
 {
     const std::pair<std::int64_t, const char*> cases[] = {
-        {9999, "9 999"}, {10000, "10,0K"}, {12345, "12,3K"}, {99949, "99,9K"}, {99950, "100K"},
-        {123456, "123K"}, {999999, "1 000K"}, {1234567, "1 235K"}, {9999499, "9 999K"},
-        {12345678, "12,3M"}, {1234567890, "1 235M"}, {12345678901, "12,3G"},
-        {12345678901234, "12 346G"}, {-20000, "-20,0K"}, {-9999, "-9 999"},
+        {9999, "9 999"},
+        {10000, "10,0K"},
+        {12345, "12,3K"},
+        {99949, "99,9K"},
+        {99950, "100K"},
+        {123456, "123K"},
+        {999999, "1 000K"},
+        {1234567, "1 235K"},
+        {9999499, "9 999K"},
+        {12345678, "12,3M"},
+        {1234567890, "1 235M"},
+        {12345678901, "12,3G"},
+        {12345678901234, "12 346G"},
+        {-20000, "-20,0K"},
+        {-9999, "-9 999"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(formatter->formatAbbreviated(c.first), c.second) << c.first;
@@ -84,7 +104,9 @@ TEST_F(NumberFormatterTest, SeparatorsComeFromTheTextTableOnlyWhenBothAreThere)
 
     // A separator text is used whatever its length.
     formatter->setThousandsSeparator("\xE2\x80\xAF");
-    EXPECT_EQ(formatter->formatInteger(1234567), "1\xE2\x80\xAF" "234\xE2\x80\xAF" "567");
+    EXPECT_EQ(formatter->formatInteger(1234567), "1\xE2\x80\xAF"
+                                                 "234\xE2\x80\xAF"
+                                                 "567");
 }
 
 TEST_F(NumberFormatterTest, TextEqualToItsKeyCountsAsMissing)

@@ -1,7 +1,7 @@
 // Placeholder syntax of the text formatter: variables, stores, resolvers, modifiers, nesting and
 // the whole-text look-up of text keys.
-#include "framework/format/NumberFormatter.h"
 #include "framework/format/TextFormatter.h"
+#include "framework/format/NumberFormatter.h"
 #include "framework/l10n/Localization.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ protected:
     TextFormatter formatter;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(TextFormatterTest, PlaceholderSyntax)
 {

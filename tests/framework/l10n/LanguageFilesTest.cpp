@@ -3,8 +3,8 @@
 #include "framework/l10n/LanguageList.h"
 #include "framework/l10n/LanguageParser.h"
 #include "framework/l10n/Localization.h"
-#include "platform/files/FileRoots.h"
 #include "platform/files/FilePath.h"
+#include "platform/files/FileRoots.h"
 #include "tests/support/TempSaveRoot.h"
 
 #include <gtest/gtest.h>
@@ -50,21 +50,21 @@ protected:
     vhtest::TempDir resources;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(LanguageFilesTest, FileChoiceFallsBackByLanguageThenToEnglish)
 {
     writeLanguageFile("en.strings", "\"T_WHICH\" = \"en\";");
     writeLanguageFile("zh.strings", "\"T_WHICH\" = \"zh\";");
     writeLanguageFile("de_AT.strings", "\"T_WHICH\" = \"de_AT\";");
-    writeLanguageFile("fr.strings", "");  // an empty file counts as missing
+    writeLanguageFile("fr.strings", ""); // an empty file counts as missing
     struct Case {
         Locale locale;
         const char* file;
     };
     const Case cases[] = {
         {{"zh", "TW"}, "zh"}, {{"zh", ""}, "zh"}, {{"de", "AT"}, "de_AT"},
-        {{"de", ""}, "en"}, {{"fr", ""}, "en"}, {{"pt", "BR"}, "en"},
+        {{"de", ""}, "en"},   {{"fr", ""}, "en"}, {{"pt", "BR"}, "en"},
     };
     for (const Case& c : cases) {
         load(c.locale);
@@ -120,9 +120,10 @@ TEST(ShippedLanguageFilesTest, EveryLanguageHasTheEnglishKeysAndItsSeparators)
     qvutil::LanguageParserOSXStrings parser;
     Localization::load(parser, "l10n", {"en", ""});
     std::set<std::string> english;
-    for (const char* key : {"T_APPNAME", "T_INFO_HEADER", "T_INFO_OK", "T_INFO_PRIVACY_POLICY", "T_INFO_VENDOR",
-                            "T_INFO_SUPPORT_EMAIL", "T_GAME_TEXT_NRSEPERATOR", "T_GAME_TEXT_DECIMALSEPARATOR",
-                            "T_LANGUAGE_DE", "T_LANGUAGE_EN", "T_LANGUAGE_ES", "T_LANGUAGE_FR", "T_LANGUAGE_JA"}) {
+    for (const char* key :
+         {"T_APPNAME", "T_INFO_HEADER", "T_INFO_OK", "T_INFO_PRIVACY_POLICY", "T_INFO_VENDOR",
+          "T_INFO_SUPPORT_EMAIL", "T_GAME_TEXT_NRSEPERATOR", "T_GAME_TEXT_DECIMALSEPARATOR", "T_LANGUAGE_DE",
+          "T_LANGUAGE_EN", "T_LANGUAGE_ES", "T_LANGUAGE_FR", "T_LANGUAGE_JA"}) {
         EXPECT_TRUE(Localization::hasText(key)) << key;
         english.insert(key);
     }
@@ -131,11 +132,13 @@ TEST(ShippedLanguageFilesTest, EveryLanguageHasTheEnglishKeysAndItsSeparators)
         Localization::load(parser, "l10n", locale);
         for (const std::string& key : english)
             EXPECT_TRUE(Localization::hasText(key)) << locale.toString() << " lacks " << key;
-        EXPECT_NE(Localization::getText("T_GAME_TEXT_NRSEPERATOR"), Localization::getText("T_GAME_TEXT_DECIMALSEPARATOR"))
+        EXPECT_NE(Localization::getText("T_GAME_TEXT_NRSEPERATOR"),
+                  Localization::getText("T_GAME_TEXT_DECIMALSEPARATOR"))
             << locale.toString();
     }
     Localization::load(parser, "l10n", {"de", ""});
-    EXPECT_EQ(Localization::getText("T_INFO_HEADER"), "\xC3\x9C" "ber Varnholt");
+    EXPECT_EQ(Localization::getText("T_INFO_HEADER"), "\xC3\x9C"
+                                                      "ber Varnholt");
     Localization::clear();
     qvutil::initPlatformDirectories();
 }

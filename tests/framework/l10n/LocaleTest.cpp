@@ -1,6 +1,6 @@
 // Locales, the language list and the choice of the language to load.
-#include "framework/l10n/LanguageList.h"
 #include "framework/l10n/Locale.h"
+#include "framework/l10n/LanguageList.h"
 #include "platform/files/FileRoots.h"
 #include "platform/profile/UserProfile.h"
 #include "tests/support/TempSaveRoot.h"
@@ -85,10 +85,8 @@ TEST(LanguageListTest, ChoiceByStoredValueDeviceAndFallbacks)
         Locale result;
     };
     const Case cases[] = {
-        {{"de", "DE"}, nullptr, {"de", ""}},
-        {{"pt", "BR"}, nullptr, {"en", ""}},
-        {{"fr", "FR"}, &ja, {"ja", ""}},
-        {{"de", "DE"}, &zhTw, {"en", ""}},
+        {{"de", "DE"}, nullptr, {"de", ""}},      {{"pt", "BR"}, nullptr, {"en", ""}},
+        {{"fr", "FR"}, &ja, {"ja", ""}},          {{"de", "DE"}, &zhTw, {"en", ""}},
         {{"de", "DE"}, &wrongLength, {"en", ""}},
     };
     for (const Case& c : cases)

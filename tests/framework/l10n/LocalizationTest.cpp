@@ -1,6 +1,6 @@
 // The text table: escapes, look-ups with placeholders, and the ".strings" reader on raw bytes.
-#include "framework/l10n/LanguageParser.h"
 #include "framework/l10n/Localization.h"
+#include "framework/l10n/LanguageParser.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ protected:
     void TearDown() override { Localization::clear(); }
 };
 
-}  // namespace
+} // namespace
 
 TEST(DecodeEscapesTest, DecodesEachEscape)
 {
@@ -62,12 +62,11 @@ TEST(DecodeEscapesTest, AppendUtf8UsesOneToThreeBytes)
 
 TEST(StringsScanTest, ReadsEntriesInFileOrderFirstDefinitionWins)
 {
-    const TextTable table = scanText(
-        "/* header comment */\n"
-        "\"T_A\" = \"first\";\n"
-        "// a comment line\n"
-        "\"T_B\"=\"second\";\n"
-        "\"T_A\" = \"again\";\n");
+    const TextTable table = scanText("/* header comment */\n"
+                                     "\"T_A\" = \"first\";\n"
+                                     "// a comment line\n"
+                                     "\"T_B\"=\"second\";\n"
+                                     "\"T_A\" = \"again\";\n");
     ASSERT_EQ(table.size(), 2u);
     EXPECT_EQ(table.at("T_A"), "first");
     EXPECT_EQ(table.at("T_B"), "second");
@@ -75,11 +74,10 @@ TEST(StringsScanTest, ReadsEntriesInFileOrderFirstDefinitionWins)
 
 TEST(StringsScanTest, QuotesAndSemicolonsInsideValues)
 {
-    const TextTable table = scanText(
-        "\"T_QUOTE\" = \"a \"quoted\" word\";\n"
-        "\"T_SEMI\" = \"one; two\";\n"
-        "\"T_CUT\" = \"before\"; after\" rest;\n"
-        "\"T_NEXT\" = \"fine\";\n");
+    const TextTable table = scanText("\"T_QUOTE\" = \"a \"quoted\" word\";\n"
+                                     "\"T_SEMI\" = \"one; two\";\n"
+                                     "\"T_CUT\" = \"before\"; after\" rest;\n"
+                                     "\"T_NEXT\" = \"fine\";\n");
     EXPECT_EQ(table.at("T_QUOTE"), "a \"quoted\" word");
     EXPECT_EQ(table.at("T_SEMI"), "one; two");
     EXPECT_EQ(table.at("T_CUT"), "before");
@@ -90,10 +88,9 @@ TEST(StringsScanTest, QuotesAndSemicolonsInsideValues)
 
 TEST(StringsScanTest, BrokenEntriesAreSkippedAndReadingGoesOn)
 {
-    const TextTable table = scanText(
-        ";\"T_ONLY_KEY\";\n"
-        "\"T_THREE = \"x\";\n"
-        "\"T_GOOD\" = \"kept\";\n");
+    const TextTable table = scanText(";\"T_ONLY_KEY\";\n"
+                                     "\"T_THREE = \"x\";\n"
+                                     "\"T_GOOD\" = \"kept\";\n");
     ASSERT_EQ(table.size(), 1u);
     EXPECT_EQ(table.at("T_GOOD"), "kept");
 }

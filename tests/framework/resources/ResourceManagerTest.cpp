@@ -1,10 +1,10 @@
+#include "framework/resources/ResourceManager.h"
 #include "engine/2d/Sprite.h"
 #include "engine/core/Director.h"
 #include "engine/gl/GLProgram.h"
 #include "engine/gl/GLProgramState.h"
 #include "engine/textures/Image.h"
 #include "engine/textures/TextureCache.h"
-#include "framework/resources/ResourceManager.h"
 #include "framework/skeleton/CCSpine.h"
 #include "platform/files/FileRoots.h"
 #include "tests/framework/sprites/EngineTestSupport.h"
@@ -44,7 +44,7 @@ public:
     void onResourcesChanged() override {}
 };
 
-}  // namespace
+} // namespace
 
 TEST(ResourceManagerKeys, ProgramKeysAndDefineLines)
 {
@@ -67,8 +67,8 @@ TEST(ResourceManagerKeys, ProgramKeysAndDefineLines)
 
 TEST_F(ResourceManagerTest, EveryShippedShaderBuildsWithItsVariants)
 {
-    const char* names[] = {"default", "grayscale", "coverage", "background_blur", "selector", "outline_out",
-                           "discard_alpha"};
+    const char* names[] = {"default",  "grayscale",   "coverage",     "background_blur",
+                           "selector", "outline_out", "discard_alpha"};
     for (const char* name : names) {
         for (int flags : {0, 1}) {
             GLProgram* program = manager()->getShader(name, flags);
@@ -109,7 +109,8 @@ TEST_F(ResourceManagerTest, ProgramsAndStatesAreCachedAndShared)
 TEST_F(ResourceManagerTest, VertexFallbacksAndBrokenShaders)
 {
     useScratchResources();
-    const std::string vert = "attribute vec4 a_position;\nvoid main() { gl_Position = CC_MVPMatrix * a_position; }\n";
+    const std::string vert =
+        "attribute vec4 a_position;\nvoid main() { gl_Position = CC_MVPMatrix * a_position; }\n";
     const std::string frag = "void main() { gl_FragColor = vec4(1.0); }\n";
     writeText("shaders/default.vert", vert);
     writeText("shaders/fx/default.vert", vert);
@@ -171,8 +172,10 @@ TEST_F(ResourceManagerTest, SkeletonDataIsLoadedOnceWithItsAtlas)
         manager()->getSkeletonDataWithAtlas("ko", "images/fx/ko_fx.json", "images/fx/ko_fx.atlas");
     ASSERT_NE(keyed, nullptr);
     EXPECT_EQ(manager()->getSkeletonDataWithAtlas("ko", "x", "y"), keyed);
-    EXPECT_EQ(manager()->getSkeletonDataWithAtlas("none", "images/fx/none.json", "images/fx/ko_fx.atlas"), nullptr);
-    EXPECT_EQ(manager()->getSkeletonDataWithAtlas("none2", "images/fx/ko_fx.json", "images/fx/none.atlas"), nullptr);
+    EXPECT_EQ(manager()->getSkeletonDataWithAtlas("none", "images/fx/none.json", "images/fx/ko_fx.atlas"),
+              nullptr);
+    EXPECT_EQ(manager()->getSkeletonDataWithAtlas("none2", "images/fx/ko_fx.json", "images/fx/none.atlas"),
+              nullptr);
 }
 
 TEST_F(ResourceManagerTest, SkeletonAtlasFallsBackToTheNumberedName)

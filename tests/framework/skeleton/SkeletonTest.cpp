@@ -18,24 +18,23 @@ const Color4B kRed(255, 0, 0, 255);
 const Color4B kGreen(0, 255, 0, 255);
 const Color4B kBlack(0, 0, 0, 255);
 
-const char* kAtlas =
-    "\n"
-    "test.png\n"
-    "size: 32,32\n"
-    "format: RGBA8888\n"
-    "filter: Nearest,Nearest\n"
-    "repeat: none\n"
-    "box\n"
-    "  rotate: false\n"
-    "  xy: 0, 0\n"
-    "  size: 16, 16\n"
-    "  orig: 16, 16\n"
-    "  offset: 0, 0\n"
-    "  index: -1\n"
-    "turned\n"
-    "  rotate: true\n"
-    "  xy: 16, 0\n"
-    "  size: 16, 8\n";
+const char* kAtlas = "\n"
+                     "test.png\n"
+                     "size: 32,32\n"
+                     "format: RGBA8888\n"
+                     "filter: Nearest,Nearest\n"
+                     "repeat: none\n"
+                     "box\n"
+                     "  rotate: false\n"
+                     "  xy: 0, 0\n"
+                     "  size: 16, 16\n"
+                     "  orig: 16, 16\n"
+                     "  offset: 0, 0\n"
+                     "  index: -1\n"
+                     "turned\n"
+                     "  rotate: true\n"
+                     "  xy: 16, 0\n"
+                     "  size: 16, 8\n";
 
 const char* kSkeleton = R"({
   "skeleton": { "width": 40, "height": 30 },
@@ -92,17 +91,17 @@ protected:
 
     spine::CCSpineSkeletonData* loadTest()
     {
-        spine::CCSpineAtlas* atlas =
-            spine::CCSpineAtlas::createFromFile(qvutil::FilePath("images/skel/test.atlas", qvutil::Resources));
+        spine::CCSpineAtlas* atlas = spine::CCSpineAtlas::createFromFile(
+            qvutil::FilePath("images/skel/test.atlas", qvutil::Resources));
         if (!atlas) {
             return nullptr;
         }
-        return spine::CCSpineSkeletonData::readFromFile(qvutil::FilePath("images/skel/test.json", qvutil::Resources),
-                                                        atlas);
+        return spine::CCSpineSkeletonData::readFromFile(
+            qvutil::FilePath("images/skel/test.json", qvutil::Resources), atlas);
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(SkeletonTest, TextAtlasPagesAndRegions)
 {
@@ -118,20 +117,22 @@ TEST_F(SkeletonTest, TextAtlasPagesAndRegions)
     ASSERT_NE(box, nullptr);
     EXPECT_FLOAT_EQ(box->u2, 0.5f);
     EXPECT_FLOAT_EQ(box->v2, 0.5f);
-    EXPECT_EQ(spine::CCSpineAtlas::createFromFile(qvutil::FilePath("images/skel/none.atlas", qvutil::Resources)),
-              nullptr);
+    EXPECT_EQ(
+        spine::CCSpineAtlas::createFromFile(qvutil::FilePath("images/skel/none.atlas", qvutil::Resources)),
+        nullptr);
 }
 
 TEST_F(SkeletonTest, XmlSheetAtlasRegions)
 {
-    writeText("images/skel/sheet.xml",
-              "<TextureAtlas imagePath=\"test.png\" width=\"32\" height=\"32\">"
-              "<sprite n=\"parts/arm.png\" x=\"0\" y=\"0\" w=\"8\" h=\"8\" oX=\"1\" oY=\"2\" oW=\"12\" oH=\"12\"/>"
-              "<sprite n=\"leg\" x=\"8\" y=\"0\" w=\"10\" h=\"20\" r=\"y\" oY=\"3\"/>"
-              "<sprite n=\"poly\" x=\"0\" y=\"0\" w=\"8\" h=\"8\"><vertices>0 0</vertices>"
-              "<verticesUV>0 0</verticesUV><triangles>0</triangles></sprite>"
-              "<sprite n=\"\" x=\"0\" y=\"0\" w=\"8\" h=\"8\"/>"
-              "</TextureAtlas>");
+    writeText(
+        "images/skel/sheet.xml",
+        "<TextureAtlas imagePath=\"test.png\" width=\"32\" height=\"32\">"
+        "<sprite n=\"parts/arm.png\" x=\"0\" y=\"0\" w=\"8\" h=\"8\" oX=\"1\" oY=\"2\" oW=\"12\" oH=\"12\"/>"
+        "<sprite n=\"leg\" x=\"8\" y=\"0\" w=\"10\" h=\"20\" r=\"y\" oY=\"3\"/>"
+        "<sprite n=\"poly\" x=\"0\" y=\"0\" w=\"8\" h=\"8\"><vertices>0 0</vertices>"
+        "<verticesUV>0 0</verticesUV><triangles>0</triangles></sprite>"
+        "<sprite n=\"\" x=\"0\" y=\"0\" w=\"8\" h=\"8\"/>"
+        "</TextureAtlas>");
     spine::CCSpineAtlas* atlas =
         spine::CCSpineAtlas::createFromFile(qvutil::FilePath("images/skel/sheet.xml", qvutil::Resources));
     ASSERT_NE(atlas, nullptr);
@@ -146,7 +147,7 @@ TEST_F(SkeletonTest, XmlSheetAtlasRegions)
     EXPECT_TRUE(leg->rotate);
     EXPECT_EQ(leg->width, 20);
     EXPECT_EQ(leg->height, 10);
-    EXPECT_EQ(leg->offsetY, -3);  // no untrimmed size: the (swapped) size itself
+    EXPECT_EQ(leg->offsetY, -3); // no untrimmed size: the (swapped) size itself
     // Rotated: the corners are exchanged; the unswapped w and h span the texture rectangle.
     EXPECT_FLOAT_EQ(leg->u, 18.0f / 32.0f);
     EXPECT_FLOAT_EQ(leg->v, 20.0f / 32.0f);
@@ -168,11 +169,13 @@ TEST_F(SkeletonTest, ReadHookAndFailures)
 
     spine::CCSpineAtlas* atlas =
         spine::CCSpineAtlas::createFromFile(qvutil::FilePath("images/skel/test.atlas", qvutil::Resources));
-    EXPECT_EQ(spine::CCSpineSkeletonData::readFromFile(qvutil::FilePath("images/skel/none.json", qvutil::Resources),
-                                                       atlas),
+    EXPECT_EQ(spine::CCSpineSkeletonData::readFromFile(
+                  qvutil::FilePath("images/skel/none.json", qvutil::Resources), atlas),
               nullptr);
-    EXPECT_EQ(spine::CCSpineSkeletonData::getLastError(), "Unable to read skeleton file: images/skel/none.json");
-    writeText("images/skel/broken.json", "{ \"bones\": [ { \"name\": \"root\" } ], \"skins\": { \"default\": { ");
+    EXPECT_EQ(spine::CCSpineSkeletonData::getLastError(),
+              "Unable to read skeleton file: images/skel/none.json");
+    writeText("images/skel/broken.json",
+              "{ \"bones\": [ { \"name\": \"root\" } ], \"skins\": { \"default\": { ");
     EXPECT_EQ(spine::CCSpineSkeletonData::readFromFile(
                   qvutil::FilePath("images/skel/broken.json", qvutil::Resources), atlas),
               nullptr);
@@ -221,11 +224,12 @@ TEST_F(SkeletonTest, AnimationsPlayWithTheirTiming)
         ++completions;
         EXPECT_EQ(entry->trackIndex, 0);
     });
-    node->setEventListener([&](spine::TrackEntry*, const spine::Event* event) { events.push_back(event->intValue); });
+    node->setEventListener(
+        [&](spine::TrackEntry*, const spine::Event* event) { events.push_back(event->intValue); });
     node->setEndListener([&](spine::TrackEntry* entry) { ended.push_back(entry->animation->getName()); });
 
     node->playAnimation("move", false);
-    node->playAnimation("no such animation", true);  // ignored
+    node->playAnimation("no such animation", true); // ignored
     ASSERT_NE(node->getCurrent(0), nullptr);
     EXPECT_EQ(node->getCurrent(0)->animation->getName(), "move");
 
@@ -237,7 +241,7 @@ TEST_F(SkeletonTest, AnimationsPlayWithTheirTiming)
     EXPECT_EQ(events, std::vector<int>{7});
     EXPECT_EQ(completions, 0);
     node->update(0.5f);
-    EXPECT_NEAR(node->findBone("mover")->worldX, 100.0f, 1e-3);  // holds the last pose
+    EXPECT_NEAR(node->findBone("mover")->worldX, 100.0f, 1e-3); // holds the last pose
     EXPECT_EQ(completions, 1);
     node->update(1.0f);
     EXPECT_EQ(completions, 1);
@@ -251,7 +255,7 @@ TEST_F(SkeletonTest, AnimationsPlayWithTheirTiming)
         node->update(0.25f);
     }
     EXPECT_EQ(completions, 2);
-    EXPECT_EQ(events.size(), 2u);  // at 0.5 and 1.5; the one at 2.5 is still ahead
+    EXPECT_EQ(events.size(), 2u); // at 0.5 and 1.5; the one at 2.5 is still ahead
     EXPECT_NEAR(node->findBone("mover")->worldX, 50.0f, 1e-3);
 
     // A queued animation follows once the current one has run its length.
@@ -262,7 +266,7 @@ TEST_F(SkeletonTest, AnimationsPlayWithTheirTiming)
     node->update(0.2f);
     EXPECT_EQ(node->getCurrent(0)->animation->getName(), "fade");
     EXPECT_TRUE(node->getCurrent(0)->loop);
-    EXPECT_NEAR(node->findSlot("body")->color.a, 0.05f, 1e-3);  // 0.1 s of 2 s
+    EXPECT_NEAR(node->findSlot("body")->color.a, 0.05f, 1e-3); // 0.1 s of 2 s
 }
 
 TEST_F(SkeletonTest, CompletionListenerMayStartAnotherTrack)
@@ -298,7 +302,7 @@ TEST_F(SkeletonTest, SkinsAndHitTest)
     node->setPosition(100, 100);
     node->setScale(2.0f);
     EXPECT_TRUE(node->hitTest(Vec2(100, 100)));
-    EXPECT_TRUE(node->hitTest(Vec2(120, 80)));    // the box's corner, edges included
+    EXPECT_TRUE(node->hitTest(Vec2(120, 80))); // the box's corner, edges included
     EXPECT_FALSE(node->hitTest(Vec2(121, 100)));
     EXPECT_FALSE(node->hitTest(Vec2(100, 78)));
 }
@@ -367,8 +371,8 @@ TEST_F(SkeletonTest, ShippedSkeletonsLoad)
         spine::CCSpineAtlas* atlas =
             spine::CCSpineAtlas::createFromFile(qvutil::FilePath(base + ".atlas", qvutil::Resources));
         ASSERT_NE(atlas, nullptr) << c.base;
-        spine::CCSpineSkeletonData* data =
-            spine::CCSpineSkeletonData::readFromFile(qvutil::FilePath(base + ".json", qvutil::Resources), atlas);
+        spine::CCSpineSkeletonData* data = spine::CCSpineSkeletonData::readFromFile(
+            qvutil::FilePath(base + ".json", qvutil::Resources), atlas);
         ASSERT_NE(data, nullptr) << c.base << ": " << spine::CCSpineSkeletonData::getLastError();
         spine::CCSpineSkeletonNode* node = data->createNode();
         node->playAnimation(c.animation, true);

@@ -18,16 +18,15 @@ protected:
         EngineFixture::SetUp();
         useScratchResources();
         writePng("fonts/test.png", Pixels(64, 32, Color4B(255, 255, 255, 255)));
-        writeText("fonts/test.xml",
-                  "<TextureAtlas imagePath=\"test.png\" width=\"64\" height=\"32\">"
-                  "<sprite n=\"hud_1.png\" x=\"0\" y=\"0\" w=\"10\" h=\"12\"/>"
-                  "<sprite n=\"hud_2.png\" x=\"10\" y=\"0\" w=\"12\" h=\"12\"/>"
-                  "<sprite n=\"hud_percent.png\" x=\"22\" y=\"0\" w=\"8\" h=\"10\"/>"
-                  "<sprite n=\"hud_5.png\" x=\"30\" y=\"0\" w=\"6\" h=\"12\"/>"
-                  "<sprite n=\"hud_n.png\" x=\"36\" y=\"0\" w=\"4\" h=\"12\"/>"
-                  "<sprite n=\"hud_x.png\" x=\"40\" y=\"0\" w=\"5\" h=\"12\"/>"
-                  "<sprite n=\"coin.png\" x=\"0\" y=\"12\" w=\"6\" h=\"14\"/>"
-                  "</TextureAtlas>");
+        writeText("fonts/test.xml", "<TextureAtlas imagePath=\"test.png\" width=\"64\" height=\"32\">"
+                                    "<sprite n=\"hud_1.png\" x=\"0\" y=\"0\" w=\"10\" h=\"12\"/>"
+                                    "<sprite n=\"hud_2.png\" x=\"10\" y=\"0\" w=\"12\" h=\"12\"/>"
+                                    "<sprite n=\"hud_percent.png\" x=\"22\" y=\"0\" w=\"8\" h=\"10\"/>"
+                                    "<sprite n=\"hud_5.png\" x=\"30\" y=\"0\" w=\"6\" h=\"12\"/>"
+                                    "<sprite n=\"hud_n.png\" x=\"36\" y=\"0\" w=\"4\" h=\"12\"/>"
+                                    "<sprite n=\"hud_x.png\" x=\"40\" y=\"0\" w=\"5\" h=\"12\"/>"
+                                    "<sprite n=\"coin.png\" x=\"0\" y=\"12\" w=\"6\" h=\"14\"/>"
+                                    "</TextureAtlas>");
         Texture2D* texture = Director::getInstance()->getTextureCache()->addImage("fonts/test.png");
         ASSERT_NE(texture, nullptr);
         font = glimmerix::BitmapFont::create(qvutil::FilePath("fonts/test", qvutil::Resources), texture);
@@ -48,7 +47,7 @@ protected:
     glimmerix::BitmapFont* font = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(BitmapLabelTest, FrameNames)
 {
@@ -72,11 +71,15 @@ TEST_F(BitmapLabelTest, LaysTextOutFromFrames)
     const Case cases[] = {
         {"12%", 10 + 1 + 12 + 1 + 8, 12, 3},
         {"{coin}5", 6 + 1 + 6, 14, 2},
-        {"{nothing}", 4 + 1 + 4, 12, 2},      // only the two "n" have frames
-        {"1 2", 10 + 6 + 12, 12, 2},          // a space advances and stops the spacing
-        {"\xC3\x97", 5, 12, 1},               // U+00D7 has the suffix "x"
-        {"1\xE2\x80\x8B" "2", 10 + 12, 12, 2},  // U+200B advances nothing
-        {"1?\xFF" "2", 10 + 1 + 12, 12, 2},   // no frame, and a broken byte, draw nothing
+        {"{nothing}", 4 + 1 + 4, 12, 2}, // only the two "n" have frames
+        {"1 2", 10 + 6 + 12, 12, 2},     // a space advances and stops the spacing
+        {"\xC3\x97", 5, 12, 1},          // U+00D7 has the suffix "x"
+        {"1\xE2\x80\x8B"
+         "2",
+         10 + 12, 12, 2}, // U+200B advances nothing
+        {"1?\xFF"
+         "2",
+         10 + 1 + 12, 12, 2}, // no frame, and a broken byte, draw nothing
     };
     for (const Case& c : cases) {
         glimmerix::BitmapLabel* label = glimmerix::BitmapLabel::create(font, c.text, "hud");
@@ -124,8 +127,8 @@ TEST_F(BitmapLabelTest, DrawsItsImagesInOneBatch)
     label->setColor(Color3B(0, 255, 0));
     drawNode(label);
     EXPECT_TRUE(near(at(25, 25), Color4B(0, 255, 0, 255)));
-    EXPECT_TRUE(near(at(33, 25), Color4B(0, 255, 0, 255)));   // the percent frame after 10 + 1
-    EXPECT_TRUE(near(at(30, 25), Color4B(0, 0, 0, 255)));     // the letter spacing
+    EXPECT_TRUE(near(at(33, 25), Color4B(0, 255, 0, 255))); // the percent frame after 10 + 1
+    EXPECT_TRUE(near(at(30, 25), Color4B(0, 0, 0, 255)));   // the letter spacing
     EXPECT_TRUE(near(at(25, 35), Color4B(0, 0, 0, 255)));
 }
 
@@ -134,14 +137,17 @@ TEST_F(BitmapLabelTest, ShippedHudIconFont)
     qvutil::setLocationRoot(qvutil::Resources, resourceRoot);
     Texture2D* texture = Director::getInstance()->getTextureCache()->addImage("images/hud/fonts.png");
     ASSERT_NE(texture, nullptr);
-    glimmerix::BitmapFont* hud = glimmerix::BitmapFont::create(qvutil::FilePath("images/hud/fonts", qvutil::Resources),
-                                                              texture);
+    glimmerix::BitmapFont* hud =
+        glimmerix::BitmapFont::create(qvutil::FilePath("images/hud/fonts", qvutil::Resources), texture);
     ASSERT_NE(hud, nullptr);
     hud->spaceWidth = 6.0f;
     for (const char* digit : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}) {
         EXPECT_NE(hud->getFrameCache()->findSpriteFrame(std::string("hud_") + digit), nullptr) << digit;
     }
-    glimmerix::BitmapLabel* label = glimmerix::BitmapLabel::create(hud, "+1.250 {coin} 12% \xC3\x97" "3", "hud");
+    glimmerix::BitmapLabel* label = glimmerix::BitmapLabel::create(hud,
+                                                                   "+1.250 {coin} 12% \xC3\x97"
+                                                                   "3",
+                                                                   "hud");
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getTextureAtlas()->getTotalQuads(), 12);
     EXPECT_GT(label->getContentSize().width, 60.0f);

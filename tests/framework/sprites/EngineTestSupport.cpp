@@ -62,4 +62,4 @@ void EngineFixture::drawNode(cocos2d::Node* node, cocos2d::Color4F clear)
     glFinish();
 }
 
-}  // namespace sheettest
+} // namespace sheettest

@@ -16,7 +16,7 @@
 namespace cocos2d {
 class Node;
 class Texture2D;
-}  // namespace cocos2d
+} // namespace cocos2d
 
 namespace sheettest {
 
@@ -41,4 +41,4 @@ protected:
     std::string resourceRoot;
 };
 
-}  // namespace sheettest
+} // namespace sheettest

@@ -1,3 +1,4 @@
+#include "framework/sprites/SpriteSheet.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrame.h"
 #include "engine/2d/SpriteFrameCache.h"
@@ -5,7 +6,6 @@
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureCache.h"
 #include "framework/sprites/SpriteQuad.h"
-#include "framework/sprites/SpriteSheet.h"
 #include "tests/framework/sprites/EngineTestSupport.h"
 
 #include <cstring>
@@ -55,36 +55,36 @@ protected:
     SpriteFrameCache* cache = nullptr;
 };
 
-const char* kAtlas =
-    "\r\n"
-    "test.png\r\n"
-    "size: 64,32\r\n"
-    "format: RGBA4444\r\n"
-    "filter: Linear,Linear\r\n"
-    "repeat: none\r\n"
-    "red\r\n"
-    "  rotate: false\r\n"
-    "  xy: 0, 0\r\n"
-    "  size: 32, 32\r\n"
-    "  offset: 2, 3\r\n"
-    "  index: -1\r\n"
-    "blue\n"
-    "  rotate: true\n"
-    "  xy: 32, 0\n"
-    "  size: 16, 32\n"
-    "  orig: 20, 40\n"
-    "  offset: 1, 2\n"
-    "red\n"
-    "  xy: 4,4\n"
-    "  size: 8,8";
+const char* kAtlas = "\r\n"
+                     "test.png\r\n"
+                     "size: 64,32\r\n"
+                     "format: RGBA4444\r\n"
+                     "filter: Linear,Linear\r\n"
+                     "repeat: none\r\n"
+                     "red\r\n"
+                     "  rotate: false\r\n"
+                     "  xy: 0, 0\r\n"
+                     "  size: 32, 32\r\n"
+                     "  offset: 2, 3\r\n"
+                     "  index: -1\r\n"
+                     "blue\n"
+                     "  rotate: true\n"
+                     "  xy: 32, 0\n"
+                     "  size: 16, 32\n"
+                     "  orig: 20, 40\n"
+                     "  offset: 1, 2\n"
+                     "red\n"
+                     "  xy: 4,4\n"
+                     "  size: 8,8";
 
-}  // namespace
+} // namespace
 
 TEST_F(SpriteSheetTest, TextAtlasRegionsBecomeFrames)
 {
     writeText("sheets/test.atlas", kAtlas);
     // The XML beside it is never read: the atlas wins.
-    writeText("sheets/test.xml", "<TextureAtlas><sprite n=\"fromXml\" x=\"0\" y=\"0\" w=\"4\" h=\"4\"/></TextureAtlas>");
+    writeText("sheets/test.xml",
+              "<TextureAtlas><sprite n=\"fromXml\" x=\"0\" y=\"0\" w=\"4\" h=\"4\"/></TextureAtlas>");
     ASSERT_TRUE(load("sheets/test"));
     EXPECT_EQ(cache->findSpriteFrame("fromXml"), nullptr);
 
@@ -118,11 +118,10 @@ TEST_F(SpriteSheetTest, TextAtlasRegionReplacesAnExistingFrameAndKeepsNoOrigOffs
 
 TEST_F(SpriteSheetTest, SimpleXmlNamesFollowThePngFlag)
 {
-    writeText("sheets/test.xml",
-              "<TextureAtlas imagePath=\"test.png\" width=\"64\" height=\"32\">"
-              "<sprite n=\"Button.PNG\" x=\"0\" y=\"0\" w=\"8\" h=\"8\"/>"
-              "<sprite n=\"icon\" x=\"8\" y=\"0\" w=\"8\" h=\"8\"/>"
-              "</TextureAtlas>");
+    writeText("sheets/test.xml", "<TextureAtlas imagePath=\"test.png\" width=\"64\" height=\"32\">"
+                                 "<sprite n=\"Button.PNG\" x=\"0\" y=\"0\" w=\"8\" h=\"8\"/>"
+                                 "<sprite n=\"icon\" x=\"8\" y=\"0\" w=\"8\" h=\"8\"/>"
+                                 "</TextureAtlas>");
     struct Case {
         int keepPng;
         const char* button;
@@ -139,21 +138,22 @@ TEST_F(SpriteSheetTest, SimpleXmlNamesFollowThePngFlag)
 
 TEST_F(SpriteSheetTest, SimpleXmlFramesRotationTrimScaleAndInvalidSprites)
 {
-    writeText("sheets/test.xml",
-              "<TextureAtlas imagePath=\"test.png\" width=\"64\" height=\"32\">"
-              "<sprite n=\"turned\" x=\"0\" y=\"0\" w=\"10\" h=\"20\" r=\"y\"/>"
-              "<sprite n=\"trimmed\" x=\"0\" y=\"0\" w=\"10\" h=\"10\" oX=\"2\" oY=\"3\" oW=\"20\" oH=\"16\"/>"
-              "<sprite n=\"wide\" x=\"0\" y=\"0\" w=\"64\" h=\"32\"/>"
-              "<sprite n=\"\" x=\"0\" y=\"0\" w=\"4\" h=\"4\"/>"
-              "<sprite n=\"negative\" x=\"-1\" y=\"0\" w=\"4\" h=\"4\"/>"
-              "<sprite n=\"empty\" x=\"0\" y=\"0\" w=\"0\" h=\"4\"/>"
-              "<sprite n=\"badpoly\" x=\"0\" y=\"0\" w=\"8\" h=\"8\">"
-              "<vertices>0 0 8 0 8 8</vertices><verticesUV>0 0 8 0 8 8</verticesUV><triangles>0 1 7</triangles>"
-              "</sprite>"
-              "<sprite n=\"poly\" x=\"0\" y=\"0\" w=\"8\" h=\"8\">"
-              "<vertices>0 0 8 0 8 8</vertices><verticesUV>0 0 8 0 8 8</verticesUV><triangles>0 1 2</triangles>"
-              "</sprite>"
-              "</TextureAtlas>");
+    writeText(
+        "sheets/test.xml",
+        "<TextureAtlas imagePath=\"test.png\" width=\"64\" height=\"32\">"
+        "<sprite n=\"turned\" x=\"0\" y=\"0\" w=\"10\" h=\"20\" r=\"y\"/>"
+        "<sprite n=\"trimmed\" x=\"0\" y=\"0\" w=\"10\" h=\"10\" oX=\"2\" oY=\"3\" oW=\"20\" oH=\"16\"/>"
+        "<sprite n=\"wide\" x=\"0\" y=\"0\" w=\"64\" h=\"32\"/>"
+        "<sprite n=\"\" x=\"0\" y=\"0\" w=\"4\" h=\"4\"/>"
+        "<sprite n=\"negative\" x=\"-1\" y=\"0\" w=\"4\" h=\"4\"/>"
+        "<sprite n=\"empty\" x=\"0\" y=\"0\" w=\"0\" h=\"4\"/>"
+        "<sprite n=\"badpoly\" x=\"0\" y=\"0\" w=\"8\" h=\"8\">"
+        "<vertices>0 0 8 0 8 8</vertices><verticesUV>0 0 8 0 8 8</verticesUV><triangles>0 1 7</triangles>"
+        "</sprite>"
+        "<sprite n=\"poly\" x=\"0\" y=\"0\" w=\"8\" h=\"8\">"
+        "<vertices>0 0 8 0 8 8</vertices><verticesUV>0 0 8 0 8 8</verticesUV><triangles>0 1 2</triangles>"
+        "</sprite>"
+        "</TextureAtlas>");
     ASSERT_TRUE(load("sheets/test", 0, 2.0f));
     EXPECT_EQ(cache->getSpriteFrameCount(), 5u);
     // Triangle indices beyond the vertices leave the frame a plain quad.
@@ -181,15 +181,16 @@ TEST_F(SpriteSheetTest, SimpleXmlFramesRotationTrimScaleAndInvalidSprites)
     ASSERT_TRUE(poly->hasPolygonInfo());
     const PolygonInfo& info = poly->getPolygonInfo();
     ASSERT_EQ(info.getVertCount(), 3);
-    EXPECT_FLOAT_EQ(info.verts[1].vertices.x, 4.0f);  // 8 / (scale 2)
-    EXPECT_FLOAT_EQ(info.verts[0].vertices.y, 4.0f);  // (oH 8 - 0) / 2
+    EXPECT_FLOAT_EQ(info.verts[1].vertices.x, 4.0f); // 8 / (scale 2)
+    EXPECT_FLOAT_EQ(info.verts[0].vertices.y, 4.0f); // (oH 8 - 0) / 2
     EXPECT_FLOAT_EQ(info.verts[1].texCoords.u, 8.0f / 64.0f);
     EXPECT_TRUE(info.rect.equals(Rect(0, 0, 4, 4)));
 }
 
 TEST_F(SpriteSheetTest, SimpleXmlLeavesACachedFrameAlone)
 {
-    writeText("sheets/test.xml", "<TextureAtlas><sprite n=\"keep\" x=\"0\" y=\"0\" w=\"8\" h=\"8\"/></TextureAtlas>");
+    writeText("sheets/test.xml",
+              "<TextureAtlas><sprite n=\"keep\" x=\"0\" y=\"0\" w=\"8\" h=\"8\"/></TextureAtlas>");
     SpriteFrame* old = SpriteFrame::create("sheets/test.png", Rect(0, 0, 1, 1));
     cache->addSpriteFrame(old, "keep");
     ASSERT_TRUE(load("sheets/test"));
@@ -199,7 +200,8 @@ TEST_F(SpriteSheetTest, SimpleXmlLeavesACachedFrameAlone)
 TEST_F(SpriteSheetTest, FailuresAndFallThrough)
 {
     // No texture: false and nothing registered.
-    writeText("sheets/none.xml", "<TextureAtlas><sprite n=\"a\" x=\"0\" y=\"0\" w=\"8\" h=\"8\"/></TextureAtlas>");
+    writeText("sheets/none.xml",
+              "<TextureAtlas><sprite n=\"a\" x=\"0\" y=\"0\" w=\"8\" h=\"8\"/></TextureAtlas>");
     EXPECT_FALSE(load("sheets/none"));
     EXPECT_EQ(cache->getSpriteFrameCount(), 0u);
 
@@ -213,7 +215,8 @@ TEST_F(SpriteSheetTest, FailuresAndFallThrough)
 
 TEST_F(SpriteSheetTest, SpritesDrawFromALoadedSheet)
 {
-    writeText("sheets/test.atlas", "test.png\nred\n  xy: 0, 0\n  size: 32, 32\nblue\n  xy: 32, 0\n  size: 32, 32\n");
+    writeText("sheets/test.atlas",
+              "test.png\nred\n  xy: 0, 0\n  size: 32, 32\nblue\n  xy: 32, 0\n  size: 32, 32\n");
     qvutil::SpriteSheetRequest request(qvutil::FilePath("sheets/test", qvutil::Resources), nullptr);
     ASSERT_TRUE(qvutil::loadSpriteSheet(request));
     Sprite* blue = Sprite::createWithSpriteFrameName("blue");

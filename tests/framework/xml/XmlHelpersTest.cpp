@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sys/stat.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 using qvutil::FilePath;
@@ -43,7 +43,7 @@ protected:
     vhtest::TempDir m_resources;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(XmlFiles, MissingAndEmptyFilesAreNotFound)
 {
@@ -84,8 +84,9 @@ TEST(XmlWalk, DispatchesChildElementsByName)
     const glimmerix::XmlHandlerTable handlers = {
         {"a", [&](tinyxml2::XMLElement* e) { calls.push_back(std::string("a") + e->Attribute("n")); }},
     };
-    glimmerix::forEachChildElement(doc.RootElement(), handlers,
-                                   [&](tinyxml2::XMLElement* e) { calls.push_back(std::string("default:") + e->Name()); });
+    glimmerix::forEachChildElement(doc.RootElement(), handlers, [&](tinyxml2::XMLElement* e) {
+        calls.push_back(std::string("default:") + e->Name());
+    });
     EXPECT_EQ(calls, (std::vector<std::string>{"a1", "default:b", "a2"}));
 
     calls.clear();
@@ -103,7 +104,8 @@ TEST(XmlWalk, HandlerErrorsPassThrough)
     ASSERT_EQ(doc.Parse("<r><a/><b/></r>"), tinyxml2::XML_SUCCESS);
     int seen = 0;
     const glimmerix::XmlHandlerTable handlers = {
-        {"a", [&](tinyxml2::XMLElement*) {
+        {"a",
+         [&](tinyxml2::XMLElement*) {
              ++seen;
              throw glimmerix::XmlParserError("Missing attribute 'id'");
          }},

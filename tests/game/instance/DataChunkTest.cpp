@@ -33,8 +33,7 @@ std::string hex(const std::string& bytes)
     return out;
 }
 
-std::shared_ptr<DataChunk> dataChunk(std::uint16_t tag, const std::string& payload,
-                                     std::uint8_t flags = 0)
+std::shared_ptr<DataChunk> dataChunk(std::uint16_t tag, const std::string& payload, std::uint8_t flags = 0)
 {
     auto chunk = std::make_shared<DataChunk>(DataChunk::KindData, flags, tag, 0);
     chunk->getPayload() << payload;
@@ -55,15 +54,13 @@ std::shared_ptr<DataChunk> sampleTree()
     numbers->writeString("Varnholt");
     root->addChild(numbers);
     root->addChild(dataChunk(200, "a = 1\nb = 2\n", DataChunk::FlagCompressed));
-    auto inner = std::make_shared<DataChunk>(DataChunk::KindContainer, DataChunk::FlagCompressed,
-                                             7, 0);
+    auto inner = std::make_shared<DataChunk>(DataChunk::KindContainer, DataChunk::FlagCompressed, 7, 0);
     inner->addChild(dataChunk(8, std::string(1000, 'x'), DataChunk::FlagCompressed));
     root->addChild(inner);
     return root;
 }
 
-class ChunkFileTest : public ::testing::Test
-{
+class ChunkFileTest : public ::testing::Test {
 protected:
     vhtest::TempSaveRoot saveRoot;
     // Points the file layer at the scratch save root.
@@ -93,8 +90,7 @@ TEST(DataChunkTest, EncodesTheDocumentedBytes)
 {
     DataChunk empty(DataChunk::KindData, 0, 200, 0);
     EXPECT_EQ(hex(empty.encode()), "00 00 C8 00 00 00 00 00 00 20 83 B8 ED");
-    EXPECT_EQ(hex(dataChunk(200, "abc")->encode()),
-              "00 00 C8 00 00 03 00 00 00 61 62 63 F9 F7 7D D8");
+    EXPECT_EQ(hex(dataChunk(200, "abc")->encode()), "00 00 C8 00 00 03 00 00 00 61 62 63 F9 F7 7D D8");
 
     DataChunk container(DataChunk::KindContainer, 0, 2, 0);
     const std::string bytes = container.encode();
@@ -254,8 +250,7 @@ TEST(DataChunkTest, InflateBeyondTheLimitMakesTheBytesUnreadable)
     // The limit holds for the whole tree, not per chunk.
     DataChunk container(DataChunk::KindContainer, 0, 2, 0);
     for (int i = 0; i < 3; ++i) {
-        container.addChild(
-            dataChunk(1, std::string(std::size_t(400) << 10, 'z'), DataChunk::FlagCompressed));
+        container.addChild(dataChunk(1, std::string(std::size_t(400) << 10, 'z'), DataChunk::FlagCompressed));
     }
     const std::string tree = container.encode();
     EXPECT_FALSE(DataChunk::decode(tree.data(), tree.size()));

@@ -26,8 +26,7 @@
 namespace {
 
 // A launched delegate on a real window, as the run loop leaves it before its first frame.
-class AppDelegateTest : public ::testing::Test
-{
+class AppDelegateTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -140,7 +139,8 @@ TEST_F(AppDelegateTest, WindowResizeMakesTheFrameTheDesignResolution)
 {
     launch();
     view->setDesignResolutionSize(320, 200, cocos2d::ResolutionPolicy::EXACT_FIT);
-    cocos2d::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(cocos2d::EVENT_GLVIEW_WINDOW_RESIZED);
+    cocos2d::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
+        cocos2d::EVENT_GLVIEW_WINDOW_RESIZED);
     EXPECT_TRUE(view->getDesignResolutionSize().equals(view->getFrameSize()));
 }
 

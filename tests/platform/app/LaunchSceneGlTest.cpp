@@ -42,8 +42,7 @@ namespace {
 
 // The launch on a 1024 x 640 window in English, run up to the first frame, which starts the title
 // screen.
-class LaunchSceneTest : public ::testing::Test
-{
+class LaunchSceneTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -94,12 +93,12 @@ protected:
 
     // Runs a command on the audio thread and waits for it: the thread works through its commands
     // in order, so everything posted before has been carried out.
-    template <typename T>
-    T onAudioThread(std::function<T()> command)
+    template <typename T> T onAudioThread(std::function<T()> command)
     {
         auto promise = std::make_shared<std::promise<T>>();
         std::future<T> result = promise->get_future();
-        qvutil::AudioEngine::getInstance()->runOnAudioThread([promise, command]() { promise->set_value(command()); });
+        qvutil::AudioEngine::getInstance()->runOnAudioThread(
+            [promise, command]() { promise->set_value(command()); });
         EXPECT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
         return result.get();
     }
@@ -139,7 +138,8 @@ TEST_F(LaunchSceneTest, ShowsTheTitleTheVersionTheLogoAndARunningSparkle)
     cocos2d::ActionManager* actions = cocos2d::Director::getInstance()->getActionManager();
     actions->update(0.0f);
     actions->update(0.1f);
-    cocos2d::SpriteFrame* second = cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName("sparkle_1.png");
+    cocos2d::SpriteFrame* second =
+        cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName("sparkle_1.png");
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(sparkle->isFrameDisplayed(second));
 }
@@ -153,7 +153,8 @@ TEST_F(LaunchSceneTest, AWindowResizeLaysTheScreenOutAgain)
     const int titleSize = scene->getTitleLabel()->getFontStyle().size;
 
     view->setFrameSize(1600, 900);
-    cocos2d::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(cocos2d::EVENT_GLVIEW_WINDOW_RESIZED);
+    cocos2d::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
+        cocos2d::EVENT_GLVIEW_WINDOW_RESIZED);
 
     EXPECT_FLOAT_EQ(scene->getTitleLabel()->getPosition().x, 800.0f);
     EXPECT_GT(scene->getTitleLabel()->getFontStyle().size, titleSize);

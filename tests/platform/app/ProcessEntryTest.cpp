@@ -42,8 +42,7 @@ TEST(ProcessEntryTest, AFatalSignalWritesADumpAndStillEndsTheProcess)
 {
     // The child must see this test's save root, so it forks rather than re-running the test.
     ::testing::GTEST_FLAG(death_test_style) = "fast";
-    struct Case
-    {
+    struct Case {
         int signalNumber;
         const char* code;
     };
@@ -53,7 +52,8 @@ TEST(ProcessEntryTest, AFatalSignalWritesADumpAndStillEndsTheProcess)
         EXPECT_EXIT(crashWith(c.signalNumber), ::testing::KilledBySignal(c.signalNumber), "");
 
         qvutil::initPlatformDirectories();
-        const std::string dump = readFile(qvutil::getLocationRoot(1) + "/" + storeapi::offline::kCrashFileName);
+        const std::string dump =
+            readFile(qvutil::getLocationRoot(1) + "/" + storeapi::offline::kCrashFileName);
         EXPECT_EQ(dump.rfind(varnholt::CrashDumpComment, 0), 0u) << dump;
         EXPECT_NE(dump.find(c.code), std::string::npos) << dump;
     }

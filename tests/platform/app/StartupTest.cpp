@@ -42,8 +42,7 @@ TEST(ApplicationConfigTest, StartUpDefaultsThenProfileSettings)
 
 TEST(ApplicationConfigTest, StoredResolutionIsUsedExceptInTheResizableMode)
 {
-    struct Case
-    {
+    struct Case {
         int mode;
         int width;
         int height;

@@ -1,5 +1,5 @@
-#include "platform/audio/AudioCategories.h"
 #include "platform/audio/AudioEngine.h"
+#include "platform/audio/AudioCategories.h"
 #include "platform/audio/AudioPause.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/audio/NativeAudioPlayer.h"
@@ -30,7 +30,8 @@ protected:
         category = uniqueId();
         engine->createPool(category, 4, category);
         soundId = uniqueId();
-        engine->registerSound(soundId, category, qvutil::FilePath(kShortMono, qvutil::Resources), false, false);
+        engine->registerSound(soundId, category, qvutil::FilePath(kShortMono, qvutil::Resources), false,
+                              false);
     }
 
     void TearDown() override
@@ -90,11 +91,8 @@ TEST_F(LivePlayerTest, CategoryVolumeIsClampedAndOnlyAChangeReappliesGains)
         bool reposts;
     };
     const Step steps[] = {
-        {1.0f, 1.0f, false},  // a first 1.0 equals the default
-        {1.5f, 1.0f, false},
-        {-0.5f, 0.0f, true},
-        {0.0f, 0.0f, false},
-        {0.7f, 0.7f, true},
+        {1.0f, 1.0f, false}, // a first 1.0 equals the default
+        {1.5f, 1.0f, false}, {-0.5f, 0.0f, true}, {0.0f, 0.0f, false}, {0.7f, 0.7f, true},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.set);
@@ -111,7 +109,7 @@ TEST_F(LivePlayerTest, CategoryVolumeIsClampedAndOnlyAChangeReappliesGains)
     EXPECT_EQ(1.0f, nativeVolume(player));
 
     markVolume(player);
-    engine->setCategoryMuted(other, false);  // no entry yet: false is no change
+    engine->setCategoryMuted(other, false); // no entry yet: false is no change
     EXPECT_EQ(0.125f, nativeVolume(player));
     engine->setCategoryMuted(other, true);
     EXPECT_EQ(1.0f, nativeVolume(player));
@@ -133,13 +131,13 @@ TEST_F(LivePlayerTest, PauseReasonsPauseAndResumeWhatWasPlaying)
     EXPECT_EQ(AbstractNativeAudioPlayer::Paused, stateOf(playing));
 
     qvutil::removeAudioPauseReason(1);
-    qvutil::removeAudioPauseReason(1);  // not set: nothing happens
+    qvutil::removeAudioPauseReason(1); // not set: nothing happens
     EXPECT_EQ(AbstractNativeAudioPlayer::Paused, stateOf(playing));
 
     qvutil::removeAudioPauseReason(2);
     EXPECT_EQ(0, qvutil::getAudioPauseReasons());
     EXPECT_EQ(AbstractNativeAudioPlayer::Playing, stateOf(playing));
-    EXPECT_EQ(AbstractNativeAudioPlayer::Paused, stateOf(ownerPaused));  // its owner paused it
+    EXPECT_EQ(AbstractNativeAudioPlayer::Paused, stateOf(ownerPaused)); // its owner paused it
 
     auto native = playing->getNativePlayer();
     ALint state = readOnAudioThread<ALint>([native]() {
@@ -250,4 +248,4 @@ TEST(SoundThread, RunsCommandsInPostingOrderOnItsOwnThread)
     EXPECT_NE(std::this_thread::get_id(), audioThread);
 }
 
-}  // namespace
+} // namespace

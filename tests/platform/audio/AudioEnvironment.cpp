@@ -77,13 +77,14 @@ public:
     }
 };
 
-const ::testing::Environment* const s_environment = ::testing::AddGlobalTestEnvironment(new AudioEnvironment());
+const ::testing::Environment* const s_environment =
+    ::testing::AddGlobalTestEnvironment(new AudioEnvironment());
 
-}  // namespace
+} // namespace
 
 std::string resourceRoot()
 {
     return s_resources ? s_resources->path() : std::string();
 }
 
-}  // namespace audiotest
+} // namespace audiotest

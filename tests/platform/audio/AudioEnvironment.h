@@ -20,4 +20,4 @@ extern const char* const kGranuleWide;  // last page's granule position above 32
 
 std::string resourceRoot();
 
-}  // namespace audiotest
+} // namespace audiotest

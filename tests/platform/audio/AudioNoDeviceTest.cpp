@@ -66,4 +66,4 @@ TEST(AudioWithoutDevice, NothingRunsBeforeInitAndEveryPlayFailsToStartAfterIt)
     engine->shutdown();
 }
 
-}  // namespace
+} // namespace

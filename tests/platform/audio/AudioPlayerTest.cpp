@@ -1,5 +1,5 @@
-#include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioPlayer.h"
+#include "platform/audio/AudioEngine.h"
 #include "platform/audio/NativeAudioPlayer.h"
 #include "platform/audio/SoundPool.h"
 #include "platform/audio/SoundResource.h"
@@ -107,7 +107,7 @@ TEST_F(AudioPlayerTest, PlaysThroughTheAudioThreadToItsEnd)
         {kShortMono, false, 0.1f},
         {kShortMono, true, 0.1f},
         {kStereo, true, 1.0f},
-        {kLongStream, true, 1.0f},  // more than four buffers: refilled by the passes
+        {kLongStream, true, 1.0f}, // more than four buffers: refilled by the passes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.path) + (c.stream ? " streamed" : " decoded"));
@@ -115,7 +115,7 @@ TEST_F(AudioPlayerTest, PlaysThroughTheAudioThreadToItsEnd)
         errors.clear();
         AudioPlayer* player = makePlayer(addSound(c.path, c.stream));
         if (c.stream) {
-            EXPECT_EQ(0.0f, player->getDuration());  // a streamed sound is probed at its first play
+            EXPECT_EQ(0.0f, player->getDuration()); // a streamed sound is probed at its first play
         }
         player->play();
         EXPECT_TRUE(engine->isLivePlayer(player));
@@ -146,11 +146,11 @@ TEST_F(AudioPlayerTest, EngineKeepsAPlayerAliveUntilItsCompletion)
     player->setCompletionCallback([&](AudioPlayer*) { finished = true; });
     auto native = player->getNativePlayer();
     player->play();
-    drainAutoreleasePool();  // the owner lets go while the sound plays
+    drainAutoreleasePool(); // the owner lets go while the sound plays
 
     EXPECT_EQ(player, native->getOwner());
     ASSERT_TRUE(pumpUntil([&]() { return finished; }));
-    EXPECT_EQ(nullptr, native->getOwner());  // the engine's reference went after the callback
+    EXPECT_EQ(nullptr, native->getOwner()); // the engine's reference went after the callback
 }
 
 TEST_F(AudioPlayerTest, LoopingSoundPlaysOnUntilTheLoopIsCleared)
@@ -161,7 +161,7 @@ TEST_F(AudioPlayerTest, LoopingSoundPlaysOnUntilTheLoopIsCleared)
         AudioPlayer* player = makePlayer(addSound(kShortMono, stream));
         player->setLoop(true);
         player->play();
-        pumpPasses(5);  // well past the 0.1 s of the sound
+        pumpPasses(5); // well past the 0.1 s of the sound
         EXPECT_EQ(0, completions);
         EXPECT_EQ(AbstractNativeAudioPlayer::Playing, stateOf(player));
         EXPECT_EQ(AL_PLAYING, sourceState(player));
@@ -208,7 +208,7 @@ TEST_F(AudioPlayerTest, PauseResumeAndStopKeepTheVoiceCount)
     EXPECT_EQ(1, activeVoices());
     EXPECT_TRUE(engine->isLivePlayer(player));
 
-    player->play();  // resumes
+    player->play(); // resumes
     EXPECT_EQ(AbstractNativeAudioPlayer::Playing, stateOf(player));
     EXPECT_EQ(1, activeVoices());
 
@@ -342,4 +342,4 @@ TEST_F(AudioPlayerTest, DestroyedPlayerStillRunsItsQueuedCommandsAndReportsNothi
     EXPECT_EQ(0u, native->getSource());
 }
 
-}  // namespace
+} // namespace

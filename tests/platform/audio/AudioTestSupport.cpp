@@ -80,4 +80,4 @@ int uniqueId()
     return ++next;
 }
 
-}  // namespace audiotest
+} // namespace audiotest

@@ -34,8 +34,7 @@ bool pumpUntil(const std::function<bool()>& predicate, int timeoutMs = 5000);
 void pumpPasses(int passes);
 
 // A value read on the audio thread.
-template <typename T>
-T readOnAudioThread(const std::function<T()>& reader)
+template <typename T> T readOnAudioThread(const std::function<T()>& reader)
 {
     T value{};
     runOnAudioThreadAndWait([&]() { value = reader(); });
@@ -48,4 +47,4 @@ void drainAutoreleasePool();
 // A pool and a sound id that no other test uses.
 int uniqueId();
 
-}  // namespace audiotest
+} // namespace audiotest

@@ -27,10 +27,10 @@ struct ProbeCase {
 TEST(OggVorbisProbe, ReadsFormatAndLengthFromHeadAndTail)
 {
     const ProbeCase cases[] = {
-        {kShortMono, true, 1, 22050, 2205},      // fits into the first 1024 bytes
-        {kStereo, true, 2, 22050, 22050},         // tail read after the first 1024 bytes
+        {kShortMono, true, 1, 22050, 2205}, // fits into the first 1024 bytes
+        {kStereo, true, 2, 22050, 22050},   // tail read after the first 1024 bytes
         {kThreeChannel, true, 3, 22050, 4410},
-        {kBig, true, 2, 96000, 576000},          // only the last 65536 bytes are scanned
+        {kBig, true, 2, 96000, 576000}, // only the last 65536 bytes are scanned
         {kNotOgg, false, 0, 0, 0},
         {kEmpty, false, 0, 0, 0},
         {kMissing, false, 0, 0, 0},
@@ -42,7 +42,8 @@ TEST(OggVorbisProbe, ReadsFormatAndLengthFromHeadAndTail)
         int channels = -1;
         int rate = -1;
         int length = -1;
-        EXPECT_EQ(c.ok, qvinternal::probeOggVorbis(FilePath(c.path, qvutil::Resources), &channels, &rate, &length));
+        EXPECT_EQ(c.ok,
+                  qvinternal::probeOggVorbis(FilePath(c.path, qvutil::Resources), &channels, &rate, &length));
         EXPECT_EQ(c.channels, channels);
         EXPECT_EQ(c.sampleRate, rate);
         EXPECT_EQ(c.length, length);
@@ -111,9 +112,9 @@ TEST(SoundResource, DecodedSoundReadsWholeAndWrapsWhenLooping)
     qvinternal::SoundChunk b = resource.read(looping.get(), true, block.data(), 4000);
     qvinternal::SoundChunk c = resource.read(looping.get(), true, block.data(), 4000);
     EXPECT_EQ(2000, a.frames);
-    EXPECT_EQ(205, b.frames);  // the rest, then back to the start
+    EXPECT_EQ(205, b.frames); // the rest, then back to the start
     EXPECT_EQ(2000, c.frames);
-    EXPECT_EQ(a.data, c.data);  // no copy: the data lies in the decoded sound
+    EXPECT_EQ(a.data, c.data); // no copy: the data lies in the decoded sound
 
     EXPECT_EQ(0, resource.read(nullptr, false, block.data(), 100).frames);
     EXPECT_EQ(0, resource.read(handle.get(), false, nullptr, 100).frames);
@@ -145,15 +146,12 @@ TEST(SoundResource, PrepareRefusesWhatCannotBePlayed)
         bool stream;
         bool ok;
     };
+    // A missing streamed file fails instead of ending silently; more than two channels would play
+    // garbled.
     const Case cases[] = {
-        {kShortMono, true, true},
-        {kMissing, true, false},      // a missing streamed file fails instead of ending silently
-        {kNotOgg, true, false},
-        {kMissing, false, false},
-        {kEmpty, false, false},
-        {kNotOgg, false, false},
-        {kThreeChannel, true, false},  // more than two channels would play garbled
-        {kThreeChannel, false, false},
+        {kShortMono, true, true},     {kMissing, true, false},       {kNotOgg, true, false},
+        {kMissing, false, false},     {kEmpty, false, false},        {kNotOgg, false, false},
+        {kThreeChannel, true, false}, {kThreeChannel, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.path) + (c.stream ? " streamed" : " decoded"));
@@ -162,4 +160,4 @@ TEST(SoundResource, PrepareRefusesWhatCannotBePlayed)
     }
 }
 
-}  // namespace
+} // namespace

@@ -1,5 +1,5 @@
-#include "platform/audio/AudioEngine.h"
 #include "platform/audio/ProfileAudioSettings.h"
+#include "platform/audio/AudioEngine.h"
 #include "platform/files/FileRoots.h"
 #include "platform/profile/UserProfile.h"
 #include "tests/support/TempSaveRoot.h"
@@ -37,4 +37,4 @@ TEST(ProfileAudioSettings, CategoriesFollowTheProfile)
     game::UserProfile::destroyInstance();
 }
 
-}  // namespace
+} // namespace

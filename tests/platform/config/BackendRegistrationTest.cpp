@@ -21,8 +21,7 @@ TEST(BackendRegistrationTest, RegistersPluginsAndTheThreeRealBackEnds)
                                              qvutil::InputDelegate>()
                    .count("system")),
               1u);
-    EXPECT_EQ((qvinternal::getModuleRegistry<qvutil::SocialGamingManager,
-                                             qvinternal::SocialGamingConnector,
+    EXPECT_EQ((qvinternal::getModuleRegistry<qvutil::SocialGamingManager, qvinternal::SocialGamingConnector,
                                              qvutil::SocialGamingDelegate>()
                    .count("steam")),
               1u);
@@ -31,16 +30,14 @@ TEST(BackendRegistrationTest, RegistersPluginsAndTheThreeRealBackEnds)
     auto* social = qvutil::SocialGamingManager::getInstance();
     const auto options = social->getModuleOptions("SocialGamingPlugin");
     EXPECT_EQ(options.size(), 290u);
-    EXPECT_EQ(options.at("steam.achievement.95.gameId"),
-              "com.qv.varnholt7.tutorial_campaign_mission06");
+    EXPECT_EQ(options.at("steam.achievement.95.gameId"), "com.qv.varnholt7.tutorial_campaign_mission06");
     EXPECT_EQ(options.at("steam.achievement.30.steps"), "1000000");
 
     // The dialog manager serves the info dialog and a dummy.
     auto* dialogs = qvutil::DialogManager::getInstance();
     dialogs->init();
     ASSERT_EQ(dialogs->getConnectors().size(), 2u);
-    EXPECT_NE(dynamic_cast<qvinternal::InfoDialogConnector*>(dialogs->getConnector("MyInfo")),
-              nullptr);
+    EXPECT_NE(dynamic_cast<qvinternal::InfoDialogConnector*>(dialogs->getConnector("MyInfo")), nullptr);
     EXPECT_EQ(dialogs->getConnector("RateMe")->getBackendName(), "dummy");
 
     qvutil::releaseSingletons();

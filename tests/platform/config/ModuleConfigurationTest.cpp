@@ -9,8 +9,7 @@
 namespace {
 
 // Collects what a manager's set-up would apply, as a manager does.
-struct RecordingManager
-{
+struct RecordingManager {
     explicit RecordingManager(std::string name) : name(std::move(name)) {}
     const std::string& getManagerName() const { return name; }
     void addModule(const std::string& module, const std::string& backend)
@@ -43,11 +42,9 @@ TEST(ModuleConfigurationTest, ModulesAndBackEndsPerManager)
     using Modules = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ(configured("MoreGamesManager").modules, (Modules{{"MyMoreGames", "dummy"}}));
     EXPECT_EQ(configured("AnalyticsManager").modules, (Modules{{"Analytics", "dummy"}}));
-    EXPECT_EQ(configured("DialogManager").modules,
-              (Modules{{"MyInfo", "info"}, {"RateMe", "dummy"}}));
+    EXPECT_EQ(configured("DialogManager").modules, (Modules{{"MyInfo", "info"}, {"RateMe", "dummy"}}));
     EXPECT_EQ(configured("InputManager").modules, (Modules{{"MyController", "system"}}));
-    EXPECT_EQ(configured("SocialGamingManager").modules,
-              (Modules{{"SocialGamingPlugin", "steam"}}));
+    EXPECT_EQ(configured("SocialGamingManager").modules, (Modules{{"SocialGamingPlugin", "steam"}}));
     EXPECT_TRUE(configured("NoSuchManager").modules.empty());
 
     const auto dialogs = configured("DialogManager");
@@ -60,10 +57,8 @@ TEST(ModuleConfigurationTest, InputModuleHasItsEightOptionsInOrder)
     const auto input = configured("InputManager");
     EXPECT_EQ(input.order.at("MyController"),
               (std::vector<std::string>{"inputmanager.debug.logs", "inputmanager.controller.maximum",
-                                        "inputmanager.supports.handheld",
-                                        "inputmanager.supports.fullkey",
-                                        "inputmanager.supports.joydual",
-                                        "inputmanager.supports.joyleft",
+                                        "inputmanager.supports.handheld", "inputmanager.supports.fullkey",
+                                        "inputmanager.supports.joydual", "inputmanager.supports.joyleft",
                                         "inputmanager.supports.joyright",
                                         "inputmanager.joycon.holdtype.vertical"}));
     const auto& options = input.options.at("MyController");
@@ -86,8 +81,7 @@ TEST(ModuleConfigurationTest, StorePlatformModuleHoldsTheAchievementTable)
     EXPECT_EQ(order.back(), "steam.leaderboard.0.gameId");
     EXPECT_EQ(options.at("steam.leaderboard.0.gameId"), "com.qv.varnholt7.lb.townlevel");
 
-    struct Expected
-    {
+    struct Expected {
         int index;
         const char* suffix;
         const char* type;
@@ -143,12 +137,13 @@ TEST(PluginRegistryTest, ProgramComponentsAndTheirListing)
     for (const auto* plugin : plugins) {
         EXPECT_EQ(plugin->getDescriptionKey(), "");
     }
-    EXPECT_EQ(qvutil::formatPluginRegistry(),
-              "Dump Plugin Registry: 4\n"
-              "    Steamworks: Version 0.0.0\n"
-              "    cocos2dx-3.x: Version 0.0.0\n"
-              "    Spine-Cocos2dx-3.x: Version 0.0.0\n"
-              "    " + std::string(qvinternal::PlatformPluginName) + ": Version 3.1.5\n");
+    EXPECT_EQ(qvutil::formatPluginRegistry(), "Dump Plugin Registry: 4\n"
+                                              "    Steamworks: Version 0.0.0\n"
+                                              "    cocos2dx-3.x: Version 0.0.0\n"
+                                              "    Spine-Cocos2dx-3.x: Version 0.0.0\n"
+                                              "    " +
+                                                  std::string(qvinternal::PlatformPluginName) +
+                                                  ": Version 3.1.5\n");
 
     // The same name twice keeps both entries.
     qvutil::registerPlugin(new qvutil::PluginInfo("Steamworks", "1.0", "T_ABOUT_STEAM"));

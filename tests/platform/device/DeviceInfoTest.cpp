@@ -44,7 +44,7 @@ std::string readText(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-}  // namespace
+} // namespace
 
 TEST(Uuid, HasTheVersion4Form)
 {
@@ -69,8 +69,8 @@ TEST(FrameworkPlist, InstallIdIsKeptAcrossStartsAndRenewedWhenDeleted)
     vhtest::TempSaveRoot saveRoot;
     ASSERT_TRUE(qvutil::initPlatformFilesAndDevice());
     const std::string version = qvutil::getAppVersion();
-    EXPECT_EQ(version, std::to_string(VH_VERSION_MAJOR) + "." + std::to_string(VH_VERSION_MINOR) + "."
-                           + std::to_string(VH_VERSION_PATCH));
+    EXPECT_EQ(version, std::to_string(VH_VERSION_MAJOR) + "." + std::to_string(VH_VERSION_MINOR) + "." +
+                           std::to_string(VH_VERSION_PATCH));
 
     const std::string plist = qvutil::getNativeFilePath(qvplatform::getFrameworkPlistFile());
     EXPECT_EQ(plist, saveRoot.path() + "/Quellfield/com.qv.varnholt.renewed/framework.plist");
@@ -134,4 +134,4 @@ TEST(FrameworkPlist, WriteThatTheDiskRefusesReportsFailure)
     EXPECT_FALSE(qvplatform::writePlistFile(values, "/dev/full"));
 }
 
-}  // namespace
+} // namespace

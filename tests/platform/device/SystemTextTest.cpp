@@ -12,7 +12,7 @@ TEST(SystemText, ParseIntTakesOnlyWholeNumbers)
         int value;
     };
     const Case cases[] = {
-        {"12", true, 12}, {"  12", true, 12}, {"-3", true, -3}, {"", false, 0},
+        {"12", true, 12},  {"  12", true, 12},  {"-3", true, -3},  {"", false, 0},
         {"12 ", false, 0}, {"12abc", false, 0}, {"abc", false, 0}, {"99999999999", false, 0},
     };
     for (const auto& c : cases) {

@@ -23,7 +23,10 @@ namespace {
 
 struct RecordingDelegate : qvutil::DialogDelegate {
     std::vector<std::pair<std::string, int>> answers;
-    void onDialogAnswer(std::string moduleName, int answer) override { answers.emplace_back(moduleName, answer); }
+    void onDialogAnswer(std::string moduleName, int answer) override
+    {
+        answers.emplace_back(moduleName, answer);
+    }
 };
 
 class DialogsTest : public ::testing::Test {
@@ -60,8 +63,8 @@ protected:
 
     static qvinternal::InfoDialog* infoDialog()
     {
-        auto* connector =
-            dynamic_cast<qvinternal::InfoDialogConnector*>(DialogManager::getInstance()->getConnector("MyInfo"));
+        auto* connector = dynamic_cast<qvinternal::InfoDialogConnector*>(
+            DialogManager::getInstance()->getConnector("MyInfo"));
         return connector ? connector->getDialog() : nullptr;
     }
 
@@ -71,7 +74,7 @@ protected:
     RecordingDelegate general;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(DialogsTest, MessageBoxButtonsRunTheirCallbacksOnceInTheNextFrame)
 {
@@ -86,14 +89,14 @@ TEST_F(DialogsTest, MessageBoxButtonsRunTheirCallbacksOnceInTheNextFrame)
         {"Yes", "No", qvplatform::FirstButtonId, 1, 0},
         {"Yes", "No", qvplatform::SecondButtonId, 0, 1},
         {"", "Back", qvplatform::SecondButtonId, 0, 1},
-        {"", "", qvplatform::FirstButtonId, 1, 0},  // the standard OK button
-        {"Yes", "No", 0, 0, 0},                     // closed without a button
+        {"", "", qvplatform::FirstButtonId, 1, 0}, // the standard OK button
+        {"Yes", "No", 0, 0, 0},                    // closed without a button
     };
     for (const Case& c : cases) {
         int firstRuns = 0;
         int secondRuns = 0;
-        qvutil::showNativeMessageBox("Title", "Message", c.first, c.second, [&] { ++firstRuns; },
-                                     [&] { ++secondRuns; });
+        qvutil::showNativeMessageBox(
+            "Title", "Message", c.first, c.second, [&] { ++firstRuns; }, [&] { ++secondRuns; });
         ASSERT_EQ(recorder().getOpenDialogs().size(), 1u);
         ASSERT_TRUE(recorder().pressButton(c.pressed));
         EXPECT_EQ(firstRuns + secondRuns, 0) << "an answer never runs inside the call";
@@ -163,7 +166,8 @@ TEST_F(DialogsTest, InfoDialogTextsWithAnEmptyTextTableShowKeys)
     EXPECT_EQ(dialog->getBackButtonText(), "T_INFO_OK");
     EXPECT_EQ(dialog->getPolicyButtonText(), "T_INFO_PRIVACY_POLICY");
     EXPECT_EQ(dialog->getPolicyUrl(), qvinternal::PrivacyPolicyUrl);
-    const std::string expected = qvinternal::legalNoticeText() + "\nT_INFO_VENDOR\nT_APPNAME\nT_INFO_SUPPORT_EMAIL\nv." +
+    const std::string expected = qvinternal::legalNoticeText() +
+                                 "\nT_INFO_VENDOR\nT_APPNAME\nT_INFO_SUPPORT_EMAIL\nv." +
                                  qvutil::getAppVersion() + "\n\n";
     EXPECT_EQ(dialog->getMessage(), expected);
     EXPECT_NE(qvinternal::legalNoticeText().find("2019"), std::string::npos);
@@ -173,7 +177,8 @@ TEST_F(DialogsTest, InfoDialogTakesDefaultsFromTheTextTableButKeepsConfiguredOpt
 {
     qvutil::Localization::addText("T_INFO_HEADER", "About");
     qvutil::Localization::addText("T_APPNAME", "Varnholt");
-    qvinternal::setInfoTextLookup([](const std::string& key) { return qvutil::Localization::getTextRef(key); });
+    qvinternal::setInfoTextLookup(
+        [](const std::string& key) { return qvutil::Localization::getTextRef(key); });
     DialogManager* manager = DialogManager::getInstance();
     manager->setOption("MyInfo", "info.back.button", "");
     manager->setOption("MyInfo", "info.custom.text", "Thanks for playing.");
@@ -200,7 +205,7 @@ TEST_F(DialogsTest, InfoButtonsAnswerTheDelegatesAndThePolicyOpensTheAddress)
     ASSERT_TRUE(info->show(0));
     ASSERT_EQ(recorder().getOpenDialogs().size(), 1u);
     EXPECT_EQ(recorder().getOpenDialogs()[0].title, "T_INFO_HEADER");
-    recorder().pressButton(qvplatform::SecondButtonId);  // back
+    recorder().pressButton(qvplatform::SecondButtonId); // back
     qvutil::processMainThreadQueue();
     qvutil::processMainThreadQueue();
     ASSERT_EQ(delegate.answers.size(), 1u);
@@ -208,7 +213,7 @@ TEST_F(DialogsTest, InfoButtonsAnswerTheDelegatesAndThePolicyOpensTheAddress)
     EXPECT_TRUE(launches.empty());
 
     ASSERT_TRUE(info->show(0));
-    recorder().pressButton(qvplatform::FirstButtonId);  // privacy policy
+    recorder().pressButton(qvplatform::FirstButtonId); // privacy policy
     qvutil::processMainThreadQueue();
     qvutil::processMainThreadQueue();
     ASSERT_EQ(delegate.answers.size(), 2u);

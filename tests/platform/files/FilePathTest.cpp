@@ -27,7 +27,7 @@ std::string printed(const FilePath& path)
     return out.str();
 }
 
-}  // namespace
+} // namespace
 
 TEST(FilePathCheck, NormalisesAndRefusesPaths)
 {
@@ -108,8 +108,10 @@ TEST_F(FilePathFiles, SearchPathsResolveInTheOrderAdded)
     qvutil::addResourceSearchPath("../elsewhere");
     EXPECT_EQ(qvutil::getResourceSearchPaths().size(), 3u);
 
-    EXPECT_EQ(FilePath("hud/cursor.png", Resources).getNativePath(), resourceRoot() + "/images-ui-2x/hud/cursor.png");
-    EXPECT_EQ(FilePath("hud/only2x.png", Resources).getNativePath(), resourceRoot() + "/images-2x/hud/only2x.png");
+    EXPECT_EQ(FilePath("hud/cursor.png", Resources).getNativePath(),
+              resourceRoot() + "/images-ui-2x/hud/cursor.png");
+    EXPECT_EQ(FilePath("hud/only2x.png", Resources).getNativePath(),
+              resourceRoot() + "/images-2x/hud/only2x.png");
     EXPECT_EQ(FilePath("hud/none.png", Resources).getNativePath(), resourceRoot() + "/hud/none.png");
     EXPECT_TRUE(FilePath("hud/cursor.png", Resources).exists());
     EXPECT_EQ(FilePath("hud/cursor.png", Resources).getSize(), 2u);

@@ -15,7 +15,7 @@ std::string text(const DataBuffer& data)
     return data.data ? std::string(reinterpret_cast<const char*>(data.data), data.size) : std::string();
 }
 
-}  // namespace
+} // namespace
 
 using FileStreams = FileLayerTest;
 

@@ -14,7 +14,7 @@ TEST(GlyphRasteriser, RendersCoverageUpTo192WithQuarterPixelMetrics)
     const uint8_t* bitmap = renderGlyphBitmap('H', &info);
     ASSERT_NE(bitmap, nullptr);
     ASSERT_GT(info.width, 0);
-    ASSERT_GT(info.height, 60);  // a capital at a 128-pixel character height
+    ASSERT_GT(info.height, 60); // a capital at a 128-pixel character height
     const std::vector<uint8_t> pixels(bitmap, bitmap + info.width * info.height);
     EXPECT_EQ(*std::max_element(pixels.begin(), pixels.end()), 192);
     for (uint8_t v : pixels) {
@@ -25,7 +25,7 @@ TEST(GlyphRasteriser, RendersCoverageUpTo192WithQuarterPixelMetrics)
     EXPECT_LT(info.xAdvance, 16 + 40);
     EXPECT_GE(info.xOffset, -8);
     EXPECT_LT(info.xOffset, 0);
-    EXPECT_EQ(info.yOffset, 0);  // sits on the baseline
+    EXPECT_EQ(info.yOffset, 0); // sits on the baseline
     EXPECT_GT(info.base, 20);
     EXPECT_GT(info.lineHeight, info.base);
 
@@ -37,9 +37,9 @@ TEST(GlyphRasteriser, RendersCoverageUpTo192WithQuarterPixelMetrics)
 TEST(GlyphRasteriser, GivesNoneForWhatItCannotDraw)
 {
     GlyphBitmapInfo info;
-    EXPECT_EQ(renderGlyphBitmap(' ', &info), nullptr);        // no pixels
-    EXPECT_EQ(renderGlyphBitmap(0x1D11E, &info), nullptr);    // beyond U+FFFF
-    EXPECT_EQ(renderGlyphBitmap(0x0378, &info), nullptr);     // unassigned: no font has it
+    EXPECT_EQ(renderGlyphBitmap(' ', &info), nullptr);     // no pixels
+    EXPECT_EQ(renderGlyphBitmap(0x1D11E, &info), nullptr); // beyond U+FFFF
+    EXPECT_EQ(renderGlyphBitmap(0x0378, &info), nullptr);  // unassigned: no font has it
     EXPECT_EQ(renderGlyphBitmap('A', nullptr), nullptr);
 }
 

@@ -168,7 +168,7 @@ TEST(WorkerThreadTest, JobsRunInOrderAndShutDownDrainsTheQueue)
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -194,7 +194,7 @@ TEST(WorkerThreadShutdownTest, ShutDownDoesNotWaitForAStalledTransfer)
     ::close(listener);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -231,4 +231,4 @@ TEST(WorkerThreadShutdownTest, DestroyingTheWorkerDoesNotWaitForAStalledTransfer
     destroyer.join();
 }
 
-}  // namespace
+} // namespace

@@ -19,9 +19,9 @@ LocalHttpServer::LocalHttpServer()
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
     socklen_t length = sizeof(address);
-    if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
-        || ::listen(m_listener, 8) != 0
-        || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::listen(m_listener, 8) != 0 ||
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         ::close(m_listener);
         m_listener = -1;
         return;
@@ -97,9 +97,9 @@ void LocalHttpServer::answer(int connection)
             response = it->second;
         }
     }
-    std::string text = "HTTP/1.0 " + std::to_string(response.status) + " X\r\n" + response.headers
-        + "Content-Length: " + std::to_string(response.body.size()) + "\r\nConnection: close\r\n\r\n"
-        + response.body;
+    std::string text = "HTTP/1.0 " + std::to_string(response.status) + " X\r\n" + response.headers +
+                       "Content-Length: " + std::to_string(response.body.size()) +
+                       "\r\nConnection: close\r\n\r\n" + response.body;
     size_t sent = 0;
     while (sent < text.size()) {
         ssize_t n = ::send(connection, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
@@ -110,4 +110,4 @@ void LocalHttpServer::answer(int connection)
     }
 }
 
-}  // namespace vhtest
+} // namespace vhtest

@@ -43,4 +43,4 @@ private:
     std::vector<std::string> m_requests;
 };
 
-}  // namespace vhtest
+} // namespace vhtest

@@ -18,10 +18,10 @@ TEST(GamepadStateTest, StickDeadZoneIsRadialAndSharedByBothAxes)
         float expectedX, expectedY;
     };
     const Case cases[] = {
-        {5000, 5000, 0.0f, 0.0f},                           // length 7071: inside 7849
-        {6000, 6000, 6000 / 32767.0f, -6000 / 32767.0f},    // length 8485: outside, y inverted
-        {7849, 1, 7849 / 32767.0f, -1 / 32767.0f},          // just past the zone
-        {7849, 0, 0.0f, 0.0f},                              // on the zone's edge (x only changed)
+        {5000, 5000, 0.0f, 0.0f},                        // length 7071: inside 7849
+        {6000, 6000, 6000 / 32767.0f, -6000 / 32767.0f}, // length 8485: outside, y inverted
+        {7849, 1, 7849 / 32767.0f, -1 / 32767.0f},       // just past the zone
+        {7849, 0, 0.0f, 0.0f},                           // on the zone's edge (x only changed)
     };
     for (const Case& c : cases) {
         PadState before;
@@ -54,8 +54,8 @@ TEST(GamepadStateTest, TriggersShareOneLength)
         float left01, right01;
     };
     const Case cases[] = {
-        {20, 20, 2, 0.0f, 0.0f},         // length 28
-        {30, 0, 1, 0.0f, 0.0f},          // length 30 is not above 30
+        {20, 20, 2, 0.0f, 0.0f}, // length 28
+        {30, 0, 1, 0.0f, 0.0f},  // length 30 is not above 30
         {31, 0, 1, 31 / 255.0f, 0.0f},
         {200, 100, 2, 200 / 255.0f, 100 / 255.0f},
     };
@@ -82,7 +82,7 @@ TEST(GamepadStateTest, OnlyChangedControlsAreHandedOverInOrder)
     before.thumbLY = 9000;
     before.buttons = qvinternal::PadB | qvinternal::PadStart;
     PadState now = before;
-    now.thumbRX = 9000;  // equals the left stick's y, but only the right x changed
+    now.thumbRX = 9000; // equals the left stick's y, but only the right x changed
     now.buttons = qvinternal::PadA | qvinternal::PadStart | qvinternal::PadDpadUp;
     RecordingSink sink;
     qvinternal::processPadState(before, now, sink);
@@ -105,7 +105,7 @@ TEST(GamepadStateTest, JoystickAxesHatAndButtons)
     JoystickState before;
     before.hat = 0;
     JoystickState now = before;
-    now.x = 80;  // with y at 0 the length 80 is inside the zone of 100
+    now.x = 80; // with y at 0 the length 80 is inside the zone of 100
     now.hat = 4500;
     now.buttons[3] = 0x80;
     RecordingSink sink;
@@ -120,7 +120,7 @@ TEST(GamepadStateTest, JoystickAxesHatAndButtons)
     EXPECT_EQ(sink.entries[2].value, 1.0f);
 
     JoystickState later = now;
-    later.y = 100;  // length of (80, 100) is 128: both handed over as values
+    later.y = 100; // length of (80, 100) is 128: both handed over as values
     later.hat = 9000;
     RecordingSink second;
     qvinternal::processJoystickState(now, later, codes, second);
@@ -130,4 +130,4 @@ TEST(GamepadStateTest, JoystickAxesHatAndButtons)
     EXPECT_EQ(second.entries[1].code, 214);
 }
 
-}  // namespace
+} // namespace

@@ -138,4 +138,4 @@ TEST_F(InputBackendSystemTest, ThisMachineHasNoJoystickOrFindsItsOwn)
     }
 }
 
-}  // namespace
+} // namespace

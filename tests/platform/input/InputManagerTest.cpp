@@ -66,7 +66,8 @@ protected:
 
     InputDevice* addPad(const std::string& id)
     {
-        auto* device = new InputDevicePlatform(id, "Pad", "X000", "X000", connector()->findKeyMap("X000", "X000"));
+        auto* device =
+            new InputDevicePlatform(id, "Pad", "X000", "X000", connector()->findKeyMap("X000", "X000"));
         connector()->addDevice(device);
         device->release();
         return device;
@@ -94,10 +95,9 @@ TEST_F(InputManagerTest, EventsAreDeliveredOncePerFrameInPostingOrder)
     // The generic key map: raw 304 is logical button 6.
     pad->onRawButton(304, true);
     pad->onRawButton(304, false);
-    pad->onRawButton(304, false);  // no change, no event
+    pad->onRawButton(304, false); // no change, no event
     frame();
-    EXPECT_EQ(m_delegate->events,
-        (Events{"connected MyController 0", "pressed  0 6", "released  0 6"}));
+    EXPECT_EQ(m_delegate->events, (Events{"connected MyController 0", "pressed  0 6", "released  0 6"}));
 }
 
 TEST_F(InputManagerTest, EventPostedDuringDeliveryArrivesNextFrame)
@@ -199,16 +199,16 @@ TEST_F(InputManagerTest, KeyMapTranslationRules)
     pad->onRawAxis(0.5f, 99);   // unmapped
     frame();
     EXPECT_EQ(m_delegate->events, (Events{
-        "axis  0 2 -0.500 0.000",
-        "axis  0 5 0.250 0.000",
-        "axis  0 6 1.000 0.000",
-        "axis  0 6 0.000 1.000",
-        "axis  0 3 1.000 0.000",
-        "pressed  0 4",
-        "pressed  0 3",
-        "released  0 4",
-        "released  0 3",
-    }));
+                                      "axis  0 2 -0.500 0.000",
+                                      "axis  0 5 0.250 0.000",
+                                      "axis  0 6 1.000 0.000",
+                                      "axis  0 6 0.000 1.000",
+                                      "axis  0 3 1.000 0.000",
+                                      "pressed  0 4",
+                                      "pressed  0 3",
+                                      "released  0 4",
+                                      "released  0 3",
+                                  }));
     EXPECT_TRUE(pad->isButtonPressed(0) == false);
     EXPECT_FLOAT_EQ(pad->getAxisValue(2), -0.5f);
 }
@@ -231,7 +231,8 @@ TEST_F(InputManagerTest, SavedRemoteKeyMapOverridesTheResourceEntry)
 {
     writeResource("keymap.xml", R"(<r><keyMap vendorId="1" productId="1" name="shipped"/>
         <keyMap vendorId="2" productId="2" name="other"/></r>)");
-    writeSaveFile("qvinternal_remote_keymap.xml", R"(<r><keyMap vendorId="1" productId="1" name="remote"/></r>)");
+    writeSaveFile("qvinternal_remote_keymap.xml",
+                  R"(<r><keyMap vendorId="1" productId="1" name="remote"/></r>)");
     startManager();
     ASSERT_EQ(connector()->getKeyMapCount(), 2u);
     EXPECT_EQ(connector()->findKeyMap("1", "1")->name, "remote");
@@ -271,4 +272,4 @@ TEST_F(InputManagerTest, DownloadedKeyMapIsStoredAndAppliedToDevices)
     EXPECT_TRUE(qvutil::FilePath("qvinternal_remote_keymap.xml", qvutil::SaveData).exists());
 }
 
-}  // namespace
+} // namespace

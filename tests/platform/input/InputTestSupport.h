@@ -35,7 +35,7 @@ public:
         log("released " + module + " " + device->getDeviceId() + " " + std::to_string(button));
     }
     void onAxisChanged(const std::string& module, qvutil::InputDevice* device, int axis, float value,
-        float previous) override
+                       float previous) override
     {
         char text[64];
         std::snprintf(text, sizeof(text), " %d %.3f %.3f", axis, value, previous);
@@ -63,9 +63,12 @@ public:
         int code;
         float value;
     };
-    void onRawButton(int code, bool pressed) override { entries.push_back({false, code, pressed ? 1.0f : 0.0f}); }
+    void onRawButton(int code, bool pressed) override
+    {
+        entries.push_back({false, code, pressed ? 1.0f : 0.0f});
+    }
     void onRawAxis(float value, int code) override { entries.push_back({true, code, value}); }
     std::vector<Entry> entries;
 };
 
-}  // namespace vhtest
+} // namespace vhtest

@@ -1,5 +1,5 @@
-#include "platform/input/KeyMap.h"
 #include "platform/input/KeyMapParser.h"
+#include "platform/input/KeyMap.h"
 
 #include "platform/files/FileRoots.h"
 
@@ -61,17 +61,18 @@ TEST(KeyMapParserTest, ButtonAttributeRules)
         std::map<int, int> expected;
     };
     const Case cases[] = {
-        {R"(<button scanCode="5" keyCode="18"/>)", {}},           // out of range
-        {R"(<button scanCode="5" keyCode="0"/>)", {}},            // no logical value
-        {R"(<button keyCode="3"/>)", {}},                         // no scan code
-        {R"(<button scanCode="-2" keyCode="3"/>)", {}},           // negative scan code
-        {R"(<button scanCode="x" keyCode="3"/>)", {{0, 3}}},      // no digits read as 0
+        {R"(<button scanCode="5" keyCode="18"/>)", {}},      // out of range
+        {R"(<button scanCode="5" keyCode="0"/>)", {}},       // no logical value
+        {R"(<button keyCode="3"/>)", {}},                    // no scan code
+        {R"(<button scanCode="-2" keyCode="3"/>)", {}},      // negative scan code
+        {R"(<button scanCode="x" keyCode="3"/>)", {{0, 3}}}, // no digits read as 0
         {R"(<button scanCode=" 12abc" keyCode="+17"/>)", {{12, 17}}},
         {R"(<button scanCode="7" keyCode="1"/><button scanCode="7" keyCode="2"/>)", {{7, 2}}},
     };
     for (const Case& c : cases) {
         KeyMapList list;
-        ASSERT_TRUE(list.parse(std::string(R"(<r><keyMap vendorId="1" productId="2"/>)") + c.element + "</r>"));
+        ASSERT_TRUE(
+            list.parse(std::string(R"(<r><keyMap vendorId="1" productId="2"/>)") + c.element + "</r>"));
         ASSERT_EQ(list.maps.size(), 1u) << c.element;
         EXPECT_EQ(list.maps[0]->buttons, c.expected) << c.element;
     }
@@ -118,7 +119,7 @@ TEST(KeyMapParserTest, FlagsWithoutValueClearTheFlags)
     EXPECT_EQ(list.maps[0]->flags, 0);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -144,4 +145,4 @@ TEST(ShippedKeyMapTest, ResourceFileParsesWithTheGenericMapFirst)
     EXPECT_TRUE(hasPadMap);
 }
 
-}  // namespace
+} // namespace

@@ -1,5 +1,5 @@
-#include "platform/mainthread/LambdaReceiver.h"
 #include "platform/mainthread/MainThreadQueue.h"
+#include "platform/mainthread/LambdaReceiver.h"
 #include "platform/mainthread/NativeMessagePost.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +10,7 @@
 
 namespace {
 
-class MainThreadQueueTest : public ::testing::Test
-{
+class MainThreadQueueTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -91,23 +90,21 @@ TEST_F(MainThreadQueueTest, LambdaReceiverCallsOneShotCallbacksOnce)
     auto* receiver = qvinternal::LambdaReceiver::getInstance();
 
     std::vector<std::string> got;
-    const unsigned int oneShot = receiver->addCallback(
-        true, [&got](std::vector<std::string> args, unsigned int size, char*) {
+    const unsigned int oneShot =
+        receiver->addCallback(true, [&got](std::vector<std::string> args, unsigned int size, char*) {
             got.push_back(args.at(0) + ":" + std::to_string(size));
             return false;
         });
-    const unsigned int repeating = receiver->addCallback(
-        false, [&got](std::vector<std::string>, unsigned int, char*) {
+    const unsigned int repeating =
+        receiver->addCallback(false, [&got](std::vector<std::string>, unsigned int, char*) {
             got.push_back("repeat");
             return false;
         });
     EXPECT_GT(repeating, oneShot);
 
     for (int i = 0; i < 2; ++i) {
-        qvinternal::postNativeMessage(receiverId, static_cast<int>(oneShot), "w", {"done"}, 2,
-                                      new char[2]);
-        qvinternal::postNativeMessage(receiverId, static_cast<int>(repeating), "w", {}, 0,
-                                      nullptr);
+        qvinternal::postNativeMessage(receiverId, static_cast<int>(oneShot), "w", {"done"}, 2, new char[2]);
+        qvinternal::postNativeMessage(receiverId, static_cast<int>(repeating), "w", {}, 0, nullptr);
     }
     EXPECT_TRUE(got.empty());
     qvutil::processMainThreadQueue();

@@ -1,6 +1,6 @@
+#include "platform/managers/AbstractManager.h"
 #include "platform/mainthread/MainThreadQueue.h"
 #include "platform/mainthread/NativeMessagePost.h"
-#include "platform/managers/AbstractManager.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,7 @@ std::vector<std::string> g_events;
 
 class TestManager;
 
-class TestConnector : public qvinternal::AbstractBackendConnector<TestManager>
-{
+class TestConnector : public qvinternal::AbstractBackendConnector<TestManager> {
 public:
     TestConnector(const std::string& name, const std::string& backend, bool initResult = true)
         : AbstractBackendConnector(name, backend), m_initResult(initResult)
@@ -32,15 +31,13 @@ private:
     bool m_initResult;
 };
 
-class TestDelegate : public cocos2d::Ref
-{
+class TestDelegate : public cocos2d::Ref {
 public:
     virtual void onMessage(const std::string& sender) { heard.push_back(sender); }
     std::vector<std::string> heard;
 };
 
-class TestManager : public qvinternal::AbstractManager<TestManager, TestConnector, TestDelegate>
-{
+class TestManager : public qvinternal::AbstractManager<TestManager, TestConnector, TestDelegate> {
 public:
     TestManager() : AbstractManager("TestManager") {}
 
@@ -49,8 +46,8 @@ public:
         return new TestConnector(name, "dummy");
     }
 
-    bool onNativeMessage(int messageId, const std::string& sender,
-                         const std::vector<std::string>&, int, char*) override
+    bool onNativeMessage(int messageId, const std::string& sender, const std::vector<std::string>&, int,
+                         char*) override
     {
         for (TestDelegate* delegate : getDelegates(sender)) {
             delegate->onMessage(sender);
@@ -74,8 +71,7 @@ TestConnector* makeNothing(const std::string&, const std::string&)
     return nullptr;
 }
 
-class AbstractManagerTest : public ::testing::Test
-{
+class AbstractManagerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -110,8 +106,8 @@ TEST_F(AbstractManagerTest, ConfigurationConnectorsInitialiseLastAndAllStartInNa
     manager->addModule("C", "y");
     manager->init();
 
-    EXPECT_EQ(g_events, (std::vector<std::string>{"init C", "init A", "init B", "start A",
-                                                  "start B", "start C"}));
+    EXPECT_EQ(g_events,
+              (std::vector<std::string>{"init C", "init A", "init B", "start A", "start B", "start C"}));
     EXPECT_TRUE(manager->isInitialized());
     EXPECT_EQ(manager->getConnector("A")->getBackendName(), "x");
 }
@@ -215,8 +211,8 @@ TEST_F(AbstractManagerTest, DelegatesAreKeptOnceAndRoutedBySenderModule)
 
 TEST(ModuleOptionsTest, BoolOptionIsTrueOnlyForTheTextTrue)
 {
-    qvinternal::ModuleOptions options{{"a", "true"}, {"b", "True"}, {"c", "1"}, {"d", "yes"},
-                                      {"e", ""},     {"f", "false"}};
+    qvinternal::ModuleOptions options{{"a", "true"}, {"b", "True"}, {"c", "1"},
+                                      {"d", "yes"},  {"e", ""},     {"f", "false"}};
     EXPECT_TRUE(qvinternal::getBoolOption(options, "a"));
     for (const char* key : {"b", "c", "d", "e", "f", "missing"}) {
         EXPECT_FALSE(qvinternal::getBoolOption(options, key)) << key;

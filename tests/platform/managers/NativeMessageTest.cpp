@@ -1,19 +1,16 @@
+#include "platform/managers/NativeMessage.h"
 #include "platform/mainthread/MainThreadQueue.h"
 #include "platform/mainthread/NativeMessagePost.h"
-#include "platform/managers/NativeMessage.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-
-struct Receiver : qvinternal::NativeMessageReceiverInterface
-{
+struct Receiver : qvinternal::NativeMessageReceiverInterface {
     bool keep = false;
     int calls = 0;
     char* lastData = nullptr;
-    bool onNativeMessage(int, const std::string&, const std::vector<std::string>&, int,
-                         char* data) override
+    bool onNativeMessage(int, const std::string&, const std::vector<std::string>&, int, char* data) override
     {
         ++calls;
         lastData = data;
@@ -65,11 +62,10 @@ TEST(NativeMessageTest, MessageForAGoneReceiverIsDroppedAtDelivery)
 
 TEST(NativeMessageTest, PostedMessagesArriveAtTheNextPumpInOrder)
 {
-    struct Recording : qvinternal::NativeMessageReceiverInterface
-    {
+    struct Recording : qvinternal::NativeMessageReceiverInterface {
         std::vector<int> ids;
-        bool onNativeMessage(int messageId, const std::string&, const std::vector<std::string>& args,
-                             int, char*) override
+        bool onNativeMessage(int messageId, const std::string&, const std::vector<std::string>& args, int,
+                             char*) override
         {
             ids.push_back(messageId);
             EXPECT_EQ(args, (std::vector<std::string>{"x", "y"}));

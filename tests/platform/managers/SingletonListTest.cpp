@@ -9,9 +9,7 @@ namespace {
 
 std::vector<std::string> g_deleted;
 
-template <int N>
-class Numbered : public qvutil::CCSingleton<Numbered<N>>, public cocos2d::Ref
-{
+template <int N> class Numbered : public qvutil::CCSingleton<Numbered<N>>, public cocos2d::Ref {
 public:
     ~Numbered() override { g_deleted.push_back("S" + std::to_string(N)); }
 };

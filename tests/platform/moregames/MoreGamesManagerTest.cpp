@@ -1,6 +1,6 @@
+#include "platform/moregames/MoreGamesManager.h"
 #include "platform/mainthread/MainThreadQueue.h"
 #include "platform/moregames/AnalyticsManager.h"
-#include "platform/moregames/MoreGamesManager.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,7 @@
 
 namespace {
 
-struct ClosedRecorder : qvutil::MoreGamesDelegate
-{
+struct ClosedRecorder : qvutil::MoreGamesDelegate {
     ClosedRecorder(std::vector<std::string>* log, std::string name, bool destroyManager)
         : log(log), name(std::move(name)), destroyManager(destroyManager)
     {

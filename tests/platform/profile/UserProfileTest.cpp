@@ -19,8 +19,7 @@ using game::UserProfile;
 
 // Each test gets a scratch save root; "a run" ends with destroyInstance and the next
 // getInstance loads from disk like a fresh start of the program.
-class UserProfileTest : public ::testing::Test
-{
+class UserProfileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -73,9 +72,9 @@ TEST_F(UserProfileTest, FreshProfileAnswersDefaults)
     EXPECT_FALSE(profile->isVSyncEnabled());
     EXPECT_TRUE(profile->isAudioEnabled());
     EXPECT_TRUE(profile->isActionBarEnabled());
-    for (float volume : {profile->getVolumeMusic(), profile->getVolumeUi(),
-                         profile->getVolumeVocals(), profile->getVolumeEnvironment(),
-                         profile->getVolumeWeather(), profile->getVolumeObjects()}) {
+    for (float volume :
+         {profile->getVolumeMusic(), profile->getVolumeUi(), profile->getVolumeVocals(),
+          profile->getVolumeEnvironment(), profile->getVolumeWeather(), profile->getVolumeObjects()}) {
         EXPECT_EQ(volume, 1.0f);
     }
     EXPECT_EQ(profile->getFixedCameraSpeed(), 0.5f);

@@ -20,8 +20,8 @@ using qvinternal::SocialGamingBackendSteam;
 using qvutil::SocialGamingManager;
 using Events = std::vector<std::string>;
 
-const std::string kQuests1 = "com.qv.varnholt7.quests1";       // 50 steps
-const std::string kTutorial = "com.qv.varnholt7.tutorial";     // 1 step
+const std::string kQuests1 = "com.qv.varnholt7.quests1";   // 50 steps
+const std::string kTutorial = "com.qv.varnholt7.tutorial"; // 1 step
 
 qvinternal::SocialGamingConnector* createSteam(const std::string& module, const std::string& backend)
 {
@@ -38,8 +38,9 @@ protected:
         qvutil::initMainThreadQueue();
         qvutil::setStoreCallbacksHook(&SteamAPI_RunCallbacks);
         qvinternal::registerModuleDescriptor(
-            std::make_shared<qvinternal::ModuleDescriptor<SocialGamingManager, qvinternal::SocialGamingConnector,
-                qvutil::SocialGamingDelegate>>("steam", &createSteam));
+            std::make_shared<qvinternal::ModuleDescriptor<
+                SocialGamingManager, qvinternal::SocialGamingConnector, qvutil::SocialGamingDelegate>>(
+                "steam", &createSteam));
         startSession();
     }
     void TearDown() override { endSession(); }
@@ -129,8 +130,8 @@ TEST_F(SteamBackendTest, UnlockBeforeTheStatisticsArriveWaitsForThem)
     EXPECT_FALSE(steam()->isStatsReceived());
     EXPECT_EQ(storeapi::offline::pendingCallbackCount(), 1) << "one statistics request";
     frames();
-    EXPECT_EQ(takeEvents(),
-        (Events{"updateFailed com.qv.varnholt7.nosuchthing", "stored " + kTutorial, "unlocked " + kTutorial}));
+    EXPECT_EQ(takeEvents(), (Events{"updateFailed com.qv.varnholt7.nosuchthing", "stored " + kTutorial,
+                                    "unlocked " + kTutorial}));
 }
 
 TEST_F(SteamBackendTest, AchievementListIsAnsweredOnceAndSurvivesARestart)
@@ -216,4 +217,4 @@ TEST(SteamStepsTest, StepsOptionParsing)
     }
 }
 
-}  // namespace
+} // namespace

@@ -35,8 +35,9 @@ protected:
         qvutil::initPlatformDirectories();
         qvutil::initMainThreadQueue();
         qvinternal::registerModuleDescriptor(
-            std::make_shared<qvinternal::ModuleDescriptor<SocialGamingManager, qvinternal::SocialGamingConnector,
-                qvutil::SocialGamingDelegate>>("steam", &createSteam));
+            std::make_shared<qvinternal::ModuleDescriptor<
+                SocialGamingManager, qvinternal::SocialGamingConnector, qvutil::SocialGamingDelegate>>(
+                "steam", &createSteam));
         SteamAPI_Init();
         m_manager = SocialGamingManager::getInstance();
         m_manager->init();
@@ -54,7 +55,7 @@ protected:
     }
 
     bool send(int id, std::vector<std::string> args, const std::string& sender = kModule, int size = 0,
-        char* data = nullptr)
+              char* data = nullptr)
     {
         return m_manager->onNativeMessage(id, sender, args, size, data);
     }
@@ -131,11 +132,12 @@ TEST_F(SocialGamingManagerTest, QuestsAreStoredUpdatedAndListedInIdOrder)
 {
     qvinternal::SocialGamingConnector* connector = m_manager->getConnector("");
     ASSERT_NE(connector, nullptr);
-    EXPECT_TRUE(send(qvutil::MsgQuestData, {"b", "t1", "t2", "t3", "1", "2", "t4", "t5", "0", "0", "3"}, kModule,
-        2, new char[2]{'x', 'y'}));
+    EXPECT_TRUE(send(qvutil::MsgQuestData, {"b", "t1", "t2", "t3", "1", "2", "t4", "t5", "0", "0", "3"},
+                     kModule, 2, new char[2]{'x', 'y'}));
     EXPECT_TRUE(send(qvutil::MsgQuestData, {"a", "", "", "", "", "", "", "", "", "", ""}));
-    EXPECT_TRUE(send(qvutil::MsgQuestData, {"b", "n1", "n2", "n3", "7", "8", "other4", "other5", "0", "0", "9"},
-        kModule, 1, new char[1]{'q'}));
+    EXPECT_TRUE(send(qvutil::MsgQuestData,
+                     {"b", "n1", "n2", "n3", "7", "8", "other4", "other5", "0", "0", "9"}, kModule, 1,
+                     new char[1]{'q'}));
     const auto& quests = connector->getQuests();
     ASSERT_EQ(quests.size(), 2u);
     EXPECT_EQ(quests[0]->id, "a");
@@ -157,4 +159,4 @@ TEST_F(SocialGamingManagerTest, UnknownMessagesAndMissingConnectorsAreSkipped)
     EXPECT_EQ(m_manager->getConnectorType("NoSuchModule"), "null");
 }
 
-}  // namespace
+} // namespace

@@ -46,4 +46,4 @@ TEST(SocialGamingRecordsTest, RequestHoldsItsSenderAndData)
     sender->release();
 }
 
-}  // namespace
+} // namespace

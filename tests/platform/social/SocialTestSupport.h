@@ -54,4 +54,4 @@ public:
     std::vector<qvutil::AchievementEntry> lastList;
 };
 
-}  // namespace vhtest
+} // namespace vhtest

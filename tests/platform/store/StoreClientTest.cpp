@@ -218,4 +218,4 @@ TEST_F(StoreClientTest, StoreThatTheDiskRefusesFailsAndKeepsTheStoredStatistics)
     EXPECT_EQ(value, 3);
 }
 
-}  // namespace
+} // namespace

@@ -15,7 +15,7 @@ uint32_t referenceStep(uint32_t& state)
     return state >> 30;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Random, PacksTheTopTwoBitsOfSixteenSteps)
 {
