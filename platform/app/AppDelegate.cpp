@@ -199,10 +199,13 @@ void AppDelegate::applicationDidEnterBackground()
         qvutil::addAudioPauseReason(BackgroundAudioPauseReason);
     }
     saveProfile();
+    // Closing the window comes here first; the termination hook then has nothing left to save.
+    m_profileSavedInBackground = true;
 }
 
 void AppDelegate::applicationWillEnterForeground()
 {
+    m_profileSavedInBackground = false;
     notifyActiveStateChanged(true);
     if (m_pauseOnBackground) {
         cocos2d::Director* director = cocos2d::Director::getInstance();
@@ -215,6 +218,12 @@ void AppDelegate::applicationWillEnterForeground()
 
 void AppDelegate::applicationWillTerminate()
 {
+    // Quitting from the game (the last scene popped, Escape, a gamepad's start button) does not
+    // pass through the background handler: the profile is saved here then, once.
+    if (!m_profileSavedInBackground) {
+        saveProfile();
+        m_profileSavedInBackground = true;
+    }
     if (cocos2d::Director* director = cocos2d::Director::peekInstance()) {
         cocos2d::EventDispatcher* dispatcher = director->getEventDispatcher();
         if (m_displayListener) {
