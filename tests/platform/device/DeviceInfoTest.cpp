@@ -86,7 +86,9 @@ TEST(FrameworkPlist, InstallIdIsKeptAcrossStartsAndRenewedWhenDeleted)
     ASSERT_TRUE(qvutil::initPlatformFilesAndDevice());
     EXPECT_EQ(qvplatform::getOrSetFrameworkProperty("install.uuid", "unused"), id);
 
+    // Without the file and its previous copy the installation starts anew.
     std::remove(plist.c_str());
+    std::remove((plist + ".bak").c_str());
     ASSERT_TRUE(qvutil::initPlatformFilesAndDevice());
     const std::string renewed = qvplatform::getOrSetFrameworkProperty("install.uuid", "unused");
     EXPECT_NE(renewed, id);
@@ -94,7 +96,7 @@ TEST(FrameworkPlist, InstallIdIsKeptAcrossStartsAndRenewedWhenDeleted)
     EXPECT_NE(readText(plist).find(renewed), std::string::npos);
 }
 
-TEST(FrameworkPlist, OtherKeysStayAndABrokenFileIsReplaced)
+TEST(FrameworkPlist, OtherKeysStay)
 {
     vhtest::TempSaveRoot saveRoot;
     qvutil::initPlatformDirectories();
@@ -111,12 +113,47 @@ TEST(FrameworkPlist, OtherKeysStayAndABrokenFileIsReplaced)
     EXPECT_EQ(reread["other"].asInt(), 7);
     ASSERT_EQ(reread["list"].asValueVector().size(), 2u);
     EXPECT_TRUE(reread["list"].asValueVector()[1].asBool());
+}
 
-    std::ofstream(plist) << "not a property list";
+// A crash while the file is written, or damage since, keeps the install id: the previous copy
+// stands in, and the damaged file never replaces that copy. Only when neither parses does the
+// installation get a new id.
+TEST(FrameworkPlist, DamagedFileKeepsTheInstallIdFromThePreviousCopy)
+{
+    vhtest::TempSaveRoot saveRoot;
+    ASSERT_TRUE(qvutil::initPlatformFilesAndDevice());
+    ASSERT_TRUE(qvutil::initPlatformFilesAndDevice());
+    const std::string id = qvplatform::getOrSetFrameworkProperty("install.uuid", "x");
+    const std::string plist = qvutil::getNativeFilePath(qvplatform::getFrameworkPlistFile());
+    const std::string previous = qvutil::getNativeFilePath(qvplatform::getPreviousFrameworkPlistFile());
+    EXPECT_EQ(previous, plist + ".bak");
+    const std::string good = readText(plist);
+    ASSERT_EQ(readText(previous), good);
+
+    for (const std::string& damaged :
+         {good.substr(0, good.size() / 2), std::string(), std::string("not a property list"),
+          std::string("<?xml version=\"1.0\"?><notaplist/>"), std::string(40, '\0')}) {
+        SCOPED_TRACE(damaged);
+        std::ofstream(plist, std::ios::binary | std::ios::trunc) << damaged;
+        ASSERT_TRUE(qvutil::initPlatformFilesAndDevice());
+        EXPECT_EQ(qvplatform::getOrSetFrameworkProperty("install.uuid", "x"), id);
+        EXPECT_EQ(readText(plist), good);
+        EXPECT_EQ(readText(previous), good);
+    }
+
+    std::remove(plist.c_str());
+    ASSERT_TRUE(qvutil::initPlatformFilesAndDevice());
+    EXPECT_EQ(qvplatform::getOrSetFrameworkProperty("install.uuid", "x"), id);
+    EXPECT_FALSE(std::ifstream(plist + ".tmp").good());
+
+    std::ofstream(plist, std::ios::trunc) << "not a property list";
+    std::ofstream(previous, std::ios::trunc) << "nor this";
     ASSERT_TRUE(qvutil::initPlatformFilesAndDevice());
     const std::string fresh = qvplatform::getOrSetFrameworkProperty("install.uuid", "x");
+    EXPECT_NE(fresh, id);
     EXPECT_TRUE(looksLikeV4Uuid(fresh));
-    ASSERT_TRUE(qvplatform::readPlistFile(qvplatform::getFrameworkPlistFile(), reread));
+    cocos2d::ValueMap reread;
+    ASSERT_TRUE(qvplatform::readWholePlistFile(qvplatform::getFrameworkPlistFile(), reread));
     EXPECT_EQ(reread["install.uuid"].asString(), fresh);
 }
 
