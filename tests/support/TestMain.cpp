@@ -5,6 +5,10 @@
 
 #include <csignal>
 
+#ifdef NDEBUG
+#error "test programs are built with their asserts on (see vh_gtest)"
+#endif
+
 int main(int argc, char** argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
