@@ -92,7 +92,7 @@ SocialGamingManager::~SocialGamingManager()
     m_requestList.clear();
 }
 
-qvinternal::SocialGamingConnector* SocialGamingManager::createDummyBackend(const std::string& moduleName)
+qvinternal::SocialGamingConnector* SocialGamingManager::createDummyConnector(const std::string& moduleName)
 {
     return new qvinternal::SocialGamingBackendDummy(moduleName);
 }
