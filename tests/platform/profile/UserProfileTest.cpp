@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -254,73 +255,71 @@ TEST_F(DamagedProfileTest, ThousandRandomFilesNeverReplaceTheBackup)
     }
 }
 
-TEST_F(UserProfileTest, ReadOnlySaveRootReportsAFailedSaveAndKeepsTheFiles)
-{
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not bind root";
-    }
-    UserProfile* profile = UserProfile::getInstance();
-    profile->setWindowMode(0);
-    ASSERT_TRUE(profile->save());
-    profile->setWindowMode(2);
-    ASSERT_TRUE(profile->save());
-    const std::string current = readRaw("savegames/profile");
-    const std::string backup = readRaw("savegames/profile.bak");
-
-    const std::string folder = native("savegames");
-    chmod(folder.c_str(), 0555);
-    profile->setWindowMode(3);
-    const bool saved = profile->save();
-    chmod(folder.c_str(), 0755);
-
-    EXPECT_FALSE(saved);
-    EXPECT_EQ(readRaw("savegames/profile"), current);
-    EXPECT_EQ(readRaw("savegames/profile.bak"), backup);
-    EXPECT_EQ(nextRun()->getWindowMode(), 2);
-}
-
+// A save that cannot be written reports it and leaves the profile and its backup as they were.
 TEST_F(UserProfileTest, FailedWriteKeepsTheProfileAndItsBackup)
 {
-    UserProfile* profile = UserProfile::getInstance();
-    profile->setWindowMode(0);
-    ASSERT_TRUE(profile->save());
-    profile->setWindowMode(2);
-    ASSERT_TRUE(profile->save());
-    const std::string current = readRaw("savegames/profile");
-    const std::string backup = readRaw("savegames/profile.bak");
+    const std::string folder = native("savegames");
+    const struct {
+        const char* what;
+        bool bindsRoot;
+        std::function<void()> block;
+        std::function<void()> unblock;
+    } cases[] = {
+        // A folder where the new version would be written makes the write fail for any user.
+        {"a folder in the way", true,
+         [this] { std::filesystem::create_directories(native("savegames/profile.tmp")); },
+         [this] { std::filesystem::remove(native("savegames/profile.tmp")); }},
+        {"a read-only save folder", false, [&folder] { chmod(folder.c_str(), 0555); },
+         [&folder] { chmod(folder.c_str(), 0755); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.bindsRoot && geteuid() == 0) {
+            continue; // permissions do not bind root
+        }
+        UserProfile* profile = nextRun();
+        profile->setWindowMode(0);
+        ASSERT_TRUE(profile->save());
+        profile->setWindowMode(2);
+        ASSERT_TRUE(profile->save());
+        const std::string current = readRaw("savegames/profile");
+        const std::string backup = readRaw("savegames/profile.bak");
 
-    // A folder where the new version would be written makes the write fail for any user.
-    std::filesystem::create_directories(native("savegames/profile.tmp"));
-    profile->setWindowMode(3);
-    EXPECT_FALSE(profile->save());
-    std::filesystem::remove(native("savegames/profile.tmp"));
+        c.block();
+        profile->setWindowMode(3);
+        const bool saved = profile->save();
+        c.unblock();
 
-    EXPECT_EQ(readRaw("savegames/profile"), current);
-    EXPECT_EQ(readRaw("savegames/profile.bak"), backup);
-    EXPECT_EQ(nextRun()->getWindowMode(), 2);
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(readRaw("savegames/profile"), current);
+        EXPECT_EQ(readRaw("savegames/profile.bak"), backup);
+        EXPECT_EQ(nextRun()->getWindowMode(), 2);
+    }
 }
 
-TEST_F(UserProfileTest, SaveRootThatCannotBeWrittenDoesNotCrash)
+// Where nothing can ever be written, the profile still works in memory and a save says it failed.
+TEST_F(UserProfileTest, SaveRootThatCannotBeWrittenGivesAWorkingProfile)
 {
-    // Not even root may create files below /proc.
-    qvutil::setLocationRoot(qvutil::SaveData, "/proc/varnholt-test");
-    UserProfile* profile = UserProfile::getInstance();
-    EXPECT_EQ(profile->getWindowMode(), 1);
-    profile->setWindowMode(0);
-    EXPECT_FALSE(profile->save());
-    profile->onStockChanged("wood", 1.0f);
-    EXPECT_EQ(profile->getWindowMode(), 0);
-}
-
-TEST_F(UserProfileTest, UnwritableSaveRootGivesAWorkingProfile)
-{
-    // The save folder's place is taken by a file, so nothing can ever be written there.
-    writeRaw("savegames", "not a folder");
-    UserProfile* profile = UserProfile::getInstance();
-    EXPECT_EQ(profile->getWindowMode(), 1);
-    profile->setWindowMode(0);
-    EXPECT_FALSE(profile->save());
-    EXPECT_EQ(profile->getWindowMode(), 0);
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+    } cases[] = {
+        // Not even root may create files below /proc.
+        {"a save root below /proc", [] { qvutil::setLocationRoot(qvutil::SaveData, "/proc/varnholt-test"); }},
+        // The save folder's place is taken by a file.
+        {"a file in place of the save folder", [this] { writeRaw("savegames", "not a folder"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        qvutil::initPlatformDirectories();
+        c.spoil();
+        UserProfile* profile = nextRun();
+        EXPECT_EQ(profile->getWindowMode(), 1);
+        profile->setWindowMode(0);
+        EXPECT_FALSE(profile->save());
+        profile->onStockChanged("wood", 1.0f);
+        EXPECT_EQ(profile->getWindowMode(), 0);
+    }
 }
 
 TEST_F(UserProfileTest, MigrationMarksEarlyMapsPlayedOnlyForOldProfiles)
