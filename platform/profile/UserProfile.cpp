@@ -48,9 +48,9 @@ std::string readRawBytes(const qvutil::FilePath& file)
 }
 
 // Whether the bytes are a profile kept as plain text by an old version: valid UTF-8 without
-// control characters other than tab, CR and LF, and every line that is neither blank nor a
-// comment holds "=". Anything else (random bytes, a chunk file cut short, a zero-filled file) is
-// a damaged profile, which must never be taken over and saved as the profile.
+// control characters other than tab, CR and LF, every line that is neither blank nor a comment
+// holds "=", and there is at least one such line. Anything else (random bytes, a chunk file cut short, a
+// zero-filled file) is a damaged profile, which must never be taken over and saved as the profile.
 bool isPlainTextProfile(const std::string& bytes)
 {
     std::size_t pos = 0;
@@ -63,6 +63,7 @@ bool isPlainTextProfile(const std::string& bytes)
             return false;
         }
     }
+    bool anySetting = false;
     std::size_t start = 0;
     while (start < bytes.size()) {
         std::size_t end = bytes.find_first_of("\r\n", start);
@@ -72,11 +73,14 @@ bool isPlainTextProfile(const std::string& bytes)
         const std::string line = qvutil::trim(bytes.substr(start, end - start));
         start = end + 1;
         const bool comment = !line.empty() && (line[0] == '#' || line.compare(0, 2, "//") == 0);
-        if (!line.empty() && !comment && line.find('=') == std::string::npos) {
-            return false;
+        if (!line.empty() && !comment) {
+            if (line.find('=') == std::string::npos) {
+                return false;
+            }
+            anySetting = true;
         }
     }
-    return true;
+    return anySetting;
 }
 
 } // namespace

@@ -206,6 +206,7 @@ TEST_F(DamagedProfileTest, DamagedFilesFallBackToTheBackupAndKeepIt)
         {"text with a line that is no setting", "enableVSync = 1\nnot a setting\n"},
         {"text with a control character", "enableVSync = 1\x01\n"},
         {"text that is not UTF-8", "enableVSync = \xFF\xFE\n"},
+        {"text without a single setting", "\n  \n# nothing here\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
