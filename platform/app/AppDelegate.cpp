@@ -16,6 +16,7 @@
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioPause.h"
 #include "platform/config/PluginRegistry.h"
+#include "platform/device/DeviceInfo.h"
 #include "platform/files/FileRoots.h"
 #include "platform/profile/UserProfile.h"
 
@@ -86,6 +87,12 @@ bool AppDelegate::applicationDidFinishLaunching()
     director->setDisplayStats(false);
 
     startMoreGames();
+
+    // The window is open: only now does the game write below the save root. A failed write
+    // leaves the previous file, and the install id it holds, for the next start.
+    if (!qvplatform::writeFrameworkPlist()) {
+        std::fprintf(stderr, "framework.plist could not be written; the previous copy is kept.\n");
+    }
 
     qvutil::dumpPluginRegistry();
     cocos2d::Configuration::getInstance();

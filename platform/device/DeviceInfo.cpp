@@ -48,7 +48,7 @@ uint64_t currentTimeIn100ns()
                                  100);
 }
 
-bool initDeviceInfo()
+void initDeviceInfo()
 {
     auto& s = state();
     s.appVersion = buildVersionText();
@@ -66,7 +66,6 @@ bool initDeviceInfo()
 
     s.generator.seed(currentTimeIn100ns());
     s.installId = getOrSetFrameworkProperty(kInstallUuidKey, generateUuid());
-    return writeFrameworkPlist();
 }
 
 std::string getAppVersion()

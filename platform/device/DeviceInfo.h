@@ -1,9 +1,9 @@
 // Device and installation information: the application version from the build, the
 // per-installation id "install.uuid" kept in "framework.plist" at the top of the save root, and
 // the version-4 UUID generator. initDeviceInfo runs once at start-up, after the file roots are
-// set, and rewrites the property file at every start: through a scratch file renamed over it,
-// keeping the previous version as "framework.plist.bak", which stands in when the file does not
-// parse.
+// set; the property file is rewritten at every start once the game's window is open (nothing is
+// written before): through a scratch file renamed over it, keeping the previous version as
+// "framework.plist.bak", which stands in when the file does not parse.
 #pragma once
 
 #include "engine/base/Value.h"
@@ -14,9 +14,10 @@
 
 namespace qvplatform {
 
-// Sets the version text, loads "framework.plist", seeds the UUID generator from the clock,
-// makes sure "install.uuid" is set and writes the file back. Returns the result of the write.
-bool initDeviceInfo();
+// Sets the version text, loads "framework.plist", seeds the UUID generator from the clock and
+// makes sure "install.uuid" is set. Writes nothing: the launch writes the file back
+// (writeFrameworkPlist) once the window is open.
+void initDeviceInfo();
 
 std::string getAppVersion();
 // A random version-4 UUID, 36 lower-case characters.

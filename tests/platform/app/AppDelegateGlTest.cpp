@@ -106,6 +106,8 @@ TEST_F(AppDelegateTest, LaterStartsKeepTheStoredResolution)
 TEST_F(AppDelegateTest, LaunchSetsScaleSearchPathsAndProjection)
 {
     launch();
+    // The first write below the save root comes with the open window.
+    EXPECT_TRUE(qvutil::FilePath("framework.plist", qvutil::SaveData).exists());
     const varnholt::ImageScaleSettings& scale = varnholt::getImageScaleSettings();
     EXPECT_FLOAT_EQ(scale.contentScale, 4.0f);
     EXPECT_FLOAT_EQ(scale.interfaceScale, 1.0f);

@@ -44,6 +44,14 @@ std::string readText(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// One start of the game as far as this file is concerned: device information at start-up, then
+// the write of the launch.
+void startUp()
+{
+    qvutil::initPlatformFilesAndDevice();
+    ASSERT_TRUE(qvplatform::writeFrameworkPlist());
+}
+
 } // namespace
 
 TEST(Uuid, HasTheVersion4Form)
@@ -67,7 +75,7 @@ TEST(Uuid, HasTheVersion4Form)
 TEST(FrameworkPlist, InstallIdIsKeptAcrossStartsAndRenewedWhenDeleted)
 {
     vhtest::TempSaveRoot saveRoot;
-    ASSERT_TRUE(qvutil::initPlatformFilesAndDevice());
+    startUp();
     const std::string version = qvutil::getAppVersion();
     EXPECT_EQ(version, std::to_string(VH_VERSION_MAJOR) + "." + std::to_string(VH_VERSION_MINOR) + "." +
                            std::to_string(VH_VERSION_PATCH));
@@ -83,13 +91,13 @@ TEST(FrameworkPlist, InstallIdIsKeptAcrossStartsAndRenewedWhenDeleted)
     const std::string id = qvplatform::getOrSetFrameworkProperty("install.uuid", "unused");
     EXPECT_TRUE(looksLikeV4Uuid(id)) << id;
 
-    ASSERT_TRUE(qvutil::initPlatformFilesAndDevice());
+    startUp();
     EXPECT_EQ(qvplatform::getOrSetFrameworkProperty("install.uuid", "unused"), id);
 
     // Without the file and its previous copy the installation starts anew.
     std::remove(plist.c_str());
     std::remove((plist + ".bak").c_str());
-    ASSERT_TRUE(qvutil::initPlatformFilesAndDevice());
+    startUp();
     const std::string renewed = qvplatform::getOrSetFrameworkProperty("install.uuid", "unused");
     EXPECT_NE(renewed, id);
     EXPECT_TRUE(looksLikeV4Uuid(renewed));
@@ -105,7 +113,7 @@ TEST(FrameworkPlist, OtherKeysStay)
                             "<key>install.uuid</key><string>kept-id</string>"
                             "<key>other</key><integer>7</integer>"
                             "<key>list</key><array><string>a</string><true/></array></dict></plist>";
-    ASSERT_TRUE(qvutil::initPlatformFilesAndDevice());
+    startUp();
     EXPECT_EQ(qvplatform::getOrSetFrameworkProperty("install.uuid", "x"), "kept-id");
 
     cocos2d::ValueMap reread;
@@ -121,8 +129,8 @@ TEST(FrameworkPlist, OtherKeysStay)
 TEST(FrameworkPlist, DamagedFileKeepsTheInstallIdFromThePreviousCopy)
 {
     vhtest::TempSaveRoot saveRoot;
-    ASSERT_TRUE(qvutil::initPlatformFilesAndDevice());
-    ASSERT_TRUE(qvutil::initPlatformFilesAndDevice());
+    startUp();
+    startUp();
     const std::string id = qvplatform::getOrSetFrameworkProperty("install.uuid", "x");
     const std::string plist = qvutil::getNativeFilePath(qvplatform::getFrameworkPlistFile());
     const std::string previous = qvutil::getNativeFilePath(qvplatform::getPreviousFrameworkPlistFile());
@@ -135,20 +143,20 @@ TEST(FrameworkPlist, DamagedFileKeepsTheInstallIdFromThePreviousCopy)
           std::string("<?xml version=\"1.0\"?><notaplist/>"), std::string(40, '\0')}) {
         SCOPED_TRACE(damaged);
         std::ofstream(plist, std::ios::binary | std::ios::trunc) << damaged;
-        ASSERT_TRUE(qvutil::initPlatformFilesAndDevice());
+        startUp();
         EXPECT_EQ(qvplatform::getOrSetFrameworkProperty("install.uuid", "x"), id);
         EXPECT_EQ(readText(plist), good);
         EXPECT_EQ(readText(previous), good);
     }
 
     std::remove(plist.c_str());
-    ASSERT_TRUE(qvutil::initPlatformFilesAndDevice());
+    startUp();
     EXPECT_EQ(qvplatform::getOrSetFrameworkProperty("install.uuid", "x"), id);
     EXPECT_FALSE(std::ifstream(plist + ".tmp").good());
 
     std::ofstream(plist, std::ios::trunc) << "not a property list";
     std::ofstream(previous, std::ios::trunc) << "nor this";
-    ASSERT_TRUE(qvutil::initPlatformFilesAndDevice());
+    startUp();
     const std::string fresh = qvplatform::getOrSetFrameworkProperty("install.uuid", "x");
     EXPECT_NE(fresh, id);
     EXPECT_TRUE(looksLikeV4Uuid(fresh));
