@@ -1,9 +1,8 @@
 #include "platform/profile/UserProfile.h"
 
+#include "framework/core/StringUtils.h"
 #include "game/instance/DataChunk.h"
 #include "platform/social/SocialGamingManager.h"
-
-#include "framework/core/StringUtils.h"
 #include "platform/text/Utf8.h"
 
 #include <exception>
@@ -49,8 +48,9 @@ std::string readRawBytes(const qvutil::FilePath& file)
 
 // Whether the bytes are a profile kept as plain text by an old version: valid UTF-8 without
 // control characters other than tab, CR and LF, every line that is neither blank nor a comment
-// holds "=", and there is at least one such line. Anything else (random bytes, a chunk file cut short, a
-// zero-filled file) is a damaged profile, which must never be taken over and saved as the profile.
+// holds "=", and there is at least one such line. Anything else (random bytes, a chunk file cut
+// short, a zero-filled file) is a damaged profile, which must never be taken over and saved as
+// the profile.
 bool isPlainTextProfile(const std::string& bytes)
 {
     std::size_t pos = 0;
