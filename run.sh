@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds the game and starts it on the bundled resource tree. Without an X display the game runs
-# inside a virtual one (Xvfb); it can then be watched only through screenshots.
+# Builds the game and its resource tree (not the tests and benchmarks: test.sh builds those) and
+# starts it. Without an X display the game runs inside a virtual one (Xvfb); it can then be
+# watched only through screenshots.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
-./tools/build.sh
+BUILD_TARGETS="varnholt" ./tools/build.sh
 GAME="${BUILD_DIR:-build}/bin/varnholt"
 if [ -z "${DISPLAY:-}" ]; then
     echo "No display found: running the game inside Xvfb (virtual screen 1920x1080)."
-    exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" "$GAME" "$@"
+    exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" "$GAME" "$@"
 fi
 exec "$GAME" "$@"

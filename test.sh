@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite. The suite runs inside Xvfb so that the tests
-# that draw have a display, and OpenAL Soft uses its null back end.
+# that draw have a display, and OpenAL Soft uses its null back end. Xvfb runs with -noreset: by
+# default it resets whenever its last client disconnects, and drops a test program that connects
+# during that reset.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
@@ -8,5 +10,5 @@ cd "$(dirname "$0")"
 ./tools/build.sh
 export ALSOFT_DRIVERS=null
 JOBS=${TEST_JOBS:-$(nproc)}
-exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
+exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" \
     ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --parallel "$JOBS" "$@"

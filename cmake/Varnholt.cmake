@@ -5,9 +5,10 @@
 #     is not inside a deeper folder with a CMakeLists.txt of its own. The library is filed under
 #     the umbrella target of its top-level folder (engine, platform, framework, ...).
 # vh_gtest(NAME [SOURCES ...] [DEPS ...] [LABELS ...])
-#     A GoogleTest executable registered with CTest. Label "gl" marks tests that need an X
-#     display (test.sh runs the suite inside Xvfb); "audio" tests run on OpenAL Soft's null
-#     back end. Every test gets a scratch XDG_DATA_HOME so that no test touches a real save root.
+#     A GoogleTest executable registered with CTest, compiled with asserts on (-UNDEBUG) whatever
+#     the build type. Label "gl" marks tests that need an X display (test.sh runs the suite
+#     inside Xvfb); "audio" tests run on OpenAL Soft's null back end. Every test gets a scratch
+#     XDG_DATA_HOME so that no test touches a real save root.
 # vh_benchmark(NAME [SOURCES ...] [DEPS ...])
 #     A Google Benchmark executable (not part of CTest).
 
@@ -95,7 +96,10 @@ function(vh_gtest name)
     endif()
     add_executable(${name} ${ARG_SOURCES})
     vh_target_defaults(${name})
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS} vh_test_support GTest::gmock GTest::gtest_main)
+    # Tests keep their asserts in every build type.
+    target_compile_options(${name} PRIVATE -UNDEBUG)
+    # The test programs' main comes from vh_test_support (tests/support/TestMain.cpp).
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} vh_test_support GTest::gmock GTest::gtest)
     add_dependencies(${name} vh_resources)
     set(labels ${ARG_LABELS})
     if(NOT labels)

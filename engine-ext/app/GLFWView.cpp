@@ -318,16 +318,11 @@ void GLFWView::installCallbacks()
 
 const char* GLFWView::getLayoutKeyName(EventKeyboard::KeyCode keyCode) const
 {
-    const KeyCodePair* table = KeyCodeMap::table();
-    for (std::size_t i = 0; i < KeyCodeMap::tableSize(); ++i) {
-        if (table[i].keyCode == keyCode) {
-            if (table[i].glfwKey == GLFW_KEY_UNKNOWN || !_glfwStarted) {
-                return nullptr;
-            }
-            return glfwGetKeyName(table[i].glfwKey, 0);
-        }
+    const int glfwKey = KeyCodeMap::firstGlfwKeyFor(keyCode);
+    if (glfwKey == GLFW_KEY_UNKNOWN || !_glfwStarted) {
+        return nullptr;
     }
-    return nullptr;
+    return glfwGetKeyName(glfwKey, 0);
 }
 
 void GLFWView::end()

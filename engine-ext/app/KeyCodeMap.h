@@ -27,7 +27,8 @@ public:
     static void rebuild();
     // The engine key of a GLFW key; a key without entry reads as KEY_NONE (and gains that entry).
     static EventKeyboard::KeyCode toKeyCode(int glfwKey);
-    // The GLFW key of the first table pair for `keyCode`, or GLFW_KEY_UNKNOWN when there is none.
+    // The GLFW key of the first table pair for `keyCode`, or GLFW_KEY_UNKNOWN when there is none
+    // (the view names keys by it).
     static int firstGlfwKeyFor(EventKeyboard::KeyCode keyCode);
 
 private:

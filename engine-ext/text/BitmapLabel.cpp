@@ -123,10 +123,7 @@ BitmapLabel* BitmapLabel::create(const FontStyle& style, const std::string& text
 
 BitmapLabel::BitmapLabel() = default;
 
-BitmapLabel::~BitmapLabel()
-{
-    CC_SAFE_RELEASE(m_programState);
-}
+BitmapLabel::~BitmapLabel() = default;
 
 bool BitmapLabel::initWithStyle(const FontStyle& style, const std::string& text, int alignment, int overflow,
                                 int flags, float maxWidth, float maxHeight)
@@ -138,7 +135,7 @@ bool BitmapLabel::initWithStyle(const FontStyle& style, const std::string& text,
     m_maxWidth = maxWidth;
     m_maxHeight = maxHeight;
     setFontStyle(style);
-    if (!m_programState) {
+    if (!getGLProgramState()) {
         return false;
     }
     setString(text);
@@ -173,23 +170,20 @@ void BitmapLabel::setFontStyle(FontStyle style)
     m_font = BitmapFontData::getShared(style.font);
     m_style = style;
 
+    // Each label has a program state of its own: its uniforms are the label's style.
     GLProgram* program = m_style.program ? m_style.program : defaultProgram();
-    CC_SAFE_RELEASE_NULL(m_programState);
-    if (program) {
-        m_programState = GLProgramState::create(program);
-        CC_SAFE_RETAIN(m_programState);
-    }
+    setGLProgramState(program ? GLProgramState::create(program) : nullptr);
+    GLProgramState* state = getGLProgramState();
     Node::setColor(m_style.color);
     m_colorsDirty = true;
 
-    if (m_programState) {
-        m_programState->setUniformVec2("alphaConfig", Vec2(m_style.alphaConfig[0], m_style.alphaConfig[1]));
-        m_programState->setUniformVec2("outlineConfig",
-                                       Vec2(m_style.outlineConfig[0], m_style.outlineConfig[1]));
-        m_programState->setUniformVec3("outlineColor",
-                                       Vec3(m_style.outlineColor.r / 255.0f, m_style.outlineColor.g / 255.0f,
-                                            m_style.outlineColor.b / 255.0f));
-        m_programState->setUniformInt("useOutline", m_style.useOutline ? 1 : 0);
+    if (state) {
+        state->setUniformVec2("alphaConfig", Vec2(m_style.alphaConfig[0], m_style.alphaConfig[1]));
+        state->setUniformVec2("outlineConfig", Vec2(m_style.outlineConfig[0], m_style.outlineConfig[1]));
+        state->setUniformVec3("outlineColor",
+                              Vec3(m_style.outlineColor.r / 255.0f, m_style.outlineColor.g / 255.0f,
+                                   m_style.outlineColor.b / 255.0f));
+        state->setUniformInt("useOutline", m_style.useOutline ? 1 : 0);
         setShadowOffset(Vec2(m_style.shadowOffset[0], m_style.shadowOffset[1]));
 
         // The samplers are set on the program itself: unit 0 the font page, unit 1 the atlas.
@@ -217,12 +211,13 @@ void BitmapLabel::setString(const std::string& text)
 void BitmapLabel::setShadowOffset(const Vec2& offset)
 {
     m_shadowOffset = offset;
-    if (m_font && m_programState) {
+    GLProgramState* state = getGLProgramState();
+    if (m_font && state) {
         const float w = float(std::max(1, m_font->firstPageWidth()));
         const float h = float(std::max(1, m_font->firstPageHeight()));
         const float atlas = float(TextLayout::kAtlasSize);
-        m_programState->setUniformVec4("shadowOffset",
-                                       Vec4(offset.x / w, offset.y / h, offset.x / atlas, offset.y / atlas));
+        state->setUniformVec4("shadowOffset",
+                              Vec4(offset.x / w, offset.y / h, offset.x / atlas, offset.y / atlas));
     }
 }
 
@@ -275,16 +270,7 @@ void BitmapLabel::updateContent()
     request.pageHeight = m_font->firstPageHeight();
     m_layout.run(request);
     m_glyphCount = m_layout.glyphCount;
-
-    if (m_glyphCount > 0 && m_programState) {
-        // The arrays may have moved: point the attributes at them again.
-        m_programState->setVertexAttribPointer("a_position", 3, GL_FLOAT, GL_FALSE, 0,
-                                               m_layout.positions.data());
-        m_programState->setVertexAttribPointer("a_texCoord", 2, GL_FLOAT, GL_FALSE, 0,
-                                               m_layout.texCoords.data());
-        m_programState->setVertexAttribPointer("a_page_index", 1, GL_FLOAT, GL_FALSE, 0,
-                                               m_layout.pageIndices.data());
-    }
+    m_attributesDirty = true;
     setShadowOffset(m_shadowOffset);
     Node::setContentSize(Size(m_layout.width, m_layout.height));
     m_colorsDirty = true;
@@ -304,20 +290,34 @@ void BitmapLabel::fillColors()
     for (size_t i = 0; i < m_colors.size(); i += 4) {
         std::copy(rgba, rgba + 4, &m_colors[i]);
     }
-    if (m_programState) {
-        m_programState->setVertexAttribPointer("a_color", 4, GL_FLOAT, GL_FALSE, 0, m_colors.data());
-    }
+    m_attributesDirty = true;
+}
+
+void BitmapLabel::setGLProgramState(GLProgramState* state)
+{
+    Node::setGLProgramState(state);
+    m_attributesDirty = true;
 }
 
 void BitmapLabel::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
     updateContent();
-    if (m_glyphCount < 1 || !m_font || !m_programState) {
+    GLProgramState* state = getGLProgramState();
+    if (m_glyphCount < 1 || !m_font || !state) {
         return;
     }
     if (m_colorsDirty) {
         fillColors();
         m_colorsDirty = false;
+    }
+    if (m_attributesDirty) {
+        // The arrays have moved, or the node has another program state: point that state's
+        // attributes at the arrays.
+        state->setVertexAttribPointer("a_position", 3, GL_FLOAT, GL_FALSE, 0, m_layout.positions.data());
+        state->setVertexAttribPointer("a_texCoord", 2, GL_FLOAT, GL_FALSE, 0, m_layout.texCoords.data());
+        state->setVertexAttribPointer("a_page_index", 1, GL_FLOAT, GL_FALSE, 0, m_layout.pageIndices.data());
+        state->setVertexAttribPointer("a_color", 4, GL_FLOAT, GL_FALSE, 0, m_colors.data());
+        m_attributesDirty = false;
     }
     m_command.init(getGlobalZOrder(), transform, flags);
     m_command.func = [this, renderer, transform, flags]() { onDraw(renderer, transform, flags); };
@@ -326,7 +326,7 @@ void BitmapLabel::draw(Renderer* renderer, const Mat4& transform, uint32_t flags
 
 void BitmapLabel::onDraw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
-    m_programState->apply(transform);
+    getGLProgramState()->apply(transform);
     GL::blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     GL::bindTexture2DN(0, m_font->pages.front()->getName());
     GL::bindTexture2DN(1, BitmapFontData::getNativeAtlasTexture());

@@ -55,6 +55,9 @@ public:
 
     const Size& getContentSize() const override;
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+    // The label draws with the node's program state; setting another one re-points the vertex
+    // attributes at the label's arrays before the next draw.
+    void setGLProgramState(GLProgramState* state) override;
     void setOpacity(uint8_t opacity) override;
     void updateDisplayedOpacity(uint8_t parentOpacity) override;
     void setColor(const Color3B& color) override;
@@ -89,7 +92,8 @@ private:
     Vec2 m_shadowOffset;
     bool m_colorsDirty = false;
     bool m_layoutDirty = true;
-    GLProgramState* m_programState = nullptr;
+    // The program state's attributes no longer point at the current arrays.
+    bool m_attributesDirty = true;
 };
 
 } // namespace cocos2d

@@ -1,6 +1,6 @@
 #include "framework/l10n/Locale.h"
 
-#include "platform/device/SystemText.h"
+#include "platform/device/LocaleName.h"
 
 namespace qvutil {
 

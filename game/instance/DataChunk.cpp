@@ -109,6 +109,7 @@ InflateResult inflateBounded(const std::string& input, std::string& output, std:
 struct DecodeContext {
     int depth = 0;
     std::size_t inflateBudget = s_inflateLimit;
+    DataChunk::Reading reading = DataChunk::Reading::Lenient;
 };
 
 std::shared_ptr<DataChunk> buildChunk(const unsigned char* header, std::string stored,
@@ -129,6 +130,10 @@ std::shared_ptr<DataChunk> decodeAt(const unsigned char* bytes, std::size_t size
         return nullptr;
     }
     std::string stored(reinterpret_cast<const char*>(header + kHeaderSize), length);
+    if (context.reading == DataChunk::Reading::Strict &&
+        readLE(header + kHeaderSize + length, 4) != checkValue(stored)) {
+        return nullptr;
+    }
     *offset += kHeaderSize + length + kCheckSize;
     return buildChunk(header, std::move(stored), context);
 }
@@ -149,6 +154,9 @@ std::shared_ptr<DataChunk> buildChunk(const unsigned char* header, std::string s
             payload = std::move(inflated);
             break;
         case InflateResult::Failed:
+            if (context.reading == DataChunk::Reading::Strict) {
+                return nullptr;
+            }
             // A damaged stream: the stored bytes stand as the payload.
             break;
         case InflateResult::TooLarge:
@@ -334,13 +342,14 @@ std::shared_ptr<DataChunk> DataChunk::readFrom(std::istream& in)
     return buildChunk(header, std::move(stored), context);
 }
 
-std::shared_ptr<DataChunk> DataChunk::decode(const char* bytes, std::size_t size)
+std::shared_ptr<DataChunk> DataChunk::decode(const char* bytes, std::size_t size, Reading reading)
 {
     if (!bytes) {
         return nullptr;
     }
     std::size_t offset = 0;
     DecodeContext context;
+    context.reading = reading;
     return decodeAt(reinterpret_cast<const unsigned char*>(bytes), size, &offset, context);
 }
 
@@ -359,7 +368,7 @@ bool DataChunk::isChunkFile(const qvutil::FilePath& path)
     return complete && std::equal(magic, magic + 4, Magic);
 }
 
-std::shared_ptr<DataChunk> DataChunk::readFile(const qvutil::FilePath& path)
+std::shared_ptr<DataChunk> DataChunk::readFile(const qvutil::FilePath& path, Reading reading)
 {
     if (!path.exists()) {
         return nullptr;
@@ -369,8 +378,8 @@ std::shared_ptr<DataChunk> DataChunk::readFile(const qvutil::FilePath& path)
     std::shared_ptr<DataChunk> root;
     if (buffer.data && buffer.size >= 4 &&
         std::equal(buffer.data, buffer.data + 4, reinterpret_cast<const unsigned char*>(Magic))) {
-        root =
-            decode(reinterpret_cast<const char*>(buffer.data) + 4, static_cast<std::size_t>(buffer.size) - 4);
+        root = decode(reinterpret_cast<const char*>(buffer.data) + 4,
+                      static_cast<std::size_t>(buffer.size) - 4, reading);
     }
     qvutil::freeBuffer(buffer);
     return root;
@@ -405,6 +414,11 @@ void DataChunk::writeFile(const qvutil::FilePath& path)
 std::shared_ptr<DataChunk> readChunkFile(const qvutil::FilePath& path)
 {
     return DataChunk::readFile(path);
+}
+
+std::shared_ptr<DataChunk> readChunkFileStrict(const qvutil::FilePath& path)
+{
+    return DataChunk::readFile(path, DataChunk::Reading::Strict);
 }
 
 void writeChunkFile(DataChunk& chunk, const qvutil::FilePath& path)

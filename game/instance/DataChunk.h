@@ -5,7 +5,8 @@
 //
 // Encoding of one chunk, little-endian: kind (1 byte), flags (1), tag (2), version (1), N (4),
 // N stored payload bytes, then a check value (4): zlib's crc32 of the stored bytes, started at
-// 0xEDB88320. The check value is written but never verified. With flag bit 0 the stored payload
+// 0xEDB88320. The lenient read ignores the check value and keeps the stored bytes of a payload
+// that does not inflate; the strict read refuses both. With flag bit 0 the stored payload
 // is the zlib stream of the plain payload. A container's plain payload is a uint16 child count
 // followed by the encoded children.
 #pragma once
@@ -36,6 +37,14 @@ public:
 
     // The four bytes every chunk file begins with.
     static constexpr char Magic[4] = {'Q', 'V', 'S', 'V'};
+
+    // How a reader treats damage that still leaves a chunk of the right shape: the lenient read
+    // ignores the check value and takes the stored bytes of a payload that does not inflate as
+    // the payload; the strict read gives null for either.
+    enum class Reading {
+        Lenient,
+        Strict,
+    };
 
     // The largest string and the most children the 16-bit counts can describe.
     static constexpr std::size_t MaxStringLength = 0xFFFF;
@@ -133,14 +142,18 @@ public:
     // Decodes one chunk from the stream; null when the bytes are truncated or describe more
     // than can be decoded safely.
     static std::shared_ptr<DataChunk> readFrom(std::istream& in);
-    // Decodes one chunk from the start of `bytes`; trailing bytes are ignored. Null as above.
-    static std::shared_ptr<DataChunk> decode(const char* bytes, std::size_t size);
+    // Decodes one chunk from the start of `bytes`; trailing bytes are ignored. Null as above, and
+    // for the strict read also for a chunk (or a child) whose check value does not match or
+    // whose compressed payload does not inflate.
+    static std::shared_ptr<DataChunk> decode(const char* bytes, std::size_t size,
+                                             Reading reading = Reading::Lenient);
 
     // True when the file exists and begins with the magic.
     static bool isChunkFile(const qvutil::FilePath& path);
     // The root chunk of the file; null when the file is missing, empty, does not begin with the
-    // magic, or cannot be decoded.
-    static std::shared_ptr<DataChunk> readFile(const qvutil::FilePath& path);
+    // magic, or cannot be decoded (see decode for the strict read).
+    static std::shared_ptr<DataChunk> readFile(const qvutil::FilePath& path,
+                                               Reading reading = Reading::Lenient);
     // Writes the magic and this chunk as the root of a new file, replacing any existing one.
     // The tree is encoded before the file is opened, so a chunk that does not fit the format
     // leaves the old file alone. Throws FailedToWriteFileException when the file cannot be
@@ -172,6 +185,9 @@ private:
 
 // The root chunk of a chunk file, or null (see DataChunk::readFile).
 std::shared_ptr<DataChunk> readChunkFile(const qvutil::FilePath& path);
+// The same, but null also when any chunk's check value does not match or its compressed payload
+// does not inflate: for readers that must tell a damaged file from a good one.
+std::shared_ptr<DataChunk> readChunkFileStrict(const qvutil::FilePath& path);
 
 // Writes `chunk` as a chunk file (see DataChunk::writeFile).
 void writeChunkFile(DataChunk& chunk, const qvutil::FilePath& path);

@@ -16,6 +16,7 @@
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioPause.h"
 #include "platform/config/PluginRegistry.h"
+#include "platform/device/DeviceInfo.h"
 #include "platform/files/FileRoots.h"
 #include "platform/profile/UserProfile.h"
 
@@ -86,6 +87,12 @@ bool AppDelegate::applicationDidFinishLaunching()
     director->setDisplayStats(false);
 
     startMoreGames();
+
+    // The window is open: only now does the game write below the save root. A failed write
+    // leaves the previous file, and the install id it holds, for the next start.
+    if (!qvplatform::writeFrameworkPlist()) {
+        std::fprintf(stderr, "framework.plist could not be written; the previous copy is kept.\n");
+    }
 
     qvutil::dumpPluginRegistry();
     cocos2d::Configuration::getInstance();
@@ -199,10 +206,13 @@ void AppDelegate::applicationDidEnterBackground()
         qvutil::addAudioPauseReason(BackgroundAudioPauseReason);
     }
     saveProfile();
+    // Closing the window comes here first; the termination hook then has nothing left to save.
+    m_profileSavedInBackground = true;
 }
 
 void AppDelegate::applicationWillEnterForeground()
 {
+    m_profileSavedInBackground = false;
     notifyActiveStateChanged(true);
     if (m_pauseOnBackground) {
         cocos2d::Director* director = cocos2d::Director::getInstance();
@@ -215,6 +225,12 @@ void AppDelegate::applicationWillEnterForeground()
 
 void AppDelegate::applicationWillTerminate()
 {
+    // Quitting from the game (the last scene popped, Escape, a gamepad's start button) does not
+    // pass through the background handler: the profile is saved here then, once.
+    if (!m_profileSavedInBackground) {
+        saveProfile();
+        m_profileSavedInBackground = true;
+    }
     if (cocos2d::Director* director = cocos2d::Director::peekInstance()) {
         cocos2d::EventDispatcher* dispatcher = director->getEventDispatcher();
         if (m_displayListener) {

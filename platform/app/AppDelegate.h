@@ -3,7 +3,8 @@
 // The launch settles the window size, listens to the display and window-size events, sets the
 // search paths, design resolution, cursor and icon, and starts the more-games manager, whose
 // "closed" answer (one frame later) starts the first scene. Going to the background pauses the
-// director and all sound and saves the user profile. Main thread only.
+// director and all sound and saves the user profile; the termination hook saves it when the
+// background handler has not already done so on the way out. Main thread only.
 #pragma once
 
 #include "engine/platform/Application.h"
@@ -57,6 +58,8 @@ private:
     cocos2d::EventListenerCustom* m_resizedListener = nullptr;
     cocos2d::EventListenerCustom* m_displayListener = nullptr;
     bool m_pauseOnBackground = true;
+    // The profile was saved by the background handler and nothing came to the foreground since.
+    bool m_profileSavedInBackground = false;
 };
 
 } // namespace varnholt

@@ -3,10 +3,15 @@
 #include "platform/app/ApplicationMain.h"
 #include "platform/store/StoreClient.h"
 
+#include <GLFW/glfw3.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <iostream>
+#include <string>
 
 #include <signal.h>
 
@@ -59,9 +64,77 @@ void installFatalSignalHandler()
     }
 }
 
-int processMain()
+void ignoreBrokenPipes()
 {
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+int answerCommandLine(int argc, const char* const* argv, std::ostream& out)
+{
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i] ? argv[i] : "";
+        if (std::strcmp(argument, "--version") == 0) {
+            out << DisplayTitle << " " << VH_VERSION_MAJOR << "." << VH_VERSION_MINOR << "."
+                << VH_VERSION_PATCH << "\n";
+            return 0;
+        }
+        if (std::strcmp(argument, "--help") == 0) {
+            out << "Usage: varnholt [--help | --version]\n"
+                   "Starts Varnholt, a town-building game, in a window. It reads its resources from\n"
+                   "the resources/ folder beside the executable and keeps its settings below\n"
+                   "$XDG_DATA_HOME/Quellfield/com.qv.varnholt.renewed (~/.local/share when\n"
+                   "XDG_DATA_HOME is not set). It needs an X display; ./run.sh starts Xvfb when\n"
+                   "there is none.\n"
+                   "  --help     show this text and exit\n"
+                   "  --version  show the version and exit\n";
+            return 0;
+        }
+    }
+    return -1;
+}
+
+namespace {
+
+std::string s_displayError;
+
+void recordDisplayError(int, const char* description)
+{
+    if (s_displayError.empty() && description) {
+        s_displayError = description;
+    }
+}
+
+} // namespace
+
+bool canOpenDisplay(std::ostream& err)
+{
+    s_displayError.clear();
+    GLFWerrorfun previous = glfwSetErrorCallback(&recordDisplayError);
+    const bool opened = glfwInit() == GLFW_TRUE;
+    if (opened) {
+        glfwTerminate();
+    }
+    glfwSetErrorCallback(previous);
+    if (!opened) {
+        err << "Varnholt could not open a display ("
+            << (s_displayError.empty() ? "no reason given" : s_displayError)
+            << "); start it from a desktop session, or with ./run.sh, which runs it inside Xvfb.\n";
+    }
+    return opened;
+}
+
+int processMain(int argc, const char* const* argv)
+{
+    const int answered = answerCommandLine(argc, argv, std::cout);
+    if (answered >= 0) {
+        return answered;
+    }
+    ignoreBrokenPipes();
     installFatalSignalHandler();
+    // Checked before the platform starts, which creates the save root and writes into it.
+    if (!canOpenDisplay(std::cerr)) {
+        return 1;
+    }
     return runGuarded(&applicationMain);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 
 namespace varnholt {
 
@@ -21,7 +22,20 @@ int runGuarded(const std::function<int()>& body);
 // its default action.
 void installFatalSignalHandler();
 
-// The whole process: the handler, then the application main inside the catch-all.
-int processMain();
+// Writes to a pipe or socket whose reader has gone fail with EPIPE instead of ending the process
+// (the HTTP layer asks curl not to touch signals, which leaves this to the program).
+void ignoreBrokenPipes();
+
+// Answers "--help" and "--version" on `out`. Returns the exit code when one of them was asked
+// for, or -1 when the game is to start; any other argument is ignored.
+int answerCommandLine(int argc, const char* const* argv, std::ostream& out);
+
+// Whether GLFW can reach a display. When it cannot, `err` gets one line saying so (and that
+// ./run.sh starts a virtual display). Nothing is written anywhere else.
+bool canOpenDisplay(std::ostream& err);
+
+// The whole process: the command line, the handlers, the display check (before anything is
+// written below the save root), then the application main inside the catch-all.
+int processMain(int argc, const char* const* argv);
 
 } // namespace varnholt

@@ -5,9 +5,73 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 
 namespace qvinternal {
+
+namespace {
+
+// Holds what the process writes to stderr while it lives; `replay` writes it out after all.
+// Opening a device on a machine without one makes the sound libraries print a screenful of
+// errors, which the game replaces with one line of its own.
+class StderrCapture {
+public:
+    StderrCapture()
+    {
+        std::fflush(stderr);
+        m_file = std::tmpfile();
+        m_saved = m_file ? dup(STDERR_FILENO) : -1;
+        if (m_saved >= 0 && dup2(fileno(m_file), STDERR_FILENO) < 0) {
+            close(m_saved);
+            m_saved = -1;
+        }
+    }
+    ~StderrCapture()
+    {
+        restore();
+        if (m_file) {
+            std::fclose(m_file);
+        }
+    }
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+
+    void restore()
+    {
+        if (m_saved >= 0) {
+            std::fflush(stderr);
+            dup2(m_saved, STDERR_FILENO);
+            close(m_saved);
+            m_saved = -1;
+        }
+    }
+    void replay()
+    {
+        restore();
+        if (!m_file) {
+            return;
+        }
+        std::rewind(m_file);
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof(buffer), m_file)) > 0) {
+            std::fwrite(buffer, 1, n, stderr);
+        }
+        std::fflush(stderr);
+    }
+
+private:
+    std::FILE* m_file = nullptr;
+    int m_saved = -1;
+};
+
+std::atomic<bool> s_reportedNoDevice{false};
+
+} // namespace
 
 AudioDevice::~AudioDevice()
 {
@@ -16,10 +80,18 @@ AudioDevice::~AudioDevice()
 
 bool AudioDevice::open()
 {
+    StderrCapture capture;
     device = alcOpenDevice(nullptr);
-    if (device) {
-        context = alcCreateContext(device, nullptr);
+    if (!device) {
+        capture.restore();
+        if (!s_reportedNoDevice.exchange(true)) {
+            std::fprintf(stderr, "No sound device could be opened: the game runs without sound.\n");
+        }
+        return false;
     }
+    // With a device, whatever the libraries said stands as they said it.
+    capture.replay();
+    context = alcCreateContext(device, nullptr);
     if (context && alcMakeContextCurrent(context)) {
         return true;
     }

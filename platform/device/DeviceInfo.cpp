@@ -11,6 +11,10 @@ namespace qvplatform {
 namespace {
 
 const char* const kFrameworkPlist = "framework.plist";
+// The previous version of the file, read when the file itself does not parse.
+const char* const kPreviousSuffix = ".bak";
+// The new version is written here and renamed over the file once it is complete.
+const char* const kScratchSuffix = ".tmp";
 const char* const kInstallUuidKey = "install.uuid";
 
 // Written by initDeviceInfo on the main thread at start-up and only read afterwards.
@@ -44,20 +48,24 @@ uint64_t currentTimeIn100ns()
                                  100);
 }
 
-bool initDeviceInfo()
+void initDeviceInfo()
 {
     auto& s = state();
     s.appVersion = buildVersionText();
 
     s.frameworkPlist = qvutil::FilePath(kFrameworkPlist, qvutil::SaveData);
     s.frameworkProperties.clear();
-    if (s.frameworkPlist.exists()) {
+    // A file cut short by a crash, or damaged since, must not give the installation a new id:
+    // the previous version stands in. Only when neither parses does the install id start anew
+    // (from whatever entries the damaged file still gives).
+    if (!readWholePlistFile(s.frameworkPlist, s.frameworkProperties) &&
+        !readWholePlistFile(getPreviousFrameworkPlistFile(), s.frameworkProperties) &&
+        s.frameworkPlist.exists()) {
         readPlistFile(s.frameworkPlist, s.frameworkProperties);
     }
 
     s.generator.seed(currentTimeIn100ns());
     s.installId = getOrSetFrameworkProperty(kInstallUuidKey, generateUuid());
-    return writeFrameworkPlist();
 }
 
 std::string getAppVersion()
@@ -99,12 +107,36 @@ std::string getOrSetFrameworkProperty(const std::string& key, const std::string&
 bool writeFrameworkPlist()
 {
     auto& s = state();
-    return writePlistFile(s.frameworkProperties, qvutil::getNativeFilePath(s.frameworkPlist));
+    const std::string target = qvutil::getNativeFilePath(s.frameworkPlist);
+    if (target.empty()) {
+        return false;
+    }
+    const std::string scratch = target + kScratchSuffix;
+    if (!writePlistFile(s.frameworkProperties, scratch)) {
+        std::remove(scratch.c_str());
+        return false;
+    }
+    // The current version becomes the previous one, but only when it parses: a damaged file must
+    // not replace the good copy that stood in for it.
+    cocos2d::ValueMap current;
+    if (readWholePlistFile(s.frameworkPlist, current)) {
+        std::rename(target.c_str(), qvutil::getNativeFilePath(getPreviousFrameworkPlistFile()).c_str());
+    }
+    if (std::rename(scratch.c_str(), target.c_str()) != 0) {
+        std::remove(scratch.c_str());
+        return false;
+    }
+    return true;
 }
 
 qvutil::FilePath getFrameworkPlistFile()
 {
     return state().frameworkPlist;
+}
+
+qvutil::FilePath getPreviousFrameworkPlistFile()
+{
+    return qvutil::FilePath(std::string(kFrameworkPlist) + kPreviousSuffix, qvutil::SaveData);
 }
 
 const cocos2d::ValueMap& getFrameworkProperties()

@@ -6,11 +6,11 @@
 
 namespace qvutil {
 
-bool initPlatformFilesAndDevice()
+void initPlatformFilesAndDevice()
 {
     initPlatformDirectories();
     installEngineFileDelegate();
-    return qvplatform::initDeviceInfo();
+    qvplatform::initDeviceInfo();
 }
 
 } // namespace qvutil

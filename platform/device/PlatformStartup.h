@@ -7,8 +7,8 @@
 namespace qvutil {
 
 // Sets the resource and save roots (creating the save root), routes the engine's file access
-// through the file layer, and gathers device information, rewriting "framework.plist". Returns
-// whether the property file was written; start-up goes on either way.
-bool initPlatformFilesAndDevice();
+// through the file layer, and gathers device information from "framework.plist" (which the
+// launch writes back once the window is open).
+void initPlatformFilesAndDevice();
 
 } // namespace qvutil

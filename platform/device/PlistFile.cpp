@@ -6,6 +6,9 @@
 #include <tinyxml2.h>
 
 #include <cstdio>
+#include <string>
+
+#include <unistd.h>
 
 namespace qvplatform {
 
@@ -25,6 +28,30 @@ bool readPlistFile(const qvutil::FilePath& file, cocos2d::ValueMap& out)
     return true;
 }
 
+bool readWholePlistFile(const qvutil::FilePath& file, cocos2d::ValueMap& out)
+{
+    out.clear();
+    qvutil::InputStreamHandle stream = file.openInputStream();
+    qvutil::DataBuffer data = stream.readAll();
+    stream.reset();
+    bool whole = false;
+    if (data.data && data.size > 0) {
+        const char* text = reinterpret_cast<const char*>(data.data);
+        const size_t size = static_cast<size_t>(data.size);
+        tinyxml2::XMLDocument document;
+        const tinyxml2::XMLElement* root = nullptr;
+        if (document.Parse(text, size) == tinyxml2::XML_SUCCESS) {
+            root = document.RootElement();
+        }
+        whole = root && std::string(root->Name()) == "plist" && root->FirstChildElement("dict");
+        if (whole) {
+            out = cocos2d::PlistReader::readValueMapFromData(text, size);
+        }
+    }
+    qvutil::freeBuffer(data);
+    return whole;
+}
+
 bool writePlistFile(const cocos2d::ValueMap& values, const std::string& nativePath)
 {
     if (nativePath.empty()) {
@@ -42,7 +69,8 @@ bool writePlistFile(const cocos2d::ValueMap& values, const std::string& nativePa
         return false;
     }
     const bool written = std::fwrite(printer.CStr(), 1, length, file) == length;
-    const bool flushed = std::fflush(file) == 0;
+    // On the disk before the caller renames it over the previous version.
+    const bool flushed = std::fflush(file) == 0 && fsync(fileno(file)) == 0;
     const bool closed = std::fclose(file) == 0;
     return written && flushed && closed;
 }

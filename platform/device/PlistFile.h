@@ -12,7 +12,11 @@ namespace qvplatform {
 // Reads the top-level dictionary of a property list. False (and an empty map) when the file is
 // missing or empty; a file that does not parse gives the entries the engine's reader returns.
 bool readPlistFile(const qvutil::FilePath& file, cocos2d::ValueMap& out);
-// Writes the map as a property list to a native path; true when tinyxml2 reports success.
+// Reads the top-level dictionary only when the whole file parses as XML whose root "plist"
+// holds a "dict"; false (and an empty map) for a missing, empty, cut-off or foreign file.
+bool readWholePlistFile(const qvutil::FilePath& file, cocos2d::ValueMap& out);
+// Writes the map as a property list to a native path and flushes it to the disk; true when
+// every byte arrived.
 bool writePlistFile(const cocos2d::ValueMap& values, const std::string& nativePath);
 
 } // namespace qvplatform

@@ -1,7 +1,7 @@
 #include "platform/dialogs/DialogManager.h"
 
 #include "platform/config/ModuleConfiguration.h"
-#include "platform/device/SystemText.h"
+#include "platform/util/ParseInt.h"
 
 namespace qvutil {
 

@@ -1,8 +1,8 @@
 #include "platform/dialogs/NativeMessageBox.h"
 
-#include "platform/device/SystemText.h"
 #include "platform/mainthread/LambdaReceiver.h"
 #include "platform/mainthread/NativeMessagePost.h"
+#include "platform/util/ParseInt.h"
 
 #include <utility>
 

@@ -4,6 +4,7 @@
 #include "platform/http/WorkerThread.h"
 #include "platform/mainthread/LambdaReceiver.h"
 #include "platform/mainthread/NativeMessagePost.h"
+#include "platform/util/ParseInt.h"
 
 #include <cerrno>
 #include <climits>
@@ -52,14 +53,9 @@ int parseStatus(const std::vector<std::string>& arguments)
     if (arguments.empty() || arguments[0].empty()) {
         return 0;
     }
-    const char* text = arguments[0].c_str();
-    char* end = nullptr;
-    errno = 0;
-    long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || errno != 0 || value < INT_MIN || value > INT_MAX) {
-        return 0;
-    }
-    return static_cast<int>(value);
+    int status = 0;
+    qvutil::parseInt(arguments[0], status);
+    return status;
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "platform/profile/UserProfile.h"
 
+#include "framework/core/StringUtils.h"
 #include "game/instance/DataChunk.h"
 #include "platform/social/SocialGamingManager.h"
+#include "platform/text/Utf8.h"
 
-#include <algorithm>
-#include <cstring>
 #include <exception>
 
 namespace game {
@@ -21,6 +21,8 @@ const char* const kProfileFileName = "profile";
 const char* const kBackupSuffix = ".bak";
 // The new version is written here first and moved into place only once it reads back whole.
 const char* const kScratchSuffix = ".tmp";
+// A profile file that does not read is kept here for inspection when a save replaces it.
+const char* const kDamagedSuffix = ".damaged";
 
 // Maps of profiles from versions that kept no "v": these were playable then and count as played.
 const char* const kEarlyMaps[] = {
@@ -44,37 +46,41 @@ std::string readRawBytes(const qvutil::FilePath& file)
     return bytes;
 }
 
-// Bytes that were meant as a chunk file (they begin with the magic, or are a cut-off start of
-// it) or that no text profile can hold (a zero byte, as a file cut short by a crash often
-// ends). Such a file is damaged, not an old plain-text profile.
-bool looksLikeDamagedChunkFile(const std::string& bytes)
+// Whether the bytes are a profile kept as plain text by an old version: valid UTF-8 without
+// control characters other than tab, CR and LF, every line that is neither blank nor a comment
+// holds "=", and there is at least one such line. Anything else (random bytes, a chunk file cut
+// short, a zero-filled file) is a damaged profile, which must never be taken over and saved as
+// the profile.
+bool isPlainTextProfile(const std::string& bytes)
 {
-    const std::size_t prefix = std::min<std::size_t>(bytes.size(), 4);
-    if (std::memcmp(bytes.data(), DataChunk::Magic, prefix) == 0) {
-        return true;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        char32_t c = 0;
+        if (!qvutil::decodeUtf8Char(bytes, pos, c)) {
+            return false;
+        }
+        if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F) {
+            return false;
+        }
     }
-    return bytes.find('\0') != std::string::npos;
-}
-
-// Whether the stored payload of the file's root chunk is a zlib stream that inflates whole.
-bool compressedPayloadInflates(const qvutil::FilePath& file)
-{
-    // The magic, then the root chunk's header: kind, flags, tag, version and the stored length.
-    constexpr std::size_t kLengthOffset = 4 + 5;
-    constexpr std::size_t kPayloadOffset = 4 + 9;
-    const std::string raw = readRawBytes(file);
-    if (raw.size() < kPayloadOffset) {
-        return false;
+    bool anySetting = false;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find_first_of("\r\n", start);
+        if (end == std::string::npos) {
+            end = bytes.size();
+        }
+        const std::string line = qvutil::trim(bytes.substr(start, end - start));
+        start = end + 1;
+        const bool comment = !line.empty() && (line[0] == '#' || line.compare(0, 2, "//") == 0);
+        if (!line.empty() && !comment) {
+            if (line.find('=') == std::string::npos) {
+                return false;
+            }
+            anySetting = true;
+        }
     }
-    std::size_t length = 0;
-    for (int i = 3; i >= 0; --i) {
-        length = (length << 8) | static_cast<unsigned char>(raw[kLengthOffset + i]);
-    }
-    if (length > raw.size() - kPayloadOffset) {
-        return false;
-    }
-    std::string inflated;
-    return uncompressBytes(raw.substr(kPayloadOffset, length), inflated);
+    return anySetting;
 }
 
 } // namespace
@@ -132,17 +138,24 @@ qvutil::FilePath UserProfile::getBackupFile() const
 
 bool UserProfile::readProfileChunk(const qvutil::FilePath& file, std::string* text)
 {
-    std::shared_ptr<DataChunk> chunk = readChunkFile(file);
-    if (!chunk || chunk->getTag() != ChunkTag) {
-        return false;
-    }
-    if ((chunk->getFlags() & DataChunk::FlagCompressed) && !compressedPayloadInflates(file)) {
-        // The chunk reader hands back the stored bytes of a stream that does not inflate; for
-        // the profile that is damage, and loading it would save defaults over the good backup.
+    // The strict read: a payload that does not inflate or does not match its check value is
+    // damage, and loading it would save defaults over the good backup.
+    std::shared_ptr<DataChunk> chunk = readChunkFileStrict(file);
+    if (!chunk || chunk->getTag() != ChunkTag || chunk->getKind() != DataChunk::KindData) {
         return false;
     }
     *text = chunk->getPayloadText();
     return true;
+}
+
+bool UserProfile::readsAsProfile(const qvutil::FilePath& file)
+{
+    std::string unused;
+    if (readProfileChunk(file, &unused)) {
+        return true;
+    }
+    const std::string raw = readRawBytes(file);
+    return !raw.empty() && isPlainTextProfile(raw);
 }
 
 bool UserProfile::load()
@@ -154,10 +167,10 @@ bool UserProfile::load()
     }
 
     // A profile kept as plain text by an old version is taken over and rewritten as a chunk
-    // file at once; the plain file becomes the backup. A damaged chunk file is never read as
-    // text: that would save the damage over the good backup.
+    // file at once; the plain file becomes the backup. Only real text counts: a damaged file
+    // falls through to the backup.
     const std::string raw = readRawBytes(m_profileFile);
-    if (!raw.empty() && !looksLikeDamagedChunkFile(raw)) {
+    if (!raw.empty() && isPlainTextProfile(raw)) {
         m_properties.parse(raw);
         save();
         return true;
@@ -170,23 +183,24 @@ bool UserProfile::load()
     return false;
 }
 
+qvutil::FilePath UserProfile::getDamagedFile() const
+{
+    return m_saveFolder.getFile(m_profileFile.getFileName() + kDamagedSuffix);
+}
+
 bool UserProfile::backupFile()
 {
     if (!m_profileFile.exists()) {
         return true;
     }
-    const qvutil::FilePath backup = getBackupFile();
-    std::string unused;
-    if (!readProfileChunk(m_profileFile, &unused) && looksLikeDamagedChunkFile(readRawBytes(m_profileFile)) &&
-        readProfileChunk(backup, &unused)) {
-        // The current file is damaged and the backup is what was loaded: keep the backup.
-        return m_profileFile.remove();
-    }
-    if (backup.exists() && !backup.remove()) {
+    // Only a file that reads as a profile may become the backup. A damaged one is moved aside
+    // instead, so the backup it would replace (the one the settings came from) stays.
+    const qvutil::FilePath target = readsAsProfile(m_profileFile) ? getBackupFile() : getDamagedFile();
+    if (target.exists() && !target.remove()) {
         return false;
     }
     qvutil::FilePath moving = m_profileFile;
-    return moving.rename(backup.getFileName());
+    return moving.rename(target.getFileName());
 }
 
 bool UserProfile::save()

@@ -2,7 +2,8 @@
 // and scenario completion, counters, daily-reward bookkeeping and the keys other parts keep here
 // (achievements, town level, research, key bindings, language). One property store saved as the
 // key=value text of one compressed chunk (tag 500) in "savegames/profile" below the save root,
-// with the previous version kept as "profile.bak". Created and loaded on first use; main thread
+// with the previous version kept as "profile.bak" (only a version that read back whole becomes
+// the backup; a damaged file is moved to "profile.damaged"). Created and loaded on first use; main thread
 // only. No setter saves: callers call `save` when they are done.
 #pragma once
 
@@ -43,7 +44,8 @@ public:
     // Writes the profile and keeps the previous version as the backup. False when it could not
     // be written; the files on disk are then left as they were.
     bool save();
-    // Moves the current profile file to the backup name (replacing an older backup).
+    // Moves the current profile file to the backup name (replacing an older backup) when it reads
+    // as a profile; a damaged file goes to the damaged name instead and the backup stays.
     bool backupFile();
     // Brings a loaded profile from older versions up to date. Does not save.
     void migrate();
@@ -51,6 +53,8 @@ public:
     bool isLoaded() const { return m_loaded; }
     const qvutil::FilePath& getProfileFile() const { return m_profileFile; }
     qvutil::FilePath getBackupFile() const;
+    // Where a damaged profile file is moved when a save replaces it: "profile.damaged".
+    qvutil::FilePath getDamagedFile() const;
 
     // Every setting, for the keys other parts keep here.
     glimmerix::Properties& getProperties() { return m_properties; }
@@ -104,8 +108,10 @@ public:
     void setDailyReward(int day, int level);
 
 private:
-    // The file's text when it holds a readable profile chunk.
+    // The file's text when it holds an undamaged profile chunk.
     static bool readProfileChunk(const qvutil::FilePath& file, std::string* text);
+    // Whether the file holds an undamaged profile chunk or a plain-text profile.
+    static bool readsAsProfile(const qvutil::FilePath& file);
 
     qvutil::Directory m_rootFolder;
     qvutil::Directory m_saveFolder;

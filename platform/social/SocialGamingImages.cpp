@@ -1,18 +1,12 @@
 // Showing player avatars and quest images in the nodes that wait for them.
 #include "platform/social/SocialGamingRecords.h"
 
+#include "engine/2d/Sprite.h"
 #include "engine/core/Node.h"
 #include "engine/textures/Image.h"
 #include "engine/textures/Texture2D.h"
 
 #include <algorithm>
-
-// The engine's sprite arrives with its rendering half; until then the textures are kept and the
-// target nodes are left as they are.
-#if __has_include("engine/2d/Sprite.h")
-#include "engine/2d/Sprite.h"
-#define VH_SOCIAL_HAS_SPRITE 1
-#endif
 
 namespace qvutil {
 
@@ -23,7 +17,6 @@ constexpr int kImageTag = 1;
 
 void showIn(cocos2d::Node* node, cocos2d::Texture2D* texture)
 {
-#ifdef VH_SOCIAL_HAS_SPRITE
     node->removeAllChildrenWithCleanup(true);
     cocos2d::Sprite* sprite = cocos2d::Sprite::createWithTexture(texture);
     if (!sprite) {
@@ -36,10 +29,6 @@ void showIn(cocos2d::Node* node, cocos2d::Texture2D* texture)
     }
     sprite->setPosition(nodeSize.width * 0.5f, nodeSize.height * 0.5f);
     node->addChild(sprite, 0, kImageTag);
-#else
-    (void)node;
-    (void)texture;
-#endif
 }
 
 void replaceTexture(cocos2d::Texture2D*& slot, cocos2d::Texture2D* texture)

@@ -1,6 +1,7 @@
 #include "platform/social/SocialGamingManager.h"
 
 #include "platform/config/ModuleConfiguration.h"
+#include "platform/util/ParseInt.h"
 
 #include <cerrno>
 #include <climits>
@@ -42,8 +43,9 @@ long long parseWhole(const std::string& text, bool isUnsigned)
 
 int parseInt(const std::string& text)
 {
-    long long value = parseWhole(text, false);
-    return value < INT_MIN || value > INT_MAX ? 0 : static_cast<int>(value);
+    int value = 0;
+    qvutil::parseInt(text, value);
+    return value;
 }
 
 uint64_t parseUnsigned64(const std::string& text)
@@ -90,7 +92,7 @@ SocialGamingManager::~SocialGamingManager()
     m_requestList.clear();
 }
 
-qvinternal::SocialGamingConnector* SocialGamingManager::createDummyBackend(const std::string& moduleName)
+qvinternal::SocialGamingConnector* SocialGamingManager::createDummyConnector(const std::string& moduleName)
 {
     return new qvinternal::SocialGamingBackendDummy(moduleName);
 }

@@ -62,7 +62,8 @@ public:
     SocialGamingManager();
     ~SocialGamingManager() override;
 
-    qvinternal::SocialGamingConnector* createDummyBackend(const std::string& moduleName) override;
+    // A new dummy back end for a module whose own back end is missing or fails to start.
+    virtual qvinternal::SocialGamingConnector* createDummyConnector(const std::string& moduleName);
     bool onNativeMessage(int messageId, const std::string& sender, const std::vector<std::string>& arguments,
                          int dataSize, char* data) override;
 
@@ -79,6 +80,12 @@ public:
     const std::vector<SocialGamingRequest*>& getRequestList() const { return m_requestList; }
 
 private:
+    // The manager template's slot for the dummy connector: this manager's is createDummyConnector.
+    qvinternal::SocialGamingConnector* createDummyBackend(const std::string& moduleName) final
+    {
+        return createDummyConnector(moduleName);
+    }
+
     template <typename Call> void tellDelegates(const std::string& sender, Call call);
     qvinternal::SocialGamingConnector* connectorFor(const std::string& sender) const;
     std::vector<SocialGamingRequest*> requestsFrom(const std::vector<std::string>& arguments) const;

@@ -3,6 +3,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/gl/GLProgramCache.h"
+#include "engine/gl/GLProgramState.h"
 #include "engine/gl/GLStateCache.h"
 #include "engine/math/Mat4.h"
 #include "engine/renderer/Renderer.h"
@@ -251,4 +252,37 @@ TEST_F(BitmapLabelGlTest, ShadowOffsetDisplacesTheOutline)
     centroids(&sx, &sy);
     EXPECT_GT(std::abs(sx - dx), 2.0f);
     EXPECT_GT(std::abs(sy - dy), 2.0f);
+}
+
+TEST_F(BitmapLabelGlTest, DrawsWithTheNodesProgramState)
+{
+    BitmapLabel* plain = BitmapLabel::create(style(40), "HHHH");
+    ASSERT_NE(plain, nullptr);
+    GLProgramState* own = plain->getGLProgramState();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->getGLProgram(), GLProgramCache::getInstance()->getGLProgram(BitmapLabel::kProgramKey));
+    EXPECT_EQ(plain->getGLProgram(), own->getGLProgram());
+
+    // A new style gives the label a new state of its own.
+    plain->setFontStyle(style(40));
+    EXPECT_NE(plain->getGLProgramState(), nullptr);
+    render(plain);
+    auto countBlue = [this]() {
+        int blue = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4) {
+            blue += pixels[i + 2] > 200 && pixels[i] < 60;
+        }
+        return blue;
+    };
+    EXPECT_EQ(countBlue(), 0);
+
+    // A state set on the node is the one that draws: here one whose uniforms ask for a blue outline.
+    FontStyle outlined = style(40, true);
+    outlined.outlineColor = Color3B(0, 0, 255);
+    BitmapLabel* withOutline = BitmapLabel::create(outlined, "HHHH");
+    ASSERT_NE(withOutline, nullptr);
+    plain->setGLProgramState(withOutline->getGLProgramState());
+    EXPECT_EQ(plain->getGLProgramState(), withOutline->getGLProgramState());
+    render(plain);
+    EXPECT_GT(countBlue(), 200);
 }

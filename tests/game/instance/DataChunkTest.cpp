@@ -151,13 +151,34 @@ TEST(DataChunkTest, WrittenChunkReadsFromItsFirstByte)
     EXPECT_EQ(value, 99);
 }
 
-TEST(DataChunkTest, WrongCheckValuesAreIgnored)
+// Damage that leaves the bytes decodable: the lenient read takes them, the strict read refuses.
+TEST(DataChunkTest, StrictReadRefusesWrongCheckValuesAndPayloadsThatDoNotInflate)
 {
-    std::string bytes = sampleTree()->encode();
-    bytes[bytes.size() - 1] ^= 0x5A;
-    auto decoded = DataChunk::decode(bytes.data(), bytes.size());
-    ASSERT_TRUE(decoded);
-    EXPECT_EQ(decoded->getChildren().size(), 3u);
+    const std::string tree = sampleTree()->encode();
+    // The first child of the root starts after the root's header and the child count.
+    const std::size_t firstChild = 9 + 2;
+    const std::size_t firstChildEnd = firstChild + sampleTree()->getChildren()[0]->encode().size();
+    std::string rootCheck = tree;
+    rootCheck[tree.size() - 1] ^= 0x5A;
+    std::string childCheck = tree;
+    childCheck[firstChildEnd - 1] ^= 0x5A;
+    // The flag says compressed although the bytes are plain; the check value is right.
+    std::string notZlib = dataChunk(3, "not really zlib")->encode();
+    notZlib[1] = DataChunk::FlagCompressed;
+
+    for (const std::string& damaged : {rootCheck, childCheck, notZlib}) {
+        SCOPED_TRACE(hex(damaged.substr(0, 16)));
+        EXPECT_TRUE(DataChunk::decode(damaged.data(), damaged.size()));
+        EXPECT_FALSE(DataChunk::decode(damaged.data(), damaged.size(), DataChunk::Reading::Strict));
+    }
+
+    auto lenient = DataChunk::decode(rootCheck.data(), rootCheck.size());
+    EXPECT_EQ(lenient->getChildren().size(), 3u);
+    EXPECT_EQ(DataChunk::decode(notZlib.data(), notZlib.size())->getData(), "not really zlib");
+
+    auto strict = DataChunk::decode(tree.data(), tree.size(), DataChunk::Reading::Strict);
+    ASSERT_TRUE(strict);
+    EXPECT_EQ(strict->encode(), tree);
 }
 
 TEST(DataChunkTest, UnknownKindHasNeitherPayloadNorChildren)
@@ -171,15 +192,6 @@ TEST(DataChunkTest, UnknownKindHasNeitherPayloadNorChildren)
     EXPECT_EQ(decoded->getKind(), 5);
     EXPECT_EQ(decoded->getData(), "");
     EXPECT_TRUE(decoded->getChildren().empty());
-}
-
-TEST(DataChunkTest, DamagedCompressedPayloadKeepsTheStoredBytes)
-{
-    std::string bytes = dataChunk(3, "not really zlib")->encode();
-    bytes[1] = DataChunk::FlagCompressed;
-    auto decoded = DataChunk::decode(bytes.data(), bytes.size());
-    ASSERT_TRUE(decoded);
-    EXPECT_EQ(decoded->getData(), "not really zlib");
 }
 
 TEST(DataChunkTest, FailedCompressionStoresPlainBytesAndClearsTheFlag)
@@ -346,6 +358,24 @@ TEST_F(ChunkFileTest, MissingEmptyForeignAndTruncatedFilesReadAsNull)
     writeRaw(magicOnly, "QV");
     EXPECT_FALSE(DataChunk::isChunkFile(magicOnly));
     EXPECT_FALSE(game::readChunkFile(magicOnly));
+}
+
+TEST_F(ChunkFileTest, StrictFileReadTellsDamagedFromGoodFiles)
+{
+    const std::string good = "QVSV" + dataChunk(500, "v = 5\n", DataChunk::FlagCompressed)->encode();
+    const qvutil::FilePath path("savegames/profile", qvutil::SaveData);
+    writeRaw(path, good);
+    ASSERT_TRUE(game::readChunkFileStrict(path));
+    EXPECT_EQ(game::readChunkFileStrict(path)->getData(), "v = 5\n");
+
+    std::string flipped = good;
+    flipped[4 + 9 + 3] ^= 0x01;
+    writeRaw(path, flipped);
+    EXPECT_TRUE(game::readChunkFile(path));
+    EXPECT_FALSE(game::readChunkFileStrict(path));
+
+    writeRaw(path, good.substr(0, good.size() - 1));
+    EXPECT_FALSE(game::readChunkFileStrict(path));
 }
 
 TEST_F(ChunkFileTest, UnwritablePathThrowsWithThePrintedPath)

@@ -20,6 +20,7 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <utility>
 
@@ -105,6 +106,8 @@ TEST_F(AppDelegateTest, LaterStartsKeepTheStoredResolution)
 TEST_F(AppDelegateTest, LaunchSetsScaleSearchPathsAndProjection)
 {
     launch();
+    // The first write below the save root comes with the open window.
+    EXPECT_TRUE(qvutil::FilePath("framework.plist", qvutil::SaveData).exists());
     const varnholt::ImageScaleSettings& scale = varnholt::getImageScaleSettings();
     EXPECT_FLOAT_EQ(scale.contentScale, 4.0f);
     EXPECT_FLOAT_EQ(scale.interfaceScale, 1.0f);
@@ -203,6 +206,47 @@ TEST_F(AppDelegateTest, TerminationRemovesTheListeners)
     delegate->applicationWillTerminate();
     raiseDisplayChange(800, 600);
     EXPECT_TRUE(view->getFrameSize().equals(cocos2d::Size(1024, 640)));
+}
+
+// Every way out saves a used profile exactly once: a single save leaves no backup behind.
+TEST_F(AppDelegateTest, EveryWayOutSavesTheProfileOnce)
+{
+    enum class Exit { LastScenePopped, WindowClosed, TerminationHook, RestoredThenPopped };
+    for (Exit exit :
+         {Exit::LastScenePopped, Exit::WindowClosed, Exit::TerminationHook, Exit::RestoredThenPopped}) {
+        SCOPED_TRACE(static_cast<int>(exit));
+        std::filesystem::remove_all(qvutil::getLocationRoot(qvutil::SaveData) + "/savegames");
+        game::UserProfile::destroyInstance();
+        launch();
+        cocos2d::Director* director = cocos2d::Director::getInstance();
+        // The first frame starts the title screen, the only scene: popping it quits.
+        director->mainLoop();
+        game::UserProfile* profile = game::UserProfile::getInstance();
+        profile->setVolumeMusic(0.25f);
+
+        if (exit == Exit::WindowClosed) {
+            delegate->applicationDidEnterBackground();
+        }
+        if (exit == Exit::RestoredThenPopped) {
+            delegate->applicationDidEnterBackground();
+            delegate->applicationWillEnterForeground();
+            profile->setVolumeMusic(0.5f);
+        }
+        if (exit == Exit::LastScenePopped || exit == Exit::RestoredThenPopped) {
+            director->popScene();
+            EXPECT_TRUE(view->windowShouldClose());
+        }
+        cocos2d::runShutdownSequence(delegate, view);
+        delete delegate;
+        delegate = nullptr;
+        view = nullptr;
+
+        game::UserProfile::destroyInstance();
+        EXPECT_EQ(game::UserProfile::getInstance()->getVolumeMusic(),
+                  exit == Exit::RestoredThenPopped ? 0.5f : 0.25f);
+        EXPECT_EQ(game::UserProfile::getInstance()->getBackupFile().exists(),
+                  exit == Exit::RestoredThenPopped);
+    }
 }
 
 } // namespace

@@ -5,12 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -57,6 +63,67 @@ TEST(ProcessEntryTest, AFatalSignalWritesADumpAndStillEndsTheProcess)
         EXPECT_EQ(dump.rfind(varnholt::CrashDumpComment, 0), 0u) << dump;
         EXPECT_NE(dump.find(c.code), std::string::npos) << dump;
     }
+}
+
+TEST(ProcessEntryTest, HelpAndVersionAnswerAndEverythingElseStartsTheGame)
+{
+    const std::string version = "Varnholt " + std::to_string(VH_VERSION_MAJOR) + "." +
+                                std::to_string(VH_VERSION_MINOR) + "." + std::to_string(VH_VERSION_PATCH) +
+                                "\n";
+    struct Case {
+        std::vector<const char*> argv;
+        int result;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {{"varnholt", "--version"}, 0, version.c_str()},
+        {{"varnholt", "--other", "--help"}, 0, "Usage: varnholt"},
+        {{"varnholt"}, -1, ""},
+        {{"varnholt", "--fullscreen", ""}, -1, ""},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream out;
+        EXPECT_EQ(varnholt::answerCommandLine(int(c.argv.size()), c.argv.data(), out), c.result);
+        EXPECT_EQ(out.str().rfind(c.printed, 0), 0u) << out.str();
+    }
+}
+
+// Without a display the game says so in one line and ends before it writes anything.
+TEST(ProcessEntryTest, WithoutADisplayTheGameSaysSoAndTouchesNothing)
+{
+    ::testing::GTEST_FLAG(death_test_style) = "fast";
+    vhtest::TempSaveRoot saveRoot;
+    const char* display = std::getenv("DISPLAY");
+    const std::string previous = display ? display : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+
+    std::ostringstream err;
+    EXPECT_FALSE(varnholt::canOpenDisplay(err));
+    const std::string message = err.str();
+    EXPECT_NE(message.find("could not open a display"), std::string::npos) << message;
+    EXPECT_NE(message.find("./run.sh"), std::string::npos);
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1);
+
+    const char* argv[] = {"varnholt"};
+    EXPECT_EXIT(std::exit(varnholt::processMain(1, argv)), ::testing::ExitedWithCode(1),
+                "^Varnholt could not open a display [^\n]*\n$");
+    if (!previous.empty()) {
+        setenv("DISPLAY", previous.c_str(), 1);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(saveRoot.path()));
+}
+
+TEST(ProcessEntryTest, ABrokenPipeIsAnErrorNotTheEndOfTheProcess)
+{
+    std::signal(SIGPIPE, SIG_DFL);
+    varnholt::ignoreBrokenPipes();
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    EXPECT_EQ(write(ends[1], "x", 1), -1);
+    EXPECT_EQ(errno, EPIPE);
+    close(ends[1]);
 }
 
 } // namespace

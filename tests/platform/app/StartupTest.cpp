@@ -94,7 +94,8 @@ TEST(PlatformInitTest, RunsOnceAndLeavesThePlatformReady)
     const int receiverId = qvinternal::LambdaReceiver::getInstance()->getReceiverId();
     EXPECT_GT(receiverId, 0);
     EXPECT_NE(SteamUser(), nullptr);
-    EXPECT_TRUE(qvutil::FilePath("framework.plist", qvutil::SaveData).exists());
+    // Nothing is written before the window is open.
+    EXPECT_FALSE(qvutil::FilePath("framework.plist", qvutil::SaveData).exists());
 
     qvutil::initPlatform();
     EXPECT_EQ(qvutil::getSingletonCount(), singletons);

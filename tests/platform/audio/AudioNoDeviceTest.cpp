@@ -29,6 +29,8 @@ TEST(AudioWithoutDevice, NothingRunsBeforeInitAndEveryPlayFailsToStartAfterIt)
     qvutil::setLocationRoot(qvutil::Resources, resources.path());
     audiotest::writeFile(resources.path(), "sounds/tone.ogg", audiotest::makeOgg(1, 0.1f, 22050));
     ::setenv("ALSOFT_DRIVERS", "no-such-backend", 1);
+    // OpenAL Soft as talkative as it gets: the game still says one line only.
+    ::setenv("ALSOFT_LOGLEVEL", "3", 1);
 
     AudioEngine* engine = AudioEngine::getInstance();
     engine->createPool(1, 2, 1);
@@ -45,9 +47,12 @@ TEST(AudioWithoutDevice, NothingRunsBeforeInitAndEveryPlayFailsToStartAfterIt)
     qvutil::addAudioPauseReason(1);
     qvutil::removeAudioPauseReason(1);
 
+    ::testing::internal::CaptureStderr();
     ASSERT_TRUE(engine->init());
     EXPECT_TRUE(engine->init());
     EXPECT_TRUE(audiotest::runOnAudioThreadAndWait([]() {}));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "No sound device could be opened: the game runs without sound.\n");
     qvutil::processMainThreadQueue();
     EXPECT_FALSE(ran);
     EXPECT_TRUE(errors.empty());

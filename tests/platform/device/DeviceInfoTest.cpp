@@ -44,6 +44,14 @@ std::string readText(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// One start of the game as far as this file is concerned: device information at start-up, then
+// the write of the launch.
+void startUp()
+{
+    qvutil::initPlatformFilesAndDevice();
+    ASSERT_TRUE(qvplatform::writeFrameworkPlist());
+}
+
 } // namespace
 
 TEST(Uuid, HasTheVersion4Form)
@@ -67,7 +75,7 @@ TEST(Uuid, HasTheVersion4Form)
 TEST(FrameworkPlist, InstallIdIsKeptAcrossStartsAndRenewedWhenDeleted)
 {
     vhtest::TempSaveRoot saveRoot;
-    ASSERT_TRUE(qvutil::initPlatformFilesAndDevice());
+    startUp();
     const std::string version = qvutil::getAppVersion();
     EXPECT_EQ(version, std::to_string(VH_VERSION_MAJOR) + "." + std::to_string(VH_VERSION_MINOR) + "." +
                            std::to_string(VH_VERSION_PATCH));
@@ -83,18 +91,20 @@ TEST(FrameworkPlist, InstallIdIsKeptAcrossStartsAndRenewedWhenDeleted)
     const std::string id = qvplatform::getOrSetFrameworkProperty("install.uuid", "unused");
     EXPECT_TRUE(looksLikeV4Uuid(id)) << id;
 
-    ASSERT_TRUE(qvutil::initPlatformFilesAndDevice());
+    startUp();
     EXPECT_EQ(qvplatform::getOrSetFrameworkProperty("install.uuid", "unused"), id);
 
+    // Without the file and its previous copy the installation starts anew.
     std::remove(plist.c_str());
-    ASSERT_TRUE(qvutil::initPlatformFilesAndDevice());
+    std::remove((plist + ".bak").c_str());
+    startUp();
     const std::string renewed = qvplatform::getOrSetFrameworkProperty("install.uuid", "unused");
     EXPECT_NE(renewed, id);
     EXPECT_TRUE(looksLikeV4Uuid(renewed));
     EXPECT_NE(readText(plist).find(renewed), std::string::npos);
 }
 
-TEST(FrameworkPlist, OtherKeysStayAndABrokenFileIsReplaced)
+TEST(FrameworkPlist, OtherKeysStay)
 {
     vhtest::TempSaveRoot saveRoot;
     qvutil::initPlatformDirectories();
@@ -103,7 +113,7 @@ TEST(FrameworkPlist, OtherKeysStayAndABrokenFileIsReplaced)
                             "<key>install.uuid</key><string>kept-id</string>"
                             "<key>other</key><integer>7</integer>"
                             "<key>list</key><array><string>a</string><true/></array></dict></plist>";
-    ASSERT_TRUE(qvutil::initPlatformFilesAndDevice());
+    startUp();
     EXPECT_EQ(qvplatform::getOrSetFrameworkProperty("install.uuid", "x"), "kept-id");
 
     cocos2d::ValueMap reread;
@@ -111,12 +121,47 @@ TEST(FrameworkPlist, OtherKeysStayAndABrokenFileIsReplaced)
     EXPECT_EQ(reread["other"].asInt(), 7);
     ASSERT_EQ(reread["list"].asValueVector().size(), 2u);
     EXPECT_TRUE(reread["list"].asValueVector()[1].asBool());
+}
 
-    std::ofstream(plist) << "not a property list";
-    ASSERT_TRUE(qvutil::initPlatformFilesAndDevice());
+// A crash while the file is written, or damage since, keeps the install id: the previous copy
+// stands in, and the damaged file never replaces that copy. Only when neither parses does the
+// installation get a new id.
+TEST(FrameworkPlist, DamagedFileKeepsTheInstallIdFromThePreviousCopy)
+{
+    vhtest::TempSaveRoot saveRoot;
+    startUp();
+    startUp();
+    const std::string id = qvplatform::getOrSetFrameworkProperty("install.uuid", "x");
+    const std::string plist = qvutil::getNativeFilePath(qvplatform::getFrameworkPlistFile());
+    const std::string previous = qvutil::getNativeFilePath(qvplatform::getPreviousFrameworkPlistFile());
+    EXPECT_EQ(previous, plist + ".bak");
+    const std::string good = readText(plist);
+    ASSERT_EQ(readText(previous), good);
+
+    for (const std::string& damaged :
+         {good.substr(0, good.size() / 2), std::string(), std::string("not a property list"),
+          std::string("<?xml version=\"1.0\"?><notaplist/>"), std::string(40, '\0')}) {
+        SCOPED_TRACE(damaged);
+        std::ofstream(plist, std::ios::binary | std::ios::trunc) << damaged;
+        startUp();
+        EXPECT_EQ(qvplatform::getOrSetFrameworkProperty("install.uuid", "x"), id);
+        EXPECT_EQ(readText(plist), good);
+        EXPECT_EQ(readText(previous), good);
+    }
+
+    std::remove(plist.c_str());
+    startUp();
+    EXPECT_EQ(qvplatform::getOrSetFrameworkProperty("install.uuid", "x"), id);
+    EXPECT_FALSE(std::ifstream(plist + ".tmp").good());
+
+    std::ofstream(plist, std::ios::trunc) << "not a property list";
+    std::ofstream(previous, std::ios::trunc) << "nor this";
+    startUp();
     const std::string fresh = qvplatform::getOrSetFrameworkProperty("install.uuid", "x");
+    EXPECT_NE(fresh, id);
     EXPECT_TRUE(looksLikeV4Uuid(fresh));
-    ASSERT_TRUE(qvplatform::readPlistFile(qvplatform::getFrameworkPlistFile(), reread));
+    cocos2d::ValueMap reread;
+    ASSERT_TRUE(qvplatform::readWholePlistFile(qvplatform::getFrameworkPlistFile(), reread));
     EXPECT_EQ(reread["install.uuid"].asString(), fresh);
 }
 

@@ -21,6 +21,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -172,63 +173,47 @@ TEST(WorkerThreadTest, JobsRunInOrderAndShutDownDrainsTheQueue)
 
 namespace {
 
-TEST(WorkerThreadShutdownTest, ShutDownDoesNotWaitForAStalledTransfer)
+// Releasing the platform singletons at exit and destroying the worker directly must both stop a
+// transfer that never gets an answer. destroyInstance forgets the instance before deleting it;
+// the stalled transfer must still learn that the worker stops. A watchdog frees the transfer if
+// the join hangs, so a failure is reported instead of blocking the suite.
+TEST(WorkerThreadShutdownTest, ShuttingDownDoesNotWaitForAStalledTransfer)
 {
-    // A socket that listens but never answers: the connection is made and no response follows.
-    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(listener, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    ASSERT_EQ(::listen(listener, 4), 0);
-    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::pair<const char*, void (*)()> shutDowns[] = {
+        {"releaseSingletons", &qvutil::releaseSingletons},
+        {"destroyInstance", &qvutil::WorkerThread::destroyInstance},
+    };
+    for (const auto& shutDown : shutDowns) {
+        SCOPED_TRACE(shutDown.first);
+        // A socket that listens but never answers: the connection is made and no response follows.
+        int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(listener, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        ASSERT_EQ(::listen(listener, 4), 0);
+        ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
 
-    qvutil::initMainThreadQueue();
-    std::promise<void> started;
-    qvutil::WorkerThread::getInstance()->addJob([&started]() { started.set_value(); });
-    qvutil::downloadData("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/stall", nullptr);
-    started.get_future().wait();
-    qvutil::releaseSingletons();
-    ::close(listener);
-}
+        qvutil::initMainThreadQueue();
+        std::promise<void> started;
+        qvutil::WorkerThread::getInstance()->addJob([&started]() { started.set_value(); });
+        qvutil::downloadData("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/stall",
+                             nullptr);
+        started.get_future().wait();
 
-} // namespace
-
-namespace {
-
-TEST(WorkerThreadShutdownTest, DestroyingTheWorkerDoesNotWaitForAStalledTransfer)
-{
-    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(listener, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    ASSERT_EQ(::listen(listener, 4), 0);
-    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-
-    qvutil::initMainThreadQueue();
-    std::promise<void> started;
-    qvutil::WorkerThread::getInstance()->addJob([&started]() { started.set_value(); });
-    qvutil::downloadData("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/stall", nullptr);
-    started.get_future().wait();
-
-    // destroyInstance forgets the instance before deleting it; the stalled transfer must still
-    // learn that the worker stops. A watchdog frees the transfer if the join hangs, so a
-    // failure is reported instead of blocking the suite.
-    std::promise<void> joined;
-    std::future<void> done = joined.get_future();
-    std::thread destroyer([&joined]() {
-        qvutil::WorkerThread::destroyInstance();
-        joined.set_value();
-    });
-    const bool finished = done.wait_for(std::chrono::seconds(15)) == std::future_status::ready;
-    EXPECT_TRUE(finished) << "the worker's join waited for a stalled transfer";
-    ::close(listener);
-    destroyer.join();
+        std::promise<void> joined;
+        std::future<void> done = joined.get_future();
+        std::thread stopper([&joined, &shutDown]() {
+            shutDown.second();
+            joined.set_value();
+        });
+        const bool finished = done.wait_for(std::chrono::seconds(15)) == std::future_status::ready;
+        EXPECT_TRUE(finished) << "the worker's join waited for a stalled transfer";
+        ::close(listener);
+        stopper.join();
+    }
 }
 
 } // namespace

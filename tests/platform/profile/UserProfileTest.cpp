@@ -11,6 +11,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <random>
 #include <string>
 
 namespace {
@@ -144,131 +146,181 @@ TEST_F(UserProfileTest, MissingProfileFallsBackToTheBackupWithoutRewriting)
 
 TEST_F(UserProfileTest, PlainTextProfileIsTakenOverAndRewrittenAsChunkFile)
 {
-    writeRaw("savegames/profile", "enableVSync = 1\nnot a setting\nv = 5\n");
+    const std::string plain =
+        "# kept by an old version\r\nenableVSync = 1\r\n\n\tvolumeUi = 0.5\nname = Ma\xC3\xAF\x61\n";
+    writeRaw("savegames/profile", plain);
     UserProfile* profile = UserProfile::getInstance();
     EXPECT_TRUE(profile->isVSyncEnabled());
+    EXPECT_EQ(profile->getVolumeUi(), 0.5f);
     EXPECT_EQ(readRaw("savegames/profile").substr(0, 4), "QVSV");
-    EXPECT_EQ(readRaw("savegames/profile.bak"), "enableVSync = 1\nnot a setting\nv = 5\n");
+    EXPECT_EQ(readRaw("savegames/profile.bak"), plain);
+    EXPECT_FALSE(exists("savegames/profile.damaged"));
 }
 
-TEST_F(UserProfileTest, DamagedProfileFallsBackToTheBackupAndKeepsIt)
-{
+// After loading `damaged` beside a good backup, the backup's settings are in use, and saving
+// moves the damaged file aside and leaves the backup as it was.
+class DamagedProfileTest : public UserProfileTest {
+protected:
     const std::string good = profileBytes("v = 5\nwindowMode = 2\n");
     const std::string saved = profileBytes("v = 5\nwindowMode = 0\nresolutionWidth = 800\n");
-    // Cut short in the middle of the chunk, cut inside the magic, and zero-filled: all three
-    // are what an interrupted write leaves behind.
-    for (const std::string& damaged :
-         {saved.substr(0, saved.size() - 7), std::string("QV"), std::string(64, '\0')}) {
+
+    void expectBackupWins(const std::string& damaged)
+    {
         writeRaw("savegames/profile", damaged);
         writeRaw("savegames/profile.bak", good);
+        std::filesystem::remove(native("savegames/profile.damaged"));
 
         UserProfile* profile = nextRun();
         EXPECT_EQ(profile->getWindowMode(), 2);
         EXPECT_EQ(profile->getResolutionWidth(), -1);
         EXPECT_EQ(readRaw("savegames/profile.bak"), good);
 
-        // The next save replaces the damaged file and still keeps the good backup.
         profile->setVSyncEnabled(true);
         ASSERT_TRUE(profile->save());
         EXPECT_EQ(readRaw("savegames/profile.bak"), good);
-        EXPECT_TRUE(nextRun()->isVSyncEnabled());
-        std::filesystem::remove(native("savegames/profile"));
+        EXPECT_EQ(readRaw("savegames/profile.damaged"), damaged);
+        profile = nextRun();
+        EXPECT_TRUE(profile->isVSyncEnabled());
+        EXPECT_EQ(profile->getWindowMode(), 2);
     }
-}
+};
 
-TEST_F(UserProfileTest, ProfileWhoseCompressedTextIsDamagedFallsBackToTheBackup)
+TEST_F(DamagedProfileTest, DamagedFilesFallBackToTheBackupAndKeepIt)
 {
-    const std::string good = profileBytes("v = 5\nwindowMode = 2\n");
-    // Whole and of the right length, but a byte inside the zlib stream is flipped (a bad
-    // sector, a bit flip), or the kind byte no longer says data: either way the file holds no
-    // profile text.
-    const std::string saved = profileBytes("v = 5\nwindowMode = 0\nresolutionWidth = 800\n");
     std::string badStream = saved;
     badStream[4 + 9 + 6] = static_cast<char>(badStream[4 + 9 + 6] ^ 0x5A);
     std::string badKind = saved;
     badKind[4] = 1;
-    for (const std::string& damaged : {badStream, badKind}) {
-        writeRaw("savegames/profile", damaged);
-        writeRaw("savegames/profile.bak", good);
-
-        UserProfile* profile = nextRun();
-        EXPECT_EQ(profile->getWindowMode(), 2);
-        profile->setVSyncEnabled(true);
-        ASSERT_TRUE(profile->save());
-        EXPECT_EQ(readRaw("savegames/profile.bak"), good);
-        EXPECT_TRUE(nextRun()->isVSyncEnabled());
-        EXPECT_EQ(nextRun()->getWindowMode(), 2);
-        std::filesystem::remove(native("savegames/profile"));
+    std::string badCheck = saved;
+    badCheck.back() = static_cast<char>(badCheck.back() ^ 0x01);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"cut short inside the chunk", saved.substr(0, saved.size() - 7)},
+        {"cut short inside the magic", "QV"},
+        {"zero-filled", std::string(64, '\0')},
+        {"a flipped byte inside the zlib stream", badStream},
+        {"a container where the profile is data", badKind},
+        {"a check value that does not match", badCheck},
+        {"text with a line that is no setting", "enableVSync = 1\nnot a setting\n"},
+        {"text with a control character", "enableVSync = 1\x01\n"},
+        {"text that is not UTF-8", "enableVSync = \xFF\xFE\n"},
+        {"text without a single setting", "\n  \n# nothing here\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectBackupWins(c.bytes);
     }
 }
 
-TEST_F(UserProfileTest, ReadOnlySaveRootReportsAFailedSaveAndKeepsTheFiles)
+// Random bytes with and without zero bytes, with and without the magic, and every kind of
+// truncation of a saved profile: none of them may cost the player the backup's settings.
+TEST_F(DamagedProfileTest, ThousandRandomFilesNeverReplaceTheBackup)
 {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not bind root";
+    std::mt19937 random(20261214);
+    auto bytes = [&random](std::size_t count, int lowest) {
+        std::uniform_int_distribution<int> value(lowest, 255);
+        std::string out(count, '\0');
+        for (char& c : out) {
+            c = static_cast<char>(value(random));
+        }
+        return out;
+    };
+    std::uniform_int_distribution<std::size_t> length(8, 600);
+    for (int i = 0; i < 1000; ++i) {
+        std::string damaged;
+        switch (i % 5) {
+        case 0:
+            damaged = bytes(length(random), 0);
+            break;
+        case 1:
+            damaged = bytes(length(random), 1);
+            break;
+        case 2:
+            damaged = "QVSV" + bytes(length(random), 0);
+            break;
+        case 3:
+            damaged = "QVSV" + bytes(length(random), 1);
+            break;
+        default:
+            damaged =
+                saved.substr(0, std::uniform_int_distribution<std::size_t>(0, saved.size() - 1)(random));
+            break;
+        }
+        SCOPED_TRACE("file " + std::to_string(i));
+        expectBackupWins(damaged);
+        if (HasFailure()) {
+            break;
+        }
     }
-    UserProfile* profile = UserProfile::getInstance();
-    profile->setWindowMode(0);
-    ASSERT_TRUE(profile->save());
-    profile->setWindowMode(2);
-    ASSERT_TRUE(profile->save());
-    const std::string current = readRaw("savegames/profile");
-    const std::string backup = readRaw("savegames/profile.bak");
-
-    const std::string folder = native("savegames");
-    chmod(folder.c_str(), 0555);
-    profile->setWindowMode(3);
-    const bool saved = profile->save();
-    chmod(folder.c_str(), 0755);
-
-    EXPECT_FALSE(saved);
-    EXPECT_EQ(readRaw("savegames/profile"), current);
-    EXPECT_EQ(readRaw("savegames/profile.bak"), backup);
-    EXPECT_EQ(nextRun()->getWindowMode(), 2);
 }
 
+// A save that cannot be written reports it and leaves the profile and its backup as they were.
 TEST_F(UserProfileTest, FailedWriteKeepsTheProfileAndItsBackup)
 {
-    UserProfile* profile = UserProfile::getInstance();
-    profile->setWindowMode(0);
-    ASSERT_TRUE(profile->save());
-    profile->setWindowMode(2);
-    ASSERT_TRUE(profile->save());
-    const std::string current = readRaw("savegames/profile");
-    const std::string backup = readRaw("savegames/profile.bak");
+    const std::string folder = native("savegames");
+    const struct {
+        const char* what;
+        bool bindsRoot;
+        std::function<void()> block;
+        std::function<void()> unblock;
+    } cases[] = {
+        // A folder where the new version would be written makes the write fail for any user.
+        {"a folder in the way", true,
+         [this] { std::filesystem::create_directories(native("savegames/profile.tmp")); },
+         [this] { std::filesystem::remove(native("savegames/profile.tmp")); }},
+        {"a read-only save folder", false, [&folder] { chmod(folder.c_str(), 0555); },
+         [&folder] { chmod(folder.c_str(), 0755); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.bindsRoot && geteuid() == 0) {
+            continue; // permissions do not bind root
+        }
+        UserProfile* profile = nextRun();
+        profile->setWindowMode(0);
+        ASSERT_TRUE(profile->save());
+        profile->setWindowMode(2);
+        ASSERT_TRUE(profile->save());
+        const std::string current = readRaw("savegames/profile");
+        const std::string backup = readRaw("savegames/profile.bak");
 
-    // A folder where the new version would be written makes the write fail for any user.
-    std::filesystem::create_directories(native("savegames/profile.tmp"));
-    profile->setWindowMode(3);
-    EXPECT_FALSE(profile->save());
-    std::filesystem::remove(native("savegames/profile.tmp"));
+        c.block();
+        profile->setWindowMode(3);
+        const bool saved = profile->save();
+        c.unblock();
 
-    EXPECT_EQ(readRaw("savegames/profile"), current);
-    EXPECT_EQ(readRaw("savegames/profile.bak"), backup);
-    EXPECT_EQ(nextRun()->getWindowMode(), 2);
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(readRaw("savegames/profile"), current);
+        EXPECT_EQ(readRaw("savegames/profile.bak"), backup);
+        EXPECT_EQ(nextRun()->getWindowMode(), 2);
+    }
 }
 
-TEST_F(UserProfileTest, SaveRootThatCannotBeWrittenDoesNotCrash)
+// Where nothing can ever be written, the profile still works in memory and a save says it failed.
+TEST_F(UserProfileTest, SaveRootThatCannotBeWrittenGivesAWorkingProfile)
 {
-    // Not even root may create files below /proc.
-    qvutil::setLocationRoot(qvutil::SaveData, "/proc/varnholt-test");
-    UserProfile* profile = UserProfile::getInstance();
-    EXPECT_EQ(profile->getWindowMode(), 1);
-    profile->setWindowMode(0);
-    EXPECT_FALSE(profile->save());
-    profile->onStockChanged("wood", 1.0f);
-    EXPECT_EQ(profile->getWindowMode(), 0);
-}
-
-TEST_F(UserProfileTest, UnwritableSaveRootGivesAWorkingProfile)
-{
-    // The save folder's place is taken by a file, so nothing can ever be written there.
-    writeRaw("savegames", "not a folder");
-    UserProfile* profile = UserProfile::getInstance();
-    EXPECT_EQ(profile->getWindowMode(), 1);
-    profile->setWindowMode(0);
-    EXPECT_FALSE(profile->save());
-    EXPECT_EQ(profile->getWindowMode(), 0);
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+    } cases[] = {
+        // Not even root may create files below /proc.
+        {"a save root below /proc", [] { qvutil::setLocationRoot(qvutil::SaveData, "/proc/varnholt-test"); }},
+        // The save folder's place is taken by a file.
+        {"a file in place of the save folder", [this] { writeRaw("savegames", "not a folder"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        qvutil::initPlatformDirectories();
+        c.spoil();
+        UserProfile* profile = nextRun();
+        EXPECT_EQ(profile->getWindowMode(), 1);
+        profile->setWindowMode(0);
+        EXPECT_FALSE(profile->save());
+        profile->onStockChanged("wood", 1.0f);
+        EXPECT_EQ(profile->getWindowMode(), 0);
+    }
 }
 
 TEST_F(UserProfileTest, MigrationMarksEarlyMapsPlayedOnlyForOldProfiles)

@@ -159,4 +159,12 @@ TEST_F(SocialGamingManagerTest, UnknownMessagesAndMissingConnectorsAreSkipped)
     EXPECT_EQ(m_manager->getConnectorType("NoSuchModule"), "null");
 }
 
+TEST_F(SocialGamingManagerTest, DummyConnectorServesTheModuleItIsMadeFor)
+{
+    std::unique_ptr<qvinternal::SocialGamingConnector> dummy(m_manager->createDummyConnector("Elsewhere"));
+    ASSERT_NE(dummy, nullptr);
+    EXPECT_EQ(dummy->getName(), "Elsewhere");
+    EXPECT_EQ(dummy->getBackendName(), "dummy");
+}
+
 } // namespace

@@ -1,10 +1,4 @@
-#include "platform/device/SystemText.h"
-
-#include "platform/text/Utf8.h"
-
-#include <cstdlib>
-#include <ctime>
-#include <sstream>
+#include "platform/device/KeyNames.h"
 
 namespace qvplatform {
 
@@ -113,32 +107,6 @@ const char* namedKey(int vk)
 
 } // namespace
 
-std::string getUserLocaleName()
-{
-    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (!value || !*value) {
-            continue;
-        }
-        std::string name = value;
-        // "de_DE.UTF-8@euro" -> "de_DE"
-        const auto cut = name.find_first_of(".@");
-        if (cut != std::string::npos) {
-            name.erase(cut);
-        }
-        if (name.empty() || name == "C" || name == "POSIX") {
-            break;
-        }
-        for (char& c : name) {
-            if (c == '_') {
-                c = '-';
-            }
-        }
-        return name;
-    }
-    return "en_US";
-}
-
 std::string getKeyName(int vk)
 {
     if (const char* name = namedKey(vk)) {
@@ -156,64 +124,4 @@ std::string getKeyName(int vk)
     return std::string();
 }
 
-std::string formatTimestamp(int64_t time100ns)
-{
-    const std::time_t seconds = static_cast<std::time_t>(time100ns / 10000000);
-    std::tm local{};
-    if (!localtime_r(&seconds, &local)) {
-        return std::string();
-    }
-    char buffer[100];
-    const size_t length = std::strftime(buffer, sizeof(buffer), "%F %EX", &local);
-    return std::string(buffer, length);
-}
-
-std::string toForwardSlashes(const std::string& text)
-{
-    std::string result = text;
-    for (char& c : result) {
-        if (c == '\\') {
-            c = '/';
-        }
-    }
-    return result;
-}
-
-std::u16string utf8ToWideN(const std::string& text)
-{
-    std::u16string result;
-    size_t i = 0;
-    while (i < text.size()) {
-        char32_t code = 0;
-        if (!qvutil::decodeUtf8Char(text, i, code)) {
-            code = 0xFFFD;
-        }
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            result.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-            result.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
-        } else {
-            result.push_back(static_cast<char16_t>(code));
-        }
-    }
-    return result;
-}
-
 } // namespace qvplatform
-
-namespace qvutil {
-
-bool parseInt(const std::string& text, int& out)
-{
-    std::istringstream stream(text);
-    int value = 0;
-    stream >> value;
-    if (!stream.fail() && stream.eof()) {
-        out = value;
-        return true;
-    }
-    out = 0;
-    return false;
-}
-
-} // namespace qvutil

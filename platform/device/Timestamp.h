@@ -1,0 +1,12 @@
+// The local date and time text of a time stamp, for the save and load pages.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace qvplatform {
+
+// Local date and time ("%F %EX") of a time in 100-nanosecond units since 1970.
+std::string formatTimestamp(int64_t time100ns);
+
+} // namespace qvplatform
