@@ -1,7 +1,7 @@
 #include "platform/device/PlatformStartup.h"
 
 #include "platform/device/DeviceInfo.h"
-#include "platform/files/EngineFileDelegate.h"
+#include "platform/enginefiles/EngineFileDelegate.h"
 #include "platform/files/FileRoots.h"
 
 namespace qvutil {

@@ -1,6 +1,6 @@
 #include "platform/http/HttpDownload.h"
 
-#include "platform/files/CCData.h"
+#include "platform/enginefiles/CCData.h"
 #include "platform/http/WorkerThread.h"
 #include "platform/mainthread/LambdaReceiver.h"
 #include "platform/mainthread/NativeMessagePost.h"

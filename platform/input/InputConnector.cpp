@@ -1,6 +1,6 @@
 #include "platform/input/InputConnector.h"
 
-#include "platform/files/CCData.h"
+#include "platform/enginefiles/CCData.h"
 #include "platform/files/FilePath.h"
 #include "platform/http/HttpDownload.h"
 #include "platform/input/InputDevice.h"

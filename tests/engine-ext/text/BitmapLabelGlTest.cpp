@@ -7,7 +7,7 @@
 #include "engine/gl/GLStateCache.h"
 #include "engine/math/Mat4.h"
 #include "engine/renderer/Renderer.h"
-#include "platform/files/EngineFileDelegate.h"
+#include "platform/enginefiles/EngineFileDelegate.h"
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
 #include "tests/support/GlTestContext.h"

@@ -5,7 +5,7 @@
 #include "engine/gl/GLStateCache.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/textures/FileDelegate.h"
-#include "platform/files/EngineFileDelegate.h"
+#include "platform/enginefiles/EngineFileDelegate.h"
 #include "platform/files/FileRoots.h"
 
 #include <GL/glew.h>

@@ -1,5 +1,5 @@
 #include "platform/files/FileRoots.h"
-#include "platform/files/EngineFileDelegate.h"
+#include "platform/enginefiles/EngineFileDelegate.h"
 #include "platform/files/FileSystem.h"
 
 #include "tests/platform/files/FileTestFixture.h"

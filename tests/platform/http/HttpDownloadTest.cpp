@@ -2,7 +2,7 @@
 #include "platform/http/WorkerThread.h"
 
 #include "LocalHttpServer.h"
-#include "platform/files/CCData.h"
+#include "platform/enginefiles/CCData.h"
 #include "platform/mainthread/LambdaReceiver.h"
 #include "platform/mainthread/MainThreadQueue.h"
 #include "platform/managers/CCSingleton.h"

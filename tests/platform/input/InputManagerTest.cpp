@@ -1,7 +1,7 @@
 #include "platform/input/InputManager.h"
 
 #include "InputTestSupport.h"
-#include "platform/files/CCData.h"
+#include "platform/enginefiles/CCData.h"
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
 #include "platform/http/WorkerThread.h"

@@ -1,4 +1,4 @@
-#include "platform/files/CCData.h"
+#include "platform/enginefiles/CCData.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "platform/files/EngineFileDelegate.h"
+#include "platform/enginefiles/EngineFileDelegate.h"
 
 #include <memory>
 
