@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/math/Geometry.h"
+#include "ui/framework/Command.h"
 
 #include <cstdint>
 #include <set>

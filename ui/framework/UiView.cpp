@@ -60,12 +60,11 @@ void UiView::setState(int target, std::function<void()> done)
     cocos2d::FiniteTimeAction* transition = getTransitionAction(target);
     cocos2d::CallFunc* completion = cocos2d::CallFunc::create(
         [this, target, done = std::move(done)]() { completeTransition(target, done); });
-    // Even without a transition the completion waits for the next engine update.
+    // Without a transition the completion alone runs, on the next engine update at the earliest.
     cocos2d::FiniteTimeAction* sequence =
         transition ? static_cast<cocos2d::FiniteTimeAction*>(
                          cocos2d::Sequence::create(transition, completion, nullptr))
-                   : static_cast<cocos2d::FiniteTimeAction*>(
-                         cocos2d::Sequence::create(cocos2d::DelayTime::create(0.0f), completion, nullptr));
+                   : static_cast<cocos2d::FiniteTimeAction*>(completion);
 
     if (runningTransition) {
         transitionTarget->stopAction(runningTransition);
