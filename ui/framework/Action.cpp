@@ -14,7 +14,7 @@ void Action::setHandler(Handler handler)
     data->handler = std::move(handler);
 }
 
-void Action::setHandler(std::function<Command::Result()> handler)
+void Action::setResultHandler(std::function<Command::Result()> handler)
 {
     if (!handler) {
         data->handler = nullptr;
@@ -23,7 +23,7 @@ void Action::setHandler(std::function<Command::Result()> handler)
     data->handler = [handler = std::move(handler)](Event&) { return handler(); };
 }
 
-void Action::setHandler(std::function<void()> handler)
+void Action::setVoidHandler(std::function<void()> handler)
 {
     if (!handler) {
         data->handler = nullptr;

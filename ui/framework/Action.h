@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace glimmerix::ui {
 
@@ -42,10 +43,16 @@ public:
     explicit operator bool() const { return bool(data); }
 
     void setHandler(Handler handler);
-    void setHandler(std::function<Command::Result()> handler);
-    // A handler without a result answers Handled when the action is repeatable (so a held key
-    // repeats it), HandledNoRepeat otherwise.
-    void setHandler(std::function<void()> handler);
+    // A handler without arguments. One without a result answers Handled when the action is
+    // repeatable (so a held key repeats it), HandledNoRepeat otherwise.
+    template <typename F, typename = std::enable_if_t<std::is_invocable_v<F&>>> void setHandler(F handler)
+    {
+        if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
+            setVoidHandler(std::function<void()>(std::move(handler)));
+        } else {
+            setResultHandler(std::function<Command::Result()>(std::move(handler)));
+        }
+    }
 
     void setText(std::string text);
     void setIcon(std::string icon);
@@ -73,6 +80,8 @@ public:
     shared_data* getData() const { return data.get(); }
 
 private:
+    void setResultHandler(std::function<Command::Result()> handler);
+    void setVoidHandler(std::function<void()> handler);
     void setFlag(uint32_t flag, bool on);
     // Tells the owner's parent that the actions on this part of the focus path changed.
     void notify();

@@ -3,6 +3,7 @@
 #include "engine/core/Director.h"
 #include "tests/engine/render/RenderTestSupport.h"
 #include "ui/framework/ColorAreaWidget.h"
+#include "ui/framework/IRenderTarget.h"
 #include "ui/framework/UiManager.h"
 #include "ui/framework/UiStack.h"
 
@@ -111,6 +112,72 @@ TEST_F(ColorAreaGlTest, TheDimmerDarkensEverythingBelowTheCoveringStateAndFadesA
     drawNode(root);
     EXPECT_TRUE(near(rgbAt(5, 5), kGrey));
     EXPECT_TRUE(near(rgbAt(128, 128), kGrey));
+    root->onExit();
+}
+
+TEST_F(ColorAreaGlTest, DebugBoundsOutlineTheLayoutRectangleOnlyWhileTheFlagIsSet)
+{
+    cocos2d::Node* root = cocos2d::Node::create();
+    ColorAreaWidget* widget = ColorAreaWidget::create();
+    widget->setBackgroundColor(kGrey);
+    root->addChild(widget);
+    widget->setMargins(6, 6, 6, 6);
+    widget->layout(cocos2d::Rect(34, 34, 112, 112));
+    // Whether a pixel of row y between x0 and x1 shows the colour (a line of width 1 may fall on
+    // either side of a pixel border).
+    auto lineNear = [this](int x0, int x1, int y, Color4B colour) {
+        for (int x = x0; x <= x1; ++x) {
+            if (near(rgbAt(x, y), colour, 3)) {
+                return true;
+            }
+        }
+        return false;
+    };
+
+    drawNode(root);
+    EXPECT_FALSE(lineNear(38, 42, 90, kRed));
+    UiManager::getInstance()->setFlags(UiManager::DebugBoundsFlag);
+    drawNode(root);
+    UiManager::getInstance()->setFlags(0);
+    // Red on the edge of the layout rectangle, blue on the margins' edge, the inside untouched.
+    EXPECT_TRUE(lineNear(38, 42, 90, kRed)) << "left edge at 40";
+    EXPECT_TRUE(lineNear(32, 36, 90, Color4B(0, 0, 255, 255))) << "margin edge at 34";
+    EXPECT_TRUE(near(rgbAt(90, 90), kGrey));
+    drawNode(root);
+    EXPECT_FALSE(lineNear(38, 42, 90, kRed)) << "the draw node is not kept";
+}
+
+// Records when the stack begins and ends drawing into it, and what the renderer had queued.
+class RecordingTarget : public IRenderTarget {
+public:
+    void begin() override { calls.push_back("begin"); }
+    void end() override { calls.push_back("end"); }
+    std::vector<std::string> calls;
+};
+
+TEST_F(ColorAreaGlTest, EverythingBelowTheDimmerGoesThroughTheBackgroundRenderTarget)
+{
+    cocos2d::Node* root = cocos2d::Node::create();
+    UiStack* stack = UiStack::create();
+    root->addChild(stack);
+    root->onEnter();
+    RecordingTarget target;
+    stack->setBackgroundRenderTarget(&target);
+    stack->setBaseState(PaintedState::make(kGrey, cocos2d::Size(0, 0), 0));
+    stack->measure(kSize, kSize);
+    stack->layout(cocos2d::Rect(0, 0, kSize, kSize));
+    drawNode(root);
+    EXPECT_TRUE(target.calls.empty()) << "no dimmer, no target";
+
+    stack->push(PaintedState::make(kRed, cocos2d::Size(64, 64), UiState::CoveringFlag));
+    stack->measure(kSize, kSize);
+    stack->layout(cocos2d::Rect(0, 0, kSize, kSize));
+    drawNode(root);
+    EXPECT_EQ(target.calls, (std::vector<std::string>{"begin", "end"}));
+    // This target captures nothing, so the base state reaches the screen, and the popup is
+    // drawn after the target ended.
+    EXPECT_TRUE(near(rgbAt(128, 128), kRed));
+    stack->setBackgroundRenderTarget(nullptr);
     root->onExit();
 }
 

@@ -117,6 +117,10 @@ TEST_F(FocusTest, AVoidHandlerAnswersByTheRepeatableFlag)
     EXPECT_EQ(action.getHandler()(event), Command::HandledNoRepeat);
     action.setRepeatable(true);
     EXPECT_EQ(action.getHandler()(event), Command::Handled);
+
+    // A handler without arguments that answers passes its answer on.
+    action.setHandler([]() { return Command::Refused; });
+    EXPECT_EQ(action.getHandler()(event), Command::Refused);
 }
 
 TEST_F(FocusTest, CursorCommandsMoveTheFocusUntilTheEdge)
