@@ -20,6 +20,8 @@ pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 
 if(VH_BUILD_TESTS)
     find_package(GTest REQUIRED)
+    # The input tests of the real executable send key and mouse events through XTest.
+    pkg_check_modules(XTST REQUIRED IMPORTED_TARGET xtst)
     include(GoogleTest)
 endif()
 if(VH_BUILD_BENCHMARKS)

@@ -1,69 +1,79 @@
-// The first scene of the game until the intro scene takes its place: a small title screen. It
-// stands in for the intro's start-up steps (texts, sound, controllers) so that those services
-// run in the game, and shows a valley sky over a strip of grass with the menu logo, the game's
-// title, the vendor and version, and a sparkle. A click plays the interface click; Escape (or a
-// controller's start or select) leaves the scene, and leaving the last scene closes the window.
+// The first scene of the game until the intro scene takes its place: a small title screen on the
+// widget framework. It stands in for the intro's start-up steps (texts, sound, controllers) so that
+// those services run in the game. A root layer (designed for 1152 x 720, with the keyboard and the
+// controller schemes) hosts a UI stack whose base state is the title (TitleState). Escape, or the
+// controller's back button, leaves the scene, and leaving the last scene closes the window.
 // The launch starts it from the more-games manager's closed callback, one frame after the launch.
 #pragma once
 
+#include "engine/base/Ref.h"
 #include "engine/core/Scene.h"
+#include "platform/input/InputEvent.h"
 
-namespace cocos2d {
-class BitmapLabel;
-class EventListenerCustom;
-class LayerColor;
-class Sprite;
-} // namespace cocos2d
-
-namespace spine {
-class CCSpineSkeletonNode;
-}
+namespace glimmerix::ui {
+class RootLayer;
+class UiStack;
+} // namespace glimmerix::ui
 
 namespace varnholt {
 
-class GamepadBackListener;
+class TitleState;
+
+// Hands the controller's buttons to a root layer as key bindings of its controller scheme. The
+// input manager keeps its delegates until it goes, so the scene clears the target when it leaves
+// the stage instead of removing the forwarder.
+class ControllerForwarder : public cocos2d::Ref, public qvutil::InputDelegate {
+public:
+    // An autoreleased forwarder without a target.
+    static ControllerForwarder* create();
+
+    void setTarget(glimmerix::ui::RootLayer* layer) { target = layer; }
+    glimmerix::ui::RootLayer* getTarget() const { return target; }
+
+    void onDeviceConnected(const std::string&, qvutil::InputDevice*) override {}
+    void onDeviceDisconnected(const std::string&, qvutil::InputDevice*) override {}
+    void onDeviceUpdated(const std::string&, qvutil::InputDevice*) override {}
+    void onButtonPressed(const std::string& moduleName, qvutil::InputDevice* device, int button) override;
+    void onButtonReleased(const std::string& moduleName, qvutil::InputDevice* device, int button) override;
+    void onAxisChanged(const std::string&, qvutil::InputDevice*, int, float, float) override {}
+
+private:
+    ControllerForwarder() = default;
+
+    glimmerix::ui::RootLayer* target = nullptr;
+};
 
 class LaunchScene : public cocos2d::Scene {
 public:
-    // Resources the title screen shows.
-    static constexpr const char* FontFile = "fonts/NotoSerif.fnt";
-    static constexpr const char* LogoSkeleton = "menu/menu_logo.json";
-    static constexpr const char* SparkleSheet = "images/fx/sparkle";
-    static constexpr const char* SparkleScript = "ani_sparkle";
+    // The size the title screen is designed for.
+    static constexpr float DesignWidth = 1152.0f;
+    static constexpr float DesignHeight = 720.0f;
+    static constexpr const char* KeyboardScheme = "control_scheme_pc_keyboard";
+    static constexpr const char* ControllerScheme = "control_scheme_pc_controller";
 
     static LaunchScene* create();
     ~LaunchScene() override;
 
     bool init() override;
-    // Starts the menu music and listens to window resizes and controller buttons.
+    // Starts the menu music and forwards the controllers' buttons.
     void onEnter() override;
     void onExit() override;
 
-    // Places and sizes everything for the current window size.
-    void layout();
     // Leaves the scene; as the last scene this asks the window to close.
     void leave();
 
-    cocos2d::BitmapLabel* getTitleLabel() const { return m_title; }
-    cocos2d::BitmapLabel* getVersionLabel() const { return m_version; }
-    // Null when a resource is missing; the screen then shows what it has.
-    spine::CCSpineSkeletonNode* getLogo() const { return m_logo; }
-    cocos2d::Sprite* getSparkle() const { return m_sparkle; }
+    glimmerix::ui::RootLayer* getRootLayer() const { return rootLayer; }
+    glimmerix::ui::UiStack* getUiStack() const { return uiStack; }
+    TitleState* getTitleState() const { return titleState; }
+    ControllerForwarder* getControllerForwarder() const { return controller; }
 
 private:
     LaunchScene() = default;
-    void addInputListeners();
-    void addLogo();
-    void addSparkle();
 
-    cocos2d::LayerColor* m_sky = nullptr;
-    cocos2d::LayerColor* m_grass = nullptr;
-    spine::CCSpineSkeletonNode* m_logo = nullptr;
-    cocos2d::BitmapLabel* m_title = nullptr;
-    cocos2d::BitmapLabel* m_version = nullptr;
-    cocos2d::Sprite* m_sparkle = nullptr;
-    cocos2d::EventListenerCustom* m_resizedListener = nullptr;
-    GamepadBackListener* m_gamepad = nullptr;
+    glimmerix::ui::RootLayer* rootLayer = nullptr;
+    glimmerix::ui::UiStack* uiStack = nullptr;
+    TitleState* titleState = nullptr;
+    ControllerForwarder* controller = nullptr;
 };
 
 // What the intro scene's first step does before it shows anything: loads the localised texts of

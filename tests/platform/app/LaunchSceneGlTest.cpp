@@ -17,20 +17,24 @@
 #include "framework/l10n/Locale.h"
 #include "framework/skeleton/CCSpine.h"
 #include "platform/app/AppDelegate.h"
-#include "platform/app/GamepadBackListener.h"
 #include "platform/app/IntroServices.h"
 #include "platform/app/LaunchScene.h"
 #include "platform/app/PlatformInit.h"
+#include "platform/app/TitleState.h"
 #include "platform/audio/AudioCategories.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/audio/NativeAudioPlayer.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/files/FileRoots.h"
+#include "platform/input/InputDevice.h"
 #include "platform/input/InputManager.h"
 #include "platform/mainthread/MainThreadQueue.h"
 #include "platform/profile/UserProfile.h"
 #include "tests/support/TempSaveRoot.h"
+#include "ui/framework/ColorAreaWidget.h"
+#include "ui/framework/RootLayer.h"
+#include "ui/framework/UiStack.h"
 
 #include <gtest/gtest.h>
 
@@ -109,30 +113,36 @@ protected:
     bool audioUsedBefore = false;
 };
 
-TEST_F(LaunchSceneTest, ShowsTheTitleTheVersionTheLogoAndARunningSparkle)
+TEST_F(LaunchSceneTest, ShowsTheTitleTheVersionTheQuitHintTheLogoAndARunningSparkle)
 {
     varnholt::LaunchScene* scene = start();
     ASSERT_NE(scene, nullptr);
-
-    cocos2d::BitmapLabel* title = scene->getTitleLabel();
+    varnholt::TitleState* title = scene->getTitleState();
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->getParent(), scene);
+    EXPECT_EQ(scene->getUiStack()->getBaseState(), title);
+    EXPECT_EQ(scene->getRootLayer()->getWidget(), scene->getUiStack());
+
+    cocos2d::BitmapLabel* label = title->getTitleLabel();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getParent(), title);
     // The English text of "T_APPNAME".
-    EXPECT_EQ(title->getString(), "Varnholt");
-    EXPECT_EQ(title->getGlyphCount(), 8);
-    EXPECT_TRUE(title->getFontStyle().useOutline);
+    EXPECT_EQ(label->getString(), "Varnholt");
+    EXPECT_EQ(label->getGlyphCount(), 8);
+    EXPECT_TRUE(label->getFontStyle().useOutline);
 
-    ASSERT_NE(scene->getVersionLabel(), nullptr);
-    EXPECT_NE(scene->getVersionLabel()->getString().find(qvutil::getAppVersion()), std::string::npos)
-        << scene->getVersionLabel()->getString();
+    ASSERT_NE(title->getVersionLabel(), nullptr);
+    EXPECT_NE(title->getVersionLabel()->getString().find(qvutil::getAppVersion()), std::string::npos)
+        << title->getVersionLabel()->getString();
+    ASSERT_NE(title->getQuitHint(), nullptr);
+    EXPECT_EQ(title->getQuitHint()->getString(), "Esc: quit");
 
-    spine::CCSpineSkeletonNode* logo = scene->getLogo();
+    spine::CCSpineSkeletonNode* logo = title->getLogo();
     ASSERT_NE(logo, nullptr);
-    EXPECT_EQ(logo->getParent(), scene);
+    EXPECT_EQ(logo->getParent(), title);
 
-    cocos2d::Sprite* sparkle = scene->getSparkle();
+    cocos2d::Sprite* sparkle = title->getSparkle();
     ASSERT_NE(sparkle, nullptr);
-    EXPECT_EQ(sparkle->getParent(), scene);
+    EXPECT_EQ(sparkle->getParent(), title);
     ASSERT_EQ(sparkle->getNumberOfRunningActions(), 1);
     // The script's frames follow one another at 0.08 s.
     cocos2d::ActionManager* actions = cocos2d::Director::getInstance()->getActionManager();
@@ -144,62 +154,86 @@ TEST_F(LaunchSceneTest, ShowsTheTitleTheVersionTheLogoAndARunningSparkle)
     EXPECT_TRUE(sparkle->isFrameDisplayed(second));
 }
 
-TEST_F(LaunchSceneTest, AWindowResizeLaysTheScreenOutAgain)
+TEST_F(LaunchSceneTest, SkyAndGrassFillTheScaledDesignSpaceAndFollowAResize)
 {
     varnholt::LaunchScene* scene = start();
     ASSERT_NE(scene, nullptr);
-    ASSERT_NE(scene->getTitleLabel(), nullptr);
-    EXPECT_FLOAT_EQ(scene->getTitleLabel()->getPosition().x, 512.0f);
-    const int titleSize = scene->getTitleLabel()->getFontStyle().size;
+    glimmerix::ui::RootLayer* root = scene->getRootLayer();
+    varnholt::TitleState* title = scene->getTitleState();
+    // 1024 x 640 against 1152 x 720: the smaller ratio, 0.8889, is used unchanged.
+    EXPECT_NEAR(root->getUiScale(), 1024.0f / 1152.0f, 1e-4f);
+    EXPECT_TRUE(root->getAvailableDesignSize().equals(cocos2d::Size(1152, 720)));
+    EXPECT_TRUE(title->getSky()->getLayoutRect().size.equals(cocos2d::Size(1152, 720)));
+    EXPECT_FLOAT_EQ(title->getGrass()->getLayoutRect().size.height,
+                    720.0f * varnholt::TitleState::GrassShare);
+    EXPECT_FLOAT_EQ(title->getTitleLabel()->getPosition().x, 576.0f);
 
     view->setFrameSize(1600, 900);
     cocos2d::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
         cocos2d::EVENT_GLVIEW_WINDOW_RESIZED);
 
-    EXPECT_FLOAT_EQ(scene->getTitleLabel()->getPosition().x, 800.0f);
-    EXPECT_GT(scene->getTitleLabel()->getFontStyle().size, titleSize);
-    EXPECT_TRUE(scene->getContentSize().equals(cocos2d::Size(1600, 900)));
-    ASSERT_NE(scene->getVersionLabel(), nullptr);
-    EXPECT_GT(scene->getVersionLabel()->getPosition().x, 1500.0f);
+    // Enlarging goes in quarter steps: 1.25, which leaves 1280 x 720 design units.
+    EXPECT_FLOAT_EQ(root->getUiScale(), 1.25f);
+    EXPECT_TRUE(root->getAvailableDesignSize().equals(cocos2d::Size(1280, 720)));
+    cocos2d::Director::getInstance()->mainLoop();
+    EXPECT_TRUE(title->getSky()->getLayoutRect().size.equals(cocos2d::Size(1280, 720)));
+    EXPECT_FLOAT_EQ(title->getTitleLabel()->getPosition().x, 640.0f);
+    ASSERT_NE(title->getVersionLabel(), nullptr);
+    EXPECT_GT(title->getVersionLabel()->getPosition().x, 1200.0f);
 }
 
-TEST_F(LaunchSceneTest, EscapeLeavesTheLastSceneAndSoAsksTheWindowToClose)
+TEST_F(LaunchSceneTest, EscapeSendsBackToTheTitleWhichLeavesTheLastSceneAndSoClosesTheWindow)
 {
     ASSERT_NE(start(), nullptr);
     EXPECT_FALSE(view->windowShouldClose());
+    cocos2d::EventDispatcher* dispatcher = cocos2d::Director::getInstance()->getEventDispatcher();
     cocos2d::EventKeyboard other(cocos2d::EventKeyboard::KeyCode::KEY_SPACE, true);
-    cocos2d::Director::getInstance()->getEventDispatcher()->dispatchEvent(&other);
+    dispatcher->dispatchEvent(&other);
     EXPECT_FALSE(view->windowShouldClose());
 
+    // "command.back" is not repeatable, so it runs when the key comes up.
     cocos2d::EventKeyboard escape(cocos2d::EventKeyboard::KeyCode::KEY_ESCAPE, true);
-    cocos2d::Director::getInstance()->getEventDispatcher()->dispatchEvent(&escape);
+    dispatcher->dispatchEvent(&escape);
+    EXPECT_FALSE(view->windowShouldClose());
+    cocos2d::EventKeyboard escapeUp(cocos2d::EventKeyboard::KeyCode::KEY_ESCAPE, false);
+    dispatcher->dispatchEvent(&escapeUp);
     EXPECT_TRUE(view->windowShouldClose());
 }
 
-TEST_F(LaunchSceneTest, ControllerStartDoesAsEscapeWhileTheSceneRuns)
+TEST_F(LaunchSceneTest, ControllerBackPostedThroughTheInputManagerReachesTheTitle)
 {
-    ASSERT_NE(start(), nullptr);
-    EXPECT_TRUE(qvutil::InputManager::getInstance()->isInitialized());
-    varnholt::GamepadBackListener* listener = nullptr;
-    for (qvutil::InputDelegate* delegate : qvutil::InputManager::getInstance()->getDelegates("")) {
-        if (auto* found = dynamic_cast<varnholt::GamepadBackListener*>(delegate)) {
-            listener = found;
-        }
-    }
-    ASSERT_NE(listener, nullptr) << "the title screen listens to the controllers";
-    // The face buttons do nothing here.
-    listener->onButtonPressed("", nullptr, 6);
+    varnholt::LaunchScene* scene = start();
+    ASSERT_NE(scene, nullptr);
+    qvutil::InputManager* input = qvutil::InputManager::getInstance();
+    ASSERT_TRUE(input->isInitialized());
+    ASSERT_FALSE(input->getConnectors().empty());
+    const std::string module = input->getConnectors().begin()->first;
+    qvinternal::InputConnector* connector = input->getConnectors().begin()->second;
+    auto* pad = new qvinternal::InputDevicePlatform("test-pad", "Pad", "X000", "X000",
+                                                    connector->findKeyMap("X000", "X000"));
+    connector->addDevice(pad);
+    pad->release();
+
+    // The south face button (action) does nothing on the title screen.
+    input->postButtonEvent(module, "test-pad", 6, true);
+    input->postButtonEvent(module, "test-pad", 6, false);
+    cocos2d::Director::getInstance()->mainLoop();
     EXPECT_FALSE(view->windowShouldClose());
-    listener->onButtonPressed("", nullptr, varnholt::GamepadBackListener::StartButton);
+
+    // The east face button is "command.back" in the controller scheme.
+    input->postButtonEvent(module, "test-pad", 8, true);
+    input->postButtonEvent(module, "test-pad", 8, false);
+    cocos2d::Director::getInstance()->mainLoop();
     EXPECT_TRUE(view->windowShouldClose());
 
-    // The manager keeps its delegates: once the title screen has left the stage, the listener
+    // The manager keeps its delegates: once the title screen has left the stage, the forwarder
     // no longer reaches it.
+    varnholt::ControllerForwarder* forwarder = scene->getControllerForwarder();
+    ASSERT_NE(forwarder, nullptr);
     cocos2d::Director* director = cocos2d::Director::getInstance();
     director->replaceScene(cocos2d::Scene::create());
     director->mainLoop();
-    EXPECT_FALSE(listener->hasCallback());
-    listener->onButtonPressed("", nullptr, varnholt::GamepadBackListener::SelectButton);
+    EXPECT_EQ(forwarder->getTarget(), nullptr);
 }
 
 TEST_F(LaunchSceneTest, AClickAnywherePlaysTheInterfaceClick)

@@ -1,0 +1,364 @@
+// The real executable on an X server of its own (so that no other test can take the keyboard
+// focus): the title screen's sky and grass where a person would see them, before and after the
+// window is resized from outside, a click that leaves the game running and Escape, sent with
+// XTest to the focused window, that ends it with exit code 0.
+#include "tests/support/TempSaveRoot.h"
+
+// gtest comes before Xlib, whose macros (None, Bool) would break its headers.
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int ignoreXErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// Kills and reaps a child process when the test leaves early.
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ~ChildProcess() { stop(SIGKILL); }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // Runs `argv` with the environment variable `name` set to `value` (when name is given).
+    bool start(const std::vector<std::string>& argv, const char* name = nullptr,
+               const std::string& value = "", int keepFd = -1)
+    {
+        m_pid = fork();
+        if (m_pid < 0) {
+            return false;
+        }
+        if (m_pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (name) {
+                setenv(name, value.c_str(), 1);
+            }
+            std::vector<char*> args;
+            for (const std::string& a : argv) {
+                args.push_back(const_cast<char*>(a.c_str()));
+            }
+            args.push_back(nullptr);
+            (void)keepFd;
+            execvp(args[0], args.data());
+            _exit(127);
+        }
+        return true;
+    }
+    pid_t pid() const { return m_pid; }
+    // Whether it ended within `timeout`; the status is then in `status`.
+    bool waitFor(std::chrono::seconds timeout, int& status)
+    {
+        const auto deadline = Clock::now() + timeout;
+        while (m_pid > 0 && Clock::now() < deadline) {
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = 0;
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    bool running()
+    {
+        int status = 0;
+        if (m_pid > 0 && waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = 0;
+        }
+        return m_pid > 0;
+    }
+    void stop(int signal)
+    {
+        if (m_pid > 0) {
+            kill(m_pid, signal);
+            waitpid(m_pid, nullptr, 0);
+            m_pid = 0;
+        }
+    }
+
+private:
+    pid_t m_pid = 0;
+};
+
+// An Xvfb of 1280 x 720 on a free display number.
+class PrivateXServer {
+public:
+    bool start()
+    {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            return false;
+        }
+        m_pid = fork();
+        if (m_pid < 0) {
+            return false;
+        }
+        if (m_pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten",
+                   "tcp", "-ac", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') {
+            number += c;
+        }
+        close(fds[0]);
+        if (number.empty()) {
+            return false;
+        }
+        m_name = ":" + number;
+        const auto deadline = Clock::now() + std::chrono::seconds(20);
+        while (Clock::now() < deadline) {
+            m_display = XOpenDisplay(m_name.c_str());
+            if (m_display) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    ~PrivateXServer()
+    {
+        if (m_display) {
+            XCloseDisplay(m_display);
+        }
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    Display* display() const { return m_display; }
+    const std::string& name() const { return m_name; }
+
+private:
+    pid_t m_pid = 0;
+    Display* m_display = nullptr;
+    std::string m_name;
+};
+
+pid_t windowPid(Display* dpy, Window window)
+{
+    Atom pidAtom = XInternAtom(dpy, "_NET_WM_PID", True);
+    if (pidAtom == 0) {
+        return 0;
+    }
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    pid_t pid = 0;
+    if (XGetWindowProperty(dpy, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        data) {
+        if (format == 32 && count == 1) {
+            pid = pid_t(*reinterpret_cast<unsigned long*>(data));
+        }
+        XFree(data);
+    }
+    return pid;
+}
+
+// The viewable window of process `pid`, anywhere in the tree.
+Window findWindow(Display* dpy, Window root, pid_t pid)
+{
+    Window rootRet = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(dpy, root, &rootRet, &parent, &children, &count)) {
+        return 0;
+    }
+    Window found = 0;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        XWindowAttributes attrs;
+        if (windowPid(dpy, children[i]) == pid && XGetWindowAttributes(dpy, children[i], &attrs) &&
+            attrs.map_state == IsViewable) {
+            found = children[i];
+        }
+        if (!found) {
+            found = findWindow(dpy, children[i], pid);
+        }
+    }
+    if (children) {
+        XFree(children);
+    }
+    return found;
+}
+
+struct Rgb {
+    int r = -1;
+    int g = -1;
+    int b = -1;
+    bool near(const Rgb& o, int tolerance = 6) const
+    {
+        return std::abs(r - o.r) <= tolerance && std::abs(g - o.g) <= tolerance &&
+               std::abs(b - o.b) <= tolerance;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Rgb& c)
+{
+    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+const Rgb Sky{120, 171, 219};
+const Rgb Grass{89, 150, 69};
+
+// What the screen shows at (x, y) of the window, counted from its top-left corner.
+Rgb screenColour(Display* dpy, Window window, int x, int y)
+{
+    int rx = 0;
+    int ry = 0;
+    Window child = 0;
+    XTranslateCoordinates(dpy, window, DefaultRootWindow(dpy), x, y, &rx, &ry, &child);
+    XImage* image = XGetImage(dpy, DefaultRootWindow(dpy), rx, ry, 1, 1, AllPlanes, ZPixmap);
+    if (!image) {
+        return Rgb{};
+    }
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return Rgb{int((pixel >> 16) & 0xff), int((pixel >> 8) & 0xff), int(pixel & 0xff)};
+}
+
+// Polls until `check` holds or the time is up.
+bool waitUntil(std::chrono::seconds timeout, const std::function<bool()>& check)
+{
+    const auto deadline = Clock::now() + timeout;
+    while (Clock::now() < deadline) {
+        if (check()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return check();
+}
+
+class TitleScreenInputTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        XSetErrorHandler(ignoreXErrors);
+        ASSERT_TRUE(server.start()) << "could not start a private Xvfb";
+        dpy = server.display();
+        int event = 0;
+        int error = 0;
+        int major = 0;
+        int minor = 0;
+        ASSERT_TRUE(XTestQueryExtension(dpy, &event, &error, &major, &minor)) << "the X server lacks XTest";
+        ASSERT_TRUE(game.start({VH_GAME_EXE}, "DISPLAY", server.name()));
+        ASSERT_TRUE(waitUntil(std::chrono::seconds(90), [this]() {
+            window = findWindow(dpy, DefaultRootWindow(dpy), game.pid());
+            return window != 0 || !game.running();
+        }));
+        ASSERT_NE(window, Window(0)) << "the game never mapped its window";
+    }
+
+    Rgb at(int x, int y) { return screenColour(dpy, window, x, y); }
+    bool shows(int x, int y, const Rgb& colour) { return at(x, y).near(colour); }
+
+    void focusWindow()
+    {
+        XSetInputFocus(dpy, window, RevertToParent, CurrentTime);
+        XSync(dpy, False);
+    }
+    void moveTo(int x, int y)
+    {
+        int rx = 0;
+        int ry = 0;
+        Window child = 0;
+        XTranslateCoordinates(dpy, window, DefaultRootWindow(dpy), x, y, &rx, &ry, &child);
+        XTestFakeMotionEvent(dpy, DefaultScreen(dpy), rx, ry, 0);
+        XSync(dpy, False);
+    }
+    void click(int x, int y)
+    {
+        moveTo(x, y);
+        XTestFakeButtonEvent(dpy, 1, True, 0);
+        XSync(dpy, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        XTestFakeButtonEvent(dpy, 1, False, 0);
+        XSync(dpy, False);
+    }
+    void tap(KeySym key)
+    {
+        const KeyCode code = XKeysymToKeycode(dpy, key);
+        XTestFakeKeyEvent(dpy, code, True, 0);
+        XSync(dpy, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        XTestFakeKeyEvent(dpy, code, False, 0);
+        XSync(dpy, False);
+    }
+
+    vhtest::TempSaveRoot saveRoot;
+    PrivateXServer server;
+    ChildProcess game;
+    Display* dpy = nullptr;
+    Window window = 0;
+};
+
+TEST_F(TitleScreenInputTest, SkyAndGrassFollowAResizeAClickKeepsTheGameAndEscapeEndsIt)
+{
+    // The screen's mode, 1280 x 720, is the window size without a profile.
+    XWindowAttributes attrs;
+    ASSERT_TRUE(XGetWindowAttributes(dpy, window, &attrs));
+    EXPECT_EQ(attrs.width, 1280);
+    EXPECT_EQ(attrs.height, 720);
+    // The grass covers the lower 28 % of the window: 202 pixels of 720.
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(30), [this]() { return shows(30, 15, Sky); }))
+        << "top left shows " << at(30, 15);
+    EXPECT_TRUE(shows(640, 12, Sky)) << at(640, 12);
+    EXPECT_TRUE(shows(640, 700, Grass)) << at(640, 700);
+    EXPECT_TRUE(shows(30, 500, Sky)) << at(30, 500);
+    EXPECT_TRUE(shows(30, 530, Grass)) << at(30, 530);
+
+    // Resized from outside, as a window manager would: the design space is scaled to 800 x 600
+    // and the grass keeps its share, now 168 of 600 pixels.
+    XResizeWindow(dpy, window, 800, 600);
+    XSync(dpy, False);
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(30), [this]() { return shows(30, 445, Grass); }))
+        << "the grass did not follow the resize: " << at(30, 445);
+    EXPECT_TRUE(shows(30, 420, Sky)) << at(30, 420);
+    EXPECT_TRUE(shows(400, 590, Grass)) << at(400, 590);
+    EXPECT_TRUE(shows(400, 10, Sky)) << at(400, 10);
+
+    focusWindow();
+    click(400, 100);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(game.running()) << "a click ended the game";
+
+    focusWindow();
+    tap(XK_Escape);
+    int status = 0;
+    ASSERT_TRUE(game.waitFor(std::chrono::seconds(30), status)) << "Escape did not end the game";
+    ASSERT_TRUE(WIFEXITED(status)) << "the game ended on signal "
+                                   << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+} // namespace

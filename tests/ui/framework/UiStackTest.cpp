@@ -1,0 +1,292 @@
+// Views and their transitions, and the UI stack: pushing, covering, removing, queueing, the
+// command dispatch through the states, the layers' z-orders and the dimmer.
+#include "ui/framework/UiStack.h"
+#include "engine/actions/ActionInterval.h"
+#include "tests/ui/framework/UiTestSupport.h"
+#include "ui/framework/ColorAreaWidget.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace uitest;
+using Log = std::vector<std::string>;
+
+// A stack on a running scene, so that transitions and fades run.
+class UiStackTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        scene = startScene();
+        stack = UiStack::create();
+        scene->addChild(stack);
+        stack->measure(1280, 720);
+        stack->layout(cocos2d::Rect(0, 0, 1280, 720));
+    }
+
+    LoggedState* state(const std::string& id, uint8_t flags = UiState::ModalFlag | UiState::CoveringFlag)
+    {
+        return LoggedState::make(id, &log, flags);
+    }
+    std::vector<int> states() const
+    {
+        std::vector<int> result;
+        for (const RefPtr<UiState>& s : stack->getStates()) {
+            result.push_back(s->getState());
+        }
+        return result;
+    }
+    bool logged(const std::string& entry) const
+    {
+        return std::find(log.begin(), log.end(), entry) != log.end();
+    }
+
+    cocos2d::Scene* scene = nullptr;
+    UiStack* stack = nullptr;
+    Log log;
+};
+
+// A view whose transitions take one second.
+class SlowView : public UiView {
+public:
+    cocos2d::FiniteTimeAction* createTransitionAction(int kind) override
+    {
+        return cocos2d::DelayTime::create(1.0f);
+    }
+    void onShown() override { ++shown; }
+    int shown = 0;
+
+protected:
+    friend class Widget;
+};
+
+TEST_F(UiStackTest, CompletionsRunOnALaterUpdateAndNeverForASupersededTransition)
+{
+    LoggedState* view = state("v");
+    scene->addChild(view);
+    bool done = false;
+    view->setState(UiView::Open, [&done]() { done = true; });
+    EXPECT_EQ(view->getState(), UiView::Open);
+    EXPECT_EQ(log, (Log{"v show"}));
+    EXPECT_FALSE(done) << "not in the call that started it";
+    step(0.016f);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(log, (Log{"v show", "v shown"}));
+
+    done = false;
+    view->setState(UiView::Open, [&done]() { done = true; });
+    step(0.016f);
+    EXPECT_FALSE(done) << "the current state does not complete";
+
+    SlowView* slow = Widget::create<SlowView>();
+    scene->addChild(slow);
+    bool firstDone = false;
+    slow->setState(UiView::Open, [&firstDone]() { firstDone = true; });
+    // An interval action's first step only starts its clock.
+    step(0.016f);
+    step(0.5f);
+    slow->setState(UiView::Closed);
+    slow->setState(UiView::Open);
+    step(0.016f);
+    step(0.6f);
+    EXPECT_FALSE(firstDone);
+    EXPECT_EQ(slow->shown, 0);
+    step(0.5f);
+    EXPECT_FALSE(firstDone);
+    EXPECT_EQ(slow->shown, 1);
+}
+
+TEST_F(UiStackTest, ThreePushesCoverAndRemovingTheTopReopensDownToTheFirstCoveringState)
+{
+    LoggedState* a = state("a");
+    LoggedState* b = state("b");
+    LoggedState* c = state("c");
+    stack->push(a);
+    stack->push(b);
+    stack->push(c);
+    EXPECT_EQ(states(), (std::vector<int>{UiView::Covered, UiView::Covered, UiView::Open}));
+    EXPECT_EQ(stack->getFocusedChild(), c);
+
+    stack->remove(c);
+    stack->refresh();
+    EXPECT_EQ(states(), (std::vector<int>{UiView::Covered, UiView::Open}));
+    EXPECT_EQ(c->getState(), UiView::Closed);
+    EXPECT_EQ(stack->getFocusedChild(), b);
+    // The closing state stays visible until its close transition ends.
+    EXPECT_EQ(c->getParent(), stack);
+    step(0.016f);
+    EXPECT_EQ(c->getParent(), nullptr);
+}
+
+TEST_F(UiStackTest, RemovingTheMiddleOfThreeClosesItAndTheOneAbove)
+{
+    LoggedState* a = state("a");
+    LoggedState* b = state("b");
+    LoggedState* c = state("c");
+    stack->push(a);
+    stack->push(b);
+    stack->push(c);
+    stack->remove(b);
+    ASSERT_EQ(stack->getStates().size(), 1u);
+    EXPECT_EQ(a->getState(), UiView::Open);
+    EXPECT_EQ(b->getState(), UiView::Closed);
+    EXPECT_EQ(c->getState(), UiView::Closed);
+}
+
+TEST_F(UiStackTest, TransientStatesMakeWayOnlyForNonTransientOnes)
+{
+    LoggedState* t1 = state("t1", UiState::TransientFlag);
+    LoggedState* t2 = state("t2", UiState::TransientFlag);
+    stack->push(t1);
+    stack->push(t2);
+    EXPECT_EQ(stack->getStates().size(), 2u);
+    LoggedState* page = state("page");
+    stack->push(page);
+    ASSERT_EQ(stack->getStates().size(), 1u);
+    EXPECT_EQ(stack->getStates()[0].get(), page);
+}
+
+TEST_F(UiStackTest, EnqueueWaitsForAnEmptyStackAndCloseBringsTheNextOne)
+{
+    LoggedState* first = state("first");
+    LoggedState* second = state("second");
+    stack->enqueue(first);
+    ASSERT_EQ(stack->getStates().size(), 1u);
+    stack->enqueue(second);
+    EXPECT_EQ(stack->getStates().size(), 1u);
+    EXPECT_EQ(stack->getQueue().size(), 1u);
+
+    first->close();
+    ASSERT_EQ(stack->getStates().size(), 1u);
+    EXPECT_EQ(stack->getStates()[0].get(), second);
+    EXPECT_TRUE(stack->getQueue().empty());
+
+    // The back command closes a state the same way.
+    Event event;
+    EXPECT_EQ(stack->processCommand(Command::Back, event), Command::Handled);
+    EXPECT_TRUE(stack->getStates().empty());
+}
+
+TEST_F(UiStackTest, AModalStateEndsTheDispatchWithoutReachingTheStatesBelow)
+{
+    LoggedState* base = state("base");
+    base->answer = Command::Handled;
+    stack->setBaseState(base);
+    LoggedState* lower = state("lower", 0);
+    lower->answer = Command::NotHandled;
+    LoggedState* modal = state("modal", UiState::ModalFlag);
+    modal->answer = Command::NotHandled;
+    stack->push(lower);
+    stack->push(modal);
+
+    Event event;
+    EXPECT_EQ(stack->processCommand("anything", event), Command::NotHandled);
+    EXPECT_TRUE(logged("modal command anything"));
+    EXPECT_FALSE(logged("lower command anything"));
+    EXPECT_FALSE(logged("base command anything"));
+
+    // Without the modal state the command falls through to the base state.
+    stack->remove(modal);
+    stack->refresh();
+    EXPECT_EQ(stack->processCommand("other", event), Command::Handled);
+    EXPECT_TRUE(logged("lower command other"));
+    EXPECT_TRUE(logged("base command other"));
+}
+
+TEST_F(UiStackTest, CommandsStartAtTheFocusedStateAndNeverReachTheOverlay)
+{
+    LoggedState* focused = state("focused", 0);
+    focused->answer = Command::NotHandled;
+    LoggedState* above = state("above", 0);
+    above->answer = Command::NotHandled;
+    // Not focusable: the focus search passes it by.
+    above->setFocusable(false);
+    LoggedState* overlay = state("overlay", 0);
+    stack->setOverlayState(overlay);
+    stack->push(focused);
+    stack->push(above);
+    EXPECT_EQ(stack->getFocusedChild(), focused);
+
+    Event event;
+    EXPECT_EQ(stack->processCommand("x", event), Command::NotHandled);
+    EXPECT_TRUE(logged("focused command x"));
+    EXPECT_FALSE(logged("above command x"));
+    EXPECT_FALSE(logged("overlay command x"));
+}
+
+TEST_F(UiStackTest, LayersSitAtTheirZOrdersAndTheDimmerFollowsTheTopmostCoveringState)
+{
+    LoggedState* overlay = state("overlay", 0);
+    stack->setOverlayState(overlay);
+    LoggedState* covering = state("covering", UiState::CoveringFlag);
+    LoggedState* modal = state("modal", UiState::ModalFlag);
+    LoggedState* upper = state("upper", UiState::CoveringFlag);
+    stack->push(covering);
+    stack->push(modal);
+    stack->push(upper);
+
+    EXPECT_EQ(overlay->getLocalZOrder(), 3 * 10 + 9);
+    EXPECT_EQ(covering->getLocalZOrder(), 9);
+    EXPECT_EQ(modal->getLocalZOrder(), 19);
+    EXPECT_EQ(upper->getLocalZOrder(), 29);
+    ASSERT_EQ(stack->getTouchBlocker()->getParent(), stack);
+    EXPECT_EQ(stack->getTouchBlocker()->getLocalZOrder(), 1 * 10 + 1);
+    ASSERT_EQ(stack->getDimmerNode()->getParent(), stack);
+    EXPECT_EQ(stack->getDimmerNode()->getLocalZOrder(), 2 * 10 + 2);
+    EXPECT_TRUE(stack->isDimmerShown());
+
+    // The dimmer is a colour area of (0, 0, 0, 100) stretched over the stack.
+    stack->measure(1280, 720);
+    stack->layout(cocos2d::Rect(0, 0, 1280, 720));
+    auto* dimmer = dynamic_cast<ColorAreaWidget*>(stack->getDimmerWidget());
+    ASSERT_NE(dimmer, nullptr);
+    EXPECT_EQ(dimmer->getBackgroundColor(), cocos2d::Color4B(0, 0, 0, 100));
+    EXPECT_EQ(dimmer->getLayoutRect(), cocos2d::Rect(0, 0, 1280, 720));
+
+    stack->remove(upper);
+    stack->refresh();
+    EXPECT_EQ(stack->getDimmerNode()->getLocalZOrder(), 2);
+    stack->remove(covering);
+    stack->refresh();
+    EXPECT_EQ(stack->getTouchBlocker()->getParent(), nullptr);
+    // The dimmer fades out over half a second, then leaves.
+    EXPECT_EQ(stack->getDimmerNode()->getParent(), stack);
+    step(0.016f);
+    step(0.3f);
+    EXPECT_EQ(stack->getDimmerNode()->getParent(), stack);
+    step(0.3f);
+    EXPECT_EQ(stack->getDimmerNode()->getParent(), nullptr);
+    EXPECT_FALSE(stack->isDimmerShown());
+}
+
+TEST_F(UiStackTest, ABackgroundWidgetTakesTheDimmersPlace)
+{
+    Probe* background = Probe::make();
+    stack->setBackgroundWidget(background);
+    stack->push(state("page"));
+    EXPECT_EQ(stack->getDimmerWidget(), background);
+    EXPECT_EQ(background->getParent(), stack->getDimmerNode());
+
+    stack->setBackgroundWidget(nullptr);
+    EXPECT_EQ(background->getParent(), nullptr);
+    ASSERT_NE(dynamic_cast<ColorAreaWidget*>(stack->getDimmerWidget()), nullptr);
+    EXPECT_EQ(stack->getDimmerWidget()->getParent(), stack->getDimmerNode());
+}
+
+TEST_F(UiStackTest, ReplacingTheBaseStateClosesTheOldOneAndFocusesTheNew)
+{
+    LoggedState* first = state("first");
+    LoggedState* second = state("second");
+    stack->setBaseState(first);
+    EXPECT_EQ(first->getState(), UiView::Open);
+    EXPECT_EQ(stack->getFocusedChild(), first);
+    stack->setBaseState(second);
+    EXPECT_EQ(first->getState(), UiView::Closed);
+    EXPECT_EQ(stack->getFocusedChild(), second);
+    EXPECT_EQ(second->getLocalZOrder(), 0);
+    step(0.016f);
+    EXPECT_EQ(first->getParent(), nullptr);
+}
+
+} // namespace
