@@ -274,6 +274,13 @@ std::string SaveGame::getMapUuid() const
     return m_properties.getString("map.uuid");
 }
 
+qvutil::FilePath SaveGame::getEntryPath(const char* name) const
+{
+    // A folder that is not valid has the empty path, which would put the entries at the top of
+    // the resource tree.
+    return m_directory.isValid() ? m_directory.getFile(name) : qvutil::FilePath();
+}
+
 void SaveGame::markInvalid(const std::string& reason)
 {
     m_invalid = true;

@@ -110,10 +110,11 @@ public:
     bool isInvalid() const { return m_invalid; }
     const std::string& getInvalidReason() const { return m_invalidReason; }
 
-    qvutil::FilePath getSavePath() const { return m_directory.getFile(SaveFileName); }
-    qvutil::FilePath getDataPath() const { return m_directory.getFile(DataFileName); }
-    qvutil::FilePath getMapPath() const { return m_directory.getFile(MapFileName); }
-    qvutil::FilePath getThumbnailPath() const { return m_directory.getFile(ThumbnailFileName); }
+    // The entries of the save's folder; paths that are not valid when the save has no folder.
+    qvutil::FilePath getSavePath() const { return getEntryPath(SaveFileName); }
+    qvutil::FilePath getDataPath() const { return getEntryPath(DataFileName); }
+    qvutil::FilePath getMapPath() const { return getEntryPath(MapFileName); }
+    qvutil::FilePath getThumbnailPath() const { return getEntryPath(ThumbnailFileName); }
 
 protected:
     // Marks the save invalid for `reason`.
@@ -125,6 +126,8 @@ protected:
     static std::shared_ptr<DataChunk> readSaveFile(const qvutil::FilePath& path, std::string* reason);
 
 private:
+    qvutil::FilePath getEntryPath(const char* name) const;
+
     qvutil::Directory m_directory;
     std::string m_name;
     std::int64_t m_time = 0;

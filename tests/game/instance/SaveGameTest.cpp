@@ -348,7 +348,12 @@ TEST_F(SaveGameTest, FailedWriteThrowsAndStopsAtTheFailingFile)
     EXPECT_TRUE(saveGame->getSavePath().exists());
     EXPECT_FALSE(saveGame->getDataPath().exists());
 
-    EXPECT_THROW(SaveGame().save(), std::exception);
+    // A save without a folder has no file paths at all, so it writes nothing anywhere.
+    SaveGame unplaced;
+    EXPECT_FALSE(unplaced.getSavePath().isValid());
+    EXPECT_FALSE(unplaced.getThumbnailPath().isValid());
+    EXPECT_THROW(unplaced.save(), game::FailedToWriteFileException);
+    EXPECT_FALSE(unplaced.validate());
 }
 
 } // namespace
