@@ -1,5 +1,8 @@
 #include "game/world/TypesList.h"
 
+#include "game/world/AmbientObject.h"
+#include "game/world/BuildingClass.h"
+
 #include <utility>
 
 namespace game {
@@ -44,6 +47,38 @@ std::shared_ptr<TypesList::Package> TypesList::makeUnownedPackage(const std::str
                                                                   std::vector<Type*> types)
 {
     return std::make_shared<Package>(name, std::move(types), false);
+}
+
+TypesList::CacheEntry<map::BuildingClass>& TypesList::getBuildingClassCache()
+{
+    return getCache<map::BuildingClass>();
+}
+
+TypesList::CacheEntry<map::AmbientObject>& TypesList::getAmbientObjectCache()
+{
+    return getCache<map::AmbientObject>();
+}
+
+TypesList::CacheEntry<map::Placeable>& TypesList::getPlaceableCache()
+{
+    return getCache<map::Placeable>();
+}
+
+std::vector<map::BuildingClass*> TypesList::getBuildingClasses()
+{
+    return getBuildingClassCache().all;
+}
+
+std::vector<map::AmbientObject*> TypesList::getAmbientObjects()
+{
+    return getAmbientObjectCache().all;
+}
+
+map::BuildingClass* TypesList::findBuildingClass(const std::string& id)
+{
+    auto& byId = getBuildingClassCache().byId;
+    auto it = byId.find(id);
+    return it == byId.end() ? nullptr : it->second;
 }
 
 } // namespace game

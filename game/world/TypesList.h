@@ -14,6 +14,12 @@
 
 namespace game {
 
+namespace map {
+class AmbientObject;
+class BuildingClass;
+class Placeable;
+} // namespace map
+
 class TypesList {
 public:
     // A named list of types. A package that owns its types deletes them with itself; the
@@ -54,6 +60,14 @@ public:
     static std::shared_ptr<Package> makePackage(const std::string& name, std::vector<Type*> types);
     static std::shared_ptr<Package> makeUnownedPackage(const std::string& name, std::vector<Type*> types);
     const std::map<std::string, std::shared_ptr<Package>>& getPackages() const { return m_packages; }
+
+    CacheEntry<map::BuildingClass>& getBuildingClassCache();
+    CacheEntry<map::AmbientObject>& getAmbientObjectCache();
+    CacheEntry<map::Placeable>& getPlaceableCache();
+    std::vector<map::BuildingClass*> getBuildingClasses();
+    std::vector<map::AmbientObject*> getAmbientObjects();
+    // The building class with that type id, or null.
+    map::BuildingClass* findBuildingClass(const std::string& id);
 
     // The cache of kind T, built from the packages when there is none.
     template <typename T> CacheEntry<T>& getCache()

@@ -1,0 +1,375 @@
+#include "game/world/Building.h"
+
+#include "game/instance/GameInstance.h"
+#include "game/instance/ModifierSet.h"
+#include "game/world/BuildingClass.h"
+#include "game/world/DrawableHooks.h"
+#include "game/world/GroundType.h"
+#include "game/world/TileMap.h"
+
+#include <algorithm>
+
+namespace game::map {
+
+const char* Building::getStateName(int state)
+{
+    static const char* const names[] = {"idle",    "construction", "constructed", "destroyed",
+                                        "working", "regrow",       "preview",     "disabled"};
+    return state >= 0 && state < 8 ? names[state] : "";
+}
+
+Building::Building(GameInstance* game, const std::string& objectName, BuildingClass* buildingClass)
+    : MapObject(objectName, buildingClass->getWidth(), buildingClass->getHeight())
+{
+    setBuildingClass(game, buildingClass);
+    m_orientation = 7;
+    m_durability = 1.0f;
+    m_classTimer = 0.0f;
+    m_flags = 0;
+}
+
+Building::~Building() = default;
+
+bool Building::setBuildingClass(GameInstance* game, BuildingClass* newClass)
+{
+    if (newClass == m_class) {
+        return false;
+    }
+    m_class = newClass;
+    attachGame(game);
+    return true;
+}
+
+template <typename Call> void Building::tellListeners(Call call)
+{
+    std::vector<BuildingListener*> listeners = m_listeners;
+    for (BuildingListener* listener : listeners) {
+        call(listener);
+    }
+}
+
+bool Building::setState(int newState)
+{
+    if (newState == m_state) {
+        return true;
+    }
+    std::vector<BuildingListener*> listeners = m_listeners;
+    for (BuildingListener* listener : listeners) {
+        if (!listener->canChangeState(m_state, newState)) {
+            return false;
+        }
+    }
+    int oldState = m_state;
+    m_state = newState;
+    for (BuildingListener* listener : listeners) {
+        listener->onStateChanged(newState, oldState);
+    }
+    return true;
+}
+
+void Building::setOrientation(int direction)
+{
+    if (direction == m_orientation) {
+        return;
+    }
+    m_orientation = direction;
+    notifyChanged();
+}
+
+void Building::notifyChanged()
+{
+    tellListeners([](BuildingListener* listener) { listener->onBuildingChanged(); });
+}
+
+int Building::getDurabilityLevel() const
+{
+    const std::vector<float>& thresholds = m_class->getDurabilityLevels();
+    for (size_t k = thresholds.size(); k >= 1; --k) {
+        if (m_durability > thresholds[k - 1]) {
+            return static_cast<int>(k);
+        }
+    }
+    return 0;
+}
+
+void Building::decay(float amount)
+{
+    if (m_class->getDecayRate() == 0.0f) {
+        return;
+    }
+    int oldLevel = getDurabilityLevel();
+    m_durability = std::max(0.0f, m_durability - amount);
+    int newLevel = getDurabilityLevel();
+    if (getMap() && newLevel != oldLevel) {
+        tellListeners(
+            [&](BuildingListener* listener) { listener->onDurabilityLevelChanged(oldLevel, newLevel); });
+    }
+}
+
+void Building::demolish(const std::string& cause)
+{
+    TileMap* map = getMap();
+    const int x = getTileX();
+    const int y = getTileY();
+    setState(StateDestroyed);
+    if (!map) {
+        return;
+    }
+    std::vector<TileMapListener*> mapListeners = map->getListeners();
+    for (TileMapListener* listener : mapListeners) {
+        listener->onBuildingDemolished(this, cause);
+    }
+    map->removeObject(this);
+    m_class->onDemolished(this, map, x, y, cause);
+    tellListeners([](BuildingListener* listener) { listener->onDemolished(); });
+    map->releaseLater(this);
+}
+
+bool Building::isErasable() const
+{
+    return m_class->hasFlag(BuildingClass::UserDestructible) && (m_flags & FlagLocked) == 0;
+}
+
+void Building::dismissOccupants()
+{
+    std::vector<BuildingListener*> listeners = m_listeners;
+    for (size_t i = listeners.size(); i-- > 0;) {
+        listeners[i]->onRemovedFromMap();
+    }
+}
+
+namespace {
+
+bool isAccessTile(const TileMap* map, int x, int y)
+{
+    const Tile* tile = map->getTile(x, y);
+    return tile && map->isInPlayArea(x, y) && tile->isWalkableGround();
+}
+
+} // namespace
+
+std::vector<Coordinate> Building::getAccessTiles() const
+{
+    std::vector<Coordinate> tiles;
+    const TileMap* map = getMap();
+    if (!map) {
+        return tiles;
+    }
+    const int x = static_cast<int>(getX());
+    const int y = static_cast<int>(getY());
+    const int w = getWidth();
+    const int h = getHeight();
+    for (int row = y + h; row >= y; --row) {
+        if (isAccessTile(map, x + w, row)) {
+            tiles.emplace_back(x + w, row);
+        }
+    }
+    for (int column = x + w; column >= x; --column) {
+        if (isAccessTile(map, column, y + h)) {
+            tiles.emplace_back(column, y + h);
+        }
+    }
+    return tiles;
+}
+
+bool Building::findAccessTile(Coordinate& out) const
+{
+    const TileMap* map = getMap();
+    if (!map) {
+        return false;
+    }
+    const int x = static_cast<int>(getX());
+    const int y = static_cast<int>(getY());
+    const int w = getWidth();
+    const int h = getHeight();
+    for (int row = y + h; row >= y; --row) {
+        if (isAccessTile(map, x + w, row)) {
+            out = Coordinate(x + w, row);
+            return true;
+        }
+    }
+    for (int column = x + w; column >= x; --column) {
+        if (isAccessTile(map, column, y + h)) {
+            out = Coordinate(column, y + h);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Building::isEntranceStep(int x, int y, int fromX, int fromY) const
+{
+    const int x0 = getTileX();
+    const int y0 = getTileY();
+    const int w = getWidth();
+    const int h = getHeight();
+    auto inside = [&](int tx, int ty) { return tx >= x0 && tx < x0 + w && ty >= y0 && ty < y0 + h; };
+    if (!inside(x, y) || inside(fromX, fromY)) {
+        return false;
+    }
+    auto bit = [](std::uint16_t mask, int index) {
+        return index >= 0 && index < 16 && (mask & (1u << index)) != 0;
+    };
+    if (x == fromX) {
+        if (y == y0 && fromY == y0 - 1) {
+            return bit(m_class->getEntryMask(BuildingClass::EntryNorthEast), x - x0);
+        }
+        if (y == y0 + h - 1 && fromY == y0 + h) {
+            return bit(m_class->getEntryMask(BuildingClass::EntrySouthWest), x - x0);
+        }
+        return false;
+    }
+    if (y == fromY) {
+        if (x == x0 && fromX == x0 - 1) {
+            return bit(m_class->getEntryMask(BuildingClass::EntryNorthWest), y - y0);
+        }
+        if (x == x0 + w - 1 && fromX == x0 + w) {
+            return bit(m_class->getEntryMask(BuildingClass::EntrySouthEast), y - y0);
+        }
+    }
+    return false;
+}
+
+bool Building::isPassable(const Tile* tile, int pathFlags) const
+{
+    if ((pathFlags & PathFlags::StreetBuilding) != 0) {
+        return m_class->hasFlag(BuildingClass::Volatile);
+    }
+    if (m_class->hasFlag(BuildingClass::Walkable)) {
+        return true;
+    }
+    return m_class->hasFlag(BuildingClass::WalkableWithPenalty) && tile &&
+           (tile->x == getTileX() || tile->y == getTileY());
+}
+
+std::vector<Building*> Building::getConnectedBuildings()
+{
+    std::vector<Building*> result{this};
+    TileMap* map = getMap();
+    if (!map) {
+        return result;
+    }
+    auto visit = [&](int x, int y) {
+        Tile* tile = map->getTile(x, y);
+        if (!tile || !tile->building || tile->building->getBuildingClass() != m_class) {
+            return;
+        }
+        if (std::find(result.begin(), result.end(), tile->building) != result.end()) {
+            return;
+        }
+        result.push_back(tile->building);
+    };
+    // Depth first: each building found is searched before the next neighbour of the one before.
+    std::vector<std::pair<Building*, int>> frames{{this, 0}};
+    while (!frames.empty()) {
+        auto& [b, step] = frames.back();
+        const int bx = b->getTileX();
+        const int by = b->getTileY();
+        const int w = b->getWidth();
+        const int h = b->getHeight();
+        const int steps = 2 * w + 2 * h;
+        if (step >= steps) {
+            frames.pop_back();
+            continue;
+        }
+        const int s = step++;
+        int x = 0;
+        int y = 0;
+        if (s < 2 * w) {
+            x = bx + s / 2;
+            y = (s % 2 == 0) ? by - 1 : by + h;
+        } else {
+            const int j = (s - 2 * w) / 2;
+            x = ((s - 2 * w) % 2 == 0) ? bx - 1 : bx + w;
+            y = by + j;
+        }
+        size_t before = result.size();
+        visit(x, y);
+        if (result.size() != before) {
+            frames.emplace_back(result.back(), 0);
+        }
+    }
+    return result;
+}
+
+void Building::onTicketPosted(GameInstance* owner, const TicketEntry& entry)
+{
+    drawables::IDrawable* drawable = getDrawable();
+    DrawableHooks* hooks = getDrawableHooks();
+    if (drawable && hooks) {
+        hooks->onTicketPosted(drawable, owner, entry);
+    }
+}
+
+void Building::onTicketRemoved(GameInstance* owner, const TicketEntry& entry)
+{
+    drawables::IDrawable* drawable = getDrawable();
+    DrawableHooks* hooks = getDrawableHooks();
+    if (drawable && hooks) {
+        hooks->onTicketRemoved(drawable, owner, entry);
+    }
+}
+
+int Building::getUpdateCategory()
+{
+    return m_class->getUpdateCategory(this);
+}
+
+drawables::IDrawable* Building::createDrawable()
+{
+    return m_class->createDrawable(this);
+}
+
+const std::vector<std::string>& Building::getTypeList()
+{
+    return m_class->getTypeList(this);
+}
+
+void Building::onGameStarted()
+{
+    m_class->onGameStarted(this);
+}
+
+void Building::onGameResumed() {}
+
+void Building::update(float dt)
+{
+    MapObject::update(dt);
+    m_class->update(this, dt);
+
+    float rate = m_class->getDecayRate();
+    if (rate > 0.0f) {
+        if (GameInstance* game = getGame()) {
+            rate *= game->getModifiers()->getDecay();
+        }
+        decay(rate * dt);
+        TileMap* map = getMap();
+        if (map && m_class->hasFlag(BuildingClass::DestructByDecay) && m_durability <= 0.0f) {
+            // Collapse: the building leaves without being demolished.
+            map->releaseLater(this);
+            map->removeObject(this);
+            return;
+        }
+    }
+
+    if (m_state == StateRegrow) {
+        setState(StateIdle);
+    }
+}
+
+void Building::tick(float interval)
+{
+    m_class->tick(this, interval);
+}
+
+DataChunk* Building::save(TileMapSerializingContext& context)
+{
+    return nullptr;
+}
+
+bool Building::load(DataChunk& chunk, TileMapDeSerializingContext& context)
+{
+    return false;
+}
+
+} // namespace game::map

@@ -1,0 +1,266 @@
+#include "game/world/BuildingClass.h"
+
+#include "game/instance/GameInstance.h"
+#include "game/instance/ModifierSet.h"
+#include "game/world/Building.h"
+#include "game/world/DrawableHooks.h"
+#include "game/world/TileMap.h"
+#include "game/world/TypesList.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game::map {
+
+BuildingClass::BuildingClass()
+{
+    initDefaults();
+}
+
+BuildingClass::BuildingClass(const std::string& typeId, std::int32_t width, std::int32_t height,
+                             std::uint32_t flags)
+    : Type(typeId), m_width(width), m_height(height), m_flags(flags)
+{
+    initDefaults();
+}
+
+BuildingClass::BuildingClass(const std::string& baseId, std::int32_t level, std::int32_t width,
+                             std::int32_t height, std::uint32_t flags)
+    : Type(makeLevelId(baseId, level)), m_width(width), m_height(height), m_flags(flags)
+{
+    initDefaults();
+    m_level = level;
+}
+
+BuildingClass::~BuildingClass() = default;
+
+void BuildingClass::initDefaults()
+{
+    m_level = 1;
+    m_placementTextId = DefaultPlacementText;
+    m_entryMasks[EntryNorthEast] = 0;
+    m_entryMasks[EntrySouthEast] = 0xFFFF;
+    m_entryMasks[EntrySouthWest] = 0xFFFF;
+    m_entryMasks[EntryNorthWest] = 0;
+    m_sideFlags = {0, 0, 0, 0};
+    m_influenceRange = 0;
+    m_sounds.clear();
+    m_sounds2.clear();
+    m_sounds3.clear();
+    m_maxWorkers = 0;
+    m_visitorAssignment = 1;
+    m_durabilityLevels.clear();
+    m_decayRate = 0.0f;
+    m_stockyardCapacity = 0.0f;
+}
+
+std::string BuildingClass::makeLevelId(const std::string& baseId, std::int32_t level)
+{
+    if (level < 2) {
+        return baseId;
+    }
+    return baseId + "_x" + std::to_string(level);
+}
+
+std::string BuildingClass::getBaseId() const
+{
+    const std::string& id = m_typeId;
+    if (m_level >= 2 && id.size() > 3 && id.compare(id.size() - 3, 2, "_x") == 0 &&
+        id.back() == static_cast<char>('0' + m_level)) {
+        return id.substr(0, id.size() - 3);
+    }
+    return id;
+}
+
+BuildingClass* BuildingClass::getBaseLevelClass(TypesList& types) const
+{
+    return types.findBuildingClass(getBaseId());
+}
+
+float BuildingClass::scaleCost(float amount, float factor)
+{
+    return std::max(1.0f, std::trunc(amount * factor + 0.5f));
+}
+
+void BuildingClass::setSideFlag(int direction, std::uint8_t value)
+{
+    if (direction >= 0 && direction <= 7) {
+        if (value != 0) {
+            m_sideMask = static_cast<std::uint8_t>(m_sideMask | (1u << direction));
+        } else {
+            m_sideMask = static_cast<std::uint8_t>(m_sideMask & ~(1u << direction));
+        }
+    }
+    switch (direction) {
+    case 1:
+        m_sideFlags[SideNorthWest] = value;
+        break;
+    case 3:
+        m_sideFlags[SideSouthWest] = value;
+        break;
+    case 5:
+        m_sideFlags[SideSouthEast] = value;
+        break;
+    case 7:
+        m_sideFlags[SideNorthEast] = value;
+        break;
+    default:
+        break;
+    }
+}
+
+bool BuildingClass::isAvailable(GameInstance* game) const
+{
+    if (!game->areAllUnlocked(m_requiredKeys)) {
+        return false;
+    }
+    if (game->isKeyDisallowed(m_typeId)) {
+        return false;
+    }
+    if (game->isKeyDisallowed("buildings") && !game->isKeyAllowed(m_typeId)) {
+        return false;
+    }
+    return true;
+}
+
+void BuildingClass::onTicketPosted(GameInstance* owner, const TicketEntry& entry)
+{
+    TileMap* map = owner ? owner->getMap() : nullptr;
+    if (!map) {
+        return;
+    }
+    std::vector<Building*> buildings = map->getBuildings();
+    for (Building* building : buildings) {
+        if (building->getBuildingClass()->isA(this)) {
+            building->onTicketPosted(owner, entry);
+        }
+    }
+}
+
+void BuildingClass::onTicketRemoved(GameInstance* owner, const TicketEntry& entry)
+{
+    TileMap* map = owner ? owner->getMap() : nullptr;
+    if (!map) {
+        return;
+    }
+    std::vector<Building*> buildings = map->getBuildings();
+    for (Building* building : buildings) {
+        if (building->getBuildingClass()->isA(this)) {
+            building->onTicketRemoved(owner, entry);
+        }
+    }
+}
+
+std::uint32_t BuildingClass::getAccommodation(GameInstance* game) const
+{
+    if (!game) {
+        return static_cast<std::uint32_t>(m_accommodation);
+    }
+    float factor = game->getModifiers()->getPublicBuildingsCapacity();
+    return static_cast<std::uint32_t>(static_cast<float>(m_accommodation) * factor);
+}
+
+std::uint32_t BuildingClass::getAccommodation(const Building* building) const
+{
+    return getAccommodation(building->getGame());
+}
+
+std::uint32_t BuildingClass::getInfluenceRange(GameInstance* game) const
+{
+    if (!game) {
+        return m_influenceRange;
+    }
+    float factor = game->getModifiers()->getValue("mod_building_range_" + getBaseId());
+    return static_cast<std::uint32_t>(static_cast<float>(m_influenceRange) * factor);
+}
+
+std::uint32_t BuildingClass::getInfluenceRange(const Building* building) const
+{
+    GameInstance* game = building ? building->getGame() : nullptr;
+    if (!game) {
+        return m_influenceRange;
+    }
+    const std::string key = "mod_building_range_" + building->getBuildingClass()->getBaseId();
+    return static_cast<std::uint32_t>(static_cast<float>(m_influenceRange) *
+                                      game->getModifiers()->getValue(key));
+}
+
+Building* BuildingClass::createBuilding(GameInstance* game)
+{
+    return new Building(game, m_typeId, this);
+}
+
+Building* BuildingClass::createBuilding(GameInstance* game, const std::string& name)
+{
+    Building* building = createBuilding(game);
+    if (!name.empty()) {
+        building->setObjectName(name);
+    }
+    return building;
+}
+
+Building* BuildingClass::createPreviewBuilding(GameInstance* game, const std::string& name)
+{
+    Building* building = createBuilding(game);
+    building->setState(Building::StatePreview);
+    if (!name.empty()) {
+        building->setObjectName(name);
+    }
+    return building;
+}
+
+bool BuildingClass::canBeReplacedBy(Building* occupant, Building* newcomer) const
+{
+    return canBeReplacedBy(occupant, newcomer->getBuildingClass());
+}
+
+bool BuildingClass::isA(const BuildingClass* other) const
+{
+    if (this == other) {
+        return true;
+    }
+    if (!other) {
+        return false;
+    }
+    for (const BuildingClass* member : other->m_memberClasses) {
+        if (member != other && isA(member)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void BuildingClass::onConstructed(Building* building, TileMap* map, int x, int y)
+{
+    applyPlacementBorders(building, map, x, y);
+}
+
+void BuildingClass::onConstructedFrom(Building* site, Building* building, TileMap* map, int x, int y)
+{
+    applyPlacementBorders(building, map, x, y);
+}
+
+drawables::IDrawable* BuildingClass::createDrawable(Building* building)
+{
+    DrawableHooks* hooks = getDrawableHooks();
+    if (!hooks) {
+        return nullptr;
+    }
+    return hooks->createSpriteDrawable(building, building->getBuildingClass()->getBaseId() + "_00.0.png");
+}
+
+std::int32_t BuildingClass::getUpdateCategory(Building* building) const
+{
+    return m_decayRate > 0.0f ? 3 : 0;
+}
+
+drawables::IDrawable* DynamicBuildingClass::createDrawable(Building* building)
+{
+    DrawableHooks* hooks = getDrawableHooks();
+    if (!hooks || !m_drawableData) {
+        return nullptr;
+    }
+    return hooks->createDynamicDrawable(m_drawableData, building);
+}
+
+} // namespace game::map

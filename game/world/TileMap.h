@@ -1,0 +1,167 @@
+// The game map: a W x H grid of tiles over a (W + 1) x (H + 1) grid of corner vertices, the
+// lists of map objects by update category, the street network, the listeners, the map mutex
+// shared with the game instance, a queue of deferred actions and the release queue of objects
+// waiting for deletion. The map owns its objects, tiles and vertices; not its listeners, ground
+// or street types.
+//
+// Locking: placeBuilding, addObject, removeObject, buildStreet, removeStreet and the run of
+// deferred actions take the recursive map mutex (and call one another while holding it); the
+// path-finder worker holds it while it searches. The release queue, the list updates and the
+// counting, flood-fill and pattern operations take no lock: they run on the game thread.
+#pragma once
+
+#include "framework/core/ActionQueue.h"
+#include "framework/core/ListenerSupport.h"
+#include "game/world/Coordinate.h"
+#include "game/world/Tile.h"
+#include "game/world/TileMapGround.h"
+#include "game/world/TileMapListener.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace game {
+class GameInstance;
+}
+
+namespace game::map {
+
+class AmbientObject;
+class Building;
+class BuildingsPerClassCache;
+class MapObject;
+class StreetType;
+class Unit;
+
+// Path flags of the step test and the path finder.
+namespace PathFlags {
+constexpr int Diagonal = 0x01;
+constexpr int UseStreets = 0x02;
+constexpr int StreetBuilding = 0x04;
+constexpr int NoCacheLookup = 0x08;
+constexpr int NoCacheStore = 0x10;
+constexpr int IgnorePlayAreaAtDestination = 0x20;
+constexpr int CrossBlockedBuildings = 0x40;
+constexpr int Default = Diagonal | UseStreets;
+} // namespace PathFlags
+
+class TileMap : public glimmerix::ListenerSupport<TileMapListener> {
+public:
+    // A map without a mutex (a stand-alone ground patch) gets one of its own.
+    TileMap(std::int32_t width, std::int32_t height, std::shared_ptr<glimmerix::Mutex> mapMutex);
+    ~TileMap() override;
+    TileMap(const TileMap&) = delete;
+    TileMap& operator=(const TileMap&) = delete;
+
+    // Releases and deletes every object and frees the grids. The game calls it on tear-down.
+    void clear();
+    bool isCleared() const { return m_cleared; }
+
+    // Null outside the grid.
+    Tile* getTile(int x, int y);
+    const Tile* getTile(int x, int y) const;
+    Tile* getTileAt(const Coordinate& c) { return getTile(c.x, c.y); }
+    // Null outside the vertex grid.
+    TileVertex* getVertex(int x, int y);
+    std::int32_t getWidth() const { return m_width; }
+    std::int32_t getHeight() const { return m_height; }
+    GameInstance* getGame() const { return m_game; }
+    void setGame(GameInstance* game) { m_game = game; }
+    std::int32_t getOriginX() const { return m_originX; }
+    std::int32_t getOriginY() const { return m_originY; }
+    void setOrigin(std::int32_t x, std::int32_t y)
+    {
+        m_originX = x;
+        m_originY = y;
+    }
+    const std::vector<MapObject*>& getObjects() const { return m_objects; }
+    const std::vector<Building*>& getBuildings() const { return m_buildings; }
+    const std::vector<Unit*>& getUnits() const { return m_units; }
+    const std::vector<MapObject*>& getFrameList() const { return m_frameList; }
+    const std::vector<MapObject*>& getSecondList() const { return m_secondList; }
+    const std::vector<MapObject*>& getReleaseQueue() const { return m_releaseQueue; }
+    const std::set<Tile*>& getStreetTiles() const { return m_streetTiles; }
+    BuildingsPerClassCache& getBuildingsPerClass() { return *m_buildingsPerClass; }
+    TileMapGround& getGround() { return m_ground; }
+    glimmerix::ActionQueue& getDeferredActions() { return *m_deferred; }
+    std::shared_ptr<glimmerix::Mutex> getMutex() const { return m_deferred->getMutex(); }
+    std::unique_lock<glimmerix::Mutex> lock() const { return m_deferred->lock(); }
+    // Set by every addObject; the draw order of the view reads and clears it.
+    bool objectsAdded = false;
+
+    // The play area: a diamond centred on the map, tested in single precision with a margin
+    // (0 for the play area proper, 13 for the wider area of the view and previews).
+    bool isInPlayArea(int x, int y, int margin = 0) const;
+    bool isInPlayArea(const Coordinate& c, int margin = 0) const { return isInPlayArea(c.x, c.y, margin); }
+    bool isAreaInPlayArea(int x, int y, int w, int h, IPlacementFeedbackReceiver* receiver) const;
+    bool isAreaNearPlayArea(int x, int y, int w, int h) const;
+
+    // Objects.
+    void addObject(MapObject* object);
+    bool removeObject(MapObject* object);
+    void releaseLater(MapObject* object);
+    void notifyReleased(MapObject* object);
+    void deleteReleased();
+    std::vector<MapObject*> findObjects(const std::function<bool(MapObject*)>& predicate) const;
+    std::vector<Building*> findBuildings(const std::function<bool(Building*)>& predicate) const;
+    void tickTenSeconds(float interval);
+    // The per-frame and per-second passes the game runs: update on the objects of the list,
+    // last first.
+    void updateFrameList(float dt);
+    void updateSecondList(float dt);
+
+    // Placing.
+    bool placeBuilding(int x, int y, Building* building);
+    bool placeAmbientObject(int x, int y, const AmbientObject* ambient);
+
+    // Streets.
+    void buildStreet(const std::vector<std::pair<float, float>>& positions, const StreetType* streetType);
+    void removeStreet(int x, int y);
+    void updateStreetConnections(bool reannounce);
+    void clearPathCaches();
+
+    // Step costs and reachability.
+    bool getStepCost(int fromX, int fromY, int toX, int toY, bool isDestination, int pathFlags,
+                     float* cost = nullptr) const;
+    bool canWalkLevel(int fromX, int fromY, int toX, int toY, int pathFlags) const;
+    bool isLineWalkable(const Coordinate& from, const Coordinate& to, int pathFlags) const;
+    std::vector<Tile*> floodFill(const Coordinate& start, std::vector<Tile*>* border, int pathFlags);
+
+    // Vertices and ground.
+    void setCornerHeights(int w, int h, float height);
+    void resetGroundArea(int w, int h);
+    float getMinHeight(int x, int y, int dx, int dy) const;
+    float getMinEffectiveHeight(int x, int y, int dx, int dy) const;
+
+private:
+    void buildGrid();
+    void tellObjectAdded(MapObject* object);
+    // Takes a building's border entries back from the tiles it joined.
+    void leaveBorders(Building* building);
+
+    std::unique_ptr<glimmerix::ActionQueue> m_deferred;
+    bool m_cleared = false;
+    std::int32_t m_width;
+    std::int32_t m_height;
+    std::vector<Tile> m_tiles;
+    std::set<Tile*> m_streetTiles;
+    std::vector<TileVertex> m_vertices;
+    std::int32_t m_originX = 0;
+    std::int32_t m_originY = 0;
+    GameInstance* m_game = nullptr;
+    std::vector<MapObject*> m_objects;
+    std::vector<MapObject*> m_releaseQueue;
+    std::vector<MapObject*> m_frameList;
+    std::vector<MapObject*> m_secondList;
+    std::vector<Building*> m_buildings;
+    std::vector<Unit*> m_units;
+    std::unique_ptr<BuildingsPerClassCache> m_buildingsPerClass;
+    TileMapGround m_ground;
+};
+
+} // namespace game::map
