@@ -6,6 +6,7 @@
 
 #include "game/eco/ResourceList.h"
 #include "game/eco/Stock.h"
+#include "game/instance/TicketCenter.h"
 
 #include <map>
 #include <memory>
@@ -18,7 +19,7 @@ class DataChunk;
 
 namespace game::eco {
 
-class GlobalStock {
+class GlobalStock : public ITicketSender {
 public:
     static constexpr int ChunkTag = 3;
     static constexpr int ChunkVersion = 0;
@@ -26,7 +27,7 @@ public:
     // `profile` is the player's profile the game runs with (may be null): asked for the stock
     // of every resource that has no town stock.
     explicit GlobalStock(Context* profile);
-    ~GlobalStock();
+    ~GlobalStock() override;
     GlobalStock(const GlobalStock&) = delete;
     GlobalStock& operator=(const GlobalStock&) = delete;
 
