@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -221,6 +223,40 @@ TEST_F(CatalogueTest, MerchantRowsForGroupsThenResourcesWithTheirFrames)
     EXPECT_EQ(rows[7].label(&game), "Sell Wood");
     qvutil::Localization::clear();
     EXPECT_EQ(rows[7].label(&game), "T_MOD_MERCHANT_SELLPRICE_RESOURCE");
+}
+
+} // namespace
+
+namespace {
+
+std::string readGenerated(const std::string& relative)
+{
+    std::ifstream in(std::string(VH_RESOURCE_DIR) + "/" + relative);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(EconomyArt, GeneratedSheetsHoldEveryIconTheTablesName)
+{
+    const std::string modifiers = readGenerated("images/hud/modifier_icons.xml");
+    ASSERT_FALSE(modifiers.empty());
+    std::vector<std::string> icons = {"modifier_icon_stock_merchant.png", "modifier_icon_house.png",
+                                      "modifier_icon_buy_price.png", "modifier_icon_sell_price.png"};
+    for (const ModifierDescriptor& row : ModifierCatalogue::getFixedDescriptors()) {
+        icons.push_back(row.icon);
+    }
+    for (const game::eco::ModifierGroup& group : ModifierCatalogue::getGroups()) {
+        icons.push_back(group.icon);
+    }
+    for (const std::string& icon : icons) {
+        EXPECT_NE(modifiers.find("n=\"" + icon + "\""), std::string::npos) << icon;
+    }
+    const std::string resources = readGenerated("images/hud/resources.xml");
+    for (const game::eco::Resource* resource : game::eco::Resource::getAll()) {
+        EXPECT_NE(resources.find("n=\"" + resource->getIconFile() + "\""), std::string::npos)
+            << resource->getId();
+    }
 }
 
 } // namespace
