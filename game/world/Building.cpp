@@ -6,6 +6,7 @@
 #include "game/world/DrawableHooks.h"
 #include "game/world/GroundType.h"
 #include "game/world/TileMap.h"
+#include "game/world/Unit.h"
 
 #include <algorithm>
 
@@ -104,6 +105,33 @@ void Building::decay(float amount)
         tellListeners(
             [&](BuildingListener* listener) { listener->onDurabilityLevelChanged(oldLevel, newLevel); });
     }
+}
+
+void Building::addWorker(Unit* unit)
+{
+    if (std::find(m_workers.begin(), m_workers.end(), unit) == m_workers.end()) {
+        m_workers.push_back(unit);
+        tellListeners([](BuildingListener* listener) { listener->onWorkerAdded(); });
+    }
+}
+
+void Building::removeWorker(Unit* unit)
+{
+    auto it = std::find(m_workers.begin(), m_workers.end(), unit);
+    if (it == m_workers.end()) {
+        return;
+    }
+    m_workers.erase(it);
+    tellListeners([](BuildingListener* listener) { listener->onWorkerRemoved(); });
+}
+
+void Building::onObjectReleased(MapObject* other)
+{
+    // A released unit leaves no trace; nobody is told.
+    m_workers.erase(
+        std::remove_if(m_workers.begin(), m_workers.end(),
+                       [other](Unit* worker) { return static_cast<MapObject*>(worker) == other; }),
+        m_workers.end());
 }
 
 void Building::demolish(const std::string& cause)

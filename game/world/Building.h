@@ -86,6 +86,12 @@ public:
     // Loses durability (never below 0); nothing for a class that does not decay.
     void decay(float amount);
 
+    // Workers: the units whose workplace is this building. Listeners hear additions and
+    // removals, first to last.
+    void addWorker(Unit* unit);
+    void removeWorker(Unit* unit);
+    const std::vector<Unit*>& getWorkers() const { return m_workers; }
+
     // Removal.
     void demolish(const std::string& cause);
     bool isErasable() const;
@@ -113,6 +119,7 @@ public:
     const std::vector<std::string>& getTypeList() override;
     void onGameStarted() override;
     void onGameResumed() override;
+    void onObjectReleased(MapObject* other) override;
     void update(float dt) override;
     void tick(float interval) override;
     DataChunk* save(TileMapSerializingContext& context) override;
@@ -129,6 +136,7 @@ private:
     std::string m_displayName;
     glimmerix::Properties m_properties;
     std::int32_t m_flags = 0;
+    std::vector<Unit*> m_workers;
     std::vector<Tile*> m_occupiedTiles;
     std::vector<Tile*> m_borderTiles;
 };

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 using namespace worldtest;
 
 namespace {
@@ -325,4 +327,46 @@ TEST(Drawables, AreMadeOnlyThroughInstalledHooks)
     EXPECT_EQ(hooks.detached, 2);
     EXPECT_EQ(hooks.released, 2);
     setDrawableHooks(nullptr);
+}
+
+namespace {
+
+// Asks from another thread whether the map mutex is free at each notice.
+struct LockProbe : TileMapListener {
+    explicit LockProbe(TileMap* map) : map(map) {}
+    bool freeElsewhere()
+    {
+        return std::async(std::launch::async,
+                          [this] {
+                              std::unique_lock<glimmerix::Mutex> attempt(*map->getMutex(), std::try_to_lock);
+                              return attempt.owns_lock();
+                          })
+            .get();
+    }
+    void onObjectAdded(MapObject*) override { notes.push_back(freeElsewhere()); }
+    void onObjectRemoved(MapObject*) override { notes.push_back(freeElsewhere()); }
+    void onObjectReleased(MapObject*) override { notes.push_back(freeElsewhere()); }
+    void onTileChanged(Tile*) override { notes.push_back(freeElsewhere()); }
+    TileMap* map;
+    std::vector<bool> notes;
+};
+
+} // namespace
+
+TEST_F(TileMapFixture, ObjectAndStreetOperationsHoldTheGamesMutexWhileReleasingTakesNone)
+{
+    EXPECT_EQ(map.getMutex(), world.game.getMutex());
+    LockProbe probe(&map);
+    map.addListener(&probe);
+    TestClass hut("hut", 1, 1);
+    Building* building = hut.createBuilding(&world.game);
+    ASSERT_TRUE(map.placeBuilding(20, 20, building));
+    map.buildStreet({{22.0f, 20.0f}, {23.0f, 20.0f}}, StreetType::getBuiltIn('g'));
+    map.removeObject(building);
+    EXPECT_EQ(probe.notes, (std::vector<bool>{false, false, false, false}));
+    probe.notes.clear();
+    map.releaseLater(building);
+    EXPECT_EQ(probe.notes, (std::vector<bool>{true}));
+    map.removeListener(&probe);
+    map.deleteReleased();
 }
