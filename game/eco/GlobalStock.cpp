@@ -3,6 +3,7 @@
 #include "game/eco/Resource.h"
 #include "game/eco/SaveChunkReading.h"
 #include "game/instance/DataChunk.h"
+#include "game/instance/GameInstance.h"
 #include "platform/profile/Context.h"
 
 #include <cmath>
@@ -10,8 +11,8 @@
 
 namespace game::eco {
 
-GlobalStock::GlobalStock(Context* profile)
-    : m_profile(profile), m_sharedStockyard(std::make_shared<Stockyard>(0.0f))
+GlobalStock::GlobalStock(GameInstance* instance)
+    : m_instance(instance), m_sharedStockyard(std::make_shared<Stockyard>(0.0f))
 {
 }
 
@@ -41,7 +42,8 @@ Stock* GlobalStock::getStock(const Resource* resource) const
     if (it != m_stocks.end()) {
         return it->second.get();
     }
-    return m_profile && resource ? m_profile->getStock(resource) : nullptr;
+    Context* profile = m_instance && resource ? m_instance->getUserProfile() : nullptr;
+    return profile ? profile->getStock(resource) : nullptr;
 }
 
 std::vector<Stock*> GlobalStock::getStocks() const

@@ -13,8 +13,8 @@
 #include <vector>
 
 namespace game {
-class Context;
 class DataChunk;
+class GameInstance;
 } // namespace game
 
 namespace game::eco {
@@ -24,9 +24,9 @@ public:
     static constexpr int ChunkTag = 3;
     static constexpr int ChunkVersion = 0;
 
-    // `profile` is the player's profile the game runs with (may be null): asked for the stock
+    // The game's user profile (GameInstance::getUserProfile, may be null) is asked for the stock
     // of every resource that has no town stock.
-    explicit GlobalStock(Context* profile);
+    explicit GlobalStock(GameInstance* instance);
     ~GlobalStock() override;
     GlobalStock(const GlobalStock&) = delete;
     GlobalStock& operator=(const GlobalStock&) = delete;
@@ -63,7 +63,7 @@ public:
     bool load(DataChunk& chunk);
 
 private:
-    Context* m_profile = nullptr;
+    GameInstance* m_instance = nullptr;
     std::map<const Resource*, std::unique_ptr<Stock>> m_stocks;
     std::shared_ptr<Stockyard> m_sharedStockyard;
 };

@@ -45,7 +45,7 @@ const DesireRow kDesires[] = {
 void setupEconomy(GameInstance& game)
 {
     if (!game.m_globalStock) {
-        game.m_globalStock = std::make_unique<eco::GlobalStock>(game.getUserProfile());
+        game.m_globalStock = std::make_unique<eco::GlobalStock>(&game);
     }
     if (!game.m_economy) {
         game.m_economy = std::make_unique<varnholt::VarnholtEconomy>(&game);

@@ -3,6 +3,7 @@
 #include "game/eco/Resource.h"
 
 #include "game/instance/DataChunk.h"
+#include "game/instance/GameInstance.h"
 #include "platform/profile/Context.h"
 
 #include <gtest/gtest.h>
@@ -240,8 +241,9 @@ TEST(Stock, ReservationsReduceTheUnreservedAmountAndDieWithTheStock)
 }
 
 struct GlobalStockTest : ::testing::Test {
-    GlobalStockTest() : global(&profile)
+    GlobalStockTest() : global(&game)
     {
+        game.setUserProfile(&profile);
         global.addStock(&Resources::coins, kInfinity);
         global.addStock(&Resources::prestige, kInfinity);
         for (const auto* resource : {&Resources::stone, &Resources::wood, &Resources::tools}) {
@@ -261,6 +263,7 @@ struct GlobalStockTest : ::testing::Test {
         void setCompleted(const std::string&) override {}
         Stock gold{&Resources::gold, kInfinity};
     } profile;
+    game::GameInstance game;
     GlobalStock global;
 };
 
@@ -311,8 +314,7 @@ TEST_F(GlobalStockTest, ChunkRoundTripAndClampToTheRoomLeft)
     EXPECT_EQ(chunk->getTag(), 3);
     EXPECT_EQ(chunk->getData().size(), 2u + 5u * 5u);
 
-    Profile otherProfile;
-    GlobalStock loaded(&otherProfile);
+    GlobalStock loaded(&game);
     loaded.addStock(&Resources::coins, kInfinity);
     for (const auto* resource : {&Resources::wood, &Resources::stone, &Resources::tools}) {
         loaded.addSharedStock(resource, loaded.getStockyard());
@@ -327,7 +329,7 @@ TEST_F(GlobalStockTest, ChunkRoundTripAndClampToTheRoomLeft)
     EXPECT_EQ(loaded.save()->getData(), chunk->getData()); // byte for byte
 
     // 50 saved where the other stocks leave 20 free units: 20.
-    GlobalStock small(&otherProfile);
+    GlobalStock small(&game);
     small.addSharedStock(&Resources::wood, small.getStockyard());
     small.addSharedStock(&Resources::stone, small.getStockyard());
     small.getStockyard()->setBaseCapacity(40.0f);
