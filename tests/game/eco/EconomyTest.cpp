@@ -383,6 +383,13 @@ TEST(EconomySetup, RegistersNeedsDesiresStocksAndTheAutomaticTrade)
     EXPECT_EQ(global->getStock(&game::eco::Resources::pig)->getStockyard(), global->getStockyard());
     EXPECT_NE(game.getAutoTrade(), nullptr);
     EXPECT_EQ(game.getAutoTrade()->getItems().size(), 6u);
+
+    // The game's full recomputation takes up new modifier values.
+    economy->setTaxRate(1.0f);
+    game.getModifiers()->add(game::Modifier("mod_taxes", "map", 2.0f));
+    EXPECT_EQ(economy->getTaxFactor(), 1.0f);
+    game.refreshEconomy();
+    EXPECT_EQ(economy->getTaxFactor(), 2.0f);
 }
 
 } // namespace
