@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace game::eco {
 
@@ -92,7 +93,7 @@ void AutoTrade::merchantArrived()
             if (rest <= 0) {
                 continue;
             }
-            n = static_cast<int>(rest);
+            n = static_cast<int>(std::min<long long>(rest, std::numeric_limits<int>::max()));
         }
         if (n <= 0) {
             continue;
