@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,6 +96,15 @@ TEST_F(AutoTradeTest, SalesKeepTheLimit)
     EXPECT_EQ(log.executed.size(), 4u);
     EXPECT_EQ(log.executed[0], (game::eco::ResourceList{{&Resources::wood, -10.0f}}));
     EXPECT_TRUE(log.executed[2].empty());
+}
+
+TEST_F(AutoTradeTest, ASavedOrderWithExtremeValuesSellsWhatIsThere)
+{
+    order(1, AutoTradeItem::Sell, &Resources::stone, std::numeric_limits<std::int32_t>::min(), 1e10f);
+    setAmount(&Resources::stone, 5.0f);
+    autoTrade->merchantArrived();
+    EXPECT_EQ(amountOf(&Resources::stone), 0.0f);
+    EXPECT_EQ(autoTrade->getLog().front().amount, -static_cast<float>(std::numeric_limits<int>::max()));
 }
 
 TEST_F(AutoTradeTest, PurchasesStopAtTheLimitAndTheRoom)
