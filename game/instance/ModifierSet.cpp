@@ -1,5 +1,9 @@
 #include "game/instance/ModifierSet.h"
 
+#include "game/eco/PriceList.h"
+#include "game/eco/Resource.h"
+#include "game/instance/GameInstance.h"
+
 #include <utility>
 
 namespace game {
@@ -62,6 +66,72 @@ float ModifierSet::getValueWithTag(const std::string& name, const std::string& t
     }
     auto byTag = byName->second.find(tag);
     return byTag == byName->second.end() ? 1.0f : byTag->second.getValue();
+}
+
+namespace {
+
+bool isTradeGood(GameInstance* game, const eco::Resource* resource)
+{
+    const eco::PriceList* prices = game ? game->getPriceList() : nullptr;
+    return prices && prices->isTradeGood(resource);
+}
+
+} // namespace
+
+float ModifierSet::getMerchantSellFactor(const eco::Resource* resource) const
+{
+    if (!resource) {
+        return 1.0f;
+    }
+    float factor = getValue("mod_merchant_sell_resource_" + resource->getId());
+    if (isTradeGood(m_game, resource)) {
+        factor *= getValue("mod_merchant_sell_tradegoods");
+    }
+    return factor;
+}
+
+float ModifierSet::getMerchantBuyFactor(const eco::Resource* resource) const
+{
+    if (!resource) {
+        return 1.0f;
+    }
+    float factor = getValue("mod_merchant_buy_resource_" + resource->getId());
+    if (isTradeGood(m_game, resource)) {
+        factor *= getValue("mod_merchant_buy_tradegoods");
+    }
+    return factor;
+}
+
+float ModifierSet::getMerchantSellFactorWithResearch(const eco::Resource* resource) const
+{
+    return getMerchantSellFactor(resource) * getValue("mod_merchant_sell_tradegoods_research");
+}
+
+float ModifierSet::getMerchantBuyFactorWithResearch(const eco::Resource* resource) const
+{
+    return getMerchantBuyFactor(resource) * getValue("mod_merchant_buy_tradegoods_research");
+}
+
+float ModifierSet::getMerchantSellGroupFactor(const eco::Resource* resource) const
+{
+    float factor = 1.0f;
+    for (const eco::ResourceGroup* group : eco::ResourceGroup::getAll()) {
+        if (group->contains(resource)) {
+            factor *= getValue("mod_merchant_sell_resource_group_" + group->getId());
+        }
+    }
+    return factor;
+}
+
+float ModifierSet::getMerchantBuyGroupFactor(const eco::Resource* resource) const
+{
+    float factor = 1.0f;
+    for (const eco::ResourceGroup* group : eco::ResourceGroup::getAll()) {
+        if (group->contains(resource)) {
+            factor *= getValue("mod_merchant_buy_resource_group_" + group->getId());
+        }
+    }
+    return factor;
 }
 
 } // namespace game

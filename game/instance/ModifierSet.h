@@ -9,6 +9,12 @@
 
 namespace game {
 
+class GameInstance;
+
+namespace eco {
+class Resource;
+}
+
 class IModifier {
 public:
     virtual ~IModifier() = default;
@@ -56,6 +62,22 @@ public:
 
     const std::map<std::string, std::map<std::string, Modifier>>& getModifiers() const { return m_modifiers; }
 
+    // The owning game; its price list decides which resources are trade goods.
+    void setGame(GameInstance* game) { m_game = game; }
+
+    // Merchant price factors of a resource: "mod_merchant_<sell|buy>_resource_" + id, times
+    // "mod_merchant_<sell|buy>_tradegoods" for a trade good (a price-list entry whose sell and
+    // buy prices are both non-zero); the research variants also multiply by
+    // "mod_merchant_<sell|buy>_tradegoods_research".
+    float getMerchantSellFactor(const eco::Resource* resource) const;
+    float getMerchantBuyFactor(const eco::Resource* resource) const;
+    float getMerchantSellFactorWithResearch(const eco::Resource* resource) const;
+    float getMerchantBuyFactorWithResearch(const eco::Resource* resource) const;
+    // The product over every resource group containing the resource of
+    // "mod_merchant_<sell|buy>_resource_group_" + group id; 1.0 when it is in none.
+    float getMerchantSellGroupFactor(const eco::Resource* resource) const;
+    float getMerchantBuyGroupFactor(const eco::Resource* resource) const;
+
 private:
     std::map<std::string, std::map<std::string, Modifier>> m_modifiers;
     std::map<std::string, float> m_cache;
@@ -63,6 +85,7 @@ private:
     float m_publicBuildingsCapacity = 1.0f;
     float m_effort = 1.0f;
     float m_rest = 1.0f;
+    GameInstance* m_game = nullptr;
 };
 
 } // namespace game
