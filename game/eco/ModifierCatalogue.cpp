@@ -1,6 +1,5 @@
 #include "game/eco/ModifierCatalogue.h"
 
-#include "engine/2d/SpriteFrameCache.h"
 #include "framework/l10n/Localization.h"
 #include "game/eco/Merchant.h"
 #include "game/eco/Resource.h"
@@ -15,9 +14,11 @@ namespace {
 using Label = ModifierDescriptor::LabelFunction;
 using Value = ModifierDescriptor::ValueFunction;
 
+ModifierCatalogue::FrameLookup frameLookup = nullptr;
+
 bool hasFrame(const std::string& name)
 {
-    return cocos2d::SpriteFrameCache::getInstance()->hasSpriteFrame(name);
+    return frameLookup && frameLookup(name);
 }
 
 float valueWithTag(GameInstance* game, const std::string& name, const std::string& tag)
@@ -354,6 +355,11 @@ void ModifierCatalogue::resetLazyDescriptors()
 {
     productionList().clear();
     merchantList().clear();
+}
+
+void ModifierCatalogue::setFrameLookup(FrameLookup lookup)
+{
+    frameLookup = lookup;
 }
 
 const ModifierDescriptor* ModifierCatalogue::findDescriptor(const std::string& name)

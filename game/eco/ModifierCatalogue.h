@@ -105,6 +105,12 @@ public:
     // Drops the production and merchant lists (tests; a language change does not need it).
     static void resetLazyDescriptors();
 
+    // Whether a sprite frame of that name is loaded. The presentation installs the engine's
+    // sprite-frame cache as the look-up at start-up, since the model links no engine; without a
+    // look-up no frame counts as loaded.
+    using FrameLookup = bool (*)(const std::string& frameName);
+    static void setFrameLookup(FrameLookup lookup);
+
 private:
     static std::vector<ModifierDescriptor>& productionList();
     static std::vector<ModifierDescriptor>& merchantList();

@@ -1,6 +1,7 @@
 #include "platform/app/ApplicationMain.h"
 
 #include "platform/app/AppDelegate.h"
+#include "platform/app/ModelHooks.h"
 #include "platform/app/PlatformInit.h"
 #include "platform/profile/UserProfile.h"
 
@@ -51,6 +52,7 @@ varnholt::AppDelegate* createAppDelegate(cocos2d::ApplicationConfig& config)
 int applicationMain()
 {
     qvutil::initPlatform();
+    varnholt::installModelHooks();
 
     cocos2d::ApplicationConfig config;
     varnholt::applyStartupDefaults(config);

@@ -2,9 +2,9 @@
 
 #include "engine/core/Director.h"
 #include "framework/format/NumberFormatter.h"
-#include "framework/l10n/LanguageList.h"
 #include "framework/l10n/LanguageParser.h"
 #include "framework/l10n/Localization.h"
+#include "framework/l10n/choice/LanguageList.h"
 #include "platform/app/IntroServices.h"
 #include "platform/app/TitleState.h"
 #include "platform/input/InputManager.h"

@@ -1,8 +1,8 @@
 #include "platform/app/PlatformInit.h"
 
 #include "framework/l10n/Localization.h"
+#include "platform/app/PlatformStartup.h"
 #include "platform/config/BackendRegistration.h"
-#include "platform/device/PlatformStartup.h"
 #include "platform/dialogs/InfoDialog.h"
 #include "platform/mainthread/LambdaReceiver.h"
 #include "platform/mainthread/MainThreadQueue.h"

@@ -1,8 +1,8 @@
 // Loading ".strings" files from the resources: the choice of file with its fall-backs, a missing
 // file, and the language files the game ships.
-#include "framework/l10n/LanguageList.h"
 #include "framework/l10n/LanguageParser.h"
 #include "framework/l10n/Localization.h"
+#include "framework/l10n/choice/LanguageList.h"
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
 #include "tests/support/TempSaveRoot.h"

@@ -1,6 +1,6 @@
 // Locales, the language list and the choice of the language to load.
 #include "framework/l10n/Locale.h"
-#include "framework/l10n/LanguageList.h"
+#include "framework/l10n/choice/LanguageList.h"
 #include "platform/files/FileRoots.h"
 #include "platform/profile/UserProfile.h"
 #include "tests/support/TempSaveRoot.h"

@@ -30,18 +30,25 @@ void addFrame(const std::string& name)
     frame->release();
 }
 
+bool engineHasFrame(const std::string& name)
+{
+    return cocos2d::SpriteFrameCache::getInstance()->hasSpriteFrame(name);
+}
+
 struct CatalogueTest : ::testing::Test {
     CatalogueTest()
     {
         qvutil::Localization::clear();
         ModifierCatalogue::resetLazyDescriptors();
         cocos2d::SpriteFrameCache::getInstance()->removeSpriteFrames();
+        ModifierCatalogue::setFrameLookup(&engineHasFrame);
     }
     ~CatalogueTest() override
     {
         qvutil::Localization::clear();
         ModifierCatalogue::resetLazyDescriptors();
         cocos2d::SpriteFrameCache::getInstance()->removeSpriteFrames();
+        ModifierCatalogue::setFrameLookup(nullptr);
     }
     void modifier(const std::string& name, const std::string& tag, float value)
     {
@@ -198,6 +205,19 @@ TEST_F(CatalogueTest, ProductionRowsAreMadeOnFirstNeedForLevelOneClassesWithThei
     // The label keeps the language of the moment it was made.
     qvutil::Localization::clear();
     EXPECT_EQ(ModifierCatalogue::buildInfluences(&game)["map"][0].label, "Bakery output");
+}
+
+TEST_F(CatalogueTest, WithoutAFrameLookUpNoFrameCounts)
+{
+    addFrame("modifier_icon_buy_price.png");
+    addFrame("res_wood.png");
+    ModifierCatalogue::setFrameLookup(nullptr);
+    ModifierCatalogue::createMerchantDescriptors();
+    EXPECT_TRUE(ModifierCatalogue::getMerchantDescriptors().empty());
+
+    ModifierCatalogue::setFrameLookup(&engineHasFrame);
+    ModifierCatalogue::createMerchantDescriptors();
+    EXPECT_EQ(ModifierCatalogue::getMerchantDescriptors().size(), 8u);
 }
 
 TEST_F(CatalogueTest, MerchantRowsForGroupsThenResourcesWithTheirFrames)

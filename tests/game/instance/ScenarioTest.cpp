@@ -1,7 +1,7 @@
 #include "game/instance/Scenario.h"
-#include "framework/l10n/LanguageList.h"
 #include "framework/l10n/LanguageParser.h"
 #include "framework/l10n/Localization.h"
+#include "framework/l10n/choice/LanguageList.h"
 #include "game/instance/DataChunk.h"
 #include "game/instance/ScenarioSaveGame.h"
 #include "platform/files/FileRoots.h"

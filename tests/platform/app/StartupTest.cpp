@@ -1,6 +1,11 @@
+#include "engine/2d/SpriteFrame.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "engine/platform/Application.h"
+#include "game/eco/ModifierCatalogue.h"
+#include "game/world/RandomSource.h"
 #include "platform/app/AppDelegate.h"
 #include "platform/app/ApplicationMain.h"
+#include "platform/app/ModelHooks.h"
 #include "platform/app/PlatformInit.h"
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
@@ -8,6 +13,7 @@
 #include "platform/managers/CCSingleton.h"
 #include "platform/profile/UserProfile.h"
 #include "platform/store/StoreClient.h"
+#include "platform/util/Random.h"
 #include "tests/support/TempSaveRoot.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +109,32 @@ TEST(PlatformInitTest, RunsOnceAndLeavesThePlatformReady)
 
     SteamAPI_Shutdown();
     qvutil::releaseSingletons();
+}
+
+TEST(ModelHooksTest, TheModelDrawsFromTheSharedGeneratorAndSeesTheEngineFrames)
+{
+    varnholt::installModelHooks();
+
+    qvutil::globalRandom.setSeed(1234);
+    const std::uint32_t first = qvutil::globalRandom.nextUInt32();
+    const std::uint32_t second = qvutil::globalRandom.nextUInt32();
+    qvutil::globalRandom.setSeed(1234);
+    EXPECT_EQ(game::map::nextRandomUInt32(), first);
+    EXPECT_EQ(qvutil::globalRandom.nextUInt32(), second);
+
+    using game::eco::ModifierCatalogue;
+    auto* cache = cocos2d::SpriteFrameCache::getInstance();
+    auto* frame = new cocos2d::SpriteFrame();
+    cache->addSpriteFrame(frame, "modifier_icon_buy_price.png");
+    frame->release();
+    ModifierCatalogue::resetLazyDescriptors();
+    ModifierCatalogue::createMerchantDescriptors();
+    EXPECT_FALSE(ModifierCatalogue::getMerchantDescriptors().empty());
+
+    ModifierCatalogue::resetLazyDescriptors();
+    ModifierCatalogue::setFrameLookup(nullptr);
+    game::map::setRandomSource(nullptr);
+    cache->removeSpriteFrames();
 }
 
 } // namespace

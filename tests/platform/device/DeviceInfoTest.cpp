@@ -1,5 +1,4 @@
 #include "platform/device/DeviceInfo.h"
-#include "platform/device/PlatformStartup.h"
 #include "platform/device/PlistFile.h"
 
 #include "platform/files/FileRoots.h"
@@ -44,11 +43,12 @@ std::string readText(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// One start of the game as far as this file is concerned: device information at start-up, then
-// the write of the launch.
+// One start of the game as far as this file is concerned: the roots and device information at
+// start-up, then the write of the launch.
 void startUp()
 {
-    qvutil::initPlatformFilesAndDevice();
+    qvutil::initPlatformDirectories();
+    qvplatform::initDeviceInfo();
     ASSERT_TRUE(qvplatform::writeFrameworkPlist());
 }
 

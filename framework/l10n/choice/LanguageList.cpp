@@ -1,4 +1,4 @@
-#include "framework/l10n/LanguageList.h"
+#include "framework/l10n/choice/LanguageList.h"
 
 #include "framework/core/StringUtils.h"
 #include "framework/l10n/Localization.h"

@@ -1,0 +1,33 @@
+#include "platform/app/ModelHooks.h"
+
+#include "engine/2d/SpriteFrameCache.h"
+#include "game/eco/ModifierCatalogue.h"
+#include "game/world/RandomSource.h"
+#include "platform/util/Random.h"
+
+#include <cstdint>
+#include <string>
+
+namespace varnholt {
+
+namespace {
+
+std::uint32_t nextGlobalRandom()
+{
+    return qvutil::globalRandom.nextUInt32();
+}
+
+bool hasSpriteFrame(const std::string& frameName)
+{
+    return cocos2d::SpriteFrameCache::getInstance()->hasSpriteFrame(frameName);
+}
+
+} // namespace
+
+void installModelHooks()
+{
+    game::map::setRandomSource(&nextGlobalRandom);
+    game::eco::ModifierCatalogue::setFrameLookup(&hasSpriteFrame);
+}
+
+} // namespace varnholt
