@@ -150,20 +150,28 @@ void BM_PathFinderThreaded(benchmark::State& state)
         int answered = 0;
         const std::uint64_t before = queue.getExpansions();
         const auto start = std::chrono::steady_clock::now();
+        // At most 20 requests in flight, so that no search is cut for congestion and the paths
+        // compare with the synchronous ones.
         std::vector<PathFinderRequestHandle> handles;
-        for (const auto& [a, b] : w.pairs) {
-            handles.push_back(queue.submit(a, std::make_shared<FindPathTo>(b, Flags),
-                                           [&](PathFinderResult, const Path* path) {
-                                               ++answered;
-                                               if (path) {
-                                                   costs += pathCost(*w.map, *path);
-                                               }
-                                           }));
-        }
+        size_t next = 0;
+        auto submitMore = [&] {
+            while (next < w.pairs.size() && static_cast<int>(next) - answered < 20) {
+                const auto& [a, b] = w.pairs[next++];
+                handles.push_back(queue.submit(a, std::make_shared<FindPathTo>(b, Flags),
+                                               [&](PathFinderResult, const Path* path) {
+                                                   ++answered;
+                                                   if (path) {
+                                                       costs += pathCost(*w.map, *path);
+                                                   }
+                                               }));
+            }
+        };
+        submitMore();
         while (answered < Pairs) {
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
             auto guard = w.map->lock();
             queue.deliverResults();
+            submitMore();
         }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         expansions += queue.getExpansions() - before;

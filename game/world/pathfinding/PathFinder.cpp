@@ -18,10 +18,12 @@ constexpr float LargestFloat = std::numeric_limits<float>::max();
 constexpr float AlwaysKeptDistance = 25.0f;
 
 // Orders the open set's heap so that the lowest f, then the earliest node, is on top.
-bool comesAfter(const SearchState::OpenEntry& a, const SearchState::OpenEntry& b)
-{
-    return a.f > b.f || (a.f == b.f && a.node > b.node);
-}
+struct ComesAfter {
+    bool operator()(const SearchState::OpenEntry& a, const SearchState::OpenEntry& b) const
+    {
+        return a.f > b.f || (a.f == b.f && a.node > b.node);
+    }
+};
 
 void finishSearch(SearchState& state)
 {
@@ -219,12 +221,12 @@ float PathFinder::lowestHeuristic(const SearchState& state, const Coordinate& c,
 void PathFinder::pushOpen(SearchState& state, std::int32_t node)
 {
     state.open.push_back({state.nodes[static_cast<size_t>(node)].f, node});
-    std::push_heap(state.open.begin(), state.open.end(), comesAfter);
+    std::push_heap(state.open.begin(), state.open.end(), ComesAfter());
 }
 
 std::int32_t PathFinder::popOpen(SearchState& state)
 {
-    std::pop_heap(state.open.begin(), state.open.end(), comesAfter);
+    std::pop_heap(state.open.begin(), state.open.end(), ComesAfter());
     const std::int32_t node = state.open.back().node;
     state.open.pop_back();
     return node;
