@@ -161,6 +161,12 @@ TEST(PathFinderStress, GameThreadChangesTheMapWhileTheWorkerSearches)
             }
             map.deleteReleased();
         }
+        // Between frames: operations that lock the map themselves.
+        if (!houses.empty() && pick(0, 1) == 0) {
+            Building* building = houses[static_cast<size_t>(pick(0, static_cast<int>(houses.size()) - 1))];
+            building->setState(building->getState() == Building::StateWorking ? Building::StateIdle
+                                                                              : Building::StateWorking);
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
 
