@@ -337,6 +337,15 @@ PathFinderResult PathFinder::step(SearchState& state, Path* path)
             if (!to) {
                 continue;
             }
+            const Coordinate next(nx, ny);
+            std::int32_t area = -1;
+            const float h = lowestHeuristic(state, next, area);
+            float& best = m_bestF[static_cast<size_t>(nx) + static_cast<size_t>(ny) * width];
+            // Step costs and penalties are never negative: a node that cannot beat the tile's
+            // best f even with a free step would be dropped, so its step is not tested at all.
+            if (best > 0.0f && current.g + h >= best) {
+                continue;
+            }
             float cost = 0.0f;
             if (!callback.canStep(m_map, from, to, parentTile, &cost)) {
                 continue;
@@ -359,10 +368,9 @@ PathFinderResult PathFinder::step(SearchState& state, Path* path)
             if (direction != current.direction) {
                 cost += 0.01f;
             }
-            const Coordinate next(nx, ny);
-            for (const GoalArea& area : state.areas) {
-                if (callback.isInArea(area, next)) {
-                    cost += area.extraCost - state.minAreaCost;
+            for (const GoalArea& goalArea : state.areas) {
+                if (callback.isInArea(goalArea, next)) {
+                    cost += goalArea.extraCost - state.minAreaCost;
                 }
             }
             SearchNode node;
@@ -370,11 +378,11 @@ PathFinderResult PathFinder::step(SearchState& state, Path* path)
             node.y = ny;
             node.direction = direction;
             node.g = current.g + cost;
-            node.h = lowestHeuristic(state, next, node.area);
+            node.h = h;
+            node.area = area;
             node.f = node.g + node.h;
             node.parent = index;
             node.depth = current.depth + 1;
-            float& best = m_bestF[static_cast<size_t>(nx) + static_cast<size_t>(ny) * width];
             if (best > 0.0f && node.f >= best) {
                 continue;
             }

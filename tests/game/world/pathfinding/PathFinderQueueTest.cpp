@@ -264,7 +264,14 @@ TEST_F(QueueFixture, DeliveryHandsOverResultsAndPaths)
                               ASSERT_TRUE(p);
                               found = tilesOf(*p);
                           });
-    ASSERT_TRUE(pumpUntil([&] { return noGoal != PathSearching && !found.empty(); }));
+    // A request without a goal or without a start is answered, never searched.
+    std::vector<PathFinderResult> empty;
+    auto c = queue.submit(Coordinate(60, 60), nullptr,
+                          [&](PathFinderResult r, const Path*) { empty.push_back(r); });
+    auto d = queue.submit(std::vector<Coordinate>{}, std::make_shared<CountingGoal>(Coordinate(63, 60), 2),
+                          [&](PathFinderResult r, const Path*) { empty.push_back(r); });
+    ASSERT_TRUE(pumpUntil([&] { return noGoal != PathSearching && !found.empty() && empty.size() == 2; }));
+    EXPECT_EQ(empty, (std::vector<PathFinderResult>{PathNoGoal, PathNone}));
     EXPECT_EQ(noGoal, PathNoGoal);
     EXPECT_EQ(noGoalPath, nullptr);
     EXPECT_EQ(found, tilesOf(Path({60, 60}, {63, 60})));
