@@ -339,7 +339,8 @@ bool PathFinderQueueThreaded::runRequest(ThreadEntry& entry,
                                getPendingCount() > CongestionPending;
         {
             std::unique_lock<glimmerix::Mutex> mapLock(*m_mapMutex);
-            if (state.isCancelled()) {
+            // A shutdown does not wait for the running search.
+            if (state.isCancelled() || m_stop.load()) {
                 pathfinding::PathFinder::release(state);
                 result = PathCancelled;
                 break;

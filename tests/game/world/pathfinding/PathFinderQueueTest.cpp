@@ -288,9 +288,16 @@ TEST_F(QueueFixture, ACompletionMaySubmitAndTheQueueStopsOnClear)
                                                       logAs("second"));
                               });
     ASSERT_TRUE(pumpUntil([&] { return log.size() == 2; }));
+    // Clearing the map stops the worker at once, with a slow search running and one pending.
+    w.ring(90, 60, 1);
+    auto running = queue.submit(Coordinate(40, 60),
+                                std::make_shared<CountingGoal>(Coordinate(90, 60), 2, 200), logAs("never"));
+    ASSERT_TRUE(waitUntil([&] { return queue.getPendingCount() == 0; }));
     queue.holdWorker(true);
     queue.submit(Coordinate(60, 60), std::make_shared<CountingGoal>(Coordinate(62, 60), 2), logAs("never"));
+    const auto start = std::chrono::steady_clock::now();
     map.clear();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_FALSE(queue.isRunning());
     EXPECT_EQ(log.size(), 2u);
 }
