@@ -34,7 +34,7 @@ public:
         return FindPathTo::canStep(map, from, to, parent, cost);
     }
 
-    int delayMicros;
+    std::atomic<int> delayMicros;
     std::atomic<int> prepares{0};
     std::atomic<int> stepTests{0};
     int expansions = 0;
