@@ -2,7 +2,8 @@
 # Builds everything and runs the whole test suite. The suite runs inside Xvfb so that the tests
 # that draw have a display, and OpenAL Soft uses its null back end. Xvfb runs with -noreset: by
 # default it resets whenever its last client disconnects, and drops a test program that connects
-# during that reset.
+# during that reset. Before the suite, the path finder's tests run under ThreadSanitizer
+# (tools/tsan.sh, its own build in build-tsan/); the exit status fails when either run fails.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
@@ -10,5 +11,15 @@ cd "$(dirname "$0")"
 ./tools/build.sh
 export ALSOFT_DRIVERS=null
 JOBS=${TEST_JOBS:-$(nproc)}
-exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" \
-    ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --parallel "$JOBS" "$@"
+tsan_status=0
+./tools/tsan.sh || tsan_status=$?
+status=0
+xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" \
+    ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --parallel "$JOBS" "$@" || status=$?
+if [ "$tsan_status" -ne 0 ]; then
+    echo "test.sh: the ThreadSanitizer run failed (exit $tsan_status)" >&2
+fi
+if [ "$status" -ne 0 ]; then
+    exit "$status"
+fi
+exit "$tsan_status"

@@ -10,7 +10,7 @@ PACKAGES=(
     libpng-dev libjpeg-dev libtiff-dev zlib1g-dev
     libtinyxml2-dev libjsoncpp-dev libstb-dev
     libopenal-dev libopenal1 libcurl4-openssl-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev
     xvfb xauth libgl1-mesa-dri
 )
 

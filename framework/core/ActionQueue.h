@@ -3,15 +3,57 @@
 // owner runs later under that mutex.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace glimmerix {
 
-// Shared through std::shared_ptr (std::make_shared) and locked through std::unique_lock.
-class Mutex : public std::recursive_mutex {};
+// Shared through std::shared_ptr (std::make_shared) and locked through std::unique_lock. It knows
+// its owner, so code that must never run under it (joining a thread that waits for it) can check.
+class Mutex : public std::recursive_mutex {
+public:
+    void lock()
+    {
+        std::recursive_mutex::lock();
+        noteLocked();
+    }
+    bool try_lock()
+    {
+        if (!std::recursive_mutex::try_lock()) {
+            return false;
+        }
+        noteLocked();
+        return true;
+    }
+    void unlock()
+    {
+        if (--m_depth == 0) {
+            m_owner.store(std::thread::id(), std::memory_order_relaxed);
+        }
+        std::recursive_mutex::unlock();
+    }
+    // Only the owner ever stores its own id, so a thread sees its id here exactly while it holds
+    // the mutex.
+    bool isHeldByCurrentThread() const
+    {
+        return m_owner.load(std::memory_order_relaxed) == std::this_thread::get_id();
+    }
+
+private:
+    void noteLocked()
+    {
+        if (m_depth++ == 0) {
+            m_owner.store(std::this_thread::get_id(), std::memory_order_relaxed);
+        }
+    }
+
+    std::atomic<std::thread::id> m_owner{};
+    int m_depth = 0;
+};
 
 class ActionQueue {
 public:

@@ -54,6 +54,11 @@ bool Building::setState(int newState)
     if (newState == m_state) {
         return true;
     }
+    // The path finder's goals read the state on the worker thread.
+    std::unique_lock<glimmerix::Mutex> guard;
+    if (TileMap* map = getMap()) {
+        guard = map->lock();
+    }
     std::vector<BuildingListener*> listeners = m_listeners;
     for (BuildingListener* listener : listeners) {
         if (!listener->canChangeState(m_state, newState)) {
@@ -137,6 +142,10 @@ void Building::onObjectReleased(MapObject* other)
 void Building::demolish(const std::string& cause)
 {
     TileMap* map = getMap();
+    std::unique_lock<glimmerix::Mutex> guard;
+    if (map) {
+        guard = map->lock();
+    }
     const int x = getTileX();
     const int y = getTileY();
     setState(StateDestroyed);

@@ -8,11 +8,19 @@ namespace game::map {
 namespace {
 
 std::atomic<RandomSource> installedSource{nullptr};
+std::atomic<RandomSource> installedRawStep{nullptr};
 
 std::uint32_t fallbackSource()
 {
     static std::mt19937 generator(0);
     return static_cast<std::uint32_t>(generator());
+}
+
+std::uint32_t fallbackRawStep()
+{
+    static std::uint32_t state = 0;
+    state = state * 3039177861u + 1u;
+    return state;
 }
 
 } // namespace
@@ -26,6 +34,17 @@ std::uint32_t nextRandomUInt32()
 {
     RandomSource source = installedSource.load();
     return source ? source() : fallbackSource();
+}
+
+void setRandomRawStep(RandomSource rawStep)
+{
+    installedRawStep.store(rawStep);
+}
+
+std::uint32_t nextRandomRawStep()
+{
+    RandomSource rawStep = installedRawStep.load();
+    return rawStep ? rawStep() : fallbackRawStep();
 }
 
 } // namespace game::map

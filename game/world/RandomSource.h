@@ -13,4 +13,10 @@ void setRandomSource(RandomSource source);
 // The next 32-bit value of the installed source.
 std::uint32_t nextRandomUInt32();
 
+// One raw step of the generator behind the source (qvutil::Random::rawStep of the global
+// generator in the game): the new 32-bit state. Installed together with the source; without one
+// a fixed-seed generator of the same recurrence serves.
+void setRandomRawStep(RandomSource rawStep);
+std::uint32_t nextRandomRawStep();
+
 } // namespace game::map

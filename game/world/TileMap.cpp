@@ -7,6 +7,7 @@
 #include "game/world/BuildingsPerClassCache.h"
 #include "game/world/GroundType.h"
 #include "game/world/MapObject.h"
+#include "game/world/PathFinderQueueThreaded.h"
 #include "game/world/Unit.h"
 
 #include <algorithm>
@@ -69,8 +70,19 @@ void TileMap::buildGrid()
     }
 }
 
+PathFinderQueueThreaded* TileMap::getPathFinderQueue()
+{
+    if (!m_pathFinderQueue) {
+        m_pathFinderQueue = std::make_unique<PathFinderQueueThreaded>(*this);
+    }
+    return m_pathFinderQueue.get();
+}
+
 void TileMap::clear()
 {
+    if (m_pathFinderQueue) {
+        m_pathFinderQueue->shutdown();
+    }
     for (size_t i = m_objects.size(); i-- > 0;) {
         if (i < m_objects.size()) {
             notifyReleased(m_objects[i]);
@@ -283,6 +295,9 @@ bool TileMap::removeObject(MapObject* object)
     }
     if (streetsChanged) {
         updateStreetConnections(false);
+    }
+    if (m_pathFinderQueue) {
+        m_pathFinderQueue->onMapChanged();
     }
     return found;
 }

@@ -4,15 +4,18 @@
 // waiting for deletion. The map owns its objects, tiles and vertices; not its listeners, ground
 // or street types.
 //
-// Locking: placeBuilding, addObject, removeObject, buildStreet, removeStreet and the run of
-// deferred actions take the recursive map mutex (and call one another while holding it); the
-// path-finder worker holds it while it searches. The release queue, the list updates and the
-// counting, flood-fill and pattern operations take no lock: they run on the game thread.
+// Locking: placeBuilding, addObject, removeObject, buildStreet, removeStreet, clearPathCaches and
+// the run of deferred actions take the recursive map mutex (and call one another while holding
+// it); the path-finder worker holds it while it searches. The release queue, the list updates
+// and the counting, flood-fill and pattern operations take no lock of their own: the game runs
+// its per-frame and per-second work under one lock taken around it, so that nothing the worker
+// reads changes while it searches.
 #pragma once
 
 #include "framework/core/ActionQueue.h"
 #include "framework/core/ListenerSupport.h"
 #include "game/world/Coordinate.h"
+#include "game/world/PathCache.h"
 #include "game/world/Tile.h"
 #include "game/world/TileMapGround.h"
 #include "game/world/TileMapListener.h"
@@ -35,6 +38,7 @@ class AmbientObject;
 class Building;
 class BuildingsPerClassCache;
 class MapObject;
+class PathFinderQueueThreaded;
 class StreetType;
 class Unit;
 
@@ -58,7 +62,8 @@ public:
     TileMap(const TileMap&) = delete;
     TileMap& operator=(const TileMap&) = delete;
 
-    // Releases and deletes every object and frees the grids. The game calls it on tear-down.
+    // Stops the path finder, releases and deletes every object and frees the grids. The game
+    // calls it on tear-down, never with the map mutex held.
     void clear();
     bool isCleared() const { return m_cleared; }
 
@@ -91,6 +96,11 @@ public:
     glimmerix::ActionQueue& getDeferredActions() { return *m_deferred; }
     std::shared_ptr<glimmerix::Mutex> getMutex() const { return m_deferred->getMutex(); }
     std::unique_lock<glimmerix::Mutex> lock() const { return m_deferred->lock(); }
+    // The path-finder queue, created with its worker thread on first use.
+    PathFinderQueueThreaded* getPathFinderQueue();
+    PathFinderQueueThreaded* peekPathFinderQueue() const { return m_pathFinderQueue.get(); }
+    // Recently found paths; read and changed under the map mutex.
+    PathCache& getPathCache() { return m_pathCache; }
     // Set by every addObject; the draw order of the view reads and clears it.
     bool objectsAdded = false;
 
@@ -154,6 +164,8 @@ private:
     std::int32_t m_originX = 0;
     std::int32_t m_originY = 0;
     GameInstance* m_game = nullptr;
+    std::unique_ptr<PathFinderQueueThreaded> m_pathFinderQueue;
+    PathCache m_pathCache;
     std::vector<MapObject*> m_objects;
     std::vector<MapObject*> m_releaseQueue;
     std::vector<MapObject*> m_frameList;

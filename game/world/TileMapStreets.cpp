@@ -5,6 +5,7 @@
 #include "game/world/BuildingClass.h"
 #include "game/world/GroundType.h"
 #include "game/world/TileMap.h"
+#include "game/world/Unit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,7 +118,14 @@ void TileMap::updateStreetConnections(bool reannounce)
     }
 }
 
-void TileMap::clearPathCaches() {}
+void TileMap::clearPathCaches()
+{
+    auto guard = lock();
+    for (Unit* unit : m_units) {
+        unit->getRememberedPath().clear();
+    }
+    m_pathCache.clear();
+}
 
 namespace {
 

@@ -9,8 +9,7 @@ Random globalRandom(static_cast<uint32_t>(static_cast<uint64_t>(std::time(nullpt
 
 uint32_t Random::step()
 {
-    m_state = m_state * 3039177861u + 1u;
-    return m_state >> 30;
+    return rawStep() >> 30;
 }
 
 uint32_t Random::nextUInt32()

@@ -22,6 +22,12 @@ public:
     float nextFloat();
     // An int between the two bounds, both included, in either order.
     int nextInt(int a, int b);
+    // One raw step: the state s becomes s * 3039177861 + 1 (mod 2^32); returns the new state.
+    uint32_t rawStep()
+    {
+        m_state = m_state * 3039177861u + 1u;
+        return m_state;
+    }
 
 private:
     uint32_t step();

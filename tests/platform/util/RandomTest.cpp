@@ -37,6 +37,21 @@ TEST(Random, PacksTheTopTwoBitsOfSixteenSteps)
     EXPECT_EQ(s, 3039177862u);
 }
 
+TEST(Random, RawStepReturnsTheNewStateAndSharesTheSequence)
+{
+    Random random(5);
+    uint32_t state = 5;
+    referenceStep(state);
+    EXPECT_EQ(random.rawStep(), state);
+    // 1 - s * 1255789435 is the same step.
+    EXPECT_EQ(random.rawStep(), static_cast<uint32_t>(1u - state * 1255789435u));
+    Random mixed(5);
+    mixed.rawStep();
+    mixed.rawStep();
+    Random plain(random.getState());
+    EXPECT_EQ(mixed.nextUInt32(), plain.nextUInt32());
+}
+
 TEST(Random, NextIntBoundsInEitherOrder)
 {
     Random a(7);

@@ -1,0 +1,312 @@
+// Path searches on a 256 x 256 grass map with 30 % of the play area blocked by rocks (fixed
+// seeds): 200 start and goal pairs at least 100 tiles apart, FindPathTo with diagonals. The same
+// pairs run through the synchronous search, through the threaded queue (slices, locks and
+// pauses) and through Boost.Graph's astar_search on a graph of the same walkable tiles with the
+// same step costs and the same Manhattan heuristic. The last benchmark reports the ratios and
+// the mean path costs.
+#include "game/instance/GameInstance.h"
+#include "game/world/Building.h"
+#include "game/world/BuildingClass.h"
+#include "game/world/FindPathTo.h"
+#include "game/world/PathFinderQueueThreaded.h"
+#include "game/world/TileMap.h"
+#include "game/world/pathfinding/PathFinder.h"
+
+#include <benchmark/benchmark.h>
+#include <boost/graph/adjacency_list.hpp>
+#include <boost/graph/astar_search.hpp>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+using namespace game::map;
+
+namespace {
+
+constexpr int Size = 256;
+constexpr int Pairs = 200;
+constexpr int MinDistance = 100;
+constexpr int Flags =
+    PathFlags::Diagonal | PathFlags::UseStreets | PathFlags::NoCacheLookup | PathFlags::NoCacheStore;
+
+class RockClass : public BuildingClass {
+public:
+    RockClass() : BuildingClass("rock", 1, 1, 0) {}
+};
+
+float pathCost(const TileMap& map, const Path& path)
+{
+    float total = 0.0f;
+    for (int i = 1; i < path.size(); ++i) {
+        const Coordinate a = path.tileAt(i - 1);
+        const Coordinate b = path.tileAt(i);
+        float cost = 0.0f;
+        map.getStepCost(a.x, a.y, b.x, b.y, i == path.size() - 1, Flags, &cost);
+        total += cost;
+    }
+    return total;
+}
+
+struct World {
+    World()
+    {
+        auto owned = std::make_unique<TileMap>(Size, Size, game.getMutex());
+        owned->resetGroundArea(Size, Size);
+        game.setMap(std::move(owned));
+        map = game.getMap();
+        std::mt19937 blockRandom(1);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        for (int x = 0; x < Size; ++x) {
+            for (int y = 0; y < Size; ++y) {
+                if (map->isInPlayArea(x, y) && unit(blockRandom) < 0.3f) {
+                    Building* rock = rocks.createBuilding(&game);
+                    if (!map->placeBuilding(x, y, rock)) {
+                        delete rock;
+                    }
+                }
+            }
+        }
+        pathfinding::PathFinder finder(*map);
+        std::mt19937 pairRandom(2);
+        std::uniform_int_distribution<int> coordinate(0, Size - 1);
+        auto free = [&](const Coordinate& c) {
+            return map->isInPlayArea(c.x, c.y) && !map->getTile(c.x, c.y)->building;
+        };
+        while (static_cast<int>(pairs.size()) < Pairs) {
+            const Coordinate a(coordinate(pairRandom), coordinate(pairRandom));
+            const Coordinate b(coordinate(pairRandom), coordinate(pairRandom));
+            if (!free(a) || !free(b) || std::abs(a.x - b.x) + std::abs(a.y - b.y) < MinDistance) {
+                continue;
+            }
+            FindPathTo goal(b, Flags);
+            if (finder.findPath(a, goal, nullptr) == PathFound) {
+                pairs.emplace_back(a, b);
+            }
+        }
+    }
+
+    game::GameInstance game;
+    TileMap* map = nullptr;
+    RockClass rocks;
+    std::vector<std::pair<Coordinate, Coordinate>> pairs;
+};
+
+World& world()
+{
+    static World instance;
+    return instance;
+}
+
+struct Figures {
+    double rate = 0.0;
+    double meanCost = 0.0;
+};
+Figures syncFigures;
+Figures threadedFigures;
+Figures boostFigures;
+
+void BM_PathFinderSync(benchmark::State& state)
+{
+    World& w = world();
+    pathfinding::PathFinder finder(*w.map);
+    double seconds = 0.0;
+    std::uint64_t expansions = 0;
+    double costs = 0.0;
+    for (auto _ : state) {
+        costs = 0.0;
+        const std::uint64_t before = finder.getExpansions();
+        std::vector<Path> paths(w.pairs.size());
+        const auto start = std::chrono::steady_clock::now();
+        for (size_t i = 0; i < w.pairs.size(); ++i) {
+            FindPathTo goal(w.pairs[i].second, Flags);
+            finder.findPath(w.pairs[i].first, goal, &paths[i]);
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        expansions += finder.getExpansions() - before;
+        for (const Path& path : paths) {
+            costs += pathCost(*w.map, path);
+        }
+    }
+    syncFigures = {static_cast<double>(expansions) / seconds, costs / Pairs};
+    state.counters["expansions_per_s"] = syncFigures.rate;
+    state.counters["mean_cost"] = syncFigures.meanCost;
+}
+BENCHMARK(BM_PathFinderSync)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PathFinderThreaded(benchmark::State& state)
+{
+    World& w = world();
+    PathFinderQueueThreaded& queue = *w.map->getPathFinderQueue();
+    double seconds = 0.0;
+    std::uint64_t expansions = 0;
+    double costs = 0.0;
+    for (auto _ : state) {
+        costs = 0.0;
+        int answered = 0;
+        const std::uint64_t before = queue.getExpansions();
+        const auto start = std::chrono::steady_clock::now();
+        // At most 20 requests in flight, so that no search is cut for congestion and the paths
+        // compare with the synchronous ones.
+        std::vector<PathFinderRequestHandle> handles;
+        size_t next = 0;
+        auto submitMore = [&] {
+            while (next < w.pairs.size() && static_cast<int>(next) - answered < 20) {
+                const auto& [a, b] = w.pairs[next++];
+                handles.push_back(queue.submit(a, std::make_shared<FindPathTo>(b, Flags),
+                                               [&](PathFinderResult, const Path* path) {
+                                                   ++answered;
+                                                   if (path) {
+                                                       costs += pathCost(*w.map, *path);
+                                                   }
+                                               }));
+            }
+        };
+        submitMore();
+        while (answered < Pairs) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            auto guard = w.map->lock();
+            queue.deliverResults();
+            submitMore();
+        }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        expansions += queue.getExpansions() - before;
+    }
+    threadedFigures = {static_cast<double>(expansions) / seconds, costs / Pairs};
+    state.counters["expansions_per_s"] = threadedFigures.rate;
+    state.counters["mean_cost"] = threadedFigures.meanCost;
+}
+BENCHMARK(BM_PathFinderThreaded)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// ----- Boost.Graph on the same tiles -----
+
+using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS, boost::no_property,
+                                    boost::property<boost::edge_weight_t, float>>;
+using Vertex = boost::graph_traits<Graph>::vertex_descriptor;
+
+struct FoundGoal {};
+
+class Manhattan : public boost::astar_heuristic<Graph, float> {
+public:
+    explicit Manhattan(Vertex goal) : m_goal(goal) {}
+    float operator()(Vertex v) const
+    {
+        const int dx = static_cast<int>(v % Size) - static_cast<int>(m_goal % Size);
+        const int dy = static_cast<int>(v / Size) - static_cast<int>(m_goal / Size);
+        return static_cast<float>(std::abs(dx) + std::abs(dy));
+    }
+
+private:
+    Vertex m_goal;
+};
+
+class GoalVisitor : public boost::default_astar_visitor {
+public:
+    GoalVisitor(Vertex goal, std::uint64_t* examined) : m_goal(goal), m_examined(examined) {}
+    void examine_vertex(Vertex v, const Graph&)
+    {
+        ++*m_examined;
+        if (v == m_goal) {
+            throw FoundGoal();
+        }
+    }
+
+private:
+    Vertex m_goal;
+    std::uint64_t* m_examined;
+};
+
+Graph buildGraph(const TileMap& map)
+{
+    Graph graph(static_cast<size_t>(Size) * Size);
+    for (int y = 0; y < Size; ++y) {
+        for (int x = 0; x < Size; ++x) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                for (int dy = -1; dy <= 1; ++dy) {
+                    float cost = 0.0f;
+                    if ((dx || dy) && map.getStepCost(x, y, x + dx, y + dy, false, Flags, &cost)) {
+                        boost::add_edge(static_cast<Vertex>(y * Size + x),
+                                        static_cast<Vertex>((y + dy) * Size + x + dx), cost, graph);
+                    }
+                }
+            }
+        }
+    }
+    return graph;
+}
+
+void BM_BoostAstar(benchmark::State& state)
+{
+    World& w = world();
+    static Graph graph = buildGraph(*w.map);
+    const size_t n = boost::num_vertices(graph);
+    std::vector<Vertex> predecessors(n);
+    std::vector<float> distances(n);
+    std::vector<float> ranks(n);
+    std::vector<boost::default_color_type> colors(n);
+    double seconds = 0.0;
+    std::uint64_t examined = 0;
+    double costs = 0.0;
+    auto reset = [&](Vertex from) {
+        std::fill(distances.begin(), distances.end(), std::numeric_limits<float>::max());
+        std::fill(ranks.begin(), ranks.end(), std::numeric_limits<float>::max());
+        std::fill(colors.begin(), colors.end(), boost::white_color);
+        for (size_t i = 0; i < n; ++i) {
+            predecessors[i] = i;
+        }
+        distances[from] = 0.0f;
+    };
+    for (auto _ : state) {
+        costs = 0.0;
+        for (const auto& [a, b] : w.pairs) {
+            const Vertex from = static_cast<Vertex>(a.y * Size + a.x);
+            const Vertex to = static_cast<Vertex>(b.y * Size + b.x);
+            reset(from);
+            const auto start = std::chrono::steady_clock::now();
+            try {
+                boost::astar_search_no_init(
+                    graph, from, Manhattan(to),
+                    boost::visitor(GoalVisitor(to, &examined))
+                        .predecessor_map(boost::make_iterator_property_map(
+                            predecessors.begin(), boost::get(boost::vertex_index, graph)))
+                        .distance_map(boost::make_iterator_property_map(
+                            distances.begin(), boost::get(boost::vertex_index, graph)))
+                        .rank_map(boost::make_iterator_property_map(ranks.begin(),
+                                                                    boost::get(boost::vertex_index, graph)))
+                        .color_map(boost::make_iterator_property_map(colors.begin(),
+                                                                     boost::get(boost::vertex_index, graph)))
+                        .distance_compare(std::less<float>())
+                        .distance_combine(std::plus<float>())
+                        .distance_inf(std::numeric_limits<float>::max())
+                        .distance_zero(0.0f));
+            } catch (const FoundGoal&) {
+            }
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            costs += distances[to];
+        }
+    }
+    boostFigures = {static_cast<double>(examined) / seconds, costs / Pairs};
+    state.counters["expansions_per_s"] = boostFigures.rate;
+    state.counters["mean_cost"] = boostFigures.meanCost;
+}
+BENCHMARK(BM_BoostAstar)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Summary(benchmark::State& state)
+{
+    for (auto _ : state) {
+    }
+    state.counters["sync_per_boost"] = boostFigures.rate > 0 ? syncFigures.rate / boostFigures.rate : 0.0;
+    state.counters["threaded_per_sync"] =
+        syncFigures.rate > 0 ? threadedFigures.rate / syncFigures.rate : 0.0;
+    state.counters["cost_diff_pct"] =
+        boostFigures.meanCost > 0
+            ? 100.0 * (syncFigures.meanCost - boostFigures.meanCost) / boostFigures.meanCost
+            : 0.0;
+}
+BENCHMARK(BM_Summary)->Iterations(1);
+
+} // namespace

@@ -1,0 +1,101 @@
+#include "game/world/FindBuilding.h"
+
+#include "game/world/Building.h"
+#include "game/world/BuildingClass.h"
+#include "game/world/Tile.h"
+
+#include <algorithm>
+
+namespace game::map {
+
+namespace {
+
+bool footprintContains(const Building* building, const Tile* tile)
+{
+    const int x = building->getTileX();
+    const int y = building->getTileY();
+    return tile->x >= x && tile->x < x + building->getWidth() && tile->y >= y &&
+           tile->y < y + building->getHeight();
+}
+
+// The answer for a goal tile of the building: refused unless the task may visit it; otherwise
+// the building's footprint with the building as target.
+int answerFor(const PathFinderCallback& goal, Building* building, pathfinding::GoalArea* area)
+{
+    if (!goal.taskCanVisit(building)) {
+        return GoalAnswer::Refused;
+    }
+    if (area) {
+        area->x = building->getTileX();
+        area->y = building->getTileY();
+        area->w = building->getWidth();
+        area->h = building->getHeight();
+        area->target = building;
+    }
+    return GoalAnswer::Goal;
+}
+
+std::string tileText(const Building* building)
+{
+    return "[" + std::to_string(building->getTileX()) + "," + std::to_string(building->getTileY()) + "]";
+}
+
+} // namespace
+
+int FindBuilding::evaluate(const Tile* tile, pathfinding::GoalArea* area)
+{
+    for (Building* candidate : m_candidates) {
+        // The occupant is compared first: a candidate on the tile is known to be alive.
+        if (candidate && (tile->building == candidate || footprintContains(candidate, tile))) {
+            return answerFor(*this, candidate, area);
+        }
+    }
+    return GoalAnswer::NotGoal;
+}
+
+std::string FindBuilding::getDebugText() const
+{
+    std::string text = "FindBuilding ";
+    for (size_t i = 0; i < m_candidates.size(); ++i) {
+        text += (i ? ", " : "") + (m_candidates[i] ? tileText(m_candidates[i]) : std::string("-"));
+    }
+    return text;
+}
+
+int FindBuildingByClass::evaluate(const Tile* tile, pathfinding::GoalArea* area)
+{
+    Building* building = tile->building;
+    if (!building || !m_class || !building->getBuildingClass()->isA(m_class)) {
+        return GoalAnswer::NotGoal;
+    }
+    return answerFor(*this, building, area);
+}
+
+std::string FindBuildingByClass::getDebugText() const
+{
+    return "FindBuildingByClass " + (m_class ? m_class->getId() : std::string());
+}
+
+int FindBuildingByTypeId::evaluate(const Tile* tile, pathfinding::GoalArea* area)
+{
+    Building* building = tile->building;
+    if (!building) {
+        return GoalAnswer::NotGoal;
+    }
+    const std::string& id = building->getBuildingClass()->getId();
+    if (std::find(m_typeIds.begin(), m_typeIds.end(), id) == m_typeIds.end()) {
+        return GoalAnswer::NotGoal;
+    }
+    return answerFor(*this, building, area);
+}
+
+std::string FindBuildingByTypeId::getDebugText() const
+{
+    std::string text = "FindBuildingByTypeId ";
+    for (size_t i = 0; i < m_typeIds.size(); ++i) {
+        text += (i ? ", " : "") + m_typeIds[i];
+    }
+    return text;
+}
+
+} // namespace game::map

@@ -1,0 +1,59 @@
+// Goals that reach a building: one of a list of candidates, any building of a class, or any
+// building whose class has one of a list of type ids. The area of a goal tile is the building's
+// footprint and the target is the building; the goal's task must be allowed to visit it.
+#pragma once
+
+#include "game/world/PathFinderCallback.h"
+
+#include <string>
+#include <vector>
+
+namespace game::map {
+
+class Building;
+class BuildingClass;
+
+class FindBuilding : public PathFinderCallback {
+public:
+    FindBuilding(std::vector<Building*> candidates, int pathFlags)
+        : PathFinderCallback(pathFlags), m_candidates(std::move(candidates))
+    {
+    }
+
+    int evaluate(const Tile* tile, pathfinding::GoalArea* area) override;
+    std::string getDebugText() const override;
+    const std::vector<Building*>& getCandidates() const { return m_candidates; }
+
+private:
+    std::vector<Building*> m_candidates;
+};
+
+class FindBuildingByClass : public PathFinderCallback {
+public:
+    FindBuildingByClass(const BuildingClass* buildingClass, int pathFlags)
+        : PathFinderCallback(pathFlags), m_class(buildingClass)
+    {
+    }
+
+    int evaluate(const Tile* tile, pathfinding::GoalArea* area) override;
+    std::string getDebugText() const override;
+
+private:
+    const BuildingClass* m_class;
+};
+
+class FindBuildingByTypeId : public PathFinderCallback {
+public:
+    FindBuildingByTypeId(std::vector<std::string> typeIds, int pathFlags)
+        : PathFinderCallback(pathFlags), m_typeIds(std::move(typeIds))
+    {
+    }
+
+    int evaluate(const Tile* tile, pathfinding::GoalArea* area) override;
+    std::string getDebugText() const override;
+
+private:
+    std::vector<std::string> m_typeIds;
+};
+
+} // namespace game::map

@@ -1,0 +1,369 @@
+#include "game/world/PathFinderQueueThreaded.h"
+
+#include "game/world/TileMap.h"
+#include "game/world/pathfinding/PathFinder.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/prctl.h>
+
+namespace game::map {
+
+// ----- handles -----
+
+PathFinderRequestHandle::PathFinderRequestHandle(PathFinderRequestHandle&& other) noexcept
+    : m_queue(other.m_queue), m_request(std::move(other.m_request))
+{
+    other.m_queue = nullptr;
+    other.m_request.reset();
+}
+
+void PathFinderRequestHandle::cancelIfDifferent(const std::shared_ptr<PathFinderRequest>& next)
+{
+    if (m_queue && m_request && m_request != next) {
+        m_queue->cancel(m_request);
+    }
+}
+
+PathFinderRequestHandle& PathFinderRequestHandle::operator=(const PathFinderRequestHandle& other)
+{
+    if (this != &other) {
+        cancelIfDifferent(other.m_request);
+        m_queue = other.m_queue;
+        m_request = other.m_request;
+    }
+    return *this;
+}
+
+PathFinderRequestHandle& PathFinderRequestHandle::operator=(PathFinderRequestHandle&& other) noexcept
+{
+    if (this != &other) {
+        cancelIfDifferent(other.m_request);
+        m_queue = other.m_queue;
+        m_request = std::move(other.m_request);
+        other.m_queue = nullptr;
+        other.m_request.reset();
+    }
+    return *this;
+}
+
+void PathFinderRequestHandle::reset()
+{
+    if (m_queue && m_request) {
+        m_queue->cancel(m_request);
+    }
+    m_queue = nullptr;
+    m_request.reset();
+}
+
+// ----- queue -----
+
+PathFinderQueueThreaded::PathFinderQueueThreaded(TileMap& map) : m_map(map), m_mapMutex(map.getMutex())
+{
+    auto entry = std::make_shared<ThreadEntry>();
+    entry->finder = std::make_shared<pathfinding::PathFinder>(map);
+    ThreadEntry* raw = entry.get();
+    m_threads.push_back(entry);
+    entry->thread = std::make_shared<std::thread>([this, raw] { workerLoop(*raw); });
+}
+
+PathFinderQueueThreaded::~PathFinderQueueThreaded()
+{
+    if (!m_threads.empty()) {
+        shutdown();
+    }
+}
+
+int PathFinderQueueThreaded::priorityOf(int priorityClass)
+{
+    switch (priorityClass) {
+    case 0:
+        return 100;
+    case 1:
+        return 20;
+    case 3:
+        return -10;
+    default:
+        return 0;
+    }
+}
+
+template <typename Call> void PathFinderQueueThreaded::tellListeners(Call call)
+{
+    const std::vector<PathFinderQueueListener*> listeners = m_listeners;
+    for (PathFinderQueueListener* listener : listeners) {
+        call(listener);
+    }
+}
+
+PathFinderRequestHandle PathFinderQueueThreaded::submit(const std::vector<Coordinate>& starts,
+                                                        std::shared_ptr<PathFinderCallback> goal,
+                                                        PathFinderCompletion completion)
+{
+    const int priority = priorityOf(goal ? goal->priorityClass : 2);
+    auto request = std::make_shared<PathFinderRequest>(std::move(goal), starts, std::move(completion));
+    if (!request->goal || starts.empty()) {
+        // Nothing to search for: answered at the next delivery.
+        finish(request, request->goal ? PathNone : PathNoGoal, nullptr);
+    } else {
+        std::lock_guard<std::mutex> lock(m_pendingMutex);
+        m_pending.push_back({request, priority});
+        m_wake.notify_one();
+    }
+    tellListeners([&](PathFinderQueueListener* l) { l->onRequestAdded(request.get()); });
+    return PathFinderRequestHandle(this, request);
+}
+
+PathFinderRequestHandle PathFinderQueueThreaded::submit(const Coordinate& start,
+                                                        std::shared_ptr<PathFinderCallback> goal,
+                                                        PathFinderCompletion completion)
+{
+    return submit(std::vector<Coordinate>{start}, std::move(goal), std::move(completion));
+}
+
+int PathFinderQueueThreaded::getPendingCount()
+{
+    std::lock_guard<std::mutex> lock(m_pendingMutex);
+    return static_cast<int>(m_pending.size());
+}
+
+bool PathFinderQueueThreaded::cancel(const std::shared_ptr<PathFinderRequest>& request)
+{
+    if (!request) {
+        return false;
+    }
+    // Under the map mutex the worker is between slices: once the state is set it never
+    // evaluates this request's goal again.
+    std::unique_lock<glimmerix::Mutex> mapLock(*m_mapMutex);
+    bool wasPending = false;
+    {
+        std::lock_guard<std::mutex> lock(m_pendingMutex);
+        auto it = std::find_if(m_pending.begin(), m_pending.end(),
+                               [&](const PendingEntry& e) { return e.request == request; });
+        if (it != m_pending.end()) {
+            m_pending.erase(it);
+            wasPending = true;
+        }
+    }
+    if (request->state.load() != PathFinderRequest::Cancelled) {
+        request->state.store(PathFinderRequest::Cancelled);
+        tellListeners([&](PathFinderQueueListener* l) { l->onRequestDropped(request.get()); });
+    }
+    return wasPending;
+}
+
+void PathFinderQueueThreaded::cancelAll()
+{
+    std::vector<PendingEntry> dropped;
+    {
+        std::lock_guard<std::mutex> lock(m_pendingMutex);
+        dropped.swap(m_pending);
+    }
+    for (const PendingEntry& entry : dropped) {
+        tellListeners([&](PathFinderQueueListener* l) { l->onRequestDropped(entry.request.get()); });
+    }
+}
+
+void PathFinderQueueThreaded::shutdown()
+{
+    if (m_mapMutex->isHeldByCurrentThread()) {
+        // The worker may be waiting for the map mutex: joining it here would never return.
+        std::fprintf(stderr, "PathFinderQueueThreaded::shutdown called with the map mutex held\n");
+        std::abort();
+    }
+    cancelAll();
+    {
+        std::lock_guard<std::mutex> lock(m_pendingMutex);
+        m_stop.store(true);
+        m_wake.notify_all();
+    }
+    for (const auto& entry : m_threads) {
+        if (entry->thread && entry->thread->joinable()) {
+            entry->thread->join();
+        }
+    }
+    m_threads.clear();
+}
+
+void PathFinderQueueThreaded::holdWorker(bool held)
+{
+    std::lock_guard<std::mutex> lock(m_pendingMutex);
+    m_allowedTakes = held ? 0 : -1;
+    m_wake.notify_all();
+}
+
+void PathFinderQueueThreaded::allowTakes(int count)
+{
+    std::lock_guard<std::mutex> lock(m_pendingMutex);
+    if (m_allowedTakes >= 0) {
+        m_allowedTakes += count;
+    }
+    m_wake.notify_all();
+}
+
+std::uint64_t PathFinderQueueThreaded::getExpansions() const
+{
+    std::uint64_t total = 0;
+    for (const auto& entry : m_threads) {
+        total += entry->finder->getExpansions();
+    }
+    return total;
+}
+
+void PathFinderQueueThreaded::onMapChanged()
+{
+    for (const auto& entry : m_threads) {
+        entry->mapChanged.store(true);
+    }
+}
+
+void PathFinderQueueThreaded::deliverResults()
+{
+    std::vector<PendingEntry> dropped;
+    {
+        std::lock_guard<std::mutex> lock(m_pendingMutex);
+        auto cancelled = [](const PendingEntry& e) {
+            return e.request->state.load() == PathFinderRequest::Cancelled;
+        };
+        std::copy_if(m_pending.begin(), m_pending.end(), std::back_inserter(dropped), cancelled);
+        m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(), cancelled), m_pending.end());
+    }
+    for (const PendingEntry& entry : dropped) {
+        tellListeners([&](PathFinderQueueListener* l) { l->onRequestDropped(entry.request.get()); });
+    }
+
+    // The completions run while finishedMutex is held: the worker waits with its next result
+    // until the delivery is over, and a completion may submit or cancel requests.
+    std::lock_guard<std::mutex> lock(m_finishedMutex);
+    std::vector<FinishedEntry> finished;
+    finished.swap(m_finished);
+    for (FinishedEntry& entry : finished) {
+        PathFinderRequest* request = entry.request.get();
+        if (request->state.load() == PathFinderRequest::Cancelled) {
+            tellListeners([&](PathFinderQueueListener* l) { l->onRequestDropped(request); });
+            continue;
+        }
+        const Path* path = (entry.result == PathFound || entry.result == PathPartial) && entry.path
+                               ? entry.path.get()
+                               : nullptr;
+        tellListeners([&](PathFinderQueueListener* l) { l->onRequestFinished(request, entry.result, path); });
+        if (request->completion) {
+            request->completion(entry.result, path);
+        }
+    }
+}
+
+void PathFinderQueueThreaded::finish(const std::shared_ptr<PathFinderRequest>& request,
+                                     PathFinderResult result, std::unique_ptr<Path> path)
+{
+    std::lock_guard<std::mutex> lock(m_finishedMutex);
+    std::int32_t waiting = PathFinderRequest::Waiting;
+    request->state.compare_exchange_strong(waiting, PathFinderRequest::Finished);
+    if (result != PathFound && result != PathPartial) {
+        path.reset();
+    }
+    m_finished.push_back({request, result, std::move(path)});
+}
+
+void PathFinderQueueThreaded::workerLoop(ThreadEntry& entry)
+{
+    // A 1 µs pause between slices would otherwise last the default timer slack of 50 µs.
+    prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
+    for (;;) {
+        std::shared_ptr<PathFinderRequest> request;
+        {
+            std::unique_lock<std::mutex> lock(m_pendingMutex);
+            m_wake.wait(lock, [&] { return m_stop.load() || (!m_pending.empty() && m_allowedTakes != 0); });
+            if (m_stop.load()) {
+                return;
+            }
+            if (m_allowedTakes > 0) {
+                --m_allowedTakes;
+            }
+            std::stable_sort(
+                m_pending.begin(), m_pending.end(),
+                [](const PendingEntry& a, const PendingEntry& b) { return a.priority > b.priority; });
+            request = m_pending.front().request;
+            m_pending.erase(m_pending.begin());
+            for (PendingEntry& waiting : m_pending) {
+                ++waiting.priority;
+            }
+            m_taken.fetch_add(1);
+        }
+        if (!runRequest(entry, request)) {
+            std::lock_guard<std::mutex> lock(m_pendingMutex);
+            std::int32_t highest = 0;
+            for (const PendingEntry& waiting : m_pending) {
+                highest = std::max(highest, waiting.priority);
+            }
+            m_pending.push_back({request, highest});
+        }
+    }
+}
+
+bool PathFinderQueueThreaded::runRequest(ThreadEntry& entry,
+                                         const std::shared_ptr<PathFinderRequest>& request)
+{
+    pathfinding::PathFinder& finder = *entry.finder;
+    PathFinderCallback& goal = *request->goal;
+    pathfinding::SearchState state(&goal, request->starts, &request->state);
+    auto path = std::make_unique<Path>();
+    PathFinderResult result = PathSearching;
+    {
+        std::unique_lock<glimmerix::Mutex> mapLock(*m_mapMutex);
+        entry.mapChanged.store(false);
+        if (state.isCancelled()) {
+            result = PathCancelled;
+        } else {
+            result = finder.collectAreas(state);
+            if (result == PathSearching) {
+                finder.prepareAreas(state);
+                if (state.isCancelled()) {
+                    result = PathCancelled;
+                } else if (finder.lookIntoCache(state, path.get())) {
+                    result = PathFound;
+                } else {
+                    finder.start(state);
+                }
+            }
+        }
+    }
+    while (result == PathSearching) {
+        if (entry.mapChanged.load()) {
+            pathfinding::PathFinder::release(state);
+            return false;
+        }
+        const bool congested = goal.priorityClass != 1 && state.stepCount >= CongestionSteps &&
+                               getPendingCount() > CongestionPending;
+        {
+            std::unique_lock<glimmerix::Mutex> mapLock(*m_mapMutex);
+            // A shutdown does not wait for the running search.
+            if (state.isCancelled() || m_stop.load()) {
+                pathfinding::PathFinder::release(state);
+                result = PathCancelled;
+                break;
+            }
+            if (entry.mapChanged.load()) {
+                pathfinding::PathFinder::release(state);
+                return false;
+            }
+            if (congested) {
+                result = finder.fail(state, path.get());
+                break;
+            }
+            for (int i = 0; i < StepsPerSlice && result == PathSearching; ++i) {
+                result = finder.step(state, path.get());
+            }
+        }
+        if (result == PathSearching) {
+            std::this_thread::sleep_for(std::chrono::microseconds(1));
+            std::this_thread::yield();
+        }
+    }
+    finish(request, result, std::move(path));
+    return true;
+}
+
+} // namespace game::map

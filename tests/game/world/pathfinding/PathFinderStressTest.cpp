@@ -1,0 +1,197 @@
+// The game thread changes the map under the map mutex, frame after frame, while the worker
+// searches with goals that read what it changes: buildings placed and demolished, streets laid
+// and removed, building durability and states, the task and its unit's remembered path; handles
+// are reset and their tasks deleted at once. Run under ThreadSanitizer by tools/tsan.sh.
+#include "PathFixtures.h"
+
+#include "game/world/GroundType.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <random>
+
+using namespace pathtest;
+
+namespace {
+
+// A task whose visiting rule reads the building's state and durability and its unit's path.
+class StressTask : public UnitTask {
+public:
+    bool canVisit(const Building* building) const override
+    {
+        if (!UnitTask::canVisit(building) || building->getState() == Building::StateDisabled) {
+            return false;
+        }
+        return getUnit() == nullptr || getUnit()->getRememberedPath().size() < 1000;
+    }
+};
+
+struct Live {
+    std::unique_ptr<StressTask> task;
+    PathFinderRequestHandle handle;
+    Building* candidate = nullptr;
+    bool done = false;
+};
+
+} // namespace
+
+TEST(PathFinderStress, GameThreadChangesTheMapWhileTheWorkerSearches)
+{
+    PathWorld w(64);
+    TileMap& map = w.map;
+    TestClass house("house", 2, 2);
+    house.setDecayRate(0.5f);
+    const StreetType* dirt = StreetType::getBuiltIn('g');
+    auto* unit = new TestUnit();
+    map.addObject(unit);
+    PathFinderQueueThreaded& queue = *map.getPathFinderQueue();
+
+    std::mt19937 random(7);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    std::map<int, Live> live;
+    int nextId = 0;
+    int completions = 0;
+    int submitted = 0;
+    std::vector<Building*> houses;
+
+    auto cancel = [&](int id) {
+        auto it = live.find(id);
+        if (it != live.end()) {
+            it->second.handle.reset();
+            live.erase(it); // deletes the task while the worker may hold the request
+        }
+    };
+
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    int frames = 0;
+    while (std::chrono::steady_clock::now() < end || frames < 50) {
+        ++frames;
+        {
+            // One frame of the game: everything under the map mutex.
+            auto guard = map.lock();
+            queue.deliverResults();
+            for (auto it = live.begin(); it != live.end();) {
+                it = it->second.done ? live.erase(it) : std::next(it);
+            }
+            for (int n = pick(1, 4); n > 0; --n) {
+                const int id = nextId++;
+                Live& request = live[id];
+                request.task = std::make_unique<StressTask>();
+                request.task->setUnit(pick(0, 1) ? unit : nullptr);
+                std::shared_ptr<PathFinderCallback> goal;
+                const int kind = pick(0, 2);
+                if (kind == 0 && !houses.empty()) {
+                    request.candidate =
+                        houses[static_cast<size_t>(pick(0, static_cast<int>(houses.size()) - 1))];
+                    goal = std::make_shared<FindBuilding>(std::vector<Building*>{request.candidate},
+                                                          PathFlags::Default);
+                } else if (kind == 1) {
+                    goal = std::make_shared<FindBuildingByClass>(&house, PathFlags::Default);
+                } else {
+                    goal = std::make_shared<FindPathTo>(Coordinate(pick(15, 48), pick(15, 48)),
+                                                        PathFlags::Default);
+                }
+                goal->task = request.task.get();
+                goal->priorityClass = pick(0, 3);
+                request.handle = queue.submit(Coordinate(pick(15, 48), pick(15, 48)), goal,
+                                              [&, id](PathFinderResult result, const Path* path) {
+                                                  ++completions;
+                                                  if (path && !path->empty() && pick(0, 3) == 0) {
+                                                      unit->getRememberedPath() = *path;
+                                                  }
+                                                  live[id].done = true;
+                                              });
+                ++submitted;
+            }
+            // Reset some handles and delete their tasks at once.
+            for (int n = pick(0, 2); n > 0 && !live.empty(); --n) {
+                auto it = live.begin();
+                std::advance(it, pick(0, static_cast<int>(live.size()) - 1));
+                cancel(it->first);
+            }
+            switch (pick(0, 5)) {
+            case 0: {
+                Building* building = w.place(house, pick(15, 47), pick(15, 47));
+                if (building) {
+                    houses.push_back(building);
+                }
+                break;
+            }
+            case 1:
+                if (!houses.empty()) {
+                    const size_t index = static_cast<size_t>(pick(0, static_cast<int>(houses.size()) - 1));
+                    Building* building = houses[index];
+                    houses.erase(houses.begin() + static_cast<long>(index));
+                    // Whoever asked for this building lets go of it before it is deleted.
+                    std::vector<int> holders;
+                    for (auto& [id, request] : live) {
+                        if (request.candidate == building) {
+                            holders.push_back(id);
+                        }
+                    }
+                    for (int id : holders) {
+                        cancel(id);
+                    }
+                    building->demolish("stress");
+                }
+                break;
+            case 2: {
+                const int x = pick(15, 45);
+                const int y = pick(15, 45);
+                map.buildStreet({{float(x), float(y)}, {float(x + 1), float(y)}, {float(x + 2), float(y)}},
+                                dirt);
+                break;
+            }
+            case 3:
+                map.removeStreet(pick(15, 47), pick(15, 47));
+                break;
+            case 4:
+                if (!houses.empty()) {
+                    Building* building =
+                        houses[static_cast<size_t>(pick(0, static_cast<int>(houses.size()) - 1))];
+                    building->setDurability(static_cast<float>(pick(0, 4)) * 0.25f);
+                    building->setState(pick(0, 1) ? Building::StateDisabled : Building::StateIdle);
+                }
+                break;
+            default:
+                unit->getRememberedPath().clear();
+                break;
+            }
+            map.deleteReleased();
+        }
+        // Between frames: operations that lock the map themselves.
+        if (!houses.empty() && pick(0, 1) == 0) {
+            Building* building = houses[static_cast<size_t>(pick(0, static_cast<int>(houses.size()) - 1))];
+            building->setState(building->getState() == Building::StateWorking ? Building::StateIdle
+                                                                              : Building::StateWorking);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+
+    // Let the rest finish.
+    const auto drain = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        {
+            auto guard = map.lock();
+            queue.deliverResults();
+        }
+        bool pending = false;
+        for (auto& [id, request] : live) {
+            pending = pending || !request.done;
+        }
+        if (!pending || std::chrono::steady_clock::now() > drain) {
+            EXPECT_FALSE(pending) << "requests never answered";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_GT(completions, 0);
+    EXPECT_GT(submitted, completions);
+    for (auto& [id, request] : live) {
+        request.handle.reset();
+    }
+    live.clear();
+    map.clear();
+}
