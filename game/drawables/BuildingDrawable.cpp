@@ -1,0 +1,59 @@
+#include "game/drawables/BuildingDrawable.h"
+
+#include "engine/core/Director.h"
+#include "game/drawables/BuildingSlots.h"
+#include "game/drawables/DrawableFrames.h"
+#include "game/world/BuildingClass.h"
+
+namespace game::drawables {
+
+BuildingDrawable::BuildingDrawable(map::Building* building) : IDrawable(building), building(building)
+{
+    if (building) {
+        building->addListener(this);
+    }
+}
+
+BuildingDrawable::~BuildingDrawable()
+{
+    leaveBuilding();
+}
+
+void BuildingDrawable::leaveBuilding()
+{
+    if (building) {
+        building->removeListener(this);
+        building = nullptr;
+    }
+    cocos2d::Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
+}
+
+void BuildingDrawable::detach()
+{
+    leaveBuilding();
+    IDrawable::detach();
+}
+
+void BuildingDrawable::onNodeCreated(cocos2d::Node* created)
+{
+    refresh();
+    onBuildingChanged();
+    if (building && building->getBuildingClass() && building->getBuildingClass()->getDecayRate() > 0.0f) {
+        const int level = building->getDurabilityLevel();
+        onDurabilityLevelChanged(level, level);
+    }
+    refreshVisitorSlots();
+}
+
+void BuildingDrawable::refreshVisitorSlots()
+{
+    if (!building) {
+        return;
+    }
+    BuildingSlots& slots = BuildingSlots::get();
+    for (map::VisitorSlot* slot : slots.getVisitorSlots(building)) {
+        onVisitorSlotChanged(slot, getVisitorStatus(slot), slots.getVisitor(slot));
+    }
+}
+
+} // namespace game::drawables

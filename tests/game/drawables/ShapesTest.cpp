@@ -1,0 +1,3 @@
+#include "game/drawables/SelectionShape.h"
+
+#include <gtest/gtest.h>
