@@ -68,7 +68,8 @@ TEST(ConditionalValueTest, SwitchSelectsCaseFallbackOrNull)
 
 TEST(ConditionalValueTest, NestedSwitches)
 {
-    auto value = parse(R"({"theme": {"winter": {"building-state": {"working": "w-busy", "*": "w-rest"}}, "*": "plain"}})");
+    auto value = parse(
+        R"({"theme": {"winter": {"building-state": {"working": "w-busy", "*": "w-rest"}}, "*": "plain"}})");
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->evaluate({{"theme", "winter"}, {"building-state", "working"}}), "w-busy");
     EXPECT_EQ(value->evaluate({{"theme", "winter"}, {"building-state", "idle"}}), "w-rest");

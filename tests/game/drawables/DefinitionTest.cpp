@@ -40,8 +40,8 @@ TEST(DefinitionTest, ReadsKeysAndRejectsInvalidFiles)
     EXPECT_NE(readDefinition("null"), nullptr);
     EXPECT_NE(readDefinition(R"({"layers": null})"), nullptr);
 
-    for (const char* invalid : {R"({"foo": 1})", R"({"layers": {}})", R"({"touch-area": {"shape": "circle"}})",
-                                R"([1])", R"("text")"}) {
+    for (const char* invalid : {R"({"foo": 1})", R"({"layers": {}})",
+                                R"({"touch-area": {"shape": "circle"}})", R"([1])", R"("text")"}) {
         EXPECT_EQ(readDefinition(invalid), nullptr) << invalid;
     }
 
@@ -154,10 +154,13 @@ TEST(DefinitionTest, SpineLayerKeys)
               (DynamicDrawableLayer::Attributes{
                   {"resource-slot", "flour"}, {"sprite", "ignored.png"}, {"visitor-slot", "miller"}}));
 
-    EXPECT_EQ(createLayer(json(R"({"skeleton": "fx/mill.json", "animations": [{"animation": "idle"}]})")), nullptr);
+    EXPECT_EQ(createLayer(json(R"({"skeleton": "fx/mill.json", "animations": [{"animation": "idle"}]})")),
+              nullptr);
     EXPECT_EQ(createLayer(json(R"({"skeleton": "fx/mill.json", "skin": "a"})")), nullptr);
-    EXPECT_EQ(createLayer(json(R"({"skeleton": "", "skin": "a", "animations": [{"animation": "idle"}]})")), nullptr);
-    auto atlas = createLayer(json(R"({"skeleton": "mill", "atlas": "x.atlas", "skin": "a", "animations": [{"animation": "i"}]})"));
+    EXPECT_EQ(createLayer(json(R"({"skeleton": "", "skin": "a", "animations": [{"animation": "idle"}]})")),
+              nullptr);
+    auto atlas = createLayer(
+        json(R"({"skeleton": "mill", "atlas": "x.atlas", "skin": "a", "animations": [{"animation": "i"}]})"));
     EXPECT_EQ(static_cast<SpineLayerEntry*>(atlas.get())->atlas, "x.atlas");
 }
 

@@ -26,7 +26,10 @@ public:
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << text;
     }
-    void remove(const std::string& relPath) const { std::filesystem::remove(std::filesystem::path(dir.path()) / relPath); }
+    void remove(const std::string& relPath) const
+    {
+        std::filesystem::remove(std::filesystem::path(dir.path()) / relPath);
+    }
 
 private:
     vhtest::TempDir dir;

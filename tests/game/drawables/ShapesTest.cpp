@@ -27,10 +27,26 @@ struct ShapeCase {
 TEST(SelectionShapeTest, ReadsShapesFromJson)
 {
     const ShapeCase cases[] = {
-        {R"({"width": 2, "height": 1})", true, Rect(-1, 0, 2, 1), {{1, 1}, {-1, 0}, {0, 0.5f}}, {{1.01f, 1}, {0, -0.1f}}},
-        {R"({"shape": "rect", "x": 3, "y": 2, "width": 4, "height": 2})", true, Rect(1, 2, 4, 2), {{1, 2}, {5, 4}}, {{0.9f, 3}}},
-        {R"({"shape": "rectangle", "width": true, "height": 2.5})", true, Rect(-0.5f, 0, 1, 2.5f), {{0, 2.5f}}, {}},
-        {R"({"shape": "diamond", "x": 0, "y": 0, "width": 4, "height": 2})", true, Rect(-2, 0, 4, 2), {{0, 1}, {2, 1}, {0, 2}}, {{1.5f, 1.5f}, {-2.1f, 1}}},
+        {R"({"width": 2, "height": 1})",
+         true,
+         Rect(-1, 0, 2, 1),
+         {{1, 1}, {-1, 0}, {0, 0.5f}},
+         {{1.01f, 1}, {0, -0.1f}}},
+        {R"({"shape": "rect", "x": 3, "y": 2, "width": 4, "height": 2})",
+         true,
+         Rect(1, 2, 4, 2),
+         {{1, 2}, {5, 4}},
+         {{0.9f, 3}}},
+        {R"({"shape": "rectangle", "width": true, "height": 2.5})",
+         true,
+         Rect(-0.5f, 0, 1, 2.5f),
+         {{0, 2.5f}},
+         {}},
+        {R"({"shape": "diamond", "x": 0, "y": 0, "width": 4, "height": 2})",
+         true,
+         Rect(-2, 0, 4, 2),
+         {{0, 1}, {2, 1}, {0, 2}},
+         {{1.5f, 1.5f}, {-2.1f, 1}}},
         {R"({"shape": 7, "width": 2, "height": 2})", true, Rect(-1, 0, 2, 2), {{0, 0}}, {}},
         {R"({"x": "a", "y": null, "width": 2, "height": 2})", true, Rect(-1, 0, 2, 2), {}, {}},
         {R"({"shape": "circle", "width": 1, "height": 1})", false, {}, {}, {}},
@@ -40,8 +56,11 @@ TEST(SelectionShapeTest, ReadsShapesFromJson)
         {R"([])", false, {}, {}, {}},
         {R"(null)", false, {}, {}, {}},
         {R"("rect")", false, {}, {}, {}},
-        {R"([{"width": 2, "height": 2}, {"shape": "diamond", "x": 10, "width": 2, "height": 2}])", true, Rect(-1, 0, 12, 2),
-         {{0, 0}, {10, 1}}, {{5, 1}, {9.1f, 0.1f}}},
+        {R"([{"width": 2, "height": 2}, {"shape": "diamond", "x": 10, "width": 2, "height": 2}])",
+         true,
+         Rect(-1, 0, 12, 2),
+         {{0, 0}, {10, 1}},
+         {{5, 1}, {9.1f, 0.1f}}},
     };
     for (const ShapeCase& c : cases) {
         SCOPED_TRACE(c.json);
@@ -64,8 +83,10 @@ TEST(SelectionShapeTest, ReadsShapesFromJson)
 
 TEST(SelectionShapeTest, ArrayOfOneIsThatShapeAndSeveralMakeACompound)
 {
-    EXPECT_NE(dynamic_cast<RectangleShape*>(readSelectionShape(json(R"([{"width": 2, "height": 1}])")).get()), nullptr);
-    auto compound = readSelectionShape(json(R"([{"width": 2, "height": 1}, {"shape": "bad"}, {"width": 1, "height": 1}])"));
+    EXPECT_NE(dynamic_cast<RectangleShape*>(readSelectionShape(json(R"([{"width": 2, "height": 1}])")).get()),
+              nullptr);
+    auto compound = readSelectionShape(
+        json(R"([{"width": 2, "height": 1}, {"shape": "bad"}, {"width": 1, "height": 1}])"));
     auto* members = dynamic_cast<CompoundShape*>(compound.get());
     ASSERT_NE(members, nullptr);
     // The element that reads as nothing is left out.
