@@ -37,13 +37,6 @@ cocos2d::Scheduler* scheduler()
     return cocos2d::Director::getInstance()->getScheduler();
 }
 
-void retainNode(Node* node)
-{
-    if (node) {
-        node->retain();
-    }
-}
-
 void releaseNode(Node*& node)
 {
     if (node) {
@@ -445,7 +438,7 @@ Rect IDrawable::getVisualBounds()
         maxY = std::max(maxY, bottom + size.height);
         auto& children = v.node->getChildren();
         // Children from last to first, depth first.
-        for (size_t i = 0; i < children.size(); ++i) {
+        for (ptrdiff_t i = 0; i < children.size(); ++i) {
             Node* child = children.at(i);
             stack.push_back({child, v.x + child->getPositionX(), v.y + child->getPositionY()});
         }
