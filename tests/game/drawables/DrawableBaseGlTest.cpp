@@ -2,7 +2,9 @@
 #include "engine/2d/SpriteFrameCache.h"
 #include "game/drawables/DrawableFrames.h"
 #include "game/drawables/SpriteDrawable.h"
+#include "game/drawables/ViewNodes.h"
 #include "scenes/mapscene/MapObjectWrapper.h"
+#include "scenes/mapscene/RenderSwitchMask.h"
 #include "tests/game/drawables/DrawableGlSupport.h"
 
 using namespace game::drawables;
@@ -289,4 +291,72 @@ TEST_F(DrawableBaseTest, TileAnchors)
     world->game.setTheme(nullptr);
     EXPECT_EQ(drawable->getTileAnchor(Vec2(1, 1), 7), Vec2(0, 0));
     EXPECT_FALSE(drawable->getThemeMetrics().has_value());
+}
+
+TEST_F(DrawableBaseTest, RenderSwitchAndReverseScaleNodes)
+{
+    cocos2d::Sprite* sprite = frameSprite("house_summer.png");
+    sprite->setPosition(128, 128);
+    game::RenderSwitchNode* node = game::RenderSwitchNode::create(sprite);
+    EXPECT_EQ(node->getRenderMask(), 1u);
+    drawNode(node);
+    EXPECT_TRUE(near(at(128, 128), kHouse));
+    // A snapshot clears bit 0 and sets bit 1: the node and its children are left out.
+    game::scenes::mapscene::renderSwitchMask = 2;
+    drawNode(node);
+    EXPECT_TRUE(near(at(128, 128), kBlack));
+    node->setRenderMask(3);
+    drawNode(node);
+    EXPECT_TRUE(near(at(128, 128), kHouse));
+    game::scenes::mapscene::renderSwitchMask = 1;
+
+    // Under a parent scaled by 2 the content keeps its size on screen.
+    cocos2d::Node* zoom = cocos2d::Node::create();
+    zoom->setScale(2.0f);
+    game::ReverseScaleNode* keep = game::ReverseScaleNode::create();
+    ASSERT_NE(keep, nullptr);
+    keep->setPosition(64, 64);
+    zoom->addChild(keep);
+    keep->addChild(frameSprite("mill_sack.png")); // 12 x 12 around the node
+    drawNode(zoom);
+    EXPECT_FLOAT_EQ(keep->getScaleX(), 0.5f);
+    EXPECT_TRUE(near(at(128 + 4, 128 + 4), cocos2d::Color4B(245, 245, 220, 255)));
+    EXPECT_TRUE(near(at(128 + 8, 128), kBlack));
+}
+
+TEST_F(DrawableBaseTest, DefaultClassDrawableVisualBoundsAndShaderName)
+{
+    // The world's plain building class shows the class's first frame through the hooks.
+    BuildingClass plain("house", 1, 1, 0);
+    auto* sprite = dynamic_cast<SpriteDrawable*>(addBuilding(plain, 2, 2)->getDrawable());
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getFrameName(), "house_00.0.png");
+    EXPECT_EQ(sprite->getNode()->getChildrenCount(), 0);
+
+    FrameClass house("house", 1, 1, "house_summer.png");
+    IDrawable* drawable = addBuilding(house, 2, 2)->getDrawable();
+    // The sprite (48 x 40 standing on the origin) and an effect 30 units to the right.
+    cocos2d::Sprite* effect = frameSprite("mill_sack.png");
+    effect->setPosition(30, 10);
+    drawable->addEffectNode(effect);
+    auto* wrapper = game::scenes::mapscene::MapObjectWrapper::create();
+    root()->addChild(wrapper);
+    drawable->setWrapperNode(wrapper);
+    EXPECT_EQ(wrapper->getEffectNode(), drawable->getEffectNode());
+    const cocos2d::Rect bounds = drawable->getVisualBounds();
+    EXPECT_FLOAT_EQ(bounds.getMinX(), -24.0f);
+    EXPECT_FLOAT_EQ(bounds.getMaxX(), 36.0f);
+    EXPECT_FLOAT_EQ(bounds.getMinY(), 0.0f);
+    EXPECT_FLOAT_EQ(bounds.getMaxY(), 40.0f);
+
+    EXPECT_EQ(drawable->getShaderName(), "map/default");
+    drawable->setPreviewMode(true);
+    EXPECT_EQ(drawable->getShaderName(), "");
+    drawable->setShaderName("grayscale");
+    EXPECT_EQ(drawable->getShaderName(), "grayscale");
+    // The sprite takes the named shader; the effect keeps its own.
+    auto* houseSprite = drawable->getNode()->getChildren().at(0);
+    EXPECT_NE(houseSprite->getGLProgramState(), nullptr);
+    EXPECT_EQ(houseSprite->getGLProgramState(), drawable->getShaderStateFor(houseSprite, "grayscale"));
+    EXPECT_NE(effect->getGLProgramState(), houseSprite->getGLProgramState());
 }
