@@ -25,7 +25,9 @@ void BuildingDrawable::leaveBuilding()
         building->removeListener(this);
         building = nullptr;
     }
-    cocos2d::Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
+    if (cocos2d::Director* director = cocos2d::Director::peekInstance()) {
+        director->getScheduler()->unscheduleAllForTarget(this);
+    }
 }
 
 void BuildingDrawable::detach()

@@ -71,7 +71,10 @@ IDrawable::IDrawable(map::MapObject* owner) : owner(owner), selectionShape(NonSe
 
 IDrawable::~IDrawable()
 {
-    scheduler()->unschedule(kIconQueueKey, this);
+    // Without a director nothing can have been scheduled.
+    if (cocos2d::Director* director = cocos2d::Director::peekInstance()) {
+        director->getScheduler()->unschedule(kIconQueueKey, this);
+    }
     if (iconHolder) {
         for (IconRow& row : iconHolder->rows) {
             for (auto& [name, entry] : row.entries) {

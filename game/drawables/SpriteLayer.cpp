@@ -20,8 +20,9 @@ void SpriteLayerEntry::readKey(const std::string& key, const Json::Value& value)
         image = ConditionalValue::parse(value);
         flags |= Animated;
     } else if (key == "fps") {
-        // Only a real number counts: an integer (no decimal point or exponent) is ignored.
-        if (isReal(value) && value.asDouble() != 0.0) {
+        // Only a real number counts: an integer (no decimal point or exponent) is ignored. A rate
+        // of zero or below would give no usable frame delay and is ignored as well.
+        if (isReal(value) && value.asDouble() > 0.0) {
             frameDelay = static_cast<float>(1.0 / value.asDouble());
         }
     } else if (key == "transition") {

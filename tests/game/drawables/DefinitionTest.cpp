@@ -93,6 +93,8 @@ TEST(DefinitionTest, SpriteLayerKeys)
         {R"({"sprite": "well.png"})", 0, 0.2f, {0.5f, 0.5f}, 2, 0.2f},
         {R"({"animation": "mill", "fps": 10})", 1, 0.2f, {0.5f, 0.5f}, 2, 0.2f},
         {R"({"animation": "mill", "fps": 10.0})", 1, 0.1f, {0.5f, 0.5f}, 2, 0.2f},
+        {R"({"animation": "mill", "fps": 0.0})", 1, 0.2f, {0.5f, 0.5f}, 2, 0.2f},
+        {R"({"animation": "mill", "fps": -4.0})", 1, 0.2f, {0.5f, 0.5f}, 2, 0.2f},
         {R"({"sprite": "a", "anchor": {"x": 0.5, "y": 1}})", 0, 0.2f, {0.5f, 0.5f}, 2, 0.2f},
         {R"({"sprite": "a", "anchor": {"x": 0.25, "y": 1.0}})", 0, 0.2f, {0.25f, 1.0f}, 2, 0.2f},
         {R"({"sprite": "a", "anchor": "bottom"})", 0, 0.2f, {0.5f, 0.0f}, 2, 0.2f},
