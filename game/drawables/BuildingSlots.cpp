@@ -2,6 +2,10 @@
 
 namespace game::drawables {
 
+#if __has_include("game/world/ResourceSlot.h") && __has_include("game/world/VisitorSlot.h")
+BuildingSlots* createWorldBuildingSlots();
+#endif
+
 namespace {
 
 class NoSlots : public BuildingSlots {
@@ -18,19 +22,28 @@ public:
     int getUnitState(map::Unit*) override { return 0; }
 };
 
-NoSlots noSlots;
-BuildingSlots* installed = &noSlots;
+BuildingSlots* standIn()
+{
+#if __has_include("game/world/ResourceSlot.h") && __has_include("game/world/VisitorSlot.h")
+    return createWorldBuildingSlots();
+#else
+    static NoSlots noSlots;
+    return &noSlots;
+#endif
+}
+
+BuildingSlots* installed = nullptr;
 
 } // namespace
 
 BuildingSlots& BuildingSlots::get()
 {
-    return *installed;
+    return installed ? *installed : *standIn();
 }
 
 void BuildingSlots::install(BuildingSlots* slots)
 {
-    installed = slots ? slots : &noSlots;
+    installed = slots;
 }
 
 int getVisitorStatus(map::VisitorSlot* slot)

@@ -1,7 +1,7 @@
 // How the building drawables read a building's resource and visitor slots and the state of the
-// units in them. The slots live in the world model; the drawables reach them only through the
-// installed BuildingSlots object, so tests can stand in for buildings with slots of their own.
-// Without one installed, buildings have no slots.
+// units in them. The slots live in the world model; the drawables reach them through the
+// BuildingSlots object, which reads the world's buildings unless another one is installed (tests
+// stand in for buildings with slots of their own).
 #pragma once
 
 #include <string>
@@ -36,9 +36,9 @@ public:
     virtual map::Unit* getVisitor(map::VisitorSlot* slot) = 0;
     virtual int getUnitState(map::Unit* unit) = 0;
 
-    // The installed object (never null: a stand-in without slots when none is installed).
+    // The installed object, else the one reading the world's buildings.
     static BuildingSlots& get();
-    // Installs slots (not owned); null restores the stand-in.
+    // Installs slots (not owned); null restores the world's.
     static void install(BuildingSlots* slots);
 };
 
