@@ -21,10 +21,12 @@ BuildingDrawable::~BuildingDrawable()
 
 void BuildingDrawable::leaveBuilding()
 {
-    if (building) {
+    // A building going away detaches its drawable from its map-object part, when its building
+    // part (with the listener list) is gone already; the cast tells the two moments apart.
+    if (building && dynamic_cast<map::Building*>(owner) == building) {
         building->removeListener(this);
-        building = nullptr;
     }
+    building = nullptr;
     if (cocos2d::Director* director = cocos2d::Director::peekInstance()) {
         director->getScheduler()->unscheduleAllForTarget(this);
     }

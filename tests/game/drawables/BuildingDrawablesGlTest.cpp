@@ -179,3 +179,16 @@ TEST_F(BuildingDrawablesTest, NodeCreationReplaysStateDurabilityAndVisitors)
     building->notifyChanged();
     EXPECT_EQ(drawable->changes, 1);
 }
+
+TEST_F(BuildingDrawablesTest, ABuildingGoingAwayDetachesItsDrawable)
+{
+    RecordingClass type;
+    Building* building = type.createBuilding(&world->game);
+    auto* drawable = static_cast<RecordingDrawable*>(building->getDrawable());
+    drawable->retain();
+    EXPECT_EQ(building->getListeners().size(), 1u);
+    delete building;
+    EXPECT_EQ(drawable->getBuilding(), nullptr);
+    EXPECT_EQ(drawable->getOwner(), nullptr);
+    drawable->release();
+}
