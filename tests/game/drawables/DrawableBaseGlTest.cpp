@@ -1,5 +1,7 @@
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
+#include "engine/actions/ActionInterval.h"
+#include "framework/animation/AnimationScript.h"
 #include "game/drawables/DrawableFrames.h"
 #include "game/drawables/SpriteDrawable.h"
 #include "game/drawables/ViewNodes.h"
@@ -359,4 +361,23 @@ TEST_F(DrawableBaseTest, DefaultClassDrawableVisualBoundsAndShaderName)
     EXPECT_NE(houseSprite->getGLProgramState(), nullptr);
     EXPECT_EQ(houseSprite->getGLProgramState(), drawable->getShaderStateFor(houseSprite, "grayscale"));
     EXPECT_NE(effect->getGLProgramState(), houseSprite->getGLProgramState());
+}
+
+TEST_F(DrawableBaseTest, ScriptedAnimationsAreBoundToTheOwner)
+{
+    FrameClass house("house", 1, 1, "house_summer.png");
+    Building* building = addBuilding(house, 2, 2);
+    IDrawable* drawable = building->getDrawable();
+    // A script of the name wins over frames; the delay is the script's own.
+    cocos2d::Action* action = createFrameAnimation("ani_chicken", true, 0.5f);
+    auto* runner = dynamic_cast<util::AnimationScriptDelegateAction*>(action);
+    ASSERT_NE(runner, nullptr);
+    cocos2d::Sprite* sprite = frameSprite("mill_sack.png");
+    root()->addChild(sprite);
+    prepareNode(action, sprite, drawable);
+    EXPECT_EQ(runner->getVariable("object"), static_cast<MapObject*>(building));
+    EXPECT_EQ(sprite->getNumberOfRunningActions(), 1);
+    // Other actions pass unchanged.
+    cocos2d::Action* plain = cocos2d::DelayTime::create(1.0f);
+    EXPECT_EQ(bindActionToOwner(drawable, plain, 7), plain);
 }
