@@ -171,6 +171,13 @@ public:
     void switchTo(AnimationScriptSequence* next);
     void setDone() { done = true; }
     qvutil::Random& getRandom() { return random; }
+    // Named script variables (a drawable stores its map object under "object"); null when unset.
+    void setVariable(const std::string& name, void* value) { variables[name] = value; }
+    void* getVariable(const std::string& name) const
+    {
+        auto it = variables.find(name);
+        return it == variables.end() ? nullptr : it->second;
+    }
     AnimationScriptSequence* getSequence() const { return sequence; }
     cocos2d::Action* getCurrentAction() const { return current; }
 
@@ -181,6 +188,7 @@ private:
     size_t cursor = 0;
     cocos2d::Action* current = nullptr;
     qvutil::Random random;
+    std::map<std::string, void*> variables;
     bool done = false;
     bool repeat;
 };

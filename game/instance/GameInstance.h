@@ -20,6 +20,7 @@ namespace game {
 
 class Context;
 class ModifierSet;
+class Theme;
 class TypesList;
 
 namespace map {
@@ -62,6 +63,9 @@ public:
     // Takes the map over and points it back at this game.
     void setMap(std::unique_ptr<map::TileMap> map);
     std::shared_ptr<glimmerix::Mutex> getMutex() const { return m_mutex; }
+    // The current theme (not owned); null until one is set.
+    const Theme* getTheme() const { return m_theme; }
+    void setTheme(const Theme* theme) { m_theme = theme; }
 
     // Unlock keys: false when the key was unlocked already; otherwise the unlock listeners hear it.
     bool unlockKey(const std::string& key);
@@ -117,6 +121,7 @@ private:
     std::unique_ptr<TicketCenter> m_tickets;
     std::unique_ptr<ModifierSet> m_modifiers;
     std::unique_ptr<map::TileMap> m_map;
+    const Theme* m_theme = nullptr;
     std::set<std::string> m_unlockedKeys;
     std::map<std::string, bool> m_allowedKeys;
     glimmerix::Properties m_properties;

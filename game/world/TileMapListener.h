@@ -20,6 +20,8 @@ public:
     // The object was queued for deletion: drop every pointer to it.
     virtual void onObjectReleased(MapObject* object) {}
     virtual void onObjectMoved(MapObject* object, int oldTileX, int oldTileY, int newTileX, int newTileY) {}
+    // The object's drawable changed its draw order.
+    virtual void onDrawOrderChanged(MapObject* object, int drawOrder) {}
     virtual void onBuildingDemolished(Building* building, const std::string& cause) {}
 };
 

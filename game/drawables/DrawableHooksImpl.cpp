@@ -1,0 +1,55 @@
+#include "game/drawables/DrawableHooksImpl.h"
+
+#include "game/drawables/BuildingDynamicDrawable.h"
+#include "game/drawables/BuildingDynamicDrawableData.h"
+#include "game/drawables/SpriteDrawable.h"
+#include "game/instance/TicketCenter.h"
+#include "game/world/DrawableHooks.h"
+
+namespace game::drawables {
+
+namespace {
+
+class Hooks : public map::DrawableHooks {
+public:
+    IDrawable* createSpriteDrawable(map::Building* building, const std::string& frameName) override
+    {
+        // Created with one reference, which the caller holds.
+        return new SpriteDrawable(building, frameName);
+    }
+
+    IDrawable* createDynamicDrawable(BuildingDynamicDrawableData* data, map::Building* building) override
+    {
+        if (!data) {
+            return nullptr;
+        }
+        BuildingDynamicDrawable* drawable = data->createDrawable(building);
+        drawable->retain();
+        return drawable;
+    }
+
+    void setMapPosition(IDrawable* drawable, float x, float y) override { drawable->setMapPosition(x, y); }
+    void update(IDrawable* drawable, float dt) override { drawable->update(dt); }
+    void onTicketPosted(IDrawable* drawable, GameInstance* game, const TicketEntry& entry) override
+    {
+        drawable->onTicketPosted(entry);
+    }
+    void onTicketRemoved(IDrawable* drawable, GameInstance* game, const TicketEntry& entry) override
+    {
+        drawable->onTicketRemoved(entry);
+    }
+    void detach(IDrawable* drawable) override { drawable->detach(); }
+    void release(IDrawable* drawable) override { drawable->release(); }
+};
+
+} // namespace
+
+void installDrawableHooks()
+{
+    static Hooks hooks;
+    if (map::getDrawableHooks() != &hooks) {
+        map::setDrawableHooks(&hooks);
+    }
+}
+
+} // namespace game::drawables

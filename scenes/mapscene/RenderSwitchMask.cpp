@@ -1,0 +1,7 @@
+#include "scenes/mapscene/RenderSwitchMask.h"
+
+namespace game::scenes::mapscene {
+
+std::uint32_t renderSwitchMask = 1;
+
+} // namespace game::scenes::mapscene

@@ -1,0 +1,166 @@
+#include "tests/game/drawables/DrawableGlSupport.h"
+
+#include "engine/2d/SpriteFrameCache.h"
+#include "engine/core/Node.h"
+#include "framework/resources/ResourceManager.h"
+#include "framework/sprites/SpriteSheet.h"
+#include "game/drawables/DrawableHooksImpl.h"
+#include "platform/files/FileRoots.h"
+
+#include <algorithm>
+
+namespace drawabletest {
+
+using namespace game::map;
+
+FakeSlots::Resource* FakeSlots::addResource(Building* building, const std::string& name, float fill)
+{
+    resources[building].push_back(std::make_unique<Resource>(Resource{name, fill, fill * 10.0f}));
+    return resources[building].back().get();
+}
+
+FakeSlots::Visitor* FakeSlots::addVisitor(Building* building, const std::string& name, int unitState)
+{
+    visitors[building].push_back(std::make_unique<Visitor>(Visitor{name, unitState}));
+    return visitors[building].back().get();
+}
+
+std::vector<ResourceSlot*> FakeSlots::getResourceSlots(Building* building)
+{
+    std::vector<ResourceSlot*> out;
+    for (auto& r : resources[building]) {
+        out.push_back(slot(r.get()));
+    }
+    return out;
+}
+
+std::string FakeSlots::getResourceSlotName(ResourceSlot* s)
+{
+    return reinterpret_cast<Resource*>(s)->name;
+}
+
+float FakeSlots::getFillLevel(ResourceSlot* s)
+{
+    return reinterpret_cast<Resource*>(s)->fill;
+}
+
+float FakeSlots::getStockAmount(ResourceSlot* s)
+{
+    return reinterpret_cast<Resource*>(s)->amount;
+}
+
+float FakeSlots::getMeanFillLevel(Building* building)
+{
+    auto& list = resources[building];
+    if (list.empty()) {
+        return meanFill.count(building) ? meanFill[building] : 0.0f;
+    }
+    float sum = 0.0f;
+    for (auto& r : list) {
+        sum += r->fill;
+    }
+    return sum / list.size();
+}
+
+std::vector<VisitorSlot*> FakeSlots::getVisitorSlots(Building* building)
+{
+    std::vector<VisitorSlot*> out;
+    for (auto& v : visitors[building]) {
+        out.push_back(slot(v.get()));
+    }
+    return out;
+}
+
+std::string FakeSlots::getVisitorSlotName(VisitorSlot* s)
+{
+    return reinterpret_cast<Visitor*>(s)->name;
+}
+
+VisitorSlot* FakeSlots::findVisitorSlot(Building* building, const std::string& name)
+{
+    for (auto& v : visitors[building]) {
+        if (v->name == name) {
+            return slot(v.get());
+        }
+    }
+    return nullptr;
+}
+
+Unit* FakeSlots::getVisitor(VisitorSlot* s)
+{
+    auto* v = reinterpret_cast<Visitor*>(s);
+    return v->unitState < 0 ? nullptr : unit(v);
+}
+
+int FakeSlots::getUnitState(Unit* u)
+{
+    return reinterpret_cast<Visitor*>(u)->unitState;
+}
+
+void DrawableGlTest::SetUp()
+{
+    EngineFixture::SetUp();
+    qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);
+    qvutil::SpriteSheetRequest request(
+        qvutil::FilePath("images/buildings/building_drawables", qvutil::Resources), nullptr);
+    request.keepPngExtension = 1;
+    ASSERT_TRUE(qvutil::loadSpriteSheet(request));
+    ASSERT_TRUE(cocos2d::SpriteFrameCache::getInstance()->hasSpriteFrame("house_summer.png"));
+    game::drawables::installDrawableHooks();
+    game::drawables::BuildingSlots::install(&slots);
+    summer = std::make_unique<game::Theme>("summer");
+    winter = std::make_unique<game::Theme>("winter");
+    for (game::Theme* theme : {summer.get(), winter.get()}) {
+        theme->tileWidth = 64;
+        theme->tileHeight = 32;
+        theme->heightStep = 32;
+        theme->su = 16;
+    }
+    world = std::make_unique<worldtest::GameMap>(10, 10);
+    world->game.setTheme(summer.get());
+}
+
+void DrawableGlTest::TearDown()
+{
+    // The drawables go with their objects, while the director still exists.
+    world.reset();
+    if (rootNode) {
+        rootNode->onExit();
+        rootNode->release();
+        rootNode = nullptr;
+    }
+    game::drawables::BuildingSlots::install(nullptr);
+    cocos2d::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    util::ResourceManager::destroyInstance();
+    EngineFixture::TearDown();
+}
+
+void DrawableGlTest::advance(float dt)
+{
+    cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
+    while (dt > 1e-6f) {
+        const float step = std::min(dt, 0.05f);
+        scheduler->update(step);
+        dt -= step;
+    }
+}
+
+Building* DrawableGlTest::addBuilding(BuildingClass& type, float x, float y)
+{
+    Building* building = type.createBuilding(&world->game);
+    world->map->addObject(building);
+    building->setPosition(x, y);
+    return building;
+}
+
+cocos2d::Node* DrawableGlTest::root()
+{
+    if (!rootNode) {
+        rootNode = cocos2d::Node::create();
+        rootNode->retain();
+        rootNode->onEnter();
+    }
+    return rootNode;
+}
+
+} // namespace drawabletest
