@@ -1,6 +1,7 @@
 #include "game/instance/TicketCenter.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/ModifierSet.h"
+#include "tests/support/game/TestGame.h"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +147,7 @@ TEST(GameInstance, KeysAreUnlockedOnceAndAllowedThreeWays)
         }
         std::vector<std::string> keys;
     } listener;
-    game::GameInstance game;
+    gametest::TestGameInstance game;
     game.addListener(&listener);
     EXPECT_TRUE(game.unlockKey("mill"));
     EXPECT_FALSE(game.unlockKey("mill"));
