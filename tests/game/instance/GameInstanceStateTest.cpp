@@ -205,3 +205,15 @@ TEST(GameInstanceTooltips, StoredTooltipAndMarkersComeBackWithTheUi)
     EXPECT_FALSE(world.game.getProperties().contains("active_map_markers.filter"));
     world.map->clear();
 }
+
+TEST(GameInstanceExperience, ALevelRiseRefreshesTheMapObjects)
+{
+    GameWithMap world;
+    world.addProbe("house", game::map::MapObject::NoUpdate);
+    world.log.clear();
+    world.game.addExperience(100, 0, nullptr, "");
+    EXPECT_TRUE(world.log.empty());
+    world.game.addExperience(5000, 0, nullptr, "");
+    EXPECT_EQ(world.log, (std::vector<std::string>{"house attached"}));
+    EXPECT_EQ(world.game.getTownLevel(), 6);
+}
