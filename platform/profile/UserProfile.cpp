@@ -1,11 +1,15 @@
 #include "platform/profile/UserProfile.h"
 
+#include "game/eco/Resource.h"
+#include "game/eco/Stock.h"
 #include "game/instance/DataChunk.h"
 #include "platform/social/SocialGamingManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <exception>
+#include <limits>
 
 namespace game {
 
@@ -242,10 +246,38 @@ float UserProfile::getXpFactor()
     return static_cast<float>(getXpBuff()) / 100.0f;
 }
 
-eco::Stock* UserProfile::getStock(int)
+eco::Stock* UserProfile::getStock(const eco::Resource* resource)
 {
-    // No part of the game files a stock with the profile.
-    return nullptr;
+    if (!resource) {
+        return nullptr;
+    }
+    auto it = m_stocks.find(resource->getIndex());
+    if (it != m_stocks.end()) {
+        return it->second.get();
+    }
+    if (!m_properties.contains("resource." + resource->getId())) {
+        return nullptr;
+    }
+    return addStock(resource);
+}
+
+eco::Stock* UserProfile::addStock(const eco::Resource* resource)
+{
+    if (!resource) {
+        return nullptr;
+    }
+    std::unique_ptr<eco::Stock>& slot = m_stocks[resource->getIndex()];
+    if (!slot) {
+        slot = std::make_unique<eco::Stock>(resource, std::numeric_limits<float>::infinity());
+        // Restored before listening, so that loading does not save the profile again. A damaged
+        // value (not a number, negative, infinite) restores nothing.
+        const float stored = m_properties.get<float>("resource." + resource->getId(), 0.0f);
+        if (std::isfinite(stored) && stored > 0.0f) {
+            slot->add(stored);
+        }
+        slot->addListener(this);
+    }
+    return slot.get();
 }
 
 bool UserProfile::isCompleted(const std::string& id)
@@ -262,6 +294,13 @@ void UserProfile::onStockChanged(const std::string& resourceId, float amount)
 {
     m_properties.set("resource." + resourceId, amount);
     save();
+}
+
+void UserProfile::stockChanged(eco::Stock* stock, float, float newAmount)
+{
+    if (stock && stock->getResource()) {
+        onStockChanged(stock->getResource()->getId(), newAmount);
+    }
 }
 
 void UserProfile::incrementNumberOfStarts()

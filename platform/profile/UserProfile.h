@@ -7,15 +7,17 @@
 #pragma once
 
 #include "framework/core/Properties.h"
+#include "game/eco/StockListener.h"
 #include "platform/files/FilePath.h"
 #include "platform/profile/Context.h"
 
+#include <map>
 #include <memory>
 #include <string>
 
 namespace game {
 
-class UserProfile : public Context {
+class UserProfile : public Context, public eco::StockListener {
 public:
     // The chunk tag and the format version the profile is written with.
     static constexpr int ChunkTag = 500;
@@ -58,12 +60,20 @@ public:
 
     // Context
     float getXpFactor() override;
-    eco::Stock* getStock(int key) override;
+    // The profile's stock of the resource: made on first request when the profile has an amount
+    // of it stored ("resource." + id), else null.
+    eco::Stock* getStock(const eco::Resource* resource) override;
     bool isCompleted(const std::string& id) override;
     void setCompleted(const std::string& id) override;
 
+    // Starts keeping a stock of the resource (unlimited room), with the stored amount when there
+    // is one; returns the existing stock when it is kept already.
+    eco::Stock* addStock(const eco::Resource* resource);
+
     // A kept stock changed: stores "resource." + id with the new amount and saves.
     void onStockChanged(const std::string& resourceId, float amount);
+    // StockListener: the profile listens to its own stocks.
+    void stockChanged(eco::Stock* stock, float oldAmount, float newAmount) override;
 
     void incrementNumberOfStarts();
     int getXpBuff() const;
@@ -112,6 +122,8 @@ private:
     qvutil::FilePath m_profileFile;
     glimmerix::Properties m_properties;
     bool m_loaded = false;
+    // Last, so that the stocks go before the properties they report to.
+    std::map<int, std::unique_ptr<eco::Stock>> m_stocks;
 };
 
 } // namespace game

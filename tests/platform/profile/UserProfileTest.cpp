@@ -1,5 +1,7 @@
 #include "platform/profile/UserProfile.h"
 
+#include "game/eco/Resource.h"
+#include "game/eco/Stock.h"
 #include "game/instance/DataChunk.h"
 #include "platform/files/FileRoots.h"
 #include "tests/support/TempSaveRoot.h"
@@ -81,7 +83,7 @@ TEST_F(UserProfileTest, FreshProfileAnswersDefaults)
     EXPECT_FALSE(profile->isAnalyticsAccepted());
     EXPECT_EQ(profile->getDailyRewardLastDay(), -1);
     EXPECT_EQ(profile->getXpFactor(), 1.0f);
-    EXPECT_EQ(profile->getStock(3), nullptr);
+    EXPECT_EQ(profile->getStock(&game::eco::Resources::gold), nullptr);
     EXPECT_FALSE(exists("savegames/profile"));
 }
 
@@ -294,6 +296,37 @@ TEST_F(UserProfileTest, StockChangeIsStoredAndSaved)
     UserProfile* profile = UserProfile::getInstance();
     profile->onStockChanged("wood", 12.5f);
     EXPECT_EQ(nextRun()->getProperties().getString("resource.wood"), "12.5");
+}
+
+TEST_F(UserProfileTest, KeptStockIsStoredOnEveryWholeUnitAndRestoredNextRun)
+{
+    const game::eco::Resource* gold = &game::eco::Resources::gold;
+    UserProfile* profile = UserProfile::getInstance();
+    EXPECT_EQ(profile->getStock(gold), nullptr);
+    game::eco::Stock* stock = profile->addStock(gold);
+    ASSERT_NE(stock, nullptr);
+    EXPECT_EQ(profile->getStock(gold), stock);
+    EXPECT_EQ(profile->addStock(gold), stock);
+    stock->add(7.5f);
+    EXPECT_EQ(profile->getProperties().getString("resource.gold"), "7.5");
+    stock->add(0.25f); // same whole unit: no notice, nothing stored
+    EXPECT_EQ(profile->getProperties().getString("resource.gold"), "7.5");
+
+    profile = nextRun();
+    stock = profile->getStock(gold);
+    ASSERT_NE(stock, nullptr);
+    EXPECT_EQ(stock->getAmount(), 7.5f);
+    EXPECT_EQ(profile->getStock(&game::eco::Resources::wood), nullptr);
+}
+
+TEST_F(UserProfileTest, DamagedStoredStockAmountRestoresNothing)
+{
+    for (const char* text : {"nan", "inf", "-3", "lots"}) {
+        writeRaw("savegames/profile", profileBytes(std::string("v = 5\nresource.gold = ") + text + "\n"));
+        game::eco::Stock* stock = nextRun()->getStock(&game::eco::Resources::gold);
+        ASSERT_NE(stock, nullptr) << text;
+        EXPECT_EQ(stock->getAmount(), 0.0f) << text;
+    }
 }
 
 TEST_F(UserProfileTest, CountersAndFlags)
