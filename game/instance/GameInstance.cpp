@@ -1,14 +1,18 @@
 #include "game/instance/GameInstance.h"
 
+#include "game/eco/GlobalStock.h"
 #include "game/instance/ModifierSet.h"
+#include "game/world/BuildingTickets.h"
 #include "game/world/TileMap.h"
+#include "game/world/TransportManager.h"
 #include "game/world/TypesList.h"
 
 namespace game {
 
 GameInstance::GameInstance()
     : m_types(std::make_unique<TypesList>()), m_mutex(std::make_shared<glimmerix::Mutex>()),
-      m_tickets(std::make_unique<TicketCenter>(this)), m_modifiers(std::make_unique<ModifierSet>())
+      m_tickets(std::make_unique<TicketCenter>(this)), m_modifiers(std::make_unique<ModifierSet>()),
+      m_transports(std::make_unique<map::TransportManager>(m_mutex, this))
 {
 }
 
@@ -16,6 +20,9 @@ GameInstance::~GameInstance()
 {
     // The map goes first: deleting its objects withdraws their tickets from the centre.
     m_map.reset();
+    map::GlobalStockFullTicket::forgetGame(this);
+    m_transports.reset();
+    m_globalStock.reset();
     m_tickets.reset();
     m_modifiers.reset();
     m_types.reset();
@@ -87,6 +94,29 @@ void GameInstance::notifyStreetConstructed(const std::vector<std::pair<float, fl
     auto listeners = ListenerSupport<StreetConstructionListener>::getListeners();
     for (size_t i = listeners.size(); i-- > 0;) {
         listeners[i]->onStreetConstructed(positions, streetType);
+    }
+}
+
+// --- Goods in buildings ---
+
+void GameInstance::setGlobalStock(std::unique_ptr<eco::GlobalStock> stock)
+{
+    m_globalStock = std::move(stock);
+}
+
+void GameInstance::notifyResourceProduced(map::Unit* unit, const eco::Resource* resource, float amount)
+{
+    auto listeners = ListenerSupport<ProductionListener>::getListeners();
+    for (size_t i = listeners.size(); i-- > 0;) {
+        listeners[i]->onResourceProduced(unit, resource, amount);
+    }
+}
+
+void GameInstance::notifyBuildingRepaired(map::Building* building, const std::string& cause)
+{
+    auto listeners = ListenerSupport<BuildingRepairedListener>::getListeners();
+    for (size_t i = listeners.size(); i-- > 0;) {
+        listeners[i]->onBuildingRepaired(building, cause);
     }
 }
 

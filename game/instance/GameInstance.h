@@ -20,12 +20,22 @@ namespace game {
 class ModifierSet;
 class TypesList;
 
+namespace eco {
+class GlobalStock;
+class Resource;
+} // namespace eco
+
 namespace map {
+class Building;
 class TileMap;
-}
+class TransportManager;
+class Unit;
+} // namespace map
 
 class GameInstance : public ITicketSender,
                      public glimmerix::ListenerSupport<StreetConstructionListener>,
+                     public glimmerix::ListenerSupport<BuildingRepairedListener>,
+                     public glimmerix::ListenerSupport<ProductionListener>,
                      public glimmerix::ListenerSupport<UnlockListener> {
 public:
     GameInstance();
@@ -37,6 +47,10 @@ public:
     using glimmerix::ListenerSupport<StreetConstructionListener>::removeListener;
     using glimmerix::ListenerSupport<UnlockListener>::addListener;
     using glimmerix::ListenerSupport<UnlockListener>::removeListener;
+    using glimmerix::ListenerSupport<BuildingRepairedListener>::addListener;
+    using glimmerix::ListenerSupport<BuildingRepairedListener>::removeListener;
+    using glimmerix::ListenerSupport<ProductionListener>::addListener;
+    using glimmerix::ListenerSupport<ProductionListener>::removeListener;
 
     TypesList* getTypes() const { return m_types.get(); }
     TicketCenter* getTicketCenter() const { return m_tickets.get(); }
@@ -61,12 +75,25 @@ public:
 
     void notifyStreetConstructed(const std::vector<std::pair<float, float>>& positions, int streetType);
 
+    // --- Goods in buildings: transports, the town's stock, production and repair notices ---
+    // The transport manager shares the game mutex.
+    map::TransportManager* getTransportManager() const { return m_transports.get(); }
+    // Null until the economy set-up gives the game its global stock.
+    eco::GlobalStock* getGlobalStock() const { return m_globalStock.get(); }
+    void setGlobalStock(std::unique_ptr<eco::GlobalStock> stock);
+    // Tell the listeners last registered first, over a copy of the list.
+    void notifyResourceProduced(map::Unit* unit, const eco::Resource* resource, float amount);
+    void notifyBuildingRepaired(map::Building* building, const std::string& cause);
+    // --- end of goods in buildings ---
+
 private:
     std::unique_ptr<TypesList> m_types;
     std::shared_ptr<glimmerix::Mutex> m_mutex;
     std::unique_ptr<TicketCenter> m_tickets;
     std::unique_ptr<ModifierSet> m_modifiers;
     std::unique_ptr<map::TileMap> m_map;
+    std::unique_ptr<map::TransportManager> m_transports;
+    std::unique_ptr<eco::GlobalStock> m_globalStock;
     std::set<std::string> m_unlockedKeys;
     std::map<std::string, bool> m_allowedKeys;
 };

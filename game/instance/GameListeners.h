@@ -9,6 +9,14 @@
 
 namespace game {
 
+namespace eco {
+class Resource;
+}
+namespace map {
+class Building;
+class Unit;
+} // namespace map
+
 class StreetConstructionListener {
 public:
     virtual ~StreetConstructionListener() = default;
@@ -21,6 +29,22 @@ public:
     virtual ~UnlockListener() = default;
     virtual void onKeyUnlocked(const std::string& key) {}
     virtual void onKeyAllowedChanged(const std::string& key, bool allowed) {}
+};
+
+// Goods flow: completed deliveries of produced goods and full repairs.
+
+class ProductionListener {
+public:
+    virtual ~ProductionListener() = default;
+    // A unit completed a delivery of produced goods.
+    virtual void onResourceProduced(map::Unit* unit, const eco::Resource* resource, float amount) {}
+};
+
+class BuildingRepairedListener {
+public:
+    virtual ~BuildingRepairedListener() = default;
+    // A repair brought the building to full durability; the cause says what repaired it.
+    virtual void onBuildingRepaired(map::Building* building, const std::string& cause) {}
 };
 
 } // namespace game

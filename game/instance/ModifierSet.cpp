@@ -1,5 +1,7 @@
 #include "game/instance/ModifierSet.h"
 
+#include "game/eco/Resource.h"
+
 #include <utility>
 
 namespace game {
@@ -62,6 +64,32 @@ float ModifierSet::getValueWithTag(const std::string& name, const std::string& t
     }
     auto byTag = byName->second.find(tag);
     return byTag == byName->second.end() ? 1.0f : byTag->second.getValue();
+}
+
+// --- Building costs ---
+
+float ModifierSet::getConstructionCostsFactor(const eco::Resource* resource) const
+{
+    if (!resource) {
+        return 1.0f;
+    }
+    float factor = getValue("mod_construction_costs_resource_" + resource->getId());
+    if (m_isTradeGood && m_isTradeGood(resource)) {
+        factor *= getValue("mod_construction_costs_tradegoods");
+    }
+    return factor;
+}
+
+float ModifierSet::getRepairCostsFactor(const eco::Resource* resource) const
+{
+    if (!resource) {
+        return 1.0f;
+    }
+    float factor = getValue("mod_repair_costs_resource_" + resource->getId());
+    if (m_isTradeGood && m_isTradeGood(resource)) {
+        factor *= getValue("mod_repair_costs_tradegoods");
+    }
+    return factor;
 }
 
 } // namespace game

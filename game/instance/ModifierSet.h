@@ -4,10 +4,15 @@
 // of every name's values and keeps the factors read every tick in members.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
 namespace game {
+
+namespace eco {
+class Resource;
+}
 
 class IModifier {
 public:
@@ -56,6 +61,16 @@ public:
 
     const std::map<std::string, std::map<std::string, Modifier>>& getModifiers() const { return m_modifiers; }
 
+    // --- Building costs ---
+    // "mod_construction_costs_resource_" + id, times "mod_construction_costs_tradegoods" for a
+    // trade good.
+    float getConstructionCostsFactor(const eco::Resource* resource) const;
+    // The same with "mod_repair_costs_resource_" and "mod_repair_costs_tradegoods".
+    float getRepairCostsFactor(const eco::Resource* resource) const;
+    // Which resources are trade goods (the price list knows); without a test none is.
+    void setTradeGoodTest(std::function<bool(const eco::Resource*)> test) { m_isTradeGood = std::move(test); }
+    // --- end of building costs ---
+
 private:
     std::map<std::string, std::map<std::string, Modifier>> m_modifiers;
     std::map<std::string, float> m_cache;
@@ -63,6 +78,7 @@ private:
     float m_publicBuildingsCapacity = 1.0f;
     float m_effort = 1.0f;
     float m_rest = 1.0f;
+    std::function<bool(const eco::Resource*)> m_isTradeGood;
 };
 
 } // namespace game
