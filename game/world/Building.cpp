@@ -106,6 +106,11 @@ bool Building::setBuildingClass(GameInstance* game, BuildingClass* newClass)
     if (newClass == m_class) {
         return false;
     }
+    // The path finder reads the class and the slots of placed buildings.
+    std::unique_lock<glimmerix::Mutex> guard;
+    if (TileMap* map = getMap()) {
+        guard = map->lock();
+    }
     BuildingClass* oldClass = m_class;
     m_class = newClass;
 

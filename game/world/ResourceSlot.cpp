@@ -165,6 +165,11 @@ bool ResourceSlot::checkRegrow()
 
 void ResourceSlot::refreshCachedFill()
 {
+    // The path finder reads it under the map mutex.
+    std::unique_lock<glimmerix::Mutex> guard;
+    if (TileMap* map = m_building->getMap()) {
+        guard = map->lock();
+    }
     m_cachedFill.store(m_stock->getFillLevel(), std::memory_order_relaxed);
 }
 

@@ -1,5 +1,6 @@
 #include "WorldFixtures.h"
 
+#include "framework/l10n/Localization.h"
 #include "game/eco/Resource.h"
 #include "game/world/BuildingTickets.h"
 #include "game/world/RandomSource.h"
@@ -362,4 +363,34 @@ TEST(BuildingTickets, EachSenderGetsItsOwnEntry)
     a->addWorker(&worker);
     EXPECT_FALSE(world.game.getTicketCenter()->hasTicket(a, BuildingHasNoWorkerTicket::getInstance()));
     a->removeWorker(&worker);
+}
+
+TEST(BuildingTickets, TitlesFillTheirPlaceholders)
+{
+    using game::eco::Resources;
+    using qvutil::Localization;
+    Localization::clear();
+    Localization::addText("T_NOTIFICATION_BUILDING_MISSING_RESOURCE", "Waiting for: {RESSOURCE}");
+    Localization::addText("T_NOTIFICATION_BUILDING_GUARDTOWER_UNSUPPLIED",
+                          "Outside the reach of: {INFLUENCE}");
+    Localization::addText("T_GAME_RESSOURCE_WOOD", "Wood");
+    Localization::addText("T_GAME_HARVEST_CORN", "Harvest grain");
+    Localization::addText("T_BUILDING_WELL", "Well");
+    Localization::addText("T_NOTIFICATION_BUILDING_DECAY", "Decaying");
+
+    EXPECT_EQ(BuildingRequiresResourceTicket::getInstance(&Resources::wood)->getTitle(), "Waiting for: Wood");
+    EXPECT_EQ(BuildingRequiresResourceHarvestTicket::getInstance(&Resources::corn)->getTitle(),
+              "Waiting for: Harvest grain");
+    EXPECT_EQ(BuildingDecayTicket::getInstance()->getTitle(), "Decaying");
+    TestClass well("well", 1, 1);
+    well.setNameTextId("T_BUILDING_WELL");
+    TestClass tower("tower", 1, 1);
+    tower.setNameTextId("T_BUILDING_TOWER");
+    RequiredBuildingInfo water{&well, "water", true};
+    RequiredBuildingInfo guard{&tower, "guard", true};
+    EXPECT_EQ(BuildingMissingInfluenceTicket::getFor(&water)->getTitle(), "Outside the reach of: Well");
+    EXPECT_EQ(BuildingMissingInfluenceTicket::getFor(&guard)->getTitle(),
+              "Outside the reach of: T_BUILDING_TOWER")
+        << "a missing name shows its key";
+    Localization::clear();
 }
