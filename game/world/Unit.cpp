@@ -1,5 +1,7 @@
 #include "game/world/Unit.h"
 
+#include "game/world/Building.h"
+#include "game/world/ResourceSlot.h"
 #include "game/world/TransportManager.h"
 #include "game/world/VisitorSlot.h"
 
@@ -74,6 +76,22 @@ void Unit::setCarried(const eco::ResourceAmount& carried)
     m_carried = carried;
     for (UnitListener* listener : std::vector<UnitListener*>(m_listeners)) {
         listener->onCarriedChanged(this, old, carried);
+    }
+}
+
+void Unit::onObjectReleased(MapObject* other)
+{
+    if (TransportReservation* reservation = m_reservation) {
+        const ResourceSlot* source = reservation->getSource();
+        const ResourceSlot* target = reservation->getTarget();
+        if ((source && source->getBuilding() == other) || (target && target->getBuilding() == other)) {
+            m_reservation = nullptr;
+            reservation->getManager()->release(reservation);
+            delete reservation;
+        }
+    }
+    if (m_visitorSlot && m_visitorSlot->getBuilding() == other) {
+        setVisitorSlot(nullptr);
     }
 }
 

@@ -82,6 +82,9 @@ public:
 
     UnitClass* getJob() const { return m_job; }
 
+    // A released building takes the unit's reservation of its goods and its visitor slot along.
+    void onObjectReleased(MapObject* other) override;
+
     int getUpdateCategory() override { return EveryFrame; }
     drawables::IDrawable* createDrawable() override { return nullptr; }
     void onGameStarted() override {}

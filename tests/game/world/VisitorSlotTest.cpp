@@ -394,3 +394,16 @@ TEST(BuildingTickets, TitlesFillTheirPlaceholders)
         << "a missing name shows its key";
     Localization::clear();
 }
+
+TEST_F(VisitorFixture, UnitsForgetTheSlotsOfAReleasedBuilding)
+{
+    addSlot("bench");
+    Building* building = place(18, 18);
+    auto* unit = new Unit();
+    map.addObject(unit);
+    unit->setVisitorSlot(building->getVisitorSlots()[0]);
+    building->getVisitorSlots()[0]->setVisitor(unit);
+    building->demolish("user_destroyed");
+    map.deleteReleased();
+    EXPECT_EQ(unit->getVisitorSlot(), nullptr);
+}
