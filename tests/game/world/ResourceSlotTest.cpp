@@ -481,3 +481,33 @@ TEST_F(SlotFixture, AClassChangeKeepsSlotsByIndexAndCreatesTheMissingOnes)
     EXPECT_EQ(kept->getStock()->getStockyard()->getCapacity(), 20.0f) << "recomputed when the game attaches";
     EXPECT_EQ(building->getVisitorSlots().size(), 1u);
 }
+
+TEST_F(SlotFixture, OnlyAnEmptiedHarvestCanBeWalkedThrough)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::uint32_t, float>> slots; // flags, amount
+        bool passable;
+    };
+    const std::vector<Case> cases = {
+        {"no slots", {}, false},
+        {"empty harvest", {{Info::Harvest, 0.0f}}, true},
+        {"harvest left", {{Info::Harvest, 1.0f}}, false},
+        {"empty harvest and store", {{Info::Harvest, 0.0f}, {Info::Output, 0.0f}}, false},
+        {"two empty harvests", {{Info::Harvest, 0.0f}, {Info::Harvest | Info::Output, 0.0f}}, true},
+    };
+    int x = 14;
+    for (const Case& c : cases) {
+        GoodsClass& type = make<GoodsClass>(c.name, 1, 1);
+        for (const auto& slot : c.slots) {
+            Info info = slotInfo(Resources::stone, 10.0f, slot.first);
+            info.initialMin = info.initialMax = slot.second;
+            type.addResourceSlot(info);
+        }
+        Building* building = place(type, x, 20);
+        x += 2;
+        const Tile* tile = map.getTile(building->getTileX(), building->getTileY());
+        EXPECT_EQ(building->isPassable(tile, PathFlags::Default), c.passable) << c.name;
+        EXPECT_EQ(building->isPassable(tile, PathFlags::StreetBuilding), c.passable) << c.name;
+    }
+}
