@@ -5,6 +5,7 @@
 #include "game/eco/GlobalStock.h"
 #include "game/eco/Merchant.h"
 #include "game/eco/PriceList.h"
+#include "game/eco/Stock.h"
 #include "game/eco/Trader.h"
 #include "game/instance/GameEvent.h"
 #include "game/instance/ModifierSet.h"
@@ -16,12 +17,16 @@
 #include "game/quests/QuestHandler.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
+#include "game/world/BuildingTickets.h"
+#include "game/world/ResourceSlot.h"
 #include "game/world/TileMap.h"
+#include "game/world/TransportManager.h"
 #include "game/world/TypesList.h"
 #include "ui/hud/IGameUi.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace game {
 
@@ -62,9 +67,11 @@ GameInstance::~GameInstance()
     m_unlockedKeys.clear();
     // The map goes first: deleting its objects withdraws their tickets from the centre.
     m_map.reset();
+    map::GlobalStockFullTicket::forgetGame(this);
     m_modifiers.reset();
     m_tickets.reset();
     m_stock.reset();
+    m_transport.reset();
     m_quests.reset();
     m_mutex.reset();
     m_research.reset();
@@ -109,6 +116,7 @@ void GameInstance::withdrawTickets()
 
 void GameInstance::createSubsystems()
 {
+    m_transport = std::make_unique<map::TransportManager>(m_mutex, this);
     m_stock = std::make_unique<eco::GlobalStock>(this);
     m_quests = std::make_unique<QuestHandler>(this);
     m_tickets = std::make_unique<TicketCenter>(this);
@@ -462,6 +470,56 @@ void GameInstance::setGameUi(IGameUi* ui)
     if (m_properties.contains(MarkerFilter)) {
         showMapMarkers(m_properties.getString(MarkerFilter));
     }
+}
+
+// ---- Goods ----
+
+namespace {
+
+// The stock's amount on its way in: the reservations listed in it that take nothing out of it.
+float incomingAmount(const eco::Stock* stock)
+{
+    float amount = 0.0f;
+    for (const eco::StockReservation* reservation : stock->getReservations()) {
+        if (!reservation->isOutgoingFrom(stock)) {
+            amount += reservation->getReservedAmount();
+        }
+    }
+    return amount;
+}
+
+} // namespace
+
+float GameInstance::getResourceAmountInTown(const eco::Resource* resource) const
+{
+    float amount = 0.0f;
+    if (const eco::Stock* stock = m_stock ? m_stock->getStock(resource) : nullptr) {
+        amount = stock->getUnreservedAmount() + incomingAmount(stock);
+    }
+    return amount + getResourceAmountInBuildings(resource);
+}
+
+float GameInstance::getResourceAmountInBuildings(const eco::Resource* resource) const
+{
+    // Output slots and slots with the flag 0x8000; the town stock is counted by the caller.
+    constexpr std::uint32_t CountedFlags = 0x8002;
+    if (!m_map) {
+        return 0.0f;
+    }
+    const eco::Stock* townStock = m_stock ? m_stock->getStock(resource) : nullptr;
+    float amount = 0.0f;
+    for (const map::Building* building : m_map->getBuildings()) {
+        for (const map::ResourceSlot* slot : building->getResourceSlots()) {
+            const map::ResourceSlotInfo* definition = slot->getDefinition();
+            const eco::Stock* stock = slot->getStock();
+            if (!definition || !stock || definition->resource != resource || stock == townStock ||
+                (definition->flags & CountedFlags) == 0 || !std::isfinite(stock->getAmount())) {
+                continue;
+            }
+            amount += stock->getAmount() + incomingAmount(stock);
+        }
+    }
+    return amount;
 }
 
 bool GameInstance::isBanditMode() const

@@ -54,6 +54,7 @@ namespace map {
 class Building;
 class BuildingClass;
 class TileMap;
+class TransportManager;
 class Unit;
 } // namespace map
 
@@ -82,9 +83,9 @@ public:
     // Deletes the game events, the quest handler, the economy, the tile map and the type list, in
     // that order. Withdraws every ticket first, while the senders and listeners still live.
     virtual void destroySubsystems();
-    // Creates the global stock, the quest handler, the ticket centre and the modifier set, sets
-    // town level 1 and runs setupGame. The product creates its economy, merchant and research
-    // handler first.
+    // Creates the transport manager, the global stock, the quest handler, the ticket centre and
+    // the modifier set, sets town level 1 and runs setupGame. The product creates its economy, merchant and
+    // research handler first.
     virtual void createSubsystems();
     virtual void setupGame() = 0;
     // True when the scenario id contains "tutorial".
@@ -114,6 +115,9 @@ public:
     eco::Trader* getTrader() const { return m_trader.get(); }
     // Null before createSubsystems.
     eco::GlobalStock* getGlobalStock() const { return m_stock.get(); }
+    // Plans and books the carriers' transports; shares the game mutex. Null before
+    // createSubsystems.
+    map::TransportManager* getTransportManager() const { return m_transport.get(); }
     QuestHandler* getQuestHandler() const { return m_quests.get(); }
     ResearchHandler* getResearchHandler() const { return m_research.get(); }
     TicketCenter* getTicketCenter() const { return m_tickets.get(); }
@@ -171,6 +175,14 @@ public:
     // ---- Workers ----
     void assignInitialWorkers();
     void trimWorkers();
+
+    // ---- Goods ----
+    // The town's unreserved stock of the resource plus what is on its way into it, plus
+    // getResourceAmountInBuildings.
+    float getResourceAmountInTown(const eco::Resource* resource) const;
+    // The finite stocks of the resource in the buildings' slots (their own, not the town stock),
+    // with what is on its way into them.
+    float getResourceAmountInBuildings(const eco::Resource* resource) const;
 
     // ---- Economy ----
     // True when the game property "mode" is exactly "bandits".
@@ -295,6 +307,7 @@ protected:
     glimmerix::TextFormatter m_textFormatter;
     IGameUi* m_gameUi = nullptr;
     std::unique_ptr<QuestHandler> m_quests;
+    std::unique_ptr<map::TransportManager> m_transport;
     std::unique_ptr<eco::GlobalStock> m_stock;
     std::unique_ptr<TicketCenter> m_tickets;
     std::unique_ptr<ModifierSet> m_modifiers;

@@ -1,8 +1,11 @@
 #include "InstanceFixtures.h"
 
+#include "game/eco/Resource.h"
 #include "game/instance/DataChunk.h"
 #include "game/instance/ModifierSet.h"
 #include "game/world/BuildingClass.h"
+#include "platform/files/FilePath.h"
+#include "platform/files/FileRoots.h"
 
 #include <gtest/gtest.h>
 
@@ -146,4 +149,44 @@ TEST(ModifierSet, DamagedChunkIsRefusedWithoutRunningAway)
 
     game::DataChunk empty(game::DataChunk::KindData, 0, 15, 0);
     EXPECT_FALSE(set.loadChunk(empty));
+}
+
+TEST(ModifierSet, ResourceQueriesAddTheTradeGoodsFactorOnlyForTradeGoods)
+{
+    using Query = float (game::ModifierSet::*)(const game::eco::Resource*) const;
+    struct Row {
+        Query query;
+        const char* prefix;
+    };
+    const Row rows[] = {
+        {&game::ModifierSet::getConstructionCostsFactor, "mod_construction_costs_"},
+        {&game::ModifierSet::getRepairCostsFactor, "mod_repair_costs_"},
+        {&game::ModifierSet::getQuestRewardsFactor, "mod_quest_rewards_"},
+        {&game::ModifierSet::getMerchantSellFactor, "mod_merchant_sell_"},
+        {&game::ModifierSet::getMerchantBuyFactor, "mod_merchant_buy_"},
+    };
+    GameWithMap world;
+    game::ModifierSet& set = *world.game.getModifiers();
+    const game::eco::Resource& wood = game::eco::Resources::wood;
+    const game::eco::Resource& water = game::eco::Resources::water;
+    for (const Row& row : rows) {
+        set.add(Modifier(std::string(row.prefix) + "resource_wood", "map", 2.0f));
+        set.add(Modifier(std::string(row.prefix) + "resource_water", "map", 5.0f));
+        set.add(Modifier(std::string(row.prefix) + "tradegoods", "map", 3.0f));
+    }
+    // Without a price list nothing is a trade good.
+    for (const Row& row : rows) {
+        EXPECT_EQ((set.*row.query)(&wood), 2.0f) << row.prefix;
+        EXPECT_EQ((set.*row.query)(nullptr), 1.0f) << row.prefix;
+    }
+    // The shipped price list trades wood but not water (no prices).
+    qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);
+    game::setupEconomy(world.game);
+    for (const Row& row : rows) {
+        EXPECT_EQ((set.*row.query)(&wood), 6.0f) << row.prefix;
+        EXPECT_EQ((set.*row.query)(&water), 5.0f) << row.prefix;
+    }
+    set.add(Modifier("mod_merchant_sell_tradegoods_research", "map", 0.5f));
+    EXPECT_EQ(set.getMerchantSellFactorWithResearch(&wood), 3.0f);
+    EXPECT_EQ(set.getMerchantBuyFactorWithResearch(&wood), 6.0f);
 }
