@@ -1,5 +1,9 @@
 #include "game/instance/Theme.h"
 
+#include "game/instance/Season.h"
+
+#include <utility>
+
 namespace game {
 
 Theme::Theme(std::string themeId) : id(std::move(themeId))
@@ -9,18 +13,7 @@ Theme::Theme(std::string themeId) : id(std::move(themeId))
 
 Theme::~Theme()
 {
-    // Only the entry that still names this theme is erased.
-    if (find(id) == this) {
-        unregisterInstance(id, this);
-    } else {
-        Instances& all = getAll();
-        for (auto it = all.begin(); it != all.end(); ++it) {
-            if (*it == this) {
-                all.erase(it);
-                break;
-            }
-        }
-    }
+    unregisterSeasonalType(id, this);
 }
 
 std::string Theme::getMapTextureKey(const std::string& variant) const

@@ -1,12 +1,22 @@
 #include "game/world/Building.h"
 
+#include "game/eco/GlobalStock.h"
+#include "game/eco/Stock.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/ModifierSet.h"
+#include "game/world/BuildingAction.h"
 #include "game/world/BuildingClass.h"
+#include "game/world/BuildingTickets.h"
 #include "game/world/DrawableHooks.h"
 #include "game/world/GroundType.h"
+#include "game/world/RandomSource.h"
+#include "game/world/ResourceSlot.h"
 #include "game/world/TileMap.h"
+#include "game/world/TransportManager.h"
 #include "game/world/Unit.h"
+#include "game/world/VisitorSlot.h"
+
+#include <cmath>
 
 #include <algorithm>
 
@@ -23,30 +33,131 @@ Building::Building(GameInstance* game, const std::string& objectName, BuildingCl
     : MapObject(objectName, buildingClass->getWidth(), buildingClass->getHeight())
 {
     setBuildingClass(game, buildingClass);
+    if (hasUnfilledRegrowSlot()) {
+        setState(StateRegrow);
+    }
     m_orientation = 7;
     m_durability = 1.0f;
     m_classTimer = 0.0f;
     m_flags = 0;
 }
 
-Building::~Building() = default;
+Building::~Building()
+{
+    std::vector<BuildingAction*> actions = std::move(m_actions);
+    m_actions.clear();
+    for (BuildingAction* action : actions) {
+        action->stop();
+        delete action;
+    }
+    std::vector<VisitorSlot*> visitorSlots = std::move(m_visitorSlots);
+    m_visitorSlots.clear();
+    for (VisitorSlot* slot : visitorSlots) {
+        delete slot;
+    }
+    std::vector<ResourceSlot*> resourceSlots = std::move(m_resourceSlots);
+    m_resourceSlots.clear();
+    for (ResourceSlot* slot : resourceSlots) {
+        eco::Stockyard* stockyard = slot->getStock()->getStockyard().get();
+        const std::vector<eco::IStockyardProvider*>& providers = stockyard->getProviders();
+        if (std::find(providers.begin(), providers.end(), this) != providers.end()) {
+            stockyard->removeProvider(this);
+            stockyard->updateCapacity();
+        }
+        delete slot;
+    }
+}
+
+ResourceSlot* Building::createResourceSlot(GameInstance* game, const ResourceSlotInfo* definition)
+{
+    if (definition->hasFlag(ResourceSlotInfo::UseGlobalStock)) {
+        // The town's stock of the resource, else the profile's; a slot of a game without either
+        // keeps a stock of its own.
+        eco::GlobalStock* globalStock = game ? game->getGlobalStock() : nullptr;
+        if (eco::Stock* shared = globalStock ? globalStock->getStock(definition->resource) : nullptr) {
+            return new ResourceSlot(this, definition, shared);
+        }
+    }
+    return new ResourceSlot(this, definition);
+}
+
+namespace {
+
+// The starting amount of a harvest slot before the stockyard's clamp.
+float harvestStartAmount(const ResourceSlotInfo& definition)
+{
+    if (std::isinf(definition.initialMax) && definition.initialMax > 0.0f) {
+        return definition.initialMax;
+    }
+    if (definition.initialMax == definition.capacity && ((nextRandomUInt32() >> 16) & 0x2) != 0) {
+        return definition.capacity;
+    }
+    if (definition.initialMin == definition.initialMax) {
+        return definition.initialMax;
+    }
+    const float u = static_cast<float>(static_cast<double>(nextRandomUInt32()) / 4294967296.0);
+    return definition.initialMin + (definition.initialMax - definition.initialMin) * u;
+}
+
+} // namespace
 
 bool Building::setBuildingClass(GameInstance* game, BuildingClass* newClass)
 {
     if (newClass == m_class) {
         return false;
     }
+    // The path finder reads the class and the slots of placed buildings.
+    std::unique_lock<glimmerix::Mutex> guard;
+    if (TileMap* map = getMap()) {
+        guard = map->lock();
+    }
+    BuildingClass* oldClass = m_class;
     m_class = newClass;
+
+    const std::deque<ResourceSlotInfo>& definitions = newClass->getResourceSlots();
+    const size_t resourceCount =
+        std::max(definitions.size(), oldClass ? oldClass->getResourceSlots().size() : size_t(0));
+    for (size_t i = 0; i < resourceCount; ++i) {
+        if (i >= definitions.size()) {
+            // A class with fewer definitions: the surplus slots keep their old ones.
+            continue;
+        }
+        const ResourceSlotInfo* definition = &definitions[i];
+        if (i < m_resourceSlots.size()) {
+            m_resourceSlots[i]->setDefinition(definition);
+            continue;
+        }
+        ResourceSlot* slot = createResourceSlot(game, definition);
+        // Stored before the starting amount is set, so that the notice of that amount sees the
+        // building with all its slots so far.
+        m_resourceSlots.push_back(slot);
+        if (definition->hasFlag(ResourceSlotInfo::UseSharedStockyard)) {
+            eco::Stockyard* stockyard = slot->getStock()->getStockyard().get();
+            stockyard->addProvider(this);
+            stockyard->updateCapacity();
+        }
+        if (definition->hasFlag(ResourceSlotInfo::Harvest)) {
+            float amount = harvestStartAmount(*definition);
+            if (std::isnan(amount)) {
+                amount = 0.0f;
+            }
+            slot->getStock()->setClamped(amount);
+        }
+    }
+
+    const std::vector<VisitorSlotInfo*>& visitorDefinitions = newClass->getVisitorSlots();
+    const size_t visitorCount =
+        std::max(visitorDefinitions.size(), oldClass ? oldClass->getVisitorSlots().size() : size_t(0));
+    for (size_t i = 0; i < visitorCount && i < visitorDefinitions.size(); ++i) {
+        if (i < m_visitorSlots.size()) {
+            m_visitorSlots[i]->setDefinition(visitorDefinitions[i]);
+        } else {
+            m_visitorSlots.push_back(new VisitorSlot(visitorDefinitions[i], this));
+        }
+    }
+
     attachGame(game);
     return true;
-}
-
-template <typename Call> void Building::tellListeners(Call call)
-{
-    std::vector<BuildingListener*> listeners = m_listeners;
-    for (BuildingListener* listener : listeners) {
-        call(listener);
-    }
 }
 
 bool Building::setState(int newState)
@@ -87,36 +198,14 @@ void Building::notifyChanged()
     tellListeners([](BuildingListener* listener) { listener->onBuildingChanged(); });
 }
 
-int Building::getDurabilityLevel() const
-{
-    const std::vector<float>& thresholds = m_class->getDurabilityLevels();
-    for (size_t k = thresholds.size(); k >= 1; --k) {
-        if (m_durability > thresholds[k - 1]) {
-            return static_cast<int>(k);
-        }
-    }
-    return 0;
-}
-
-void Building::decay(float amount)
-{
-    if (m_class->getDecayRate() == 0.0f) {
-        return;
-    }
-    int oldLevel = getDurabilityLevel();
-    m_durability = std::max(0.0f, m_durability - amount);
-    int newLevel = getDurabilityLevel();
-    if (getMap() && newLevel != oldLevel) {
-        tellListeners(
-            [&](BuildingListener* listener) { listener->onDurabilityLevelChanged(oldLevel, newLevel); });
-    }
-}
-
 void Building::addWorker(Unit* unit)
 {
     if (std::find(m_workers.begin(), m_workers.end(), unit) == m_workers.end()) {
         m_workers.push_back(unit);
         tellListeners([](BuildingListener* listener) { listener->onWorkerAdded(); });
+    }
+    if (GameInstance* game = getGame()) {
+        game->getTicketCenter()->removeTicket(this, BuildingHasNoWorkerTicket::getInstance());
     }
 }
 
@@ -132,11 +221,18 @@ void Building::removeWorker(Unit* unit)
 
 void Building::onObjectReleased(MapObject* other)
 {
-    // A released unit leaves no trace; nobody is told.
-    m_workers.erase(
-        std::remove_if(m_workers.begin(), m_workers.end(),
-                       [other](Unit* worker) { return static_cast<MapObject*>(worker) == other; }),
-        m_workers.end());
+    // A released unit leaves no trace; nobody is told of the workers.
+    auto* unit = dynamic_cast<Unit*>(other);
+    if (!unit) {
+        return;
+    }
+    m_workers.erase(std::remove(m_workers.begin(), m_workers.end(), unit), m_workers.end());
+    for (VisitorSlot* slot : m_visitorSlots) {
+        slot->removeFromQueue(unit);
+        if (slot->getVisitor() == unit) {
+            slot->setVisitor(nullptr);
+        }
+    }
 }
 
 void Building::demolish(const std::string& cause)
@@ -172,6 +268,14 @@ void Building::dismissOccupants()
     std::vector<BuildingListener*> listeners = m_listeners;
     for (size_t i = listeners.size(); i-- > 0;) {
         listeners[i]->onRemovedFromMap();
+    }
+    for (VisitorSlot* slot : m_visitorSlots) {
+        if (slot->getVisitor()) {
+            slot->setVisitor(nullptr);
+        }
+    }
+    if (GameInstance* game = getGame()) {
+        game->getTransportManager()->cancelPickups(this);
     }
 }
 
@@ -270,13 +374,32 @@ bool Building::isEntranceStep(int x, int y, int fromX, int fromY) const
 bool Building::isPassable(const Tile* tile, int pathFlags) const
 {
     if ((pathFlags & PathFlags::StreetBuilding) != 0) {
-        return m_class->hasFlag(BuildingClass::Volatile);
+        return m_class->hasFlag(BuildingClass::Volatile) || isEmptiedHarvest();
     }
     if (m_class->hasFlag(BuildingClass::Walkable)) {
         return true;
     }
-    return m_class->hasFlag(BuildingClass::WalkableWithPenalty) && tile &&
-           (tile->x == getTileX() || tile->y == getTileY());
+    if (m_class->hasFlag(BuildingClass::WalkableWithPenalty) && tile &&
+        (tile->x == getTileX() || tile->y == getTileY())) {
+        return true;
+    }
+    return isEmptiedHarvest();
+}
+
+bool Building::isEmptiedHarvest() const
+{
+    // Read from the path-finder worker too: the slots' fill levels as of their last notices.
+    if (m_resourceSlots.empty()) {
+        return false;
+    }
+    float sum = 0.0f;
+    for (const ResourceSlot* slot : m_resourceSlots) {
+        if (!slot->getDefinition()->hasFlag(ResourceSlotInfo::Harvest)) {
+            return false;
+        }
+        sum += slot->getCachedFillLevel();
+    }
+    return sum / static_cast<float>(m_resourceSlots.size()) == 0.0f;
 }
 
 std::vector<Building*> Building::getConnectedBuildings()
@@ -367,12 +490,28 @@ void Building::onGameStarted()
     m_class->onGameStarted(this);
 }
 
-void Building::onGameResumed() {}
+void Building::onGameResumed()
+{
+    updateMissingInfluence();
+}
 
 void Building::update(float dt)
 {
     MapObject::update(dt);
     m_class->update(this, dt);
+
+    for (size_t i = m_actions.size(); i-- > 0;) {
+        if (i >= m_actions.size()) {
+            continue;
+        }
+        BuildingAction* action = m_actions[i];
+        if (action->update(dt)) {
+            action->stop();
+            action->attachToMap(nullptr);
+            m_actions.erase(std::find(m_actions.begin(), m_actions.end(), action));
+            delete action;
+        }
+    }
 
     float rate = m_class->getDecayRate();
     if (rate > 0.0f) {
@@ -390,7 +529,7 @@ void Building::update(float dt)
     }
 
     if (m_state == StateRegrow) {
-        setState(StateIdle);
+        regrow(dt);
     }
 }
 

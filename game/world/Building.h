@@ -6,19 +6,26 @@
 
 #include "framework/core/ListenerSupport.h"
 #include "framework/core/Properties.h"
+#include "game/eco/ResourceList.h"
+#include "game/eco/StockListener.h"
 #include "game/world/Coordinate.h"
 #include "game/world/MapObject.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace game::map {
 
+class BuildingAction;
 class BuildingClass;
 class ResourceSlot;
+class ResourceSlotInfo;
 class Unit;
+class UnitClass;
 class VisitorSlot;
+class VisitorSlotInfo;
 struct Tile;
 
 // Listener of one building; every operation has a default. Listeners hear first to last, except
@@ -39,7 +46,9 @@ public:
     virtual void onWorkerRemoved() {}
 };
 
-class Building : public MapObject, public glimmerix::ListenerSupport<BuildingListener> {
+class Building : public eco::IStockyardProvider,
+                 public MapObject,
+                 public glimmerix::ListenerSupport<BuildingListener> {
 public:
     enum State {
         StateIdle = 0,
@@ -57,9 +66,11 @@ public:
     static constexpr std::int32_t FlagLocked = 0x1;
 
     Building(GameInstance* game, const std::string& objectName, BuildingClass* buildingClass);
+    // Stops and deletes the actions, then the visitor and resource slots.
     ~Building() override;
 
-    // Replaces the class; false when it is the current one.
+    // Replaces the class; false when it is the current one. Slots are kept by index and take
+    // the new definitions; missing ones are created.
     bool setBuildingClass(GameInstance* game, BuildingClass* newClass);
     BuildingClass* getBuildingClass() const { return m_class; }
 
@@ -81,10 +92,59 @@ public:
     void setClassTimer(float timer) { m_classTimer = timer; }
     float getDurability() const { return m_durability; }
     void setDurability(float durability) { m_durability = durability; }
+
+    // Durability and influence.
     // The largest k with durability above the class's k-th threshold; 0 when none.
     int getDurabilityLevel() const;
     // Loses durability (never below 0); nothing for a class that does not decay.
     void decay(float amount);
+    // Gains durability (never above 1); a full repair withdraws the decay tickets and is
+    // reported to the game with the reason.
+    void repair(float amount, const std::string& reason);
+    // Posts and withdraws the decay tickets of a level (on a map only).
+    void applyDurabilityLevel(int level);
+    // Per repair cost: max(1, trunc((1 - durability) * amount)); empty off the map.
+    eco::ResourceList getMissingRepairCosts() const;
+    bool isTileInRadius(const Coordinate& tile, int radius) const;
+    bool isAreaInRadius(const Coordinate& origin, int width, int height, int radius) const;
+    // Whether the other object's footprint lies in this building's influence range.
+    bool isInInfluenceRange(const MapObject* other) const;
+    // The candidates in range of at least one source, in candidate order.
+    static std::vector<Building*> filterInInfluenceRange(const std::vector<Building*>& sources,
+                                                         const std::vector<Building*>& candidates);
+    // Posts or withdraws the missing-influence ticket of every required influence.
+    void updateMissingInfluence();
+
+    // Resource slots.
+    const std::vector<ResourceSlot*>& getResourceSlots() const { return m_resourceSlots; }
+    // The first slot of the resource (by index) whose definition shares a flag with the mask.
+    ResourceSlot* findResourceSlot(const eco::Resource* resource, std::uint32_t flagMask) const;
+    ResourceSlot* findResourceSlotByName(const std::string& name) const;
+    // The mean fill level of the slots; 0 without slots.
+    float getAverageFill() const;
+    // The mean fill level of the construction-material slots; 1 without any.
+    float getConstructionProgress() const;
+    bool hasUnfilledRegrowSlot() const;
+    // The depletion rule of harvest resources; harvest classes call it from their update.
+    void updateHarvestResource(float dt);
+    // As a stockyard provider: the class's stockyard capacity while on a map.
+    float getCapacity() override;
+
+    // Visitor slots.
+    const std::vector<VisitorSlot*>& getVisitorSlots() const { return m_visitorSlots; }
+    VisitorSlot* chooseVisitorSlot(const UnitClass* unitClass);
+    VisitorSlot* chooseVisitorSlot(const std::string& slotName);
+    VisitorSlot* chooseVisitorSlot(const std::function<bool(const VisitorSlotInfo*)>& predicate);
+    VisitorSlot* findVisitorSlot(const VisitorSlotInfo* definition);
+    // False only when the unit's slot belongs here and another unit occupies it.
+    bool canUnitEnter(Unit* unit) const;
+    // Seats the unit in its slot of this building; answers true.
+    bool admitVisitor(Unit* unit);
+    void removeFromVisitorQueues(Unit* unit);
+
+    // Actions: the building owns them from here on.
+    void addAction(BuildingAction* action);
+    const std::vector<BuildingAction*>& getActions() const { return m_actions; }
 
     // Workers: the units whose workplace is this building. Listeners hear additions and
     // removals, first to last.
@@ -119,6 +179,11 @@ public:
     const std::vector<std::string>& getTypeList() override;
     void onGameStarted() override;
     void onGameResumed() override;
+    void onAddedToMap(TileMap* map) override;
+    void onRemovedFromMap(TileMap* map) override;
+    void attachGame(GameInstance* game) override;
+    void onObjectAdded(MapObject* other) override;
+    void onObjectRemoved(MapObject* other) override;
     void onObjectReleased(MapObject* other) override;
     void update(float dt) override;
     void tick(float interval) override;
@@ -126,7 +191,21 @@ public:
     bool load(DataChunk& chunk, TileMapDeSerializingContext& context) override;
 
 private:
-    template <typename Call> void tellListeners(Call call);
+    // First to last, over a copy of the list.
+    template <typename Call> void tellListeners(Call call)
+    {
+        const std::vector<BuildingListener*> listeners = m_listeners;
+        for (BuildingListener* listener : listeners) {
+            call(listener);
+        }
+    }
+    ResourceSlot* createResourceSlot(GameInstance* game, const ResourceSlotInfo* definition);
+    VisitorSlot* chooseAmong(const std::vector<VisitorSlot*>& candidates) const;
+    // Whether the building is a required influence of this one's class.
+    bool isInfluenceProvider(const MapObject* other) const;
+    void regrow(float dt);
+    // Every slot is a harvest slot and their mean fill level is 0.
+    bool isEmptiedHarvest() const;
 
     BuildingClass* m_class = nullptr;
     int m_state = StateIdle;
@@ -137,6 +216,9 @@ private:
     glimmerix::Properties m_properties;
     std::int32_t m_flags = 0;
     std::vector<Unit*> m_workers;
+    std::vector<ResourceSlot*> m_resourceSlots;
+    std::vector<VisitorSlot*> m_visitorSlots;
+    std::vector<BuildingAction*> m_actions;
     std::vector<Tile*> m_occupiedTiles;
     std::vector<Tile*> m_borderTiles;
 };

@@ -1,11 +1,13 @@
 #include "game/world/BuildingClass.h"
 
+#include "game/eco/Resource.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/ModifierSet.h"
 #include "game/world/Building.h"
 #include "game/world/DrawableHooks.h"
 #include "game/world/TileMap.h"
 #include "game/world/TypesList.h"
+#include "game/world/VisitorSlot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +34,12 @@ BuildingClass::BuildingClass(const std::string& baseId, std::int32_t level, std:
     m_level = level;
 }
 
-BuildingClass::~BuildingClass() = default;
+BuildingClass::~BuildingClass()
+{
+    for (VisitorSlotInfo* definition : m_visitorSlots) {
+        delete definition;
+    }
+}
 
 void BuildingClass::initDefaults()
 {
@@ -251,7 +258,121 @@ drawables::IDrawable* BuildingClass::createDrawable(Building* building)
 
 std::int32_t BuildingClass::getUpdateCategory(Building* building) const
 {
+    for (const ResourceSlotInfo& definition : m_resourceSlots) {
+        if (definition.regrow > 0.0f) {
+            return 2;
+        }
+    }
     return m_decayRate > 0.0f ? 3 : 0;
+}
+
+float BuildingClass::getCapacityFactor(const ResourceSlotInfo* definition, const Building* building) const
+{
+    if (definition && definition->hasFlag(ResourceSlotInfo::ConstructionMaterial) && building) {
+        if (GameInstance* game = building->getGame()) {
+            return game->getModifiers()->getConstructionCostsFactor(definition->resource);
+        }
+    }
+    return 1.0f;
+}
+
+eco::ResourceList BuildingClass::getConstructionCosts(GameInstance* game) const
+{
+    eco::ResourceList costs;
+    for (const eco::ResourceAmount& cost : m_constructionCosts) {
+        costs.add(cost.resource,
+                  scaleCost(cost.amount, game->getModifiers()->getConstructionCostsFactor(cost.resource)));
+    }
+    return costs;
+}
+
+eco::ResourceList BuildingClass::getRepairCosts(GameInstance* game) const
+{
+    eco::ResourceList costs;
+    for (const eco::ResourceAmount& cost : m_repairCosts) {
+        costs.add(cost.resource,
+                  scaleCost(cost.amount, game->getModifiers()->getRepairCostsFactor(cost.resource)));
+    }
+    return costs;
+}
+
+void BuildingClass::addConstructionCost(const eco::Resource* resource, float amount)
+{
+    m_constructionCosts.add(resource, amount);
+    ResourceSlotInfo slot(amount, resource, ResourceSlotInfo::Input | ResourceSlotInfo::ConstructionMaterial);
+    slot.owner = this;
+    m_constructionSlots.push_back(slot);
+}
+
+void BuildingClass::addResourceSlot(const ResourceSlotInfo& definition)
+{
+    m_resourceSlots.push_back(definition);
+    m_resourceSlots.back().owner = this;
+    updateOutputIcon();
+}
+
+void BuildingClass::updateOutputIcon()
+{
+    for (const ResourceSlotInfo& definition : m_resourceSlots) {
+        if (definition.flags == ResourceSlotInfo::Output && definition.resource) {
+            m_outputIcon = definition.resource->getIconFile();
+            return;
+        }
+    }
+}
+
+const ResourceSlotInfo* BuildingClass::findResourceSlotInfo(const std::string& name) const
+{
+    for (const ResourceSlotInfo& definition : m_resourceSlots) {
+        if (definition.name == name) {
+            return &definition;
+        }
+    }
+    return nullptr;
+}
+
+const ResourceSlotInfo* BuildingClass::findOutputSlotInfo(const eco::Resource* resource) const
+{
+    for (const ResourceSlotInfo& definition : m_resourceSlots) {
+        if (definition.hasFlag(ResourceSlotInfo::Output) && definition.resource && resource &&
+            definition.resource->getIndex() == resource->getIndex()) {
+            return &definition;
+        }
+    }
+    return nullptr;
+}
+
+void BuildingClass::addVisitorSlot(VisitorSlotInfo* definition)
+{
+    definition->owner = this;
+    m_visitorSlots.push_back(definition);
+}
+
+VisitorSlotInfo* BuildingClass::findVisitorSlotInfo(const std::string& name) const
+{
+    for (VisitorSlotInfo* definition : m_visitorSlots) {
+        if (definition->name == name) {
+            return definition;
+        }
+    }
+    return nullptr;
+}
+
+const RequiredBuildingInfo* BuildingClass::findRequiredInfluence(const BuildingClass* providerClass) const
+{
+    for (const RequiredBuildingInfo& influence : m_requiredInfluences) {
+        if (providerClass->isA(influence.buildingClass)) {
+            return &influence;
+        }
+    }
+    return nullptr;
+}
+
+void BuildingClass::addRequiredInfluence(BuildingClass* providerClass, const std::string& text)
+{
+    if (!findRequiredInfluence(providerClass)) {
+        m_requiredInfluences.push_back({providerClass, text, true});
+    }
 }
 
 drawables::IDrawable* DynamicBuildingClass::createDrawable(Building* building)

@@ -5,14 +5,17 @@
 #pragma once
 
 #include "framework/core/Properties.h"
+#include "game/eco/ResourceList.h"
 #include "game/instance/TicketCenter.h"
 #include "game/world/Coordinate.h"
+#include "game/world/ResourceSlot.h"
 #include "game/world/Tile.h"
 #include "game/world/Type.h"
 #include "game/world/TypeFactory.h"
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -33,10 +36,21 @@ class BuildingDynamicDrawableData;
 namespace game::map {
 
 class Building;
+class BuildingClass;
 class IPlacementFeedbackReceiver;
 class TileMap;
 class TileMapSerializingContext;
 class TileMapDeSerializingContext;
+class Unit;
+class VisitorSlotInfo;
+
+// An influence a building needs from a building of another class within that class's range.
+struct RequiredBuildingInfo {
+    BuildingClass* buildingClass = nullptr;
+    // The identifier text; the missing-influence ticket's key.
+    std::string id;
+    bool flag = true;
+};
 
 class BuildingClass : public Type, public ITicketSender {
 public:
@@ -138,8 +152,13 @@ public:
     virtual void onDemolished(Building* building, TileMap* map, int x, int y, const std::string& cause) {}
     virtual void onBurntDown(Building* building, TileMap* map, int tileX, int tileY) {}
     virtual bool onTapped(Building* building, IGameUi* ui) { return false; }
+    // The transport manager delivered the goods the unit carried into the building.
+    virtual void onDelivered(Building* building, Unit* unit, const eco::ResourceAmount& goods) {}
     virtual void onDestroyedByUser(Building* building, TileMap* map) {}
     virtual bool canRegrow(Building* building) const { return true; }
+    // For construction material of a building on a map, the game's construction-cost factor of
+    // the resource; otherwise 1.
+    virtual float getCapacityFactor(const ResourceSlotInfo* definition, const Building* building) const;
     virtual void update(Building* building, float dt) {}
     virtual void tick(Building* building, float interval) {}
     virtual drawables::IDrawable* createDrawable(Building* building);
@@ -198,6 +217,35 @@ public:
     std::vector<std::string>& getSounds2() { return m_sounds2; }
     std::vector<std::string>& getSounds3() { return m_sounds3; }
 
+    // Costs. Each amount is scaled by the game's factor for its resource:
+    // max(1, trunc(amount * factor + 0.5)).
+    eco::ResourceList getConstructionCosts(GameInstance* game) const;
+    eco::ResourceList getRepairCosts(GameInstance* game) const;
+    const eco::ResourceList& getBaseConstructionCosts() const { return m_constructionCosts; }
+    const eco::ResourceList& getBaseRepairCosts() const { return m_repairCosts; }
+    // Adds to the costs and appends a construction slot definition (flags 5) for the amount.
+    void addConstructionCost(const eco::Resource* resource, float amount);
+    void addRepairCost(const eco::Resource* resource, float amount) { m_repairCosts.add(resource, amount); }
+    const std::deque<ResourceSlotInfo>& getConstructionSlots() const { return m_constructionSlots; }
+
+    // Resource-slot definitions; the class owns them and their addresses stay valid.
+    void addResourceSlot(const ResourceSlotInfo& definition);
+    const std::deque<ResourceSlotInfo>& getResourceSlots() const { return m_resourceSlots; }
+    // The output icon of the first slot definition that is output and nothing else.
+    void updateOutputIcon();
+    const ResourceSlotInfo* findResourceSlotInfo(const std::string& name) const;
+    const ResourceSlotInfo* findOutputSlotInfo(const eco::Resource* resource) const;
+
+    // Visitor-slot definitions; the class takes ownership.
+    void addVisitorSlot(VisitorSlotInfo* definition);
+    const std::vector<VisitorSlotInfo*>& getVisitorSlots() const { return m_visitorSlots; }
+    VisitorSlotInfo* findVisitorSlotInfo(const std::string& name) const;
+
+    // Required influences.
+    const RequiredBuildingInfo* findRequiredInfluence(const BuildingClass* providerClass) const;
+    void addRequiredInfluence(BuildingClass* providerClass, const std::string& text);
+    const std::deque<RequiredBuildingInfo>& getRequiredInfluences() const { return m_requiredInfluences; }
+
 protected:
     void initDefaults();
 
@@ -229,6 +277,12 @@ protected:
     std::vector<std::string> m_sounds;
     std::vector<std::string> m_sounds2;
     std::vector<std::string> m_sounds3;
+    std::vector<VisitorSlotInfo*> m_visitorSlots;
+    std::deque<ResourceSlotInfo> m_resourceSlots;
+    eco::ResourceList m_constructionCosts;
+    std::deque<ResourceSlotInfo> m_constructionSlots;
+    eco::ResourceList m_repairCosts;
+    std::deque<RequiredBuildingInfo> m_requiredInfluences;
 };
 
 // A building class whose buildings are drawn from a dynamic drawable definition. Made by name
