@@ -1,0 +1,186 @@
+// Framework widgets drawn into a real GL context and read back: the border frame's image over
+// its outsets, turned and mirrored images, a half-transparent colour area, the grid lines of a
+// table and a label inside its text widget.
+#include "engine-ext/sprites/Scale9Sprite.h"
+#include "engine/2d/SpriteFrame.h"
+#include "engine/2d/SpriteFrameCache.h"
+#include "engine/core/Director.h"
+#include "platform/enginefiles/EngineFileDelegate.h"
+#include "platform/files/FileRoots.h"
+#include "tests/engine/render/RenderTestSupport.h"
+#include "ui/framework/ColorAreaWidget.h"
+#include "ui/framework/FrameWidget.h"
+#include "ui/framework/ImageWidget.h"
+#include "ui/framework/PropertyKeys.h"
+#include "ui/framework/TableExtensions.h"
+#include "ui/framework/TextWidget.h"
+#include "ui/framework/UiManager.h"
+
+namespace {
+
+using namespace glimmerix::ui;
+namespace dk = glimmerix::ui::declarative;
+using cocos2d::Color4B;
+using cocos2d::Rect;
+using rendertest::near;
+
+const Color4B kBlack(0, 0, 0, 255);
+const Color4B kWhite(255, 255, 255, 255);
+const Color4B kRed(255, 0, 0, 255);
+const Color4B kBlue(0, 0, 255, 255);
+
+class WidgetsGlTest : public rendertest::RenderFixture {
+protected:
+    Color4B rgbAt(int x, int y) const
+    {
+        Color4B c = at(x, y);
+        c.a = 255;
+        return c;
+    }
+
+    // A sprite frame of the whole picture under `name`.
+    void addFrame(const rendertest::Pixels& pixels, const std::string& name)
+    {
+        cocos2d::Texture2D* t = texture(pixels, name);
+        ASSERT_NE(t, nullptr);
+        cocos2d::SpriteFrame* frame =
+            cocos2d::SpriteFrame::createWithTexture(t, Rect(0, 0, float(pixels.width), float(pixels.height)));
+        cocos2d::SpriteFrameCache::getInstance()->addSpriteFrame(frame, name);
+    }
+
+    // Lays a widget out at `rect` under a plain root node and draws it.
+    void show(Widget* widget, const Rect& rect, Color4B clear = kBlack)
+    {
+        cocos2d::Node* root = cocos2d::Node::create();
+        root->addChild(widget);
+        widget->measure(rect.size.width, rect.size.height);
+        widget->layout(rect);
+        drawNode(root, cocos2d::Color4F(clear));
+        root->removeChild(widget, false);
+    }
+};
+
+TEST_F(WidgetsGlTest, TheBorderFramesImageCoversTheWidgetAndItsOutsets)
+{
+    addFrame(rendertest::Pixels(12, 12, kRed), "frame.png");
+    BorderFrameWidget::Style style;
+    style.image = "frame.png";
+    style.imageOutset = Borders{4, 4, 4, 4};
+    BorderFrameWidget* frame = BorderFrameWidget::create(style);
+    ASSERT_NE(frame->getFrameImage(), nullptr);
+    show(frame, Rect(50, 50, 100, 40));
+    EXPECT_EQ(frame->getFrameImage()->getPosition(), cocos2d::Vec2(-4, -4));
+    EXPECT_EQ(frame->getFrameImage()->getContentSize(), cocos2d::Size(108, 48));
+    EXPECT_TRUE(near(rgbAt(47, 47), kRed));
+    EXPECT_TRUE(near(rgbAt(152, 92), kRed));
+    EXPECT_TRUE(near(rgbAt(44, 70), kBlack));
+    EXPECT_TRUE(near(rgbAt(100, 95), kBlack));
+}
+
+TEST_F(WidgetsGlTest, TurnedAndMirroredImagesCoverTheirBox)
+{
+    // 20 by 10: the left half red, the right half blue.
+    rendertest::Pixels pixels(20, 10, kRed);
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 10; x < 20; ++x) {
+            pixels.set(x, y, kBlue);
+        }
+    }
+    addFrame(pixels, "halves.png");
+    struct Case {
+        int transform;
+        // Sample points inside the box at (20, 20) and what they show.
+        cocos2d::Vec2 first;
+        Color4B firstColour;
+        cocos2d::Vec2 second;
+        Color4B secondColour;
+    };
+    const Case cases[] = {
+        {ImageWidget::TransformNone, {22, 25}, kRed, {37, 25}, kBlue},
+        {ImageWidget::Turned180, {22, 25}, kBlue, {37, 25}, kRed},
+        {ImageWidget::Turned90, {25, 37}, kRed, {25, 22}, kBlue},
+        {ImageWidget::Turned270, {25, 37}, kBlue, {25, 22}, kRed},
+        {ImageWidget::MirroredHorizontally, {22, 25}, kBlue, {37, 25}, kRed},
+    };
+    for (const Case& c : cases) {
+        dk::WidgetBuilder<ImageWidget> image(dk::image = "halves.png", dk::imageTransform = c.transform);
+        EXPECT_EQ(image.widgetPtr()->measure(100, 100), cocos2d::Size(20, 10)) << "the unturned size";
+        show(image.widgetPtr(), Rect(20, 20, 20, 10));
+        EXPECT_TRUE(near(rgbAt(int(c.first.x), int(c.first.y)), c.firstColour))
+            << "transform " << c.transform;
+        EXPECT_TRUE(near(rgbAt(int(c.second.x), int(c.second.y)), c.secondColour))
+            << "transform " << c.transform;
+    }
+}
+
+TEST_F(WidgetsGlTest, AColourAreaOfAlpha128IsHalfTransparent)
+{
+    dk::WidgetBuilder<ColorAreaWidget> area(dk::backgroundColor = Color4B(0, 0, 0, 128));
+    show(area.widgetPtr(), Rect(10, 10, 40, 40), kWhite);
+    EXPECT_TRUE(near(rgbAt(30, 30), Color4B(127, 127, 127, 255), 3));
+    EXPECT_TRUE(near(rgbAt(60, 30), kWhite));
+}
+
+TEST_F(WidgetsGlTest, TheGridDrawsLinesBetweenTheTablesColumns)
+{
+    dk::WidgetBuilder<TableLayoutWidget> table(dk::horizontalGap = 10.0f, TableLayoutWidget::Column("a", 0),
+                                               TableLayoutWidget::Column("b", 0),
+                                               TableLayoutWidget::Column("c", 0));
+    TableLayoutWidget::Row row;
+    for (const char* id : {"a", "b", "c"}) {
+        row.cells[id] = dk::WidgetBuilder<FrameWidget>(dk::minSize = cocos2d::Size(20, 40)).widgetPtr();
+    }
+    table.widgetPtr()->addRow(row);
+    dk::WidgetBuilder<TableVerticalGridWidget> grid(table, dk::foregroundColor = kRed);
+    cocos2d::Node* root = cocos2d::Node::create();
+    root->setPosition(cocos2d::Vec2(100, 100));
+    root->addChild(table.widgetPtr());
+    root->addChild(grid.widgetPtr());
+    grid.widgetPtr()->measure(80, 40);
+    grid.widgetPtr()->layout(Rect(0, 0, 80, 40));
+    table.widgetPtr()->measure(80, 40);
+    table.widgetPtr()->layout(Rect(0, 0, 80, 40));
+    drawNode(root);
+    auto redAround = [this](int x, int y) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (near(rgbAt(x + dx, y), kRed, 8)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(redAround(125, 120));
+    EXPECT_TRUE(redAround(155, 120));
+    EXPECT_FALSE(redAround(110, 120));
+    EXPECT_FALSE(redAround(140, 120));
+}
+
+TEST_F(WidgetsGlTest, ALabelDrawsItsTextInsideItsWidget)
+{
+    qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);
+    qvutil::installEngineFileDelegate();
+    cocos2d::FontStyle style(qvutil::FilePath("fonts/NotoSerif.fnt", qvutil::Resources), 24, false);
+    dk::WidgetBuilder<TextWidget> text(dk::fontStyle = style, dk::text = "Hello");
+    const cocos2d::Size size = text.widgetPtr()->measure(200, 100);
+    ASSERT_NE(text.widgetPtr()->getLabel(), nullptr);
+    EXPECT_GT(size.width, 20.0f);
+    EXPECT_GT(size.height, 10.0f);
+    const Rect box(40, 60, size.width, size.height);
+    show(text.widgetPtr(), box);
+    int inside = 0;
+    int outside = 0;
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            if (rgbAt(x, y).r < 100) {
+                continue;
+            }
+            const bool in = x >= box.origin.x - 1 && x <= box.getMaxX() + 1 && y >= box.origin.y - 1 &&
+                            y <= box.getMaxY() + 1;
+            (in ? inside : outside) += 1;
+        }
+    }
+    EXPECT_GT(inside, 30);
+    EXPECT_EQ(outside, 0);
+}
+
+} // namespace
