@@ -2,14 +2,22 @@
 // its outsets, turned and mirrored images, a half-transparent colour area, the grid lines of a
 // table and a label inside its text widget.
 #include "engine-ext/sprites/Scale9Sprite.h"
+#include "engine-ext/text/BitmapLabel.h"
+#include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrame.h"
 #include "engine/2d/SpriteFrameCache.h"
+#include "engine/actions/ActionManager.h"
 #include "engine/core/Director.h"
+#include "framework/format/TextFormatter.h"
+#include "framework/resources/ResourceManager.h"
+#include "framework/skeleton/CCSpine.h"
 #include "platform/enginefiles/EngineFileDelegate.h"
 #include "platform/files/FileRoots.h"
 #include "tests/engine/render/RenderTestSupport.h"
+#include "ui/framework/AreaWidgets.h"
 #include "ui/framework/ColorAreaWidget.h"
 #include "ui/framework/FrameWidget.h"
+#include "ui/framework/IconWithTextWidget.h"
 #include "ui/framework/ImageWidget.h"
 #include "ui/framework/PropertyKeys.h"
 #include "ui/framework/TableExtensions.h"
@@ -46,6 +54,18 @@ protected:
         cocos2d::SpriteFrame* frame =
             cocos2d::SpriteFrame::createWithTexture(t, Rect(0, 0, float(pixels.width), float(pixels.height)));
         cocos2d::SpriteFrameCache::getInstance()->addSpriteFrame(frame, name);
+    }
+
+    // The build's resource tree through the platform's file layer (fonts, skeletons).
+    void useResources()
+    {
+        qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);
+        qvutil::installEngineFileDelegate();
+    }
+
+    static cocos2d::FontStyle font(int size = 24)
+    {
+        return cocos2d::FontStyle(qvutil::FilePath("fonts/NotoSerif.fnt", qvutil::Resources), size, false);
     }
 
     // Lays a widget out at `rect` under a plain root node and draws it.
@@ -157,10 +177,8 @@ TEST_F(WidgetsGlTest, TheGridDrawsLinesBetweenTheTablesColumns)
 
 TEST_F(WidgetsGlTest, ALabelDrawsItsTextInsideItsWidget)
 {
-    qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);
-    qvutil::installEngineFileDelegate();
-    cocos2d::FontStyle style(qvutil::FilePath("fonts/NotoSerif.fnt", qvutil::Resources), 24, false);
-    dk::WidgetBuilder<TextWidget> text(dk::fontStyle = style, dk::text = "Hello");
+    useResources();
+    dk::WidgetBuilder<TextWidget> text(dk::fontStyle = font(), dk::text = "Hello");
     const cocos2d::Size size = text.widgetPtr()->measure(200, 100);
     ASSERT_NE(text.widgetPtr()->getLabel(), nullptr);
     EXPECT_GT(size.width, 20.0f);
@@ -181,6 +199,109 @@ TEST_F(WidgetsGlTest, ALabelDrawsItsTextInsideItsWidget)
     }
     EXPECT_GT(inside, 30);
     EXPECT_EQ(outside, 0);
+}
+
+TEST_F(WidgetsGlTest, EveryShownTextGoesThroughTheFormatter)
+{
+    useResources();
+    UiManager::getInstance()->getFormatter()->setVariable("who", "World");
+    dk::WidgetBuilder<TextWidget> text(dk::fontStyle = font(), dk::text = "Hello {who}");
+    text.widgetPtr()->measure(500, 100);
+    ASSERT_NE(text.widgetPtr()->getLabel(), nullptr);
+    EXPECT_EQ(text.widgetPtr()->getLabel()->getString(), "Hello World");
+    text.widgetPtr()->setText("{who}!");
+    EXPECT_EQ(text.widgetPtr()->getLabel()->getString(), "World!");
+
+    // A single line without overflow is as wide as its text whatever the space; with overflow 1
+    // the label gets the space as its limit.
+    const float wide = text.widgetPtr()->measure(10, 100).width;
+    EXPECT_GT(wide, 10.0f);
+    EXPECT_EQ(text.widgetPtr()->getLabel()->getMaxWidth(), 0.0f);
+    text.widgetPtr()->setTextOverflow(1);
+    text.widgetPtr()->measure(10, 100);
+    EXPECT_EQ(text.widgetPtr()->getLabel()->getMaxWidth(), 10.0f);
+}
+
+TEST_F(WidgetsGlTest, TheTypewriterRevealsNOverSpeedSecondsAndASecondOneStopsTheFirst)
+{
+    useResources();
+    const std::string sixty = "abcdefghijabcdefghijabcdefghijabcdefghijabcdefghijabcdefghij";
+    dk::WidgetBuilder<TextAreaWidget> area(dk::fontStyle = font(12), dk::text = sixty);
+    cocos2d::Node* root = cocos2d::Node::create();
+    root->addChild(area.widgetPtr());
+    root->onEnter();
+    area.widgetPtr()->measure(5000, 100);
+    cocos2d::BitmapLabel* label = area.widgetPtr()->getLabel();
+    ASSERT_NE(label, nullptr);
+    ASSERT_EQ(label->getGlyphCount(), 60);
+    cocos2d::ActionManager* actions = director()->getActionManager();
+
+    area.widgetPtr()->playTypewriter(20.0f);
+    ASSERT_NE(area.widgetPtr()->getTypewriter(), nullptr);
+    actions->update(0.0f);
+    actions->update(1.5f);
+    EXPECT_NEAR(area.widgetPtr()->getVisibleGlyphs(), 30, 1);
+    EXPECT_NEAR(label->getVisibleGlyphCount(), 30, 1);
+
+    // A second reveal replaces the first instead of running beside it.
+    area.widgetPtr()->playTypewriter(60.0f);
+    EXPECT_EQ(area.widgetPtr()->getNumberOfRunningActions(), 1);
+    actions->update(0.0f);
+    actions->update(1.01f);
+    EXPECT_EQ(area.widgetPtr()->getVisibleGlyphs(), 60);
+    actions->update(0.0f);
+    EXPECT_EQ(area.widgetPtr()->getTypewriter(), nullptr) << "released at its end";
+
+    area.widgetPtr()->playTypewriter(20.0f);
+    actions->update(0.0f);
+    actions->update(0.5f);
+    area.widgetPtr()->stopTypewriter();
+    EXPECT_EQ(area.widgetPtr()->getVisibleGlyphs(), -1);
+    EXPECT_EQ(label->getVisibleGlyphCount(), -1);
+    EXPECT_EQ(area.widgetPtr()->getNumberOfRunningActions(), 0);
+    root->onExit();
+}
+
+TEST_F(WidgetsGlTest, ASkeletonWidgetCentresItsNodeAndNullDataRemovesIt)
+{
+    useResources();
+    spine::CCSpineSkeletonData* data =
+        util::ResourceManager::getInstance()->getSkeletonData("menu/menu_logo.json");
+    ASSERT_NE(data, nullptr);
+    // The animation set before the data plays when the data comes.
+    dk::WidgetBuilder<SpineAnimationWidget> skeleton(dk::spineAnimation = "idle", dk::spineData = data);
+    spine::CCSpineSkeletonNode* node = skeleton.widgetPtr()->getNode();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(skeleton.widgetPtr()->measure(500, 500), cocos2d::Size(data->getWidth(), data->getHeight()));
+    skeleton.widgetPtr()->layout(Rect(0, 0, 100, 60));
+    EXPECT_EQ(node->getPosition(), cocos2d::Vec2(50, 30));
+    skeleton.widgetPtr()->setSpineData(nullptr);
+    EXPECT_EQ(skeleton.widgetPtr()->getNode(), nullptr);
+    EXPECT_EQ(skeleton.widgetPtr()->getChildrenCount(), 0);
+    EXPECT_EQ(skeleton.widgetPtr()->measure(500, 500), cocos2d::Size(0, 0));
+}
+
+TEST_F(WidgetsGlTest, AnIconWithTextPutsItsTextAtTheEndBesideTheIconAndCentredWithout)
+{
+    useResources();
+    addFrame(rendertest::Pixels(16, 16, kRed), "icon.png");
+    dk::WidgetBuilder<IconWithTextWidget> widget(dk::fontStyle = font(), dk::icon = "icon.png",
+                                                 dk::text = "42");
+    IconWithTextWidget* w = widget.widgetPtr();
+    TextWidget* text = w->getTextWidget();
+    ASSERT_NE(text, nullptr);
+    const cocos2d::Size size = w->measure(300, 100);
+    const float textWidth = text->getMeasuredSize().width;
+    EXPECT_FLOAT_EQ(size.width, 16.0f + textWidth);
+    w->layout(Rect(0, 0, 200, size.height));
+    EXPECT_FLOAT_EQ(text->getLayoutRect().getMaxX(), 200.0f) << "at the end of its area";
+    EXPECT_EQ(w->getIconSprite()->getPosition().x, 8.0f);
+
+    w->setIcon("");
+    EXPECT_EQ(w->getIconSprite(), nullptr);
+    w->measure(300, 100);
+    w->layout(Rect(0, 0, 200, size.height));
+    EXPECT_FLOAT_EQ(text->getLayoutRect().getMidX(), 100.0f) << "centred without an icon";
 }
 
 } // namespace
