@@ -283,6 +283,23 @@ TEST_F(LaunchSceneTest, AClickAnywherePlaysTheInterfaceClick)
     ASSERT_EQ(audio->getLivePlayerCount(), before + 1);
 }
 
+TEST_F(LaunchSceneTest, AClickOnTheCloseButtonLeavesTheLastScene)
+{
+    varnholt::LaunchScene* scene = start();
+    ASSERT_NE(scene, nullptr);
+    cocos2d::Director::getInstance()->mainLoop();
+    // The button's centre in window pixels, counted from the top.
+    const cocos2d::Rect bounds = scene->getTitleState()->getCloseButton()->getWorldBounds();
+    const cocos2d::Size design = view->getDesignResolutionSize();
+    const cocos2d::Size frame = view->getFrameSize();
+    float x = bounds.getMidX() * frame.width / design.width;
+    float y = (design.height - bounds.getMidY()) * frame.height / design.height;
+    intptr_t id = 0;
+    view->handleTouchesBegin(1, &id, &x, &y);
+    view->handleTouchesEnd(1, &id, &x, &y);
+    EXPECT_TRUE(view->windowShouldClose());
+}
+
 TEST_F(LaunchSceneTest, TheMenuMusicPlaysOnTheNullDevice)
 {
     if (audioUsedBefore) {

@@ -8,6 +8,7 @@
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/core/Director.h"
+#include "engine/textures/TextureCache.h"
 #include "framework/format/TextFormatter.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/skeleton/CCSpine.h"
@@ -131,6 +132,30 @@ TEST_F(WidgetsGlTest, TurnedAndMirroredImagesCoverTheirBox)
         EXPECT_TRUE(near(rgbAt(int(c.second.x), int(c.second.y)), c.secondColour))
             << "transform " << c.transform;
     }
+}
+
+TEST_F(WidgetsGlTest, AnImagesFileTextureLeavesTheCacheWhenNoOneElseShowsIt)
+{
+    files->files["images/plain.png"] = rendertest::Pixels(8, 4, kRed).png();
+    files->files["images/shared.png"] = rendertest::Pixels(8, 4, kBlue).png();
+    addFrame(rendertest::Pixels(2, 2, kBlue), "frame.png");
+    cocos2d::TextureCache* cache = director()->getTextureCache();
+
+    dk::WidgetBuilder<ImageWidget> image(dk::file = qvutil::FilePath("images/plain.png", qvutil::Resources));
+    ASSERT_NE(cache->getTextureForKey("images/plain.png"), nullptr);
+    EXPECT_EQ(image.widgetPtr()->measure(100, 100), cocos2d::Size(8, 4));
+    image.widgetPtr()->setImage("frame.png");
+    EXPECT_TRUE(image.widgetPtr()->getFile().getPath().empty()) << "the image clears the file";
+    EXPECT_EQ(cache->getTextureForKey("images/plain.png"), nullptr);
+
+    // A texture another sprite still shows stays.
+    dk::WidgetBuilder<ImageWidget> first(dk::file = qvutil::FilePath("images/shared.png", qvutil::Resources));
+    dk::WidgetBuilder<ImageWidget> second(dk::file =
+                                              qvutil::FilePath("images/shared.png", qvutil::Resources));
+    first.widgetPtr()->setImage("frame.png");
+    EXPECT_NE(cache->getTextureForKey("images/shared.png"), nullptr);
+    second.widgetPtr()->setImage("frame.png");
+    EXPECT_EQ(cache->getTextureForKey("images/shared.png"), nullptr);
 }
 
 TEST_F(WidgetsGlTest, AColourAreaOfAlpha128IsHalfTransparent)
