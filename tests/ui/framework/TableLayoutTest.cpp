@@ -232,6 +232,19 @@ TEST_F(TableFocusTest, TheFocusMovesCellByCellAndThroughRowWidgets)
     EXPECT_EQ(table->findFocusNeighbour(w("row1"), FocusLeft), nullptr);
 }
 
+TEST_F(TableFocusTest, CursorCommandsMoveTheFocusThroughTheTable)
+{
+    ASSERT_TRUE(table->focus(FocusNone));
+    EXPECT_EQ(table->findFocusedWidget(), w("a0"));
+    EXPECT_EQ(table->processCommand(Command::CursorLRight, Event::shared()), Command::Handled);
+    EXPECT_EQ(table->findFocusedWidget(), w("b0"));
+    table->processCommand(Command::CursorLDown, Event::shared());
+    EXPECT_EQ(table->findFocusedWidget(), w("row1"));
+    table->processCommand(Command::CursorLDown, Event::shared());
+    EXPECT_EQ(table->findFocusedWidget(), w("a2"));
+    EXPECT_EQ(table->processCommand(Command::CursorLDown, Event::shared()), Command::NotHandled);
+}
+
 TEST_F(TableFocusTest, TheHighlightWidensToTheCellRowOrColumn)
 {
     Widget* cell = w("b0");

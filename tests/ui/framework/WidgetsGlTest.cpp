@@ -98,6 +98,19 @@ TEST_F(WidgetsGlTest, TheBorderFramesImageCoversTheWidgetAndItsOutsets)
     EXPECT_TRUE(near(rgbAt(100, 95), kBlack));
 }
 
+TEST_F(WidgetsGlTest, ANinePatchImageStretchesOverItsWholeRectangle)
+{
+    addFrame(rendertest::Pixels(12, 12, kRed), "patch.png");
+    dk::WidgetBuilder<ImageNinePatchWidget> patch(dk::image = "patch.png");
+    EXPECT_EQ(patch.widgetPtr()->measure(500, 500), cocos2d::Size(12, 12)) << "the frame's own size";
+    show(patch.widgetPtr(), Rect(10, 100, 300, 40));
+    EXPECT_EQ(patch.widgetPtr()->getNineSlice()->getContentSize(), cocos2d::Size(300, 40));
+    EXPECT_TRUE(near(rgbAt(11, 101), kRed));
+    EXPECT_TRUE(near(rgbAt(250, 138), kRed)); // clipped by the 256-pixel window beyond
+    EXPECT_TRUE(near(rgbAt(150, 141), kBlack));
+    EXPECT_TRUE(near(rgbAt(8, 120), kBlack));
+}
+
 TEST_F(WidgetsGlTest, TurnedAndMirroredImagesCoverTheirBox)
 {
     // 20 by 10: the left half red, the right half blue.
