@@ -40,13 +40,15 @@ TextWidget::~TextWidget()
     }
 }
 
-void TextWidget::createLabel()
+void TextWidget::createLabel(int overflowMode, float widthLimit, float heightLimit)
 {
     if (getFontStyle().font.getPath().empty()) {
         return;
     }
-    cocos2d::BitmapLabel* made =
-        cocos2d::BitmapLabel::create(getFontStyle(), formatted(getText()), LabelLeft, 1, 1, 0.0f, 0.0f);
+    // Made with the limits and the mode of the measure that makes it, so that its glyphs are laid
+    // out once rather than once for the defaults and again for the limits.
+    cocos2d::BitmapLabel* made = cocos2d::BitmapLabel::create(getFontStyle(), formatted(getText()), LabelLeft,
+                                                              overflowMode, 1, widthLimit, heightLimit);
     // A font that cannot be loaded leaves the widget without a label: it measures (0, 0).
     if (!made) {
         return;
@@ -67,10 +69,7 @@ void TextWidget::configureLabel(cocos2d::BitmapLabel* made)
 
 cocos2d::Size TextWidget::computeSize(float maxWidth, float maxHeight)
 {
-    if (!label) {
-        createLabel();
-    }
-    if (!label) {
+    if (!label && getFontStyle().font.getPath().empty()) {
         return cocos2d::Size::ZERO;
     }
     const int overflow = getTextOverflow();
@@ -97,6 +96,12 @@ cocos2d::Size TextWidget::computeSize(float maxWidth, float maxHeight)
     default:
         known = false;
         break;
+    }
+    if (!label) {
+        createLabel(known ? mode : 1, widthLimit, heightLimit);
+        if (!label) {
+            return cocos2d::Size::ZERO;
+        }
     }
     // The label lays its glyphs out again only when a limit or the mode really changed: the
     // same text in the same box gives the same layout.

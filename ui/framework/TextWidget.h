@@ -45,7 +45,7 @@ protected:
     void onPropertyChanged(IMaxLinesProperty*, const int*) override { flagLayout(); }
 
 private:
-    void createLabel();
+    void createLabel(int overflowMode, float widthLimit, float heightLimit);
 
     cocos2d::BitmapLabel* label = nullptr;
 };
