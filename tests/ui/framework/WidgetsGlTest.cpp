@@ -297,6 +297,12 @@ TEST_F(WidgetsGlTest, TheTypewriterRevealsNOverSpeedSecondsAndASecondOneStopsThe
     EXPECT_EQ(area.widgetPtr()->getVisibleGlyphs(), -1);
     EXPECT_EQ(label->getVisibleGlyphCount(), -1);
     EXPECT_EQ(area.widgetPtr()->getNumberOfRunningActions(), 0);
+
+    // No speed: everything at once, and no reveal of endless length.
+    area.widgetPtr()->setVisibleGlyphs(5);
+    area.widgetPtr()->playTypewriter(0.0f);
+    EXPECT_EQ(area.widgetPtr()->getVisibleGlyphs(), -1);
+    EXPECT_EQ(area.widgetPtr()->getTypewriter(), nullptr);
     root->onExit();
 }
 
