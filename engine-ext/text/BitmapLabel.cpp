@@ -229,6 +229,30 @@ void BitmapLabel::setAlignment(int alignment)
     }
 }
 
+void BitmapLabel::setMaxWidth(float width)
+{
+    if (width != m_maxWidth) {
+        m_maxWidth = width;
+        m_layoutDirty = true;
+    }
+}
+
+void BitmapLabel::setMaxHeight(float height)
+{
+    if (height != m_maxHeight) {
+        m_maxHeight = height;
+        m_layoutDirty = true;
+    }
+}
+
+void BitmapLabel::setOverflow(int overflow)
+{
+    if (overflow != m_overflow) {
+        m_overflow = overflow;
+        m_layoutDirty = true;
+    }
+}
+
 void BitmapLabel::setVisibleGlyphCount(int count)
 {
     m_visibleGlyphCount = std::min(count, m_glyphCount);

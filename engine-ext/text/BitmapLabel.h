@@ -40,6 +40,17 @@ public:
     void setShadowOffset(const Vec2& offset);
     void setAlignment(int alignment);
     int getAlignment() const { return m_alignment; }
+    // The box the text is laid out in (0: no limit) and how it overflows (TextLayout::Overflow).
+    // Each marks the layout dirty only when the value changes.
+    void setMaxWidth(float width);
+    float getMaxWidth() const { return m_maxWidth; }
+    void setMaxHeight(float height);
+    float getMaxHeight() const { return m_maxHeight; }
+    void setOverflow(int overflow);
+    int getOverflow() const { return m_overflow; }
+    // Lays the glyphs out again before the next size query or draw.
+    void setNeedsRelayout() { m_layoutDirty = true; }
+    bool needsRelayout() const { return m_layoutDirty; }
     // Draws only the first n quads; -1 draws all.
     void setVisibleGlyphCount(int count);
     int getVisibleGlyphCount() const { return m_visibleGlyphCount; }

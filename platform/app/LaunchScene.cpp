@@ -8,6 +8,7 @@
 #include "platform/app/IntroServices.h"
 #include "platform/app/TitleState.h"
 #include "platform/input/InputManager.h"
+#include "platform/profile/UserProfile.h"
 #include "ui/framework/RootLayer.h"
 #include "ui/framework/UiStack.h"
 
@@ -81,6 +82,7 @@ bool LaunchScene::init()
     rootLayer->setWidget(uiStack);
     uiStack->setBaseState(titleState);
     titleState->setOnBack([this]() { leave(); });
+    titleState->setOnLanguageChosen([](const qvutil::Locale& locale) { restartInLanguage(locale); });
     addChild(rootLayer);
 
     controller = ControllerForwarder::create();
@@ -111,6 +113,16 @@ void LaunchScene::onExit()
 void LaunchScene::leave()
 {
     cocos2d::Director::getInstance()->popScene();
+}
+
+void restartInLanguage(const qvutil::Locale& locale)
+{
+    game::storeSelectedLocale(locale);
+    game::UserProfile::getInstance()->save();
+    loadLocalisedTexts();
+    if (LaunchScene* scene = LaunchScene::create()) {
+        cocos2d::Director::getInstance()->replaceScene(scene);
+    }
 }
 
 void loadLocalisedTexts()

@@ -8,6 +8,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/core/Scene.h"
+#include "framework/l10n/Locale.h"
 #include "platform/input/InputEvent.h"
 
 namespace glimmerix::ui {
@@ -79,6 +80,10 @@ private:
 // What the intro scene's first step does before it shows anything: loads the localised texts of
 // the selected language and the number separators that depend on them.
 void loadLocalisedTexts();
+
+// Stores the player's language in the profile and saves it, loads the texts and separators of
+// that language and replaces the running scene with a new title screen.
+void restartInLanguage(const qvutil::Locale& locale);
 
 // The intro's start-up steps (texts, sound, controllers), then the scene the director runs first.
 cocos2d::Scene* createFirstScene();

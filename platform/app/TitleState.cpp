@@ -6,25 +6,32 @@
 #include "framework/animation/AnimationScript.h"
 #include "framework/animation/AnimationScriptCache.h"
 #include "framework/format/TextFormatter.h"
-#include "framework/l10n/Localization.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/skeleton/CCSpine.h"
 #include "framework/sprites/SpriteSheet.h"
 #include "platform/app/IntroServices.h"
+#include "platform/app/TitleMenu.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/files/FilePath.h"
+#include "ui/framework/AreaWidgets.h"
 #include "ui/framework/ColorAreaWidget.h"
+#include "ui/framework/FrameWidget.h"
+#include "ui/framework/ImageWidget.h"
+#include "ui/framework/PropertyKeys.h"
+#include "ui/framework/StackLayoutWidget.h"
+#include "ui/framework/TextWidget.h"
+#include "ui/framework/UiManager.h"
+#include "ui/framework/UiStack.h"
 
 #include <algorithm>
 
 namespace varnholt {
 
+namespace dk = glimmerix::ui::declarative;
+using namespace glimmerix::ui;
+
 namespace {
 
-// The layout is drawn for 1280 x 720 units and scaled with the smaller of the two ratios.
-constexpr float ReferenceWidth = 1280.0f;
-constexpr float ReferenceHeight = 720.0f;
-constexpr float LogoHeightShare = 0.5f;
 constexpr float LogoScale = 2.2f;
 // The logo's banner: its bone sits this far above the skeleton's origin; the banner's half size.
 constexpr float LogoBannerOffset = 50.0f;
@@ -34,15 +41,9 @@ constexpr float TitleSize = 76.0f;
 constexpr float SmallTextSize = 22.0f;
 constexpr float TextMargin = 16.0f;
 constexpr float SparkleScale = 4.0f;
+constexpr float MenuGap = 16.0f;
+constexpr float MenuBottom = 48.0f;
 constexpr const char* FirstSparkleFrame = "sparkle_0.png";
-// The grid cell of a label's alignment: row * 3 + column.
-constexpr int AlignCentre = 4;
-constexpr int AlignBottomLeft = 6;
-constexpr int AlignBottomRight = 8;
-// Engine z-orders: the two colour areas lie below everything else.
-constexpr int LogoZ = 2;
-constexpr int TextZ = 4;
-constexpr int SparkleZ = 5;
 
 const cocos2d::Color4B SkyColour(120, 171, 219, 255);
 const cocos2d::Color4B GrassColour(89, 150, 69, 255);
@@ -56,121 +57,158 @@ cocos2d::FontStyle titleFontStyle(float size)
     return style;
 }
 
-std::string versionText()
+// Centring a widget with a margin on one side moves its centre by half that margin.
+Borders offsetBy(float dx, float dy)
 {
-    glimmerix::TextFormatter formatter;
-    formatter.setVariable("version", qvutil::getAppVersion());
-    formatter.addResolver(&glimmerix::TextFormatter::textTableResolver);
-    return formatter.format("{T_INFO_VENDOR} - v{version}");
+    return Borders{std::max(0.0f, 2 * dx), std::max(0.0f, -2 * dx), std::max(0.0f, -2 * dy),
+                   std::max(0.0f, 2 * dy)};
+}
+
+// The sparkle's sheet and script; false when either is missing.
+bool loadSparkle()
+{
+    // The director's reset empties the frame cache, so each title screen loads the sheet anew.
+    const qvutil::FilePath sheet(TitleState::SparkleSheet, qvutil::Resources);
+    if (!qvutil::loadSpriteSheet(qvutil::SpriteSheetRequest(sheet, nullptr))) {
+        return false;
+    }
+    util::AnimationScript* script = util::AnimationScriptCache::get(TitleState::SparkleScript);
+    return script && script->getFirstSequence();
 }
 
 } // namespace
 
 TitleState* TitleState::create()
 {
-    return glimmerix::ui::Widget::create<TitleState>();
+    return Widget::create<TitleState>();
 }
 
 void TitleState::build()
 {
-    sky = glimmerix::ui::ColorAreaWidget::create();
-    if (sky) {
-        sky->setBackgroundColor(SkyColour);
-        attachChild(sky, this);
-    }
-    grass = glimmerix::ui::ColorAreaWidget::create();
-    if (grass) {
-        grass->setBackgroundColor(GrassColour);
-        attachChild(grass, this);
-    }
-    addLogo();
-    addSparkle();
+    UiState::build();
+    UiManager::getInstance()->getFormatter()->setVariable("version", qvutil::getAppVersion());
+    loadTitleMenuImages();
+    const bool withSparkle = loadSparkle();
 
-    title = cocos2d::BitmapLabel::create(titleFontStyle(TitleSize),
-                                         qvutil::Localization::getTextRef("T_APPNAME"), AlignCentre);
-    if (title) {
-        addChild(title, TextZ);
+    dk::WidgetBuilder<ColorAreaWidget> skyArea(dk::backgroundColor = SkyColour);
+    dk::WidgetBuilder<ColorAreaWidget> grassArea(dk::backgroundColor = GrassColour);
+    dk::WidgetBuilder<FrameWidget> grassBand(dk::verticalAlignment = AlignBottom, dk::content = grassArea);
+    dk::WidgetBuilder<SpineAnimationWidget> logoWidget(
+        dk::spineData = util::ResourceManager::getInstance()->getSkeletonData(LogoSkeleton));
+    dk::WidgetBuilder<TextWidget> title(dk::horizontalAlignment = AlignCentre,
+                                        dk::verticalAlignment = AlignCentre,
+                                        dk::margins = offsetBy(0, LogoBannerOffset * LogoScale),
+                                        dk::fontStyle = titleFontStyle(TitleSize), dk::text = "{T_APPNAME}");
+    dk::WidgetBuilder<ImageWidget> sparkleImage(
+        dk::horizontalAlignment = AlignCentre, dk::verticalAlignment = AlignCentre,
+        dk::margins =
+            offsetBy(LogoBannerHalfWidth * LogoScale, (LogoBannerOffset + LogoBannerHalfHeight) * LogoScale),
+        dk::image = withSparkle ? FirstSparkleFrame : "");
+    dk::WidgetBuilder<TextWidget> version(
+        dk::horizontalAlignment = AlignRight, dk::verticalAlignment = AlignBottom,
+        dk::margins = Borders{TextMargin, TextMargin, TextMargin, TextMargin},
+        dk::fontStyle = titleFontStyle(SmallTextSize), dk::text = "{T_INFO_VENDOR} - v{version}");
+    dk::WidgetBuilder<TextWidget> hint(
+        dk::horizontalAlignment = AlignLeft, dk::verticalAlignment = AlignBottom,
+        dk::margins = Borders{TextMargin, TextMargin, TextMargin, TextMargin},
+        dk::fontStyle = titleFontStyle(SmallTextSize), dk::text = std::string("{") + QuitHintKey + "}");
+    auto language = titleButton(LanguageButtonKey, [this]() { openLanguageList(); });
+    auto close = titleButton(CloseButtonKey, [this]() { leave(); });
+    dk::WidgetBuilder<TitleMenuSelector> menuSelector(
+        dk::horizontalAlignment = AlignCentre, dk::verticalAlignment = AlignBottom,
+        dk::margins = Borders{0, 0, 0, MenuBottom},
+        dk::WidgetBuilder<LinearLayoutWidget>(dk::gap = MenuGap, language, close));
+
+    dk::WidgetBuilder<StackLayoutWidget> screen(skyArea, grassBand, logoWidget, title, sparkleImage, version,
+                                                hint, menuSelector);
+
+    root = screen.widgetPtr();
+    attachChild(root.get(), this);
+    sky = skyArea.widgetPtr();
+    grass = grassArea.widgetPtr();
+    grassFrame = grassBand.widgetPtr();
+    logo = logoWidget.widgetPtr();
+    titleText = title.widgetPtr();
+    versionText = version.widgetPtr();
+    quitHint = hint.widgetPtr();
+    menu = menuSelector.widgetPtr();
+    languageButton = language.widgetPtr();
+    closeButton = close.widgetPtr();
+
+    if (spine::CCSpineSkeletonNode* node = getLogo()) {
+        node->setScale(LogoScale);
+        node->playAnimation("start", false);
+        node->queueAnimation("idle", 0.0f);
     }
-    version = cocos2d::BitmapLabel::create(titleFontStyle(SmallTextSize), versionText(), AlignBottomRight);
-    if (version) {
-        version->setAnchorPoint(cocos2d::Vec2(1.0f, 0.0f));
-        addChild(version, TextZ);
-    }
-    quitHint = cocos2d::BitmapLabel::create(titleFontStyle(SmallTextSize),
-                                            qvutil::Localization::getTextRef(QuitHintKey), AlignBottomLeft);
-    if (quitHint) {
-        quitHint->setAnchorPoint(cocos2d::Vec2(0.0f, 0.0f));
-        addChild(quitHint, TextZ);
+    if (withSparkle) {
+        sparkle = sparkleImage.widgetPtr()->getSprite();
+        sparkle->setScale(SparkleScale);
+        sparkle->runAction(
+            util::AnimationScriptCache::get(SparkleScript)->getFirstSequence()->createRunner(true));
     }
 }
 
-void TitleState::addLogo()
+cocos2d::BitmapLabel* TitleState::getTitleLabel() const
 {
-    spine::CCSpineSkeletonData* data = util::ResourceManager::getInstance()->getSkeletonData(LogoSkeleton);
-    logo = data ? data->createNode() : nullptr;
-    if (!logo) {
-        return;
-    }
-    logo->playAnimation("start", false);
-    logo->queueAnimation("idle", 0.0f);
-    addChild(logo, LogoZ);
+    return titleText ? titleText->getLabel() : nullptr;
 }
 
-void TitleState::addSparkle()
+cocos2d::BitmapLabel* TitleState::getVersionLabel() const
 {
-    // The director's reset empties the frame cache, so each title screen loads the sheet anew.
-    const qvutil::FilePath sheet(SparkleSheet, qvutil::Resources);
-    if (!qvutil::loadSpriteSheet(qvutil::SpriteSheetRequest(sheet, nullptr))) {
-        return;
-    }
-    util::AnimationScript* script = util::AnimationScriptCache::get(SparkleScript);
-    if (!script || !script->getFirstSequence()) {
-        return;
-    }
-    sparkle = cocos2d::Sprite::createWithSpriteFrameName(FirstSparkleFrame);
-    if (!sparkle) {
-        return;
-    }
-    sparkle->runAction(script->getFirstSequence()->createRunner(true));
-    addChild(sparkle, SparkleZ);
+    return versionText ? versionText->getLabel() : nullptr;
+}
+
+cocos2d::BitmapLabel* TitleState::getQuitHint() const
+{
+    return quitHint ? quitHint->getLabel() : nullptr;
+}
+
+spine::CCSpineSkeletonNode* TitleState::getLogo() const
+{
+    auto* widget = static_cast<SpineAnimationWidget*>(logo);
+    return widget ? widget->getNode() : nullptr;
 }
 
 void TitleState::onLayout(const cocos2d::Rect& rect)
 {
-    const cocos2d::Size size = rect.size;
-    const float unit = std::min(size.width / ReferenceWidth, size.height / ReferenceHeight);
+    if (grassFrame) {
+        grassFrame->setMinSize(0.0f, rect.size.height * GrassShare);
+    }
+    if (root) {
+        root->measure(rect.size.width, rect.size.height);
+        root->layout(rect);
+    }
+}
 
-    if (sky) {
-        sky->layout(rect);
-    }
-    if (grass) {
-        grass->layout(cocos2d::Rect(rect.origin.x, rect.origin.y, size.width, size.height * GrassShare));
-    }
+Widget* TitleState::findEntryFocus(int direction)
+{
+    return root && root->canTakeFocus(direction) ? root.get() : nullptr;
+}
 
-    const cocos2d::Vec2 logoOrigin(size.width * 0.5f, size.height * LogoHeightShare);
-    const float logoScale = LogoScale * unit;
-    const cocos2d::Vec2 bannerCentre(logoOrigin.x, logoOrigin.y + LogoBannerOffset * logoScale);
-    if (logo) {
-        logo->setPosition(logoOrigin);
-        logo->setScale(logoScale);
+void TitleState::openLanguageList()
+{
+    UiStack* stack = getStack();
+    if (!stack) {
+        return;
     }
-    if (title) {
-        title->setFontStyle(titleFontStyle(TitleSize * unit));
-        title->setPosition(bannerCentre);
+    std::function<void(const qvutil::Locale&)> chosen = onLanguageChosen;
+    if (LanguageListState* list = LanguageListState::create([chosen](const qvutil::Locale& locale) {
+            if (chosen) {
+                chosen(locale);
+            }
+        })) {
+        stack->push(list);
     }
-    if (sparkle) {
-        sparkle->setScale(SparkleScale * unit);
-        sparkle->setPosition(cocos2d::Vec2(bannerCentre.x + LogoBannerHalfWidth * logoScale,
-                                           bannerCentre.y + LogoBannerHalfHeight * logoScale));
+}
+
+void TitleState::leave()
+{
+    if (!onBack) {
+        return;
     }
-    if (version) {
-        version->setFontStyle(titleFontStyle(SmallTextSize * unit));
-        version->setPosition(cocos2d::Vec2(size.width - TextMargin * unit, TextMargin * unit));
-    }
-    if (quitHint) {
-        quitHint->setFontStyle(titleFontStyle(SmallTextSize * unit));
-        quitHint->setPosition(cocos2d::Vec2(TextMargin * unit, TextMargin * unit));
-    }
+    // A copy: the handler may end the scene that holds this state.
+    std::function<void()> handler = onBack;
+    handler();
 }
 
 glimmerix::ui::Command::Result TitleState::onBackCommand(const std::string&)
@@ -178,9 +216,7 @@ glimmerix::ui::Command::Result TitleState::onBackCommand(const std::string&)
     if (!onBack) {
         return glimmerix::ui::Command::NotHandled;
     }
-    // A copy: the handler may end the scene that holds this state.
-    std::function<void()> handler = onBack;
-    handler();
+    leave();
     return glimmerix::ui::Command::HandledNoRepeat;
 }
 

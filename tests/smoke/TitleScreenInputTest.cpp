@@ -1,7 +1,11 @@
 // The real executable on an X server of its own (so that no other test can take the keyboard
 // focus): the title screen's sky and grass where a person would see them, before and after the
 // window is resized from outside, a click that leaves the game running and Escape, sent with
-// XTest to the focused window, that ends it with exit code 0.
+// XTest to the focused window, that ends it with exit code 0; and the title's menu driven by keys:
+// the selector follows the focus, the language list opens and closes, choosing a language
+// restarts the title and stores the choice, and the close button ends the game.
+#include "platform/files/FileRoots.h"
+#include "platform/profile/UserProfile.h"
 #include "tests/support/TempSaveRoot.h"
 
 // gtest comes before Xlib, whose macros (None, Bool) would break its headers.
@@ -229,6 +233,8 @@ std::ostream& operator<<(std::ostream& out, const Rgb& c)
 
 const Rgb Sky{120, 171, 219};
 const Rgb Grass{89, 150, 69};
+// The selector frame around the focused menu button.
+const Rgb Selector{255, 214, 0};
 
 // What the screen shows at (x, y) of the window, counted from its top-left corner.
 Rgb screenColour(Display* dpy, Window window, int x, int y)
@@ -359,6 +365,67 @@ TEST_F(TitleScreenInputTest, SkyAndGrassFollowAResizeAClickKeepsTheGameAndEscape
     ASSERT_TRUE(WIFEXITED(status)) << "the game ended on signal "
                                    << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The menu on a 1280 x 720 window (one design unit per pixel): two buttons of 320 x 56, 16 apart,
+// centred 48 above the bottom; the selector frame reaches 8 beyond the focused button.
+constexpr int FrameX = 474;
+constexpr int FirstButtonY = 572;
+constexpr int SecondButtonY = 644;
+
+TEST_F(TitleScreenInputTest, TheMenuFollowsTheKeysOpensTheLanguageListRestartsInTheChosenLanguageAndQuits)
+{
+    ASSERT_TRUE(
+        waitUntil(std::chrono::seconds(30), [this]() { return shows(FrameX, FirstButtonY, Selector); }))
+        << "no selector around the first button: " << at(FrameX, FirstButtonY);
+    EXPECT_FALSE(shows(FrameX, SecondButtonY, Selector));
+
+    focusWindow();
+    tap(XK_Down);
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(10),
+                          [this]() {
+                              return shows(FrameX, SecondButtonY, Selector) &&
+                                     !shows(FrameX, FirstButtonY, Selector);
+                          }))
+        << "the selector did not move down: " << at(FrameX, FirstButtonY) << " " << at(FrameX, SecondButtonY);
+    tap(XK_Up);
+    EXPECT_TRUE(
+        waitUntil(std::chrono::seconds(10), [this]() { return shows(FrameX, FirstButtonY, Selector); }));
+
+    // Enter on the language button: the list covers the title, whose sky darkens under the dimmer.
+    tap(XK_Return);
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return !shows(30, 15, Sky); }))
+        << "the sky did not darken: " << at(30, 15);
+    tap(XK_Escape);
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return shows(30, 15, Sky); }))
+        << "Escape did not close the list: " << at(30, 15);
+    EXPECT_TRUE(game.running()) << "Escape in the list ended the game";
+
+    // The second language of the list restarts the title.
+    tap(XK_Return);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return !shows(30, 15, Sky); }));
+    tap(XK_Down);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    tap(XK_Return);
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(20),
+                          [this]() { return shows(30, 15, Sky) && shows(FrameX, FirstButtonY, Selector); }))
+        << "the title did not come back: " << at(30, 15);
+
+    // The close button ends the game.
+    tap(XK_Down);
+    ASSERT_TRUE(
+        waitUntil(std::chrono::seconds(10), [this]() { return shows(FrameX, SecondButtonY, Selector); }));
+    tap(XK_Return);
+    int status = 0;
+    ASSERT_TRUE(game.waitFor(std::chrono::seconds(30), status)) << "the close button did not end the game";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    // The profile in the same save root holds the chosen language, the second of de, en, es, fr, ja.
+    qvutil::initPlatformDirectories();
+    game::UserProfile::destroyInstance();
+    EXPECT_EQ(game::UserProfile::getInstance()->getProperties().getString("language.selected"), "en");
+    game::UserProfile::destroyInstance();
 }
 
 } // namespace

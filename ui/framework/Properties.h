@@ -7,9 +7,13 @@
 
 #include "engine-ext/text/FontStyle.h"
 #include "engine/base/Types.h"
+#include "engine/gl/GLProgramState.h"
 #include "engine/math/Geometry.h"
+#include "framework/skeleton/CCSpine.h"
 #include "platform/files/FilePath.h"
 #include "ui/framework/Command.h"
+#include "ui/framework/RefPtr.h"
+#include "ui/framework/Widget.h"
 
 #include <functional>
 #include <string>
@@ -73,6 +77,15 @@ struct Borders {
     }
 };
 
+// The same with a starting value other than the type's zero.
+#define GLIMMERIX_PROPERTY_FROM(Interface, Type, Initial, Setter, Getter)                                    \
+    class Interface : public ComparedProperty<Type, Interface> {                                             \
+    public:                                                                                                  \
+        Interface() : ComparedProperty<Type, Interface>(Initial) {}                                          \
+        void Setter(Type value) { this->assign(std::move(value)); }                                          \
+        const Type& Getter() const { return this->value(); }                                                 \
+    };
+
 #define GLIMMERIX_PROPERTY(Interface, Base, Type, Setter, Getter)                                            \
     class Interface : public Base<Type, Interface> {                                                         \
     public:                                                                                                  \
@@ -129,18 +142,26 @@ GLIMMERIX_PROPERTY(ISpineAnimationProperty, ComparedProperty, std::string, setSp
 GLIMMERIX_PROPERTY(ISpineSkinProperty, ComparedProperty, std::string, setSpineSkin, getSpineSkin)
 
 GLIMMERIX_PROPERTY(IOrientationProperty, ComparedProperty, int, setOrientation, getOrientation)
-GLIMMERIX_PROPERTY(IChildHorizontalAlignmentProperty, ComparedProperty, int, setChildHorizontalAlignment,
-                   getChildHorizontalAlignment)
-GLIMMERIX_PROPERTY(IChildVerticalAlignmentProperty, ComparedProperty, int, setChildVerticalAlignment,
-                   getChildVerticalAlignment)
+// Child alignments start at 2, the start of the axis.
+GLIMMERIX_PROPERTY_FROM(IChildHorizontalAlignmentProperty, int, 2, setChildHorizontalAlignment,
+                        getChildHorizontalAlignment)
+GLIMMERIX_PROPERTY_FROM(IChildVerticalAlignmentProperty, int, 2, setChildVerticalAlignment,
+                        getChildVerticalAlignment)
 GLIMMERIX_PROPERTY(ITextAlignmentProperty, ComparedProperty, int, setTextAlignment, getTextAlignment)
 GLIMMERIX_PROPERTY(ITextOverflowProperty, ComparedProperty, int, setTextOverflow, getTextOverflow)
-GLIMMERIX_PROPERTY(IVisibleGlyphsProperty, ComparedProperty, int, setVisibleGlyphs, getVisibleGlyphs)
+// -1 shows every glyph.
+class IVisibleGlyphsProperty : public ComparedProperty<int, IVisibleGlyphsProperty> {
+public:
+    IVisibleGlyphsProperty() : ComparedProperty(-1) {}
+    void setVisibleGlyphs(int count) { assign(count); }
+    const int& getVisibleGlyphs() const { return value(); }
+};
 GLIMMERIX_PROPERTY(IMaxInputCharactersProperty, ComparedProperty, int, setMaxInputCharacters,
                    getMaxInputCharacters)
 GLIMMERIX_PROPERTY(IImageTransformProperty, ComparedProperty, int, setImageTransform, getImageTransform)
-GLIMMERIX_PROPERTY(ITableSelectionHighlightProperty, ComparedProperty, int, setTableSelectionHighlight,
-                   getTableSelectionHighlight)
+// 1 widens the highlight of a focused cell to the cell.
+GLIMMERIX_PROPERTY_FROM(ITableSelectionHighlightProperty, int, 1, setTableSelectionHighlight,
+                        getTableSelectionHighlight)
 
 GLIMMERIX_PROPERTY(IRepeatableProperty, ComparedProperty, bool, setRepeatable, getRepeatable)
 
@@ -155,6 +176,60 @@ GLIMMERIX_PROPERTY(IOnActionProperty, HandlerProperty, ActionHandler, setOnActio
 GLIMMERIX_PROPERTY(IOnTextChangedProperty, HandlerProperty, TextChangedHandler, setOnTextChanged,
                    getOnTextChanged)
 
+// 1 is a single line; any other value wraps.
+class IMaxLinesProperty : public ComparedProperty<int, IMaxLinesProperty> {
+public:
+    IMaxLinesProperty() : ComparedProperty(1) {}
+    void setMaxLines(int lines) { assign(lines); }
+    const int& getMaxLines() const { return value(); }
+};
+
 #undef GLIMMERIX_PROPERTY
+#undef GLIMMERIX_PROPERTY_FROM
+
+// A counted engine object held by the property: the new one is retained before the hook runs,
+// the old one released after it, so the hook sees both alive.
+template <typename T, typename Interface> class RetainedProperty {
+public:
+    virtual ~RetainedProperty() = default;
+
+protected:
+    T* value() const { return m_value.get(); }
+    void assign(T* value)
+    {
+        if (m_value.get() == value) {
+            return;
+        }
+        RefPtr<T> old = std::move(m_value);
+        m_value = value;
+        onPropertyChanged(static_cast<Interface*>(this), old.get(), value);
+    }
+    // Called after the value changed with the old and the new object (either may be null).
+    virtual void onPropertyChanged(Interface*, T* oldValue, T* newValue) {}
+
+private:
+    RefPtr<T> m_value;
+};
+
+// The one content widget of a content container.
+class IContentProperty : public RetainedProperty<Widget, IContentProperty> {
+public:
+    void setContent(Widget* widget) { assign(widget); }
+    Widget* getContent() const { return value(); }
+};
+
+// The shader program state an image draws with.
+class IShaderProperty : public RetainedProperty<cocos2d::GLProgramState, IShaderProperty> {
+public:
+    void setShader(cocos2d::GLProgramState* state) { assign(state); }
+    cocos2d::GLProgramState* getShader() const { return value(); }
+};
+
+// Parsed skeleton data of a skeletal animation.
+class ISpineDataProperty : public RetainedProperty<spine::CCSpineSkeletonData, ISpineDataProperty> {
+public:
+    void setSpineData(spine::CCSpineSkeletonData* data) { assign(data); }
+    spine::CCSpineSkeletonData* getSpineData() const { return value(); }
+};
 
 } // namespace glimmerix::ui

@@ -20,6 +20,7 @@
 #include "platform/app/IntroServices.h"
 #include "platform/app/LaunchScene.h"
 #include "platform/app/PlatformInit.h"
+#include "platform/app/TitleMenu.h"
 #include "platform/app/TitleState.h"
 #include "platform/audio/AudioCategories.h"
 #include "platform/audio/AudioEngine.h"
@@ -32,8 +33,11 @@
 #include "platform/mainthread/MainThreadQueue.h"
 #include "platform/profile/UserProfile.h"
 #include "tests/support/TempSaveRoot.h"
+#include "ui/framework/ButtonWidget.h"
 #include "ui/framework/ColorAreaWidget.h"
 #include "ui/framework/RootLayer.h"
+#include "ui/framework/TextWidget.h"
+#include "ui/framework/UiManager.h"
 #include "ui/framework/UiStack.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +47,17 @@
 #include <memory>
 
 namespace {
+
+// Whether `node` lies below `ancestor` in the engine's node tree.
+bool below(const cocos2d::Node* node, const cocos2d::Node* ancestor)
+{
+    for (const cocos2d::Node* n = node ? node->getParent() : nullptr; n; n = n->getParent()) {
+        if (n == ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // The launch on a 1024 x 640 window in English, run up to the first frame, which starts the title
 // screen.
@@ -124,7 +139,8 @@ TEST_F(LaunchSceneTest, ShowsTheTitleTheVersionTheQuitHintTheLogoAndARunningSpar
 
     cocos2d::BitmapLabel* label = title->getTitleLabel();
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->getParent(), title);
+    EXPECT_EQ(label->getParent(), title->getTitleText());
+    EXPECT_TRUE(below(label, title));
     // The English text of "T_APPNAME".
     EXPECT_EQ(label->getString(), "Varnholt");
     EXPECT_EQ(label->getGlyphCount(), 8);
@@ -138,11 +154,11 @@ TEST_F(LaunchSceneTest, ShowsTheTitleTheVersionTheQuitHintTheLogoAndARunningSpar
 
     spine::CCSpineSkeletonNode* logo = title->getLogo();
     ASSERT_NE(logo, nullptr);
-    EXPECT_EQ(logo->getParent(), title);
+    EXPECT_TRUE(below(logo, title));
 
     cocos2d::Sprite* sparkle = title->getSparkle();
     ASSERT_NE(sparkle, nullptr);
-    EXPECT_EQ(sparkle->getParent(), title);
+    EXPECT_TRUE(below(sparkle, title));
     ASSERT_EQ(sparkle->getNumberOfRunningActions(), 1);
     // The script's frames follow one another at 0.08 s.
     cocos2d::ActionManager* actions = cocos2d::Director::getInstance()->getActionManager();
@@ -166,7 +182,7 @@ TEST_F(LaunchSceneTest, SkyAndGrassFillTheScaledDesignSpaceAndFollowAResize)
     EXPECT_TRUE(title->getSky()->getLayoutRect().size.equals(cocos2d::Size(1152, 720)));
     EXPECT_FLOAT_EQ(title->getGrass()->getLayoutRect().size.height,
                     720.0f * varnholt::TitleState::GrassShare);
-    EXPECT_FLOAT_EQ(title->getTitleLabel()->getPosition().x, 576.0f);
+    EXPECT_FLOAT_EQ(title->getTitleText()->getLayoutRect().getMidX(), 576.0f);
 
     view->setFrameSize(1600, 900);
     cocos2d::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
@@ -177,9 +193,9 @@ TEST_F(LaunchSceneTest, SkyAndGrassFillTheScaledDesignSpaceAndFollowAResize)
     EXPECT_TRUE(root->getAvailableDesignSize().equals(cocos2d::Size(1280, 720)));
     cocos2d::Director::getInstance()->mainLoop();
     EXPECT_TRUE(title->getSky()->getLayoutRect().size.equals(cocos2d::Size(1280, 720)));
-    EXPECT_FLOAT_EQ(title->getTitleLabel()->getPosition().x, 640.0f);
+    EXPECT_FLOAT_EQ(title->getTitleText()->getLayoutRect().getMidX(), 640.0f);
     ASSERT_NE(title->getVersionLabel(), nullptr);
-    EXPECT_GT(title->getVersionLabel()->getPosition().x, 1200.0f);
+    EXPECT_GT(title->getVersionText()->getLayoutRect().getMaxX(), 1200.0f);
 }
 
 TEST_F(LaunchSceneTest, EscapeSendsBackToTheTitleWhichLeavesTheLastSceneAndSoClosesTheWindow)
@@ -200,7 +216,7 @@ TEST_F(LaunchSceneTest, EscapeSendsBackToTheTitleWhichLeavesTheLastSceneAndSoClo
     EXPECT_TRUE(view->windowShouldClose());
 }
 
-TEST_F(LaunchSceneTest, ControllerBackPostedThroughTheInputManagerReachesTheTitle)
+TEST_F(LaunchSceneTest, ControllerButtonsPostedThroughTheInputManagerMoveTheFocusAndReachTheTitle)
 {
     varnholt::LaunchScene* scene = start();
     ASSERT_NE(scene, nullptr);
@@ -214,16 +230,32 @@ TEST_F(LaunchSceneTest, ControllerBackPostedThroughTheInputManagerReachesTheTitl
     connector->addDevice(pad);
     pad->release();
 
-    // The south face button (action) does nothing on the title screen.
-    input->postButtonEvent(module, "test-pad", 6, true);
-    input->postButtonEvent(module, "test-pad", 6, false);
-    cocos2d::Director::getInstance()->mainLoop();
-    EXPECT_FALSE(view->windowShouldClose());
+    auto press = [&](int button) {
+        input->postButtonEvent(module, "test-pad", button, true);
+        input->postButtonEvent(module, "test-pad", button, false);
+        cocos2d::Director::getInstance()->mainLoop();
+    };
+    glimmerix::ui::UiManager* ui = glimmerix::ui::UiManager::getInstance();
+    varnholt::TitleState* title = scene->getTitleState();
+    EXPECT_EQ(ui->getFocusedWidget(), title->getLanguageButton());
+    // The d-pad moves the focus through the menu.
+    press(2);
+    EXPECT_EQ(ui->getFocusedWidget(), title->getCloseButton());
+    press(1);
+    EXPECT_EQ(ui->getFocusedWidget(), title->getLanguageButton());
 
-    // The east face button is "command.back" in the controller scheme.
-    input->postButtonEvent(module, "test-pad", 8, true);
-    input->postButtonEvent(module, "test-pad", 8, false);
-    cocos2d::Director::getInstance()->mainLoop();
+    // The south face button (action) opens the language list; the east one ("command.back")
+    // closes it, and on the title leaves the last scene.
+    press(6);
+    ASSERT_EQ(scene->getUiStack()->getStates().size(), 1u);
+    EXPECT_NE(dynamic_cast<varnholt::LanguageListState*>(scene->getUiStack()->getStates()[0].get()), nullptr);
+    press(8);
+    for (int i = 0; i < 30 && !scene->getUiStack()->getStates().empty(); ++i) {
+        cocos2d::Director::getInstance()->mainLoop();
+    }
+    EXPECT_TRUE(scene->getUiStack()->getStates().empty());
+    EXPECT_FALSE(view->windowShouldClose());
+    press(8);
     EXPECT_TRUE(view->windowShouldClose());
 
     // The manager keeps its delegates: once the title screen has left the stage, the forwarder
@@ -249,6 +281,23 @@ TEST_F(LaunchSceneTest, AClickAnywherePlaysTheInterfaceClick)
     view->handleTouchesBegin(1, &id, &x, &y);
     view->handleTouchesEnd(1, &id, &x, &y);
     ASSERT_EQ(audio->getLivePlayerCount(), before + 1);
+}
+
+TEST_F(LaunchSceneTest, AClickOnTheCloseButtonLeavesTheLastScene)
+{
+    varnholt::LaunchScene* scene = start();
+    ASSERT_NE(scene, nullptr);
+    cocos2d::Director::getInstance()->mainLoop();
+    // The button's centre in window pixels, counted from the top.
+    const cocos2d::Rect bounds = scene->getTitleState()->getCloseButton()->getWorldBounds();
+    const cocos2d::Size design = view->getDesignResolutionSize();
+    const cocos2d::Size frame = view->getFrameSize();
+    float x = bounds.getMidX() * frame.width / design.width;
+    float y = (design.height - bounds.getMidY()) * frame.height / design.height;
+    intptr_t id = 0;
+    view->handleTouchesBegin(1, &id, &x, &y);
+    view->handleTouchesEnd(1, &id, &x, &y);
+    EXPECT_TRUE(view->windowShouldClose());
 }
 
 TEST_F(LaunchSceneTest, TheMenuMusicPlaysOnTheNullDevice)

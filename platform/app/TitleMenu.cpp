@@ -1,0 +1,173 @@
+#include "platform/app/TitleMenu.h"
+
+#include "engine-ext/sprites/Scale9Sprite.h"
+#include "engine/2d/SpriteFrame.h"
+#include "engine/2d/SpriteFrameCache.h"
+#include "engine/core/Director.h"
+#include "engine/textures/TextureCache.h"
+#include "framework/core/StringUtils.h"
+#include "framework/l10n/LanguageList.h"
+#include "framework/sprites/SpriteSheet.h"
+#include "platform/app/TitleState.h"
+#include "platform/files/FilePath.h"
+#include "ui/framework/FrameWidget.h"
+#include "ui/framework/ImageWidget.h"
+#include "ui/framework/PropertyKeys.h"
+#include "ui/framework/StackLayoutWidget.h"
+#include "ui/framework/TextWidget.h"
+
+namespace varnholt {
+
+namespace dk = glimmerix::ui::declarative;
+using glimmerix::ui::AlignCentre;
+
+namespace {
+
+constexpr float ButtonWidth = 320.0f;
+constexpr float ButtonHeight = 56.0f;
+constexpr float ButtonGap = 16.0f;
+constexpr float ButtonTextSize = 28.0f;
+constexpr float PanelPadding = 28.0f;
+
+cocos2d::FontStyle buttonFontStyle()
+{
+    cocos2d::FontStyle style(qvutil::FilePath(TitleState::FontFile, qvutil::Resources), int(ButtonTextSize),
+                             true);
+    style.color = cocos2d::Color3B(255, 246, 222);
+    style.outlineColor = cocos2d::Color3B(34, 40, 66);
+    return style;
+}
+
+bool loadFrame(const std::string& name)
+{
+    cocos2d::SpriteFrameCache* frames = cocos2d::SpriteFrameCache::getInstance();
+    if (frames->hasSpriteFrame(name)) {
+        return true;
+    }
+    const qvutil::FilePath file("images/ui/" + name, qvutil::Resources);
+    cocos2d::Texture2D* texture =
+        cocos2d::Director::getInstance()->getTextureCache()->addImage(qvutil::engineFileName(file));
+    if (!texture) {
+        return false;
+    }
+    const cocos2d::Size size = texture->getContentSize();
+    cocos2d::SpriteFrame* frame =
+        cocos2d::SpriteFrame::createWithTexture(texture, cocos2d::Rect(0, 0, size.width, size.height));
+    if (!frame) {
+        return false;
+    }
+    frames->addSpriteFrame(frame, name);
+    return true;
+}
+
+} // namespace
+
+bool loadTitleMenuImages()
+{
+    bool ok = true;
+    for (const char* name : {TitleButtonImage, TitlePanelImage, TitleSelectorImage}) {
+        ok = loadFrame(name) && ok;
+    }
+    return ok;
+}
+
+// --- Selector ---
+
+TitleMenuSelector::~TitleMenuSelector()
+{
+    if (frame) {
+        frame->release();
+    }
+}
+
+void TitleMenuSelector::build()
+{
+    SelectorBaseWidget::build();
+    frame = cocos2d::Scale9Sprite::create(TitleSelectorImage);
+    if (!frame) {
+        return;
+    }
+    frame->retain();
+    frame->setAnchorPoint(cocos2d::Vec2(0.0f, 0.0f));
+    frame->setVisible(false);
+    addChild(frame, 10);
+}
+
+void TitleMenuSelector::onSelectorStateChanged(int state)
+{
+    if (frame) {
+        frame->setVisible(state == Shown);
+    }
+}
+
+void TitleMenuSelector::onSelectorRectChanged(const cocos2d::Rect& rect)
+{
+    if (frame) {
+        frame->setPosition(cocos2d::Vec2(rect.origin.x - FrameOutset, rect.origin.y - FrameOutset));
+        frame->setContentSize(
+            cocos2d::Size(rect.size.width + 2 * FrameOutset, rect.size.height + 2 * FrameOutset));
+    }
+}
+
+// --- Buttons ---
+
+dk::WidgetBuilder<glimmerix::ui::ButtonWidget> titleButton(const std::string& textKey,
+                                                           std::function<void()> onAction)
+{
+    return dk::WidgetBuilder<glimmerix::ui::ButtonWidget>(
+        dk::id = textKey, dk::onAction = std::move(onAction),
+        dk::WidgetBuilder<glimmerix::ui::FrameWidget>(
+            dk::size = cocos2d::Size(ButtonWidth, ButtonHeight),
+            dk::minSize = cocos2d::Size(ButtonWidth, ButtonHeight),
+            dk::WidgetBuilder<glimmerix::ui::StackLayoutWidget>(
+                dk::WidgetBuilder<glimmerix::ui::ImageNinePatchWidget>(dk::image = TitleButtonImage),
+                dk::WidgetBuilder<glimmerix::ui::TextWidget>(
+                    dk::horizontalAlignment = AlignCentre, dk::verticalAlignment = AlignCentre,
+                    dk::fontStyle = buttonFontStyle(), dk::text = "{" + textKey + "}"))));
+}
+
+// --- Language list ---
+
+LanguageListState* LanguageListState::create(std::function<void(const qvutil::Locale&)> onChosen)
+{
+    LanguageListState* state = glimmerix::ui::Widget::create<LanguageListState>();
+    if (!state) {
+        return nullptr;
+    }
+    dk::WidgetBuilder<glimmerix::ui::LinearLayoutWidget> column(dk::gap = ButtonGap);
+    for (const qvutil::Locale& locale : game::getAvailableLocales()) {
+        column.apply(titleButton("T_LANGUAGE_" + qvutil::toUpper(locale.language), [onChosen, locale]() {
+            if (onChosen) {
+                onChosen(locale);
+            }
+        }));
+    }
+    state->column = column.widgetPtr();
+    dk::WidgetBuilder<glimmerix::ui::StackLayoutWidget> root(
+        dk::WidgetBuilder<glimmerix::ui::ImageNinePatchWidget>(dk::image = TitlePanelImage),
+        dk::WidgetBuilder<TitleMenuSelector>(
+            dk::margins = glimmerix::ui::Borders{PanelPadding, PanelPadding, PanelPadding, PanelPadding},
+            dk::content = column));
+    state->root = root.widgetPtr();
+    state->attachChild(root.widgetPtr(), state);
+    return state;
+}
+
+cocos2d::Size LanguageListState::computeSize(float maxWidth, float maxHeight)
+{
+    return root ? root->measure(maxWidth, maxHeight) : cocos2d::Size::ZERO;
+}
+
+void LanguageListState::onLayout(const cocos2d::Rect& rect)
+{
+    if (root) {
+        root->layout(rect);
+    }
+}
+
+glimmerix::ui::Widget* LanguageListState::findEntryFocus(int direction)
+{
+    return root && root->canTakeFocus(direction) ? root.get() : nullptr;
+}
+
+} // namespace varnholt

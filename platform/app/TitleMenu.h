@@ -1,0 +1,76 @@
+// The title screen's menu pieces: a column of framed buttons inside a selector that draws its
+// frame around the focused button, and the covering list of languages the language button opens.
+// Both are made through the declarative builder.
+#pragma once
+
+#include "framework/l10n/Locale.h"
+#include "ui/framework/ButtonWidget.h"
+#include "ui/framework/LinearLayoutWidget.h"
+#include "ui/framework/SelectorBaseWidget.h"
+#include "ui/framework/UiState.h"
+#include "ui/framework/WidgetBuilder.h"
+
+#include <functional>
+#include <string>
+
+namespace cocos2d {
+class Scale9Sprite;
+}
+
+namespace varnholt {
+
+// Nine-slice images of the menu, registered as sprite frames by loadTitleMenuImages.
+constexpr const char* TitleButtonImage = "title_button.png";
+constexpr const char* TitlePanelImage = "title_panel.png";
+constexpr const char* TitleSelectorImage = "title_selector.png";
+
+// Makes the menu's images available as sprite frames under their file names; false when one is
+// missing (the menu then draws without it).
+bool loadTitleMenuImages();
+
+// Keeps a frame around the focused button of its content.
+class TitleMenuSelector : public glimmerix::ui::SelectorBaseWidget {
+public:
+    // How far the frame reaches beyond the button on each side.
+    static constexpr float FrameOutset = 8.0f;
+
+    void build() override;
+    void onSelectorStateChanged(int state) override;
+    void onSelectorRectChanged(const cocos2d::Rect& rect) override;
+
+    cocos2d::Scale9Sprite* getFrame() const { return frame; }
+
+protected:
+    ~TitleMenuSelector() override;
+
+private:
+    cocos2d::Scale9Sprite* frame = nullptr;
+};
+
+// A menu button: a fixed-size nine-slice frame with a centred text. `textKey` is the button's id
+// and, in braces, its text.
+glimmerix::ui::declarative::WidgetBuilder<glimmerix::ui::ButtonWidget>
+titleButton(const std::string& textKey, std::function<void()> onAction);
+
+// The covering list of the selectable languages; choosing one hands its locale to the handler,
+// "command.back" closes the list.
+class LanguageListState : public glimmerix::ui::UiState {
+public:
+    static LanguageListState* create(std::function<void(const qvutil::Locale&)> onChosen);
+
+    cocos2d::Size computeSize(float maxWidth, float maxHeight) override;
+    void onLayout(const cocos2d::Rect& rect) override;
+    glimmerix::ui::Widget* findEntryFocus(int direction) override;
+
+    glimmerix::ui::LinearLayoutWidget* getColumn() const { return column; }
+
+protected:
+    friend class glimmerix::ui::Widget;
+    LanguageListState() = default;
+
+private:
+    glimmerix::ui::RefPtr<glimmerix::ui::Widget> root;
+    glimmerix::ui::LinearLayoutWidget* column = nullptr;
+};
+
+} // namespace varnholt
