@@ -6,7 +6,7 @@
 #include "engine/core/Director.h"
 #include "engine/textures/TextureCache.h"
 #include "framework/core/StringUtils.h"
-#include "framework/l10n/LanguageList.h"
+#include "framework/l10n/choice/LanguageList.h"
 #include "framework/sprites/SpriteSheet.h"
 #include "platform/app/TitleState.h"
 #include "platform/files/FilePath.h"
