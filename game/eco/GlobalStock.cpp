@@ -42,7 +42,7 @@ Stock* GlobalStock::getStock(const Resource* resource) const
     if (it != m_stocks.end()) {
         return it->second.get();
     }
-    Context* profile = m_instance && resource ? m_instance->getUserProfile() : nullptr;
+    Context* profile = m_instance && resource ? m_instance->getProfile() : nullptr;
     return profile ? profile->getStock(resource) : nullptr;
 }
 

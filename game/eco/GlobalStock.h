@@ -24,7 +24,7 @@ public:
     static constexpr int ChunkTag = 3;
     static constexpr int ChunkVersion = 0;
 
-    // The game's user profile (GameInstance::getUserProfile, may be null) is asked for the stock
+    // The game's user profile (GameInstance::getProfile, may be null) is asked for the stock
     // of every resource that has no town stock.
     explicit GlobalStock(GameInstance* instance);
     ~GlobalStock() override;

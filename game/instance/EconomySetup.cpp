@@ -44,8 +44,8 @@ const DesireRow kDesires[] = {
 
 void setupEconomy(GameInstance& game)
 {
-    if (!game.m_globalStock) {
-        game.m_globalStock = std::make_unique<eco::GlobalStock>(&game);
+    if (!game.m_stock) {
+        game.m_stock = std::make_unique<eco::GlobalStock>(&game);
     }
     if (!game.m_economy) {
         game.m_economy = std::make_unique<varnholt::VarnholtEconomy>(&game);
@@ -72,7 +72,7 @@ void setupEconomy(GameInstance& game)
     }
     economy.addCompositeDesire({"tavern", "juice", "brew"});
 
-    eco::GlobalStock& global = *game.m_globalStock;
+    eco::GlobalStock& global = *game.m_stock;
     global.addStock(&eco::Resources::prestige, std::numeric_limits<float>::infinity());
     global.addStock(&eco::Resources::coins, std::numeric_limits<float>::infinity());
     for (const eco::Resource* resource : kSharedStockResources) {

@@ -6,32 +6,74 @@
 #include "game/eco/Merchant.h"
 #include "game/eco/PriceList.h"
 #include "game/eco/Trader.h"
+#include "game/instance/GameEvent.h"
 #include "game/instance/ModifierSet.h"
+#include "game/instance/ResearchHandler.h"
+#include "game/instance/Season.h"
+#include "game/instance/Theme.h"
+#include "game/instance/TownLevel.h"
+#include "game/quests/BuildingSelector.h"
+#include "game/quests/QuestHandler.h"
+#include "game/world/Building.h"
+#include "game/world/BuildingClass.h"
 #include "game/world/TileMap.h"
 #include "game/world/TypesList.h"
+#include "ui/hud/IGameUi.h"
+
+#include <algorithm>
+#include <cctype>
 
 namespace game {
 
-GameInstance::GameInstance()
-    : m_types(std::make_unique<TypesList>()), m_mutex(std::make_shared<glimmerix::Mutex>()),
-      m_tickets(std::make_unique<TicketCenter>(this)), m_modifiers(std::make_unique<ModifierSet>())
+namespace {
+
+constexpr const char* TooltipTarget = "active_tooltip.target";
+constexpr const char* TooltipTitle = "active_tooltip.title";
+constexpr const char* TooltipText = "active_tooltip.text";
+constexpr const char* MarkerFilter = "active_map_markers.filter";
+
+bool hasBlank(const std::string& text)
 {
-    m_modifiers->setGame(this);
+    return text.find_first_of(" \t\n") != std::string::npos;
+}
+
+std::string toLower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+} // namespace
+
+GameInstance::GameInstance() : m_mutex(std::make_shared<glimmerix::Mutex>())
+{
+    m_types = std::make_unique<TypesList>();
 }
 
 GameInstance::~GameInstance()
 {
+    m_mapUuid.clear();
+    m_questFlags.clear();
+    m_properties.clear();
+    deleteGameEvents();
+    m_mapName.clear();
+    m_allowedKeys.clear();
+    m_unlockedKeys.clear();
     // The map goes first: deleting its objects withdraws their tickets from the centre.
     m_map.reset();
-    // The automatic trade listens to the merchant; the economy withdraws its tickets.
-    m_autoTrade.reset();
+    m_modifiers.reset();
+    m_tickets.reset();
+    m_stock.reset();
+    m_quests.reset();
+    m_mutex.reset();
+    m_research.reset();
+    // The automatic trade listens to the merchant.
     m_trader.reset();
+    m_autoTrade.reset();
+    m_priceList.reset();
     m_merchant.reset();
     m_economy.reset();
-    m_priceList.reset();
-    m_globalStock.reset();
-    m_tickets.reset();
-    m_modifiers.reset();
     m_types.reset();
 }
 
@@ -43,72 +85,382 @@ void GameInstance::setMap(std::unique_ptr<map::TileMap> map)
     }
 }
 
-bool GameInstance::unlockKey(const std::string& key)
+void GameInstance::deleteGameEvents()
 {
-    if (!m_unlockedKeys.insert(key).second) {
-        return false;
+    std::vector<GameEvent*> events = std::move(m_gameEvents);
+    m_gameEvents.clear();
+    for (GameEvent* event : events) {
+        delete event;
     }
-    auto listeners = ListenerSupport<UnlockListener>::getListeners();
-    for (size_t i = listeners.size(); i-- > 0;) {
-        listeners[i]->onKeyUnlocked(key);
-    }
-    return true;
 }
 
-bool GameInstance::isKeyUnlocked(const std::string& key) const
+void GameInstance::withdrawTickets()
 {
-    return m_unlockedKeys.count(key) != 0;
-}
-
-bool GameInstance::areAllUnlocked(const std::set<std::string>& keys) const
-{
-    for (const std::string& key : keys) {
-        if (!isKeyUnlocked(key)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-void GameInstance::setKeyAllowed(const std::string& key, bool allowed)
-{
-    auto it = m_allowedKeys.find(key);
-    if (it != m_allowedKeys.end() && it->second == allowed) {
+    if (!m_tickets) {
         return;
     }
-    m_allowedKeys[key] = allowed;
-    auto listeners = ListenerSupport<UnlockListener>::getListeners();
-    for (size_t i = listeners.size(); i-- > 0;) {
-        listeners[i]->onKeyAllowedChanged(key, allowed);
+    while (!m_tickets->getEntries().empty()) {
+        TicketEntry first = m_tickets->getEntries().front();
+        m_tickets->removeEntry(first);
     }
 }
 
-bool GameInstance::isKeyAllowed(const std::string& key) const
+// ---- Life cycle ----
+
+void GameInstance::createSubsystems()
 {
-    auto it = m_allowedKeys.find(key);
-    return it != m_allowedKeys.end() && it->second;
+    m_stock = std::make_unique<eco::GlobalStock>(this);
+    m_quests = std::make_unique<QuestHandler>(this);
+    m_tickets = std::make_unique<TicketCenter>(this);
+    m_modifiers = std::make_unique<ModifierSet>(this);
+    m_textFormatter.addResolver(&glimmerix::TextFormatter::textTableResolver);
+    m_experience = 0;
+    m_townLevel = 1;
+    m_townLevelInfo = getTownLevelInfo(1);
+    m_modifiers->recompute();
+    setupGame();
 }
 
-bool GameInstance::isKeyDisallowed(const std::string& key) const
+void GameInstance::destroySubsystems()
 {
-    auto it = m_allowedKeys.find(key);
-    return it != m_allowedKeys.end() && !it->second;
+    // Every entry goes while its sender and the centre's listeners still live; the centre would
+    // otherwise announce the removals from its destructor, after the map and the economy are gone.
+    withdrawTickets();
+    deleteGameEvents();
+    if (m_quests) {
+        m_quests->clear();
+        m_quests.reset();
+    }
+    m_economy.reset();
+    if (m_map) {
+        m_map->clear();
+        m_map.reset();
+    }
+    m_types.reset();
 }
 
-void GameInstance::notifyStreetConstructed(const std::vector<std::pair<float, float>>& positions,
-                                           int streetType)
+bool GameInstance::isTutorial() const
 {
-    auto listeners = ListenerSupport<StreetConstructionListener>::getListeners();
-    for (size_t i = listeners.size(); i-- > 0;) {
-        listeners[i]->onStreetConstructed(positions, streetType);
+    return toLower(getScenarioId()).find("tutorial") != std::string::npos;
+}
+
+void GameInstance::start(bool newGame)
+{
+    // The UUID names the map's save folder: a stored value that is no UUID is replaced.
+    const std::string stored = m_properties.getString("map.uuid");
+    if (isVersion4Uuid(stored)) {
+        m_mapUuid = stored;
+    } else {
+        m_mapUuid = makeUuid();
+        m_properties.set("map.uuid", m_mapUuid);
+    }
+    if (m_quests) {
+        m_quests->startAvailableQuests();
+    }
+    if (m_economy) {
+        m_economy->update();
+    }
+    if (m_map) {
+        const std::vector<map::MapObject*> objects = m_map->getObjects();
+        for (map::MapObject* object : objects) {
+            if (newGame) {
+                object->onGameStarted();
+            } else {
+                object->onGameResumed();
+            }
+        }
+    }
+    if (newGame) {
+        assignInitialWorkers();
+    }
+    if (m_research) {
+        m_research->restore();
+    }
+    trimWorkers();
+    for (size_t i = 0; i < m_gameEvents.size(); ++i) {
+        m_gameEvents[i]->onStart();
     }
 }
 
-void GameInstance::refreshEconomy()
+void GameInstance::assignInitialWorkers()
+{
+    // Initial workers are found among the map's free units of the building's worker classes; the
+    // unit classes and the free-worker search come with the townsfolk, so until then no
+    // building finds one.
+}
+
+void GameInstance::trimWorkers()
+{
+    if (!m_map) {
+        return;
+    }
+    const std::vector<map::Building*> buildings = m_map->getBuildings();
+    for (map::Building* building : buildings) {
+        const map::BuildingClass* buildingClass = building->getBuildingClass();
+        if (!buildingClass) {
+            continue;
+        }
+        const std::vector<map::Unit*> workers = building->getWorkers();
+        const std::int32_t allowed = std::max<std::int32_t>(0, buildingClass->getMaxWorkers());
+        std::int32_t counted = 0;
+        for (map::Unit* worker : workers) {
+            if (++counted > allowed) {
+                building->removeWorker(worker);
+            }
+        }
+    }
+}
+
+// ---- Ticks ----
+
+void GameInstance::update(float gameDt, float realDt)
+{
+    if (m_map) {
+        // The path-finder queue delivers its finished requests first, with the path finder.
+        m_map->updateFrameList(gameDt);
+        m_map->getDeferredActions().runPending();
+        m_map->deleteReleased();
+    }
+    m_tickAccumulator += gameDt;
+    if (m_tickAccumulator >= 1.0f) {
+        m_tickAccumulator -= 1.0f;
+        secondTick();
+    }
+}
+
+void GameInstance::realtimeUpdate(float realDt)
+{
+    m_realtimeAccumulator += realDt;
+    if (m_realtimeAccumulator >= 1.0f) {
+        m_realtimeAccumulator -= 1.0f;
+        m_properties.set("map.realtime", m_properties.get<int>("map.realtime", 0) + 1);
+    }
+}
+
+void GameInstance::secondTick()
+{
+    if (m_quests) {
+        m_quests->update(1.0f);
+    }
+    if (m_merchant) {
+        m_merchant->update(1.0f);
+    }
+    if (m_tickets) {
+        m_tickets->update(1.0f);
+    }
+    if (m_map) {
+        m_map->updateSecondList(1.0f);
+    }
+    if (m_research) {
+        if (Research* research = m_research->getCurrent()) {
+            const float remaining = m_research->getRemaining() - 1.0f;
+            m_research->setRemaining(remaining);
+            if (remaining <= 0.0f) {
+                m_research->finishResearch(research);
+            } else {
+                const float progress =
+                    research->duration > 0.0f ? 1.0f - remaining / research->duration : 1.0f;
+                m_research->onProgress(research);
+                notifyResearchProgress(research, progress);
+            }
+        }
+    }
+    for (size_t i = 0; i < m_gameEvents.size(); ++i) {
+        m_gameEvents[i]->update(1.0f);
+    }
+    m_tenSecondCounter += 1.0f;
+    if (m_tenSecondCounter >= 10.0f) {
+        m_tenSecondCounter -= 10.0f;
+        tenSecondTick();
+    }
+    m_minuteCounter += 1.0f;
+    if (m_minuteCounter >= 60.0f) {
+        m_minuteCounter -= 60.0f;
+        minuteTick();
+    }
+    if (m_season) {
+        const float multiplier =
+            m_modifiers ? m_modifiers->getValue("season." + m_season->id + ".multiplier") : 1.0f;
+        m_seasonTimer = std::max(0.0f, m_seasonTimer - multiplier);
+        if (m_seasonTimer <= 0.0f) {
+            setSeason(m_season->next);
+        }
+    }
+    m_properties.set("map.playtime", m_properties.get<int>("map.playtime", 0) + 1);
+}
+
+void GameInstance::tenSecondTick()
+{
+    if (m_map) {
+        m_map->tickTenSeconds(10.0f);
+    }
+}
+
+void GameInstance::minuteTick() {}
+
+void GameInstance::prepareSave()
+{
+    m_properties.set("season.timeout", m_seasonTimer);
+}
+
+// ---- Scenario ----
+
+std::string GameInstance::getScenarioId() const
+{
+    std::string id = m_properties.getString("scenario_id");
+    if (!id.empty()) {
+        return id;
+    }
+    id = toLower(getMapFileName());
+    const std::string extension = ".vhm";
+    if (id.size() >= extension.size() &&
+        id.compare(id.size() - extension.size(), extension.size(), extension) == 0) {
+        id.erase(id.size() - extension.size());
+    }
+    return id;
+}
+
+std::string GameInstance::getMapFileName() const
+{
+    return m_properties.getString("map");
+}
+
+// ---- Seasons and themes ----
+
+void GameInstance::setSeason(const Season* season)
+{
+    if (season == m_season) {
+        return;
+    }
+    const Season* previous = m_season;
+    m_season = season;
+    if (season) {
+        m_properties.set("season", season->id);
+        m_seasonTimer = season->duration;
+        // A theme chosen apart from the season (a reward, the scenario) stays.
+        if (!previous || previous->theme == m_theme) {
+            setTheme(season->theme);
+        }
+    } else {
+        m_properties.remove("season");
+        m_seasonTimer = 0.0f;
+    }
+    tell<GameListener>([&](GameListener* listener) { listener->onSeasonChanged(previous, season); });
+}
+
+void GameInstance::setSeasonById(const std::string& id)
+{
+    if (const Season* season = Season::getById(id)) {
+        setSeason(season);
+    }
+}
+
+void GameInstance::setTheme(const Theme* theme)
+{
+    if (theme == m_theme) {
+        return;
+    }
+    const Theme* previous = m_theme;
+    m_theme = theme;
+    if (theme) {
+        m_properties.set("theme", theme->id);
+    }
+    refreshAll();
+    tell<GameListener>([&](GameListener* listener) { listener->onThemeChanged(previous, theme); });
+}
+
+void GameInstance::setThemeById(const std::string& id)
+{
+    if (const Theme* theme = Theme::getById(id)) {
+        setTheme(theme);
+    }
+}
+
+void GameInstance::refreshAll()
 {
     if (m_economy) {
         m_economy->markAllDirty();
         m_economy->update();
+    }
+    if (m_map) {
+        const std::vector<map::MapObject*> objects = m_map->getObjects();
+        for (map::MapObject* object : objects) {
+            object->attachGame(this);
+        }
+    }
+}
+
+// ---- Tooltips and map markers ----
+
+bool GameInstance::showTooltip(const std::string& target, const std::string& title, const std::string& text,
+                               const std::string& options)
+{
+    if (target.empty() || text.empty() || hasBlank(text) || hasBlank(title)) {
+        return false;
+    }
+    if (m_gameUi) {
+        const std::vector<map::Building*> found =
+            BuildingSelector::collect(BuildingSelector::parse(target), m_map.get());
+        if (found.empty()) {
+            m_gameUi->showTooltip(target, title, text, options);
+        } else {
+            m_gameUi->showTooltip(found.front(), title, text, options);
+        }
+    }
+    if (options == "persistent") {
+        m_properties.set(TooltipTarget, target);
+        m_properties.set(TooltipTitle, title);
+        m_properties.set(TooltipText, text);
+    }
+    return true;
+}
+
+void GameInstance::hideTooltip()
+{
+    if (m_gameUi) {
+        m_gameUi->closeTooltips();
+    }
+    m_properties.remove(TooltipTarget);
+    m_properties.remove(TooltipTitle);
+    m_properties.remove(TooltipText);
+}
+
+bool GameInstance::showMapMarkers(const std::string& filter)
+{
+    if (hasBlank(filter)) {
+        return false;
+    }
+    if (m_gameUi) {
+        for (map::Building* building :
+             BuildingSelector::collect(BuildingSelector::parse(filter), m_map.get())) {
+            m_gameUi->addMapMarker(building);
+        }
+    }
+    m_properties.set(MarkerFilter, filter);
+    return true;
+}
+
+void GameInstance::hideMapMarkers()
+{
+    if (m_gameUi) {
+        m_gameUi->removeMapMarkers();
+    }
+    m_properties.remove(MarkerFilter);
+}
+
+void GameInstance::setGameUi(IGameUi* ui)
+{
+    if (ui == m_gameUi) {
+        return;
+    }
+    m_gameUi = ui;
+    // Stored texts are read whole: a stored key has no blanks, but the target may.
+    if (m_properties.contains(TooltipTarget)) {
+        showTooltip(m_properties.getString(TooltipTarget), m_properties.getString(TooltipTitle),
+                    m_properties.getString(TooltipText), "persistent");
+    }
+    if (m_properties.contains(MarkerFilter)) {
+        showMapMarkers(m_properties.getString(MarkerFilter));
     }
 }
 
@@ -117,40 +469,9 @@ bool GameInstance::isBanditMode() const
     return m_properties.getString("mode") == "bandits";
 }
 
-namespace {
-
-template <typename Call> void tellTradeListeners(const std::vector<TradeListener*>& live, Call call)
+void GameInstance::setFastForward(float value)
 {
-    const std::vector<TradeListener*> listeners = live;
-    for (size_t i = listeners.size(); i-- > 0;) {
-        call(listeners[i]);
-    }
-}
-
-} // namespace
-
-void GameInstance::notifyTradeProfit(const eco::ResourceAmount& balance)
-{
-    tellTradeListeners(ListenerSupport<TradeListener>::getListeners(),
-                       [&](TradeListener* listener) { listener->onTradeProfit(balance); });
-}
-
-void GameInstance::notifyResourcesTraded(const eco::ResourceList& goods)
-{
-    tellTradeListeners(ListenerSupport<TradeListener>::getListeners(),
-                       [&](TradeListener* listener) { listener->onResourcesTraded(goods); });
-}
-
-void GameInstance::notifyAutoTradeExecuted(const eco::ResourceList& goods)
-{
-    tellTradeListeners(ListenerSupport<TradeListener>::getListeners(),
-                       [&](TradeListener* listener) { listener->onAutoTradeExecuted(goods); });
-}
-
-void GameInstance::notifyAutoTradeSet(const eco::ResourceList& goods, int mode)
-{
-    tellTradeListeners(ListenerSupport<TradeListener>::getListeners(),
-                       [&](TradeListener* listener) { listener->onAutoTradeSet(goods, mode); });
+    m_properties.set("fastforward", value);
 }
 
 } // namespace game

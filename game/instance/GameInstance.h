@@ -1,14 +1,23 @@
 // The running game: one object per map being played. It owns the model services (tile map, type
-// catalogue, ticket centre, modifier set), the game mutex that the tile map shares as its map
-// mutex, the unlocked and allowed keys, and the game-wide listener lists.
+// catalogue, quest handler, research handler, ticket centre, modifier set and the economy's
+// services), creates and destroys them in a fixed order, advances them every frame and once per
+// game second, and is the subject of the game-wide listener interfaces. It also keeps the game's
+// property store, the unlock keys, the town level and experience, the current season and theme,
+// and the game mutex that the tile map shares as its map mutex.
+//
+// The class is abstract: the product's game instance wires the economy and the random events
+// (setupGame), supplies the player's profile and the town-level table, and overrides the ticks.
 #pragma once
 
 #include "framework/core/ActionQueue.h"
 #include "framework/core/ListenerSupport.h"
 #include "framework/core/Properties.h"
+#include "framework/format/TextFormatter.h"
 #include "game/instance/GameListeners.h"
 #include "game/instance/TicketCenter.h"
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -19,13 +28,16 @@
 namespace game {
 
 class Context;
+class GameEvent;
+class IGameUi;
 class ModifierSet;
+class QuestHandler;
+class ResearchHandler;
+class Season;
+class SoundComponent;
+class Theme;
 class TypesList;
-
-namespace map {
-class TileMap;
-class Unit;
-} // namespace map
+struct TownLevel;
 
 namespace eco {
 class AutoTrade;
@@ -33,38 +45,154 @@ class Economy;
 class GlobalStock;
 class Merchant;
 class PriceList;
+class Resource;
 class Satisfaction;
 class Trader;
 } // namespace eco
 
+namespace map {
+class Building;
+class BuildingClass;
+class TileMap;
+class Unit;
+} // namespace map
+
 class GameInstance : public ITicketSender,
+                     public glimmerix::ListenerSupport<ConstructionListener>,
                      public glimmerix::ListenerSupport<StreetConstructionListener>,
+                     public glimmerix::ListenerSupport<BuildingRepairedListener>,
+                     public glimmerix::ListenerSupport<BuildingAssignListener>,
+                     public glimmerix::ListenerSupport<ProductionListener>,
+                     public glimmerix::ListenerSupport<ScenarioListener>,
                      public glimmerix::ListenerSupport<UnlockListener>,
-                     public glimmerix::ListenerSupport<TradeListener> {
+                     public glimmerix::ListenerSupport<TradeListener>,
+                     public glimmerix::ListenerSupport<GameListener>,
+                     public glimmerix::ListenerSupport<GameRewardListener>,
+                     public glimmerix::ListenerSupport<QuestFlagListener> {
 public:
     GameInstance();
     ~GameInstance() override;
     GameInstance(const GameInstance&) = delete;
     GameInstance& operator=(const GameInstance&) = delete;
 
-    using glimmerix::ListenerSupport<StreetConstructionListener>::addListener;
-    using glimmerix::ListenerSupport<StreetConstructionListener>::removeListener;
-    using glimmerix::ListenerSupport<UnlockListener>::addListener;
-    using glimmerix::ListenerSupport<UnlockListener>::removeListener;
-    using glimmerix::ListenerSupport<TradeListener>::addListener;
-    using glimmerix::ListenerSupport<TradeListener>::removeListener;
+    // ---- Life cycle and ticks (virtual, in slot order) ----
+    // The saving and loading slots (loadMap, loadScenario, the chunk builders and readers) sit
+    // between these with the save code.
 
+    // Deletes the game events, the quest handler, the economy, the tile map and the type list, in
+    // that order. Withdraws every ticket first, while the senders and listeners still live.
+    virtual void destroySubsystems();
+    // Creates the global stock, the quest handler, the ticket centre and the modifier set, sets
+    // town level 1 and runs setupGame. The product creates its economy, merchant and research
+    // handler first.
+    virtual void createSubsystems();
+    virtual void setupGame() = 0;
+    // True when the scenario id contains "tutorial".
+    virtual bool isTutorial() const;
+    virtual void start(bool newGame);
+    // Once per frame with the frame's game time; the base ignores the real time.
+    virtual void update(float gameDt, float realDt);
+    virtual void realtimeUpdate(float realDt);
+    virtual void secondTick();
+    virtual void tenSecondTick();
+    virtual void minuteTick();
+    virtual Context* getProfile() = 0;
+    virtual Context* getContext() = 0;
+    virtual SoundComponent* getSoundComponent() { return nullptr; }
+    virtual int getMaxTownLevel() const = 0;
+    virtual const TownLevel* getTownLevelInfo(int level) const = 0;
+    // Stores the season timer as "season.timeout".
+    virtual void prepareSave();
+
+    // ---- Services ----
     TypesList* getTypes() const { return m_types.get(); }
+    // The economy's services; null until the economy is set up (setupEconomy).
+    eco::Economy* getEconomy() const { return m_economy.get(); }
+    eco::Merchant* getMerchant() const { return m_merchant.get(); }
+    eco::PriceList* getPriceList() const { return m_priceList.get(); }
+    eco::AutoTrade* getAutoTrade() const { return m_autoTrade.get(); }
+    eco::Trader* getTrader() const { return m_trader.get(); }
+    // Null before createSubsystems.
+    eco::GlobalStock* getGlobalStock() const { return m_stock.get(); }
+    QuestHandler* getQuestHandler() const { return m_quests.get(); }
+    ResearchHandler* getResearchHandler() const { return m_research.get(); }
     TicketCenter* getTicketCenter() const { return m_tickets.get(); }
     ModifierSet* getModifiers() const { return m_modifiers.get(); }
+    glimmerix::TextFormatter& getTextFormatter() { return m_textFormatter; }
     // Null while no map is loaded.
     map::TileMap* getMap() const { return m_map.get(); }
     // Takes the map over and points it back at this game.
     void setMap(std::unique_ptr<map::TileMap> map);
     std::shared_ptr<glimmerix::Mutex> getMutex() const { return m_mutex; }
+    const std::vector<GameEvent*>& getGameEvents() const { return m_gameEvents; }
+    // Takes the event over; it is started, ticked and deleted with the others.
+    void addGameEvent(GameEvent* event) { m_gameEvents.push_back(event); }
+    IGameUi* getGameUi() const { return m_gameUi; }
+    // Stores the UI and shows again a stored persistent tooltip and stored map markers.
+    void setGameUi(IGameUi* ui);
+    const std::string& getMapName() const { return m_mapName; }
+    void setMapName(std::string name) { m_mapName = std::move(name); }
+    std::string getMapUuid() const { return m_mapUuid; }
 
-    // Unlock keys: false when the key was unlocked already; otherwise the unlock listeners hear it.
+    // The per-building values of the map file's building list: four unsigned values per building.
+    std::map<map::Building*, std::array<std::uint32_t, 4>>& getBuildingValues() { return m_buildingValues; }
+
+    // ---- Scenario ----
+    // "scenario_id", else the map file name lower-cased without a trailing ".vhm".
+    std::string getScenarioId() const;
+    std::string getMapFileName() const;
+
+    // ---- Seasons and themes ----
+    const Season* getSeason() const { return m_season; }
+    const Theme* getTheme() const { return m_theme; }
+    float getSeasonTimer() const { return m_seasonTimer; }
+    void setSeasonTimer(float seconds) { m_seasonTimer = seconds; }
+    // A new season restarts the timer and brings its theme unless the theme had been switched
+    // away from the old season's. Null stops the cycle.
+    void setSeason(const Season* season);
+    void setSeasonById(const std::string& id);
+    void setTheme(const Theme* theme);
+    void setThemeById(const std::string& id);
+
+    // ---- Refreshing ----
+    // Recomputes the economy and attaches every map object to the game again, so that they
+    // re-read modifiers and settings.
+    void refreshAll();
+
+    // ---- Tooltips and map markers ----
+    // False for an empty target or text, or keys with blanks; "persistent" tooltips are stored.
+    bool showTooltip(const std::string& target, const std::string& title, const std::string& text,
+                     const std::string& options);
+    void hideTooltip();
+    bool showMapMarkers(const std::string& filter);
+    void hideMapMarkers();
+    void setFastForward(float value);
+
+    // ---- Workers ----
+    void assignInitialWorkers();
+    void trimWorkers();
+
+    // ---- Economy ----
+    // True when the game property "mode" is exactly "bandits".
+    virtual bool isBanditMode() const;
+    // Called for every sample of the desires "market", "entertainment", "religion", "tavern",
+    // "juice" and "brew" that comes with a unit (the game's statistics and building-full hints).
+    virtual void onDesireSample(const eco::Satisfaction* satisfaction, map::Unit* unit, float value) {}
+    // Makes the economy objects and registers the needs, desires and stocks (EconomySetup.cpp).
+    friend void setupEconomy(GameInstance& game);
+
+    // ---- Properties ----
+    glimmerix::Properties& getProperties() { return m_properties; }
+    const glimmerix::Properties& getProperties() const { return m_properties; }
+    std::string getProperty(const std::string& key, const std::string& defaultValue = {}) const;
+    // Tells the game listeners only when the value changed.
+    void setProperty(const std::string& key, const std::string& value);
+
+    // ---- Unlock and allowed keys ----
+    // False when the key was unlocked already; otherwise the unlock listeners hear it and the
+    // quest handler starts the quests that became available.
     bool unlockKey(const std::string& key);
+    // Unlocked here, or by a researched item.
     bool isKeyUnlocked(const std::string& key) const;
     // True when every key is unlocked (also for none).
     bool areAllUnlocked(const std::set<std::string>& keys) const;
@@ -72,68 +200,144 @@ public:
     // A key never set is neither allowed nor disallowed.
     bool isKeyAllowed(const std::string& key) const;
     bool isKeyDisallowed(const std::string& key) const;
+    void allowUpgrade(const map::BuildingClass* buildingClass);
+    bool isUpgradeAllowed(const map::BuildingClass* buildingClass) const;
     const std::map<std::string, bool>& getAllowedKeys() const { return m_allowedKeys; }
     const std::set<std::string>& getUnlockedKeys() const { return m_unlockedKeys; }
 
+    // ---- Quest flags ----
+    const std::map<std::string, bool>& getQuestFlags() const { return m_questFlags; }
+    std::map<std::string, bool>& getQuestFlags() { return m_questFlags; }
+
+    // ---- Modifiers ----
+    // Builds the modifier and adds it to the modifier set.
+    void addModifier(float value, const std::string& name, const std::string& tag);
+
+    // ---- Town level and experience ----
+    // Kinds: 0 built, 1 upgraded, 2 quest reward, 3 quest completed. Scaled by the profile's
+    // factor; may raise several levels at once, told once.
+    void addExperience(std::uint64_t amount, int kind, const void* source, const std::string& text);
+    float getTownLevelProgress() const;
+    int getTownLevel() const { return m_townLevel; }
+    std::uint64_t getExperience() const { return m_experience; }
+    // The product restores both from the player's profile.
+    void setTownLevel(int level, std::uint64_t experience);
+
+    // ---- Listeners ----
+    using glimmerix::ListenerSupport<ConstructionListener>::addListener;
+    using glimmerix::ListenerSupport<ConstructionListener>::removeListener;
+    using glimmerix::ListenerSupport<StreetConstructionListener>::addListener;
+    using glimmerix::ListenerSupport<StreetConstructionListener>::removeListener;
+    using glimmerix::ListenerSupport<BuildingRepairedListener>::addListener;
+    using glimmerix::ListenerSupport<BuildingRepairedListener>::removeListener;
+    using glimmerix::ListenerSupport<BuildingAssignListener>::addListener;
+    using glimmerix::ListenerSupport<BuildingAssignListener>::removeListener;
+    using glimmerix::ListenerSupport<ProductionListener>::addListener;
+    using glimmerix::ListenerSupport<ProductionListener>::removeListener;
+    using glimmerix::ListenerSupport<ScenarioListener>::addListener;
+    using glimmerix::ListenerSupport<ScenarioListener>::removeListener;
+    using glimmerix::ListenerSupport<UnlockListener>::addListener;
+    using glimmerix::ListenerSupport<UnlockListener>::removeListener;
+    using glimmerix::ListenerSupport<TradeListener>::addListener;
+    using glimmerix::ListenerSupport<TradeListener>::removeListener;
+    using glimmerix::ListenerSupport<GameListener>::addListener;
+    using glimmerix::ListenerSupport<GameListener>::removeListener;
+    using glimmerix::ListenerSupport<GameRewardListener>::addListener;
+    using glimmerix::ListenerSupport<GameRewardListener>::removeListener;
+    using glimmerix::ListenerSupport<QuestFlagListener>::addListener;
+    using glimmerix::ListenerSupport<QuestFlagListener>::removeListener;
+
+    // ---- Notices (last registered listener first, over a copy of the list) ----
+    void notifyBuildingConstructed(map::Building* building);
+    void notifyConstructionStarted(map::Building* site, map::BuildingClass* targetClass);
+    void notifyBuildingUpgraded(map::Building* building);
+    void notifyBuildingRemoved(map::TileMap* map, map::Building* building, const std::string& reason);
     void notifyStreetConstructed(const std::vector<std::pair<float, float>>& positions, int streetType);
-
-    // The economy objects; null until setupEconomy made them.
-    eco::GlobalStock* getGlobalStock() const { return m_globalStock.get(); }
-    eco::Economy* getEconomy() const { return m_economy.get(); }
-    eco::Merchant* getMerchant() const { return m_merchant.get(); }
-    eco::PriceList* getPriceList() const { return m_priceList.get(); }
-    eco::AutoTrade* getAutoTrade() const { return m_autoTrade.get(); }
-    eco::Trader* getTrader() const { return m_trader.get(); }
-    // Sets the economy's recomputation flags and updates it, so that it takes up new modifier
-    // values; nothing without an economy.
-    void refreshEconomy();
-
-    // The player's profile the game runs with; the product's game instance supplies it. The
-    // global stock falls back to its stocks.
-    virtual Context* getUserProfile() { return m_userProfile; }
-    void setUserProfile(Context* profile) { m_userProfile = profile; }
-    // Called for every sample of the desires "market", "entertainment", "religion", "tavern",
-    // "juice" and "brew" that comes with a unit (the game's statistics and building-full hints).
-    virtual void onDesireSample(const eco::Satisfaction* satisfaction, map::Unit* unit, float value) {}
-
-    // The game's property store (the launch properties among them).
-    glimmerix::Properties& getProperties() { return m_properties; }
-    const glimmerix::Properties& getProperties() const { return m_properties; }
-    // True when the game property "mode" is exactly "bandits".
-    virtual bool isBanditMode() const;
-
-    // Trade notices, told to the trade listeners last registered first, over a copy of the list.
+    void notifyBuildingRepaired(map::Building* building, const std::string& cause);
+    void notifyUnitAssigning(map::Unit* unit, map::Building* workplace, map::UnitClass* job);
+    void notifyUnitLeaving(map::Unit* unit, map::Building* workplace);
+    void notifyUnitAssigned(map::Unit* unit, map::Building* workplace, map::UnitClass* job);
+    void notifyUnitDeassigned(map::Unit* unit, map::Building* formerWorkplace);
+    void notifyHomeChanged(map::Unit* unit, map::Building* home);
+    void notifyResourceProduced(map::Unit* unit, const eco::Resource* resource, float amount);
+    // Marks the scenario completed in the game's context after telling the listeners.
+    void notifyScenarioFinished(const LevelendInfo& info);
+    void notifyScenarioFailed();
+    void notifyRewardGiven(Reward* reward);
+    void notifyQuestFlagChanged(const std::string& key, bool value);
+    void notifyResearchProgress(Research* research, float progress);
+    void notifyResearchFinished(Research* research);
+    void notifyTaxCollected(const eco::ResourceAmount& coins);
     void notifyTradeProfit(const eco::ResourceAmount& balance);
     void notifyResourcesTraded(const eco::ResourceList& goods);
     void notifyAutoTradeExecuted(const eco::ResourceList& goods);
+    // mode: 1 sell, 2 buy.
     void notifyAutoTradeSet(const eco::ResourceList& goods, int mode);
 
-    // Makes the economy objects and registers the needs, desires and stocks (EconomySetup.cpp).
-    friend void setupEconomy(GameInstance& game);
+protected:
+    // Tells every listener of the interface, last registered first, over a copy of the list.
+    template <typename L, typename Call> void tell(Call call)
+    {
+        const std::vector<L*> listeners = glimmerix::ListenerSupport<L>::getListeners();
+        for (size_t i = listeners.size(); i-- > 0;) {
+            call(listeners[i]);
+        }
+    }
 
-private:
     std::unique_ptr<TypesList> m_types;
+    std::unique_ptr<eco::Economy> m_economy;
+    std::unique_ptr<eco::Merchant> m_merchant;
+    std::unique_ptr<eco::PriceList> m_priceList;
+    std::unique_ptr<eco::AutoTrade> m_autoTrade;
+    std::unique_ptr<eco::Trader> m_trader;
+    std::unique_ptr<ResearchHandler> m_research;
     std::shared_ptr<glimmerix::Mutex> m_mutex;
+    glimmerix::TextFormatter m_textFormatter;
+    IGameUi* m_gameUi = nullptr;
+    std::unique_ptr<QuestHandler> m_quests;
+    std::unique_ptr<eco::GlobalStock> m_stock;
     std::unique_ptr<TicketCenter> m_tickets;
     std::unique_ptr<ModifierSet> m_modifiers;
     std::unique_ptr<map::TileMap> m_map;
+    float m_realtimeAccumulator = 0.0f;
+    float m_tickAccumulator = 0.0f;
+    float m_tenSecondCounter = 0.0f;
+    float m_minuteCounter = 0.0f;
     std::set<std::string> m_unlockedKeys;
     std::map<std::string, bool> m_allowedKeys;
+    std::string m_mapName;
+    std::uint64_t m_experience = 0;
+    std::uint16_t m_townLevel = 0;
+    const TownLevel* m_townLevelInfo = nullptr;
+    std::vector<GameEvent*> m_gameEvents;
     glimmerix::Properties m_properties;
-    Context* m_userProfile = nullptr;
-    std::unique_ptr<eco::GlobalStock> m_globalStock;
-    std::unique_ptr<eco::Economy> m_economy;
-    std::unique_ptr<eco::PriceList> m_priceList;
-    std::unique_ptr<eco::Merchant> m_merchant;
-    std::unique_ptr<eco::Trader> m_trader;
-    std::unique_ptr<eco::AutoTrade> m_autoTrade;
+    const Theme* m_theme = nullptr;
+    const Season* m_season = nullptr;
+    float m_seasonTimer = 0.0f;
+    std::map<std::string, bool> m_questFlags;
+    std::string m_mapUuid;
+    std::map<map::Building*, std::array<std::uint32_t, 4>> m_buildingValues;
+
+private:
+    void deleteGameEvents();
+    // Withdraws every ticket while senders and listeners still live.
+    void withdrawTickets();
 };
 
-// Once per game, after the game's services exist: makes the price list, the economy, the
-// merchant, the trader, the automatic trade and the global stock; registers the needs and
-// desires in their fixed order with their sample counts, initial values and per-sample hooks and
-// the composite "tavern_complete"; gives "prestige" and "coins" unlimited stocks and the 30 town
-// stock resources their stocks in the shared stockyard; finally initialises the automatic trade.
+// Makes the version-4 UUIDs of new maps. The game installs the platform's generator at start-up
+// (it lives in a library the model does not link); without one a local generator serves.
+using UuidSource = std::string (*)();
+void setUuidSource(UuidSource source);
+std::string makeUuid();
+// True for the 36-character lower- or upper-case version-4 pattern.
+bool isVersion4Uuid(const std::string& text);
+
+// Once per game, after the global stock exists: makes the economy and the merchant unless the
+// product made its own, then the price list, the trader and the automatic trade; registers the
+// needs and desires in their fixed order with their sample counts, initial values and per-sample
+// hooks and the composite "tavern_complete"; gives "prestige" and "coins" unlimited stocks and
+// the 30 town stock resources their stocks in the shared stockyard; finally initialises the
+// automatic trade.
 void setupEconomy(GameInstance& game);
 
 } // namespace game

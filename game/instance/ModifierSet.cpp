@@ -2,8 +2,12 @@
 
 #include "game/eco/PriceList.h"
 #include "game/eco/Resource.h"
+#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
+#include "game/instance/ResearchHandler.h"
+#include "game/world/BuildingClass.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace game {
@@ -11,6 +15,21 @@ namespace game {
 Modifier::Modifier(std::string name, std::string tag, float value)
     : m_name(std::move(name)), m_tag(std::move(tag)), m_value(value)
 {
+}
+
+void ModifierSet::addListener(ModifierListener* listener)
+{
+    if (std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end()) {
+        m_listeners.push_back(listener);
+    }
+}
+
+void ModifierSet::removeListener(ModifierListener* listener)
+{
+    auto it = std::find(m_listeners.rbegin(), m_listeners.rend(), listener);
+    if (it != m_listeners.rend()) {
+        m_listeners.erase(std::next(it).base());
+    }
 }
 
 void ModifierSet::add(const Modifier& modifier)
@@ -34,6 +53,7 @@ void ModifierSet::removeByTag(const std::string& tag)
 
 void ModifierSet::recompute()
 {
+    std::map<std::string, float> old = m_cache;
     std::map<std::string, float> cache;
     for (const auto& [name, byTag] : m_modifiers) {
         if (byTag.empty()) {
@@ -45,11 +65,59 @@ void ModifierSet::recompute()
         }
         cache[name] = product;
     }
+
+    // Researched items add their factors; of a chain only the highest researched level counts.
+    ResearchHandler* research = m_game ? m_game->getResearchHandler() : nullptr;
+    if (research && research->getCatalogue()) {
+        for (const auto& [category, items] : *research->getCatalogue()) {
+            for (const Research* item : items) {
+                if (!research->isResearched(item) ||
+                    (item->nextLevel && research->isResearched(item->nextLevel))) {
+                    continue;
+                }
+                for (const auto& [name, factor] : item->modifiers) {
+                    auto entry = cache.find(name);
+                    if (entry == cache.end()) {
+                        cache[name] = factor;
+                    } else {
+                        entry->second *= factor;
+                    }
+                }
+            }
+        }
+    }
+
     m_cache = std::move(cache);
     m_decay = getValue("mod_decay");
     m_publicBuildingsCapacity = getValue("mod_public_buildings_capacity");
     m_effort = getValue("mod_effort");
     m_rest = getValue("mod_rest");
+
+    bool told = false;
+    // Over a copy: a listener may remove itself while it is told.
+    const std::vector<ModifierListener*> listeners = m_listeners;
+    for (const auto& [name, value] : m_cache) {
+        auto previous = old.find(name);
+        if (previous != old.end() && previous->second == value) {
+            continue;
+        }
+        for (ModifierListener* listener : listeners) {
+            listener->onModifierChanged(name, previous == old.end() ? nullptr : &previous->second, &value);
+            told = true;
+        }
+    }
+    for (const auto& [name, value] : old) {
+        if (m_cache.count(name) != 0) {
+            continue;
+        }
+        for (ModifierListener* listener : listeners) {
+            listener->onModifierChanged(name, &value, nullptr);
+            told = true;
+        }
+    }
+    if (told && m_game) {
+        m_game->refreshAll();
+    }
 }
 
 float ModifierSet::getValue(const std::string& name) const
@@ -68,38 +136,57 @@ float ModifierSet::getValueWithTag(const std::string& name, const std::string& t
     return byTag == byName->second.end() ? 1.0f : byTag->second.getValue();
 }
 
-namespace {
-
-bool isTradeGood(GameInstance* game, const eco::Resource* resource)
+float ModifierSet::getFactorFor(const std::string& prefix, const map::BuildingClass* buildingClass) const
 {
-    const eco::PriceList* prices = game ? game->getPriceList() : nullptr;
-    return prices && prices->isTradeGood(resource);
+    return getValue(prefix + buildingClass->getBaseId());
 }
 
-} // namespace
+float ModifierSet::getProductionFactor(const map::BuildingClass* buildingClass) const
+{
+    return getFactorFor("mod_production_", buildingClass);
+}
 
-float ModifierSet::getMerchantSellFactor(const eco::Resource* resource) const
+float ModifierSet::getBuildingRangeFactor(const map::BuildingClass* buildingClass) const
+{
+    return getFactorFor("mod_building_range_", buildingClass);
+}
+
+float ModifierSet::getResourceFactor(const std::string& prefix, const eco::Resource* resource) const
 {
     if (!resource) {
         return 1.0f;
     }
-    float factor = getValue("mod_merchant_sell_resource_" + resource->getId());
-    if (isTradeGood(m_game, resource)) {
-        factor *= getValue("mod_merchant_sell_tradegoods");
+    float factor = getValue(prefix + "resource_" + resource->getId());
+    const eco::PriceList* prices = m_game ? m_game->getPriceList() : nullptr;
+    if (prices && prices->isTradeGood(resource)) {
+        factor *= getValue(prefix + "tradegoods");
     }
     return factor;
+}
+
+float ModifierSet::getConstructionCostsFactor(const eco::Resource* resource) const
+{
+    return getResourceFactor("mod_construction_costs_", resource);
+}
+
+float ModifierSet::getRepairCostsFactor(const eco::Resource* resource) const
+{
+    return getResourceFactor("mod_repair_costs_", resource);
+}
+
+float ModifierSet::getQuestRewardsFactor(const eco::Resource* resource) const
+{
+    return getResourceFactor("mod_quest_rewards_", resource);
+}
+
+float ModifierSet::getMerchantSellFactor(const eco::Resource* resource) const
+{
+    return getResourceFactor("mod_merchant_sell_", resource);
 }
 
 float ModifierSet::getMerchantBuyFactor(const eco::Resource* resource) const
 {
-    if (!resource) {
-        return 1.0f;
-    }
-    float factor = getValue("mod_merchant_buy_resource_" + resource->getId());
-    if (isTradeGood(m_game, resource)) {
-        factor *= getValue("mod_merchant_buy_tradegoods");
-    }
-    return factor;
+    return getResourceFactor("mod_merchant_buy_", resource);
 }
 
 float ModifierSet::getMerchantSellFactorWithResearch(const eco::Resource* resource) const
@@ -132,6 +219,45 @@ float ModifierSet::getMerchantBuyGroupFactor(const eco::Resource* resource) cons
         }
     }
     return factor;
+}
+
+std::shared_ptr<DataChunk> ModifierSet::createChunk() const
+{
+    auto chunk = std::make_shared<DataChunk>(DataChunk::KindData, 0, ChunkTag, 0);
+    std::uint32_t count = 0;
+    for (const auto& [name, byTag] : m_modifiers) {
+        count += static_cast<std::uint32_t>(byTag.size());
+    }
+    chunk->write32(count);
+    for (const auto& [name, byTag] : m_modifiers) {
+        for (const auto& [tag, modifier] : byTag) {
+            chunk->writeString(name);
+            chunk->writeString(tag);
+            chunk->write32(modifier.getValue());
+        }
+    }
+    return chunk;
+}
+
+bool ModifierSet::loadChunk(DataChunk& chunk)
+{
+    std::uint32_t count = 0;
+    chunk.read32(count);
+    if (!chunk.getPayload()) {
+        return false;
+    }
+    // The count is not trusted: reading stops where the payload ends.
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::string name = chunk.readString();
+        std::string tag = chunk.readString();
+        float value = 1.0f;
+        chunk.read32(value);
+        if (!chunk.getPayload()) {
+            return false;
+        }
+        add(Modifier(std::move(name), std::move(tag), value));
+    }
+    return true;
 }
 
 } // namespace game

@@ -1,6 +1,9 @@
 #include "game/instance/TicketCenter.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 
 namespace game {
 
@@ -14,6 +17,52 @@ std::set<ITicketSender*> TicketEntry::getAffectedObjects(GameInstance* game) con
         affected.insert(sender);
     }
     return affected;
+}
+
+std::string TicketEntry::getKey() const
+{
+    return ticket ? ticket->getKey() : std::string();
+}
+
+std::string TicketEntry::getTitle() const
+{
+    return ticket ? ticket->getTitle() : std::string();
+}
+
+std::string TicketEntry::getIcon() const
+{
+    return ticket ? ticket->getIcon() : std::string();
+}
+
+namespace {
+
+// 32-bit FNV-1a over the bytes of a pointer, written as lower-case hexadecimal.
+std::string hashPointer(const void* pointer)
+{
+    unsigned char bytes[sizeof(pointer)];
+    std::memcpy(bytes, &pointer, sizeof(pointer));
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char byte : bytes) {
+        hash ^= byte;
+        hash *= 16777619u;
+    }
+    char text[9];
+    std::snprintf(text, sizeof text, "%x", hash);
+    return text;
+}
+
+} // namespace
+
+std::string TicketEntry::getIdString() const
+{
+    std::string id;
+    if (ticket) {
+        id += hashPointer(ticket.get());
+    }
+    if (sender) {
+        id += hashPointer(sender);
+    }
+    return id;
 }
 
 TicketCenter::~TicketCenter()
@@ -36,9 +85,7 @@ TicketEntry TicketCenter::postTicket(ITicketSender* sender, std::shared_ptr<Tick
     for (ITicketSender* affected : entry.getAffectedObjects(m_owner)) {
         affected->onTicketPosted(m_owner, entry);
     }
-    for (size_t i = m_listeners.size(); i-- > 0;) {
-        m_listeners[i]->onTicketPosted(m_owner, entry);
-    }
+    tellListeners([&](TicketListener* listener) { listener->onTicketPosted(m_owner, entry); });
     return entry;
 }
 
@@ -51,9 +98,7 @@ void TicketCenter::removeEntry(const TicketEntry& entry)
     }
     TicketEntry removed = *it;
     m_entries.erase(it);
-    for (size_t i = m_listeners.size(); i-- > 0;) {
-        m_listeners[i]->onTicketRemoved(m_owner, removed);
-    }
+    tellListeners([&](TicketListener* listener) { listener->onTicketRemoved(m_owner, removed); });
     for (ITicketSender* affected : removed.getAffectedObjects(m_owner)) {
         affected->onTicketRemoved(m_owner, removed);
     }
@@ -90,6 +135,16 @@ void TicketCenter::update(float dt)
     }
     for (const TicketEntry& entry : expired) {
         removeEntry(entry);
+    }
+}
+
+template <typename Call> void TicketCenter::tellListeners(Call call)
+{
+    // A listener may remove listeners while it is told: the index is checked at every step.
+    for (size_t i = m_listeners.size(); i-- > 0;) {
+        if (i < m_listeners.size()) {
+            call(m_listeners[i]);
+        }
     }
 }
 

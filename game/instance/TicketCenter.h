@@ -43,7 +43,10 @@ struct TicketTypes {
     static constexpr int Notification = 0x2;
     static constexpr int Timer = 0x4;
     static constexpr int EventList = 0x8;
+    // The two type sets shared by most ticket kinds: shown everywhere, and shown everywhere
+    // but gone after 30 game seconds.
     static constexpr int Default = Notification | Timer | EventList;
+    static constexpr int DefaultTransient = Transient | Default;
 
     int category = 0;
     int types = Default;
@@ -81,6 +84,11 @@ struct TicketEntry {
     float age = 0.0f;
 
     std::shared_ptr<TicketInfo> getTicket() const { return ticket; }
+    std::string getKey() const;
+    std::string getTitle() const;
+    std::string getIcon() const;
+    // Identifies the entry during the run, for the UI: the hashes of the ticket and the sender.
+    std::string getIdString() const;
     // The ticket's affected objects plus the sender, ordered by pointer.
     std::set<ITicketSender*> getAffectedObjects(GameInstance* game) const;
     bool sameAs(const TicketEntry& other) const { return ticket == other.ticket && sender == other.sender; }
@@ -106,6 +114,8 @@ public:
     GameInstance* getOwner() const { return m_owner; }
 
 private:
+    template <typename Call> void tellListeners(Call call);
+
     GameInstance* m_owner;
     std::vector<TicketEntry> m_entries;
 };

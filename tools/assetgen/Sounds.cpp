@@ -46,6 +46,11 @@ bool generateMusic(assetgen::Context& ctx)
         {"bgm_raid_suspense", {{147, 1}, {156, 1}, {147, 1}, {139, 1}}},
         {"bgm_raid_battle", {{220, 0.5f}, {247, 0.5f}, {262, 0.5f}, {247, 0.5f}}},
         {"bgm_desaster", {{175, 1.5f}, {165, 1.5f}}},
+        {"bgm_ingame_1", {{196, 1}, {247, 1}, {294, 1}}},
+        {"bgm_ingame_2", {{220, 1}, {277, 1}, {330, 1}}},
+        {"bgm_ingame_3", {{175, 1}, {220, 1}, {262, 1}}},
+        {"bgm_ingame_4", {{247, 1}, {294, 1}, {370, 1}}},
+        {"bgm_ingame_5", {{262, 1}, {330, 1}, {392, 1}}},
     };
     bool ok = true;
     for (const Track& track : tracks) {

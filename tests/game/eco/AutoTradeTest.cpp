@@ -173,7 +173,7 @@ TEST_F(AutoTradeTest, SalesComeFirstAndPayForPurchases)
 
 TEST_F(AutoTradeTest, NothingRunsWithoutAMap)
 {
-    game::GameInstance mapless;
+    gametest::TestGameInstance mapless;
     game::setupEconomy(mapless);
     mapless.getGlobalStock()->getStock(&Resources::wood)->addUnclamped(50.0f);
     auto item = std::make_shared<AutoTradeItem>();
@@ -230,7 +230,7 @@ TEST_F(AutoTradeTest, ChunkRoundTripAndRefusals)
     EXPECT_EQ(bytes[4 + 14], 2);
     EXPECT_EQ(bytes[4 + 28], 5);
 
-    game::GameInstance other;
+    gametest::TestGameInstance other;
     game::setupEconomy(other);
     AutoTradeLog heard;
     other.addListener(static_cast<game::TradeListener*>(&heard));

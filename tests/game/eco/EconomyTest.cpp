@@ -12,6 +12,7 @@
 #include "game/world/BuildingClass.h"
 #include "game/world/Unit.h"
 #include "platform/files/FileRoots.h"
+#include "tests/support/game/TestGame.h"
 #include "ui/hud/IGameUi.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +75,7 @@ struct EconomyTest : ::testing::Test {
             economy.satisfyNeed(nullptr, name, value);
         }
     }
-    game::GameInstance game;
+    gametest::TestGameInstance game;
     VarnholtEconomy economy;
 };
 
@@ -340,7 +341,7 @@ TEST(EconomyTickets, KeysTitlesButtonsAndActions)
     EXPECT_EQ(none.getButtonIcon(), "");
     EXPECT_EQ(none.category, 0);
     EXPECT_EQ(none.onButtonPressed(&ui), 0);
-    game::GameInstance game;
+    gametest::TestGameInstance game;
     EXPECT_TRUE(none.getAffectedObjects(&game).empty());
 
     game::map::BuildingClass marketplace("building_market", 1, 3, 3, 0);
@@ -354,7 +355,7 @@ TEST(EconomyTickets, KeysTitlesButtonsAndActions)
 TEST(EconomySetup, RegistersNeedsDesiresStocksAndTheAutomaticTrade)
 {
     qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);
-    struct Game : game::GameInstance {
+    struct Game : gametest::TestGameInstance {
         void onDesireSample(const Satisfaction* satisfaction, game::map::Unit*, float) override
         {
             sampled.push_back(satisfaction->getName());
@@ -388,7 +389,7 @@ TEST(EconomySetup, RegistersNeedsDesiresStocksAndTheAutomaticTrade)
     economy->setTaxRate(1.0f);
     game.getModifiers()->add(game::Modifier("mod_taxes", "map", 2.0f));
     EXPECT_EQ(economy->getTaxFactor(), 1.0f);
-    game.refreshEconomy();
+    game.refreshAll();
     EXPECT_EQ(economy->getTaxFactor(), 2.0f);
 }
 

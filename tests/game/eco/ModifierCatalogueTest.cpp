@@ -8,6 +8,7 @@
 #include "game/instance/GameInstance.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/TypesList.h"
+#include "tests/support/game/TestGame.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ struct CatalogueTest : ::testing::Test {
         }
         return text;
     }
-    game::GameInstance game;
+    gametest::TestGameInstance game;
 };
 
 TEST_F(CatalogueTest, FixedTableAndLookUps)

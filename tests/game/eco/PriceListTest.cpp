@@ -6,6 +6,7 @@
 #include "game/instance/GameInstance.h"
 #include "game/instance/ModifierSet.h"
 #include "platform/files/FileRoots.h"
+#include "tests/support/game/TestGame.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ struct PriceListTest : ::testing::Test {
     {
         game.getModifiers()->add(game::Modifier(name, tag, value));
     }
-    game::GameInstance game;
+    gametest::TestGameInstance game;
     PriceList prices;
 };
 
@@ -189,7 +190,7 @@ TEST(DynamicPrices, ChunkRoundTripVersionZeroAndDamagedChunks)
 TEST(ShippedPriceFiles, EveryIdIsKnownAndEveryTradeGoodHasAPriceChangeRow)
 {
     qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);
-    game::GameInstance game;
+    gametest::TestGameInstance game;
     PriceList prices(&game);
     EXPECT_EQ(prices.getEntries().count(nullptr), 0u);
     EXPECT_EQ(prices.getEntries().size(), 30u);

@@ -5,6 +5,7 @@
 #include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "platform/profile/Context.h"
+#include "tests/support/game/TestGame.h"
 
 #include <gtest/gtest.h>
 
@@ -243,7 +244,7 @@ TEST(Stock, ReservationsReduceTheUnreservedAmountAndDieWithTheStock)
 struct GlobalStockTest : ::testing::Test {
     GlobalStockTest() : global(&game)
     {
-        game.setUserProfile(&profile);
+        game.profile = &profile;
         global.addStock(&Resources::coins, kInfinity);
         global.addStock(&Resources::prestige, kInfinity);
         for (const auto* resource : {&Resources::stone, &Resources::wood, &Resources::tools}) {
@@ -263,7 +264,7 @@ struct GlobalStockTest : ::testing::Test {
         void setCompleted(const std::string&) override {}
         Stock gold{&Resources::gold, kInfinity};
     } profile;
-    game::GameInstance game;
+    gametest::TestGameInstance game;
     GlobalStock global;
 };
 

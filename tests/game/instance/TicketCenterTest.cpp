@@ -1,8 +1,12 @@
 #include "game/instance/TicketCenter.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/ModifierSet.h"
+#include "tests/support/game/TestGame.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -146,7 +150,7 @@ TEST(GameInstance, KeysAreUnlockedOnceAndAllowedThreeWays)
         }
         std::vector<std::string> keys;
     } listener;
-    game::GameInstance game;
+    gametest::TestGameInstance game;
     game.addListener(&listener);
     EXPECT_TRUE(game.unlockKey("mill"));
     EXPECT_FALSE(game.unlockKey("mill"));
@@ -165,4 +169,59 @@ TEST(GameInstance, KeysAreUnlockedOnceAndAllowedThreeWays)
     EXPECT_NE(game.getMutex(), nullptr);
     EXPECT_NE(game.getTypes(), nullptr);
     EXPECT_EQ(game.getMap(), nullptr);
+}
+
+TEST(TicketCenter, ListenerThatRemovesListenersWhileToldDoesNotReadPastTheList)
+{
+    std::vector<std::string> log;
+    Listener a("a", &log);
+    Listener b("b", &log);
+    TicketCenter centre(nullptr);
+    struct Remover : game::TicketListener {
+        void onTicketPosted(game::GameInstance*, const TicketEntry&) override
+        {
+            for (game::TicketListener* listener : victims) {
+                centre->removeListener(listener);
+            }
+        }
+        TicketCenter* centre = nullptr;
+        std::vector<game::TicketListener*> victims;
+    } remover;
+    remover.centre = &centre;
+    centre.addListener(&a);
+    centre.addListener(&b);
+    centre.addListener(&remover);
+    remover.victims = {&remover, &b, &a};
+    centre.postTicket(nullptr, std::make_shared<Ticket>());
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(centre.getListeners().empty());
+    centre.removeTicketsOf(nullptr);
+}
+
+TEST(TicketCenter, IdStringHashesEveryPointerByte)
+{
+    auto ticket = std::make_shared<Ticket>();
+    std::vector<std::string> log;
+    Sender house("house", &log);
+    TicketEntry withSender{nullptr, ticket, &house, 0.0f};
+    TicketEntry alone{nullptr, ticket, nullptr, 0.0f};
+    TicketEntry empty{};
+    EXPECT_TRUE(empty.getIdString().empty());
+    const std::string ticketPart = alone.getIdString();
+    EXPECT_FALSE(ticketPart.empty());
+    EXPECT_LE(ticketPart.size(), 8u);
+    EXPECT_EQ(withSender.getIdString().compare(0, ticketPart.size(), ticketPart), 0);
+    EXPECT_GT(withSender.getIdString().size(), ticketPart.size());
+
+    // FNV-1a over all eight bytes of the pointer, not only the low four.
+    const void* pointer = ticket.get();
+    unsigned char bytes[sizeof pointer];
+    std::memcpy(bytes, &pointer, sizeof pointer);
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char byte : bytes) {
+        hash = (hash ^ byte) * 16777619u;
+    }
+    char expected[9];
+    std::snprintf(expected, sizeof expected, "%x", hash);
+    EXPECT_EQ(ticketPart, expected);
 }

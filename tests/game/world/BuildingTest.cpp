@@ -301,7 +301,7 @@ TEST(BuildingClass, MembershipIsRecursive)
 
 TEST(BuildingClass, AvailabilityFollowsTheGamesKeys)
 {
-    game::GameInstance game;
+    gametest::TestGameInstance game;
     TestClass mill("mill", 2, 2);
     mill.addRequiredKey("wheat");
     EXPECT_FALSE(mill.isAvailable(&game));
@@ -317,7 +317,7 @@ TEST(BuildingClass, AvailabilityFollowsTheGamesKeys)
 
 TEST(BuildingClass, ScaledValuesUseTheGamesModifiers)
 {
-    game::GameInstance game;
+    gametest::TestGameInstance game;
     TestClass tavern("tavern", 2, 1, 1, 0);
     tavern.setAccommodation(5);
     tavern.setInfluenceRange(10);

@@ -6,6 +6,7 @@
 #include "game/world/BuildingClass.h"
 #include "game/world/GroundType.h"
 #include "game/world/TileMap.h"
+#include "tests/support/game/TestGame.h"
 
 #include <memory>
 #include <ostream>
@@ -27,7 +28,7 @@ struct GameMap {
         map = game.getMap();
     }
 
-    game::GameInstance game;
+    gametest::TestGameInstance game;
     TileMap* map = nullptr;
 
     // Sets the ground of every corner of tile (x, y).

@@ -1,0 +1,66 @@
+// The game instance's frame on the generated test town: update and realtimeUpdate at 60 frames
+// per second and speed 1 over 600 frames (ten game seconds, so one ten-second pass). Counters give
+// the mean and the slowest frame in milliseconds.
+#include "tools/headless/town/HeadlessGame.h"
+#include "tools/headless/town/TownGenerator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+namespace {
+
+void BM_GameInstanceFrames(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const int frames = static_cast<int>(state.range(0));
+    const float frameTime = 1.0f / 60.0f;
+    double meanSum = 0.0;
+    double slowestSum = 0.0;
+    int buildings = 0;
+    int gameSeconds = 0;
+    vhtown::useBuiltResources();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto game = std::make_unique<vhtown::HeadlessGame>();
+        buildings = vhtown::generateTown(*game).buildings;
+        game->setSeasonById("summer");
+        game->start(true);
+        // The first frame after the start is not counted: summed in single precision, 600 frames
+        // of 1/60 s fall just short of ten game seconds, so the counted frames are 2 to 601 and
+        // the last of them runs the ten-second pass.
+        game->update(frameTime, frameTime);
+        game->realtimeUpdate(frameTime);
+        state.ResumeTiming();
+
+        double total = 0.0;
+        double slowest = 0.0;
+        for (int frame = 0; frame < frames; ++frame) {
+            const Clock::time_point begin = Clock::now();
+            game->update(frameTime, frameTime);
+            game->realtimeUpdate(frameTime);
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+            total += ms;
+            slowest = std::max(slowest, ms);
+        }
+        meanSum += total / frames;
+        gameSeconds = game->getProperties().get<int>("map.playtime", 0);
+        slowestSum += slowest;
+
+        state.PauseTiming();
+        game->destroySubsystems();
+        game.reset();
+        state.ResumeTiming();
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["mean_frame_ms"] = meanSum / iterations;
+    state.counters["slowest_frame_ms"] = slowestSum / iterations;
+    state.counters["buildings"] = buildings;
+    state.counters["game_seconds"] = gameSeconds;
+}
+
+} // namespace
+
+BENCHMARK(BM_GameInstanceFrames)->Arg(600)->Iterations(5)->Unit(benchmark::kMillisecond);

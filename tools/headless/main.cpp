@@ -1,0 +1,93 @@
+// varnholt-headless: builds the generated test town and runs the game instance for a number of
+// frames at 60 frames per second without a window, GL or audio, then prints a short summary.
+//
+//     varnholt-headless [--frames N] [--buildings N] [--speed S]
+#include "game/instance/Season.h"
+#include "game/world/TileMap.h"
+#include "tools/headless/town/HeadlessGame.h"
+#include "tools/headless/town/TownGenerator.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+bool readInt(const char* text, long minimum, long maximum, long& out)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < minimum || value > maximum) {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: varnholt-headless [--frames N] [--buildings N] [--speed 0..16]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    long frames = 600;
+    long buildings = 520;
+    long speed = 1;
+    for (int i = 1; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--frames") == 0 && hasValue) {
+            if (!readInt(argv[++i], 0, 100000000, frames)) {
+                return usage();
+            }
+        } else if (std::strcmp(argv[i], "--buildings") == 0 && hasValue) {
+            if (!readInt(argv[++i], 0, 100000, buildings)) {
+                return usage();
+            }
+        } else if (std::strcmp(argv[i], "--speed") == 0 && hasValue) {
+            if (!readInt(argv[++i], 0, 16, speed)) {
+                return usage();
+            }
+        } else {
+            return usage();
+        }
+    }
+
+    vhtown::useBuiltResources();
+    vhtown::HeadlessGame game;
+    vhtown::TownOptions options;
+    options.buildings = static_cast<int>(buildings);
+    const vhtown::TownSummary town = vhtown::generateTown(game, options);
+    game.setSeasonById("summer");
+    game.start(true);
+
+    using Clock = std::chrono::steady_clock;
+    const float frameTime = 1.0f / 60.0f;
+    double totalMs = 0.0;
+    double slowestMs = 0.0;
+    for (long frame = 0; frame < frames; ++frame) {
+        const Clock::time_point begin = Clock::now();
+        game.update(frameTime * static_cast<float>(speed), frameTime);
+        game.realtimeUpdate(frameTime);
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+        totalMs += ms;
+        slowestMs = std::max(slowestMs, ms);
+    }
+
+    std::printf("town: %dx%d, %d buildings, %d street tiles, %d per-second objects\n", options.size,
+                options.size, town.buildings, town.streetTiles, town.perSecondObjects);
+    std::printf("frames: %ld at speed %ld, game seconds %d, real seconds %d, season %s\n", frames, speed,
+                game.getProperties().get<int>("map.playtime", 0),
+                game.getProperties().get<int>("map.realtime", 0),
+                game.getSeason() ? game.getSeason()->id.c_str() : "none");
+    std::printf("frame time: mean %.4f ms, slowest %.4f ms\n",
+                frames > 0 ? totalMs / static_cast<double>(frames) : 0.0, slowestMs);
+    game.destroySubsystems();
+    return 0;
+}

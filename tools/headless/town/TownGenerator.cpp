@@ -1,0 +1,95 @@
+#include "tools/headless/town/TownGenerator.h"
+
+#include "game/instance/GameInstance.h"
+#include "game/world/Building.h"
+#include "game/world/BuildingClass.h"
+#include "game/world/GroundType.h"
+#include "game/world/MapObject.h"
+#include "game/world/TileMap.h"
+
+#include <utility>
+#include <vector>
+
+namespace vhtown {
+
+namespace {
+
+using game::map::BuildingClass;
+
+// The town's classes, made once per process like the game's own static classes.
+struct TownClasses {
+    TownClasses()
+        : workshop("town_workshop", 3, 3, BuildingClass::ConnectsToStreets | BuildingClass::UserDestructible),
+          house("town_house", 2, 2, BuildingClass::ConnectsToStreets | BuildingClass::UserDestructible),
+          well("town_well", 1, 1, BuildingClass::UserDestructible),
+          decoration("town_decoration", 1, 1, BuildingClass::IsDecorationObject | BuildingClass::UserErasable)
+    {
+        workshop.setMaxWorkers(2);
+        // Houses and workshops wear out: they run in the per-second list.
+        house.setDecayRate(0.0001f);
+        house.setDurabilityLevels({0.25f, 0.5f, 0.75f});
+        workshop.setDecayRate(0.00005f);
+        workshop.setDurabilityLevels({0.25f, 0.5f, 0.75f});
+    }
+
+    BuildingClass workshop;
+    BuildingClass house;
+    BuildingClass well;
+    BuildingClass decoration;
+};
+
+TownClasses& townClasses()
+{
+    static TownClasses classes;
+    return classes;
+}
+
+} // namespace
+
+TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
+{
+    TownClasses& classes = townClasses();
+    const int size = options.size;
+    auto owned = std::make_unique<game::map::TileMap>(size, size, game.getMutex());
+    owned->resetGroundArea(size, size);
+    game.setMap(std::move(owned));
+    game::map::TileMap& map = *game.getMap();
+
+    TownSummary summary;
+    const game::map::StreetType* dirt = game::map::StreetType::getBuiltIn('g');
+    // Bands of four rows: a street, then three rows of buildings.
+    const std::vector<BuildingClass*> cycle = {&classes.workshop, &classes.house,      &classes.well,
+                                               &classes.house,    &classes.decoration, &classes.workshop,
+                                               &classes.well};
+    size_t next = 0;
+    for (int y = 2; y + 3 < size && summary.buildings < options.buildings; y += 4) {
+        std::vector<std::pair<float, float>> street;
+        for (int x = 0; x < size; ++x) {
+            if (map.isInPlayArea(x, y)) {
+                street.emplace_back(static_cast<float>(x), static_cast<float>(y));
+            }
+        }
+        if (dirt && !street.empty()) {
+            map.buildStreet(street, dirt);
+        }
+        int x = 0;
+        while (x < size && summary.buildings < options.buildings) {
+            BuildingClass* buildingClass = cycle[next % cycle.size()];
+            game::map::Building* building = buildingClass->createBuilding(&game);
+            if (map.placeBuilding(x, y + 1, building)) {
+                ++summary.buildings;
+                ++next;
+                x += buildingClass->getWidth();
+            } else {
+                delete building;
+                ++x;
+            }
+        }
+    }
+    summary.streetTiles = static_cast<int>(map.getStreetTiles().size());
+    summary.perSecondObjects = static_cast<int>(map.getSecondList().size());
+    summary.perFrameObjects = static_cast<int>(map.getFrameList().size());
+    return summary;
+}
+
+} // namespace vhtown
