@@ -11,6 +11,7 @@
 #include "game/world/PathFinderQueueThreaded.h"
 #include "game/world/TileMap.h"
 #include "game/world/pathfinding/PathFinder.h"
+#include "tools/headless/town/HeadlessGame.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/graph/adjacency_list.hpp>
@@ -90,7 +91,7 @@ struct World {
         }
     }
 
-    game::GameInstance game;
+    vhtown::HeadlessGame game;
     TileMap* map = nullptr;
     RockClass rocks;
     std::vector<std::pair<Coordinate, Coordinate>> pairs;
