@@ -43,6 +43,14 @@ public:
         return created;
     }
 
+    // A copy of the creator registered under the name; an empty creator when there is none.
+    static Creator findCreator(const Key& name)
+    {
+        const Creators& creators = getCreators();
+        auto it = creators.find(name);
+        return it == creators.end() ? Creator() : it->second;
+    }
+
     // A new instance owned by the caller, or null when the name is not registered.
     static T* create(const Key& name)
     {
