@@ -259,19 +259,9 @@ void GameInstance::secondTick()
     if (m_map) {
         m_map->updateSecondList(1.0f);
     }
+    // ---- Research countdown ----
     if (m_research) {
-        if (Research* research = m_research->getCurrent()) {
-            const float remaining = m_research->getRemaining() - 1.0f;
-            m_research->setRemaining(remaining);
-            if (remaining <= 0.0f) {
-                m_research->finishResearch(research);
-            } else {
-                const float progress =
-                    research->duration > 0.0f ? 1.0f - remaining / research->duration : 1.0f;
-                m_research->onProgress(research);
-                notifyResearchProgress(research, progress);
-            }
-        }
+        m_research->countDown();
     }
     for (size_t i = 0; i < m_gameEvents.size(); ++i) {
         m_gameEvents[i]->update(1.0f);

@@ -1,17 +1,19 @@
-// Research: items that buy permanent improvements with time, and the runner of the one research
-// in progress. The game instance owns the handler, restores it at start, counts the current
-// research down once per game second and asks it which items are researched (their modifiers
-// and unlock keys count for the whole game). The product's handler keeps the researched items in
-// the user profile.
+// The runner of research: one item at a time is in progress. The game instance owns the handler,
+// restores it at start, counts the current research down once per game second (countDown) and
+// asks it which items are researched (their modifiers and unlock keys count for the whole game).
+// The handler posts the research tickets: the timer of the running item, a finished ticket per
+// item, and a new-research ticket for every item that a town-level rise makes available.
+//
+// Where the researched items and the running research are kept is the concrete handler's
+// business: the product keeps them in the user profile, so that research belongs to the player.
 #pragma once
 
 #include "game/instance/GameListeners.h"
+#include "game/instance/Research.h"
 #include "game/instance/TicketCenter.h"
 
-#include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -19,22 +21,7 @@ namespace game {
 
 class DataChunk;
 class GameInstance;
-
-class Research : public ITicketSender {
-public:
-    explicit Research(std::string id) : id(std::move(id)) {}
-
-    void addModifier(const std::string& name, float factor) { modifiers[name] = factor; }
-    void addUnlockKey(const std::string& key) { unlockKeys.insert(key); }
-
-    std::string id;
-    std::uint16_t requiredTownLevel = 0;
-    std::vector<const Research*> requirements;
-    float duration = 0.0f;
-    Research* nextLevel = nullptr;
-    std::map<std::string, float> modifiers;
-    std::set<std::string> unlockKeys;
-};
+class ResearchTimerTicket;
 
 // The research catalogue: category name to that category's items, in order.
 using ResearchCatalogue = std::map<std::string, std::vector<Research*>>;
@@ -43,36 +30,57 @@ class ResearchHandler : public ITicketSender, public GameListener {
 public:
     // Adds itself to the game's game listeners.
     ResearchHandler(GameInstance* game, const ResearchCatalogue* catalogue);
+    // Leaves the game's listeners and withdraws the tickets it sent.
     ~ResearchHandler() override;
     ResearchHandler(const ResearchHandler&) = delete;
     ResearchHandler& operator=(const ResearchHandler&) = delete;
 
+    // ---- What the concrete handler supplies ----
     // Restores a research that was in progress; the game's start calls it.
     virtual void restore() = 0;
+    // When a research starts and every game second while it runs.
     virtual void onProgress(Research* research) = 0;
     virtual void setResearched(Research* research) = 0;
     virtual bool isResearched(const Research* research) const = 0;
     // The handler's part of a save; null adds nothing.
     virtual std::shared_ptr<DataChunk> createChunk() = 0;
     virtual bool loadChunk(DataChunk& chunk) = 0;
-    // Completes a research; false when it is not available.
-    virtual bool finishResearch(Research* research) = 0;
 
-    // The item of the id (exact), or null.
+    // ---- Running research ----
+    // The first item of the id (exact) over the categories in order, or null.
     Research* findResearch(const std::string& id) const;
+    // False, changing nothing, while another research runs, or for an item that is not
+    // available or already researched.
+    bool startResearch(Research* research);
+    // Records the item, applies its effects at once and posts its finished ticket. False when
+    // the item is not available.
+    bool finishResearch(Research* research);
+    // One game second of the current research: finishes it when its time is up, else reports
+    // the progress.
+    void countDown();
+    // 1 - remaining / duration of the current research; 0 when none runs.
+    float getProgress() const;
+
+    // Announces the items of the levels just reached.
+    void onTownLevelChanged(int previousLevel, int newLevel) override;
 
     Research* getCurrent() const { return current; }
     float getRemaining() const { return remaining; }
-    void setRemaining(float seconds) { remaining = seconds; }
     GameInstance* getGame() const { return game; }
     // Null when the handler has no catalogue.
     const ResearchCatalogue* getCatalogue() const { return catalogue; }
+    const std::shared_ptr<ResearchTimerTicket>& getTimerTicket() const { return timerTicket; }
 
 protected:
+    // Withdraws the old timer ticket and posts a new one for the current research.
+    void refreshTimerTicket();
+    void dropTimerTicket();
+
     Research* current = nullptr;
     float remaining = 0.0f;
     GameInstance* game;
     const ResearchCatalogue* catalogue;
+    std::shared_ptr<ResearchTimerTicket> timerTicket;
 };
 
 } // namespace game

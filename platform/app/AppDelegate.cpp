@@ -11,6 +11,7 @@
 #include "framework/animation/AnimationScriptCache.h"
 #include "framework/audio/BackgroundAudioController.h"
 #include "framework/resources/ResourceManager.h"
+#include "game/instance/DailyRewardHelper.h"
 #include "platform/app/ImageScaleSettings.h"
 #include "platform/app/LaunchScene.h"
 #include "platform/audio/AudioEngine.h"
@@ -255,8 +256,8 @@ void AppDelegate::applicationWillTerminate()
 
 void AppDelegate::runDailyRewardHooks()
 {
-    // The game instance's daily-reward hooks (record the start day, prepare the notifications)
-    // are called here once that subsystem exists.
+    // The first call of the process records the start day in the profile when it has none.
+    DailyRewardHelper::getInstance();
 }
 
 void AppDelegate::tearDownGameServices()

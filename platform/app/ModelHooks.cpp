@@ -2,7 +2,9 @@
 
 #include "engine/2d/SpriteFrameCache.h"
 #include "game/eco/ModifierCatalogue.h"
+#include "game/instance/ProfileProperties.h"
 #include "game/world/RandomSource.h"
+#include "platform/profile/UserProfile.h"
 #include "platform/util/Random.h"
 
 #include <cstdint>
@@ -22,12 +24,18 @@ bool hasSpriteFrame(const std::string& frameName)
     return cocos2d::SpriteFrameCache::getInstance()->hasSpriteFrame(frameName);
 }
 
+glimmerix::Properties* profileProperties()
+{
+    return &game::UserProfile::getInstance()->getProperties();
+}
+
 } // namespace
 
 void installModelHooks()
 {
     game::map::setRandomSource(&nextGlobalRandom);
     game::eco::ModifierCatalogue::setFrameLookup(&hasSpriteFrame);
+    game::setProfilePropertiesSource(&profileProperties);
 }
 
 } // namespace varnholt

@@ -1,12 +1,13 @@
 // The game model links neither the engine nor the platform's utilities, so the shell hands it
-// what it needs of them at start-up: the process's random generator and the engine's sprite-frame
-// cache.
+// what it needs of them at start-up: the process's random generator, the engine's sprite-frame
+// cache and the player's profile.
 #pragma once
 
 namespace varnholt {
 
-// Installs qvutil::globalRandom as the world's random source and the engine's shared sprite-frame
-// cache as the modifier catalogue's frame look-up. The start-up calls it once, after the platform.
+// Installs qvutil::globalRandom as the world's random source, the engine's shared sprite-frame
+// cache as the modifier catalogue's frame look-up and the user profile's property store as the
+// model's profile store. The start-up calls it once, after the platform.
 void installModelHooks();
 
 } // namespace varnholt

@@ -124,7 +124,7 @@ TEST(GameInstanceTick, SecondTickRunsItsStepsInOrderWithTenAndSixtySecondHooks)
     research.duration = 120.0f;
     auto* handler = new gametest::TestResearchHandler(&world.game, nullptr);
     world.game.setResearchHandler(std::unique_ptr<game::ResearchHandler>(handler));
-    handler->begin(&research);
+    ASSERT_TRUE(handler->startResearch(&research));
     world.game.setSeasonById("summer");
     // Winter's multiplier of 0 holds nothing here; summer ends when its 900 s would.
     world.game.setSeasonTimer(60.0f);
@@ -156,13 +156,13 @@ TEST(GameInstanceTick, ResearchFinishesWhenItsTimeRunsOut)
     research.duration = 3.0f;
     auto* handler = new gametest::TestResearchHandler(&world.game, nullptr);
     world.game.setResearchHandler(std::unique_ptr<game::ResearchHandler>(handler));
-    handler->begin(&research);
+    ASSERT_TRUE(handler->startResearch(&research));
     for (int i = 0; i < 2; ++i) {
         world.game.secondTick();
     }
-    EXPECT_TRUE(handler->finished.empty());
+    EXPECT_FALSE(handler->isResearched(&research));
     world.game.secondTick();
-    EXPECT_EQ(handler->finished, (std::vector<game::Research*>{&research}));
+    EXPECT_TRUE(handler->isResearched(&research));
     EXPECT_EQ(handler->getCurrent(), nullptr);
 }
 

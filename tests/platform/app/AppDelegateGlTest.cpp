@@ -4,9 +4,12 @@
 #include "engine/core/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/textures/Configuration.h"
+#include "game/instance/DailyRewardHelper.h"
+#include "game/instance/ProfileProperties.h"
 #include "platform/app/AppDelegate.h"
 #include "platform/app/ImageScaleSettings.h"
 #include "platform/app/LaunchScene.h"
+#include "platform/app/ModelHooks.h"
 #include "platform/app/PlatformInit.h"
 #include "platform/audio/AudioPause.h"
 #include "platform/files/FilePath.h"
@@ -177,6 +180,29 @@ TEST_F(AppDelegateTest, BackgroundPausesAndSavesForegroundResumes)
     EXPECT_FALSE(director->isPaused());
     EXPECT_TRUE(director->isNextDeltaTimeZero());
     EXPECT_EQ(qvutil::getAudioPauseReasons(), 0);
+}
+
+// Each test runs in a process of its own: this is the process's first background event.
+TEST_F(AppDelegateTest, TheFirstBackgroundEventRecordsTheDailyRewardDayOnce)
+{
+    varnholt::installModelHooks();
+    launch();
+    game::UserProfile* profile = game::UserProfile::getInstance();
+    ASSERT_EQ(profile->getDailyRewardLastDay(), -1);
+    const std::int64_t today =
+        varnholt::DailyRewardHelper::getDayIndex(varnholt::DailyRewardHelper::getCurrentTicks());
+
+    delegate->applicationDidEnterBackground();
+    // Around midnight the clock may have moved on by a day.
+    EXPECT_GE(profile->getDailyRewardLastDay(), today);
+    EXPECT_LE(profile->getDailyRewardLastDay(), today + 1);
+    EXPECT_EQ(profile->getProperties().getString("dailyreward.lastLevel"), "0");
+
+    profile->getProperties().remove("dailyreward.lastDay");
+    delegate->applicationWillEnterForeground();
+    delegate->applicationDidEnterBackground();
+    EXPECT_EQ(profile->getDailyRewardLastDay(), -1) << "only the first background event records";
+    game::setProfilePropertiesSource(nullptr);
 }
 
 TEST_F(AppDelegateTest, WithoutPauseOnBackgroundOnlyTheProfileIsSaved)

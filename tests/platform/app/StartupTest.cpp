@@ -2,6 +2,7 @@
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/platform/Application.h"
 #include "game/eco/ModifierCatalogue.h"
+#include "game/instance/ProfileProperties.h"
 #include "game/world/RandomSource.h"
 #include "platform/app/AppDelegate.h"
 #include "platform/app/ApplicationMain.h"
@@ -131,9 +132,14 @@ TEST(ModelHooksTest, TheModelDrawsFromTheSharedGeneratorAndSeesTheEngineFrames)
     ModifierCatalogue::createMerchantDescriptors();
     EXPECT_FALSE(ModifierCatalogue::getMerchantDescriptors().empty());
 
+    EXPECT_EQ(&game::getProfileProperties(), &game::UserProfile::getInstance()->getProperties());
+
     ModifierCatalogue::resetLazyDescriptors();
     ModifierCatalogue::setFrameLookup(nullptr);
     game::map::setRandomSource(nullptr);
+    game::setProfilePropertiesSource(nullptr);
+    EXPECT_NE(&game::getProfileProperties(), &game::UserProfile::getInstance()->getProperties());
+    game::UserProfile::destroyInstance();
     cache->removeSpriteFrames();
 }
 

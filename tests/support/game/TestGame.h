@@ -48,7 +48,7 @@ public:
     std::vector<std::string>* log;
 };
 
-// Keeps the researched items in a set; finishing records the item and recomputes the modifiers.
+// Keeps the researched items in a set; the base handler starts, counts down and finishes.
 class TestResearchHandler : public game::ResearchHandler {
 public:
     TestResearchHandler(game::GameInstance* game, const game::ResearchCatalogue* catalogue)
@@ -64,23 +64,8 @@ public:
     }
     std::shared_ptr<game::DataChunk> createChunk() override { return nullptr; }
     bool loadChunk(game::DataChunk&) override { return true; }
-    bool finishResearch(game::Research* research) override
-    {
-        setResearched(research);
-        finished.push_back(research);
-        if (research == current) {
-            current = nullptr;
-        }
-        return true;
-    }
-    void begin(game::Research* research)
-    {
-        current = research;
-        remaining = research->duration;
-    }
 
     std::set<const game::Research*> researched;
-    std::vector<game::Research*> finished;
     int restores = 0;
 };
 

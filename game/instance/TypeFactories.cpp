@@ -1,0 +1,86 @@
+#include "game/instance/TypeFactories.h"
+
+#include <mutex>
+
+namespace varnholt {
+
+namespace {
+
+using Kind = TypeFactoryKind;
+
+// The controller key of the wild animals is spelt with one l, as saves hold it.
+std::vector<TypeFactoryRow> makeRows()
+{
+    return {
+        TypeFactoryRow::pending(Kind::Controller, "townie", "varnholt::TownieController"),
+        TypeFactoryRow::pending(Kind::Controller, "female", "varnholt::FemaleController"),
+        TypeFactoryRow::pending(Kind::Controller, "animal", "varnholt::AnimalController"),
+        TypeFactoryRow::pending(Kind::Controller, "bandit", "varnholt::BanditController"),
+        TypeFactoryRow::pending(Kind::Controller, "deer_controler", "varnholt::DeerController"),
+        TypeFactoryRow::pending(Kind::Controller, "merchant", "varnholt::MerchantController"),
+
+        TypeFactoryRow::pending(Kind::Task, "assign_to", "game::map::AssignToTask"),
+        TypeFactoryRow::pending(Kind::Task, "pick_up", "game::map::PickUpTask"),
+        TypeFactoryRow::pending(Kind::Task, "pickup_consume", "varnholt::PickUpAndConsumeTask"),
+        TypeFactoryRow::pending(Kind::Task, "visit_building", "game::map::VisitBuildingTask"),
+        TypeFactoryRow::pending(Kind::Task, "visit_building_consume",
+                                "game::map::VisitBuildingAndConsumeTask"),
+        TypeFactoryRow::pending(Kind::Task, "visit_building_consume_more",
+                                "game::map::VisitBuildingAndConsumeMultibleThingsTask"),
+        TypeFactoryRow::pending(Kind::Task, "visit_deco", "varnholt::VisitDecorationObjectTask"),
+        TypeFactoryRow::pending(Kind::Task, "visit_home", "varnholt::VisitHomeTask"),
+        TypeFactoryRow::pending(Kind::Task, "visit_collector", "varnholt::VisitCollectorTask"),
+        TypeFactoryRow::pending(Kind::Task, "visit_carpenter", "varnholt::VisitCarpenterTask"),
+        TypeFactoryRow::pending(Kind::Task, "visit_fire", "varnholt::VisitFireTask"),
+        TypeFactoryRow::pending(Kind::Task, "leave_town", "varnholt::LeaveTownTask"),
+        TypeFactoryRow::pending(Kind::Task, "disappear", "varnholt::DeerDisappearTask"),
+        TypeFactoryRow::pending(Kind::Task, "transport", "varnholt::TransporterTask"),
+        TypeFactoryRow::pending(Kind::Task, "production", "game::map::ProductionTask"),
+        TypeFactoryRow::pending(Kind::Task, "idle", "varnholt::IdleTask"),
+        TypeFactoryRow::pending(Kind::Task, "cruise", "varnholt::CruiseTask"),
+        TypeFactoryRow::pending(Kind::Task, "hunting", "varnholt::HunterTask"),
+        TypeFactoryRow::pending(Kind::Task, "hunter_delivery", "varnholt::HunterDeliveryTask"),
+        TypeFactoryRow::pending(Kind::Task, "deer_rendezvous", "varnholt::DeerRendezvousTask"),
+        TypeFactoryRow::pending(Kind::Task, "get_cured", "varnholt::MedicHealthTask"),
+        TypeFactoryRow::pending(Kind::Task, "medicus.cure", "varnholt::MedicusCureTheSickTask"),
+        TypeFactoryRow::pending(Kind::Task, "plague_townie_dies", "varnholt::TownieDiesTask"),
+        TypeFactoryRow::pending(Kind::Task, "bandit_flee_task", "varnholt::BanditFleeTask"),
+        TypeFactoryRow::pending(Kind::Task, "walk_to", "game::map::WalkToTask"),
+        TypeFactoryRow::pending(Kind::Task, "join_raid", "varnholt::JoinRaidTask"),
+        TypeFactoryRow::pending(Kind::Task, "bandit_raid_task", "varnholt::BanditRaidTask"),
+        TypeFactoryRow::pending(Kind::Task, "bandit_loot_task", "varnholt::BanditLootBuildingTask"),
+        TypeFactoryRow::pending(Kind::Task, "guard_raid", "varnholt::GuardRaidTask"),
+        TypeFactoryRow::pending(Kind::Task, "guard_join_raid", "varnholt::GuardJoinRaidTask"),
+        TypeFactoryRow::pending(Kind::Task, "guard_catch_bandit", "varnholt::GuardCatchBanditTask"),
+        TypeFactoryRow::pending(Kind::Task, "townie_recovery", "varnholt::TownieRecoveryTask"),
+        TypeFactoryRow::pending(Kind::Task, "finish_construction_site",
+                                "varnholt::FinishConstructionSiteTask"),
+
+        TypeFactoryRow::pending(Kind::BuildingAction, "fire", "varnholt::FireAction"),
+        TypeFactoryRow::pending(Kind::BuildingAction, "plague", "varnholt::PlagueAction"),
+        TypeFactoryRow::pending(Kind::BuildingAction, "raid", "varnholt::RaidAction"),
+        TypeFactoryRow::pending(Kind::BuildingAction, "duel", "varnholt::DuelAction"),
+    };
+}
+
+} // namespace
+
+const std::vector<TypeFactoryRow>& getTypeFactoryRows()
+{
+    static const std::vector<TypeFactoryRow> rows = makeRows();
+    return rows;
+}
+
+void registerTypeFactories()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (const TypeFactoryRow& row : getTypeFactoryRows()) {
+            if (row.registerCreator) {
+                row.registerCreator(row.key);
+            }
+        }
+    });
+}
+
+} // namespace varnholt

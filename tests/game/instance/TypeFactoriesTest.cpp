@@ -1,0 +1,82 @@
+#include "game/instance/TypeFactories.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using varnholt::TypeFactoryKind;
+using varnholt::TypeFactoryRow;
+
+// A saved kind made the way the controllers, tasks and actions are: the constructor sets the
+// serial type name, the creator the factory name.
+class SavedStep : public game::SerializableTypeFactory<std::string, SavedStep> {
+public:
+    SavedStep() : SerializableTypeFactory("saved_step") {}
+};
+using Steps = game::TypeFactory<std::string, SavedStep>;
+
+TEST(TypeFactories, TheTableListsEachKindsNamesInRegistrationOrder)
+{
+    std::map<TypeFactoryKind, std::vector<std::string>> keys;
+    std::vector<TypeFactoryKind> order;
+    for (const TypeFactoryRow& row : varnholt::getTypeFactoryRows()) {
+        if (order.empty() || order.back() != row.kind) {
+            order.push_back(row.kind);
+        }
+        keys[row.kind].push_back(row.key);
+        EXPECT_EQ(row.registerCreator == nullptr, row.probe == nullptr) << row.key;
+    }
+    EXPECT_EQ(order, (std::vector<TypeFactoryKind>{TypeFactoryKind::Controller, TypeFactoryKind::Task,
+                                                   TypeFactoryKind::BuildingAction}));
+    EXPECT_EQ(
+        keys[TypeFactoryKind::Controller],
+        (std::vector<std::string>{"townie", "female", "animal", "bandit", "deer_controler", "merchant"}));
+    EXPECT_EQ(keys[TypeFactoryKind::Task].size(), 33u);
+    EXPECT_EQ(keys[TypeFactoryKind::Task].front(), "assign_to");
+    EXPECT_EQ(keys[TypeFactoryKind::Task].back(), "finish_construction_site");
+    EXPECT_EQ(keys[TypeFactoryKind::BuildingAction],
+              (std::vector<std::string>{"fire", "plague", "raid", "duel"}));
+    for (const auto& [kind, names] : keys) {
+        EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size())
+            << "a key appears once per registry";
+    }
+}
+
+TEST(TypeFactories, EveryLiveRowMakesAnObjectNamedByItsKey)
+{
+    varnholt::registerTypeFactories();
+    varnholt::registerTypeFactories();
+    for (const TypeFactoryRow& row : varnholt::getTypeFactoryRows()) {
+        if (!row.isLive()) {
+            continue;
+        }
+        const auto names = row.probe(row.key);
+        EXPECT_EQ(names.first, row.key) << "factory name of " << row.className;
+        EXPECT_EQ(names.second, row.key) << "serial type name of " << row.className;
+    }
+}
+
+TEST(TypeFactories, ARowRegistersItsClassUnderItsKeyAndNothingElse)
+{
+    const TypeFactoryRow row =
+        TypeFactoryRow::make<SavedStep, SavedStep>(TypeFactoryKind::Task, "saved_step", "SavedStep");
+    EXPECT_FALSE(Steps::findCreator("saved_step"));
+    using Names = std::pair<std::string, std::string>;
+    EXPECT_EQ(row.probe("saved_step"), Names());
+
+    row.registerCreator(row.key);
+    EXPECT_TRUE(Steps::findCreator("saved_step"));
+    EXPECT_EQ(row.probe("saved_step"), Names("saved_step", "saved_step"));
+    EXPECT_FALSE(Steps::findCreator("Saved_step")) << "an unknown key yields an empty creator";
+    EXPECT_EQ(Steps::create("walk"), nullptr);
+
+    const TypeFactoryRow pending = TypeFactoryRow::pending(TypeFactoryKind::Task, "idle", "IdleTask");
+    EXPECT_FALSE(pending.isLive());
+}
+
+} // namespace
