@@ -2,6 +2,7 @@
 
 #include "engine/2d/SpriteFrameCache.h"
 #include "game/eco/ModifierCatalogue.h"
+#include "game/quests/Objective.h"
 #include "game/world/RandomSource.h"
 #include "platform/util/Random.h"
 
@@ -28,6 +29,7 @@ void installModelHooks()
 {
     game::map::setRandomSource(&nextGlobalRandom);
     game::eco::ModifierCatalogue::setFrameLookup(&hasSpriteFrame);
+    game::Objective::setFrameLookup(&hasSpriteFrame);
 }
 
 } // namespace varnholt

@@ -6,7 +6,8 @@
 namespace varnholt {
 
 // Installs qvutil::globalRandom as the world's random source and the engine's shared sprite-frame
-// cache as the modifier catalogue's frame look-up. The start-up calls it once, after the platform.
+// cache as the frame look-up of the modifier catalogue and of the quest objectives. The start-up
+// calls it once, after the platform.
 void installModelHooks();
 
 } // namespace varnholt

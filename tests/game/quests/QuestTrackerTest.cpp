@@ -206,3 +206,29 @@ TEST(QuestTracker, SavesItsChunkByteExactly)
     EXPECT_EQ(chunk->getVersion(), 2);
     EXPECT_EQ(chunk->getKind(), game::DataChunk::KindData);
 }
+
+TEST(QuestTracker, ADispatchStaysInsideAListThatShrinksUnderIt)
+{
+    OneQuest world(R"(<objectives><test-flag name="a"/></objectives>)", R"(visible="false")");
+    questtest::EventLog removed;
+    struct Remover : game::QuestListener {
+        void questStateChanged(QuestTracker* tracker, int, int) override
+        {
+            ++calls;
+            tracker->removeListener(victim);
+            tracker->removeListener(other);
+        }
+        game::QuestListener* victim = nullptr;
+        game::QuestListener* other = nullptr;
+        int calls = 0;
+    } remover;
+    remover.victim = &removed;
+    remover.other = &world.events;
+    world.tracker->addListener(&removed);
+    world.tracker->addListener(&remover);
+    world.flag("a")->set(true);
+    EXPECT_GE(remover.calls, 1);
+    EXPECT_EQ(std::count(removed.log.begin(), removed.log.end(), "q 1>2"), 0);
+    // The handler, first in the list, still finished the invisible quest.
+    EXPECT_EQ(world.handler().getFinishedIds(), (std::vector<std::string>{"q"}));
+}
