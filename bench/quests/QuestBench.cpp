@@ -6,8 +6,8 @@
 #include "game/quests/Quest.h"
 #include "game/quests/QuestDB_XmlParser.h"
 #include "game/quests/QuestHandler.h"
-#include "game/quests/QuestRegistry.h"
 #include "game/quests/QuestTracker.h"
+#include "game/quests/QuestTypeRegistry.h"
 #include "platform/files/FileRoots.h"
 #include "tools/headless/town/HeadlessGame.h"
 
@@ -72,8 +72,8 @@ public:
 };
 
 const bool registered = [] {
-    game::registerObjectiveType("bench-objective", &game::Objective::create<BenchObjective>);
-    game::registerRewardType("bench-reward", &game::Reward::create<BenchReward>);
+    game::registerObjectiveType("bench-objective", &game::createObjective<BenchObjective>);
+    game::registerRewardType("bench-reward", &game::createReward<BenchReward>);
     return true;
 }();
 

@@ -48,14 +48,6 @@ public:
     const std::string& getCustomIcon() const { return m_customIcon; }
     const std::string& getCustomDescription() const { return m_customDescription; }
 
-    // A new C named after its registry key; the caller owns it.
-    template <typename C> static Objective* create(const std::string& name)
-    {
-        Objective* created = new C();
-        created->setTypeName(name);
-        return created;
-    }
-
 private:
     std::string m_customIcon;
     std::string m_customDescription;

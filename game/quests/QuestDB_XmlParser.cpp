@@ -1,8 +1,8 @@
 #include "game/quests/QuestDB_XmlParser.h"
 
 #include "game/quests/Quest.h"
-#include "game/quests/QuestRegistry.h"
 #include "game/quests/QuestTickets.h"
+#include "game/quests/QuestTypeRegistry.h"
 #include "platform/files/FilePath.h"
 
 #include <tinyxml2.h>
@@ -350,7 +350,7 @@ void QuestDB_XmlParser::createObjective(const std::string& name, AttributeMap& a
     if (!m_quest) {
         return;
     }
-    std::unique_ptr<game::Objective> objective(game::createObjective(name));
+    std::unique_ptr<game::Objective> objective(ObjectiveFactory::create(name));
     if (!objective && m_unregistered) {
         m_unregistered->push_back("objective " + name);
     }
@@ -368,7 +368,7 @@ void QuestDB_XmlParser::createReward(const std::string& name, AttributeMap& attr
     if (!m_quest) {
         return;
     }
-    std::unique_ptr<game::Reward> reward(game::createReward(name));
+    std::unique_ptr<game::Reward> reward(RewardFactory::create(name));
     if (!reward && m_unregistered) {
         m_unregistered->push_back("reward " + name);
     }

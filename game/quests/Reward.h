@@ -33,14 +33,6 @@ public:
     virtual bool applyToContext(Context* context) { return false; }
     // The experience the reward is worth besides its effect.
     virtual std::uint64_t getExperience(GameInstance* game) const { return 0; }
-
-    // A new C named after its registry key; the caller owns it.
-    template <typename C> static Reward* create(const std::string& name)
-    {
-        Reward* created = new C();
-        created->setTypeName(name);
-        return created;
-    }
 };
 
 } // namespace game

@@ -31,11 +31,24 @@ public:
     // registered type name. A second registration of the name replaces the first.
     template <typename C> static void registerType(const Key& name)
     {
-        getCreators()[name] = [name]() -> T* {
-            C* created = new C();
-            static_cast<TypeFactory*>(created)->m_typeName = name;
-            return created;
-        };
+        getCreators()[name] = [name]() -> T* { return createNamed<C>(name); };
+    }
+
+    // A new C, owned by the caller, that carries the name as its registered type name: the body
+    // of a creator stored under that name.
+    template <typename C> static T* createNamed(const Key& name)
+    {
+        C* created = new C();
+        static_cast<TypeFactory*>(created)->m_typeName = name;
+        return created;
+    }
+
+    // A copy of the creator registered under the name; an empty creator when there is none.
+    static Creator findCreator(const Key& name)
+    {
+        const Creators& creators = getCreators();
+        auto it = creators.find(name);
+        return it == creators.end() ? Creator() : it->second;
     }
 
     // A new instance owned by the caller, or null when the name is not registered.

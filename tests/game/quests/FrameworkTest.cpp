@@ -1,6 +1,6 @@
 #include "game/quests/Attributes.h"
 #include "game/quests/BuildingSelector.h"
-#include "game/quests/QuestRegistry.h"
+#include "game/quests/QuestTypeRegistry.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/TypesList.h"
@@ -101,14 +101,14 @@ TEST(QuestAttributes, ReadersNeverFailAndTellAbsentFromEmpty)
 
 TEST(QuestRegistry, RegisteredCreatorsNameTheirObjects)
 {
-    std::unique_ptr<game::Objective> objective(game::createObjective("test-flag"));
+    std::unique_ptr<game::Objective> objective(game::ObjectiveFactory::create("test-flag"));
     ASSERT_TRUE(objective);
     EXPECT_EQ(objective->getTypeName(), "test-flag");
-    std::unique_ptr<game::Reward> reward(game::createReward("test-log"));
+    std::unique_ptr<game::Reward> reward(game::RewardFactory::create("test-log"));
     ASSERT_TRUE(reward);
     EXPECT_EQ(reward->getTypeName(), "test-log");
-    EXPECT_EQ(game::createObjective("no-such-kind"), nullptr);
-    EXPECT_EQ(game::createReward("test-flag"), nullptr);
+    EXPECT_EQ(game::ObjectiveFactory::create("no-such-kind"), nullptr);
+    EXPECT_EQ(game::RewardFactory::create("test-flag"), nullptr);
 
     game::AttributeMap attributes = {{"custom-icon", "mine.png"}};
     objective->parseCommon(attributes);

@@ -1,6 +1,6 @@
 #include "tests/game/quests/QuestFixtures.h"
 
-#include "game/quests/QuestRegistry.h"
+#include "game/quests/QuestTypeRegistry.h"
 
 namespace questtest {
 
@@ -13,8 +13,8 @@ std::vector<std::string>& rewardLog()
 namespace {
 
 const bool registered = [] {
-    game::registerObjectiveType("test-flag", &game::Objective::create<TestObjective>);
-    game::registerRewardType("test-log", &game::Reward::create<TestReward>);
+    game::registerObjectiveType("test-flag", &game::createObjective<TestObjective>);
+    game::registerRewardType("test-log", &game::createReward<TestReward>);
     return true;
 }();
 
