@@ -163,7 +163,7 @@ void GameInstance::start(bool newGame)
         m_properties.set("map.uuid", m_mapUuid);
     }
     if (m_quests) {
-        m_quests->startAvailableQuests();
+        m_quests->startInstantQuests();
     }
     if (m_economy) {
         m_economy->update();
@@ -397,8 +397,7 @@ bool GameInstance::showTooltip(const std::string& target, const std::string& tit
         return false;
     }
     if (m_gameUi) {
-        const std::vector<map::Building*> found =
-            BuildingSelector::collect(BuildingSelector::parse(target), m_map.get());
+        const std::vector<map::Building*> found = BuildingSelector::selectMatching(target, m_map.get());
         if (found.empty()) {
             m_gameUi->showTooltip(target, title, text, options);
         } else {
@@ -429,8 +428,7 @@ bool GameInstance::showMapMarkers(const std::string& filter)
         return false;
     }
     if (m_gameUi) {
-        for (map::Building* building :
-             BuildingSelector::collect(BuildingSelector::parse(filter), m_map.get())) {
+        for (map::Building* building : BuildingSelector::selectMatching(filter, m_map.get())) {
             m_gameUi->addMapMarker(building);
         }
     }

@@ -138,6 +138,11 @@ public:
     void setMapName(std::string name) { m_mapName = std::move(name); }
     std::string getMapUuid() const { return m_mapUuid; }
 
+    // ---- Quests ----
+    // The part of the current game second that has passed (0 to 1), for countdowns that run
+    // smoothly between two game seconds.
+    float getSecondFraction() const { return m_tickAccumulator; }
+
     // The per-building values of the map file's building list: four unsigned values per building.
     std::map<map::Building*, std::array<std::uint32_t, 4>>& getBuildingValues() { return m_buildingValues; }
 

@@ -43,7 +43,7 @@ bool GameInstance::unlockKey(const std::string& key)
     }
     tell<UnlockListener>([&](UnlockListener* listener) { listener->onKeyUnlocked(key); });
     if (m_quests) {
-        m_quests->startAvailableQuests();
+        m_quests->startInstantQuests();
     }
     return true;
 }

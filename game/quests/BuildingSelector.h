@@ -1,46 +1,38 @@
-// A building selector: a text that names buildings of the map, used by tooltips, map markers and
-// fires. This is the part the game instance uses: a selector names a building class by its type
-// id or its base id, and matches the buildings of that class in map order. The quest system
-// extends the syntax.
+// The building selector: the rule by which a text picks buildings and building classes, used by
+// the building objectives, by rewards, and by the game's tooltips and map markers. A selector
+// matches a class when it is empty, when the class's tags hold the selector in lower case, or
+// when the class id equals it exactly, with or without the id's level suffix ("_x" and one more
+// character: building_bakery_x2 is building_bakery). It matches a building when it is empty,
+// equals the building's own name, or matches the building's class.
 #pragma once
 
-#include "game/world/Building.h"
-#include "game/world/BuildingClass.h"
-#include "game/world/TileMap.h"
-
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace game {
 
-class BuildingSelector {
-public:
-    static BuildingSelector parse(const std::string& text) { return BuildingSelector(text); }
+class TypesList;
 
-    // The buildings of the map that the selector matches, in map order.
-    static std::vector<map::Building*> collect(const BuildingSelector& selector, const map::TileMap* map)
-    {
-        std::vector<map::Building*> found;
-        if (!map || selector.m_text.empty()) {
-            return found;
-        }
-        for (map::Building* building : map->getBuildings()) {
-            const map::BuildingClass* buildingClass = building->getBuildingClass();
-            if (buildingClass && (buildingClass->getId() == selector.m_text ||
-                                  buildingClass->getBaseId() == selector.m_text)) {
-                found.push_back(building);
-            }
-        }
-        return found;
-    }
+namespace map {
+class Building;
+class BuildingClass;
+class TileMap;
+} // namespace map
 
-    const std::string& getText() const { return m_text; }
+namespace BuildingSelector {
 
-private:
-    explicit BuildingSelector(std::string text) : m_text(std::move(text)) {}
+bool matchesClass(const std::string& selector, map::BuildingClass* buildingClass);
+bool matches(const std::string& selector, const map::Building* building);
+int countMatching(const std::string& selector, const std::vector<map::Building*>& buildings);
+map::Building* firstMatching(const std::string& selector, const std::vector<map::Building*>& buildings);
+// The tile map's matching buildings in map order; none without a map.
+std::vector<map::Building*> selectMatching(const std::string& selector, const map::TileMap* tileMap);
 
-    std::string m_text;
-};
+} // namespace BuildingSelector
+
+// The building class of the type list whose id equals the text exactly; null for none.
+map::BuildingClass* findBuildingClass(TypesList* types, const std::string& id);
+// The id without its level suffix, or unchanged when it has none.
+std::string stripLevelSuffix(const std::string& id);
 
 } // namespace game

@@ -3,6 +3,7 @@
 #include "engine/2d/SpriteFrameCache.h"
 #include "game/eco/ModifierCatalogue.h"
 #include "game/instance/ProfileProperties.h"
+#include "game/quests/Objective.h"
 #include "game/world/RandomSource.h"
 #include "platform/profile/UserProfile.h"
 #include "platform/util/Random.h"
@@ -36,6 +37,7 @@ void installModelHooks()
     game::map::setRandomSource(&nextGlobalRandom);
     game::eco::ModifierCatalogue::setFrameLookup(&hasSpriteFrame);
     game::setProfilePropertiesSource(&profileProperties);
+    game::Objective::setFrameLookup(&hasSpriteFrame);
 }
 
 } // namespace varnholt

@@ -6,8 +6,9 @@
 namespace varnholt {
 
 // Installs qvutil::globalRandom as the world's random source, the engine's shared sprite-frame
-// cache as the modifier catalogue's frame look-up and the user profile's property store as the
-// model's profile store. The start-up calls it once, after the platform.
+// cache as the frame look-up of the modifier catalogue and of the quest objectives, and the user
+// profile's property store as the model's profile store. The start-up calls it once, after the
+// platform.
 void installModelHooks();
 
 } // namespace varnholt

@@ -2,8 +2,10 @@
 // frames at 60 frames per second without a window, GL or audio, then prints a short summary.
 //
 //     varnholt-headless [--frames N] [--buildings N] [--speed S]
+//     varnholt-headless --quests DATABASE [--seconds N] [--check]
 #include "game/instance/Season.h"
 #include "game/world/TileMap.h"
+#include "tools/headless/QuestRun.h"
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"
 
@@ -29,7 +31,8 @@ bool readInt(const char* text, long minimum, long maximum, long& out)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: varnholt-headless [--frames N] [--buildings N] [--speed 0..16]\n");
+    std::fprintf(stderr, "usage: varnholt-headless [--frames N] [--buildings N] [--speed 0..16]\n"
+                         "       varnholt-headless --quests DATABASE [--seconds N] [--check]\n");
     return 2;
 }
 
@@ -40,9 +43,18 @@ int main(int argc, char** argv)
     long frames = 600;
     long buildings = 520;
     long speed = 1;
+    vhtown::QuestRunOptions quests;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
-        if (std::strcmp(argv[i], "--frames") == 0 && hasValue) {
+        if (std::strcmp(argv[i], "--quests") == 0 && hasValue) {
+            quests.database = argv[++i];
+        } else if (std::strcmp(argv[i], "--seconds") == 0 && hasValue) {
+            if (!readInt(argv[++i], 0, 100000000, quests.seconds)) {
+                return usage();
+            }
+        } else if (std::strcmp(argv[i], "--check") == 0) {
+            quests.check = true;
+        } else if (std::strcmp(argv[i], "--frames") == 0 && hasValue) {
             if (!readInt(argv[++i], 0, 100000000, frames)) {
                 return usage();
             }
@@ -59,6 +71,12 @@ int main(int argc, char** argv)
         }
     }
 
+    if (!quests.database.empty()) {
+        return vhtown::runQuests(quests);
+    }
+    if (quests.check) {
+        return usage();
+    }
     vhtown::useBuiltResources();
     vhtown::HeadlessGame game;
     vhtown::TownOptions options;

@@ -119,6 +119,9 @@ TEST(GameInstanceExperience, TownLevelTable)
 TEST(GameInstanceKeys, UnlockAllowAndDisallow)
 {
     Listening world;
+    world.loadQuests(R"(<questdb><quest id="milling" start="instant"><requires><key key="mill"/></requires>)"
+                     R"(</quest></questdb>)");
+    EXPECT_EQ(world.game.getQuestHandler()->startInstantQuests(), 0);
     EXPECT_TRUE(world.game.unlockKey("mill"));
     EXPECT_FALSE(world.game.unlockKey("mill"));
     EXPECT_TRUE(world.game.areAllUnlocked({}));

@@ -130,6 +130,10 @@ TEST(GameInstanceTick, SecondTickRunsItsStepsInOrderWithTenAndSixtySecondHooks)
     world.game.setSeasonTimer(60.0f);
     world.game.addListener(&seasons);
 
+    // A quest without objectives that must hold for 60 s succeeds in the sixtieth tick.
+    world.loadQuests(R"(<questdb><quest id="hold" start="instant" ticket="false">)"
+                     R"(<objectives timeout="60"/></quest></questdb>)");
+    ASSERT_EQ(world.game.getQuestHandler()->startInstantQuests(), 1);
     // A transient ticket posted now leaves in the thirtieth tick.
     world.game.getTicketCenter()->postTicket(nullptr, std::make_shared<TransientTicket>());
     for (int i = 0; i < 59; ++i) {
@@ -140,7 +144,7 @@ TEST(GameInstanceTick, SecondTickRunsItsStepsInOrderWithTenAndSixtySecondHooks)
     world.log.clear();
     world.game.secondTick();
     EXPECT_EQ(world.log,
-              (std::vector<std::string>{"quests update", "slow update 1", "research 50", "event update",
+              (std::vector<std::string>{"quest hold 2", "slow update 1", "research 50", "event update",
                                         "idle tick 10", "slow tick 10", "slow attached", "idle attached",
                                         "theme autumn", "season summer>autumn"}));
     EXPECT_EQ(playtime(world.game), 60);
@@ -253,6 +257,7 @@ TEST(GameInstanceLifeCycle, StartRunsTheHooksInOrderAndKeepsOnlyAValidMapUuid)
 {
     for (bool newGame : {true, false}) {
         GameWithMap world;
+        world.loadQuests(R"(<questdb><quest id="first" start="instant"/></questdb>)");
         world.addProbe("a", MapObject::NoUpdate);
         world.addProbe("b", MapObject::NoUpdate);
         world.game.addGameEvent(new LoggingEvent(&world.game, &world.log));
@@ -260,8 +265,8 @@ TEST(GameInstanceLifeCycle, StartRunsTheHooksInOrderAndKeepsOnlyAValidMapUuid)
         world.log.clear();
         world.game.start(newGame);
         const std::string hook = newGame ? " started" : " resumed";
-        EXPECT_EQ(world.log,
-                  (std::vector<std::string>{"quests start", "a" + hook, "b" + hook, "event start"}));
+        EXPECT_EQ(world.log, (std::vector<std::string>{"quest first 1", "quests start", "a" + hook,
+                                                       "b" + hook, "event start"}));
         const std::string uuid = world.game.getMapUuid();
         EXPECT_TRUE(game::isVersion4Uuid(uuid)) << uuid;
         EXPECT_EQ(world.game.getProperties().getString("map.uuid"), uuid);

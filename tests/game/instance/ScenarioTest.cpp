@@ -173,8 +173,8 @@ TEST_F(ScenarioFileTest, MissingOrForeignMapFileMarksTheScenarioInvalidButStillB
     }
 }
 
-// The shipped map list names a starter map, a sandbox and a test map, and every text it names
-// exists in every language.
+// The shipped map list names a starter map, a sandbox and a test map with their quest databases,
+// and every text it names exists in every language.
 TEST(ShippedMapListTest, RowsAndTheirTexts)
 {
     qvutil::initPlatformDirectories();
@@ -185,7 +185,8 @@ TEST(ShippedMapListTest, RowsAndTheirTexts)
     for (const auto& scenario : scenarios) {
         modes.push_back(scenario->getMode());
         EXPECT_EQ(scenario->getMap().substr(scenario->getMap().size() - 4), ".vhm");
-        EXPECT_TRUE(scenario->getQuestDb().empty()) << scenario->getId();
+        EXPECT_TRUE(qvutil::FilePath(scenario->getQuestDb(), qvutil::Resources).exists())
+            << scenario->getId();
     }
     EXPECT_EQ(modes, (std::vector<std::string>{"scenario", "sandbox", "test"}));
 

@@ -3,6 +3,7 @@
 #include "engine/platform/Application.h"
 #include "game/eco/ModifierCatalogue.h"
 #include "game/instance/ProfileProperties.h"
+#include "game/quests/Objective.h"
 #include "game/world/RandomSource.h"
 #include "platform/app/AppDelegate.h"
 #include "platform/app/ApplicationMain.h"
@@ -131,11 +132,23 @@ TEST(ModelHooksTest, TheModelDrawsFromTheSharedGeneratorAndSeesTheEngineFrames)
     ModifierCatalogue::resetLazyDescriptors();
     ModifierCatalogue::createMerchantDescriptors();
     EXPECT_FALSE(ModifierCatalogue::getMerchantDescriptors().empty());
+    // A quest objective shows its icon when the engine has the frame.
+    struct IconObjective : game::Objective {
+        bool parse(game::QuestDB_XmlParser&, game::AttributeMap&) override { return true; }
+        float getTargetValue() const override { return 1.0f; }
+        std::unique_ptr<game::ObjectiveTracker> createTracker(game::QuestTracker*) override
+        {
+            return nullptr;
+        }
+        void getDefaultIcon(std::string& out) const override { out = "modifier_icon_buy_price.png"; }
+    };
+    EXPECT_TRUE(IconObjective().hasIconOrCount());
 
     EXPECT_EQ(&game::getProfileProperties(), &game::UserProfile::getInstance()->getProperties());
 
     ModifierCatalogue::resetLazyDescriptors();
     ModifierCatalogue::setFrameLookup(nullptr);
+    game::Objective::setFrameLookup(nullptr);
     game::map::setRandomSource(nullptr);
     game::setProfilePropertiesSource(nullptr);
     EXPECT_NE(&game::getProfileProperties(), &game::UserProfile::getInstance()->getProperties());

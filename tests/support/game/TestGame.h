@@ -1,5 +1,5 @@
 // A game instance for the model tests, and doubles of the services the product supplies: the
-// player's context, the quest handler, the research handler and the game UI. The test game
+// player's context, the research handler and the game UI. The test game
 // creates its subsystems when it is built; a test gives it a map with setMap.
 #pragma once
 
@@ -28,24 +28,6 @@ public:
 
     float xpFactor = 1.0f;
     std::set<std::string> completed;
-};
-
-// Writes what the game asks of it into a log.
-class RecordingQuestHandler : public game::QuestHandler {
-public:
-    RecordingQuestHandler(game::GameInstance* game, std::vector<std::string>* log)
-        : QuestHandler(game), log(log)
-    {
-    }
-    int startAvailableQuests() override
-    {
-        log->push_back("quests start");
-        return 0;
-    }
-    void update(float seconds) override { log->push_back("quests update"); }
-    void clear() override { log->push_back("quests clear"); }
-
-    std::vector<std::string>* log;
 };
 
 // Keeps the researched items in a set; the base handler starts, counts down and finishes.
