@@ -56,7 +56,10 @@ void BM_ScrollStepFrame(benchmark::State& state)
 {
     cocos2d::Director* director = cocos2d::Director::getInstance();
     director->updateWinSize(cocos2d::Size(1280, 720));
-    dk::WidgetBuilder<ScrollLayerWidget> layer(dk::verticalAlignment = int(AlignFill),
+    // A bar with its arrows follows every step.
+    DefaultScrollBarWidget* bar = DefaultScrollBarWidget::make();
+    bar->createArrows();
+    dk::WidgetBuilder<ScrollLayerWidget> layer(dk::verticalAlignment = int(AlignFill), dk::scrollBar = bar,
                                                dk::content = makeList(1000));
     WidgetNode* host = WidgetNode::create();
     host->retain();
@@ -77,7 +80,7 @@ void BM_ScrollStepFrame(benchmark::State& state)
     }
     state.counters["computeSize calls"] = double(computeSizeCalls);
     state.counters["max scroll"] = l->getMaxScroll();
-    if (computeSizeCalls != 0) {
+    if (computeSizeCalls != 0 || layer.widgetPtr()->needsLayout()) {
         state.SkipWithError("a scroll step laid the content out");
     }
     host->release();
