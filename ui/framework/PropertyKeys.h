@@ -1,11 +1,12 @@
 // The property keys of the framework's own property interfaces and widget setters. One key per
 // property: the key of an interface serves every widget class that has the interface. Further
-// keys (the game toolkit's, scroll bars) are declared the same way next to their classes.
+// keys (the game toolkit's) are declared the same way next to their classes.
 #pragma once
 
 #include "ui/framework/BorderLayoutWidget.h"
 #include "ui/framework/LinearLayoutWidget.h"
 #include "ui/framework/Properties.h"
+#include "ui/framework/ScrollLayerWidget.h"
 #include "ui/framework/WidgetBuilder.h"
 
 namespace glimmerix::ui::declarative {
@@ -52,6 +53,10 @@ inline constexpr PropertyKey<IForegroundColorProperty, cocos2d::Color4B> foregro
 inline constexpr PropertyKey<IProgressProperty, float> progress{&IProgressProperty::setProgress};
 inline constexpr PropertyKey<IRepeatableProperty, bool> repeatable{&IRepeatableProperty::setRepeatable};
 inline constexpr PropertyKey<IOnActionProperty, ActionHandler> onAction{&IOnActionProperty::setOnAction};
+inline constexpr PropertyKey<IMaxInputCharactersProperty, int> maxInputCharacters{
+    &IMaxInputCharactersProperty::setMaxInputCharacters};
+inline constexpr PropertyKey<IOnTextChangedProperty, TextChangedHandler> onTextChanged{
+    &IOnTextChangedProperty::setOnTextChanged};
 inline constexpr PropertyKey<ISpineDataProperty, spine::CCSpineSkeletonData*> spineData{
     &ISpineDataProperty::setSpineData};
 inline constexpr PropertyKey<ISpineSkinProperty, std::string> spineSkin{&ISpineSkinProperty::setSpineSkin};
@@ -72,5 +77,6 @@ inline constexpr PropertyKey<BorderLayoutWidget, Widget*> left{&BorderLayoutWidg
 inline constexpr PropertyKey<BorderLayoutWidget, Widget*> right{&BorderLayoutWidget::setRight};
 inline constexpr PropertyKey<BorderLayoutWidget, Widget*> top{&BorderLayoutWidget::setTop};
 inline constexpr PropertyKey<BorderLayoutWidget, Widget*> bottom{&BorderLayoutWidget::setBottom};
+inline constexpr PropertyKey<ScrollLayerWidget, ScrollBarWidget*> scrollBar{&ScrollLayerWidget::setScrollBar};
 
 } // namespace glimmerix::ui::declarative

@@ -79,6 +79,18 @@ void UiView::setState(int target, std::function<void()> done)
     state = target;
 }
 
+void UiView::abortTransition()
+{
+    if (!runningTransition) {
+        return;
+    }
+    if (transitionTarget) {
+        transitionTarget->stopAction(runningTransition);
+    }
+    runningTransition->release();
+    runningTransition = nullptr;
+}
+
 void UiView::completeTransition(int target, const std::function<void()>& done)
 {
     // Held: the completion may drop the last reference to this view.

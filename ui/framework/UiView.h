@@ -37,6 +37,15 @@ public:
         UncoverTransition = 3,
     };
 
+    // Supplies a view's transitions from outside it (a tooltip's content).
+    class AnimationDelegate {
+    public:
+        virtual ~AnimationDelegate() = default;
+        // Prepares the node the transitions run on before the first open (e.g. transparent).
+        virtual void prepareTarget(cocos2d::Node* target) {}
+        virtual cocos2d::FiniteTimeAction* createTransitionAction(int kind) { return nullptr; }
+    };
+
     // Moves to `target`; `done` runs when the transition has ended (not when target is the
     // current state).
     void setState(int target, std::function<void()> done = nullptr);
@@ -46,7 +55,10 @@ public:
     void setParentView(UiViewParent* parent) { parentView = parent; }
     // The node that runs the transition actions; the view itself by default.
     void setTransitionTarget(cocos2d::Node* node) { transitionTarget = node; }
+    cocos2d::Node* getTransitionTarget() const { return transitionTarget; }
     bool isTransitionRunning() const { return runningTransition != nullptr; }
+    // Stops the running transition without its completion.
+    void abortTransition();
 
     virtual void onCovered() {}
     virtual void onUncovered() {}

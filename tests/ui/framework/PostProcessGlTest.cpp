@@ -1,0 +1,76 @@
+// The post-process widgets in a real GL context: the render texture is made by the first layout
+// and only grows, and what is drawn into it reaches the screen through the sprite, over opaque
+// black.
+#include "engine/2d/RenderTexture.h"
+#include "engine/2d/Sprite.h"
+#include "tests/engine/render/RenderTestSupport.h"
+#include "ui/framework/ColorAreaWidget.h"
+#include "ui/framework/PostProcessWidget.h"
+#include "ui/framework/PropertyKeys.h"
+
+namespace {
+
+using namespace glimmerix::ui;
+namespace dk = glimmerix::ui::declarative;
+using cocos2d::Color4B;
+using cocos2d::Rect;
+using rendertest::near;
+
+class CountingRenderer : public PostProcessRendererWidget {
+public:
+    void onRenderTextureCreated(cocos2d::RenderTexture* texture) override { ++created; }
+    int created = 0;
+};
+
+class PostProcessGlTest : public rendertest::RenderFixture {};
+
+TEST_F(PostProcessGlTest, TheRenderTextureOnlyGrows)
+{
+    dk::WidgetBuilder<CountingRenderer> builder;
+    CountingRenderer* widget = builder.widgetPtr();
+    widget->begin();
+    widget->end();
+    EXPECT_EQ(widget->getRenderTexture(), nullptr) << "begin and end before the first layout do nothing";
+
+    widget->layout(Rect(0, 0, 800, 600));
+    cocos2d::RenderTexture* first = widget->getRenderTexture();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(widget->created, 1);
+    EXPECT_EQ(widget->getSprite()->getParent(), widget);
+    widget->layout(Rect(0, 0, 400, 300));
+    EXPECT_EQ(widget->getRenderTexture(), first) << "a smaller layout keeps the texture";
+    widget->layout(Rect(0, 0, 1000, 600));
+    EXPECT_NE(widget->getRenderTexture(), first);
+    EXPECT_EQ(widget->created, 2);
+    EXPECT_EQ(widget->getSprite()->getParent(), widget);
+    EXPECT_EQ(widget->getSprite()->getScaleX(), 1.0f);
+}
+
+TEST_F(PostProcessGlTest, TheContentIsDrawnThroughTheTextureOverOpaqueBlack)
+{
+    dk::WidgetBuilder<PostProcessWidget> empty;
+    EXPECT_EQ(empty.widgetPtr()->measure(100, 100), cocos2d::Size(0, 0));
+
+    dk::WidgetBuilder<ColorAreaWidget> area(dk::backgroundColor = Color4B(255, 0, 0, 128));
+    dk::WidgetBuilder<PostProcessWidget> post(dk::content = area.widgetPtr());
+    cocos2d::Node* root = cocos2d::Node::create();
+    root->addChild(post.widgetPtr());
+    post.widgetPtr()->measure(100, 100);
+    post.widgetPtr()->layout(Rect(20, 20, 100, 100));
+    drawNode(root, cocos2d::Color4F(1, 1, 1, 1));
+    // Half-transparent red over the texture's black, then shown opaque over the white window.
+    EXPECT_TRUE(near(at(60, 60), Color4B(128, 0, 0, 255), 4))
+        << int(at(60, 60).r) << "," << int(at(60, 60).g);
+    EXPECT_TRUE(near(at(200, 200), Color4B(255, 255, 255, 255), 2));
+
+    // A new content replaces the old one under the same container.
+    dk::WidgetBuilder<ColorAreaWidget> other(dk::backgroundColor = Color4B(0, 0, 255, 255));
+    cocos2d::Node* container = post.widgetPtr()->getContainer();
+    post.widgetPtr()->setContent(other.widgetPtr());
+    EXPECT_EQ(area.widgetPtr()->getParent(), nullptr);
+    EXPECT_EQ(area.widgetPtr()->getParentWidget(), nullptr);
+    EXPECT_EQ(other.widgetPtr()->getParent(), container);
+    EXPECT_TRUE(post.widgetPtr()->needsLayout());
+}
+
+} // namespace

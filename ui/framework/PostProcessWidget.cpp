@@ -1,0 +1,187 @@
+#include "ui/framework/PostProcessWidget.h"
+
+#include "engine/2d/RenderTexture.h"
+#include "engine/core/Director.h"
+#include "engine/renderer/Renderer.h"
+
+#include <GL/glew.h>
+
+#include <cmath>
+
+namespace glimmerix::ui {
+
+// --- PostProcessRendererWidget ---
+
+PostProcessRendererWidget::~PostProcessRendererWidget()
+{
+    if (sprite) {
+        sprite->release();
+    }
+    if (renderTexture) {
+        renderTexture->release();
+    }
+    setShader(nullptr);
+}
+
+void PostProcessRendererWidget::begin()
+{
+    if (renderTexture) {
+        renderTexture->beginWithClear(0.0f, 0.0f, 0.0f, 1.0f);
+    }
+}
+
+void PostProcessRendererWidget::end()
+{
+    if (renderTexture) {
+        renderTexture->end();
+    }
+}
+
+void PostProcessRendererWidget::onPropertyChanged(IShaderProperty*, cocos2d::GLProgramState*,
+                                                  cocos2d::GLProgramState* value)
+{
+    if (sprite) {
+        sprite->setGLProgramState(value);
+    }
+}
+
+void PostProcessRendererWidget::onLayout(const cocos2d::Rect& rect)
+{
+    ensureRenderTexture(rect.size.width, rect.size.height);
+    if (renderTexture) {
+        renderTexture->setPosition(rect.origin);
+    }
+    if (sprite) {
+        sprite->setPosition(rect.origin);
+    }
+}
+
+void PostProcessRendererWidget::ensureRenderTexture(float width, float height)
+{
+    const cocos2d::Mat4 transform = getNodeToWorldTransform();
+    const float sx = transform.m[0];
+    const float sy = transform.m[5];
+    const float pixelWidth = std::ceil(sx * width);
+    const float pixelHeight = std::ceil(sy * height);
+    const float csf = cocos2d::Director::getInstance()->getContentScaleFactor();
+    // Nothing to draw into, or a transform that cannot be undone.
+    if (!(pixelWidth > 0.0f) || !(pixelHeight > 0.0f) || !(csf > 0.0f) || !(sx > 0.0f) || !(sy > 0.0f)) {
+        return;
+    }
+    const bool needed =
+        !renderTexture || pixelWidth > float(textureWidth) || pixelHeight > float(textureHeight);
+    cocos2d::RenderTexture* created = nullptr;
+    if (needed) {
+        created =
+            cocos2d::RenderTexture::create(int(pixelWidth / csf), int(pixelHeight / csf),
+                                           cocos2d::Texture2D::PixelFormat::RGB888, GL_DEPTH24_STENCIL8);
+        if (!created) {
+            return;
+        }
+        if (sprite) {
+            sprite->removeFromParentAndCleanup(false);
+            sprite->release();
+            sprite = nullptr;
+        }
+        created->retain();
+        if (renderTexture) {
+            renderTexture->release();
+        }
+        renderTexture = created;
+        textureWidth = int(pixelWidth);
+        textureHeight = int(pixelHeight);
+        renderTexture->setKeepMatrix(true);
+        sprite = renderTexture->getSprite();
+        if (sprite) {
+            sprite->retain();
+            sprite->setAnchorPoint(cocos2d::Vec2::ZERO);
+            sprite->setCascadeOpacityEnabled(true);
+            sprite->setCascadeColorEnabled(true);
+            if (sprite->getTexture()) {
+                sprite->getTexture()->setAntiAliasTexParameters();
+                textureWidth = sprite->getTexture()->getPixelsWide();
+                textureHeight = sprite->getTexture()->getPixelsHigh();
+            }
+            if (getShader()) {
+                sprite->setGLProgramState(getShader());
+            }
+            sprite->removeFromParentAndCleanup(false);
+            addChild(sprite);
+        }
+    }
+    renderTexture->setVirtualViewport(cocos2d::Vec2::ZERO, cocos2d::Rect(0, 0, pixelWidth, pixelHeight),
+                                      cocos2d::Rect(0, 0, pixelWidth, pixelHeight));
+    if (sprite) {
+        sprite->setScale(csf / sx, csf / sy);
+    }
+    if (created) {
+        onRenderTextureCreated(created);
+    }
+}
+
+// --- PostProcessWidget ---
+
+PostProcessWidget::~PostProcessWidget()
+{
+    if (container) {
+        container->release();
+    }
+    setContent(nullptr);
+}
+
+cocos2d::Size PostProcessWidget::computeSize(float maxWidth, float maxHeight)
+{
+    Widget* content = getContent();
+    return content ? content->measure(maxWidth, maxHeight) : cocos2d::Size::ZERO;
+}
+
+void PostProcessWidget::onLayout(const cocos2d::Rect& rect)
+{
+    if (Widget* content = getContent()) {
+        content->layout(rect);
+    }
+    PostProcessRendererWidget::onLayout(rect);
+}
+
+void PostProcessWidget::onPropertyChanged(IContentProperty*, Widget* oldContent, Widget* newContent)
+{
+    if (oldContent && oldContent->getParentWidget() == this) {
+        detachChild(oldContent);
+        oldContent->removeFromParentAndCleanup(false);
+    }
+    if (newContent) {
+        if (!container) {
+            container = cocos2d::Node::create();
+            if (container) {
+                container->retain();
+                container->setCascadeOpacityEnabled(true);
+                container->setCascadeColorEnabled(true);
+                addChild(container);
+            }
+        }
+        if (container) {
+            attachChild(newContent, container);
+        }
+    }
+    invalidateLayout();
+}
+
+void PostProcessWidget::visit(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTransform,
+                              uint32_t parentFlags)
+{
+    sortAllChildren();
+    const uint32_t flags = processParentFlags(parentTransform, parentFlags);
+    begin();
+    if (container) {
+        container->visit(renderer, getModelViewTransform(), flags);
+    }
+    end();
+    if (renderer) {
+        renderer->render();
+    }
+    if (cocos2d::Sprite* shown = getSprite()) {
+        shown->visit(renderer, getModelViewTransform(), flags);
+    }
+}
+
+} // namespace glimmerix::ui

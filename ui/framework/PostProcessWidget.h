@@ -1,0 +1,72 @@
+// Widgets that draw a picture through an off-screen texture so that a shader processes it on its
+// way to the screen. PostProcessRendererWidget owns the texture and the sprite that shows it with
+// the widget's shader; anyone holding it as an IRenderTarget can draw into the texture between
+// begin and end. PostProcessWidget draws its content into its texture on every visit, then shows
+// it. A blurred background is two of them: the first, horizontal pass is the UI stack's render
+// target and the content of the second, vertical pass.
+#pragma once
+
+#include "ui/framework/IRenderTarget.h"
+#include "ui/framework/Properties.h"
+#include "ui/framework/Widget.h"
+
+namespace cocos2d {
+class RenderTexture;
+class Sprite;
+} // namespace cocos2d
+
+namespace glimmerix::ui {
+
+class PostProcessRendererWidget : public Widget, public IRenderTarget, public IShaderProperty {
+public:
+    // Clears the texture to opaque black and makes it the target; nothing before the first layout.
+    void begin() override;
+    void end() override;
+    void onLayout(const cocos2d::Rect& rect) override;
+
+    // Makes a texture for the local size when there is none or it is too small; it only grows.
+    void ensureRenderTexture(float width, float height);
+    // Called after a new render texture was made.
+    virtual void onRenderTextureCreated(cocos2d::RenderTexture* texture) {}
+
+    cocos2d::RenderTexture* getRenderTexture() const { return renderTexture; }
+    cocos2d::Sprite* getSprite() const { return sprite; }
+
+protected:
+    PostProcessRendererWidget() = default;
+    ~PostProcessRendererWidget() override;
+
+    void onPropertyChanged(IShaderProperty*, cocos2d::GLProgramState*,
+                           cocos2d::GLProgramState* value) override;
+
+private:
+    cocos2d::RenderTexture* renderTexture = nullptr;
+    cocos2d::Sprite* sprite = nullptr;
+    // Pixel size of the current texture.
+    int textureWidth = 0;
+    int textureHeight = 0;
+};
+
+class PostProcessWidget : public PostProcessRendererWidget, public IContentProperty {
+public:
+    cocos2d::Size computeSize(float maxWidth, float maxHeight) override;
+    void onLayout(const cocos2d::Rect& rect) override;
+    // Draws the content into the texture, flushes, then draws the texture's sprite.
+    void visit(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTransform,
+               uint32_t parentFlags) override;
+    using Widget::visit;
+
+    cocos2d::Node* getContainer() const { return container; }
+
+protected:
+    PostProcessWidget() = default;
+    ~PostProcessWidget() override;
+
+    void onPropertyChanged(IContentProperty*, Widget* oldContent, Widget* newContent) override;
+    using PostProcessRendererWidget::onPropertyChanged;
+
+private:
+    cocos2d::Node* container = nullptr;
+};
+
+} // namespace glimmerix::ui

@@ -1,0 +1,143 @@
+// Where a tooltip's content goes: the controller finds the anchor, chooses a side of it on which
+// the content fits (below, left, right, above, in that order of preference), places the content
+// there and lets it glide when the side changes. The UI controller anchors to a widget, the fixed
+// controller to a rectangle in world coordinates.
+#pragma once
+
+#include "ui/framework/UiManager.h"
+#include "ui/framework/Widget.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+
+namespace cocos2d {
+class LayerColor;
+}
+
+namespace glimmerix::ui {
+
+class TooltipWidget;
+
+class TooltipControllerWidget : public Widget {
+public:
+    enum Side : int {
+        NoSide = -1,
+        Centred = 0,
+        LeftSide = 1,
+        RightSide = 2,
+        Above = 3,
+        Below = 4,
+    };
+    enum AnchorState : int {
+        AnchorVisible = 0,
+        AnchorHidden = 1,
+        AnchorGone = 2,
+    };
+
+    struct GlideState {
+        bool fast = false;
+        float direction = 0.0f;
+    };
+
+    virtual int getAnchorState() { return AnchorVisible; }
+    // The anchor in world coordinates.
+    virtual cocos2d::Rect getAnchorRect() = 0;
+
+    cocos2d::Size measureTooltip(Widget* content, float maxWidth, float maxHeight);
+    void layoutTooltip(Widget* content, const cocos2d::Rect& rect);
+    // Makes the next placement glide from the old place.
+    void reset();
+    void refreshAnchorRect();
+    void relayoutIfNeeded(Widget* content);
+    void glide(float dt, Widget* content);
+
+    cocos2d::Rect getSideRegion(int side, const cocos2d::Rect& area) const;
+    bool isAnchorCentred(int side, const cocos2d::Rect& region) const;
+    void chooseSide(Widget* content, const cocos2d::Rect& area);
+    void placeOnSide(Widget* content, int side, const cocos2d::Rect& region);
+    void applyRect(Widget* content);
+
+    void setHost(TooltipWidget* value) { host = value; }
+    TooltipWidget* getHost() const { return host; }
+    void setAllowedSides(uint32_t mask) { allowedSides = mask; }
+    int getSide() const { return side; }
+    int getArrowMode() const { return arrowMode; }
+    const cocos2d::Vec2& getArrowPoint() const { return arrowPoint; }
+    const cocos2d::Rect& getCurrentRect() const { return currentRect; }
+    const cocos2d::Rect& getTargetRect() const { return targetRect; }
+    bool isSideChanged() const { return sideChanged; }
+
+protected:
+    TooltipControllerWidget() = default;
+    ~TooltipControllerWidget() override;
+
+    void invalidateHost();
+
+private:
+    // The anchor in the controller's node space.
+    cocos2d::Rect localAnchor() const;
+    bool fits(Widget* content, const cocos2d::Rect& region) const;
+    bool allowed(int value) const { return value >= 0 && value < 32 && (allowedSides & (1u << value)) != 0; }
+    void updateDebugRect(int id, const cocos2d::Rect& rect);
+
+    TooltipWidget* host = nullptr;
+    cocos2d::Rect area;
+    cocos2d::Rect anchorRect;
+    bool dirty = true;
+    bool holdGlide = true;
+    uint32_t allowedSides = 31;
+    int side = NoSide;
+    int arrowMode = 0;
+    cocos2d::Vec2 arrowPoint;
+    cocos2d::Rect currentRect;
+    cocos2d::Rect targetRect;
+    std::array<GlideState, 4> glideStates{};
+    bool sideChanged = false;
+    std::map<int, cocos2d::LayerColor*> debugRects;
+};
+
+class TooltipControllerFixedWidget : public TooltipControllerWidget {
+public:
+    cocos2d::Rect getAnchorRect() override { return fixedRect; }
+    // A new rectangle; the next placement glides.
+    void setAnchorRect(float x, float y, float width, float height);
+    // A new rectangle; the content jumps unless its side changes.
+    void moveAnchorRect(float x, float y, float width, float height);
+
+protected:
+    TooltipControllerFixedWidget() = default;
+
+private:
+    cocos2d::Rect fixedRect;
+};
+
+class TooltipControllerUiWidget : public TooltipControllerWidget, public UiListener {
+public:
+    static constexpr int WorldBounds = 0;
+    static constexpr int FocusBounds = 1;
+
+    int getAnchorState() override;
+    cocos2d::Rect getAnchorRect() override;
+    void onViewOpened(const std::string& id, UiView* view) override;
+    void onViewClosed(const std::string& id, UiView* view) override;
+
+    // The anchor widget (not retained: its view closing clears it).
+    void setTarget(Widget* widget);
+    Widget* getTarget() const { return target; }
+    void useWorldBounds();
+    bool isActive() const { return active; }
+
+protected:
+    TooltipControllerUiWidget() = default;
+    ~TooltipControllerUiWidget() override;
+
+private:
+    bool concerns(UiView* view) const;
+
+    int boundsMode = FocusBounds;
+    Widget* target = nullptr;
+    bool active = false;
+};
+
+} // namespace glimmerix::ui
