@@ -2,10 +2,15 @@
 
 #include "engine/2d/SpriteFrameCache.h"
 #include "game/eco/ModifierCatalogue.h"
+#include "game/instance/ProductServices.h"
+#include "game/instance/VarnholtSaveGameSpaceWatcher.h"
 #include "game/world/RandomSource.h"
+#include "platform/mainthread/MainThreadQueue.h"
+#include "platform/profile/UserProfile.h"
 #include "platform/util/Random.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace varnholt {
@@ -28,6 +33,17 @@ void installModelHooks()
 {
     game::map::setRandomSource(&nextGlobalRandom);
     game::eco::ModifierCatalogue::setFrameLookup(&hasSpriteFrame);
+    setMainThreadPoster([](std::function<void()> call) { qvutil::runOnMainThread(std::move(call)); });
+    game::UserProfile* profile = game::UserProfile::getInstance();
+    setPlayerProfile(profile, &profile->getProperties(),
+                     [] { return game::UserProfile::getInstance()->save(); });
+    setSaveGamesFolder(profile->getSaveGamesFolder());
+}
+
+void releaseModelServices()
+{
+    VarnholtSaveGameSpaceWatcher::releaseInstance();
+    setPlayerProfile(nullptr, nullptr, nullptr);
 }
 
 } // namespace varnholt
