@@ -1,5 +1,7 @@
 #include "game/instance/VarnholtGameInstance.h"
 
+#include "content/townsfolk/BasicTownieController.h"
+#include "content/townsfolk/FireAction.h"
 #include "content/townsfolk/TownEvents.h"
 #include "game/eco/EconomyTickets.h"
 #include "game/eco/Merchant.h"
@@ -12,15 +14,18 @@
 #include "game/instance/SaveGame.h"
 #include "game/instance/TavernNoJuiceTicket.h"
 #include "game/instance/TownLevel.h"
+#include "game/quests/BuildingSelector.h"
 #include "game/quests/EventHandler.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
+#include "game/world/RandomSource.h"
 #include "game/world/TileMap.h"
 #include "game/world/Unit.h"
 #include "game/world/UnitHomelessTicket.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace varnholt {
@@ -70,6 +75,16 @@ private:
     std::string m_bytes;
     std::size_t m_offset = 0;
 };
+
+// A building the random events may pick: it decays, its class allows events and nothing happens
+// on it yet.
+bool isEventCapable(const game::map::Building* building)
+{
+    const game::map::BuildingClass* buildingClass = building->getBuildingClass();
+    return buildingClass && buildingClass->getDecayRate() > 0.0f &&
+           !buildingClass->hasFlag(game::map::BuildingClass::NoRandomEvents) &&
+           building->getActions().empty();
+}
 
 } // namespace
 
@@ -325,6 +340,64 @@ void VarnholtGameInstance::onDesireSample(const game::eco::Satisfaction* satisfa
         } else {
             m_tickets->removeTicket(nullptr, ticket);
         }
+    }
+}
+
+void VarnholtGameInstance::setBuildingsOnFire(const std::string& filter, int count, bool outbreakNow)
+{
+    if (!m_map) {
+        return;
+    }
+    const std::vector<game::map::Building*> matched =
+        game::BuildingSelector::collect(game::BuildingSelector::parse(filter), m_map.get());
+    std::vector<game::map::Building*> candidates;
+    for (game::map::Building* building : matched) {
+        if (isEventCapable(building)) {
+            candidates.push_back(building);
+        }
+    }
+    for (int started = 0; started < count && !candidates.empty(); ++started) {
+        const double r = static_cast<double>(game::map::nextRandomUInt32());
+        std::size_t index =
+            static_cast<std::size_t>(r / 4294967295.0 * static_cast<double>(candidates.size()));
+        index = std::min(index, candidates.size() - 1);
+        game::map::Building* building = candidates[index];
+        auto* fire = new FireAction();
+        fire->countdown = FireAction::StartCountdown;
+        fire->state = FireAction::Smouldering;
+        fire->setBuilding(building);
+        // Starts the fire and attaches it to the building's map.
+        building->addAction(fire);
+        if (outbreakNow && fire->state != FireAction::Outbreak) {
+            fire->state = FireAction::Outbreak;
+            notifyBuildingOnFire(building);
+            fire->updateTickets(FireAction::Outbreak);
+        }
+        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+}
+
+void VarnholtGameInstance::makeWorkersSick(const std::string& name, int count)
+{
+    if (!m_map) {
+        return;
+    }
+    std::vector<game::map::Building*> candidates;
+    for (game::map::Building* building : m_map->getBuildings()) {
+        if (isEventCapable(building) && (name.empty() || building->getObjectName() == name)) {
+            candidates.push_back(building);
+        }
+    }
+    for (int chosen = 0; chosen < count && !candidates.empty(); ++chosen) {
+        const std::size_t index = static_cast<std::size_t>(std::rand()) % candidates.size();
+        const std::vector<game::map::Unit*> workers = candidates[index]->getWorkers();
+        for (game::map::Unit* worker : workers) {
+            BasicTownieController* controller = getTownieController(worker);
+            if (controller && controller->infect()) {
+                notifyTownieInfected(worker);
+            }
+        }
+        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(index));
     }
 }
 

@@ -23,6 +23,8 @@ class BuildingFullTicket;
 
 namespace varnholt {
 
+class BasicTownieController;
+
 class VarnholtGameInstance : public game::GameInstance,
                              public game::map::TileMapListener,
                              public game::BuildingAssignListener,
@@ -81,6 +83,14 @@ public:
     // BuildingAssignListener
     void onHomeChanged(game::map::Unit* unit, game::map::Building* home) override { updateHomelessTicket(); }
 
+    // Sets up to `count` fires on decaying, event-capable buildings without an action that the
+    // building selector `filter` matches, chosen with the shared random generator; with
+    // `outbreakNow` each fire breaks out at once.
+    void setBuildingsOnFire(const std::string& filter, int count, bool outbreakNow);
+    // Infects the townsfolk workers of up to `count` event-capable buildings (of that name when
+    // `name` is not empty), chosen with the C library's rand.
+    void makeWorkersSick(const std::string& name, int count);
+
     // The game property "mode"; empty when absent.
     std::string getGameMode() const;
 
@@ -114,6 +124,9 @@ protected:
     // answer this once units carry them; until then no unit counts as an inhabitant.
     virtual bool isInhabitant(const game::map::Unit* unit) const { return false; }
     virtual bool hasHome(const game::map::Unit* unit) const { return true; }
+    // The townsfolk controller of a worker, null for other controllers (the units side answers
+    // this once units carry controllers).
+    virtual BasicTownieController* getTownieController(game::map::Unit* unit) const { return nullptr; }
 
 private:
     // Tells every listener of a product interface, last registered first, over a copy.

@@ -1,5 +1,7 @@
 #include "game/instance/VarnholtGameInstance.h"
 
+#include "content/townsfolk/BasicTownieController.h"
+#include "content/townsfolk/FireAction.h"
 #include "content/townsfolk/TownEvents.h"
 #include "framework/core/Properties.h"
 #include "game/eco/Economy.h"
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -73,8 +76,15 @@ public:
     }
 
     std::set<const game::map::Unit*> homeless;
+    std::map<game::map::Unit*, varnholt::BasicTownieController> controllers;
 
 protected:
+    varnholt::BasicTownieController* getTownieController(game::map::Unit* unit) const override
+    {
+        auto found = controllers.find(unit);
+        return found == controllers.end() ? nullptr
+                                          : const_cast<varnholt::BasicTownieController*>(&found->second);
+    }
     bool isInhabitant(const game::map::Unit*) const override { return true; }
     bool hasHome(const game::map::Unit* unit) const override { return homeless.count(unit) == 0; }
 };
@@ -219,6 +229,70 @@ TEST(VarnholtGameInstance, CapacityAndTavernHints)
     EXPECT_TRUE(game.hasTicket(juice));
     economy.satisfyNeed(townie, "juice", 0.5f);
     EXPECT_FALSE(game.hasTicket(juice));
+}
+
+class FireLog : public varnholt::VarnholtGameEventListener {
+public:
+    void onBuildingOnFire(game::map::Building* building) override { fires.push_back(building); }
+    void onTownieInfected(game::map::Unit* unit) override { infected.push_back(unit); }
+    std::vector<game::map::Building*> fires;
+    std::vector<game::map::Unit*> infected;
+};
+
+TEST(VarnholtGameInstance, FiresAndPlagueChooseOnlyEventCapableBuildings)
+{
+    ProductGame game;
+    game::map::BuildingClass mill("mill", 1, 1, 0);
+    mill.setDecayRate(0.01f);
+    game::map::BuildingClass well("well", 1, 1, 0);
+    std::vector<game::map::Building*> mills;
+    for (int i = 0; i < 3; ++i) {
+        mills.push_back(new game::map::Building(&game, "mill", &mill));
+        game.getMap()->addObject(mills.back());
+    }
+    game.getMap()->addObject(new game::map::Building(&game, "well", &well));
+    auto* busy = new varnholt::FireAction();
+    busy->state = varnholt::FireAction::Extinguished;
+    busy->setBuilding(mills[2]);
+    mills[2]->addAction(busy);
+    FireLog log;
+    game.addListener(static_cast<varnholt::VarnholtGameEventListener*>(&log));
+
+    // More fires than candidates: each candidate burns once; a building with an action never.
+    game.setBuildingsOnFire("mill", 5, true);
+    for (int i = 0; i < 2; ++i) {
+        varnholt::FireAction* fire = varnholt::FireAction::findActive(mills[i]);
+        ASSERT_NE(fire, nullptr);
+        EXPECT_EQ(fire->state, varnholt::FireAction::Outbreak);
+        EXPECT_FLOAT_EQ(fire->countdown, 5.0f);
+        EXPECT_EQ(fire->getAttachedMap(), game.getMap());
+    }
+    EXPECT_EQ(mills[2]->getActions().size(), 1u);
+    EXPECT_EQ(varnholt::FireAction::findActive(mills[2]), nullptr);
+    EXPECT_EQ(log.fires.size(), 2u);
+    game.setBuildingsOnFire("well", 1, false);
+    EXPECT_EQ(log.fires.size(), 2u);
+
+    // The plague picks among both workshops; the pet is no townsman and stays well.
+    ProductGame town;
+    auto* workshop = new game::map::Building(&town, "workshop", &mill);
+    auto* empty = new game::map::Building(&town, "workshop", &mill);
+    town.getMap()->addObject(workshop);
+    town.getMap()->addObject(empty);
+    Townie* worker = town.addTownie();
+    Townie* pet = town.addTownie();
+    workshop->addWorker(worker);
+    workshop->addWorker(pet);
+    town.controllers[worker];
+    FireLog sick;
+    town.addListener(static_cast<varnholt::VarnholtGameEventListener*>(&sick));
+    town.makeWorkersSick("", 5);
+    EXPECT_EQ(sick.infected, std::vector<game::map::Unit*>{worker});
+    EXPECT_EQ(town.controllers[worker].getPlagueState(), varnholt::BasicTownieController::Ill);
+    town.makeWorkersSick("nothing of that name", 5);
+    EXPECT_EQ(sick.infected.size(), 1u);
+    town.getMap()->clear();
+    game.getMap()->clear();
 }
 
 class FlagLog : public game::QuestFlagListener {
