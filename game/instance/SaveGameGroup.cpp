@@ -101,7 +101,24 @@ bool SaveGameGroup::recover(const qvutil::Directory& directory)
             continue;
         }
         const std::string slot = name.substr(0, name.size() - std::string(AsideSuffix).size());
-        if (SaveGameSlot::isSlotName(slot) && !directory.getSubDirectory(slot).exists()) {
+        if (!SaveGameSlot::isSlotName(slot)) {
+            clean = folder.remove() && clean;
+            continue;
+        }
+        qvutil::Directory slotFolder = directory.getSubDirectory(slot);
+        const std::string newest = slotName(SaveGameSlot::getPrefix(SaveGameSlot::Autosave), 0,
+                                            SaveGameSlot::getCount(SaveGameSlot::Autosave));
+        const std::string previous = slotName(SaveGameSlot::getPrefix(SaveGameSlot::Autosave), 1,
+                                              SaveGameSlot::getCount(SaveGameSlot::Autosave));
+        if (slot == previous && slotFolder.exists() && !directory.getSubDirectory(newest).exists()) {
+            // An autosave stopped after the newest save moved down and before the new one
+            // arrived: both move back.
+            if (slotFolder.rename(newest)) {
+                clean = folder.rename(slot) && clean;
+            } else {
+                clean = false;
+            }
+        } else if (!slotFolder.exists()) {
             clean = folder.rename(slot) && clean;
         } else {
             clean = folder.remove() && clean;

@@ -260,6 +260,20 @@ TEST_F(SaveSlotsTest, AsideFoldersAreRestoredOrDeleted)
     EXPECT_EQ(dataOf("autosave01").find("autosave01.old") != std::string::npos, true);
 }
 
+TEST_F(SaveSlotsTest, AnInterruptedAutosaveRotationMovesBack)
+{
+    // The crash came after autosave00 moved down and before the new save arrived.
+    writeSlot("autosave01", 200);
+    writeSlot("autosave01.old", 100);
+    ASSERT_TRUE(SaveGameGroup::writeLast(group(), "autosave00"));
+    auto opened = SaveGameGroup::find(kUuid);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(folders(), (std::vector<std::string>{"autosave00", "autosave01"}));
+    EXPECT_NE(dataOf("autosave00").find("autosave01"), std::string::npos);
+    EXPECT_NE(dataOf("autosave01").find("autosave01.old"), std::string::npos);
+    EXPECT_EQ(opened->getLastSave()->getDirectory().getName(), "autosave00");
+}
+
 TEST_F(SaveSlotsTest, TheJobReportsEachOutcome)
 {
     int successes = 0;
@@ -388,11 +402,9 @@ protected:
                 newestKept = newestKept || entry.second == newestBefore;
             }
             EXPECT_TRUE(newestKept || newStands) << "operation " << n;
-            // Every other previous save survives too, except the one the rotation pushes out
-            // (after a crash it may be gone once the rotation has begun).
+            // Every other previous save survives too, except the one the rotation pushes out.
             for (const auto& entry : before.slots) {
-                const bool pushedOut =
-                    entry.first == names.back() && (newStands || (crash && names.size() > 1));
+                const bool pushedOut = newStands && entry.first == names.back();
                 bool kept = false;
                 for (const auto& now : after.slots) {
                     kept = kept || now.second == entry.second;
@@ -407,6 +419,8 @@ protected:
             ASSERT_TRUE(util.saveToSlots(names)) << "operation " << n;
             expectSound();
             if (!reached) {
+                // Writing, flushing, rotating and the two "last" files: a few dozen operations.
+                EXPECT_GT(n, 20);
                 return;
             }
         }
