@@ -59,5 +59,6 @@ int applicationMain()
     varnholt::AppDelegate* delegate = createAppDelegate(config);
     const int result = delegate->run(config);
     delete delegate;
+    varnholt::releaseModelServices();
     return result;
 }

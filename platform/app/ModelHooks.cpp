@@ -2,13 +2,17 @@
 
 #include "engine/2d/SpriteFrameCache.h"
 #include "game/eco/ModifierCatalogue.h"
+#include "game/instance/ProductServices.h"
 #include "game/instance/ProfileProperties.h"
+#include "game/instance/VarnholtSaveGameSpaceWatcher.h"
 #include "game/quests/Objective.h"
 #include "game/world/RandomSource.h"
+#include "platform/mainthread/MainThreadQueue.h"
 #include "platform/profile/UserProfile.h"
 #include "platform/util/Random.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace varnholt {
@@ -38,6 +42,17 @@ void installModelHooks()
     game::eco::ModifierCatalogue::setFrameLookup(&hasSpriteFrame);
     game::setProfilePropertiesSource(&profileProperties);
     game::Objective::setFrameLookup(&hasSpriteFrame);
+    setMainThreadPoster([](std::function<void()> call) { qvutil::runOnMainThread(std::move(call)); });
+    game::UserProfile* profile = game::UserProfile::getInstance();
+    setPlayerProfile(profile, [] { return game::UserProfile::getInstance()->save(); });
+    setSaveGamesFolder(profile->getSaveGamesFolder());
+}
+
+void releaseModelServices()
+{
+    VarnholtSaveGameSpaceWatcher::releaseInstance();
+    setPlayerProfile(nullptr, nullptr);
+    game::setProfilePropertiesSource(nullptr);
 }
 
 } // namespace varnholt

@@ -1,6 +1,6 @@
 // The game model links neither the engine nor the platform's utilities, so the shell hands it
 // what it needs of them at start-up: the process's random generator, the engine's sprite-frame
-// cache and the player's profile.
+// cache, the main-thread queue, the player's profile and the save-games folder.
 #pragma once
 
 namespace varnholt {
@@ -10,5 +10,7 @@ namespace varnholt {
 // profile's property store as the model's profile store. The start-up calls it once, after the
 // platform.
 void installModelHooks();
+// Ends the model's own workers (the save-space watcher) with the platform singletons at exit.
+void releaseModelServices();
 
 } // namespace varnholt

@@ -204,6 +204,23 @@ bool FilePath::remove() const
     return qvplatform::deleteFile(getNativePath());
 }
 
+bool FilePath::replace(const FilePath& target) const
+{
+    if (location != SaveData || !valid || fileName.empty() || target.location != SaveData || !target.valid ||
+        target.fileName.empty()) {
+        return false;
+    }
+    return qvplatform::replaceFile(getNativePath(), target.getNativePath());
+}
+
+bool FilePath::sync() const
+{
+    if (location != SaveData || !valid || fileName.empty()) {
+        return false;
+    }
+    return qvplatform::syncPath(getNativePath());
+}
+
 bool FilePath::operator<(const FilePath& other) const
 {
     if (location != other.location) {
@@ -363,6 +380,14 @@ bool Directory::remove() const
         return false;
     }
     return qvplatform::deleteTree(getNativePath());
+}
+
+bool Directory::sync() const
+{
+    if (location != SaveData || !exists()) {
+        return false;
+    }
+    return qvplatform::syncPath(getNativePath());
 }
 
 bool Directory::operator==(const Directory& other) const

@@ -58,6 +58,11 @@ public:
     bool rename(const std::string& newName);
     // Deletes the file (save data only).
     bool remove() const;
+    // Renames the file over `target` in the same location, replacing it in one step (save data
+    // only); false when the target is a folder or the move fails.
+    bool replace(const FilePath& target) const;
+    // Flushes the file to the disk (save data only).
+    bool sync() const;
 
     bool operator<(const FilePath& other) const;
     bool operator==(const FilePath& other) const;
@@ -97,6 +102,8 @@ public:
     bool rename(const std::string& newName);
     // Deletes the folder with everything in it (save data only).
     bool remove() const;
+    // Flushes the folder's entries (names, not contents) to the disk (save data only).
+    bool sync() const;
 
     bool operator==(const Directory& other) const;
     bool operator!=(const Directory& other) const { return !(*this == other); }

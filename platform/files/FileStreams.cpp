@@ -1,5 +1,7 @@
 #include "platform/files/FileStreams.h"
 
+#include "platform/files/FileFaults.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -133,6 +135,11 @@ FileOutputStream_fstream::FileOutputStream_fstream(const std::string& path)
         m_stream.setstate(std::ios::failbit);
         return;
     }
+    if (fileOperationFails(FileOperation::OpenForWriting, path)) {
+        m_stream.setstate(std::ios::failbit);
+        return;
+    }
+    m_path = path;
     m_stream.open(path, std::ios::out | std::ios::binary | std::ios::trunc);
 }
 
@@ -148,6 +155,10 @@ bool FileOutputStream_fstream::write(const void* data, int length)
     if (!data || length < 1) {
         return false;
     }
+    if (fileOperationFails(FileOperation::Write, m_path)) {
+        m_stream.setstate(std::ios::badbit);
+        return false;
+    }
     m_stream.write(static_cast<const char*>(data), length);
     return isOpen();
 }
@@ -159,6 +170,10 @@ bool FileOutputStream_fstream::write(const qvutil::DataBuffer& buffer, int lengt
     }
     // A length past the buffer would read beyond its block: it is held to the buffer's size.
     const int count = length < 1 ? buffer.size : std::min(length, buffer.size);
+    if (fileOperationFails(FileOperation::Write, m_path)) {
+        m_stream.setstate(std::ios::badbit);
+        return false;
+    }
     m_stream.write(reinterpret_cast<const char*>(buffer.data), count);
     return isOpen();
 }
@@ -167,6 +182,11 @@ void FileOutputStream_fstream::close()
 {
     if (m_stream.is_open()) {
         m_stream.close();
+        if (fileOperationFails(FileOperation::Close, m_path)) {
+            // A close that fails loses what was still buffered: the file ends short.
+            std::ofstream(m_path, std::ios::out | std::ios::binary | std::ios::trunc);
+            m_stream.setstate(std::ios::failbit);
+        }
     } else {
         m_stream.setstate(std::ios::failbit);
     }

@@ -38,6 +38,7 @@ public:
 
 private:
     std::ofstream m_stream;
+    std::string m_path;
 };
 
 } // namespace qvplatform

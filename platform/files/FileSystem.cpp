@@ -1,8 +1,10 @@
 #include "platform/files/FileSystem.h"
 
+#include "platform/files/FileFaults.h"
 #include "platform/files/FileStreams.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -134,7 +136,7 @@ bool createDirectories(const std::string& path)
 
 bool deleteTree(const std::string& path)
 {
-    if (!pathPresent(path)) {
+    if (!pathPresent(path) || fileOperationFails(FileOperation::Delete, path)) {
         return false;
     }
     std::error_code ec;
@@ -144,12 +146,16 @@ bool deleteTree(const std::string& path)
 
 bool deleteFile(const std::string& path)
 {
-    return fileExists(path) && ::unlink(path.c_str()) == 0;
+    return fileExists(path) && !fileOperationFails(FileOperation::Delete, path) &&
+           ::unlink(path.c_str()) == 0;
 }
 
 bool moveFile(const std::string& from, const std::string& to)
 {
     if (!pathPresent(from) || to.empty() || pathPresent(to)) {
+        return false;
+    }
+    if (fileOperationFails(FileOperation::Rename, from)) {
         return false;
     }
     if (::rename(from.c_str(), to.c_str()) == 0) {
@@ -167,6 +173,31 @@ bool moveFile(const std::string& from, const std::string& to)
     }
     std::filesystem::remove_all(from, ec);
     return true;
+}
+
+bool replaceFile(const std::string& from, const std::string& to)
+{
+    if (!fileExists(from) || to.empty() || directoryExists(to)) {
+        return false;
+    }
+    if (fileOperationFails(FileOperation::Rename, from)) {
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool syncPath(const std::string& path)
+{
+    if (!pathPresent(path) || fileOperationFails(FileOperation::Sync, path)) {
+        return false;
+    }
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return false;
+    }
+    const bool synced = ::fsync(descriptor) == 0;
+    ::close(descriptor);
+    return synced;
 }
 
 qvutil::IInputStream* openFileInputStream(const std::string& path)

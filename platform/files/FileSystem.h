@@ -25,6 +25,10 @@ bool deleteTree(const std::string& path);
 bool deleteFile(const std::string& path);
 // Moves a file or folder; fails when the target exists.
 bool moveFile(const std::string& from, const std::string& to);
+// Renames a file over an existing one in a single step (same file system only).
+bool replaceFile(const std::string& from, const std::string& to);
+// Flushes a file's or a folder's contents to the disk; false when that cannot be confirmed.
+bool syncPath(const std::string& path);
 
 // New native streams owned by the caller; a file that cannot be opened gives a stream whose
 // isOpen is false. A folder is refused as an input stream.

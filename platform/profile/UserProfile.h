@@ -54,6 +54,8 @@ public:
 
     bool isLoaded() const { return m_loaded; }
     const qvutil::FilePath& getProfileFile() const { return m_profileFile; }
+    // The folder of the profile's files and of every save group: "savegames".
+    const qvutil::Directory& getSaveGamesFolder() const { return m_saveFolder; }
     qvutil::FilePath getBackupFile() const;
     // Where a damaged profile file is moved when a save replaces it: "profile.damaged".
     qvutil::FilePath getDamagedFile() const;

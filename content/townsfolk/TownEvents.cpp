@@ -1,0 +1,41 @@
+#include "content/townsfolk/TownEvents.h"
+
+#include "game/instance/GameInstance.h"
+
+namespace varnholt {
+
+namespace {
+
+float modifier(game::GameInstance* game, const char* name)
+{
+    return game && game->getModifiers() ? game->getModifiers()->getValue(name) : 1.0f;
+}
+
+} // namespace
+
+FireGameEvent::FireGameEvent(game::GameInstance* game)
+    : GameEvent(game), fireTimer(FireInterval * modifier(game, "mod_event_fire_timeout"))
+{
+}
+
+PlagueGameEvent::PlagueGameEvent(game::GameInstance* game)
+    : GameEvent(game), timer(PlagueInterval * modifier(game, "mod_event_plague_timeout"))
+{
+}
+
+FairgroundEvent::FairgroundEvent(game::GameInstance* game) : GameEvent(game)
+{
+    if (game && game->getModifiers()) {
+        game->getModifiers()->addListener(this);
+    }
+}
+
+FairgroundEvent::~FairgroundEvent()
+{
+    game::GameInstance* game = getGame();
+    if (game && game->getModifiers()) {
+        game->getModifiers()->removeListener(this);
+    }
+}
+
+} // namespace varnholt

@@ -1,0 +1,83 @@
+// The five random town events that every game runs: fire, plague, the respawning of townsfolk,
+// bandit raids and the fairground. The game set-up creates them with their starting values; their
+// behaviour (outbreaks, raids, the fair) belongs to the townsfolk side and runs in `update`.
+#pragma once
+
+#include "game/instance/GameEvent.h"
+#include "game/instance/ModifierSet.h"
+
+#include <cstdint>
+
+namespace varnholt {
+
+class FireGameEvent : public game::GameEvent {
+public:
+    // How often the decay of the town's buildings is checked for a fire, in game seconds.
+    static constexpr float DecayCheckInterval = 30.0f;
+    static constexpr float FireInterval = 1800.0f;
+
+    // The first outbreak check comes after 1800 seconds times "mod_event_fire_timeout".
+    explicit FireGameEvent(game::GameInstance* game);
+    void update(float dt) override {}
+    void saveState(glimmerix::Properties& properties) override {}
+    void loadState(const glimmerix::Properties& properties) override {}
+
+    float decayCheckTimer = DecayCheckInterval;
+    float fireTimer = 0.0f;
+    bool active = false;
+};
+
+class PlagueGameEvent : public game::GameEvent {
+public:
+    static constexpr float PlagueInterval = 900.0f;
+
+    // The first outbreak check comes after 900 seconds times "mod_event_plague_timeout".
+    explicit PlagueGameEvent(game::GameInstance* game);
+    void update(float dt) override {}
+    void saveState(glimmerix::Properties& properties) override {}
+    void loadState(const glimmerix::Properties& properties) override {}
+
+    bool active = false;
+    float timer = 0.0f;
+};
+
+class RespawnEvent : public game::GameEvent {
+public:
+    explicit RespawnEvent(game::GameInstance* game) : GameEvent(game) {}
+    void update(float dt) override {}
+    void saveState(glimmerix::Properties& properties) override {}
+    void loadState(const glimmerix::Properties& properties) override {}
+
+    int respawned = 0;
+    int pending = 0;
+    float timer = 0.0f;
+    float spawnTimer = 0.0f;
+    bool active = false;
+};
+
+class BanditEvent : public game::GameEvent {
+public:
+    // Both kinds of raid.
+    static constexpr std::uint32_t AllRaids = 3;
+
+    explicit BanditEvent(game::GameInstance* game) : GameEvent(game) {}
+    void update(float dt) override {}
+    void saveState(glimmerix::Properties& properties) override {}
+    void loadState(const glimmerix::Properties& properties) override {}
+
+    float timer = 0.0f;
+    std::uint32_t raidKinds = AllRaids;
+};
+
+// Listens to the game's modifiers from its creation on; the fair switches the game property
+// "fairground.triggered".
+class FairgroundEvent : public game::GameEvent, public game::ModifierListener {
+public:
+    explicit FairgroundEvent(game::GameInstance* game);
+    ~FairgroundEvent() override;
+    void update(float dt) override {}
+    void saveState(glimmerix::Properties& properties) override {}
+    void loadState(const glimmerix::Properties& properties) override {}
+};
+
+} // namespace varnholt

@@ -1,0 +1,289 @@
+#include "game/instance/SaveGameGroup.h"
+
+#include "game/instance/ProductServices.h"
+#include "game/instance/SaveGame.h"
+#include "game/instance/VarnholtSaveGameSpaceWatcher.h"
+
+#include <utility>
+
+namespace varnholt {
+
+namespace {
+
+// A "last" file holds a slot name or a UUID; anything longer is not read.
+constexpr unsigned int kLastFileLimit = 256;
+constexpr const char* kLastScratchName = "last.tmp";
+
+bool endsWith(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+} // namespace
+
+SaveGameGroup::SaveGameGroup(const qvutil::Directory& directory) : m_directory(directory) {}
+
+std::vector<std::shared_ptr<SaveGameGroup>> SaveGameGroup::listAll(bool repair)
+{
+    std::vector<std::shared_ptr<SaveGameGroup>> groups;
+    for (const qvutil::Directory& folder : getSaveGamesFolder().listDirectories()) {
+        if (!game::SaveGame::isUuidV4(folder.getName())) {
+            continue;
+        }
+        if (auto group = open(folder, repair)) {
+            groups.push_back(std::move(group));
+        }
+    }
+    return groups;
+}
+
+std::shared_ptr<SaveGameGroup> SaveGameGroup::find(const std::string& id)
+{
+    if (!game::SaveGame::isUuidV4(id)) {
+        return nullptr;
+    }
+    return open(getSaveGamesFolder().getSubDirectory(id));
+}
+
+std::shared_ptr<SaveGameGroup> SaveGameGroup::open(const qvutil::Directory& directory, bool repair)
+{
+    if (!directory.exists()) {
+        return nullptr;
+    }
+    if (repair) {
+        recover(directory);
+    }
+    if (readLast(directory).empty()) {
+        return nullptr;
+    }
+    const std::string last = readLastSlot(directory);
+    if (!last.empty()) {
+        const qvutil::Directory slot = directory.getSubDirectory(last);
+        if (game::SaveGame::isSaveGameFolder(slot)) {
+            auto group = std::make_shared<SaveGameGroup>(directory);
+            group->m_lastSave = game::SaveGame::create(slot);
+            return group;
+        }
+    }
+
+    // "last" names no complete slot: take the newest one that is left.
+    SaveGameGroup scratch(directory);
+    scratch.createSlots();
+    scratch.loadSlotHeaders();
+    const SaveGameSlot* newest = nullptr;
+    for (const SaveGameSlot& slot : scratch.m_slots) {
+        if (!newest || slot.game->getTime() > newest->game->getTime()) {
+            newest = &slot;
+        }
+    }
+    if (!newest) {
+        return nullptr;
+    }
+    if (repair) {
+        writeLast(directory, newest->getName());
+    }
+    auto group = std::make_shared<SaveGameGroup>(directory);
+    group->m_lastSave = game::SaveGame::create(directory.getSubDirectory(newest->getName()));
+    return group;
+}
+
+bool SaveGameGroup::recover(const qvutil::Directory& directory)
+{
+    bool clean = true;
+    for (qvutil::Directory folder : directory.listDirectories()) {
+        const std::string name = folder.getName();
+        if (name == ScratchFolderName) {
+            clean = folder.remove() && clean;
+            continue;
+        }
+        if (!endsWith(name, AsideSuffix)) {
+            continue;
+        }
+        const std::string slot = name.substr(0, name.size() - std::string(AsideSuffix).size());
+        if (!SaveGameSlot::isSlotName(slot)) {
+            clean = folder.remove() && clean;
+            continue;
+        }
+        qvutil::Directory slotFolder = directory.getSubDirectory(slot);
+        const std::string newest = slotName(SaveGameSlot::getPrefix(SaveGameSlot::Autosave), 0,
+                                            SaveGameSlot::getCount(SaveGameSlot::Autosave));
+        const std::string previous = slotName(SaveGameSlot::getPrefix(SaveGameSlot::Autosave), 1,
+                                              SaveGameSlot::getCount(SaveGameSlot::Autosave));
+        if (slot == previous && slotFolder.exists() && !directory.getSubDirectory(newest).exists()) {
+            // An autosave stopped after the newest save moved down and before the new one
+            // arrived: both move back.
+            if (slotFolder.rename(newest)) {
+                clean = folder.rename(slot) && clean;
+            } else {
+                clean = false;
+            }
+        } else if (!slotFolder.exists()) {
+            clean = folder.rename(slot) && clean;
+        } else {
+            clean = folder.remove() && clean;
+        }
+    }
+    const qvutil::FilePath lastScratch = directory.getFile(kLastScratchName);
+    if (lastScratch.exists()) {
+        clean = lastScratch.remove() && clean;
+    }
+    return clean;
+}
+
+void SaveGameGroup::createSlots()
+{
+    m_slots.clear();
+    for (int kind = 0; kind < SaveGameSlot::KindCount; ++kind) {
+        for (int index = 0; index < SaveGameSlot::getCount(kind); ++index) {
+            SaveGameSlot slot;
+            slot.kind = kind;
+            slot.index = index;
+            const qvutil::Directory folder = m_directory.getSubDirectory(slot.getName());
+            if (folder.exists() && game::SaveGame::isSaveGameFolder(folder)) {
+                slot.game = game::SaveGame::create(folder);
+                m_slots.push_back(std::move(slot));
+            }
+        }
+    }
+}
+
+void SaveGameGroup::loadSlotHeaders()
+{
+    for (SaveGameSlot& slot : m_slots) {
+        if (slot.game && slot.game->getMapUuid().empty()) {
+            slot.game->readHeader();
+        }
+    }
+}
+
+void SaveGameGroup::updateLast()
+{
+    const SaveGameSlot* newest = nullptr;
+    for (const SaveGameSlot& slot : m_slots) {
+        if (!newest || slot.game->getTime() > newest->game->getTime()) {
+            newest = &slot;
+        }
+    }
+    if (newest) {
+        writeLast(m_directory, newest->getName());
+    }
+}
+
+bool SaveGameGroup::remove(const std::shared_ptr<game::SaveGame>& save)
+{
+    for (auto it = m_slots.begin(); it != m_slots.end(); ++it) {
+        if (it->game != save) {
+            continue;
+        }
+        if (!save->remove()) {
+            return false;
+        }
+        VarnholtSaveGameSpaceWatcher::getInstance()->wake();
+        m_slots.erase(it);
+        updateLast();
+        return true;
+    }
+    return false;
+}
+
+std::string SaveGameGroup::readLast(const qvutil::Directory& directory)
+{
+    const qvutil::FilePath file = directory.getFile(LastFileName);
+    if (!file.exists() || file.getSize() > kLastFileLimit) {
+        return std::string();
+    }
+    qvutil::InputStreamHandle in = file.openInputStream();
+    qvutil::DataBuffer buffer = in.readAll();
+    std::string text;
+    if (buffer.data && buffer.size > 0) {
+        text.assign(reinterpret_cast<const char*>(buffer.data), static_cast<std::size_t>(buffer.size));
+    }
+    qvutil::freeBuffer(buffer);
+    return text;
+}
+
+std::string SaveGameGroup::readLastSlot(const qvutil::Directory& directory)
+{
+    std::string name = readLast(directory);
+    return SaveGameSlot::isSlotName(name) ? name : std::string();
+}
+
+bool SaveGameGroup::writeLast(const qvutil::Directory& directory, const std::string& name)
+{
+    if (name.empty() || readLast(directory) == name) {
+        return true;
+    }
+    const qvutil::FilePath scratch = directory.getFile(kLastScratchName);
+    {
+        qvutil::OutputStreamHandle out = scratch.openOutputStream();
+        if (!out.isOpen() || !out->write(name.data(), static_cast<int>(name.size()))) {
+            out.reset();
+            scratch.remove();
+            return false;
+        }
+        out->close();
+    }
+    if (scratch.getSize() != name.size() || !scratch.sync() ||
+        !scratch.replace(directory.getFile(LastFileName))) {
+        scratch.remove();
+        return false;
+    }
+    directory.sync();
+    return true;
+}
+
+std::string SaveGameGroup::readLastGroupId()
+{
+    std::string id = readLast(getSaveGamesFolder());
+    return game::SaveGame::isUuidV4(id) ? id : std::string();
+}
+
+bool rotateSlots(const qvutil::Directory& group, const std::vector<std::string>& names,
+                 const std::string& scratchName)
+{
+    if (names.empty()) {
+        return false;
+    }
+    // Each rename done so far, as (from, to), to be undone in reverse.
+    std::vector<std::pair<std::string, std::string>> done;
+    auto move = [&](const std::string& from, const std::string& to) {
+        qvutil::Directory folder = group.getSubDirectory(from);
+        if (!folder.rename(to)) {
+            return false;
+        }
+        done.emplace_back(from, to);
+        return true;
+    };
+
+    std::size_t taken = 0;
+    while (taken < names.size() && group.getSubDirectory(names[taken]).exists()) {
+        ++taken;
+    }
+    bool ok = true;
+    std::string aside;
+    std::size_t first = taken;
+    if (taken == names.size()) {
+        aside = names.back() + SaveGameGroup::AsideSuffix;
+        ok = move(names.back(), aside);
+        first = taken - 1;
+    }
+    for (std::size_t i = first; ok && i-- > 0;) {
+        ok = move(names[i], names[i + 1]);
+    }
+    ok = ok && move(scratchName, names.front());
+    if (!ok) {
+        for (auto it = done.rbegin(); it != done.rend(); ++it) {
+            group.getSubDirectory(it->second).rename(it->first);
+        }
+        return false;
+    }
+    group.sync();
+    if (!aside.empty()) {
+        // Left for the next open or save when it cannot go now: the slot it belonged to stands.
+        group.getSubDirectory(aside).remove();
+    }
+    return true;
+}
+
+} // namespace varnholt

@@ -1,0 +1,86 @@
+// One map's save group: the folder named by the map's UUID below the save-games folder, holding
+// the slot folders, the file "last" that names the slot saved last, and the scratch folder "tmp"
+// while a save is written. The save-games folder's own "last" names the group saved last.
+// Groups are plain values, built anew from the folders on every use.
+//
+// Folder names come only from checked text: a group id must be a version-4 UUID and a "last"
+// file must name one of the eight slots; anything else counts as missing. A save that was
+// interrupted while it rotated the slots leaves "<slot>.old" folders, which the next open or
+// save of the group puts back (when the slot is missing) or deletes.
+#pragma once
+
+#include "game/instance/SaveGameSlot.h"
+#include "platform/files/FilePath.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace game {
+class SaveGame;
+}
+
+namespace varnholt {
+
+class SaveGameGroup {
+public:
+    static constexpr const char* LastFileName = "last";
+    static constexpr const char* ScratchFolderName = "tmp";
+    // The suffix of a slot folder moved aside during a rotation.
+    static constexpr const char* AsideSuffix = ".old";
+
+    explicit SaveGameGroup(const qvutil::Directory& directory);
+
+    // Every sub-folder of the save-games folder named by a UUID that opens as a group, in
+    // folder order. Without repair nothing is written (the save-space worker lists this way).
+    static std::vector<std::shared_ptr<SaveGameGroup>> listAll(bool repair = true);
+    // The group of a map UUID; null for text that is no UUID or a folder that is no group.
+    static std::shared_ptr<SaveGameGroup> find(const std::string& id);
+    // Null when the folder has no "last" file or no complete slot. A "last" naming a missing,
+    // incomplete or unknown slot is rewritten to the newest complete slot (with repair).
+    static std::shared_ptr<SaveGameGroup> open(const qvutil::Directory& directory, bool repair = true);
+
+    // Puts back the slot folders an interrupted rotation moved aside, deletes the other aside
+    // folders, the scratch folder and a half-written "last" file. Errors are left for the next
+    // call; true when nothing is left over.
+    static bool recover(const qvutil::Directory& directory);
+
+    const qvutil::Directory& getDirectory() const { return m_directory; }
+    const std::shared_ptr<game::SaveGame>& getLastSave() const { return m_lastSave; }
+    const std::vector<SaveGameSlot>& getSlots() const { return m_slots; }
+
+    // Lists the slots whose folders hold complete saves (nothing is read).
+    void createSlots();
+    // Reads the header of every listed slot whose save has no "map.uuid" yet.
+    void loadSlotHeaders();
+    // Writes the name of the listed slot with the newest header time into "last".
+    void updateLast();
+    // Deletes the slot holding this save and updates "last"; false when it is not listed or
+    // cannot be deleted.
+    bool remove(const std::shared_ptr<game::SaveGame>& save);
+
+    // The whole "last" file, "" when there is none (or it is implausibly large).
+    static std::string readLast(const qvutil::Directory& directory);
+    // The slot named in the folder's "last", "" unless it names one of the eight slots.
+    static std::string readLastSlot(const qvutil::Directory& directory);
+    // Replaces the folder's "last" with the name through a temporary file, unless the name is
+    // empty or already stored. False when it could not be written (the old file then stands).
+    static bool writeLast(const qvutil::Directory& directory, const std::string& name);
+    // The group saved last, "" unless the save-games folder's "last" holds a UUID.
+    static std::string readLastGroupId();
+
+private:
+    qvutil::Directory m_directory;
+    std::shared_ptr<game::SaveGame> m_lastSave;
+    std::vector<SaveGameSlot> m_slots;
+};
+
+// Moves the new save from the group's scratch folder into the first of `names` (newest first),
+// shifting the existing slots of the list down by one: the chain of renames stops at the first
+// name whose folder is missing, and when every name is taken the last one is moved aside and
+// deleted once the new slot stands. Every rename is checked; on a failure the renames done so
+// far are undone in reverse and the result is false, with every slot as it was.
+bool rotateSlots(const qvutil::Directory& group, const std::vector<std::string>& names,
+                 const std::string& scratchName = SaveGameGroup::ScratchFolderName);
+
+} // namespace varnholt

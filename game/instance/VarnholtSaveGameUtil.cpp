@@ -1,0 +1,220 @@
+#include "game/instance/VarnholtSaveGameUtil.h"
+
+#include "game/instance/DataChunk.h"
+#include "game/instance/GameInstance.h"
+#include "game/instance/ProductServices.h"
+#include "game/instance/SaveGame.h"
+#include "game/instance/SaveGameGroup.h"
+#include "game/instance/SaveGameHost.h"
+#include "game/instance/VarnholtSaveGameSpaceWatcher.h"
+
+#include <exception>
+#include <utility>
+
+namespace varnholt {
+
+namespace {
+
+std::string readFileBytes(const qvutil::FilePath& path)
+{
+    qvutil::InputStreamHandle in = path.openInputStream();
+    if (!in.isOpen()) {
+        return std::string();
+    }
+    qvutil::DataBuffer buffer = in.readAll();
+    std::string bytes;
+    if (buffer.data && buffer.size > 0) {
+        bytes.assign(reinterpret_cast<const char*>(buffer.data), static_cast<std::size_t>(buffer.size));
+    }
+    qvutil::freeBuffer(buffer);
+    return bytes;
+}
+
+// The bytes of a chunk file holding the chunk.
+std::string fileImage(game::DataChunk& chunk)
+{
+    return std::string(game::DataChunk::Magic, sizeof(game::DataChunk::Magic)) + chunk.encode();
+}
+
+bool fileHolds(const qvutil::FilePath& path, game::DataChunk& chunk)
+{
+    return path.sync() && readFileBytes(path) == fileImage(chunk);
+}
+
+std::vector<std::string> slotNames(int kind)
+{
+    std::vector<std::string> names;
+    for (int index = 0; index < SaveGameSlot::getCount(kind); ++index) {
+        names.push_back(slotName(SaveGameSlot::getPrefix(kind), index, SaveGameSlot::getCount(kind)));
+    }
+    return names;
+}
+
+} // namespace
+
+VarnholtSaveGameUtil::VarnholtSaveGameUtil(SaveGameHost* host) : m_host(host) {}
+
+VarnholtSaveGameUtil::~VarnholtSaveGameUtil() = default;
+
+bool VarnholtSaveGameUtil::verifyWrittenSave(game::SaveGame& save)
+{
+    const auto header = game::SaveGame::createHeaderChunk(save.getName(), save.getTime(), save.getMapUuid(),
+                                                          save.getProperties());
+    if (!fileHolds(save.getSavePath(), *header)) {
+        return false;
+    }
+    if (!save.getMapChunk() || !fileHolds(save.getMapPath(), *save.getMapChunk())) {
+        return false;
+    }
+    if (!save.getDataChunk() || !fileHolds(save.getDataPath(), *save.getDataChunk())) {
+        return false;
+    }
+    const qvutil::FilePath thumbnail = save.getThumbnailPath();
+    if (thumbnail.exists() && !thumbnail.sync()) {
+        return false;
+    }
+    if (!save.getDirectory().sync()) {
+        return false;
+    }
+    auto reread = game::SaveGame::create(save.getDirectory());
+    return reread->readHeader() && reread->getTime() == save.getTime();
+}
+
+std::shared_ptr<game::SaveGame> VarnholtSaveGameUtil::saveToSlots(const std::vector<std::string>& names)
+{
+    game::GameInstance* game = m_host ? m_host->getSavedGame() : nullptr;
+    if (!game) {
+        return nullptr;
+    }
+    m_host->storeCameraState();
+    const std::string uuid = game->getMapUuid();
+    if (!game::SaveGame::isUuidV4(uuid) || names.empty()) {
+        return nullptr;
+    }
+    for (const std::string& name : names) {
+        if (!SaveGameSlot::isSlotName(name)) {
+            return nullptr;
+        }
+    }
+
+    const qvutil::Directory root = getSaveGamesFolder();
+    const qvutil::Directory group = root.getSubDirectory(uuid);
+    const qvutil::Directory scratch = group.getSubDirectory(SaveGameGroup::ScratchFolderName);
+    // Whatever an earlier save left behind must go before the slots can move.
+    if (!SaveGameGroup::recover(group)) {
+        return nullptr;
+    }
+
+    std::shared_ptr<game::SaveGame> save = m_host->createSaveGame(scratch);
+    if (!save) {
+        return nullptr;
+    }
+    save->save();
+    m_host->finishSave(*save);
+    if (!verifyWrittenSave(*save)) {
+        return nullptr;
+    }
+    if (!rotateSlots(group, names)) {
+        return nullptr;
+    }
+
+    // The new slot stands: from here on the save has succeeded. A "last" file that cannot be
+    // replaced keeps its old, still valid name.
+    SaveGameGroup::writeLast(root, uuid);
+    SaveGameGroup::writeLast(group, names.front());
+
+    auto written = game::SaveGame::create(group.getSubDirectory(names.front()));
+    written->readHeader();
+    savePlayerProfile();
+    m_host->dispatchGameSaved();
+    VarnholtSaveGameSpaceWatcher::getInstance()->wake();
+    return written;
+}
+
+SaveGameSlot VarnholtSaveGameUtil::autosave()
+{
+    SaveGameSlot slot;
+    slot.kind = SaveGameSlot::Autosave;
+    slot.index = 0;
+    slot.game = saveToSlots(slotNames(SaveGameSlot::Autosave));
+    return slot;
+}
+
+SaveGameSlot VarnholtSaveGameUtil::saveManual(int index)
+{
+    SaveGameSlot slot;
+    slot.kind = SaveGameSlot::Save;
+    slot.index = index;
+    const std::string name = slot.getName();
+    if (!name.empty()) {
+        slot.game = saveToSlots({name});
+    }
+    return slot;
+}
+
+void VarnholtSaveGameUtil::autosaveDeferred()
+{
+    VarnholtSaveGameUtil util = *this;
+    SaveJob job;
+    job.save = [util]() mutable { return util.autosave(); };
+    job.onFailure = [util]() mutable { util.showSaveFailedWarning(); };
+    postSaveJob(std::move(job));
+}
+
+void VarnholtSaveGameUtil::postSaveJob(SaveJob job)
+{
+    if (m_host) {
+        m_host->playSavingIndicator();
+    }
+    VarnholtSaveGameUtil util = *this;
+    postToMainThread([util, job = std::move(job)]() mutable { util.runSaveJob(job); });
+}
+
+void VarnholtSaveGameUtil::runSaveJob(const SaveJob& job)
+{
+    bool saved = false;
+    SaveGameSlot slot;
+    try {
+        if (job.save) {
+            slot = job.save();
+            saved = slot.game != nullptr;
+        }
+    } catch (const std::exception&) {
+        saved = false;
+    }
+    if (m_host) {
+        m_host->setSaveResult(saved ? 2 : 1);
+    }
+    if (saved) {
+        if (job.onSuccess) {
+            job.onSuccess(slot);
+        }
+    } else if (job.onFailure) {
+        job.onFailure();
+    }
+}
+
+void VarnholtSaveGameUtil::showSaveFailedWarning()
+{
+    if (m_host) {
+        m_host->showWarning(FailedWarning);
+    }
+}
+
+std::vector<std::shared_ptr<game::SaveGame>> VarnholtSaveGameUtil::getLastSaves()
+{
+    std::vector<std::shared_ptr<game::SaveGame>> saves;
+    for (const auto& group : SaveGameGroup::listAll()) {
+        if (group->getLastSave()) {
+            saves.push_back(group->getLastSave());
+        }
+    }
+    return saves;
+}
+
+bool VarnholtSaveGameUtil::hasSaves()
+{
+    return !getLastSaves().empty();
+}
+
+} // namespace varnholt

@@ -1,0 +1,29 @@
+// A test hook into the native file layer: every operation that changes the save folders asks the
+// installed hook first and fails, as a full or broken disk would, when the hook says so. The save
+// code's tests use it to fail the n-th operation of a save, or every operation after the n-th
+// (a crash). Without a hook nothing fails. Any thread may ask; installing is for tests only.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace qvplatform {
+
+enum class FileOperation {
+    OpenForWriting,
+    Write,
+    Close,
+    Sync,
+    Rename,
+    Delete,
+};
+
+// Returns true when the operation on the native path must fail.
+using FileFaultHook = std::function<bool(FileOperation operation, const std::string& path)>;
+
+// An empty function removes the hook.
+void setFileFaultHook(FileFaultHook hook);
+// False without a hook.
+bool fileOperationFails(FileOperation operation, const std::string& path);
+
+} // namespace qvplatform

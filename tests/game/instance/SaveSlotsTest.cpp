@@ -1,0 +1,453 @@
+#include "game/instance/DataChunk.h"
+#include "game/instance/GameExceptions.h"
+#include "game/instance/ProductServices.h"
+#include "game/instance/SaveGame.h"
+#include "game/instance/SaveGameGroup.h"
+#include "game/instance/SaveGameHost.h"
+#include "game/instance/VarnholtSaveGameUtil.h"
+#include "platform/files/FileFaults.h"
+#include "platform/files/FileRoots.h"
+
+#include "tests/support/TempSaveRoot.h"
+#include "tests/support/game/TestGame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using game::DataChunk;
+using game::SaveGame;
+using varnholt::SaveGameGroup;
+using varnholt::SaveGameSlot;
+using varnholt::VarnholtSaveGameUtil;
+
+const std::string kUuid = "0f8e2c1a-77b4-4c3d-9e21-5a6b7c8d9e0f";
+
+class UuidGame : public gametest::TestGameInstance {
+public:
+    void setUuid(const std::string& uuid) { m_mapUuid = uuid; }
+};
+
+std::string readAll(const qvutil::FilePath& path)
+{
+    qvutil::InputStreamHandle in = path.openInputStream();
+    qvutil::DataBuffer buffer = in.readAll();
+    std::string bytes(reinterpret_cast<const char*>(buffer.data), buffer.data ? buffer.size : 0);
+    qvutil::freeBuffer(buffer);
+    return bytes;
+}
+
+// Builds saves whose data chunk names a running number, so that every save's bytes differ.
+class TestHost : public varnholt::SaveGameHost {
+public:
+    TestHost() { game.setUuid(kUuid); }
+
+    game::GameInstance* getSavedGame() override { return &game; }
+    std::shared_ptr<SaveGame> createSaveGame(const qvutil::Directory& folder) override
+    {
+        ++built;
+        if (refuseBuild) {
+            return nullptr;
+        }
+        auto save = SaveGame::create(folder);
+        save->setName("town");
+        glimmerix::Properties properties;
+        properties.set<std::string>("map.uuid", game.getMapUuid());
+        save->setProperties(properties);
+        auto map = std::make_shared<DataChunk>(DataChunk::KindContainer, DataChunk::FlagCompressed, 1, 0);
+        map->addChild(std::make_shared<DataChunk>(DataChunk::KindData, 0, 2, 0));
+        save->setMapChunk(map);
+        auto data = std::make_shared<DataChunk>(DataChunk::KindData, 0, 100, 0);
+        data->writeString("save number " + std::to_string(built));
+        save->setDataChunk(data);
+        return save;
+    }
+    void storeCameraState() override { log.push_back("camera"); }
+    void finishSave(SaveGame&) override { log.push_back("finish"); }
+    void playSavingIndicator() override { log.push_back("indicator"); }
+    void setSaveResult(int value) override { result = value; }
+    void showWarning(const std::string& textId) override { log.push_back("warning " + textId); }
+    void dispatchGameSaved() override { log.push_back("saved event"); }
+
+    UuidGame game;
+    int built = 0;
+    bool refuseBuild = false;
+    int result = 0;
+    std::vector<std::string> log;
+};
+
+class SaveSlotsTest : public ::testing::Test {
+protected:
+    SaveSlotsTest() { qvutil::setLocationRoot(qvutil::SaveData, saveRoot.path()); }
+    ~SaveSlotsTest() override { qvplatform::setFileFaultHook({}); }
+
+    qvutil::Directory root() const { return varnholt::getSaveGamesFolder(); }
+    qvutil::Directory group() const { return root().getSubDirectory(kUuid); }
+    std::string dataOf(const std::string& slot) const
+    {
+        const qvutil::FilePath path = group().getSubDirectory(slot).getFile("data");
+        return path.exists() ? readAll(path) : std::string();
+    }
+    // The folders of the group, sorted.
+    std::vector<std::string> folders() const
+    {
+        std::vector<std::string> names;
+        for (const auto& folder : group().listDirectories()) {
+            names.push_back(folder.getName());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // Writes a complete slot by hand with the header time given.
+    void writeSlot(const std::string& slot, std::int64_t time)
+    {
+        const qvutil::Directory folder = group().getSubDirectory(slot);
+        SaveGame::createHeaderChunk("town", time, kUuid, {})->writeFile(folder.getFile("save"));
+        DataChunk(DataChunk::KindData, 0, 1, 0).writeFile(folder.getFile("map"));
+        DataChunk data(DataChunk::KindData, 0, 100, 0);
+        data.writeString(slot);
+        data.writeFile(folder.getFile("data"));
+    }
+
+    vhtest::TempSaveRoot saveRoot;
+    TestHost host;
+    VarnholtSaveGameUtil util{&host};
+};
+
+TEST(SlotNameTest, PadsTheIndexToTheKindsCount)
+{
+    struct Case {
+        const char* prefix;
+        int index;
+        int count;
+        const char* name;
+    } cases[] = {
+        {"save", 5, 100, "save005"},  {"save", 5, 4, "save05"},         {"save", 12, 4, "save12"},
+        {"save", 42, 100, "save042"}, {"autosave", 0, 2, "autosave00"}, {"save", 100, 100, "save100"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(varnholt::slotName(c.prefix, c.index, c.count), c.name);
+    }
+    EXPECT_EQ(SaveGameSlot::getAllNames(),
+              (std::vector<std::string>{"autosave00", "autosave01", "quicksave00", "quicksave01", "save00",
+                                        "save01", "save02", "save03"}));
+    EXPECT_FALSE(SaveGameSlot::isSlotName("../save00"));
+    EXPECT_FALSE(SaveGameSlot::isSlotName("save04"));
+}
+
+TEST_F(SaveSlotsTest, AutosavesKeepTheNewestTwo)
+{
+    ASSERT_TRUE(util.autosave().game);
+    const std::string first = dataOf("autosave00");
+    ASSERT_TRUE(util.autosave().game);
+    const std::string second = dataOf("autosave00");
+    const SaveGameSlot third = util.autosave();
+    ASSERT_TRUE(third.game);
+    EXPECT_EQ(third.kind, SaveGameSlot::Autosave);
+    EXPECT_EQ(third.game->getDirectory().getName(), "autosave00");
+    EXPECT_EQ(dataOf("autosave01"), second);
+    EXPECT_NE(dataOf("autosave00"), second);
+    EXPECT_NE(dataOf("autosave00"), first);
+    EXPECT_EQ(folders(), (std::vector<std::string>{"autosave00", "autosave01"}));
+    EXPECT_EQ(SaveGameGroup::readLast(root()), kUuid);
+    EXPECT_EQ(SaveGameGroup::readLast(group()), "autosave00");
+    EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "saved event"), 3);
+}
+
+TEST_F(SaveSlotsTest, AutosaveWithoutTheNewestSlotLeavesThePreviousAlone)
+{
+    writeSlot("autosave01", 100);
+    const std::string kept = dataOf("autosave01");
+    ASSERT_TRUE(util.autosave().game);
+    EXPECT_EQ(dataOf("autosave01"), kept);
+    EXPECT_EQ(folders(), (std::vector<std::string>{"autosave00", "autosave01"}));
+}
+
+TEST_F(SaveSlotsTest, ManualSaveReplacesOnlyItsSlot)
+{
+    writeSlot("save01", 100);
+    writeSlot("save02", 100);
+    const std::string other = dataOf("save01");
+    const SaveGameSlot slot = util.saveManual(2);
+    ASSERT_TRUE(slot.game);
+    EXPECT_EQ(slot.kind, SaveGameSlot::Save);
+    EXPECT_EQ(slot.index, 2);
+    EXPECT_EQ(dataOf("save01"), other);
+    EXPECT_NE(dataOf("save02").find("save number"), std::string::npos);
+    EXPECT_EQ(folders(), (std::vector<std::string>{"save01", "save02"}));
+    EXPECT_EQ(SaveGameGroup::readLast(group()), "save02");
+    EXPECT_FALSE(util.saveManual(4).game);
+}
+
+TEST_F(SaveSlotsTest, NothingIsSavedWithoutAMapUuidOrKnownNames)
+{
+    EXPECT_FALSE(util.saveToSlots({"../escape"}));
+    EXPECT_FALSE(util.saveToSlots({}));
+    host.game.setUuid("../../outside");
+    EXPECT_FALSE(util.autosave().game);
+    host.game.setUuid("");
+    EXPECT_FALSE(util.autosave().game);
+    EXPECT_FALSE(root().exists() && !root().listDirectories().empty());
+}
+
+TEST_F(SaveSlotsTest, GroupsRepairTheirLastFile)
+{
+    writeSlot("autosave00", 100);
+    writeSlot("save03", 300);
+    writeSlot("save01", 300);
+    ASSERT_TRUE(SaveGameGroup::writeLast(group(), "autosave01"));
+
+    // "last" names a missing slot: the newest remaining one (the first of equal times) wins.
+    auto opened = SaveGameGroup::find(kUuid);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->getLastSave()->getDirectory().getName(), "save01");
+    EXPECT_EQ(SaveGameGroup::readLast(group()), "save01");
+
+    // Text that is no slot name counts as missing.
+    ASSERT_TRUE(SaveGameGroup::writeLast(group(), "../save01"));
+    ASSERT_TRUE(SaveGameGroup::find(kUuid));
+    EXPECT_EQ(SaveGameGroup::readLast(group()), "save01");
+
+    // Deleting the last slot moves "last" to the newest one left.
+    auto full = std::make_shared<SaveGameGroup>(group());
+    full->createSlots();
+    full->loadSlotHeaders();
+    ASSERT_EQ(full->getSlots().size(), 3u);
+    ASSERT_TRUE(full->remove(full->getSlots()[1].game));
+    EXPECT_EQ(SaveGameGroup::readLast(group()), "save03");
+    EXPECT_FALSE(full->remove(SaveGame::create(group().getSubDirectory("save02"))));
+
+    // A group without complete slots does not open and is listed nowhere.
+    ASSERT_TRUE(full->remove(full->getSlots()[0].game));
+    ASSERT_TRUE(full->remove(full->getSlots()[0].game));
+    EXPECT_FALSE(SaveGameGroup::find(kUuid));
+    EXPECT_FALSE(util.hasSaves());
+    EXPECT_FALSE(SaveGameGroup::find("not-a-uuid"));
+}
+
+TEST_F(SaveSlotsTest, QuicksavesAreListedAndIncompleteSlotsAreNot)
+{
+    writeSlot("quicksave01", 50);
+    writeSlot("save00", 40);
+    group().getSubDirectory("save00").getFile("map").remove();
+    ASSERT_TRUE(SaveGameGroup::writeLast(group(), "quicksave01"));
+    SaveGameGroup listed(group());
+    listed.createSlots();
+    ASSERT_EQ(listed.getSlots().size(), 1u);
+    EXPECT_EQ(listed.getSlots()[0].kind, SaveGameSlot::Quicksave);
+    EXPECT_EQ(listed.getSlots()[0].index, 1);
+    EXPECT_EQ(util.getLastSaves().size(), 1u);
+}
+
+TEST_F(SaveSlotsTest, AsideFoldersAreRestoredOrDeleted)
+{
+    writeSlot("autosave00", 100);
+    writeSlot("save01", 100);
+    writeSlot("save01.old", 90);
+    writeSlot("autosave01.old", 80);
+    writeSlot("tmp", 70);
+    ASSERT_TRUE(SaveGameGroup::writeLast(group(), "autosave00"));
+    ASSERT_TRUE(SaveGameGroup::find(kUuid));
+    EXPECT_EQ(folders(), (std::vector<std::string>{"autosave00", "autosave01", "save01"}));
+    EXPECT_EQ(dataOf("autosave01").find("autosave01.old") != std::string::npos, true);
+}
+
+TEST_F(SaveSlotsTest, AnInterruptedAutosaveRotationMovesBack)
+{
+    // The crash came after autosave00 moved down and before the new save arrived.
+    writeSlot("autosave01", 200);
+    writeSlot("autosave01.old", 100);
+    ASSERT_TRUE(SaveGameGroup::writeLast(group(), "autosave00"));
+    auto opened = SaveGameGroup::find(kUuid);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(folders(), (std::vector<std::string>{"autosave00", "autosave01"}));
+    EXPECT_NE(dataOf("autosave00").find("autosave01"), std::string::npos);
+    EXPECT_NE(dataOf("autosave01").find("autosave01.old"), std::string::npos);
+    EXPECT_EQ(opened->getLastSave()->getDirectory().getName(), "autosave00");
+}
+
+TEST_F(SaveSlotsTest, TheJobReportsEachOutcome)
+{
+    int successes = 0;
+    int failures = 0;
+    varnholt::SaveJob job;
+    job.onSuccess = [&](const SaveGameSlot&) { ++successes; };
+    job.onFailure = [&] { ++failures; };
+
+    job.save = [] { return SaveGameSlot{}; };
+    util.runSaveJob(job);
+    EXPECT_EQ(host.result, 1);
+    job.save = []() -> SaveGameSlot { throw game::FailedToWriteFileException(qvutil::FilePath("x", 1)); };
+    util.runSaveJob(job);
+    EXPECT_EQ(host.result, 1);
+    job.save = [this] { return util.autosave(); };
+    util.runSaveJob(job);
+    EXPECT_EQ(host.result, 2);
+    EXPECT_EQ(successes, 1);
+    EXPECT_EQ(failures, 2);
+
+    // The deferred autosave starts the indicator now and saves on the main thread; a failure
+    // shows the warning.
+    host.refuseBuild = true;
+    host.log.clear();
+    util.autosaveDeferred();
+    EXPECT_EQ(host.log, std::vector<std::string>{"indicator"});
+    EXPECT_EQ(varnholt::runPendingMainThreadCalls(), 1u);
+    EXPECT_EQ(host.result, 1);
+    EXPECT_EQ(host.log.back(), std::string("warning ") + VarnholtSaveGameUtil::FailedWarning);
+}
+
+TEST_F(SaveSlotsTest, AWriteErrorKeepsThePreviousSaveAndTheNextSaveCleansUp)
+{
+    ASSERT_TRUE(util.autosave().game);
+    const std::string previous = dataOf("autosave00");
+    qvplatform::setFileFaultHook([](qvplatform::FileOperation operation, const std::string& path) {
+        return operation == qvplatform::FileOperation::Write && path.find("/tmp/data") != std::string::npos;
+    });
+    EXPECT_THROW(util.autosave(), game::FailedToWriteFileException);
+    qvplatform::setFileFaultHook({});
+    EXPECT_EQ(dataOf("autosave00"), previous);
+    EXPECT_TRUE(group().getSubDirectory("tmp").exists());
+    ASSERT_TRUE(util.autosave().game);
+    EXPECT_EQ(dataOf("autosave01"), previous);
+    EXPECT_EQ(folders(), (std::vector<std::string>{"autosave00", "autosave01"}));
+}
+
+// What the group holds: each slot's data bytes, and both "last" files.
+struct Snapshot {
+    std::map<std::string, std::string> slots;
+    std::string rootLast;
+    std::string groupLast;
+
+    bool operator==(const Snapshot& other) const
+    {
+        return slots == other.slots && rootLast == other.rootLast && groupLast == other.groupLast;
+    }
+};
+
+class SaveFaultTest : public SaveSlotsTest, public ::testing::WithParamInterface<bool> {
+protected:
+    Snapshot snapshot() const
+    {
+        Snapshot shot;
+        for (const std::string& name : SaveGameSlot::getAllNames()) {
+            if (SaveGame::isSaveGameFolder(group().getSubDirectory(name))) {
+                shot.slots[name] = dataOf(name);
+            }
+        }
+        shot.rootLast = SaveGameGroup::readLast(root());
+        shot.groupLast = SaveGameGroup::readLast(group());
+        return shot;
+    }
+
+    // The newest save opens and loads, and the group holds nothing but slots and "last".
+    void expectSound() const
+    {
+        auto opened = SaveGameGroup::find(kUuid);
+        ASSERT_TRUE(opened);
+        ASSERT_TRUE(opened->getLastSave());
+        EXPECT_TRUE(opened->getLastSave()->readHeader());
+        EXPECT_TRUE(opened->getLastSave()->loadData());
+        for (const std::string& name : folders()) {
+            EXPECT_TRUE(SaveGameSlot::isSlotName(name)) << name;
+        }
+        EXPECT_FALSE(group().getFile("last.tmp").exists());
+    }
+
+    // Runs the save with the n-th file operation failing (or, for a crash, every operation after
+    // the n-th), for n = 1, 2, ... until a run no longer reaches the n-th operation.
+    void runAllFaults(const std::vector<std::string>& names)
+    {
+        const bool crash = GetParam();
+        for (int n = 1; n < 500; ++n) {
+            const Snapshot before = snapshot();
+            const std::string newestBefore = before.slots.at(before.groupLast);
+            int count = 0;
+            qvplatform::setFileFaultHook([&count, n, crash](qvplatform::FileOperation, const std::string&) {
+                ++count;
+                return crash ? count > n : count == n;
+            });
+            varnholt::SaveJob job;
+            job.save = [&] {
+                SaveGameSlot slot;
+                slot.game = util.saveToSlots(names);
+                return slot;
+            };
+            host.result = 0;
+            util.runSaveJob(job);
+            qvplatform::setFileFaultHook({});
+            const bool reached = count >= n;
+            const bool saved = host.result == 2;
+            const std::string written = "save number " + std::to_string(host.built);
+
+            if (!crash && !saved) {
+                // A refused save changes nothing a player can see.
+                EXPECT_EQ(snapshot(), before) << "operation " << n;
+            }
+            expectSound();
+            const Snapshot after = snapshot();
+            // The newest save survives unless the new one took its slot whole.
+            bool newestKept = false;
+            bool newStands = after.slots.count(names.front()) &&
+                             after.slots.at(names.front()).find(written) != std::string::npos;
+            for (const auto& entry : after.slots) {
+                newestKept = newestKept || entry.second == newestBefore;
+            }
+            EXPECT_TRUE(newestKept || newStands) << "operation " << n;
+            // Every other previous save survives too, except the one the rotation pushes out.
+            for (const auto& entry : before.slots) {
+                const bool pushedOut = newStands && entry.first == names.back();
+                bool kept = false;
+                for (const auto& now : after.slots) {
+                    kept = kept || now.second == entry.second;
+                }
+                EXPECT_TRUE(kept || pushedOut) << entry.first << " lost at operation " << n;
+            }
+            if (saved && !crash) {
+                EXPECT_TRUE(newStands) << "operation " << n;
+            }
+
+            // The next save succeeds and leaves no stray folder.
+            ASSERT_TRUE(util.saveToSlots(names)) << "operation " << n;
+            expectSound();
+            if (!reached) {
+                // Writing, flushing, rotating and the two "last" files: a few dozen operations.
+                EXPECT_GT(n, 20);
+                return;
+            }
+        }
+        FAIL() << "the save never ran to its end";
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(util.autosave().game);
+        ASSERT_TRUE(util.autosave().game);
+        ASSERT_TRUE(util.saveManual(1).game);
+    }
+};
+
+TEST_P(SaveFaultTest, AutosaveNeverLosesASave)
+{
+    runAllFaults({"autosave00", "autosave01"});
+}
+
+TEST_P(SaveFaultTest, ManualSaveNeverLosesASave)
+{
+    runAllFaults({"save01"});
+}
+
+INSTANTIATE_TEST_SUITE_P(FailOrCrash, SaveFaultTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Crash" : "FailingOperation";
+                         });
+
+} // namespace

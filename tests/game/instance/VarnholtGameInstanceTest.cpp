@@ -1,0 +1,374 @@
+#include "game/instance/VarnholtGameInstance.h"
+
+#include "content/townsfolk/BasicTownieController.h"
+#include "content/townsfolk/FireAction.h"
+#include "content/townsfolk/TownEvents.h"
+#include "framework/core/Properties.h"
+#include "game/eco/Economy.h"
+#include "game/eco/GlobalStock.h"
+#include "game/eco/Resource.h"
+#include "game/eco/Satisfaction.h"
+#include "game/instance/DataChunk.h"
+#include "game/instance/ProductServices.h"
+#include "game/instance/ProfileProperties.h"
+#include "game/instance/TavernNoJuiceTicket.h"
+#include "game/instance/Theme.h"
+#include "game/instance/TownLevel.h"
+#include "game/world/Building.h"
+#include "game/world/BuildingClass.h"
+#include "game/world/TileMap.h"
+#include "game/world/Unit.h"
+#include "game/world/UnitHomelessTicket.h"
+#include "platform/files/FileRoots.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using varnholt::VarnholtGameInstance;
+
+struct Townie : game::map::Unit {
+    int getUpdateCategory() override { return MapObject::NoUpdate; }
+    game::drawables::IDrawable* createDrawable() override { return nullptr; }
+    void onGameStarted() override {}
+    void onGameResumed() override {}
+    game::DataChunk* save(game::map::TileMapSerializingContext&) override { return nullptr; }
+    bool load(game::DataChunk&, game::map::TileMapDeSerializingContext&) override { return false; }
+};
+
+// The product's game over a grass map, whose units are all inhabitants; the ones in `homeless`
+// have no home.
+class ProductGame : public VarnholtGameInstance {
+public:
+    explicit ProductGame(int size = 16)
+    {
+        qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);
+        createSubsystems();
+        auto owned = std::make_unique<game::map::TileMap>(size, size, getMutex());
+        owned->resetGroundArea(size, size);
+        setMap(std::move(owned));
+    }
+    ~ProductGame() override { destroySubsystems(); }
+
+    Townie* addTownie()
+    {
+        auto* townie = new Townie();
+        getMap()->addObject(townie);
+        return townie;
+    }
+
+    bool hasTicket(const std::shared_ptr<game::TicketInfo>& ticket) const
+    {
+        return getTicketCenter()->hasTicket(nullptr, ticket);
+    }
+    int countTickets(const std::string& key) const
+    {
+        int count = 0;
+        for (const auto& entry : getTicketCenter()->getEntries()) {
+            count += entry.ticket->getKey() == key ? 1 : 0;
+        }
+        return count;
+    }
+
+    std::set<const game::map::Unit*> homeless;
+    std::map<game::map::Unit*, varnholt::BasicTownieController> controllers;
+
+protected:
+    varnholt::BasicTownieController* getTownieController(game::map::Unit* unit) const override
+    {
+        auto found = controllers.find(unit);
+        return found == controllers.end() ? nullptr
+                                          : const_cast<varnholt::BasicTownieController*>(&found->second);
+    }
+    bool isInhabitant(const game::map::Unit*) const override { return true; }
+    bool hasHome(const game::map::Unit* unit) const override { return homeless.count(unit) == 0; }
+};
+
+float satisfaction(game::GameInstance& game, const std::string& name)
+{
+    return game.getEconomy()->getSatisfaction(name)->getValue();
+}
+
+TEST(VarnholtGameInstance, SetupGameWiresTheEconomyAndTheEvents)
+{
+    ProductGame game;
+    game::eco::Economy& economy = *game.getEconomy();
+    EXPECT_FLOAT_EQ(economy.getTaxRate(), 0.5f);
+    EXPECT_FLOAT_EQ(satisfaction(game, "food"), 1.0f);
+    EXPECT_FLOAT_EQ(satisfaction(game, "water"), 1.0f);
+    EXPECT_FLOAT_EQ(satisfaction(game, "decay"), 1.0f);
+    for (const char* name :
+         {"market", "entertainment", "religion", "cloths", "jewelry", "tavern", "juice", "brew"}) {
+        EXPECT_FLOAT_EQ(satisfaction(game, name), 0.0f) << name;
+    }
+    EXPECT_EQ(economy.getSatisfaction("deco")->getSamples().size(), 1u);
+    EXPECT_NE(economy.getSatisfaction("tavern_complete"), nullptr);
+
+    const auto stocks = game.getGlobalStock()->getStocks();
+    EXPECT_EQ(stocks.size(), 32u);
+    ASSERT_NE(game.getTheme(), nullptr);
+    EXPECT_EQ(game.getTheme()->id, "summer");
+    EXPECT_EQ(game.getTextFormatter().format("{control_type}"), "mouse");
+
+    const auto& events = game.getGameEvents();
+    ASSERT_EQ(events.size(), 5u);
+    auto* fire = dynamic_cast<varnholt::FireGameEvent*>(events[0]);
+    ASSERT_NE(fire, nullptr);
+    EXPECT_FLOAT_EQ(fire->fireTimer, 1800.0f);
+    EXPECT_FLOAT_EQ(fire->decayCheckTimer, 30.0f);
+    EXPECT_NE(dynamic_cast<varnholt::PlagueGameEvent*>(events[1]), nullptr);
+    EXPECT_NE(dynamic_cast<varnholt::RespawnEvent*>(events[2]), nullptr);
+    auto* bandits = dynamic_cast<varnholt::BanditEvent*>(events[3]);
+    ASSERT_NE(bandits, nullptr);
+    EXPECT_EQ(bandits->raidKinds, 3u);
+    EXPECT_NE(dynamic_cast<varnholt::FairgroundEvent*>(events[4]), nullptr);
+}
+
+TEST(VarnholtGameInstance, StartTreatsNewAndOldSavesApart)
+{
+    game::map::BuildingClass mill("mill", 1, 1, 0);
+    mill.setDecayRate(0.01f);
+    game::map::BuildingClass well("well", 1, 1, 0);
+
+    struct Case {
+        bool newGame;
+        const char* version;
+        bool repaired;
+    } cases[] = {{true, nullptr, false}, {false, nullptr, true}, {false, "1", true}, {false, "5", false}};
+    for (const Case& c : cases) {
+        ProductGame game;
+        auto* decaying = new game::map::Building(&game, "mill", &mill);
+        auto* lasting = new game::map::Building(&game, "well", &well);
+        game.getMap()->addObject(decaying);
+        game.getMap()->addObject(lasting);
+        decaying->setDurability(0.25f);
+        lasting->setDurability(0.25f);
+        game.getProperties().set("fastforward", "2");
+        if (c.version) {
+            game.getProperties().set("vh.version", c.version);
+        }
+        game.start(c.newGame);
+        EXPECT_FLOAT_EQ(decaying->getDurability(), c.repaired ? 1.0f : 0.25f) << c.version;
+        EXPECT_FLOAT_EQ(lasting->getDurability(), 0.25f);
+        EXPECT_EQ(game.getProperties().getString("fastforward"), c.newGame ? "60" : "2");
+        game.prepareSave();
+        EXPECT_EQ(game.getProperties().get<int>("vh.version", 0), 5);
+    }
+}
+
+TEST(VarnholtGameInstance, DecorationDesireFollowsTheMapOncePerFrame)
+{
+    ProductGame game;
+    game.start(true);
+    // Without inhabitants the desire is full.
+    EXPECT_FLOAT_EQ(satisfaction(game, "deco"), 1.0f);
+
+    game::map::BuildingClass garden("garden", 1, 1, 0);
+    garden.setDecoration(150);
+    for (int i = 0; i < 30; ++i) {
+        game.addTownie();
+    }
+    game.getMap()->addObject(new game::map::Building(&game, "garden", &garden));
+    EXPECT_TRUE(game.isMapDirty());
+    EXPECT_FLOAT_EQ(satisfaction(game, "deco"), 1.0f);
+    game.update(0.0f, 0.0f);
+    EXPECT_FALSE(game.isMapDirty());
+    EXPECT_EQ(game.getInhabitantCount(), 30);
+    // 150 / (30 / 15) / 100.
+    EXPECT_FLOAT_EQ(satisfaction(game, "deco"), 0.75f);
+}
+
+TEST(VarnholtGameInstance, OneHomelessTicketWhileAnyoneIsHomeless)
+{
+    ProductGame game;
+    Townie* first = game.addTownie();
+    Townie* second = game.addTownie();
+    game.homeless = {first, second};
+    game.start(true);
+    EXPECT_EQ(game.countTickets("unit_no_home"), 1);
+    game.homeless.erase(first);
+    game.notifyHomeChanged(first, nullptr);
+    EXPECT_TRUE(game.hasTicket(game::map::UnitHomelessTicket::getShared()));
+    game.homeless.clear();
+    game.notifyHomeChanged(second, nullptr);
+    EXPECT_EQ(game.countTickets("unit_no_home"), 0);
+}
+
+TEST(VarnholtGameInstance, CapacityAndTavernHints)
+{
+    ProductGame game;
+    Townie* townie = nullptr;
+    for (int i = 0; i < 40; ++i) {
+        townie = game.addTownie();
+    }
+    game.start(true);
+    ASSERT_EQ(game.getInhabitantCount(), 40);
+    game::eco::Economy& economy = *game.getEconomy();
+
+    // A town that never had a market never shows the hint.
+    economy.satisfyNeed(townie, "market", 0.2f);
+    EXPECT_EQ(game.countTickets("market_capacity_full"), 0);
+    game.marketCapacity = 30;
+    economy.satisfyNeed(townie, "market", 0.3f);
+    EXPECT_EQ(game.countTickets("market_capacity_full"), 1);
+    game.marketCapacity = 40;
+    economy.satisfyNeed(townie, "market", 0.4f);
+    EXPECT_EQ(game.countTickets("market_capacity_full"), 0);
+
+    const auto juice = varnholt::TavernNoJuiceTicket::get(&game::eco::Resources::juice);
+    EXPECT_EQ(juice, varnholt::TavernNoJuiceTicket::get(&game::eco::Resources::juice));
+    economy.satisfyNeed(townie, "juice", 0.1f);
+    EXPECT_FALSE(game.hasTicket(juice));
+    game.usableTaverns = 1;
+    economy.satisfyNeed(townie, "juice", 0.2f);
+    EXPECT_TRUE(game.hasTicket(juice));
+    economy.satisfyNeed(townie, "juice", 0.5f);
+    EXPECT_FALSE(game.hasTicket(juice));
+}
+
+class FireLog : public varnholt::VarnholtGameEventListener {
+public:
+    void onBuildingOnFire(game::map::Building* building) override { fires.push_back(building); }
+    void onTownieInfected(game::map::Unit* unit) override { infected.push_back(unit); }
+    std::vector<game::map::Building*> fires;
+    std::vector<game::map::Unit*> infected;
+};
+
+TEST(VarnholtGameInstance, FiresAndPlagueChooseOnlyEventCapableBuildings)
+{
+    ProductGame game;
+    game::map::BuildingClass mill("mill", 1, 1, 0);
+    mill.setDecayRate(0.01f);
+    game::map::BuildingClass well("well", 1, 1, 0);
+    std::vector<game::map::Building*> mills;
+    for (int i = 0; i < 3; ++i) {
+        mills.push_back(new game::map::Building(&game, "mill", &mill));
+        game.getMap()->addObject(mills.back());
+    }
+    game.getMap()->addObject(new game::map::Building(&game, "well", &well));
+    auto* busy = new varnholt::FireAction();
+    busy->state = varnholt::FireAction::Extinguished;
+    busy->setBuilding(mills[2]);
+    mills[2]->addAction(busy);
+    FireLog log;
+    game.addListener(static_cast<varnholt::VarnholtGameEventListener*>(&log));
+
+    // More fires than candidates: each candidate burns once; a building with an action never.
+    game.setBuildingsOnFire("mill", 5, true);
+    for (int i = 0; i < 2; ++i) {
+        varnholt::FireAction* fire = varnholt::FireAction::findActive(mills[i]);
+        ASSERT_NE(fire, nullptr);
+        EXPECT_EQ(fire->state, varnholt::FireAction::Outbreak);
+        EXPECT_FLOAT_EQ(fire->countdown, 5.0f);
+        EXPECT_EQ(fire->getAttachedMap(), game.getMap());
+    }
+    EXPECT_EQ(mills[2]->getActions().size(), 1u);
+    EXPECT_EQ(varnholt::FireAction::findActive(mills[2]), nullptr);
+    EXPECT_EQ(log.fires.size(), 2u);
+    game.setBuildingsOnFire("well", 1, false);
+    EXPECT_EQ(log.fires.size(), 2u);
+
+    // The plague picks among both workshops; the pet is no townsman and stays well.
+    ProductGame town;
+    auto* workshop = new game::map::Building(&town, "workshop", &mill);
+    auto* empty = new game::map::Building(&town, "workshop", &mill);
+    town.getMap()->addObject(workshop);
+    town.getMap()->addObject(empty);
+    Townie* worker = town.addTownie();
+    Townie* pet = town.addTownie();
+    workshop->addWorker(worker);
+    workshop->addWorker(pet);
+    town.controllers[worker];
+    FireLog sick;
+    town.addListener(static_cast<varnholt::VarnholtGameEventListener*>(&sick));
+    town.makeWorkersSick("", 5);
+    EXPECT_EQ(sick.infected, std::vector<game::map::Unit*>{worker});
+    EXPECT_EQ(town.controllers[worker].getPlagueState(), varnholt::BasicTownieController::Ill);
+    town.makeWorkersSick("nothing of that name", 5);
+    EXPECT_EQ(sick.infected.size(), 1u);
+    town.getMap()->clear();
+    game.getMap()->clear();
+}
+
+class FlagLog : public game::QuestFlagListener {
+public:
+    void onQuestFlagChanged(game::GameInstance*, const std::string& key, bool value) override
+    {
+        log.push_back(key + "=" + (value ? "1" : "0"));
+    }
+    std::vector<std::string> log;
+};
+
+TEST(VarnholtGameInstance, UnlocksChunkKeepsTheQuestFlags)
+{
+    ProductGame saved;
+    saved.unlockKey("bakery_constructed");
+    saved.setKeyAllowed("building_level_2_food", true);
+    saved.setKeyAllowed("merchant", false);
+    saved.getQuestFlags()["bridge_built"] = true;
+    saved.getQuestFlags()["met_the_mayor"] = false;
+    const auto chunk = saved.createUnlocksChunk();
+    EXPECT_EQ(chunk->getTag(), 11);
+    EXPECT_EQ(chunk->getVersion(), 2);
+
+    ProductGame loaded;
+    FlagLog flags;
+    loaded.addListener(static_cast<game::QuestFlagListener*>(&flags));
+    loaded.getQuestFlags()["met_the_mayor"] = false;
+    ASSERT_TRUE(loaded.loadUnlocks(*chunk));
+    EXPECT_TRUE(loaded.isKeyUnlocked("bakery_constructed"));
+    EXPECT_TRUE(loaded.isKeyAllowed("building_level_2_food"));
+    EXPECT_TRUE(loaded.isKeyDisallowed("merchant"));
+    EXPECT_EQ(loaded.getQuestFlags(), saved.getQuestFlags());
+    // Only the flag whose value changed is told.
+    EXPECT_EQ(flags.log, std::vector<std::string>{"bridge_built=1"});
+
+    // A version-0 chunk (keys only) leaves the flags alone; a cut chunk changes nothing.
+    const std::string bytes = chunk->getData();
+    game::DataChunk old(game::DataChunk::KindData, 0, 11, 0);
+    const std::string keysOnly = bytes.substr(0, bytes.size() - 2 - (2 + 12 + 1) - (2 + 13 + 1) - 2);
+    old.getPayload().write(keysOnly.data(), static_cast<std::streamsize>(keysOnly.size()));
+    ProductGame fromOld;
+    fromOld.getQuestFlags()["bridge_built"] = false;
+    ASSERT_TRUE(fromOld.loadUnlocks(old));
+    EXPECT_FALSE(fromOld.getQuestFlags().at("bridge_built"));
+    EXPECT_TRUE(fromOld.isKeyUnlocked("bakery_constructed"));
+    for (std::size_t cut = 0; cut + 1 < bytes.size(); cut += 3) {
+        game::DataChunk cutChunk(game::DataChunk::KindData, 0, 11, 2);
+        cutChunk.getPayload().write(bytes.data(), static_cast<std::streamsize>(cut));
+        ProductGame fresh;
+        EXPECT_FALSE(fresh.loadUnlocks(cutChunk)) << cut;
+        EXPECT_FALSE(fresh.isKeyUnlocked("bakery_constructed")) << cut;
+    }
+}
+
+TEST(VarnholtGameInstance, TownLevelBelongsToThePlayer)
+{
+    static glimmerix::Properties player;
+    game::setProfilePropertiesSource([]() -> glimmerix::Properties* { return &player; });
+    {
+        ProductGame game;
+        game.restorePlayerProgress();
+        EXPECT_EQ(game.getTownLevel(), 1);
+        EXPECT_EQ(game.getExperience(), 0u);
+        game.setTownLevel(3, 1234);
+        game.prepareSave();
+        EXPECT_EQ(player.getString("townlevel"), "3");
+        EXPECT_EQ(player.getString("townlevel.xp"), "1234");
+    }
+    auto restored = varnholt::createGameInstance(nullptr);
+    EXPECT_EQ(restored->getTownLevel(), 3);
+    EXPECT_EQ(restored->getExperience(), 1234u);
+    EXPECT_EQ(restored->getMaxTownLevel(), game::getTownLevelTable().back().level);
+    EXPECT_EQ(restored->getTownLevelInfo(restored->getMaxTownLevel() + 1), nullptr);
+    restored->destroySubsystems();
+    game::setProfilePropertiesSource(nullptr);
+}
+
+} // namespace
