@@ -1,0 +1,50 @@
+// The construction site's drawable: the progress bar above the site, turning from red over yellow
+// to green as the materials arrive. A site has no theme nodes (no snow).
+#pragma once
+
+#include "content/buildings/drawables/VarnholtBuildingDrawable.h"
+#include "engine/base/Types.h"
+#include "game/eco/ResourceList.h"
+
+#include <memory>
+
+namespace game::drawables {
+class SelectionShape;
+}
+
+namespace varnholt {
+
+class ConstructionSiteDrawable : public VarnholtBuildingDrawable {
+public:
+    static constexpr const char* ProgressIcon = "Construction";
+
+    explicit ConstructionSiteDrawable(game::map::Building* site);
+    ~ConstructionSiteDrawable() override;
+
+    cocos2d::Node* createNode() override;
+    void onNodeCreated(cocos2d::Node* created) override;
+    cocos2d::Vec2 getTopCenter() override;
+    void createThemeNodes(std::vector<std::pair<cocos2d::Node*, int>>& out, const game::Theme* theme) override
+    {
+    }
+    void onResourceSlotChanged(game::map::ResourceSlot* slot, float oldAmount, float newAmount) override;
+
+    // Shows the construction progress on the bar.
+    void updateProgress();
+
+    // (0.3 C + 0.7 O) / (0.3 Tc + 0.7 To) with coins weighing 0.1, other goods 1; 0 without costs.
+    static float getProgressValue(const game::eco::ResourceList& amounts,
+                                  const game::eco::ResourceList& costs);
+    // Red below 0.5, green above, yellow between.
+    static cocos2d::Color3B getBarColour(float progress);
+
+    cocos2d::Sprite* getBar() const { return m_bar; }
+    cocos2d::Sprite* getBackground() const { return m_background; }
+
+private:
+    std::unique_ptr<game::drawables::SelectionShape> m_shape;
+    cocos2d::Sprite* m_background = nullptr;
+    cocos2d::Sprite* m_bar = nullptr;
+};
+
+} // namespace varnholt
