@@ -142,6 +142,42 @@ void AbstractBuildingClass::handleDemolition(BuildingClass* buildingClass, Build
     }
 }
 
+void AbstractBuildingClass::makeCrowdSlots(int side, std::vector<game::map::VisitorSlotInfo*>& out,
+                                           const BuildingClass* buildingClass)
+{
+    const int w = buildingClass->getWidth();
+    const int h = buildingClass->getHeight();
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+    switch (side) {
+    case 0:
+        y1 = h - 1;
+        break;
+    case 1:
+        x1 = w - 1;
+        break;
+    case 2:
+        y0 = y1 = h - 1;
+        x1 = w - 1;
+        break;
+    case 3:
+        x0 = x1 = w - 1;
+        y1 = h - 1;
+        break;
+    default:
+        return;
+    }
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            auto* slot = new game::map::VisitorSlotInfo("CheeringCrowd");
+            slot->anchors.emplace_back(x, y);
+            out.push_back(slot);
+        }
+    }
+}
+
 void AbstractBuildingClass::onDestroyedByUser(Building* building, TileMap* map)
 {
     spillRubble(building, map);

@@ -7,6 +7,7 @@
 #include "content/buildings/TownMenuBuildingClass.h"
 
 #include <string>
+#include <vector>
 
 namespace varnholt {
 
@@ -40,6 +41,11 @@ public:
     // Half of the modified construction costs come back as ruin piles on the footprint the
     // building left.
     static void spillRubble(game::map::Building* building, game::map::TileMap* map);
+
+    // One new "CheeringCrowd" visitor slot per tile of a footprint edge (side 0 north-west, 1
+    // north-east, 2 south-west, 3 south-east), appended to out; the caller adds them to the class.
+    static void makeCrowdSlots(int side, std::vector<game::map::VisitorSlotInfo*>& out,
+                               const game::map::BuildingClass* buildingClass);
 
     // What onDemolished does for any building class: tells the construction listeners, spills
     // rubble for a plain user demolition, places the class's remains and posts the burnt-down

@@ -1,6 +1,7 @@
 #include "BuildingFixtures.h"
 
 #include "content/buildings/BuildingBurntDownTicket.h"
+#include "content/buildings/TavernNoJuiceTicket.h"
 #include "game/eco/PriceList.h"
 #include "game/world/VisitorSlot.h"
 
@@ -156,4 +157,38 @@ TEST_F(FrameworkTest, PilesThatNoTileAcceptsAreDroppedWithoutHanging)
     world.setTileGround(30, 30, game::map::GroundType::getBuiltIn('w'));
     building->demolish("user_destroyed");
     EXPECT_TRUE(buildingsOf(statics.ruin).empty());
+}
+
+TEST_F(FrameworkTest, CrowdSlotsLineOneEdgeOfTheFootprint)
+{
+    Workshop stage(1, 3, 2);
+    using Anchors = std::vector<std::pair<std::int32_t, std::int32_t>>;
+    const std::pair<int, Anchors> cases[] = {
+        {0, {{0, 0}, {0, 1}}},
+        {1, {{0, 0}, {1, 0}, {2, 0}}},
+        {2, {{0, 1}, {1, 1}, {2, 1}}},
+        {3, {{2, 0}, {2, 1}}},
+        {4, {}},
+    };
+    for (const auto& [side, expected] : cases) {
+        std::vector<game::map::VisitorSlotInfo*> slots;
+        AbstractBuildingClass::makeCrowdSlots(side, slots, &stage);
+        Anchors anchors;
+        for (game::map::VisitorSlotInfo* slot : slots) {
+            EXPECT_EQ(slot->name, "CheeringCrowd");
+            anchors.insert(anchors.end(), slot->anchors.begin(), slot->anchors.end());
+            delete slot;
+        }
+        EXPECT_EQ(anchors, expected) << "side " << side;
+    }
+}
+
+TEST(TavernNoJuiceTicket, OneSharedTicketPerResourceWithTheStatisticsButton)
+{
+    auto juice = varnholt::TavernNoJuiceTicket::getInstance(&Resources::juice);
+    EXPECT_EQ(juice, varnholt::TavernNoJuiceTicket::getInstance(&Resources::juice));
+    EXPECT_NE(juice, varnholt::TavernNoJuiceTicket::getInstance(&Resources::brew));
+    EXPECT_EQ(juice->getButtonIcon(), "but_statistics.png");
+    EXPECT_EQ(juice->getSubject(), &Resources::juice);
+    EXPECT_EQ(juice->getKey(), "missing_resource_juice");
 }

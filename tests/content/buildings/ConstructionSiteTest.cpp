@@ -1,5 +1,6 @@
 #include "BuildingFixtures.h"
 
+#include "SiteDataFuzz.h"
 #include "game/instance/DataChunk.h"
 #include "game/world/BuildingTickets.h"
 #include "game/world/VisitorSlot.h"
@@ -209,4 +210,27 @@ TEST_F(SiteTest, BadSaveDataFailsTheLoadCleanly)
     std::string badIndex = bytes;
     badIndex[bytes.size() - 5] = static_cast<char>(250);
     EXPECT_TRUE(read(badIndex, &error)) << "an unknown resource is skipped";
+}
+
+TEST(SiteDataFuzz, RandomAndMutatedInputsNeverCrash)
+{
+    std::uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 24;
+    };
+    const std::string valid = std::string("\x0d\x00", 2) + "building_fuzz" +
+                              std::string("\x02\x06\x00\x00\x80\x40", 6) +
+                              std::string("\x04\x00\x00\x20\x41", 5);
+    for (int round = 0; round < 2000; ++round) {
+        std::string input = valid;
+        const int edits = static_cast<int>(next() % 4);
+        for (int e = 0; e < edits; ++e) {
+            input[next() % input.size()] = static_cast<char>(next());
+        }
+        if (next() % 3 == 0) {
+            input.resize(next() % (input.size() + 1));
+        }
+        buildingtest::fuzzSiteData(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+    }
 }
