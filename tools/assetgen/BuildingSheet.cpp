@@ -1,7 +1,8 @@
 // Placeholder frames of the common building drawables on the sheet "images/buildings/buildings_01":
 // the construction site's progress display, builder and dust animations, the placement marker,
-// chimney smoke, the no-worker icon, burned ground and its sign, ruin piles, the dixi and the
-// decorative forests. Each frame is one flat colour so drawing tests can tell them apart.
+// chimney smoke, the no-worker icon, burned ground and its sign, ruin piles, the dixi, the
+// decorative forests and the ground tiles of a site's patch. Each frame is one flat colour so drawing tests
+// can tell them apart.
 #include "tools/assetgen/AssetGen.h"
 
 #include <algorithm>
@@ -53,6 +54,23 @@ std::vector<Frame> sheetFrames()
     for (int i = 0; i <= 2; ++i) {
         frames.push_back({"forest_2x2_" + std::to_string(i) + "2.0.png", 56, 60, rgba(20, 100 + i * 30, 50)});
     }
+    // Ground tiles of the construction site's patch: every mix of grass ('g') and bare ground
+    // ('c') corners, and the further variants of the bare tiles that carry builder animations.
+    for (int mask = 0; mask < 16; ++mask) {
+        std::string keys;
+        int bare = 0;
+        for (int corner = 0; corner < 4; ++corner) {
+            const bool isBare = (mask >> (3 - corner)) & 1;
+            keys += isBare ? 'c' : 'g';
+            bare += isBare ? 1 : 0;
+        }
+        frames.push_back({"tile_1x1_" + keys + "_1_0_00", 64, 32, rgba(90 + bare * 30, 140 - bare * 15, 60)});
+    }
+    for (int v = 1; v <= 5; ++v) {
+        frames.push_back({"tile_1x1_cccc_1_0_0" + std::to_string(v), 64, 32, rgba(210, 80, 60 + v * 20)});
+    }
+    frames.push_back({"tile_1x1_gcgc_1_0_01", 64, 32, rgba(150, 100, 70)});
+    frames.push_back({"tile_1x1_ggcc_1_0_01", 64, 32, rgba(140, 110, 70)});
     return frames;
 }
 
@@ -60,7 +78,7 @@ bool generateBuildingsSheet(assetgen::Context& ctx)
 {
     const std::vector<Frame> frames = sheetFrames();
     const int width = 512;
-    const int height = 256;
+    const int height = 512;
     Raster sheet(width, height, 0);
     std::ostringstream xml;
     xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";

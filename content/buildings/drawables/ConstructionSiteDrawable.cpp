@@ -1,6 +1,8 @@
 #include "content/buildings/drawables/ConstructionSiteDrawable.h"
 
+#include "content/buildings/BuildingHelpers.h"
 #include "content/buildings/ConstructionSite.h"
+#include "content/buildings/drawables/TileLayout.h"
 #include "engine/2d/Sprite.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
@@ -9,7 +11,14 @@
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
 #include "game/world/Building.h"
+#include "game/world/GroundType.h"
 #include "game/world/ResourceSlot.h"
+#include "game/world/TileMap.h"
+#include "game/world/TileMapGround.h"
+#include "game/world/Unit.h"
+#include "game/world/VisitorSlot.h"
+
+#include <map>
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +40,9 @@ ConstructionSiteDrawable::ConstructionSiteDrawable(game::map::Building* site) : 
 
 ConstructionSiteDrawable::~ConstructionSiteDrawable()
 {
+    if (m_ground) {
+        m_ground->release();
+    }
     if (m_bar) {
         m_bar->release();
     }
@@ -44,7 +56,187 @@ cocos2d::Node* ConstructionSiteDrawable::createNode()
 {
     cocos2d::Node* created = cocos2d::Node::create();
     onBuildingChanged();
+    if (!m_ground) {
+        m_ground = createGroundNode();
+        if (m_ground) {
+            m_ground->retain();
+            created->addChild(m_ground);
+        }
+    }
     return created;
+}
+
+cocos2d::Sprite* ConstructionSiteDrawable::getBuilderAnimation(const std::string& frameName)
+{
+    static const std::map<std::string, std::string> animations = {
+        {"tile_1x1_cccc_1_0_00", "build_00"}, {"tile_1x1_cccc_1_0_02", "build_02"},
+        {"tile_1x1_cccc_1_0_03", "build_03"}, {"tile_1x1_cccc_1_0_04", "build_00"},
+        {"tile_1x1_cccc_1_0_05", "build_01"}, {"tile_1x1_gggc_1_0_00", "build_05"},
+        {"tile_1x1_gcgc_1_0_01", "build_02"}, {"tile_1x1_gcgc_1_0_00", "build_00"},
+        {"tile_1x1_ggcc_1_0_01", "build_01"},
+    };
+    auto it = animations.find(frameName);
+    if (it == animations.end()) {
+        return nullptr;
+    }
+    return game::drawables::createAnimatedSprite(it->second, true, 0.1f);
+}
+
+cocos2d::Node* ConstructionSiteDrawable::createGroundNode()
+{
+    if (!building) {
+        return nullptr;
+    }
+    cocos2d::Node* ground = cocos2d::Node::create();
+    const int w = building->getWidth();
+    const int h = building->getHeight();
+    const game::drawables::ThemeMetrics m =
+        getThemeMetrics().value_or(game::drawables::ThemeMetrics{64.0f, 32.0f, 32.0f, 16.0f});
+    const int tw = static_cast<int>(m.sx);
+    const int th = static_cast<int>(m.sy);
+    game::map::TileMap patch(w, h, nullptr);
+    patch.setCornerHeights(w, h, 0.0f);
+    patch.resetGroundArea(w, h);
+    const game::map::GroundType* bare = game::map::GroundType::find('c');
+    if (!bare) {
+        bare = game::map::GroundType::getBuiltIn('c');
+    }
+    if (w > 1 && h > 1) {
+        patch.getGround().setVertexGround(1, 1, w - 1, h - 1, bare, 1);
+    }
+    for (const TilePlacement& placement : createTileLayout(patch)) {
+        cocos2d::Sprite* tile = game::drawables::createSpriteOfFrame(placement.frame + ".png");
+        if (!tile) {
+            continue;
+        }
+        const int tx = placement.x;
+        const int ty = placement.y;
+        game::drawables::prepareNode(nullptr, tile, this);
+        tile->setAnchorPoint(Vec2(0.5f, 0.0f));
+        tile->setPosition(Vec2(static_cast<float>((tx - ty) * tw / 4),
+                               static_cast<float>((w + h - 2) * th / 4 - (tx + ty) * th / 4)));
+        if (cocos2d::Sprite* spot = getBuilderAnimation(placement.frame)) {
+            game::drawables::prepareNode(nullptr, spot, this);
+            spot->setAnchorPoint(Vec2(0.5f, 0.0f));
+            spot->setPosition(Vec2(tile->getContentSize().width * 0.5f, 0.0f));
+            spot->setVisible(false);
+            spot->pause();
+            tile->addChild(spot);
+            m_spots.push_back({spot, {}});
+        }
+        ground->addChild(tile, tx + ty);
+    }
+    return ground;
+}
+
+void ConstructionSiteDrawable::onVisitorSlotChanged(game::map::VisitorSlot* slot, int status,
+                                                    game::map::Unit* unit)
+{
+    const std::string name = slot && slot->getDefinition() ? slot->getDefinition()->name : std::string();
+    if (status == game::map::VisitorSlot::StatusWorking) {
+        for (const BuilderSpot& spot : m_spots) {
+            if (spot.slots.count(name) != 0) {
+                return;
+            }
+        }
+        std::vector<BuilderSpot*> candidates;
+        for (BuilderSpot& spot : m_spots) {
+            if (spot.slots.empty()) {
+                candidates.push_back(&spot);
+            }
+        }
+        if (candidates.empty()) {
+            for (BuilderSpot& spot : m_spots) {
+                candidates.push_back(&spot);
+            }
+        }
+        if (candidates.empty()) {
+            return;
+        }
+        BuilderSpot* chosen = candidates[randomIndex(candidates.size())];
+        const bool wasEmpty = chosen->slots.empty();
+        chosen->slots.insert(name);
+        if (wasEmpty) {
+            chosen->sprite->resume();
+            chosen->sprite->setVisible(true);
+        }
+        return;
+    }
+    for (BuilderSpot& spot : m_spots) {
+        if (spot.slots.erase(name) != 0 && spot.slots.empty()) {
+            spot.sprite->pause();
+            spot.sprite->setVisible(false);
+        }
+    }
+    updateProgress();
+}
+
+void ConstructionSiteDrawable::onThemeUnloading(const game::Theme* theme)
+{
+    clearThemeNodes();
+    if (m_ground) {
+        m_spots.clear();
+        m_ground->removeFromParent();
+        m_ground->release();
+        m_ground = nullptr;
+    }
+}
+
+void ConstructionSiteDrawable::onThemeLoaded(const game::Theme* theme)
+{
+    refresh();
+    applyTheme(theme);
+    if (!m_ground && node) {
+        m_ground = createGroundNode();
+        if (m_ground) {
+            m_ground->retain();
+            node->addChild(m_ground);
+        }
+    }
+    refreshVisitorSlots();
+}
+
+void ConstructionSiteDrawable::update(float dt)
+{
+    if (!building) {
+        return;
+    }
+    bool working = false;
+    for (const game::map::VisitorSlot* slot : building->getVisitorSlots()) {
+        const game::map::Unit* visitor = slot->getVisitor();
+        const int state = visitor ? visitor->getState() : 0;
+        if (state >= game::map::Unit::StateVisibleWork && state <= game::map::Unit::StateHiddenAction) {
+            working = true;
+            break;
+        }
+    }
+    if (!working) {
+        return;
+    }
+    updateProgress();
+    if (static_cast<double>(dt) <= randomUnit() * 0.5) {
+        return;
+    }
+    const int w = building->getWidth();
+    const int h = building->getHeight();
+    const game::drawables::ThemeMetrics m =
+        getThemeMetrics().value_or(game::drawables::ThemeMetrics{64.0f, 32.0f, 32.0f, 16.0f});
+    Vec2 offset(0.0f, static_cast<float>(w + h) * m.sy * 0.125f);
+    if (w > 2 && h > 2) {
+        const float tx = 1.0f + static_cast<float>(randomIndex(static_cast<std::size_t>(w - 2)));
+        const float ty = 1.0f + static_cast<float>(randomIndex(static_cast<std::size_t>(h - 2)));
+        offset = Vec2((tx - ty) * m.sx * 0.25f,
+                      static_cast<float>(w + h - 2) * m.sy * 0.25f - (tx + ty) * m.sy * 0.25f);
+    }
+    cocos2d::Node* main = getNode();
+    if (!main->getParent()) {
+        return;
+    }
+    const float u1 = static_cast<float>(randomUnit());
+    const float u2 = static_cast<float>(randomUnit());
+    const Vec2 at(offset.x + main->getPositionX() + (u1 - 0.5f) * m.sx * 0.5f,
+                  offset.y + main->getPositionY() + (u2 - 0.5f) * m.sy * 0.5f + 32.0f);
+    game::drawables::playAnimationOnce(main->getParent(), at, "build_fx_01", getDrawOrder() + 1, 0.1f);
 }
 
 cocos2d::Vec2 ConstructionSiteDrawable::getTopCenter()

@@ -7,6 +7,9 @@
 #include "game/eco/ResourceList.h"
 
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace game::drawables {
 class SelectionShape;
@@ -28,6 +31,24 @@ public:
     {
     }
     void onResourceSlotChanged(game::map::ResourceSlot* slot, float oldAmount, float newAmount) override;
+    void onVisitorSlotChanged(game::map::VisitorSlot* slot, int status, game::map::Unit* unit) override;
+    void onThemeUnloading(const game::Theme* theme) override;
+    void onThemeLoaded(const game::Theme* theme) override;
+    // Dust clouds while a builder works.
+    void update(float dt) override;
+
+    // The patch of bare ground under the site, with a hidden builder animation on the tiles that
+    // have one.
+    virtual cocos2d::Node* createGroundNode();
+    // The builder animation of a ground tile frame, or null.
+    static cocos2d::Sprite* getBuilderAnimation(const std::string& frameName);
+
+    struct BuilderSpot {
+        cocos2d::Sprite* sprite;
+        std::set<std::string> slots;
+    };
+    const std::vector<BuilderSpot>& getBuilderSpots() const { return m_spots; }
+    cocos2d::Node* getGroundNode() const { return m_ground; }
 
     // Shows the construction progress on the bar.
     void updateProgress();
@@ -45,6 +66,8 @@ private:
     std::unique_ptr<game::drawables::SelectionShape> m_shape;
     cocos2d::Sprite* m_background = nullptr;
     cocos2d::Sprite* m_bar = nullptr;
+    cocos2d::Node* m_ground = nullptr;
+    std::vector<BuilderSpot> m_spots;
 };
 
 } // namespace varnholt

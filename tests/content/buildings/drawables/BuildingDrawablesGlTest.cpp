@@ -13,6 +13,7 @@
 #include "game/eco/Stock.h"
 #include "game/instance/TicketCenter.h"
 #include "game/world/ResourceSlot.h"
+#include "game/world/VisitorSlot.h"
 #include "tests/game/drawables/DrawableGlSupport.h"
 
 #include <algorithm>
@@ -237,4 +238,42 @@ TEST_F(BuildingsGlTest, DecorativeForestsDrawAForestFromTheirListAndRerollOnThem
     auto* dixiDrawable = drawableOf<varnholt::DecoDixiDrawable>(dixi);
     ASSERT_NE(dixiDrawable, nullptr);
     ASSERT_NE(dixiDrawable->getSprite(), nullptr) << "the sprite named after the object";
+}
+
+TEST_F(BuildingsGlTest, TheSitesGroundPatchShowsABuilderWhereOneWorks)
+{
+    hut.addConstructionCost(&Resources::wood, 4.0f);
+    Building* site = statics.constructionSite.createSiteFor(&world->game, &hut, "site");
+    world->map->addObject(site);
+    site->setPosition(2.0f, 2.0f);
+    auto* drawable = drawableOf<varnholt::ConstructionSiteDrawable>(site);
+    ASSERT_NE(drawable, nullptr);
+    cocos2d::Node* ground = drawable->getGroundNode();
+    ASSERT_NE(ground, nullptr);
+    EXPECT_EQ(ground->getParent(), drawable->getNode());
+    // A 2 x 2 patch: bare ground only at the middle vertex, so every tile has one bare corner.
+    EXPECT_EQ(ground->getChildrenCount(), 4);
+    ASSERT_EQ(drawable->getBuilderSpots().size(), 1u) << "only the gggc tile has a builder animation";
+    cocos2d::Sprite* spot = drawable->getBuilderSpots()[0].sprite;
+    EXPECT_FALSE(spot->isVisible());
+
+    VisitorSlot* worker = site->getVisitorSlots()[0];
+    drawable->onVisitorSlotChanged(worker, VisitorSlot::StatusWorking, nullptr);
+    EXPECT_TRUE(spot->isVisible());
+    EXPECT_EQ(drawable->getBuilderSpots()[0].slots, std::set<std::string>{"worker1"});
+    drawable->onVisitorSlotChanged(site->getVisitorSlots()[1], VisitorSlot::StatusWorking, nullptr);
+    EXPECT_EQ(drawable->getBuilderSpots()[0].slots.size(), 2u) << "both builders share the only spot";
+    drawable->onVisitorSlotChanged(worker, VisitorSlot::StatusNone, nullptr);
+    EXPECT_TRUE(spot->isVisible());
+    drawable->onVisitorSlotChanged(site->getVisitorSlots()[1], VisitorSlot::StatusNone, nullptr);
+    EXPECT_FALSE(spot->isVisible());
+
+    drawable->onThemeUnloading(summer.get());
+    EXPECT_EQ(drawable->getGroundNode(), nullptr);
+    EXPECT_TRUE(drawable->getBuilderSpots().empty());
+    drawable->onThemeLoaded(summer.get());
+    ASSERT_NE(drawable->getGroundNode(), nullptr);
+    EXPECT_EQ(drawable->getBuilderSpots().size(), 1u);
+    site->demolish("other");
+    world->map->deleteReleased();
 }
