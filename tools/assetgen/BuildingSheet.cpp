@@ -54,18 +54,24 @@ std::vector<Frame> sheetFrames()
     for (int i = 0; i <= 2; ++i) {
         frames.push_back({"forest_2x2_" + std::to_string(i) + "2.0.png", 56, 60, rgba(20, 100 + i * 30, 50)});
     }
-    // Ground tiles of the construction site's patch: every mix of grass ('g') and bare ground
-    // ('c') corners, and the further variants of the bare tiles that carry builder animations.
-    for (int mask = 0; mask < 16; ++mask) {
-        std::string keys;
-        int bare = 0;
-        for (int corner = 0; corner < 4; ++corner) {
-            const bool isBare = (mask >> (3 - corner)) & 1;
-            keys += isBare ? 'c' : 'g';
-            bare += isBare ? 1 : 0;
+    // Ground tiles of the construction site's patch and of the placeholder's: every mix of grass
+    // ('g') with bare ground ('c') or with the placement mark ('p') at the corners, and the
+    // further variants of the bare tiles that carry builder animations.
+    for (char mark : {'c', 'p'}) {
+        for (int mask = 1; mask < 16; ++mask) {
+            std::string keys;
+            int marked = 0;
+            for (int corner = 0; corner < 4; ++corner) {
+                const bool isMarked = (mask >> (3 - corner)) & 1;
+                keys += isMarked ? mark : 'g';
+                marked += isMarked ? 1 : 0;
+            }
+            const uint32_t colour = mark == 'c' ? rgba(90 + marked * 30, 140 - marked * 15, 60)
+                                                : rgba(60, 120 + marked * 20, 200);
+            frames.push_back({"tile_1x1_" + keys + "_1_0_00", 64, 32, colour});
         }
-        frames.push_back({"tile_1x1_" + keys + "_1_0_00", 64, 32, rgba(90 + bare * 30, 140 - bare * 15, 60)});
     }
+    frames.push_back({"tile_1x1_gggg_1_0_00", 64, 32, rgba(90, 140, 60)});
     for (int v = 1; v <= 5; ++v) {
         frames.push_back({"tile_1x1_cccc_1_0_0" + std::to_string(v), 64, 32, rgba(210, 80, 60 + v * 20)});
     }

@@ -3,6 +3,7 @@
 #include "content/buildings/BuildingDrawables.h"
 #include "content/buildings/drawables/BurnedGroundDrawable.h"
 #include "content/buildings/drawables/ConstructionSiteDrawable.h"
+#include "content/buildings/drawables/ConstructionSitePlaceholderDrawable.h"
 #include "content/buildings/drawables/DecoDrawables.h"
 
 namespace varnholt {
@@ -13,6 +14,9 @@ void installBuildingDrawables()
                              [](game::map::Building* b) { return new BurnedGroundDrawable(b); });
     registerBuildingDrawable("ConstructionSiteDrawable",
                              [](game::map::Building* b) { return new ConstructionSiteDrawable(b); });
+    registerBuildingDrawable("ConstructionSitePlaceholderDrawable", [](game::map::Building* b) {
+        return new ConstructionSitePlaceholderDrawable(b);
+    });
     registerBuildingDrawable("DecoDixiDrawable",
                              [](game::map::Building* b) { return new DecoDixiDrawable(b); });
     registerBuildingDrawable("DecoForestSmallDrawable", [](game::map::Building* b) {

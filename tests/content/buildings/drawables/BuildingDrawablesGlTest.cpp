@@ -2,6 +2,7 @@
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/drawables/BurnedGroundDrawable.h"
 #include "content/buildings/drawables/ConstructionSiteDrawable.h"
+#include "content/buildings/drawables/ConstructionSitePlaceholderDrawable.h"
 #include "content/buildings/drawables/DecoDrawables.h"
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
 #include "engine/2d/Sprite.h"
@@ -12,6 +13,7 @@
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
 #include "game/instance/TicketCenter.h"
+#include "game/world/GroundType.h"
 #include "game/world/ResourceSlot.h"
 #include "game/world/VisitorSlot.h"
 #include "tests/game/drawables/DrawableGlSupport.h"
@@ -275,5 +277,29 @@ TEST_F(BuildingsGlTest, TheSitesGroundPatchShowsABuilderWhereOneWorks)
     ASSERT_NE(drawable->getGroundNode(), nullptr);
     EXPECT_EQ(drawable->getBuilderSpots().size(), 1u);
     site->demolish("other");
+    world->map->deleteReleased();
+}
+
+TEST_F(BuildingsGlTest, APlaceholderMarksItsGroundAndShowsTheMarkerForItsClass)
+{
+    hut.addConstructionCost(&Resources::wood, 4.0f);
+    Building* placeholder = statics.constructionPlaceholder.createSiteFor(&world->game, &hut, "p");
+    world->map->addObject(placeholder);
+    placeholder->setPosition(2.0f, 2.0f);
+    auto* drawable = drawableOf<varnholt::ConstructionSitePlaceholderDrawable>(placeholder);
+    ASSERT_NE(drawable, nullptr);
+    ASSERT_NE(drawable->getGroundNode(), nullptr);
+    EXPECT_EQ(drawable->getGroundNode()->getChildrenCount(), 4);
+
+    EXPECT_FALSE(drawable->matchesBuildingClass(&statics.ruin));
+    EXPECT_FALSE(drawable->hasIcon(varnholt::ConstructionSitePlaceholderDrawable::PlacementIcon));
+    EXPECT_TRUE(drawable->matchesBuildingClass(&hut));
+    EXPECT_TRUE(drawable->hasIcon(varnholt::ConstructionSitePlaceholderDrawable::PlacementIcon));
+    EXPECT_FALSE(drawable->matchesBuildingClass(&statics.ruin));
+    EXPECT_TRUE(drawable->hasIcon(varnholt::ConstructionSitePlaceholderDrawable::PlacementIcon))
+        << "only the end of the placement takes the marker away";
+    EXPECT_FALSE(drawable->matchesBuildingClass(nullptr));
+    EXPECT_FALSE(drawable->hasIcon(varnholt::ConstructionSitePlaceholderDrawable::PlacementIcon));
+    placeholder->demolish("other");
     world->map->deleteReleased();
 }
