@@ -17,6 +17,7 @@
 #include "game/world/TileMapGround.h"
 #include "game/world/Unit.h"
 #include "game/world/VisitorSlot.h"
+#include "scenes/audio/AudioController.h"
 
 #include <map>
 
@@ -214,9 +215,23 @@ void ConstructionSiteDrawable::update(float dt)
         return;
     }
     updateProgress();
-    if (static_cast<double>(dt) <= randomUnit() * 0.5) {
-        return;
+    if (static_cast<double>(dt) > randomUnit() * 0.5) {
+        playDust();
     }
+    m_shovelTimer -= dt;
+    if (m_shovelTimer <= 0.0f) {
+        m_shovelTimer = 1.5f;
+        static const std::vector<std::string> shovels = {
+            "sfx_building_construction_site_shovel_001", "sfx_building_construction_site_shovel_002",
+            "sfx_building_construction_site_shovel_003", "sfx_building_construction_site_shovel_004",
+            "sfx_building_construction_site_shovel_005", "sfx_building_construction_site_shovel_006",
+            "sfx_building_construction_site_shovel_007", "sfx_building_construction_site_shovel_008"};
+        audio::AudioController::getInstance().playObjectSoundAt(audio::pickRandomSound(shovels), building);
+    }
+}
+
+void ConstructionSiteDrawable::playDust()
+{
     const int w = building->getWidth();
     const int h = building->getHeight();
     const game::drawables::ThemeMetrics m =

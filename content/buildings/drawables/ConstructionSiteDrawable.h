@@ -34,7 +34,7 @@ public:
     void onVisitorSlotChanged(game::map::VisitorSlot* slot, int status, game::map::Unit* unit) override;
     void onThemeUnloading(const game::Theme* theme) override;
     void onThemeLoaded(const game::Theme* theme) override;
-    // Dust clouds while a builder works.
+    // Dust clouds and shovel sounds while a builder works.
     void update(float dt) override;
 
     // The patch of bare ground under the site, with a hidden builder animation on the tiles that
@@ -63,11 +63,14 @@ public:
     cocos2d::Sprite* getBackground() const { return m_background; }
 
 private:
+    void playDust();
+
     std::unique_ptr<game::drawables::SelectionShape> m_shape;
     cocos2d::Sprite* m_background = nullptr;
     cocos2d::Sprite* m_bar = nullptr;
     cocos2d::Node* m_ground = nullptr;
     std::vector<BuilderSpot> m_spots;
+    float m_shovelTimer = 0.0f;
 };
 
 } // namespace varnholt

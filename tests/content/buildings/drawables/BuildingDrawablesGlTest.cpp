@@ -15,7 +15,9 @@
 #include "game/instance/TicketCenter.h"
 #include "game/world/GroundType.h"
 #include "game/world/ResourceSlot.h"
+#include "game/world/Unit.h"
 #include "game/world/VisitorSlot.h"
+#include "scenes/audio/AudioController.h"
 #include "tests/game/drawables/DrawableGlSupport.h"
 
 #include <algorithm>
@@ -302,4 +304,35 @@ TEST_F(BuildingsGlTest, APlaceholderMarksItsGroundAndShowsTheMarkerForItsClass)
     EXPECT_FALSE(drawable->hasIcon(varnholt::ConstructionSitePlaceholderDrawable::PlacementIcon));
     placeholder->demolish("other");
     world->map->deleteReleased();
+}
+
+TEST_F(BuildingsGlTest, AWorkingBuilderRaisesShovelSoundsEveryOneAndAHalfSeconds)
+{
+    hut.addConstructionCost(&Resources::wood, 4.0f);
+    Building* site = statics.constructionSite.createSiteFor(&world->game, &hut, "site");
+    world->map->addObject(site);
+    site->setPosition(2.0f, 2.0f);
+    auto* drawable = drawableOf<varnholt::ConstructionSiteDrawable>(site);
+    ASSERT_NE(drawable, nullptr);
+    audio::AudioController& audio = audio::AudioController::getInstance();
+    audio.clearRequests();
+    drawable->update(0.1f);
+    EXPECT_TRUE(audio.getRequests().empty()) << "nobody works yet";
+
+    auto builder = std::make_unique<Unit>();
+    builder->setState(Unit::StateVisibleWork);
+    site->getVisitorSlots()[0]->setVisitor(builder.get());
+    for (int step = 0; step < 17; ++step) {
+        drawable->update(0.2f);
+    }
+    const std::vector<audio::AudioController::Request> requests = audio.getRequests();
+    ASSERT_EQ(requests.size(), 3u)
+        << "on the first update, then after 1.5 s have run out (eight steps of 0.2 s)";
+    for (const auto& request : requests) {
+        EXPECT_EQ(request.soundId.rfind("sfx_building_construction_site_shovel_00", 0), 0u)
+            << request.soundId;
+        EXPECT_EQ(request.object, site);
+    }
+    site->getVisitorSlots()[0]->setVisitor(nullptr);
+    audio.clearRequests();
 }
