@@ -37,7 +37,8 @@ TEST_F(BuildingsFixture, TheFixedDecorationsPlaceAndUnlockNothing)
     Building* dixi = place(statics.dixi, 20, 20);
     ASSERT_NE(dixi, nullptr);
     statics.dixi.onConstructed(dixi, &map, 20, 20);
-    EXPECT_TRUE(dixi->isErasable() || statics.dixi.hasFlag(BuildingClass::UserErasable));
+    EXPECT_FALSE(world.game.isKeyUnlocked("ambient_1x1_dixi_constructed"));
+    EXPECT_TRUE(statics.dixi.hasFlag(BuildingClass::UserErasable));
     EXPECT_NE(place(workshop, 20, 20), nullptr) << "a volatile decoration gives way";
     Building* forest = place(*statics.decoForests[1], 30, 30);
     ASSERT_NE(forest, nullptr);
