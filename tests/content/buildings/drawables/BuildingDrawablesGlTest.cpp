@@ -1,5 +1,7 @@
+#include "content/buildings/AbstractBuildingClass.h"
 #include "content/buildings/BurnedGround.h"
 #include "content/buildings/StaticBuildings.h"
+#include "content/buildings/drawables/AbstractBuildingDrawable.h"
 #include "content/buildings/drawables/BurnedGroundDrawable.h"
 #include "content/buildings/drawables/ConstructionSiteDrawable.h"
 #include "content/buildings/drawables/ConstructionSitePlaceholderDrawable.h"
@@ -334,5 +336,34 @@ TEST_F(BuildingsGlTest, AWorkingBuilderRaisesShovelSoundsEveryOneAndAHalfSeconds
         EXPECT_EQ(request.object, site);
     }
     site->getVisitorSlots()[0]->setVisitor(nullptr);
+    audio.clearRequests();
+}
+
+TEST_F(BuildingsGlTest, ACarpenterAtWorkSoundsEveryTwoSeconds)
+{
+    varnholt::AbstractBuildingClass workshop("building_test", 1, 2, 2, 0);
+    Building* building = workshop.createBuilding(&world->game);
+    struct ShedDrawable : game::drawables::AbstractBuildingDrawable {
+        using AbstractBuildingDrawable::AbstractBuildingDrawable;
+        cocos2d::Node* createNode() override { return cocos2d::Node::create(); }
+    };
+    auto* drawable = new ShedDrawable(building);
+    audio::AudioController& audio = audio::AudioController::getInstance();
+    audio.clearRequests();
+    auto carpenter = std::make_unique<Unit>();
+    carpenter->setState(Unit::StateHiddenWork);
+    VisitorSlot* slot = building->chooseVisitorSlot("carpenter");
+    ASSERT_NE(slot, nullptr);
+    slot->setVisitor(carpenter.get());
+    for (int step = 0; step < 50; ++step) {
+        drawable->update(0.1f);
+    }
+    EXPECT_EQ(audio.getRequests().size(), 2u) << "five seconds of work";
+    slot->setVisitor(nullptr);
+    drawable->update(0.1f);
+    EXPECT_EQ(audio.getRequests().size(), 2u);
+    drawable->detach();
+    drawable->release();
+    delete building;
     audio.clearRequests();
 }
