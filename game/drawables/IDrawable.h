@@ -29,8 +29,9 @@ struct TicketEntry;
 } // namespace game
 
 namespace game::map {
+class BuildingClass;
 class MapObject;
-}
+} // namespace game::map
 
 namespace game::drawables {
 
@@ -89,6 +90,9 @@ public:
     virtual void onTicketRemoved(const TicketEntry& entry) {}
     virtual void onThemeUnloading(const Theme* theme) {}
     virtual void onThemeLoaded(const Theme* theme);
+    // The presentation asks with the class being placed (null when placing ends); a drawable that
+    // reserves ground for the class answers yes and may mark itself.
+    virtual bool matchesBuildingClass(const map::BuildingClass* buildingClass) { return false; }
 
     // The main node, made on first use.
     cocos2d::Node* getNode();

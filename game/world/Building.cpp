@@ -81,6 +81,29 @@ ResourceSlot* Building::createResourceSlot(GameInstance* game, const ResourceSlo
     return new ResourceSlot(this, definition);
 }
 
+bool Building::setFootprint(std::int32_t width, std::int32_t height)
+{
+    if (getMap()) {
+        return false;
+    }
+    setSize(width, height);
+    return true;
+}
+
+ResourceSlot* Building::appendResourceSlot(GameInstance* game, const ResourceSlotInfo* definition)
+{
+    std::unique_lock<glimmerix::Mutex> guard;
+    if (TileMap* map = getMap()) {
+        guard = map->lock();
+    }
+    ResourceSlot* slot = createResourceSlot(game, definition);
+    slot->getStock()->setClamped(0.0f);
+    m_resourceSlots.push_back(slot);
+    const float amount = slot->getStock()->getAmount();
+    tellListeners([&](BuildingListener* listener) { listener->onResourceSlotChanged(slot, amount, amount); });
+    return slot;
+}
+
 namespace {
 
 // The starting amount of a harvest slot before the stockyard's clamp.

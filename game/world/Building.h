@@ -78,6 +78,9 @@ public:
     bool setState(int newState);
     int getState() const { return m_state; }
     void setOrientation(int direction);
+    // A building off the map may take another footprint (a site takes its target's); false on a
+    // map.
+    bool setFootprint(std::int32_t width, std::int32_t height);
     int getOrientation() const { return m_orientation; }
     void notifyChanged();
 
@@ -117,6 +120,9 @@ public:
 
     // Resource slots.
     const std::vector<ResourceSlot*>& getResourceSlots() const { return m_resourceSlots; }
+    // Appends a slot over a definition the caller keeps alive (another class's, such as the
+    // construction slots of a site's target), empty, and tells the listeners of it.
+    ResourceSlot* appendResourceSlot(GameInstance* game, const ResourceSlotInfo* definition);
     // The first slot of the resource (by index) whose definition shares a flag with the mask.
     ResourceSlot* findResourceSlot(const eco::Resource* resource, std::uint32_t flagMask) const;
     ResourceSlot* findResourceSlotByName(const std::string& name) const;

@@ -41,8 +41,8 @@ std::map<Coordinate, TileBorder> BuildingClass::getPlacementBorders(Building* bu
     entry.buildingAllowed = false;
     entry.streetAllowed = true;
     entry.accessRequired = true;
-    const int w = m_width;
-    const int h = m_height;
+    const int w = building ? building->getWidth() : m_width;
+    const int h = building ? building->getHeight() : m_height;
     for (int d = 0; d < 8; ++d) {
         if ((m_sideMask & (1u << d)) == 0) {
             continue;
@@ -92,9 +92,9 @@ bool BuildingClass::checkPlacementBorders(Building* building, TileMap* map, int 
                     from = Coordinate(tx - 1, ty);
                 } else if (y == ty + 1) {
                     from = Coordinate(tx, ty - 1);
-                } else if (x + m_width == tx) {
+                } else if (x + (building ? building->getWidth() : m_width) == tx) {
                     from = Coordinate(tx + 1, ty);
-                } else if (y + m_height == ty) {
+                } else if (y + (building ? building->getHeight() : m_height) == ty) {
                     from = Coordinate(tx, ty + 1);
                 }
                 passed = map->getStepCost(from.x, from.y, tx, ty, false, PathFlags::Default);
@@ -140,8 +140,9 @@ void BuildingClass::applyPlacementBorders(Building* building, TileMap* map, int 
 bool BuildingClass::canPlaceAt(Building* building, TileMap* map, int x, int y,
                                IPlacementFeedbackReceiver* feedback) const
 {
-    const int w = m_width;
-    const int h = m_height;
+    // The building's own footprint: a construction site carries its target's.
+    const int w = building ? building->getWidth() : m_width;
+    const int h = building ? building->getHeight() : m_height;
     bool result = map->isAreaInPlayArea(x, y, w, h, feedback);
     if (!result && !feedback) {
         return false;

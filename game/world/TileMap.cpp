@@ -403,8 +403,8 @@ bool TileMap::placeBuilding(int x, int y, Building* building)
         return false;
     }
     const bool claimsTiles = !buildingClass->hasFlag(BuildingClass::NoTileClaim);
-    const int w = buildingClass->getWidth();
-    const int h = buildingClass->getHeight();
+    const int w = building->getWidth();
+    const int h = building->getHeight();
 
     // An occupant that can neither be replaced nor is volatile refuses the placement before
     // anything changes.

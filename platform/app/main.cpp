@@ -1,10 +1,15 @@
 // Process entry of the game: everything it runs lives in the libraries. The world model makes its
 // drawables through the hooks that the drawables install here, before anything else runs.
+#include "content/buildings/StaticBuildings.h"
+#include "content/buildings/drawables/InstallBuildingDrawables.h"
 #include "game/drawables/DrawableHooksImpl.h"
 #include "platform/app/ProcessEntry.h"
 
 int main(int argc, char** argv)
 {
+    // The static building classes exist before any game does.
+    varnholt::getStaticBuildings();
     game::drawables::installDrawableHooks();
+    varnholt::installBuildingDrawables();
     return varnholt::processMain(argc, argv);
 }

@@ -17,6 +17,7 @@ TEST(TownGenerator, FillsTheMapTheSameWayEveryTime)
     EXPECT_EQ(static_cast<size_t>(a.buildings), first.getMap()->getBuildings().size());
     EXPECT_GT(a.streetTiles, 0);
     EXPECT_GT(a.perSecondObjects, 0);
+    EXPECT_GT(a.perFrameObjects, 0) << "construction sites run every frame";
     EXPECT_EQ(a.buildings, b.buildings);
     EXPECT_EQ(a.streetTiles, b.streetTiles);
     for (size_t i = 0; i < first.getMap()->getBuildings().size(); ++i) {

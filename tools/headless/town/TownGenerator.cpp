@@ -1,5 +1,7 @@
 #include "tools/headless/town/TownGenerator.h"
 
+#include "content/buildings/StaticBuildings.h"
+#include "game/eco/Resource.h"
 #include "game/instance/GameInstance.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
@@ -30,6 +32,9 @@ struct TownClasses {
         house.setDurabilityLevels({0.25f, 0.5f, 0.75f});
         workshop.setDecayRate(0.00005f);
         workshop.setDurabilityLevels({0.25f, 0.5f, 0.75f});
+        // Workshops are built from construction sites; the town has some still standing.
+        workshop.addConstructionCost(&game::eco::Resources::wood, 10.0f);
+        workshop.addConstructionCost(&game::eco::Resources::stone, 4.0f);
     }
 
     BuildingClass workshop;
@@ -57,10 +62,12 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
 
     TownSummary summary;
     const game::map::StreetType* dirt = game::map::StreetType::getBuiltIn('g');
-    // Bands of four rows: a street, then three rows of buildings.
-    const std::vector<BuildingClass*> cycle = {&classes.workshop, &classes.house,      &classes.well,
-                                               &classes.house,    &classes.decoration, &classes.workshop,
-                                               &classes.well};
+    // Bands of four rows: a street, then three rows of buildings. A null entry is a construction
+    // site of a workshop (sites run in the per-frame list).
+    const std::vector<BuildingClass*> cycle = {
+        &classes.workshop,   &classes.house,    &classes.well, &classes.house,
+        &classes.decoration, &classes.workshop, &classes.well, nullptr};
+    varnholt::ConstructionSite& sites = varnholt::getStaticBuildings().constructionSite;
     size_t next = 0;
     for (int y = 2; y + 3 < size && summary.buildings < options.buildings; y += 4) {
         std::vector<std::pair<float, float>> street;
@@ -75,11 +82,13 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
         int x = 0;
         while (x < size && summary.buildings < options.buildings) {
             BuildingClass* buildingClass = cycle[next % cycle.size()];
-            game::map::Building* building = buildingClass->createBuilding(&game);
+            game::map::Building* building = buildingClass
+                                                ? buildingClass->createBuilding(&game)
+                                                : sites.createSiteFor(&game, &classes.workshop, "site");
             if (map.placeBuilding(x, y + 1, building)) {
                 ++summary.buildings;
                 ++next;
-                x += buildingClass->getWidth();
+                x += building->getWidth();
             } else {
                 delete building;
                 ++x;

@@ -1,0 +1,7 @@
+#include "content/buildings/TownMenuBuildingClass.h"
+
+namespace varnholt {
+
+TownMenuBuildingClass::~TownMenuBuildingClass() = default;
+
+} // namespace varnholt

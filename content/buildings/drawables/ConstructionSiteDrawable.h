@@ -1,0 +1,76 @@
+// The construction site's drawable: the progress bar above the site, turning from red over yellow
+// to green as the materials arrive. A site has no theme nodes (no snow).
+#pragma once
+
+#include "content/buildings/drawables/VarnholtBuildingDrawable.h"
+#include "engine/base/Types.h"
+#include "game/eco/ResourceList.h"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace game::drawables {
+class SelectionShape;
+}
+
+namespace varnholt {
+
+class ConstructionSiteDrawable : public VarnholtBuildingDrawable {
+public:
+    static constexpr const char* ProgressIcon = "Construction";
+
+    explicit ConstructionSiteDrawable(game::map::Building* site);
+    ~ConstructionSiteDrawable() override;
+
+    cocos2d::Node* createNode() override;
+    void onNodeCreated(cocos2d::Node* created) override;
+    cocos2d::Vec2 getTopCenter() override;
+    void createThemeNodes(std::vector<std::pair<cocos2d::Node*, int>>& out, const game::Theme* theme) override
+    {
+    }
+    void onResourceSlotChanged(game::map::ResourceSlot* slot, float oldAmount, float newAmount) override;
+    void onVisitorSlotChanged(game::map::VisitorSlot* slot, int status, game::map::Unit* unit) override;
+    void onThemeUnloading(const game::Theme* theme) override;
+    void onThemeLoaded(const game::Theme* theme) override;
+    // Dust clouds and shovel sounds while a builder works.
+    void update(float dt) override;
+
+    // The patch of bare ground under the site, with a hidden builder animation on the tiles that
+    // have one.
+    virtual cocos2d::Node* createGroundNode();
+    // The builder animation of a ground tile frame, or null.
+    static cocos2d::Sprite* getBuilderAnimation(const std::string& frameName);
+
+    struct BuilderSpot {
+        cocos2d::Sprite* sprite;
+        std::set<std::string> slots;
+    };
+    const std::vector<BuilderSpot>& getBuilderSpots() const { return m_spots; }
+    cocos2d::Node* getGroundNode() const { return m_ground; }
+
+    // Shows the construction progress on the bar.
+    void updateProgress();
+
+    // (0.3 C + 0.7 O) / (0.3 Tc + 0.7 To) with coins weighing 0.1, other goods 1; 0 without costs.
+    static float getProgressValue(const game::eco::ResourceList& amounts,
+                                  const game::eco::ResourceList& costs);
+    // Red below 0.5, green above, yellow between.
+    static cocos2d::Color3B getBarColour(float progress);
+
+    cocos2d::Sprite* getBar() const { return m_bar; }
+    cocos2d::Sprite* getBackground() const { return m_background; }
+
+private:
+    void playDust();
+
+    std::unique_ptr<game::drawables::SelectionShape> m_shape;
+    cocos2d::Sprite* m_background = nullptr;
+    cocos2d::Sprite* m_bar = nullptr;
+    cocos2d::Node* m_ground = nullptr;
+    std::vector<BuilderSpot> m_spots;
+    float m_shovelTimer = 0.0f;
+};
+
+} // namespace varnholt

@@ -1,0 +1,30 @@
+#include "content/buildings/drawables/InstallBuildingDrawables.h"
+
+#include "content/buildings/BuildingDrawables.h"
+#include "content/buildings/drawables/BurnedGroundDrawable.h"
+#include "content/buildings/drawables/ConstructionSiteDrawable.h"
+#include "content/buildings/drawables/ConstructionSitePlaceholderDrawable.h"
+#include "content/buildings/drawables/DecoDrawables.h"
+
+namespace varnholt {
+
+void installBuildingDrawables()
+{
+    registerBuildingDrawable("BurnedGroundDrawable",
+                             [](game::map::Building* b) { return new BurnedGroundDrawable(b); });
+    registerBuildingDrawable("ConstructionSiteDrawable",
+                             [](game::map::Building* b) { return new ConstructionSiteDrawable(b); });
+    registerBuildingDrawable("ConstructionSitePlaceholderDrawable", [](game::map::Building* b) {
+        return new ConstructionSitePlaceholderDrawable(b);
+    });
+    registerBuildingDrawable("DecoDixiDrawable",
+                             [](game::map::Building* b) { return new DecoDixiDrawable(b); });
+    registerBuildingDrawable("DecoForestSmallDrawable", [](game::map::Building* b) {
+        return new DecoForestDrawable(b, DecoForestDrawable::smallForestFrames());
+    });
+    registerBuildingDrawable("DecoForestBigDrawable", [](game::map::Building* b) {
+        return new DecoForestDrawable(b, DecoForestDrawable::bigForestFrames());
+    });
+}
+
+} // namespace varnholt

@@ -1,0 +1,64 @@
+// The base of the product's building drawables. Over the building drawable it gives the common
+// feedback: the "Sleeping" icon while a building with jobs has no worker, alert icons for the
+// tickets that name the building, decay overlays and tint as the building wears out, the winter
+// snow overlay (theme nodes) and one chimney smoke sprite.
+#pragma once
+
+#include "game/drawables/BuildingDrawable.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace cocos2d {
+class Sprite;
+}
+
+namespace varnholt {
+
+class VarnholtBuildingDrawable : public game::drawables::BuildingDrawable {
+public:
+    static constexpr const char* SleepingIcon = "Sleeping";
+
+    explicit VarnholtBuildingDrawable(game::map::Building* building);
+    ~VarnholtBuildingDrawable() override;
+
+    // Level 2: the frame of the base id + "_decay_00"; level 0: "_decay_01"; else none.
+    virtual cocos2d::Sprite* getDecaySprite(int level);
+    virtual int getEffectZOrder() const { return 100; }
+    // Adds the theme's nodes to the drawable's node.
+    virtual void applyTheme(const game::Theme* theme);
+    // In winter the snow overlay named by the base id + "_snow", animated or plain, when it exists.
+    virtual void createThemeNodes(std::vector<std::pair<cocos2d::Node*, int>>& out, const game::Theme* theme);
+    virtual void clearThemeNodes();
+
+    void onNodeCreated(cocos2d::Node* created) override;
+    void onTicketPosted(const game::TicketEntry& entry) override;
+    void onTicketRemoved(const game::TicketEntry& entry) override;
+    void onThemeUnloading(const game::Theme* theme) override;
+    void onThemeLoaded(const game::Theme* theme) override;
+
+    void onDurabilityLevelChanged(int oldLevel, int newLevel) override;
+    void onWorkerAdded() override;
+    void onWorkerRemoved() override;
+
+    // The chimney smoke at (x, y) from the reference node's lower-left corner; replaces any
+    // running smoke.
+    void startSmoke(cocos2d::Node* reference, float x, float y, float scale);
+
+    cocos2d::Sprite* getSmokeSprite() const { return m_smoke; }
+    const std::vector<cocos2d::Sprite*>& getDecayOverlays() const { return m_decayOverlays; }
+    const std::vector<std::pair<cocos2d::Node*, int>>& getThemeNodes() const { return m_themeNodes; }
+
+protected:
+    // The sprite that decay tints; the first child of the node by default.
+    virtual cocos2d::Node* getBaseSprite();
+    void showSleepingIfIdle();
+
+private:
+    cocos2d::Sprite* m_smoke = nullptr;
+    std::vector<cocos2d::Sprite*> m_decayOverlays;
+    std::vector<std::pair<cocos2d::Node*, int>> m_themeNodes;
+};
+
+} // namespace varnholt

@@ -1,0 +1,46 @@
+// The game's audio controller: the buildings and the game ask it to play sound-list entries on
+// its channels. Until the channels and their players exist it keeps the requests, newest last,
+// so the callers can be watched.
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace game::map {
+class MapObject;
+}
+
+namespace audio {
+
+class AudioController {
+public:
+    enum Channel { EnvironmentChannel = 3, EventChannel = 6, ObjectsChannel = 7 };
+
+    struct Request {
+        std::string soundId;
+        int channel = 0;
+        const game::map::MapObject* object = nullptr;
+    };
+
+    // Made on first use.
+    static AudioController& getInstance();
+
+    void playEnvironmentSound(const std::string& soundId);
+    void playEventSoundAt(const std::string& soundId, const game::map::MapObject* object);
+    void playObjectSoundAt(const std::string& soundId, const game::map::MapObject* object);
+
+    std::vector<Request> getRequests() const;
+    void clearRequests();
+
+private:
+    void record(const std::string& soundId, int channel, const game::map::MapObject* object);
+
+    mutable std::mutex m_mutex;
+    std::vector<Request> m_requests;
+};
+
+// A name chosen uniformly from the list; empty for an empty list.
+std::string pickRandomSound(const std::vector<std::string>& names);
+
+} // namespace audio

@@ -1,0 +1,369 @@
+#include "content/buildings/AbstractBuildingClass.h"
+#include "content/buildings/BurnedGround.h"
+#include "content/buildings/StaticBuildings.h"
+#include "content/buildings/drawables/AbstractBuildingDrawable.h"
+#include "content/buildings/drawables/BurnedGroundDrawable.h"
+#include "content/buildings/drawables/ConstructionSiteDrawable.h"
+#include "content/buildings/drawables/ConstructionSitePlaceholderDrawable.h"
+#include "content/buildings/drawables/DecoDrawables.h"
+#include "content/buildings/drawables/InstallBuildingDrawables.h"
+#include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteFrameCache.h"
+#include "framework/sprites/SpriteSheet.h"
+#include "game/drawables/DrawableFrames.h"
+#include "game/drawables/SelectionShape.h"
+#include "game/eco/Resource.h"
+#include "game/eco/Stock.h"
+#include "game/instance/TicketCenter.h"
+#include "game/world/GroundType.h"
+#include "game/world/ResourceSlot.h"
+#include "game/world/Unit.h"
+#include "game/world/VisitorSlot.h"
+#include "scenes/audio/AudioController.h"
+#include "tests/game/drawables/DrawableGlSupport.h"
+
+#include <algorithm>
+
+using namespace game::map;
+using game::eco::Resources;
+
+namespace {
+
+// A building of a test class with workers and durability levels, and its own base sprite.
+class HutDrawable : public varnholt::VarnholtBuildingDrawable {
+public:
+    using VarnholtBuildingDrawable::VarnholtBuildingDrawable;
+    cocos2d::Node* createNode() override
+    {
+        cocos2d::Node* created = cocos2d::Node::create();
+        created->addChild(game::drawables::createSpriteOfFrame("map_marker.png"));
+        return created;
+    }
+};
+
+class HutClass : public BuildingClass {
+public:
+    HutClass() : BuildingClass("test_hut", 2, 2, 0)
+    {
+        setMaxWorkers(1);
+        setDurabilityLevels({0.0f, 0.25f, 0.5f});
+    }
+    game::drawables::IDrawable* createDrawable(Building* building) override
+    {
+        return new HutDrawable(building);
+    }
+};
+
+class AlertTicket : public game::TicketInfo {
+public:
+    const void* getSubject() const override { return nullptr; }
+    std::string getIcon() const override { return "map_marker.png"; }
+};
+
+class BuildingsGlTest : public drawabletest::DrawableGlTest {
+protected:
+    void SetUp() override
+    {
+        DrawableGlTest::SetUp();
+        qvutil::SpriteSheetRequest request(
+            qvutil::FilePath("images/buildings/buildings_01", qvutil::Resources), nullptr);
+        request.keepPngExtension = 1;
+        ASSERT_TRUE(qvutil::loadSpriteSheet(request));
+        varnholt::installBuildingDrawables();
+        // The hut's decay and snow pictures borrow frames of the sheet.
+        auto* cache = cocos2d::SpriteFrameCache::getInstance();
+        cache->addSpriteFrame(cache->getSpriteFrameByName("ruins_00.0.png"), "test_hut_decay_00.png");
+        cache->addSpriteFrame(cache->getSpriteFrameByName("ruins_01.0.png"), "test_hut_decay_01.png");
+        cache->addSpriteFrame(cache->getSpriteFrameByName("map_marker.png"), "test_hut_snow.png");
+    }
+
+    template <typename T> T* drawableOf(Building* building)
+    {
+        auto* drawable = dynamic_cast<T*>(building->getDrawable());
+        EXPECT_NE(drawable, nullptr);
+        if (drawable) {
+            root()->addChild(drawable->getNode());
+        }
+        return drawable;
+    }
+
+    varnholt::StaticBuildings& statics = varnholt::getStaticBuildings();
+    // Outlives the map and its buildings.
+    HutClass hut;
+};
+
+} // namespace
+
+TEST_F(BuildingsGlTest, BurnedGroundScalesOnePictureAndPlacesTheSignBySize)
+{
+    struct Case {
+        int size;
+        bool known;
+        float signY;
+    };
+    const Case cases[] = {{3, true, 8.0f}, {2, true, -1.0f}, {4, true, 16.0f}, {1, false, 0.0f}};
+    float x = 1.0f;
+    for (const Case& c : cases) {
+        Building* ground = statics.burnedGrounds[c.size - 1].createBuilding(&world->game);
+        if (c.known) {
+            ground->getProperties().set("previous_building.class", std::string("building_x"));
+        }
+        world->map->addObject(ground);
+        ground->setPosition(x, 2.0f);
+        x += 1.0f;
+        auto* drawable = drawableOf<varnholt::BurnedGroundDrawable>(ground);
+        ASSERT_NE(drawable, nullptr);
+        ASSERT_NE(drawable->getGroundSprite(), nullptr);
+        EXPECT_FLOAT_EQ(drawable->getGroundSprite()->getScale(), static_cast<float>(c.size) / 3.0f);
+        EXPECT_EQ(drawable->getGroundSprite()->getPosition(), cocos2d::Vec2(0.0f, 16.0f));
+        EXPECT_TRUE(drawable->isFlat());
+        if (c.known) {
+            ASSERT_NE(drawable->getSignSprite(), nullptr) << c.size;
+            EXPECT_EQ(drawable->getSignSprite()->getPosition(), cocos2d::Vec2(0.0f, c.signY)) << c.size;
+            EXPECT_EQ(drawable->getNode()->getChildren().at(1), drawable->getSignSprite()) << "ground first";
+        } else {
+            EXPECT_EQ(drawable->getSignSprite(), nullptr);
+        }
+    }
+}
+
+TEST_F(BuildingsGlTest, TheSiteShowsItsProgressInABarFromRedToGreen)
+{
+    using varnholt::ConstructionSiteDrawable;
+    EXPECT_EQ(ConstructionSiteDrawable::getBarColour(0.0f), cocos2d::Color3B(255, 0, 0));
+    EXPECT_EQ(ConstructionSiteDrawable::getBarColour(0.5f), cocos2d::Color3B(255, 255, 0));
+    EXPECT_EQ(ConstructionSiteDrawable::getBarColour(1.0f), cocos2d::Color3B(0, 255, 0));
+    const game::eco::ResourceList costs{{&Resources::coins, 100.0f}, {&Resources::wood, 10.0f}};
+    EXPECT_FLOAT_EQ(ConstructionSiteDrawable::getProgressValue(
+                        {{&Resources::coins, 10.0f}, {&Resources::wood, 1.0f}}, costs),
+                    0.1f)
+        << "ten coins weigh like one unit";
+    EXPECT_FLOAT_EQ(ConstructionSiteDrawable::getProgressValue({{&Resources::coins, 100.0f}}, costs), 0.3f);
+    EXPECT_EQ(ConstructionSiteDrawable::getProgressValue({{&Resources::wood, 1.0f}}, {}), 0.0f);
+
+    hut.addConstructionCost(&Resources::wood, 4.0f);
+    Building* site = statics.constructionSite.createSiteFor(&world->game, &hut, "site");
+    world->map->addObject(site);
+    site->setPosition(2.0f, 2.0f);
+    auto* drawable = drawableOf<ConstructionSiteDrawable>(site);
+    ASSERT_NE(drawable, nullptr);
+    EXPECT_TRUE(drawable->hasIcon(ConstructionSiteDrawable::ProgressIcon));
+    EXPECT_TRUE(drawable->hasIcon(varnholt::VarnholtBuildingDrawable::SleepingIcon)) << "no builders yet";
+    ASSERT_NE(drawable->getBar(), nullptr);
+    EXPECT_EQ(drawable->getBar()->getParent(), drawable->getBackground());
+    EXPECT_EQ(drawable->getBar()->getColor(), cocos2d::Color3B(255, 0, 0));
+    site->getResourceSlots()[0]->getStock()->add(4.0f);
+    EXPECT_EQ(drawable->getBar()->getColor(), cocos2d::Color3B(0, 255, 0));
+    EXPECT_FLOAT_EQ(drawable->getBar()->getScaleX(), 1.0f);
+    EXPECT_TRUE(drawable->getThemeNodes().empty());
+    world->game.setTheme(winter.get());
+    drawable->onThemeUnloading(summer.get());
+    drawable->onThemeLoaded(winter.get());
+    EXPECT_TRUE(drawable->getThemeNodes().empty()) << "a site has no snow";
+    site->demolish("other");
+    world->map->deleteReleased();
+}
+
+TEST_F(BuildingsGlTest, DecayOverlaysStackAndFadeAwayOnRepair)
+{
+    Building* building = addBuilding(hut, 3, 3);
+    auto* drawable = drawableOf<HutDrawable>(building);
+    ASSERT_NE(drawable, nullptr);
+    cocos2d::Node* node = drawable->getNode();
+    const auto childrenBefore = node->getChildrenCount();
+    drawable->onDurabilityLevelChanged(3, 0);
+    const std::vector<cocos2d::Sprite*>& overlays = drawable->getDecayOverlays();
+    ASSERT_EQ(overlays.size(), 3u);
+    ASSERT_NE(overlays[0], nullptr);
+    EXPECT_EQ(overlays[0]->getLocalZOrder(), 100);
+    EXPECT_EQ(overlays[1], nullptr) << "level 1 has no picture";
+    ASSERT_NE(overlays[2], nullptr);
+    EXPECT_EQ(overlays[2]->getLocalZOrder(), 120);
+    EXPECT_EQ(node->getChildrenCount(), childrenBefore + 2);
+    advance(1.1f);
+    EXPECT_EQ(node->getChildren().at(0)->getColor(), cocos2d::Color3B(255, 244, 233));
+
+    drawable->onDurabilityLevelChanged(0, 3);
+    EXPECT_TRUE(drawable->getDecayOverlays().empty());
+    advance(1.2f);
+    EXPECT_EQ(node->getChildrenCount(), childrenBefore) << "the overlays faded out and left";
+    EXPECT_EQ(node->getChildren().at(0)->getColor(), cocos2d::Color3B(255, 255, 255));
+}
+
+TEST_F(BuildingsGlTest, SleepingSnowSmokeAndAlertIcons)
+{
+    Building* building = addBuilding(hut, 3, 3);
+    auto* drawable = drawableOf<HutDrawable>(building);
+    ASSERT_NE(drawable, nullptr);
+    EXPECT_TRUE(drawable->hasIcon(varnholt::VarnholtBuildingDrawable::SleepingIcon));
+    EXPECT_TRUE(drawable->getThemeNodes().empty()) << "no snow in summer";
+
+    world->game.setTheme(winter.get());
+    drawable->onThemeUnloading(summer.get());
+    drawable->onThemeLoaded(winter.get());
+    ASSERT_EQ(drawable->getThemeNodes().size(), 1u);
+    EXPECT_EQ(drawable->getThemeNodes()[0].second, 115);
+    EXPECT_EQ(drawable->getThemeNodes()[0].first->getParent(), drawable->getNode());
+    drawable->onThemeUnloading(winter.get());
+    EXPECT_TRUE(drawable->getThemeNodes().empty());
+
+    drawable->startSmoke(nullptr, 4.0f, 20.0f, 0.5f);
+    cocos2d::Sprite* first = drawable->getSmokeSprite();
+    drawable->startSmoke(nullptr, 4.0f, 20.0f, 0.5f);
+    ASSERT_NE(drawable->getSmokeSprite(), nullptr);
+    EXPECT_NE(drawable->getSmokeSprite(), first);
+    EXPECT_EQ(drawable->getEffectNode()->getChildrenCount(), 1) << "one smoke at a time";
+    EXPECT_EQ(drawable->getSmokeSprite()->getPosition(), cocos2d::Vec2(4.0f, 20.0f));
+
+    auto ticket = std::make_shared<AlertTicket>();
+    game::TicketEntry entry = world->game.getTicketCenter()->postTicket(building, ticket);
+    drawable->onTicketPosted(entry);
+    EXPECT_TRUE(drawable->hasIcon("ALERT_" + entry.getIdString()));
+    drawable->onTicketRemoved(entry);
+    EXPECT_FALSE(drawable->hasIcon("ALERT_" + entry.getIdString()));
+}
+
+TEST_F(BuildingsGlTest, DecorativeForestsDrawAForestFromTheirListAndRerollOnThemeChange)
+{
+    Building* forest = addBuilding(*statics.decoForests[0], 3, 3);
+    auto* drawable = drawableOf<varnholt::DecoForestDrawable>(forest);
+    ASSERT_NE(drawable, nullptr);
+    const auto& frames = varnholt::DecoForestDrawable::smallForestFrames();
+    EXPECT_NE(std::find(frames.begin(), frames.end(), drawable->getFrameName()), frames.end());
+    ASSERT_NE(drawable->getSprite(), nullptr);
+    drawable->onThemeUnloading(summer.get());
+    EXPECT_EQ(drawable->getSprite(), nullptr);
+    EXPECT_EQ(drawable->getNode()->getChildrenCount(), 0);
+    drawable->onThemeLoaded(summer.get());
+    ASSERT_NE(drawable->getSprite(), nullptr);
+    EXPECT_EQ(drawable->getSprite()->getParent(), drawable->getNode());
+    EXPECT_TRUE(drawable->getSelectionShape()->contains(cocos2d::Vec2(0.0f, 20.0f)));
+
+    Building* dixi = addBuilding(statics.dixi, 6, 6);
+    dixi->setObjectName("ambient_1x1_dixi");
+    auto* dixiDrawable = drawableOf<varnholt::DecoDixiDrawable>(dixi);
+    ASSERT_NE(dixiDrawable, nullptr);
+    ASSERT_NE(dixiDrawable->getSprite(), nullptr) << "the sprite named after the object";
+}
+
+TEST_F(BuildingsGlTest, TheSitesGroundPatchShowsABuilderWhereOneWorks)
+{
+    hut.addConstructionCost(&Resources::wood, 4.0f);
+    Building* site = statics.constructionSite.createSiteFor(&world->game, &hut, "site");
+    world->map->addObject(site);
+    site->setPosition(2.0f, 2.0f);
+    auto* drawable = drawableOf<varnholt::ConstructionSiteDrawable>(site);
+    ASSERT_NE(drawable, nullptr);
+    cocos2d::Node* ground = drawable->getGroundNode();
+    ASSERT_NE(ground, nullptr);
+    EXPECT_EQ(ground->getParent(), drawable->getNode());
+    // A 2 x 2 patch: bare ground only at the middle vertex, so every tile has one bare corner.
+    EXPECT_EQ(ground->getChildrenCount(), 4);
+    ASSERT_EQ(drawable->getBuilderSpots().size(), 1u) << "only the gggc tile has a builder animation";
+    cocos2d::Sprite* spot = drawable->getBuilderSpots()[0].sprite;
+    EXPECT_FALSE(spot->isVisible());
+
+    VisitorSlot* worker = site->getVisitorSlots()[0];
+    drawable->onVisitorSlotChanged(worker, VisitorSlot::StatusWorking, nullptr);
+    EXPECT_TRUE(spot->isVisible());
+    EXPECT_EQ(drawable->getBuilderSpots()[0].slots, std::set<std::string>{"worker1"});
+    drawable->onVisitorSlotChanged(site->getVisitorSlots()[1], VisitorSlot::StatusWorking, nullptr);
+    EXPECT_EQ(drawable->getBuilderSpots()[0].slots.size(), 2u) << "both builders share the only spot";
+    drawable->onVisitorSlotChanged(worker, VisitorSlot::StatusNone, nullptr);
+    EXPECT_TRUE(spot->isVisible());
+    drawable->onVisitorSlotChanged(site->getVisitorSlots()[1], VisitorSlot::StatusNone, nullptr);
+    EXPECT_FALSE(spot->isVisible());
+
+    drawable->onThemeUnloading(summer.get());
+    EXPECT_EQ(drawable->getGroundNode(), nullptr);
+    EXPECT_TRUE(drawable->getBuilderSpots().empty());
+    drawable->onThemeLoaded(summer.get());
+    ASSERT_NE(drawable->getGroundNode(), nullptr);
+    EXPECT_EQ(drawable->getBuilderSpots().size(), 1u);
+    site->demolish("other");
+    world->map->deleteReleased();
+}
+
+TEST_F(BuildingsGlTest, APlaceholderMarksItsGroundAndShowsTheMarkerForItsClass)
+{
+    hut.addConstructionCost(&Resources::wood, 4.0f);
+    Building* placeholder = statics.constructionPlaceholder.createSiteFor(&world->game, &hut, "p");
+    world->map->addObject(placeholder);
+    placeholder->setPosition(2.0f, 2.0f);
+    auto* drawable = drawableOf<varnholt::ConstructionSitePlaceholderDrawable>(placeholder);
+    ASSERT_NE(drawable, nullptr);
+    ASSERT_NE(drawable->getGroundNode(), nullptr);
+    EXPECT_EQ(drawable->getGroundNode()->getChildrenCount(), 4);
+
+    EXPECT_FALSE(drawable->matchesBuildingClass(&statics.ruin));
+    EXPECT_FALSE(drawable->hasIcon(varnholt::ConstructionSitePlaceholderDrawable::PlacementIcon));
+    EXPECT_TRUE(drawable->matchesBuildingClass(&hut));
+    EXPECT_TRUE(drawable->hasIcon(varnholt::ConstructionSitePlaceholderDrawable::PlacementIcon));
+    EXPECT_FALSE(drawable->matchesBuildingClass(&statics.ruin));
+    EXPECT_TRUE(drawable->hasIcon(varnholt::ConstructionSitePlaceholderDrawable::PlacementIcon))
+        << "only the end of the placement takes the marker away";
+    EXPECT_FALSE(drawable->matchesBuildingClass(nullptr));
+    EXPECT_FALSE(drawable->hasIcon(varnholt::ConstructionSitePlaceholderDrawable::PlacementIcon));
+    placeholder->demolish("other");
+    world->map->deleteReleased();
+}
+
+TEST_F(BuildingsGlTest, AWorkingBuilderRaisesShovelSoundsEveryOneAndAHalfSeconds)
+{
+    hut.addConstructionCost(&Resources::wood, 4.0f);
+    Building* site = statics.constructionSite.createSiteFor(&world->game, &hut, "site");
+    world->map->addObject(site);
+    site->setPosition(2.0f, 2.0f);
+    auto* drawable = drawableOf<varnholt::ConstructionSiteDrawable>(site);
+    ASSERT_NE(drawable, nullptr);
+    audio::AudioController& audio = audio::AudioController::getInstance();
+    audio.clearRequests();
+    drawable->update(0.1f);
+    EXPECT_TRUE(audio.getRequests().empty()) << "nobody works yet";
+
+    auto builder = std::make_unique<Unit>();
+    builder->setState(Unit::StateVisibleWork);
+    site->getVisitorSlots()[0]->setVisitor(builder.get());
+    for (int step = 0; step < 17; ++step) {
+        drawable->update(0.2f);
+    }
+    const std::vector<audio::AudioController::Request> requests = audio.getRequests();
+    ASSERT_EQ(requests.size(), 3u)
+        << "on the first update, then after 1.5 s have run out (eight steps of 0.2 s)";
+    for (const auto& request : requests) {
+        EXPECT_EQ(request.soundId.rfind("sfx_building_construction_site_shovel_00", 0), 0u)
+            << request.soundId;
+        EXPECT_EQ(request.object, site);
+    }
+    site->getVisitorSlots()[0]->setVisitor(nullptr);
+    audio.clearRequests();
+}
+
+TEST_F(BuildingsGlTest, ACarpenterAtWorkSoundsEveryTwoSeconds)
+{
+    varnholt::AbstractBuildingClass workshop("building_test", 1, 2, 2, 0);
+    Building* building = workshop.createBuilding(&world->game);
+    struct ShedDrawable : game::drawables::AbstractBuildingDrawable {
+        using AbstractBuildingDrawable::AbstractBuildingDrawable;
+        cocos2d::Node* createNode() override { return cocos2d::Node::create(); }
+    };
+    auto* drawable = new ShedDrawable(building);
+    audio::AudioController& audio = audio::AudioController::getInstance();
+    audio.clearRequests();
+    auto carpenter = std::make_unique<Unit>();
+    carpenter->setState(Unit::StateHiddenWork);
+    VisitorSlot* slot = building->chooseVisitorSlot("carpenter");
+    ASSERT_NE(slot, nullptr);
+    slot->setVisitor(carpenter.get());
+    for (int step = 0; step < 50; ++step) {
+        drawable->update(0.1f);
+    }
+    EXPECT_EQ(audio.getRequests().size(), 2u) << "five seconds of work";
+    slot->setVisitor(nullptr);
+    drawable->update(0.1f);
+    EXPECT_EQ(audio.getRequests().size(), 2u);
+    drawable->detach();
+    drawable->release();
+    delete building;
+    audio.clearRequests();
+}
