@@ -228,14 +228,18 @@ protected:
     }
 
     // Runs real-time frames for `seconds`.
+    // Runs frames for the given real time, and at least three of them, so that a stalled machine
+    // still gets the frame that reacts and the frame after it.
     void frames(double seconds)
     {
         const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        int count = 0;
         do {
             view->pollEvents();
             director->mainLoop();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        } while (Clock::now() < end);
+            ++count;
+        } while (Clock::now() < end || count < 3);
     }
 
     // Window coordinates, counted from the top-left corner.
