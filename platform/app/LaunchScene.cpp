@@ -1,14 +1,18 @@
 #include "platform/app/LaunchScene.h"
 
 #include "engine/core/Director.h"
+#include "engine/gl/GLProgramState.h"
 #include "framework/format/NumberFormatter.h"
 #include "framework/l10n/LanguageParser.h"
 #include "framework/l10n/Localization.h"
 #include "framework/l10n/choice/LanguageList.h"
+#include "framework/resources/ResourceManager.h"
 #include "platform/app/IntroServices.h"
 #include "platform/app/TitleState.h"
 #include "platform/input/InputManager.h"
 #include "platform/profile/UserProfile.h"
+#include "ui/framework/PostProcessWidget.h"
+#include "ui/framework/PropertyKeys.h"
 #include "ui/framework/RootLayer.h"
 #include "ui/framework/UiStack.h"
 
@@ -60,6 +64,55 @@ LaunchScene::~LaunchScene()
         controller->setTarget(nullptr);
         controller->release();
     }
+    if (blurPass2) {
+        blurPass2->release();
+    }
+    if (blurPass1) {
+        blurPass1->release();
+    }
+}
+
+void LaunchScene::setContentSize(const cocos2d::Size& size)
+{
+    cocos2d::Scene::setContentSize(size);
+    if (blurPass1 && size.width > 0.0f) {
+        blurPass1->setUniformVec2(BlurShiftUniform, cocos2d::Vec2(1.0f / size.width, 0.0f));
+    }
+    if (blurPass2 && size.height > 0.0f) {
+        blurPass2->setUniformVec2(BlurShiftUniform, cocos2d::Vec2(0.0f, 1.0f / size.height));
+    }
+}
+
+void LaunchScene::createBackgroundBlur()
+{
+    cocos2d::GLProgram* program =
+        util::ResourceManager::getInstance()->getShader(BlurShader, util::SHADER_NO_MODELVIEW);
+    if (!program) {
+        return;
+    }
+    blurPass1 = cocos2d::GLProgramState::create(program);
+    blurPass2 = cocos2d::GLProgramState::create(program);
+    if (!blurPass1 || !blurPass2) {
+        blurPass1 = blurPass2 = nullptr;
+        return;
+    }
+    blurPass1->retain();
+    blurPass2->retain();
+    setContentSize(getContentSize());
+
+    namespace dk = glimmerix::ui::declarative;
+    dk::WidgetBuilder<glimmerix::ui::PostProcessRendererWidget> renderer(dk::shader = blurPass1);
+    dk::WidgetBuilder<glimmerix::ui::PostProcessWidget> widget(dk::shader = blurPass2,
+                                                               dk::content = renderer);
+    blurRenderer = renderer.widgetPtr();
+    blurWidget = widget.widgetPtr();
+    if (!blurRenderer || !blurWidget) {
+        blurRenderer = nullptr;
+        blurWidget = nullptr;
+        return;
+    }
+    uiStack->setBackgroundRenderTarget(blurRenderer);
+    uiStack->setBackgroundWidget(blurWidget);
 }
 
 bool LaunchScene::init()
@@ -79,6 +132,7 @@ bool LaunchScene::init()
     rootLayer->setAnchorPoint(cocos2d::Vec2::ZERO);
     rootLayer->setPosition(cocos2d::Vec2::ZERO);
     rootLayer->updateScale();
+    createBackgroundBlur();
     rootLayer->setWidget(uiStack);
     uiStack->setBaseState(titleState);
     titleState->setOnBack([this]() { leave(); });

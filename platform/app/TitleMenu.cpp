@@ -68,7 +68,9 @@ bool loadTitleMenuImages()
     for (const char* name : {TitleButtonImage, TitlePanelImage, TitleSelectorImage}) {
         ok = loadFrame(name) && ok;
     }
-    return ok;
+    qvutil::SpriteSheetRequest sheet(qvutil::FilePath(ScrollBarSheet, qvutil::Resources), nullptr);
+    sheet.keepPngExtension = 1;
+    return qvutil::loadSpriteSheet(sheet) && ok;
 }
 
 // --- Selector ---
@@ -134,20 +136,37 @@ LanguageListState* LanguageListState::create(std::function<void(const qvutil::Lo
     if (!state) {
         return nullptr;
     }
-    dk::WidgetBuilder<glimmerix::ui::LinearLayoutWidget> column(dk::gap = ButtonGap);
+    // Entries are appended, so each fades in at once.
+    dk::WidgetBuilder<glimmerix::ui::ListViewWidget> list(
+        dk::gap = ButtonGap,
+        dk::margins = glimmerix::ui::Borders{EntryMargin, EntryMargin, EntryMargin, EntryMargin});
     for (const qvutil::Locale& locale : game::getAvailableLocales()) {
-        column.apply(titleButton("T_LANGUAGE_" + qvutil::toUpper(locale.language), [onChosen, locale]() {
+        list.apply(titleButton("T_LANGUAGE_" + qvutil::toUpper(locale.language), [onChosen, locale]() {
             if (onChosen) {
                 onChosen(locale);
             }
         }));
     }
-    state->column = column.widgetPtr();
+    glimmerix::ui::DefaultScrollBarWidget* bar = glimmerix::ui::DefaultScrollBarWidget::make();
+    if (bar) {
+        bar->createArrows();
+        bar->setVisibilityMode(glimmerix::ui::ScrollBarWidget::ShownWhenScrollable);
+        bar->setGap(ScrollBarGap);
+    }
+    // The selector scrolls with the entries, so its frame is clipped with them.
+    dk::WidgetBuilder<glimmerix::ui::ScrollLayerWidget> scroller(
+        dk::horizontalAlignment = int(glimmerix::ui::AlignFill),
+        dk::verticalAlignment = int(glimmerix::ui::AlignFill), dk::scrollBar = bar,
+        dk::content = dk::WidgetBuilder<TitleMenuSelector>(dk::content = list));
+    const float padding = PanelPadding - EntryMargin;
     dk::WidgetBuilder<glimmerix::ui::StackLayoutWidget> root(
         dk::WidgetBuilder<glimmerix::ui::ImageNinePatchWidget>(dk::image = TitlePanelImage),
-        dk::WidgetBuilder<TitleMenuSelector>(
-            dk::margins = glimmerix::ui::Borders{PanelPadding, PanelPadding, PanelPadding, PanelPadding},
-            dk::content = column));
+        dk::WidgetBuilder<glimmerix::ui::FrameWidget>(
+            dk::size = cocos2d::Size(0.0f, ViewHeight), dk::minSize = cocos2d::Size(0.0f, ViewHeight),
+            dk::margins = glimmerix::ui::Borders{padding, padding, padding, padding},
+            dk::content = scroller));
+    state->list = list.widgetPtr();
+    state->scrollLayer = scroller.widgetPtr();
     state->root = root.widgetPtr();
     state->attachChild(root.widgetPtr(), state);
     return state;

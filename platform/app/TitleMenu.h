@@ -1,11 +1,14 @@
 // The title screen's menu pieces: a column of framed buttons inside a selector that draws its
-// frame around the focused button, and the covering list of languages the language button opens.
-// Both are made through the declarative builder.
+// frame around the focused button, and the covering list of languages the language button opens:
+// a list view whose entries fade in, in a scroll layer of fixed height with a scroll bar that shows
+// while there is something to scroll. Both are made through the declarative builder.
 #pragma once
 
 #include "framework/l10n/Locale.h"
 #include "ui/framework/ButtonWidget.h"
 #include "ui/framework/LinearLayoutWidget.h"
+#include "ui/framework/ListViewWidget.h"
+#include "ui/framework/ScrollLayerWidget.h"
 #include "ui/framework/SelectorBaseWidget.h"
 #include "ui/framework/UiState.h"
 #include "ui/framework/WidgetBuilder.h"
@@ -24,8 +27,11 @@ constexpr const char* TitleButtonImage = "title_button.png";
 constexpr const char* TitlePanelImage = "title_panel.png";
 constexpr const char* TitleSelectorImage = "title_selector.png";
 
-// Makes the menu's images available as sprite frames under their file names; false when one is
-// missing (the menu then draws without it).
+// The UI sheet of the scroll bar's track, knob and arrow.
+constexpr const char* ScrollBarSheet = "images/ui/scroll_bar";
+
+// Makes the menu's images and the scroll bar's sheet available as sprite frames under their file
+// names; false when one is missing (the menu then draws without it).
 bool loadTitleMenuImages();
 
 // Keeps a frame around the focused button of its content.
@@ -56,13 +62,20 @@ titleButton(const std::string& textKey, std::function<void()> onAction);
 // "command.back" closes the list.
 class LanguageListState : public glimmerix::ui::UiState {
 public:
+    // The height of the list's view: three entries and a part of the fourth.
+    static constexpr float ViewHeight = 250.0f;
+    // Room around the entries for the selector's frame.
+    static constexpr float EntryMargin = TitleMenuSelector::FrameOutset;
+    static constexpr float ScrollBarGap = 8.0f;
+
     static LanguageListState* create(std::function<void(const qvutil::Locale&)> onChosen);
 
     cocos2d::Size computeSize(float maxWidth, float maxHeight) override;
     void onLayout(const cocos2d::Rect& rect) override;
     glimmerix::ui::Widget* findEntryFocus(int direction) override;
 
-    glimmerix::ui::LinearLayoutWidget* getColumn() const { return column; }
+    glimmerix::ui::ListViewWidget* getList() const { return list; }
+    glimmerix::ui::ScrollLayerWidget* getScrollLayer() const { return scrollLayer; }
 
 protected:
     friend class glimmerix::ui::Widget;
@@ -70,7 +83,8 @@ protected:
 
 private:
     glimmerix::ui::RefPtr<glimmerix::ui::Widget> root;
-    glimmerix::ui::LinearLayoutWidget* column = nullptr;
+    glimmerix::ui::ListViewWidget* list = nullptr;
+    glimmerix::ui::ScrollLayerWidget* scrollLayer = nullptr;
 };
 
 } // namespace varnholt

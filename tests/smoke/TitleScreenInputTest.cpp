@@ -3,7 +3,8 @@
 // window is resized from outside, a click that leaves the game running and Escape, sent with
 // XTest to the focused window, that ends it with exit code 0; and the title's menu driven by keys:
 // the selector follows the focus, the language list opens and closes, choosing a language
-// restarts the title and stores the choice, and the close button ends the game.
+// restarts the title and stores the choice, and the close button ends the game. On a window of
+// 800 x 500, the list blurs the title behind it, scrolls to the focused entry and takes the wheel.
 #include "platform/files/FileRoots.h"
 #include "platform/profile/UserProfile.h"
 #include "tests/support/TempSaveRoot.h"
@@ -21,7 +22,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -231,6 +234,13 @@ std::ostream& operator<<(std::ostream& out, const Rgb& c)
     return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
 }
 
+// Whether every channel of `c` lies strictly between those of `a` and `b`.
+bool strictlyBetween(const Rgb& c, const Rgb& a, const Rgb& b)
+{
+    auto inside = [](int v, int x, int y) { return v > std::min(x, y) && v < std::max(x, y); };
+    return inside(c.r, a.r, b.r) && inside(c.g, a.g, b.g) && inside(c.b, a.b, b.b);
+}
+
 const Rgb Sky{120, 171, 219};
 const Rgb Grass{89, 150, 69};
 // The selector frame around the focused menu button.
@@ -267,8 +277,12 @@ bool waitUntil(std::chrono::seconds timeout, const std::function<bool()>& check)
 
 class TitleScreenInputTest : public ::testing::Test {
 protected:
+    // Runs before the game starts, in the save root the game will use.
+    virtual void prepareProfile() {}
+
     void SetUp() override
     {
+        prepareProfile();
         XSetErrorHandler(ignoreXErrors);
         ASSERT_TRUE(server.start()) << "could not start a private Xvfb";
         dpy = server.display();
@@ -286,6 +300,29 @@ protected:
     }
 
     Rgb at(int x, int y) { return screenColour(dpy, window, x, y); }
+    // The first row in [top, bottom) of column x that shows `colour`, or -1.
+    int firstRowShowing(int x, int top, int bottom, const Rgb& colour)
+    {
+        int rx = 0;
+        int ry = 0;
+        Window child = 0;
+        XTranslateCoordinates(dpy, window, DefaultRootWindow(dpy), x, top, &rx, &ry, &child);
+        XImage* image =
+            XGetImage(dpy, DefaultRootWindow(dpy), rx, ry, 1, unsigned(bottom - top), AllPlanes, ZPixmap);
+        if (!image) {
+            return -1;
+        }
+        int found = -1;
+        for (int y = 0; y < bottom - top && found < 0; ++y) {
+            const unsigned long pixel = XGetPixel(image, 0, y);
+            const Rgb c{int((pixel >> 16) & 0xff), int((pixel >> 8) & 0xff), int(pixel & 0xff)};
+            if (c.near(colour)) {
+                found = top + y;
+            }
+        }
+        XDestroyImage(image);
+        return found;
+    }
     bool shows(int x, int y, const Rgb& colour) { return at(x, y).near(colour); }
 
     void focusWindow()
@@ -309,6 +346,14 @@ protected:
         XSync(dpy, False);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         XTestFakeButtonEvent(dpy, 1, False, 0);
+        XSync(dpy, False);
+    }
+    // One step of the mouse wheel: button 4 turns it up, 5 down.
+    void wheel(int button)
+    {
+        XTestFakeButtonEvent(dpy, unsigned(button), True, 0);
+        XSync(dpy, False);
+        XTestFakeButtonEvent(dpy, unsigned(button), False, 0);
         XSync(dpy, False);
     }
     void tap(KeySym key)
@@ -392,18 +437,21 @@ TEST_F(TitleScreenInputTest, TheMenuFollowsTheKeysOpensTheLanguageListRestartsIn
     EXPECT_TRUE(
         waitUntil(std::chrono::seconds(10), [this]() { return shows(FrameX, FirstButtonY, Selector); }));
 
-    // Enter on the language button: the list covers the title, whose sky darkens under the dimmer.
+    // Enter on the language button: the list covers the title, which is blurred behind it. The
+    // grass begins 201.6 units (and pixels) above the bottom, so row 517 is the last of the sky.
+    const int aboveGrass = 517;
+    EXPECT_TRUE(shows(30, aboveGrass, Sky)) << at(30, aboveGrass);
+    auto blurred = [this, aboveGrass]() { return strictlyBetween(at(30, aboveGrass), Sky, Grass); };
     tap(XK_Return);
-    EXPECT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return !shows(30, 15, Sky); }))
-        << "the sky did not darken: " << at(30, 15);
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(10), blurred)) << "no blur: " << at(30, aboveGrass);
     tap(XK_Escape);
-    EXPECT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return shows(30, 15, Sky); }))
-        << "Escape did not close the list: " << at(30, 15);
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return shows(30, aboveGrass, Sky); }))
+        << "Escape did not close the list: " << at(30, aboveGrass);
     EXPECT_TRUE(game.running()) << "Escape in the list ended the game";
 
     // The second language of the list restarts the title.
     tap(XK_Return);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return !shows(30, 15, Sky); }));
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), blurred));
     tap(XK_Down);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     tap(XK_Return);
@@ -426,6 +474,117 @@ TEST_F(TitleScreenInputTest, TheMenuFollowsTheKeysOpensTheLanguageListRestartsIn
     game::UserProfile::destroyInstance();
     EXPECT_EQ(game::UserProfile::getInstance()->getProperties().getString("language.selected"), "en");
     game::UserProfile::destroyInstance();
+}
+
+// The game on a window of 800 x 500, the design space's own shape: 1152 x 720 units at a scale of
+// 0.6944 pixels per unit.
+class ShortWindowTest : public TitleScreenInputTest {
+protected:
+    static constexpr float Scale = 800.0f / 1152.0f;
+
+    void prepareProfile() override
+    {
+        qvutil::initPlatformDirectories();
+        game::UserProfile::destroyInstance();
+        game::UserProfile* profile = game::UserProfile::getInstance();
+        // Windowed: the default, full screen, takes the screen's own mode.
+        profile->setWindowMode(0);
+        profile->setResolutionWidth(800);
+        profile->setResolutionHeight(500);
+        ASSERT_TRUE(profile->save());
+        game::UserProfile::destroyInstance();
+    }
+
+    // A distance in design units as window pixels.
+    static int px(float units) { return int(std::lround(units * Scale)); }
+};
+
+// The language list is centred: a panel of 408 x 290 units whose view (its scroll layer) shows
+// 250 units of the entries from 235 units below the top; each entry is 56 high, 72 after the one
+// before, with 8 units of room for the selector's frame above the first. The frame's top edge of
+// entry k lies 235 + 72 k − scroll units below the window's top.
+constexpr float ViewTop = 235.0f;
+constexpr float ViewBottom = 485.0f;
+constexpr float EntryPitch = 72.0f;
+// A column through the middle of the entries.
+constexpr float ListMiddle = 576.0f;
+// A column through the scroll bar, right of the entries.
+constexpr float ScrollBarColumn = 748.0f;
+
+TEST_F(ShortWindowTest, TheListBlursTheTitleScrollsToTheFocusedEntryAndTakesTheWheel)
+{
+    XWindowAttributes attrs;
+    ASSERT_TRUE(XGetWindowAttributes(dpy, window, &attrs));
+    ASSERT_EQ(attrs.width, 800);
+    ASSERT_EQ(attrs.height, 500);
+    // The grass covers 28 % of 500 pixels: row 359 is the last of the sky.
+    const int aboveGrass = 359;
+    ASSERT_TRUE(waitUntil(
+        std::chrono::seconds(30),
+        [this, aboveGrass]() { return shows(30, aboveGrass, Sky) && shows(30, aboveGrass + 2, Grass); }))
+        << at(30, aboveGrass) << " " << at(30, aboveGrass + 2);
+
+    // Opening the list blurs the border: the pixel above it mixes sky and grass, about 39 % grass
+    // from the vertical pass's taps below it, once the background has faded in.
+    focusWindow();
+    tap(XK_Return);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(10),
+                          [this, aboveGrass]() { return strictlyBetween(at(30, aboveGrass), Sky, Grass); }))
+        << "the title is not blurred: " << at(30, aboveGrass);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    const Rgb mixed = at(30, aboveGrass);
+    EXPECT_TRUE(strictlyBetween(mixed, Sky, Grass)) << mixed;
+    EXPECT_TRUE(mixed.near(Rgb{108, 163, 161}, 12)) << mixed;
+
+    // The frame around the focused first entry stands at the view's top.
+    const int viewTop = px(ViewTop);
+    const int viewBottom = px(ViewBottom);
+    const int column = px(ListMiddle);
+    auto frameTop = [this, viewTop, viewBottom, column]() {
+        return firstRowShowing(column, viewTop, viewBottom, Selector);
+    };
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [&]() { return std::abs(frameTop() - viewTop) <= 2; }))
+        << "the first entry's frame is at " << frameTop();
+
+    // Down past the last entry the view shows whole: the list scrolls to its end, 110 units (360 of
+    // content in a view of 250), and the fourth entry's frame shows inside the view.
+    for (int i = 0; i < 3; ++i) {
+        tap(XK_Down);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+    const int scrolledToEnd = px(ViewTop + 3 * EntryPitch - 110.0f);
+    EXPECT_TRUE(
+        waitUntil(std::chrono::seconds(10), [&]() { return std::abs(frameTop() - scrolledToEnd) <= 2; }))
+        << "the fourth entry's frame is at " << frameTop() << ", not " << scrolledToEnd;
+    const int atEnd = frameTop();
+    ASSERT_GT(atEnd, viewTop);
+    ASSERT_LT(atEnd, viewBottom);
+
+    // Each wheel step moves the list by 20 units: 13.9 pixels.
+    moveTo(px(ScrollBarColumn), px((ViewTop + ViewBottom) / 2));
+    wheel(4);
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(5),
+                          [&]() { return std::abs(frameTop() - (atEnd + 20.0f * Scale)) <= 1.5f; }))
+        << "one step up moved the frame from " << atEnd << " to " << frameTop();
+    wheel(4);
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(5),
+                          [&]() { return std::abs(frameTop() - (atEnd + 40.0f * Scale)) <= 1.5f; }))
+        << "two steps up moved the frame from " << atEnd << " to " << frameTop();
+    wheel(5);
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(5),
+                          [&]() { return std::abs(frameTop() - (atEnd + 20.0f * Scale)) <= 1.5f; }))
+        << "a step down left the frame at " << frameTop();
+
+    // Closing the list gives the sharp border back.
+    tap(XK_Escape);
+    EXPECT_TRUE(
+        waitUntil(std::chrono::seconds(10), [this, aboveGrass]() { return shows(30, aboveGrass, Sky); }))
+        << "the blur stayed: " << at(30, aboveGrass);
+    EXPECT_TRUE(game.running());
+    tap(XK_Escape);
+    int status = 0;
+    ASSERT_TRUE(game.waitFor(std::chrono::seconds(30), status));
+    EXPECT_TRUE(WIFEXITED(status));
 }
 
 } // namespace

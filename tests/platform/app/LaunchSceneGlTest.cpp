@@ -5,6 +5,7 @@
 #include "engine-ext/app/ViewEvents.h"
 #include "engine-ext/text/BitmapLabel.h"
 #include "engine/2d/LayerColor.h"
+#include "engine/2d/RenderTexture.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/actions/ActionManager.h"
@@ -12,9 +13,13 @@
 #include "engine/core/Scene.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventKeyboard.h"
+#include "engine/gl/GLProgram.h"
+#include "engine/gl/GLProgramState.h"
+#include "engine/textures/Texture2D.h"
 #include "framework/audio/BackgroundAudioController.h"
 #include "framework/l10n/Locale.h"
 #include "framework/l10n/choice/LanguageList.h"
+#include "framework/resources/ResourceManager.h"
 #include "framework/skeleton/CCSpine.h"
 #include "platform/app/AppDelegate.h"
 #include "platform/app/IntroServices.h"
@@ -35,7 +40,9 @@
 #include "tests/support/TempSaveRoot.h"
 #include "ui/framework/ButtonWidget.h"
 #include "ui/framework/ColorAreaWidget.h"
+#include "ui/framework/PostProcessWidget.h"
 #include "ui/framework/RootLayer.h"
+#include "ui/framework/ScrollBarWidget.h"
 #include "ui/framework/TextWidget.h"
 #include "ui/framework/UiManager.h"
 #include "ui/framework/UiStack.h"
@@ -266,6 +273,88 @@ TEST_F(LaunchSceneTest, ControllerButtonsPostedThroughTheInputManagerMoveTheFocu
     director->replaceScene(cocos2d::Scene::create());
     director->mainLoop();
     EXPECT_EQ(forwarder->getTarget(), nullptr);
+}
+
+TEST_F(LaunchSceneTest, TheLanguageListScrollsInAFixedViewInFrontOfTheBlurredTitle)
+{
+    varnholt::LaunchScene* scene = start();
+    ASSERT_NE(scene, nullptr);
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    glimmerix::ui::UiStack* stack = scene->getUiStack();
+
+    // Two passes of "background_blur" without the model-view matrix, each with its own state; the
+    // stack draws the covered title into the first and shows it through the second.
+    cocos2d::GLProgram* program =
+        util::ResourceManager::getInstance()->getShader("background_blur", util::SHADER_NO_MODELVIEW);
+    ASSERT_NE(program, nullptr);
+    EXPECT_NE(program->getUniform(varnholt::LaunchScene::BlurShiftUniform), nullptr);
+    ASSERT_NE(scene->getHorizontalBlur(), nullptr);
+    ASSERT_NE(scene->getVerticalBlur(), nullptr);
+    EXPECT_NE(scene->getHorizontalBlur(), scene->getVerticalBlur());
+    EXPECT_EQ(scene->getHorizontalBlur()->getGLProgram(), program);
+    EXPECT_EQ(scene->getVerticalBlur()->getGLProgram(), program);
+    glimmerix::ui::PostProcessRendererWidget* renderer = scene->getBlurRenderer();
+    glimmerix::ui::PostProcessWidget* blur = scene->getBlurWidget();
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_NE(blur, nullptr);
+    EXPECT_EQ(renderer->getShader(), scene->getHorizontalBlur());
+    EXPECT_EQ(blur->getShader(), scene->getVerticalBlur());
+    EXPECT_EQ(blur->getContent(), renderer);
+    EXPECT_EQ(stack->getBackgroundRenderTarget(), renderer);
+    EXPECT_EQ(stack->getDimmerWidget(), blur);
+
+    scene->getTitleState()->openLanguageList();
+    for (int i = 0; i < 3; ++i) {
+        director->mainLoop();
+    }
+    ASSERT_EQ(stack->getStates().size(), 1u);
+    auto* list = dynamic_cast<varnholt::LanguageListState*>(stack->getStates()[0].get());
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(stack->isDimmerShown());
+    // Both textures cover the window's 1024 x 640 pixels.
+    for (glimmerix::ui::PostProcessRendererWidget* pass :
+         {renderer, static_cast<glimmerix::ui::PostProcessRendererWidget*>(blur)}) {
+        ASSERT_NE(pass->getRenderTexture(), nullptr);
+        cocos2d::Texture2D* texture = pass->getRenderTexture()->getSprite()->getTexture();
+        EXPECT_EQ(texture->getPixelsWide(), 1024);
+        EXPECT_EQ(texture->getPixelsHigh(), 640);
+    }
+
+    // Five entries of 56 with gaps of 16 and room of 8 above and below: 360 units in a view of 250.
+    glimmerix::ui::ScrollLayerWidget* layer = list->getScrollLayer();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(list->getList()->getEntries().size(), game::getAvailableLocales().size());
+    ASSERT_EQ(list->getList()->getEntries().size(), 5u);
+    EXPECT_FLOAT_EQ(layer->getViewportExtent(), varnholt::LanguageListState::ViewHeight);
+    EXPECT_FLOAT_EQ(layer->getContentExtent(), 360.0f);
+    EXPECT_FLOAT_EQ(layer->getMaxScroll(), 110.0f);
+    auto* bar = dynamic_cast<glimmerix::ui::DefaultScrollBarWidget*>(layer->getScrollBar());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getVisibilityMode(), glimmerix::ui::ScrollBarWidget::ShownWhenScrollable);
+    EXPECT_EQ(bar->getVisibility(), glimmerix::ui::Visible);
+    EXPECT_NE(bar->getBackwardArrow(), nullptr);
+    // The title loads the bar's images from the UI sheet; the knob is drawn for a vertical bar.
+    for (const char* name : {"slider_light_bar.png", "slider_light_regulator.png", "scroll_bar_arrow.png"}) {
+        EXPECT_NE(cocos2d::SpriteFrameCache::getInstance()->findSpriteFrame(name), nullptr) << name;
+    }
+    ASSERT_NE(bar->getRegulatorBar(), nullptr);
+    EXPECT_TRUE(bar->getRegulatorBar()->knobSize.equals(cocos2d::Size(16, 48)));
+    EXPECT_FLOAT_EQ(bar->getRegulatorSize(), 250.0f / 360.0f);
+
+    // The focus starts on the first entry; Down to the fourth brings it to the middle of the view as
+    // far as the list reaches.
+    glimmerix::ui::UiManager* ui = glimmerix::ui::UiManager::getInstance();
+    EXPECT_EQ(ui->getFocusedWidget(), list->getList()->getEntries()[0].item);
+    cocos2d::EventDispatcher* dispatcher = director->getEventDispatcher();
+    for (int i = 0; i < 3; ++i) {
+        cocos2d::EventKeyboard down(cocos2d::EventKeyboard::KeyCode::KEY_DOWN_ARROW, true);
+        dispatcher->dispatchEvent(&down);
+        cocos2d::EventKeyboard up(cocos2d::EventKeyboard::KeyCode::KEY_DOWN_ARROW, false);
+        dispatcher->dispatchEvent(&up);
+        director->mainLoop();
+    }
+    EXPECT_EQ(ui->getFocusedWidget(), list->getList()->getEntries()[3].item);
+    EXPECT_FLOAT_EQ(layer->getTarget(), 110.0f);
 }
 
 TEST_F(LaunchSceneTest, AClickAnywherePlaysTheInterfaceClick)
