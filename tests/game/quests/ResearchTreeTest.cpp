@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -276,6 +277,29 @@ TEST(ResearchTreeTest, DescriptionsAndIrregularValues)
     const game::Research* firstFireChance = fireChance->requirements.at(0);
     EXPECT_EQ(firstFireChance->modifiers.at("mod_event_fire_chance"), 0.95f);
     EXPECT_NE(static_cast<double>(firstFireChance->modifiers.at("mod_event_fire_chance")), 0.95);
+}
+
+TEST(ResearchArt, GeneratedSheetHoldsEveryIconAndTheNotificationFrames)
+{
+    std::ifstream in(std::string(VH_RESOURCE_DIR) + "/images/hud/research.xml");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string sheet = text.str();
+    ASSERT_FALSE(sheet.empty());
+    std::vector<std::string> frames = {"notification_ui_research_in_progress.png",
+                                       "notification_ui_research_finished.png"};
+    for (const auto& [category, items] : ResearchTree::getInstance().categories) {
+        for (const game::Research* item : items) {
+            frames.push_back(item->icon);
+        }
+    }
+    for (const std::string& frame : frames) {
+        EXPECT_NE(sheet.find("n=\"" + frame + "\""), std::string::npos) << frame;
+    }
+    for (const char* sound : {"sfx_ui_research_started", "sfx_ui_research_finished"}) {
+        EXPECT_TRUE(std::ifstream(std::string(VH_RESOURCE_DIR) + "/sounds/ui/" + sound + ".ogg").good())
+            << sound;
+    }
 }
 
 } // namespace
