@@ -142,7 +142,9 @@ TEST_F(StoreAchievementsTest, PendingProgressReachesTheStoreAfterTheNextSignIn)
     frames();
     EXPECT_EQ(record("repair1").reported, 7u);
     EXPECT_EQ(record("scenario_brew").reported, 1u);
-    EXPECT_NE(statsFile().find("com.qv.varnholt7.repair1.progress"), std::string::npos);
+    // The store writes its file at most once a second; the rest follows at shut-down.
+    SteamAPI_Shutdown();
+    EXPECT_NE(statsFile().find("com.qv.varnholt7.repair1.progress\t7"), std::string::npos);
     EXPECT_TRUE(listener.told.empty()) << "saved progress is not news";
 }
 
