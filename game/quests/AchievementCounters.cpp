@@ -5,6 +5,8 @@
 #include "game/instance/ProfileProperties.h"
 #include "game/instance/ResearchHandler.h"
 #include "game/quests/Achievement.h"
+#include "game/quests/AchievementPlatform.h"
+#include "game/quests/Analytics.h"
 #include "game/quests/ResearchTree.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
@@ -70,7 +72,7 @@ void countFlagKey(const std::string& key, const std::string& prefix, const std::
     if (profile.contains(key)) {
         return;
     }
-    profile.set(key, std::string("1"));
+    profile.setFlag(key);
     long long count = 0;
     for (const std::string& stored : profile.getKeys()) {
         if (stored.compare(0, prefix.size(), prefix) == 0) {
@@ -110,6 +112,8 @@ void setAchievementBuildingTests(const AchievementBuildingTests& tests)
 }
 
 namespace achievements {
+
+const char* const TownLevelLeaderboard = "com.qv.varnholt7.lb.townlevel";
 
 void onScenarioFinished(game::GameInstance& game)
 {
@@ -358,6 +362,28 @@ void countRaidOutcome(game::GameInstance& game, const RaidSummary& raid, int out
         if (raid.townies == 1 && raid.bandits > 3) {
             completeAchievement(fullId("lastmanstanding"));
         }
+    }
+}
+
+void submitTownLevelScore(const game::GameInstance& game)
+{
+    AchievementPlatform* platform = getAchievementPlatform();
+    if (platform && platform->hasPlayer()) {
+        platform->submitScore(TownLevelLeaderboard, game.getExperience());
+    }
+}
+
+void reportGameStart(const game::GameInstance& game, bool newGame)
+{
+    const std::string scenario = game.getScenarioId();
+    if (newGame) {
+        analytics::logMapStarted(scenario);
+    }
+    analytics::logMapContext(scenario);
+    AchievementPlatform* platform = getAchievementPlatform();
+    if (platform && platform->hasPlayer()) {
+        updateResearchCount(game);
+        submitTownLevelScore(game);
     }
 }
 

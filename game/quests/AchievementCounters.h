@@ -66,5 +66,15 @@ void countDefeatedBandit(const std::string& side);
 void countRaidOutcome(game::GameInstance& game, const RaidSummary& raid, int outcome);
 void countAutoTrade(int entries);
 
+// The leaderboard of the town experience.
+extern const char* const TownLevelLeaderboard;
+// With a player logged in, submits the game's town experience to the leaderboard. The product
+// game instance calls it at its start and whenever the game is saved.
+void submitTownLevelScore(const game::GameInstance& game);
+// What the product game instance reports when a game starts: "MAP_STARTED" for a new game, the
+// current map for every game, then, with a player logged in, the research count and the
+// town-level score.
+void reportGameStart(const game::GameInstance& game, bool newGame);
+
 } // namespace achievements
 } // namespace varnholt

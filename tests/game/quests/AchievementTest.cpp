@@ -5,6 +5,8 @@
 #include "game/quests/AchievementCounters.h"
 #include "game/quests/AchievementListenerManager.h"
 #include "game/quests/AchievementPlatform.h"
+#include "game/quests/Analytics.h"
+#include "game/quests/ResearchTree.h"
 #include "tests/game/instance/InstanceFixtures.h"
 
 #include <gtest/gtest.h>
@@ -389,6 +391,46 @@ TEST_F(AchievementCounterTest, ProfileCountersFeedTheirChains)
     ach::countPlagueDeath(world.game);
     EXPECT_EQ(world.game.getProperties().getString("achievement.lostPlague"), "1");
     EXPECT_TRUE(listener.told.empty()) << "no progress achievement is listed among these";
+}
+
+class RecordingSink : public varnholt::AnalyticsSink {
+public:
+    explicit RecordingSink(Log* log) : log(log) {}
+    void logEvent(const std::string& name, const std::string& key, const std::string& value) override
+    {
+        log->push_back(name + " " + key + " " + value);
+    }
+    void setCurrentMap(const std::string& scenario) override { log->push_back("map " + scenario); }
+    Log* log;
+};
+
+TEST_F(AchievementCounterTest, GameStartReportsTheMapTheResearchCountAndTheScore)
+{
+    RecordingSink sink(&platform.log);
+    varnholt::setAnalyticsSink(&sink);
+    auto handler = std::make_unique<gametest::TestResearchHandler>(
+        &world.game, &varnholt::ResearchTree::getInstance().categories);
+    for (const game::Research* item : varnholt::ResearchTree::getInstance().categories.at("finances")) {
+        if (handler->researched.size() < 6) {
+            handler->researched.insert(item);
+        }
+    }
+    world.game.setResearchHandler(std::move(handler));
+    world.game.getProperties().set("scenario_id", std::string("scenario_brew"));
+    world.game.addExperience(1234, 0, nullptr, "");
+    const std::uint64_t experience = world.game.getExperience();
+
+    ach::reportGameStart(world.game, true);
+    EXPECT_EQ(takeCalls(),
+              (Log{"MAP_STARTED MAP scenario_brew", "map scenario_brew", "progress researchCompleted1 6",
+                   "progress researchCompleted2 6", "progress researchCompleted3 6",
+                   "score com.qv.varnholt7.lb.townlevel " + std::to_string(experience)}));
+    EXPECT_EQ(ach::countResearched(world.game), 6);
+
+    platform.player = false;
+    ach::reportGameStart(world.game, false);
+    EXPECT_EQ(takeCalls(), Log{"map scenario_brew"}) << "a loaded game without a player";
+    varnholt::setAnalyticsSink(nullptr);
 }
 
 } // namespace
