@@ -143,6 +143,13 @@ void onScenarioFinished(game::GameInstance& game)
     }
 }
 
+void countFinishedQuest(bool visible)
+{
+    if (visible) {
+        updateChain("quests", 3, toCount(addToProfile("achievement.quests", 1)));
+    }
+}
+
 void onQuestFlagSet(game::GameInstance& game, const std::string& flag)
 {
     static const char* const disasters[] = {

@@ -42,6 +42,8 @@ struct RaidSummary {
 namespace achievements {
 
 void onScenarioFinished(game::GameInstance& game);
+// A quest finished, successful or failed; only visible quests count.
+void countFinishedQuest(bool visible);
 void onQuestFlagSet(game::GameInstance& game, const std::string& flag);
 void countTaxes(const game::eco::ResourceAmount& amount);
 void onBuildingConstructed(const game::map::Building& building);

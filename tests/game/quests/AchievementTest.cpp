@@ -7,6 +7,8 @@
 #include "game/quests/AchievementPlatform.h"
 #include "game/quests/Analytics.h"
 #include "game/quests/ResearchTree.h"
+#include "game/world/Building.h"
+#include "game/world/BuildingClass.h"
 #include "tests/game/instance/InstanceFixtures.h"
 
 #include <gtest/gtest.h>
@@ -388,6 +390,9 @@ TEST_F(AchievementCounterTest, ProfileCountersFeedTheirChains)
     ach::countDefeatedBandit("townies");
     ach::countDefeatedBandit("bandits");
     EXPECT_EQ(profile.getString("achievement.banditsDefeated"), "1");
+    ach::countFinishedQuest(false);
+    ach::countFinishedQuest(true);
+    EXPECT_EQ(profile.getString("achievement.quests"), "1") << "hidden quests do not count";
     ach::countPlagueDeath(world.game);
     EXPECT_EQ(world.game.getProperties().getString("achievement.lostPlague"), "1");
     EXPECT_TRUE(listener.told.empty()) << "no progress achievement is listed among these";
@@ -431,6 +436,98 @@ TEST_F(AchievementCounterTest, GameStartReportsTheMapTheResearchCountAndTheScore
     ach::reportGameStart(world.game, false);
     EXPECT_EQ(takeCalls(), Log{"map scenario_brew"}) << "a loaded game without a player";
     varnholt::setAnalyticsSink(nullptr);
+}
+
+// Buildings on the test map: houses that decay, a fence that never does, guard towers.
+class AchievementBuildingTest : public AchievementCounterTest {
+protected:
+    void SetUp() override
+    {
+        AchievementCounterTest::SetUp();
+        house.setDecayRate(0.01f);
+        house.getProperties().set("buildmenu.groupId", std::string("homes"));
+        tower.setInfluenceRange(3);
+        fence.getProperties().set("buildmenu.groupId", std::string("deco"));
+        varnholt::AchievementBuildingTests tests;
+        tests.countWorkers = [](const game::map::TileMap&) { return workers; };
+        tests.isGuardtower = [](const game::map::Building& b) {
+            return b.getBuildingClass()->getId() == "tower";
+        };
+        tests.isMine = [](const game::map::Building& b) { return b.getBuildingClass()->getId() == "mine"; };
+        tests.isBanditTarget = [](const game::map::Building& b) {
+            return b.getBuildingClass()->getId() == "house";
+        };
+        varnholt::setAchievementBuildingTests(tests);
+        workers = 100;
+    }
+    game::map::Building* place(game::map::BuildingClass& buildingClass, float x, float y)
+    {
+        auto* building = new game::map::Building(&world.game, buildingClass.getId(), &buildingClass);
+        building->setPosition(x, y);
+        world.map->addObject(building);
+        return building;
+    }
+
+    static int workers;
+    game::map::BuildingClass house{"house", 1, 1, game::map::BuildingClass::UserContextMenu};
+    game::map::BuildingClass fence{"fence", 1, 1,
+                                   game::map::BuildingClass::UserContextMenu |
+                                       game::map::BuildingClass::AlwaysInstantBuild};
+    game::map::BuildingClass tower{"tower", 1, 1, game::map::BuildingClass::UserContextMenu};
+    game::map::BuildingClass mine{"mine", 1, 1, 0};
+};
+int AchievementBuildingTest::workers = 100;
+
+TEST_F(AchievementBuildingTest, ConstructionCountsBuildingsAndDecorationGroups)
+{
+    ach::onBuildingConstructed(*place(house, 1, 1));
+    ach::onBuildingConstructed(*place(house, 2, 1));
+    ach::onBuildingConstructed(*place(fence, 3, 1));
+    EXPECT_EQ(world.game.getProperties().getString("achievement.buildings"), "2")
+        << "instant builds do not count";
+    EXPECT_EQ(progressOf("buildings1"), 1u);
+    EXPECT_EQ(progressOf("deco_categories"), 2u) << "one per build-menu group";
+    EXPECT_EQ(profile.getString("achievement_deco_categories_homes"), "1");
+}
+
+TEST_F(AchievementBuildingTest, ServeAndProtectNeedsEveryTargetCoveredAndAHundredWorkers)
+{
+    place(house, 1, 1);
+    place(house, 12, 12);
+    ach::onBuildingConstructed(*place(tower, 2, 2));
+    EXPECT_EQ(progressOf("serve_protect"), 0u) << "the far house is not covered";
+    workers = 99;
+    ach::onBuildingConstructed(*place(tower, 11, 11));
+    EXPECT_EQ(progressOf("serve_protect"), 0u) << "too few workers";
+    workers = 100;
+    ach::onBuildingConstructed(*place(tower, 13, 13));
+    EXPECT_EQ(progressOf("serve_protect"), 1u);
+}
+
+TEST_F(AchievementBuildingTest, BurnedDownAndLostMines)
+{
+    game::map::Building* first = place(house, 1, 1);
+    place(house, 3, 3);
+    place(fence, 5, 5);
+    ach::onBuildingBurnedDown(world.game, *first);
+    EXPECT_EQ(progressOf("renewedIt"), 0u) << "another house still decays";
+    EXPECT_EQ(profile.getString("achievement.burnedDown"), "1");
+    EXPECT_EQ(world.game.getProperties().getString("achievement.burnedDown"), "1");
+
+    game::map::Building* second = world.map->getBuildings()[1];
+    first->demolish("fire");
+    ach::onBuildingBurnedDown(world.game, *second);
+    EXPECT_EQ(progressOf("renewedIt"), 1u);
+    EXPECT_EQ(progressOf("burnedDown1"), 1u) << "the target is 1 until listed";
+
+    game::map::Building* pit = place(mine, 7, 7);
+    ach::noteLostMine(world.game, *pit);
+    EXPECT_FALSE(world.game.getProperties().contains("achievement.lostMines"));
+    world.game.getProperties().set("scenario_id", std::string("scenario_avalanche"));
+    ach::noteLostMine(world.game, *second);
+    EXPECT_FALSE(world.game.getProperties().contains("achievement.lostMines"));
+    ach::noteLostMine(world.game, *pit);
+    EXPECT_TRUE(world.game.getProperties().get<bool>("achievement.lostMines", false));
 }
 
 } // namespace
