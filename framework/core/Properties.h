@@ -43,6 +43,9 @@ public:
         m_values[key] = out.str();
     }
 
+    // Stores the text "1" under the key (flag keys, whose presence is what counts).
+    void setFlag(const std::string& key) { m_values[key] = "1"; }
+
     // Reads one value of the type from the stored text (trailing text is ignored); the default
     // when the key is missing or the text does not start with a value of the type. A string
     // comes back as its first word.

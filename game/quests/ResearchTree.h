@@ -1,31 +1,39 @@
-// The product's research catalogue: one tree for the whole run, built on first use. Its categories
-// ("buildings", "finances", "military", "population") map to their items in order; the tree owns
-// the items, and the research handlers, pages and tickets keep plain pointers to them.
+// The product's research catalogue: 75 items in four categories, built in code by the first
+// getInstance call and kept until the process ends. The same catalogue serves every game; the
+// research handler of the running game receives `categories` and keeps the researched flags.
+// The tree owns the items; handlers, pages and tickets keep plain pointers to them.
 #pragma once
 
 #include "game/instance/ResearchHandler.h"
 
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace varnholt {
 
 class ResearchTree {
 public:
+    // The catalogue, built once on the first call; concurrent first callers wait for the build.
     static ResearchTree& getInstance();
 
     ResearchTree();
+    // Deletes every item at exit.
+    ~ResearchTree();
     ResearchTree(const ResearchTree&) = delete;
     ResearchTree& operator=(const ResearchTree&) = delete;
 
-    const game::ResearchCatalogue& getCategories() const { return m_categories; }
-    // Appends the item to the category (made when missing) and keeps it; returns the item.
-    game::Research* add(const std::string& category, std::unique_ptr<game::Research> item);
+    const game::ResearchCatalogue& getCategories() const { return categories; }
+    // Appends the item to the category's list (made when missing); the tree takes ownership.
+    void addResearch(const std::string& category, game::Research* item);
+
+    std::string populationName;
+    std::string financesName;
+    std::string buildingsName;
+    std::string militaryName;
+    // Category name to its items in list order.
+    game::ResearchCatalogue categories;
 
 private:
-    game::ResearchCatalogue m_categories;
-    std::vector<std::unique_ptr<game::Research>> m_items;
+    void build();
 };
 
 } // namespace varnholt

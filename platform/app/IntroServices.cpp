@@ -1,6 +1,7 @@
 #include "platform/app/IntroServices.h"
 
 #include "framework/audio/BackgroundAudioController.h"
+#include "game/quests/store/StoreAchievementPlatform.h"
 #include "platform/audio/AudioCategories.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioPlayer.h"
@@ -51,6 +52,8 @@ void startIntroInput()
 {
     qvutil::InputManager::getInstance()->init();
     qvutil::SocialGamingManager::getInstance()->init();
+    // Right after the manager: the platform's list sets the real targets as soon as it arrives.
+    startAchievements();
 }
 
 } // namespace varnholt

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -40,6 +41,12 @@ struct ClientState {
     std::map<std::string, std::string> richPresence;
     std::vector<std::pair<CallbackBase*, int>> registered;
     std::vector<QueuedCallback> queue;
+    // Writes of the statistics file: at most one per interval; a store asked for sooner is kept
+    // pending and written once the interval has passed, or at shut-down.
+    bool written = false;
+    uint64_t lastWriteMs = 0;
+    bool writePending = false;
+    offline::Clock clock = nullptr;
 };
 
 ClientState& state()
@@ -174,6 +181,34 @@ bool saveStats(const ClientState& s)
         }
     }
     return scratch.rename(offline::kStatsFileName);
+}
+
+uint64_t nowMs(const ClientState& s)
+{
+    if (s.clock) {
+        return s.clock();
+    }
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
+
+bool writeDue(const ClientState& s)
+{
+    return !s.written || nowMs(s) - s.lastWriteMs >= offline::kMinWriteIntervalMs;
+}
+
+// Writes the file now. A failed write is reported to the caller and not retried: the values stay
+// in memory only, as values never stored do.
+bool writeStats(ClientState& s)
+{
+    s.writePending = false;
+    if (!saveStats(s)) {
+        return false;
+    }
+    s.written = true;
+    s.lastWriteMs = nowMs(s);
+    return true;
 }
 
 bool validName(const char* name)
@@ -314,7 +349,14 @@ bool UserStats::StoreStats()
     if (!s.running || !s.statsLoaded || !s.loggedOn) {
         return false;
     }
-    bool written = saveStats(s);
+    // Progress arrives in bursts (one store per counted item); the file follows at most once per
+    // interval. The values are accepted now either way.
+    bool written = true;
+    if (writeDue(s)) {
+        written = writeStats(s);
+    } else {
+        s.writePending = true;
+    }
     UserStatsStored payload;
     payload.gameId = offline::kAppId;
     payload.result = written ? 1 : 2;
@@ -335,6 +377,16 @@ namespace offline {
 void setLoggedOn(bool loggedOn)
 {
     state().loggedOn = loggedOn;
+}
+
+void setClock(Clock clock)
+{
+    state().clock = clock;
+}
+
+bool isWritePending()
+{
+    return state().writePending;
 }
 
 std::string getRichPresence(const std::string& key)
@@ -375,6 +427,9 @@ bool SteamAPI_Init()
 void SteamAPI_RunCallbacks()
 {
     auto& s = state();
+    if (s.running && s.writePending && storeapi::writeDue(s)) {
+        storeapi::writeStats(s);
+    }
     if (!s.running || s.queue.empty()) {
         return;
     }
@@ -403,6 +458,11 @@ void SteamAPI_RunCallbacks()
 void SteamAPI_Shutdown()
 {
     auto& s = state();
+    if (s.running && s.statsLoaded && s.writePending) {
+        storeapi::writeStats(s);
+    }
+    s.writePending = false;
+    s.written = false;
     s.running = false;
     s.statsLoaded = false;
     s.stats.clear();

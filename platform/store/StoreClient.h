@@ -108,6 +108,9 @@ public:
     // that drives an achievement unlocks it when it reaches its threshold.
     bool SetStat(const char* name, int32_t value);
     // Writes every statistic and achievement to the statistics file, then queues callback 1102.
+    // The file is written at most once per offline::kMinWriteIntervalMs: a store asked for
+    // sooner is accepted and written by the first callback dispatch after the interval, or at
+    // shut-down. False when a write was made and failed.
     bool StoreStats();
 
     // The store's own configuration, which online lives with the store: the achievement "name"
@@ -125,6 +128,13 @@ constexpr const char* kCrashFileName = "crash_dump.txt";
 constexpr uint32_t kAppId = 480480;
 
 void setLoggedOn(bool loggedOn);
+// The shortest time between two writes of the statistics file.
+constexpr uint64_t kMinWriteIntervalMs = 1000;
+// The clock of the write interval in milliseconds; null goes back to the steady clock (tests).
+using Clock = uint64_t (*)();
+void setClock(Clock clock);
+// A store was accepted and its write is still to come.
+bool isWritePending();
 // The value recorded for a rich-presence key, empty when none.
 std::string getRichPresence(const std::string& key);
 // Callbacks queued and not yet run.

@@ -76,6 +76,8 @@ bool generateEffects(assetgen::Context& ctx)
         {"sounds/ui/sfx_ui_toggle", {{990, 0.08f}}},
         {"sounds/ui/sfx_ui_switch_tabs_1", {{740, 0.1f}}},
         {"sounds/ui/sfx_ui_action_blocked", {{220, 0.2f}}},
+        {"sounds/ui/sfx_ui_research_started", {{523, 0.08f}, {659, 0.1f}}},
+        {"sounds/ui/sfx_ui_research_finished", {{523, 0.08f}, {659, 0.08f}, {784, 0.16f}}},
         {"sounds/weather/sfx_weather_rain_medium_loop", {{110, 2}}},
         {"sounds/environment/sfx_environment_basic_birdsong_loop", {{2093, 0.2f}, {2637, 0.2f}, {0, 1.6f}}},
     };

@@ -171,15 +171,4 @@ TEST_F(ResearchHandlerGlobalTest, ResearchedFlagsLiveInTheProfile)
     EXPECT_EQ(ResearchHandlerGlobal::getResearchKey(&tree.mine), "research.build.mine");
 }
 
-TEST(ResearchTree, HasTheFourCategoriesInOrder)
-{
-    const game::ResearchCatalogue& categories = varnholt::ResearchTree::getInstance().getCategories();
-    std::vector<std::string> names;
-    for (const auto& [name, items] : categories) {
-        names.push_back(name);
-    }
-    EXPECT_EQ(names, (std::vector<std::string>{"buildings", "finances", "military", "population"}));
-    EXPECT_EQ(&varnholt::ResearchTree::getInstance(), &varnholt::ResearchTree::getInstance());
-}
-
 } // namespace

@@ -23,10 +23,25 @@ public:
     std::vector<int> stored;
 };
 
+// The write interval's clock: each reading is a second after the one before unless a test holds
+// it still, so that the tests below see every store written.
+uint64_t g_nowMs = 0;
+bool g_clockRuns = true;
+
+uint64_t testClock()
+{
+    if (g_clockRuns) {
+        g_nowMs += storeapi::offline::kMinWriteIntervalMs;
+    }
+    return g_nowMs;
+}
+
 class StoreClientTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        g_clockRuns = true;
+        storeapi::offline::setClock(&testClock);
         qvutil::initPlatformDirectories();
         ASSERT_TRUE(SteamAPI_Init());
         SteamAPI_RegisterCallback(&m_receivedCallback, storeapi::UserStatsReceived::callbackId);
@@ -37,6 +52,7 @@ protected:
         SteamAPI_UnregisterCallback(&m_receivedCallback);
         SteamAPI_UnregisterCallback(&m_storedCallback);
         SteamAPI_Shutdown();
+        storeapi::offline::setClock(nullptr);
     }
 
     // A new session of the client, as the next start of the game would make.
@@ -53,6 +69,13 @@ protected:
     }
 
     std::string saveFile(const char* name) { return qvutil::getLocationRoot(qvutil::SaveData) + "/" + name; }
+    std::string statsText()
+    {
+        std::ifstream in(saveFile(storeapi::offline::kStatsFileName));
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
 
     vhtest::TempSaveRoot m_root;
     StatsRecorder m_recorder;
@@ -216,6 +239,51 @@ TEST_F(StoreClientTest, StoreThatTheDiskRefusesFailsAndKeepsTheStoredStatistics)
     int32_t value = 0;
     ASSERT_TRUE(SteamUserStats()->GetStat("a.progress", &value));
     EXPECT_EQ(value, 3);
+}
+
+TEST_F(StoreClientTest, ABurstOfStoresWritesTheFileOncePerSecond)
+{
+    receiveStats();
+    g_clockRuns = false;
+    for (int32_t value = 1; value <= 100; ++value) {
+        ASSERT_TRUE(SteamUserStats()->SetStat("bread.progress", value));
+        ASSERT_TRUE(SteamUserStats()->StoreStats());
+    }
+    EXPECT_EQ(statsText(), "stat\tbread.progress\t1\n") << "only the first store of the second was written";
+    EXPECT_TRUE(storeapi::offline::isWritePending());
+    SteamAPI_RunCallbacks();
+    EXPECT_EQ(m_recorder.stored, std::vector<int>(100, 1)) << "every store is confirmed";
+    EXPECT_EQ(statsText(), "stat\tbread.progress\t1\n");
+
+    g_nowMs += storeapi::offline::kMinWriteIntervalMs - 1;
+    SteamAPI_RunCallbacks();
+    EXPECT_EQ(statsText(), "stat\tbread.progress\t1\n");
+    g_nowMs += 1;
+    SteamAPI_RunCallbacks();
+    EXPECT_EQ(statsText(), "stat\tbread.progress\t100\n");
+    EXPECT_FALSE(storeapi::offline::isWritePending());
+    int32_t backup = 0;
+    std::ifstream old(saveFile(storeapi::offline::kStatsFileName) + std::string(".bak"));
+    std::string kind, name;
+    old >> kind >> name >> backup;
+    EXPECT_EQ(backup, 1) << "the previous file stays as the backup";
+}
+
+TEST_F(StoreClientTest, APendingStoreIsWrittenAtShutDown)
+{
+    receiveStats();
+    g_clockRuns = false;
+    ASSERT_TRUE(SteamUserStats()->SetStat("tools.progress", 2));
+    ASSERT_TRUE(SteamUserStats()->StoreStats());
+    ASSERT_TRUE(SteamUserStats()->SetStat("tools.progress", 7));
+    ASSERT_TRUE(SteamUserStats()->StoreStats());
+    EXPECT_EQ(statsText(), "stat\ttools.progress\t2\n");
+    restart();
+    EXPECT_EQ(statsText(), "stat\ttools.progress\t7\n");
+    receiveStats();
+    int32_t value = 0;
+    ASSERT_TRUE(SteamUserStats()->GetStat("tools.progress", &value));
+    EXPECT_EQ(value, 7);
 }
 
 } // namespace
