@@ -3,10 +3,12 @@
 #include "engine/textures/Texture2D.h"
 #include "framework/skeleton/CCSpine.h"
 #include "framework/skeleton/SpineHooks.h"
+#include "framework/sprites/SpriteSheetParser.h"
 #include "platform/files/FileRoots.h"
 #include "tests/framework/sprites/EngineTestSupport.h"
 
 #include <cstdlib>
+#include <memory>
 
 using namespace cocos2d;
 using rendertest::near;
@@ -438,4 +440,29 @@ TEST(SkeletonEvents, TinyDurationFromJsonPlaysWithBoundedEvents)
     state.update(1.0f / 30.0f);
     EXPECT_GE(events, 1u);
     EXPECT_LE(events, spine::Animation::kMaxEventsPerUpdate);
+}
+
+TEST(SkeletonAtlasNumbers, ValuesBeyondTheBoundReadAsZero)
+{
+    float a = -1.0f;
+    float b = -1.0f;
+    qvutil::readAtlasPair("5e30, 12", &a, &b);
+    EXPECT_EQ(a, 0.0f);
+    EXPECT_EQ(b, 12.0f);
+    qvutil::readAtlasPair("7, nan", &a, &b);
+    EXPECT_EQ(a, 7.0f);
+    EXPECT_EQ(b, 0.0f);
+
+    std::unique_ptr<spine::Atlas> atlas(spine::Atlas::createFromText(
+        "none.png\nsize: 5e30,5e30\nbox\n  xy: 1e32, 2\n  size: 4, -1e31\n  index: 99999999999\n", ""));
+    ASSERT_NE(atlas, nullptr);
+    ASSERT_EQ(atlas->getPages().size(), 1u);
+    EXPECT_EQ(atlas->getPages()[0]->width, 0);
+    ASSERT_EQ(atlas->getRegions().size(), 1u);
+    const spine::AtlasRegion* region = atlas->getRegions()[0];
+    EXPECT_EQ(region->x, 0);
+    EXPECT_EQ(region->y, 2);
+    EXPECT_EQ(region->width, 4);
+    EXPECT_EQ(region->height, 0);
+    EXPECT_EQ(region->index, -1);
 }
