@@ -47,12 +47,10 @@ std::vector<float> numbersIn(const std::string& text)
             if (!parseBoundedFloat(p, -kMaxSheetNumber, kMaxSheetNumber, &value, &end)) {
                 value = 0.0f;
             }
-            if (end != p) {
-                out.push_back(value);
-            }
             if (end == p) {
                 ++p;
             } else {
+                out.push_back(value);
                 p = end;
             }
         } else {
