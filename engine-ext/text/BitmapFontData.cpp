@@ -1,6 +1,7 @@
 #include "engine-ext/text/BitmapFontData.h"
 
 #include "engine-ext/text/NativeGlyphAtlas.h"
+#include "engine/base/BoundedNumber.h"
 #include "engine/core/Director.h"
 #include "engine/gl/GLStateCache.h"
 #include "engine/textures/Image.h"
@@ -22,6 +23,9 @@ namespace {
 constexpr uint32_t kSoftHyphen = 0xAD;
 constexpr uint32_t kHyphen = 0x2D;
 constexpr size_t kMaxPageNameLength = 255;
+// Every number of a font file lies within this: code points, pixel positions and paddings, so
+// that the sums made from them below stay far from overflowing.
+constexpr int kMaxFontNumber = 1 << 24;
 
 GLuint s_atlasTexture = 0;
 
@@ -31,21 +35,14 @@ bool startsWith(const std::string& line, const char* keyword)
 }
 
 // The integer right after the first occurrence of key in the line; false (value untouched) when
-// the key is missing or no number follows it.
+// the key is missing, no number follows it or the number is beyond kMaxFontNumber.
 bool readValue(const std::string& line, const char* key, int* value)
 {
     const size_t at = line.find(key);
     if (at == std::string::npos) {
         return false;
     }
-    const char* start = line.c_str() + at + std::strlen(key);
-    char* end = nullptr;
-    const long v = std::strtol(start, &end, 10);
-    if (end == start) {
-        return false;
-    }
-    *value = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v);
-    return true;
+    return parseBoundedInt(line.c_str() + at + std::strlen(key), -kMaxFontNumber, kMaxFontNumber, value);
 }
 
 // Four comma-separated integers after the key.
@@ -57,12 +54,10 @@ void readPadding(const std::string& line, int values[4])
     }
     const char* p = line.c_str() + at + std::strlen("padding=");
     for (int i = 0; i < 4; ++i) {
-        char* end = nullptr;
-        const long v = std::strtol(p, &end, 10);
-        if (end == p) {
+        const char* end = nullptr;
+        if (!parseBoundedInt(p, -kMaxFontNumber, kMaxFontNumber, &values[i], &end)) {
             return;
         }
-        values[i] = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v);
         p = end;
         if (*p != ',') {
             return;

@@ -1,6 +1,7 @@
 #include "engine/2d/SpriteFrameCache.h"
 
 #include "engine/2d/SpriteFrame.h"
+#include "engine/base/BoundedNumber.h"
 #include "engine/base/Macros.h"
 #include "engine/core/Director.h"
 #include "engine/gl/GLStateCache.h"
@@ -30,6 +31,10 @@ float contentScale()
     return scale > 0.0f ? scale : 1.0f;
 }
 
+// Coordinates, sizes and vertex indices of a sheet lie within this; a number beyond it (or not
+// finite) reads as 0, so that the conversions to int below are always defined.
+constexpr float kMaxSheetNumber = 1 << 20;
+
 // Numbers from "{a,b}" or "{{a,b},{c,d}}" in order.
 std::vector<float> numbersIn(const std::string& text)
 {
@@ -37,11 +42,15 @@ std::vector<float> numbersIn(const std::string& text)
     const char* p = text.c_str();
     while (*p) {
         if ((*p >= '0' && *p <= '9') || *p == '-' || *p == '+' || *p == '.') {
-            char* end = nullptr;
-            out.push_back(std::strtof(p, &end));
+            const char* end = nullptr;
+            float value = 0.0f;
+            if (!parseBoundedFloat(p, -kMaxSheetNumber, kMaxSheetNumber, &value, &end)) {
+                value = 0.0f;
+            }
             if (end == p) {
                 ++p;
             } else {
+                out.push_back(value);
                 p = end;
             }
         } else {

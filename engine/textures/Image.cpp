@@ -19,6 +19,13 @@ namespace {
 
 std::atomic<bool> s_pngPremultiply{true};
 
+// The longest side either decoder accepts, and the most memory one ancillary chunk or the JPEG
+// decoder's working arrays may take. A header that claims more is refused before anything of
+// that size is allocated.
+constexpr unsigned kMaxImageSide = 16384;
+constexpr png_alloc_size_t kMaxPngChunkBytes = 8u << 20;
+constexpr long kMaxJpegWorkingBytes = 256L << 20;
+
 // Decoding state kept on the heap so that longjmp from libpng/libjpeg error handlers never
 // leaves a half-modified local behind.
 struct PngSource {
@@ -180,13 +187,19 @@ bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen)
         return false;
     }
     png_set_read_fn(png, source.get(), pngReadCallback);
+    png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+    png_set_chunk_malloc_max(png, kMaxPngChunkBytes);
+    // The text chunks are never read by the game; they are skipped without being buffered.
+    static const png_byte textChunks[] = {'t', 'E', 'X', 't', 0,   'z', 'T', 'X',
+                                          't', 0,   'i', 'T', 'X', 't', 0};
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, textChunks, 3);
     png_read_info(png, info);
 
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
     const int colorType = png_get_color_type(png, info);
     const int bitDepth = png_get_bit_depth(png, info);
-    if (width == 0 || height == 0 || width > 16384 || height > 16384) {
+    if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide) {
         png_error(png, "unsupported PNG size");
     }
 
@@ -249,11 +262,18 @@ bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen)
     }
     jpeg_create_decompress(decoder.get());
     jpeg_mem_src(decoder.get(), data, static_cast<unsigned long>(dataLen));
+    decoder->mem->max_memory_to_use = kMaxJpegWorkingBytes;
     jpeg_read_header(decoder.get(), TRUE);
+    if (decoder->image_width == 0 || decoder->image_height == 0 || decoder->image_width > kMaxImageSide ||
+        decoder->image_height > kMaxImageSide) {
+        jpeg_destroy_decompress(decoder.get());
+        reset();
+        return false;
+    }
     decoder->out_color_space = JCS_RGB;
     jpeg_start_decompress(decoder.get());
     if (decoder->output_components != 3 || decoder->output_width == 0 || decoder->output_height == 0 ||
-        decoder->output_width > 16384 || decoder->output_height > 16384) {
+        decoder->output_width > kMaxImageSide || decoder->output_height > kMaxImageSide) {
         jpeg_destroy_decompress(decoder.get());
         reset();
         return false;

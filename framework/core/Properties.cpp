@@ -58,8 +58,12 @@ std::string Properties::get<std::string>(const std::string& key, const std::stri
     return word;
 }
 
-std::string Properties::expandVariables(const std::string& text) const
+std::string Properties::expandVariables(const std::string& text, bool* truncated) const
 {
+    if (truncated) {
+        *truncated = false;
+    }
+    int expansions = 0;
     // The text between a placeholder's start and the end of the value put there, with the name
     // it came from. Regions nest; a placeholder inside a region naming an enclosing name is a
     // cycle.
@@ -84,6 +88,13 @@ std::string Properties::expandVariables(const std::string& text) const
         const auto found = m_values.find(name);
         const std::string value = (!cycle && found != m_values.end()) ? found->second : std::string();
         const auto placeholderLength = close - open + 1;
+        if (++expansions > kMaxExpansions ||
+            result.size() - placeholderLength + value.size() > std::max(kMaxExpandedLength, text.size())) {
+            if (truncated) {
+                *truncated = true;
+            }
+            break;
+        }
         result.replace(open, placeholderLength, value);
         for (auto& region : active) {
             region.end =

@@ -32,8 +32,14 @@ public:
 
     // Replaces every "{name}" by the value stored under name (removed when missing), expanding
     // placeholders inside values in turn. A value that refers back to a name being expanded is
-    // dropped instead of expanding without end.
-    std::string expandVariables(const std::string& text) const;
+    // dropped instead of expanding without end. Chained values can grow exponentially, so the
+    // work is bounded: once the result would exceed kMaxExpandedLength bytes or kMaxExpansions
+    // placeholders have been replaced, the rest of the text is left as it stands and `truncated`
+    // (when given) is set; otherwise it is cleared.
+    std::string expandVariables(const std::string& text, bool* truncated = nullptr) const;
+
+    static constexpr size_t kMaxExpandedLength = 64 * 1024;
+    static constexpr int kMaxExpansions = 4096;
 
     // Stores the value as its stream text (floats as %g gives them, bools as 1 or 0).
     template <typename T> void set(const std::string& key, const T& value)

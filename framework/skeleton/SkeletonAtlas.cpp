@@ -1,5 +1,6 @@
 #include "framework/skeleton/SkeletonAtlas.h"
 
+#include "engine/base/BoundedNumber.h"
 #include "engine/textures/Texture2D.h"
 #include "framework/skeleton/SpineHooks.h"
 #include "framework/sprites/SpriteSheetParser.h"
@@ -208,7 +209,10 @@ Atlas* Atlas::createFromText(const std::string& text, const std::string& directo
             } else if (key == "offset") {
                 qvutil::readAtlasPair(value, &offset[0], &offset[1]);
             } else if (key == "index") {
-                region->index = std::atoi(value.c_str());
+                if (!cocos2d::parseBoundedInt(value.c_str(), -1, int(qvutil::kMaxAtlasNumber),
+                                              &region->index)) {
+                    region->index = -1;
+                }
             }
             ++i;
         }

@@ -7,6 +7,7 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -151,7 +152,12 @@ Color parseColor(const std::string& text)
 float number(const Json::Value& object, const char* key, float fallback)
 {
     const Json::Value& value = object[key];
-    return value.isNumeric() ? value.asFloat() : fallback;
+    if (!value.isNumeric()) {
+        return fallback;
+    }
+    // Numbers beyond the float range read as the fallback, like numbers that are missing.
+    const double number = value.asDouble();
+    return std::isfinite(number) && std::fabs(number) <= double(FLT_MAX) ? float(number) : fallback;
 }
 
 std::string text(const Json::Value& object, const char* key, const std::string& fallback = std::string())
@@ -237,29 +243,40 @@ void Animation::apply(Skeleton& skeleton, float time, bool loop) const
 
 void Animation::collectEvents(float from, float to, bool loop, std::vector<Event>& out) const
 {
-    if (events.empty() || to <= from) {
+    if (events.empty() || !(to > from)) {
         return;
     }
-    auto range = [this, &out](float a, float b) {
+    auto range = [this, &out](double a, double b) {
         for (const Event& event : events) {
+            if (out.size() >= kMaxEventsPerUpdate) {
+                return;
+            }
             if (event.time >= a && event.time < b) {
                 out.push_back(event);
             }
         }
     };
-    if (!loop || duration <= 0) {
+    if (!loop || !(duration > 0)) {
         range(from, to);
         return;
     }
-    // Whole passes between the two times each fire every event once.
-    const float startPass = std::floor(from / duration);
-    const float endPass = std::floor(to / duration);
-    float local = from - startPass * duration;
-    for (float pass = startPass; pass < endPass; pass += 1.0f) {
-        range(local, duration + 1e-6f);
-        local = 0.0f;
+    // Whole passes between the two times each fire every event once. A very short animation
+    // could pass its end millions of times in one update: the passes are counted in integers
+    // and at most kMaxPassesPerUpdate of them fire, the last ones before `to`.
+    const double length = duration;
+    const double startPass = std::floor(from / length);
+    const double endPass = std::floor(to / length);
+    double local = from - startPass * length;
+    double passes = endPass - startPass;
+    if (passes > double(kMaxPassesPerUpdate)) {
+        passes = double(kMaxPassesPerUpdate);
+        local = 0.0;
     }
-    range(local, to - endPass * duration);
+    for (int pass = 0; pass < int(passes); ++pass) {
+        range(local, length + 1e-6);
+        local = 0.0;
+    }
+    range(local, to - endPass * length);
 }
 
 // Skeleton data

@@ -142,7 +142,11 @@ public:
     // Poses the skeleton at `time`; a looping animation wraps around its duration.
     void apply(Skeleton& skeleton, float time, bool loop) const;
     // Appends the events whose time lies in [from, to) (animation time, unwrapped).
+    // At most kMaxEventsPerUpdate events, from at most kMaxPassesPerUpdate whole loops.
     void collectEvents(float from, float to, bool loop, std::vector<Event>& out) const;
+
+    static constexpr std::size_t kMaxEventsPerUpdate = 256;
+    static constexpr int kMaxPassesPerUpdate = 16;
 
     std::string name;
     float duration = 0.0f;

@@ -2,6 +2,7 @@
 
 #include "engine/2d/SpriteFrame.h"
 #include "engine/2d/SpriteFrameCache.h"
+#include "engine/base/BoundedNumber.h"
 #include "engine/core/Director.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureCache.h"
@@ -194,14 +195,14 @@ bool splitAtlasAttribute(const std::string& line, std::string* key, std::string*
 
 void readAtlasPair(const std::string& value, float* a, float* b)
 {
+    *a = 0.0f;
+    *b = 0.0f;
     const auto comma = value.find(',');
     if (comma == std::string::npos) {
-        *a = 0.0f;
-        *b = 0.0f;
         return;
     }
-    *a = float(std::atof(value.substr(0, comma).c_str()));
-    *b = float(std::atof(value.substr(comma + 1).c_str()));
+    cocos2d::parseBoundedFloat(value.c_str(), -kMaxAtlasNumber, kMaxAtlasNumber, a);
+    cocos2d::parseBoundedFloat(value.c_str() + comma + 1, -kMaxAtlasNumber, kMaxAtlasNumber, b);
 }
 
 SpriteSheetParser_LibGDX::SpriteSheetParser_LibGDX(cocos2d::SpriteFrameCache* frameCache,

@@ -94,7 +94,10 @@ private:
 // The key and value of an atlas "key: value" line (leading blanks removed from both); false when
 // the line holds no colon.
 bool splitAtlasAttribute(const std::string& line, std::string* key, std::string* value);
-// Two numbers "a, b" read with atof; (0, 0) without a comma.
+// Atlas positions and sizes lie within this; a number beyond it reads as 0.
+constexpr float kMaxAtlasNumber = 1 << 20;
+// Two numbers "a, b"; (0, 0) without a comma, and 0 for a number that is missing or beyond
+// kMaxAtlasNumber, so that callers may convert them to int.
 void readAtlasPair(const std::string& value, float* a, float* b);
 
 } // namespace qvutil

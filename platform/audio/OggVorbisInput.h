@@ -5,6 +5,8 @@
 
 #include "platform/files/FilePath.h"
 
+#include <cstddef>
+
 struct stb_vorbis;
 
 namespace qvinternal {
@@ -15,8 +17,16 @@ namespace qvinternal {
 // granule is unset, -2 when it needs more than 32 bits.
 bool probeOggVorbis(const qvutil::FilePath& path, int* channels, int* sampleRate, int* length);
 
+// Whether the file starts with Ogg pages holding a Vorbis identification header the decoder can
+// use (1 to 8 channels, 1 to 192 kHz, valid block sizes), a complete comment header whose
+// vendor text and comments lie inside it (at most 64 KB) and a setup header (at most 64 KB)
+// whose codebooks fit it. Hostile lengths in these headers made the decoder allocate gigabytes,
+// compute out of range or fail on its error paths, so no file reaches it without this.
+bool checkVorbisHeaders(const unsigned char* data, size_t size);
+
 // Decodes a whole in-memory file into interleaved 16-bit samples allocated with malloc. Returns
-// the number of sample frames, or -1 when the data is not Ogg Vorbis.
+// the number of sample frames, or -1 when the data is not Ogg Vorbis, fails the header check,
+// needs more than the decoder's fixed working memory or decodes to more than 2^25 samples.
 int decodeVorbisMemory(const unsigned char* data, int size, int* channels, int* sampleRate, short** pcm);
 
 // A decoder that reads the file through its own input stream; null when the file cannot be

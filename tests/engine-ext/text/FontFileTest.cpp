@@ -88,6 +88,26 @@ TEST_F(FontFileTest, CountLinesDoNotMatterAndLaterLinesReplaceEarlierOnes)
     }
 }
 
+TEST_F(FontFileTest, NumbersBeyondTheBoundAreIgnored)
+{
+    // Padding and glyph values too large to add without overflowing count as missing.
+    BitmapFontData font;
+    font.parse(write("big.fnt",
+                     "info size=99999999999 padding=8,9999999999,8,8\n"
+                     "char id=65 xoffset=-2147483648 xadvance=2147483647 width=16777217 height=5\n"),
+               false);
+    EXPECT_EQ(font.size, 0);
+    EXPECT_EQ(font.paddingUp, 8);
+    EXPECT_EQ(font.paddingRight, 0); // reading stops at the refused value
+    EXPECT_EQ(font.paddingLeft, 0);
+    const BitmapGlyph* a = font.findGlyph('A');
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->xOffset, 0);
+    EXPECT_EQ(a->xAdvance, 0);
+    EXPECT_EQ(a->width, 0);
+    EXPECT_EQ(a->height, 5);
+}
+
 TEST_F(FontFileTest, MissingFilesGiveNoFont)
 {
     BitmapFontData font(qvutil::FilePath("none.fnt", qvutil::Resources));

@@ -6,6 +6,7 @@
 #include "tests/engine/render/RenderTestSupport.h"
 
 #include <GL/glew.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
@@ -114,6 +115,77 @@ TEST_F(TextureTest, BrokenOrUnknownDataFailsCleanly)
         Image image;
         EXPECT_FALSE(image.initWithImageData(bytes->data(), ssize_t(bytes->size())));
         EXPECT_EQ(image.getData(), nullptr);
+    }
+}
+
+namespace {
+
+// A PNG chunk with its check value; `length` is what the chunk claims, `data` what follows.
+std::vector<unsigned char> pngChunk(const char* type, uint32_t length, const std::string& data)
+{
+    std::vector<unsigned char> chunk = {uint8_t(length >> 24), uint8_t(length >> 16), uint8_t(length >> 8),
+                                        uint8_t(length)};
+    chunk.insert(chunk.end(), type, type + 4);
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    const uLong crc = crc32(crc32(0, nullptr, 0), chunk.data() + 4, uInt(chunk.size() - 4));
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        chunk.push_back(uint8_t(crc >> shift));
+    }
+    return chunk;
+}
+
+} // namespace
+
+TEST_F(TextureTest, TextChunksAreSkippedAndHugeOnesRefusedEarly)
+{
+    const auto png = Pixels(4, 4, Color4B::RED).png();
+    const size_t afterHeader = 8 + 25; // signature and IHDR
+    auto withText = png;
+    const auto text = pngChunk("tEXt", 13, std::string("Comment\0hello", 13));
+    withText.insert(withText.begin() + afterHeader, text.begin(), text.end());
+    Image* image = decode(withText);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->getWidth(), 4);
+
+    // A text chunk that claims about 1 GB in a file of a few hundred bytes.
+    for (const char* type : {"tEXt", "zTXt", "iTXt"}) {
+        SCOPED_TRACE(type);
+        auto huge = std::vector<unsigned char>(png.begin(), png.begin() + afterHeader);
+        const auto chunk = pngChunk(type, 0x3FFFFFF0u, "key\0value");
+        huge.insert(huge.end(), chunk.begin(), chunk.end());
+        Image broken;
+        EXPECT_FALSE(broken.initWithImageData(huge.data(), ssize_t(huge.size())));
+    }
+}
+
+TEST_F(TextureTest, JpegLargerThanTheSideLimitIsRefusedFromItsHeader)
+{
+    const auto path = (std::filesystem::temp_directory_path() / "vh_render_side_limit.jpg").string();
+    Image* image = decode(Pixels(8, 8, Color4B::BLUE).png());
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(image->saveToFile(path, true));
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    std::vector<unsigned char> bytes(4096);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
+    std::remove(path.c_str());
+    // The frame header: FF C0, length (2), precision (1), height (2), width (2).
+    size_t frame = 0;
+    for (size_t i = 2; i + 9 < bytes.size(); ++i) {
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {
+            frame = i;
+            break;
+        }
+    }
+    ASSERT_NE(frame, 0u);
+    for (unsigned side : {16385u, 65000u}) {
+        SCOPED_TRACE(side);
+        auto big = bytes;
+        big[frame + 5] = uint8_t(side >> 8);
+        big[frame + 6] = uint8_t(side);
+        Image broken;
+        EXPECT_FALSE(broken.initWithImageData(big.data(), ssize_t(big.size())));
     }
 }
 

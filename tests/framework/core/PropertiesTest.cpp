@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
 
 using glimmerix::Properties;
 
@@ -98,4 +99,28 @@ TEST(Properties, SelfReferencesEndInsteadOfLoopingForever)
     EXPECT_EQ(props.expandVariables("{pong}|{ping}"), "[<>]|<[]>");
     // Using the same name twice side by side is not a cycle.
     EXPECT_EQ(props.expandVariables("{both}"), "AnnAnn");
+}
+
+TEST(Properties, ChainedValuesStopGrowingAtTheBound)
+{
+    // Each value doubles the one after it: unbounded, "{k0}" would expand to 2^32 copies of "x".
+    Properties props;
+    std::string text;
+    for (int i = 0; i < 32; ++i) {
+        text +=
+            "k" + std::to_string(i) + " = {k" + std::to_string(i + 1) + "}{k" + std::to_string(i + 1) + "}\n";
+    }
+    props.parse(text + "k32 = x");
+    bool truncated = false;
+    const std::string result = props.expandVariables("{k0}", &truncated);
+    EXPECT_TRUE(truncated);
+    EXPECT_LE(result.size(), Properties::kMaxExpandedLength);
+
+    EXPECT_EQ(props.expandVariables("{k31}!", &truncated), "xx!");
+    EXPECT_FALSE(truncated);
+
+    // Empty leaves make the same tree of expansions without any growth; the count bounds it.
+    props.parse("k32 =");
+    EXPECT_LE(props.expandVariables("{k0}", &truncated).size(), Properties::kMaxExpandedLength);
+    EXPECT_TRUE(truncated);
 }

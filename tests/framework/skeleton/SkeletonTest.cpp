@@ -3,10 +3,12 @@
 #include "engine/textures/Texture2D.h"
 #include "framework/skeleton/CCSpine.h"
 #include "framework/skeleton/SpineHooks.h"
+#include "framework/sprites/SpriteSheetParser.h"
 #include "platform/files/FileRoots.h"
 #include "tests/framework/sprites/EngineTestSupport.h"
 
 #include <cstdlib>
+#include <memory>
 
 using namespace cocos2d;
 using rendertest::near;
@@ -380,4 +382,87 @@ TEST_F(SkeletonTest, ShippedSkeletonsLoad)
         node->update(0.3f);
         EXPECT_EQ(node->hitTest(Vec2(0, 40)), c.hasBox) << c.base;
     }
+}
+
+TEST(SkeletonEvents, LoopingPassesAndEventsPerUpdateAreBounded)
+{
+    spine::Animation animation("a");
+    spine::Event event;
+    event.time = 0.0f;
+    animation.events.push_back(event);
+    struct Case {
+        float duration;
+        float from;
+        float to;
+        size_t fewest;
+        size_t most;
+    };
+    // Capped updates fire the capped passes and perhaps the start of the pass they end in.
+    const Case cases[] = {
+        {1.0f, 0.5f, 3.5f, 3, 3},     // whole passes each fire once, as before
+        {1.0f, 0.0f, 100.0f, 16, 16}, // a long pause fires only the last passes
+        {1e-30f, 0.0f, 1.0f / 30.0f, 16, 17},
+        {1e-3f, 16777216.0f, 16777300.0f, 16, 17}, // far beyond where a float counter stops growing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.duration);
+        animation.duration = c.duration;
+        std::vector<spine::Event> out;
+        animation.collectEvents(c.from, c.to, true, out);
+        EXPECT_GE(out.size(), c.fewest);
+        EXPECT_LE(out.size(), c.most);
+    }
+
+    // Many events in one pass stop at the cap per update.
+    animation.duration = 1.0f;
+    animation.events.assign(1000, event);
+    std::vector<spine::Event> out;
+    animation.collectEvents(0.0f, 0.5f, false, out);
+    EXPECT_EQ(out.size(), spine::Animation::kMaxEventsPerUpdate);
+}
+
+TEST(SkeletonEvents, TinyDurationFromJsonPlaysWithBoundedEvents)
+{
+    const char* json = R"({"bones": [{"name": "root"}], "events": {"e": {}},
+        "animations": {"a": {"events": [{"time": 0, "name": "e"}], "duration": 1e-30},
+                       "b": {"events": [{"time": 0, "name": "e"}], "duration": 1e300}}})";
+    spine::SkeletonJson reader(nullptr);
+    auto data = reader.readSkeletonData(json);
+    ASSERT_NE(data, nullptr);
+    // A duration beyond the float range reads as if it were missing.
+    ASSERT_NE(data->findAnimation("b"), nullptr);
+    EXPECT_EQ(data->findAnimation("b")->getDuration(), 0.0f);
+    spine::AnimationState state;
+    size_t events = 0;
+    state.listener = [&events](spine::AnimationState*, spine::EventType type, spine::TrackEntry*,
+                               const spine::Event*) { events += type == spine::ANIMATION_EVENT; };
+    state.setAnimation(0, data->findAnimation("a"), true);
+    state.update(1.0f / 30.0f);
+    EXPECT_GE(events, 1u);
+    EXPECT_LE(events, spine::Animation::kMaxEventsPerUpdate);
+}
+
+TEST(SkeletonAtlasNumbers, ValuesBeyondTheBoundReadAsZero)
+{
+    float a = -1.0f;
+    float b = -1.0f;
+    qvutil::readAtlasPair("5e30, 12", &a, &b);
+    EXPECT_EQ(a, 0.0f);
+    EXPECT_EQ(b, 12.0f);
+    qvutil::readAtlasPair("7, nan", &a, &b);
+    EXPECT_EQ(a, 7.0f);
+    EXPECT_EQ(b, 0.0f);
+
+    std::unique_ptr<spine::Atlas> atlas(spine::Atlas::createFromText(
+        "none.png\nsize: 5e30,5e30\nbox\n  xy: 1e32, 2\n  size: 4, -1e31\n  index: 99999999999\n", ""));
+    ASSERT_NE(atlas, nullptr);
+    ASSERT_EQ(atlas->getPages().size(), 1u);
+    EXPECT_EQ(atlas->getPages()[0]->width, 0);
+    ASSERT_EQ(atlas->getRegions().size(), 1u);
+    const spine::AtlasRegion* region = atlas->getRegions()[0];
+    EXPECT_EQ(region->x, 0);
+    EXPECT_EQ(region->y, 2);
+    EXPECT_EQ(region->width, 4);
+    EXPECT_EQ(region->height, 0);
+    EXPECT_EQ(region->index, -1);
 }

@@ -7,6 +7,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -161,3 +165,91 @@ TEST(SoundResource, PrepareRefusesWhatCannotBePlayed)
 }
 
 } // namespace
+
+namespace {
+
+// Offsets inside an encoded file: the identification packet starts at 28 (one-segment first
+// page); the comment packet starts after the second page's header and lacing values.
+size_t commentPacketStart(const std::vector<uint8_t>& ogg)
+{
+    const size_t page = 28 + 30;
+    return page + 27 + ogg[page + 26];
+}
+
+void putLe32(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) {
+        bytes[at + size_t(i)] = uint8_t(value >> (8 * i));
+    }
+}
+
+bool decodes(const std::vector<uint8_t>& bytes)
+{
+    int channels = 0;
+    int rate = 0;
+    short* pcm = nullptr;
+    const int frames =
+        qvinternal::decodeVorbisMemory(bytes.data(), int(bytes.size()), &channels, &rate, &pcm);
+    std::free(pcm);
+    return frames > 0;
+}
+
+} // namespace
+
+TEST(OggVorbisHeaders, HostileHeaderValuesAreRefusedBeforeDecoding)
+{
+    const std::vector<uint8_t> good = makeOgg(2, 0.1f, 22050);
+    ASSERT_TRUE(qvinternal::checkVorbisHeaders(good.data(), good.size()));
+    ASSERT_TRUE(decodes(good));
+    const size_t comment = commentPacketStart(good);
+    ASSERT_EQ(good[comment], 3);
+    const uint32_t vendorLength = uint32_t(good[comment + 7]) | uint32_t(good[comment + 8]) << 8;
+
+    struct Mutation {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> apply;
+    };
+    const Mutation mutations[] = {
+        {"no channels", [](std::vector<uint8_t>& b) { b[28 + 11] = 0; }},
+        {"nine channels", [](std::vector<uint8_t>& b) { b[28 + 11] = 9; }},
+        {"rate 0", [](std::vector<uint8_t>& b) { putLe32(b, 28 + 12, 0); }},
+        {"block sizes reversed", [](std::vector<uint8_t>& b) { b[28 + 28] = 0x8B; }},
+        {"vendor beyond the packet", [&](std::vector<uint8_t>& b) { putLe32(b, comment + 7, 0x70000000); }},
+        {"comment count beyond the packet",
+         [&](std::vector<uint8_t>& b) { putLe32(b, comment + 11 + vendorLength, 0x40000000); }},
+        {"comment beyond the packet",
+         [&](std::vector<uint8_t>& b) {
+             putLe32(b, comment + 11 + vendorLength, 1);
+             putLe32(b, comment + 15 + vendorLength, 0x10000);
+         }},
+        {"cut in the comment header", [&](std::vector<uint8_t>& b) { b.resize(comment + 12); }},
+        {"first page not a stream start", [](std::vector<uint8_t>& b) { b[5] = 0; }},
+    };
+    for (const Mutation& m : mutations) {
+        SCOPED_TRACE(m.what);
+        std::vector<uint8_t> bytes = good;
+        m.apply(bytes);
+        EXPECT_FALSE(qvinternal::checkVorbisHeaders(bytes.data(), bytes.size()));
+        EXPECT_FALSE(decodes(bytes));
+    }
+    EXPECT_FALSE(qvinternal::checkVorbisHeaders(nullptr, 0));
+}
+
+TEST(OggVorbisHeaders, ShippedSoundsPassTheCheckAndDecode)
+{
+    int count = 0;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::string(VH_RESOURCE_DIR) + "/sounds")) {
+        if (entry.path().extension() != ".ogg") {
+            continue;
+        }
+        SCOPED_TRACE(entry.path().string());
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+        EXPECT_TRUE(qvinternal::checkVorbisHeaders(bytes.data(), bytes.size()));
+        EXPECT_TRUE(decodes(bytes));
+        ++count;
+    }
+    EXPECT_GT(count, 0);
+}
