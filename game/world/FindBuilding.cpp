@@ -3,6 +3,7 @@
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/Tile.h"
+#include "game/world/VisitorSlot.h"
 
 #include <algorithm>
 
@@ -94,6 +95,52 @@ std::string FindBuildingByTypeId::getDebugText() const
     std::string text = "FindBuildingByTypeId ";
     for (size_t i = 0; i < m_typeIds.size(); ++i) {
         text += (i ? ", " : "") + m_typeIds[i];
+    }
+    return text;
+}
+
+int FindBuildingSlot::evaluate(const Tile* tile, pathfinding::GoalArea* area)
+{
+    for (VisitorSlot* slot : m_candidates) {
+        if (!slot || !tile->building || tile->building != slot->getBuilding()) {
+            continue;
+        }
+        Building* building = slot->getBuilding();
+        const VisitorSlotInfo* definition = slot->getDefinition();
+        if (definition && !definition->anchors.empty()) {
+            const int dx = tile->x - building->getTileX();
+            const int dy = tile->y - building->getTileY();
+            const bool anchor = std::find(definition->anchors.begin(), definition->anchors.end(),
+                                          std::make_pair(dx, dy)) != definition->anchors.end();
+            if (!anchor) {
+                return GoalAnswer::NotGoal;
+            }
+        }
+        if (!taskCanVisit(building)) {
+            return GoalAnswer::Refused;
+        }
+        if (area) {
+            area->x = tile->x;
+            area->y = tile->y;
+            area->w = 1;
+            area->h = 1;
+            area->target = slot;
+            if (definition && definition->maxQueued > 0 && !taskIsWorkingAt(slot)) {
+                area->extraCost += 20.0f * static_cast<float>(slot->getQueueLength());
+            }
+        }
+        return GoalAnswer::Goal;
+    }
+    return GoalAnswer::NotGoal;
+}
+
+std::string FindBuildingSlot::getDebugText() const
+{
+    std::string text = "FindBuildingSlot of ";
+    for (size_t i = 0; i < m_candidates.size(); ++i) {
+        const VisitorSlot* slot = m_candidates[i];
+        text += (i ? ", " : "") +
+                (slot && slot->getBuilding() ? tileText(slot->getBuilding()) : std::string("-"));
     }
     return text;
 }

@@ -12,6 +12,7 @@ namespace game::map {
 
 class Building;
 class BuildingClass;
+class VisitorSlot;
 
 class FindBuilding : public PathFinderCallback {
 public:
@@ -54,6 +55,24 @@ public:
 
 private:
     std::vector<std::string> m_typeIds;
+};
+
+// Reaches one of a list of visitor slots: an anchor tile of the slot, or any tile of its
+// building when the slot has no anchors. A slot with a limited queue costs 20 per queued unit
+// unless the task works at it.
+class FindBuildingSlot : public PathFinderCallback {
+public:
+    FindBuildingSlot(std::vector<VisitorSlot*> candidates, int pathFlags)
+        : PathFinderCallback(pathFlags), m_candidates(std::move(candidates))
+    {
+    }
+
+    int evaluate(const Tile* tile, pathfinding::GoalArea* area) override;
+    std::string getDebugText() const override;
+    const std::vector<VisitorSlot*>& getCandidates() const { return m_candidates; }
+
+private:
+    std::vector<VisitorSlot*> m_candidates;
 };
 
 } // namespace game::map

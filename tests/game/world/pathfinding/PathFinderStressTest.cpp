@@ -19,6 +19,7 @@ namespace {
 // A task whose visiting rule reads the building's state and durability and its unit's path.
 class StressTask : public UnitTask {
 public:
+    int update(float dt) override { return Running; }
     bool canVisit(const Building* building) const override
     {
         if (!UnitTask::canVisit(building) || building->getState() == Building::StateDisabled) {
