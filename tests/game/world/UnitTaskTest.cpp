@@ -167,12 +167,17 @@ public:
     bool parsed = false;
 };
 
-std::string readError(const std::string& xml)
+// The element is made in code: "-unit" is no name an XML document may hold.
+std::string readError(const std::string& name, const char* className = nullptr)
 {
     tinyxml2::XMLDocument document;
-    document.Parse(xml.c_str());
+    tinyxml2::XMLElement* element = document.NewElement(name.c_str());
+    document.InsertFirstChild(element);
+    if (className) {
+        element->SetAttribute("class", className);
+    }
     try {
-        delete createUnitClass(document.RootElement(), nullptr);
+        delete createUnitClass(element, nullptr);
     } catch (const glimmerix::XmlParserError& error) {
         return error.what();
     }
@@ -185,18 +190,23 @@ TEST(UnitClassXml, ClassNamesComeFromTheElementAndUnknownOnesAreRefused)
 {
     game::TypeFactory<std::string, UnitClass>::registerType<XmlJob>("harvester");
     game::TypeFactory<std::string, UnitClass>::registerType<TestJob>("plain");
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"<unit/>", "Unknown XML tag: 'unit', expected unit class"},
-        {"<-unit/>", "Unknown XML tag: '-unit', expected unit class"},
-        {"<unit-class/>", "Missing required attribute 'class' for XML element 'unit-class'"},
-        {"<unit-class class='miner'/>", "Unable to create UnitClass 'miner'"},
-        {"<baker-unit/>", "Unable to create UnitClass 'baker'"},
-        {"<harvester-unit-unit/>", "Unable to create UnitClass 'harvester-unit'"},
-        {"<plain-unit/>", "Parsing of UnitClass 'plain' is not implemented"},
-        {"<unit-class class='harvester' id='woodcutter' name='T_WOODCUTTER'/>", "no error"},
+    struct Case {
+        std::string element;
+        const char* className;
+        std::string message;
     };
-    for (const auto& [xml, message] : cases) {
-        EXPECT_EQ(readError(xml), message) << xml;
+    const std::vector<Case> cases = {
+        {"unit", nullptr, "Unknown XML tag: 'unit', expected unit class"},
+        {"-unit", nullptr, "Unknown XML tag: '-unit', expected unit class"},
+        {"unit-class", nullptr, "Missing required attribute 'class' for XML element 'unit-class'"},
+        {"unit-class", "miner", "Unable to create UnitClass 'miner'"},
+        {"baker-unit", nullptr, "Unable to create UnitClass 'baker'"},
+        {"harvester-unit-unit", nullptr, "Unable to create UnitClass 'harvester-unit'"},
+        {"plain-unit", nullptr, "Parsing of UnitClass 'plain' is not implemented"},
+        {"unit-class", "harvester", "no error"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(readError(c.element, c.className), c.message) << c.element;
     }
     tinyxml2::XMLDocument document;
     document.Parse("<harvester-unit id='woodcutter' name='T_WOODCUTTER'/>");
