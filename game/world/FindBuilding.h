@@ -5,13 +5,19 @@
 
 #include "game/world/PathFinderCallback.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+namespace game::eco {
+class Resource;
+}
 
 namespace game::map {
 
 class Building;
 class BuildingClass;
+class ResourceSlot;
 class VisitorSlot;
 
 class FindBuilding : public PathFinderCallback {
@@ -73,6 +79,26 @@ public:
 
 private:
     std::vector<VisitorSlot*> m_candidates;
+};
+
+// Reaches a building with a resource slot of the resource whose flags share a bit with the
+// filter and that can give (0x02, 0x10) or take (0x01) goods now; the target is the slot. A slot
+// worked at a visitor slot is reached at that slot's anchors.
+class FindResourceSlot : public PathFinderCallback {
+public:
+    FindResourceSlot(const eco::Resource* resource, std::uint32_t filter, int pathFlags)
+        : PathFinderCallback(pathFlags), m_resource(resource), m_filter(filter)
+    {
+    }
+
+    int evaluate(const Tile* tile, pathfinding::GoalArea* area) override;
+    std::string getDebugText() const override;
+    // The slot's resource is the goal's and its flags share a bit with the filter.
+    virtual bool acceptsSlot(const ResourceSlot* slot) const;
+
+private:
+    const eco::Resource* m_resource;
+    std::uint32_t m_filter;
 };
 
 } // namespace game::map

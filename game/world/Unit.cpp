@@ -385,9 +385,14 @@ bool Unit::startNextTask()
     task->onStart();
     tellListeners([&](UnitListener* listener) { listener->onTaskStarted(this, task); });
     if (m_currentTask == task) {
+        // A task that ends in its first update does not start the next one from here: a job
+        // whose tasks all end at once would otherwise recurse without bound. The idle step
+        // starts the next task in the next frame.
         const int answer = task->update(0.0f);
         if (answer != UnitTask::Running && m_currentTask == task) {
+            m_endedAtStart = true;
             finishTask(task, answer);
+            m_endedAtStart = false;
         }
     }
     return true;
@@ -410,7 +415,9 @@ void Unit::finishTask(UnitTask* task, int result)
     }
     delete current;
     leaveVisitorSlot();
-    startNextTask();
+    if (!m_endedAtStart) {
+        startNextTask();
+    }
 }
 
 void Unit::clearTasks()

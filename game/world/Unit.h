@@ -267,6 +267,8 @@ private:
     eco::ResourceAmount m_carried;
     std::vector<UnitTask*> m_taskQueue;
     UnitTask* m_currentTask = nullptr;
+    // Set while a task that ended in its first update is being finished.
+    bool m_endedAtStart = false;
 };
 
 } // namespace game::map

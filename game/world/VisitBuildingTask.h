@@ -51,7 +51,7 @@ public:
 
 protected:
     // Records a satisfaction of the need with the economy (through the unit's game).
-    void consume(Building* building, const std::string& need, float value);
+    virtual void consume(Building* building, const std::string& need, float value);
 
     Building* m_targetBuilding = nullptr;
     BuildingClass* m_targetClass = nullptr;

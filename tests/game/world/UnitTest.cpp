@@ -344,3 +344,25 @@ TEST_F(JobFixture, SetJobWithoutAJobLeavesTheWorkplace)
     EXPECT_EQ(assignLog.log, std::vector<std::string>{"deassigned"});
     EXPECT_TRUE(w.world.game.getTransportManager()->setIdle(unit, true));
 }
+
+TEST(UnitTasks, ATaskEndingInItsFirstUpdateStartsTheNextOneInTheNextFrame)
+{
+    std::vector<std::string> log;
+    TestJob job;
+    UnitWorld w;
+    Unit* unit = w.addUnit(5, 5);
+    unit->setUnitClass(&job);
+    int made = 0;
+    job.make = [&](Unit*) {
+        ++made;
+        auto* task = new ScriptedTask(&log);
+        task->answer = UnitTask::Failed;
+        return task;
+    };
+    // Without the pause a job whose tasks all fail at once would start tasks without end.
+    EXPECT_TRUE(unit->startNextTask());
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(unit->getCurrentTask(), nullptr);
+    unit->update(0.1f);
+    EXPECT_EQ(made, 2);
+}
