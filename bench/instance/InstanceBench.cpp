@@ -1,6 +1,6 @@
-// The game instance's frame on the generated test town: update and realtimeUpdate at 60 frames
-// per second and speed 1 over 600 frames (ten game seconds, so one ten-second pass). Counters give
-// the mean and the slowest frame in milliseconds.
+// The game instance's frame on the generated test town with its 1,000 units and the path-finder
+// worker running: update and realtimeUpdate at 60 frames per second and speed 1 over 600 frames (ten game
+// seconds, so one ten-second pass). Counters give the mean and the slowest frame in milliseconds.
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"
 
@@ -20,12 +20,15 @@ void BM_GameInstanceFrames(benchmark::State& state)
     double meanSum = 0.0;
     double slowestSum = 0.0;
     int buildings = 0;
+    int units = 0;
     int gameSeconds = 0;
     vhtown::useBuiltResources();
     for (auto _ : state) {
         state.PauseTiming();
         auto game = std::make_unique<vhtown::HeadlessGame>();
-        buildings = vhtown::generateTown(*game).buildings;
+        const vhtown::TownSummary town = vhtown::generateTown(*game);
+        buildings = town.buildings;
+        units = town.units;
         game->setSeasonById("summer");
         game->start(true);
         // The first frame after the start is not counted: summed in single precision, 600 frames
@@ -44,6 +47,9 @@ void BM_GameInstanceFrames(benchmark::State& state)
             const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
             total += ms;
             slowest = std::max(slowest, ms);
+            state.PauseTiming();
+            vhtown::letPathFinderWork(*game);
+            state.ResumeTiming();
         }
         meanSum += total / frames;
         gameSeconds = game->getProperties().get<int>("map.playtime", 0);
@@ -58,6 +64,7 @@ void BM_GameInstanceFrames(benchmark::State& state)
     state.counters["mean_frame_ms"] = meanSum / iterations;
     state.counters["slowest_frame_ms"] = slowestSum / iterations;
     state.counters["buildings"] = buildings;
+    state.counters["units"] = units;
     state.counters["game_seconds"] = gameSeconds;
 }
 

@@ -25,6 +25,7 @@
 // ---- Units: the task registry ----
 #include "game/world/AssignToTask.h"
 #include "game/world/ConsumingVisitTasks.h"
+#include "game/world/PathFinderQueueThreaded.h"
 #include "game/world/PickUpTask.h"
 #include "game/world/ProductionTask.h"
 #include "game/world/VisitBuildingTask.h"
@@ -254,7 +255,13 @@ void GameInstance::trimWorkers()
 void GameInstance::update(float gameDt, float realDt)
 {
     if (m_map) {
-        // The path-finder queue delivers its finished requests first, with the path finder.
+        // ---- Units: the frame runs under one map lock, the path results first ----
+        // The path-finder worker searches between frames and never sees a change half done.
+        auto lock = m_map->lock();
+        if (map::PathFinderQueueThreaded* queue = m_map->peekPathFinderQueue()) {
+            queue->deliverResults();
+        }
+        // ---- end of units ----
         m_map->updateFrameList(gameDt);
         m_map->getDeferredActions().runPending();
         m_map->deleteReleased();
