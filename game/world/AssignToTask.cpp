@@ -1,9 +1,15 @@
 #include "game/world/AssignToTask.h"
 
+#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/world/Building.h"
+#include "game/world/BuildingClass.h"
+#include "game/world/TaskSaveForms.h"
+#include "game/world/TileMapSerializing.h"
 #include "game/world/Unit.h"
 #include "game/world/UnitClass.h"
+
+#include <algorithm>
 
 namespace game::map {
 
@@ -108,6 +114,41 @@ void AssignToTask::onJobReplaced(UnitClass* oldJob, UnitClass* newJob)
     if (oldJob == m_job) {
         m_job = newJob;
     }
+}
+
+void AssignToTask::write(DataChunk& chunk, TileMapSerializingContext& context)
+{
+    chunk.writeString(getSerialTypeName());
+    chunk.write32(getPriority());
+    chunk.write16(context.getReference(m_workplace));
+    BuildingClass* owner = m_job ? m_job->getOwner() : nullptr;
+    chunk.writeString(m_job && owner ? owner->getId() : std::string());
+    std::uint16_t index = 0;
+    if (m_job) {
+        index = NoSlotIndex;
+        if (owner) {
+            const std::vector<UnitClass*>& jobs = owner->getJobs();
+            auto it = std::find(jobs.begin(), jobs.end(), m_job);
+            if (it != jobs.end()) {
+                index = static_cast<std::uint16_t>(it - jobs.begin());
+            }
+        }
+    }
+    chunk.write16(index);
+}
+
+void AssignToTask::read(DataChunk& chunk, TileMapDeSerializingContext& context)
+{
+    float priority = 0.0f;
+    chunk.read32(priority);
+    setPriority(priority);
+    std::uint16_t workplace = 0;
+    chunk.read16(workplace);
+    m_workplace = context.getBuilding(workplace);
+    BuildingClass* owner = context.findBuildingClass(chunk.readString());
+    std::uint16_t index = 0;
+    chunk.read16(index);
+    m_job = owner && index < owner->getJobs().size() ? owner->getJobs()[index] : nullptr;
 }
 
 } // namespace game::map

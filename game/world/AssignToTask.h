@@ -22,6 +22,8 @@ public:
     void abort() override { cancel(); }
     int onObjectRemoved(MapObject* object) override;
     void onJobReplaced(UnitClass* oldJob, UnitClass* newJob) override;
+    void write(DataChunk& chunk, TileMapSerializingContext& context) override;
+    void read(DataChunk& chunk, TileMapDeSerializingContext& context) override;
 
     // The unit takes the job at the workplace.
     void apply();

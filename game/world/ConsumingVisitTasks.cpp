@@ -1,6 +1,8 @@
 #include "game/world/ConsumingVisitTasks.h"
 
+#include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
+#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/world/Building.h"
 #include "game/world/ResourceSlot.h"
@@ -116,6 +118,80 @@ void VisitBuildingAndConsumeMultibleThingsTask::onVisitFailed(int result)
             consume(nullptr, thing.need, 0.0f);
         }
     }
+}
+
+namespace {
+
+std::uint8_t indexOf(const eco::Resource* resource)
+{
+    return resource ? resource->getIndex() : 0;
+}
+
+const eco::Resource* resourceAt(std::uint8_t index)
+{
+    return index ? eco::Resource::findByIndex(index) : nullptr;
+}
+
+} // namespace
+
+void VisitBuildingAndConsumeTask::write(DataChunk& chunk, TileMapSerializingContext& context)
+{
+    VisitBuildingTask::write(chunk, context);
+    chunk.write8(indexOf(m_consumed.resource));
+    chunk.write32(m_consumed.amount);
+    chunk.writeString(m_visitNeed);
+    chunk.write32(m_visitValue);
+    chunk.writeString(m_goodsNeed);
+    chunk.write32(m_goodsValue);
+}
+
+void VisitBuildingAndConsumeTask::read(DataChunk& chunk, TileMapDeSerializingContext& context)
+{
+    VisitBuildingTask::read(chunk, context);
+    std::uint8_t index = 0;
+    chunk.read8(index);
+    m_consumed.resource = resourceAt(index);
+    chunk.read32(m_consumed.amount);
+    m_visitNeed = chunk.readString();
+    chunk.read32(m_visitValue);
+    m_goodsNeed = chunk.readString();
+    chunk.read32(m_goodsValue);
+}
+
+void VisitBuildingAndConsumeMultibleThingsTask::write(DataChunk& chunk, TileMapSerializingContext& context)
+{
+    VisitBuildingTask::write(chunk, context);
+    chunk.write32(static_cast<std::uint32_t>(m_things.size()));
+    for (const Thing& thing : m_things) {
+        chunk.write8(indexOf(thing.resource));
+        chunk.write32(thing.amount);
+        chunk.writeString(thing.need);
+    }
+    chunk.writeString(m_extraNeed);
+    chunk.write32(m_extraValue);
+}
+
+void VisitBuildingAndConsumeMultibleThingsTask::read(DataChunk& chunk, TileMapDeSerializingContext& context)
+{
+    VisitBuildingTask::read(chunk, context);
+    std::uint32_t count = 0;
+    chunk.read32(count);
+    m_things.clear();
+    // The list ends with the payload: a damaged count cannot make it grow beyond what the chunk
+    // holds.
+    for (std::uint32_t i = 0; i < count; ++i) {
+        Thing thing;
+        std::uint8_t index = 0;
+        if (chunk.read(&index, 1) != 1) {
+            break;
+        }
+        thing.resource = resourceAt(index);
+        chunk.read32(thing.amount);
+        thing.need = chunk.readString();
+        m_things.push_back(std::move(thing));
+    }
+    m_extraNeed = chunk.readString();
+    chunk.read32(m_extraValue);
 }
 
 } // namespace game::map

@@ -21,6 +21,8 @@ public:
     void setNeed(const std::string& name, float value) override {}
     void onArrived(Building* building, VisitorSlot* slot) override;
     void onVisitFailed(int result) override;
+    void write(DataChunk& chunk, TileMapSerializingContext& context) override;
+    void read(DataChunk& chunk, TileMapDeSerializingContext& context) override;
     virtual void setVisitNeed(const std::string& name, float value);
     virtual void setGoodsNeed(const std::string& name, float value);
 
@@ -47,6 +49,8 @@ public:
 
     void onArrived(Building* building, VisitorSlot* slot) override;
     void onVisitFailed(int result) override;
+    void write(DataChunk& chunk, TileMapSerializingContext& context) override;
+    void read(DataChunk& chunk, TileMapDeSerializingContext& context) override;
     virtual void setExtraNeed(const std::string& name, float value);
 
 private:

@@ -3,6 +3,7 @@
 #include "game/eco/Economy.h"
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
+#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/ModifierSet.h"
 #include "game/world/Building.h"
@@ -10,7 +11,9 @@
 #include "game/world/BuildingTickets.h"
 #include "game/world/FindBuilding.h"
 #include "game/world/ResourceSlot.h"
+#include "game/world/TaskSaveForms.h"
 #include "game/world/TileMap.h"
+#include "game/world/TileMapSerializing.h"
 #include "game/world/TransportManager.h"
 #include "game/world/Unit.h"
 #include "game/world/VisitorSlot.h"
@@ -443,6 +446,102 @@ int PickUpTask::onObjectRemoved(MapObject* object)
         }
     }
     return sourceGone || targetGone ? Failed : Running;
+}
+
+void PickUpTask::write(DataChunk& chunk, TileMapSerializingContext& context)
+{
+    chunk.writeString(getSerialTypeName());
+    chunk.write32(getPriority());
+    chunk.write32(m_flags);
+    chunk.write8(static_cast<std::uint8_t>(m_goods.resource ? m_goods.resource->getIndex() : 0));
+    chunk.write32(m_goods.amount);
+    chunk.write16(m_source ? context.getReference(m_source->getBuilding()) : std::uint16_t(0));
+    chunk.write16(resourceSlotIndex(m_source));
+    chunk.write16(m_target ? context.getReference(m_target->getBuilding()) : std::uint16_t(0));
+    chunk.write16(resourceSlotIndex(m_target));
+    chunk.write32(m_sourceWorkTime);
+    chunk.write8(static_cast<std::uint8_t>(m_sourceHidden ? 1 : 0));
+    chunk.write32(m_targetWorkTime);
+    chunk.write8(static_cast<std::uint8_t>(m_targetHidden ? 1 : 0));
+    chunk.write8(static_cast<std::uint8_t>(m_reportMissing ? 1 : 0));
+    chunk.write32(static_cast<std::int32_t>(m_phase));
+}
+
+void PickUpTask::read(DataChunk& chunk, TileMapDeSerializingContext& context)
+{
+    float priority = 0.0f;
+    chunk.read32(priority);
+    setPriority(priority);
+    chunk.read32(m_flags);
+    std::uint8_t index = 0;
+    chunk.read8(index);
+    m_goods.resource = index ? eco::Resource::findByIndex(index) : nullptr;
+    chunk.read32(m_goods.amount);
+    std::uint16_t sourceBuilding = 0;
+    std::uint16_t sourceIndex = 0;
+    std::uint16_t targetBuilding = 0;
+    std::uint16_t targetIndex = 0;
+    chunk.read16(sourceBuilding);
+    chunk.read16(sourceIndex);
+    chunk.read16(targetBuilding);
+    chunk.read16(targetIndex);
+    // A slot index its building does not list (0xFFFF included) reads as no slot: without a
+    // target the task ends as failed, without a source it searches again.
+    m_source = resourceSlotAt(context.getBuilding(sourceBuilding), sourceIndex);
+    m_target = resourceSlotAt(context.getBuilding(targetBuilding), targetIndex);
+    chunk.read32(m_sourceWorkTime);
+    std::uint8_t flag = 0;
+    chunk.read8(flag);
+    m_sourceHidden = flag != 0;
+    chunk.read32(m_targetWorkTime);
+    chunk.read8(flag);
+    m_targetHidden = flag != 0;
+    flag = 1;
+    chunk.read8(flag);
+    m_reportMissing = flag != 0;
+    std::int32_t phase = 0;
+    chunk.read32(phase);
+    m_phase = phase < 0 || phase > 11 ? 11 : phase;
+    m_failures = 0;
+    if (m_phase >= 7 && m_phase <= 9 && !m_target) {
+        m_phase = 11;
+    }
+    if ((m_phase == 3 || m_phase == 5) && !m_source) {
+        m_phase = 1;
+    }
+    if (m_phase == 2) {
+        m_phase = 1;
+    }
+    restoreTransport();
+}
+
+void PickUpTask::restoreTransport()
+{
+    Unit* unit = getUnit();
+    GameInstance* game = unit ? unit->getGame() : nullptr;
+    TransportManager* transport = game ? game->getTransportManager() : nullptr;
+    if (!transport) {
+        return;
+    }
+    if ((m_phase == 3 || m_phase == 5) && m_source) {
+        transport->reserveOutgoing(m_goods.amount, m_source, unit);
+        if (const VisitorSlotInfo* definition = m_source->getDefinition()->visitorSlot) {
+            Building* building = m_source->getBuilding();
+            unit->setVisitorSlot(building->findVisitorSlot(definition));
+            if (m_phase == 5) {
+                building->admitVisitor(unit);
+            }
+        }
+    } else if ((m_phase == 8 || m_phase == 9) && m_target) {
+        transport->reserveIncoming(unit->getCarried().amount, m_target, unit);
+        Building* building = m_target->getBuilding();
+        if (VisitorSlot* slot = building->chooseVisitorSlot(unit->getJob())) {
+            unit->setVisitorSlot(slot);
+            if (m_phase == 9) {
+                building->admitVisitor(unit);
+            }
+        }
+    }
 }
 
 } // namespace game::map

@@ -38,6 +38,8 @@ public:
     bool canAbort() const override;
     int onObjectRemoved(MapObject* object) override;
     int onPathNotFound(PathFinderResult result) override;
+    void write(DataChunk& chunk, TileMapSerializingContext& context) override;
+    void read(DataChunk& chunk, TileMapDeSerializingContext& context) override;
 
     virtual bool startTransport(ResourceSlot* slot, const Path& path);
     virtual const TicketEntry* findMissingTicketEntry();
@@ -66,6 +68,8 @@ protected:
     void waitAfterNoPath();
     void cancelReservation();
     void onSourceFound(ResourceSlot* slot, PathFinderResult result, const Path* path);
+    // After a read: the reservation and visitor slot of the phase the task was saved in.
+    void restoreTransport();
 
     int m_phase = 0;
     eco::ResourceAmount m_goods;

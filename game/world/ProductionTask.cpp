@@ -1,12 +1,15 @@
 #include "game/world/ProductionTask.h"
 
 #include "game/eco/Economy.h"
+#include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
+#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/ModifierSet.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/ResourceSlot.h"
+#include "game/world/TileMapSerializing.h"
 #include "game/world/TransportManager.h"
 #include "game/world/Unit.h"
 #include "game/world/VisitorSlot.h"
@@ -146,6 +149,54 @@ int ProductionTask::onObjectRemoved(MapObject* object)
         unit->setState(Unit::StateIdle);
     }
     return Failed;
+}
+
+void ProductionTask::write(DataChunk& chunk, TileMapSerializingContext& context)
+{
+    chunk.writeString(getSerialTypeName());
+    chunk.write32(getPriority());
+    m_outputs.save(chunk);
+    m_inputs.save(chunk);
+    chunk.write32(m_productionTime);
+    chunk.write8(static_cast<std::uint8_t>(m_started ? 1 : 0));
+    chunk.write8(static_cast<std::uint8_t>(m_finished ? 1 : 0));
+}
+
+void ProductionTask::read(DataChunk& chunk, TileMapDeSerializingContext& context)
+{
+    float priority = 0.0f;
+    chunk.read32(priority);
+    setPriority(priority);
+    if (context.getVersion() < 2) {
+        // Older chunks hold exactly one output without a count.
+        std::uint8_t index = 0;
+        float amount = 0.0f;
+        chunk.read8(index);
+        chunk.read32(amount);
+        m_outputs.clear();
+        if (const eco::Resource* resource = eco::Resource::findByIndex(index)) {
+            m_outputs.add(resource, amount);
+        }
+    } else {
+        m_outputs.load(chunk);
+    }
+    m_inputs.load(chunk);
+    chunk.read32(m_productionTime);
+    std::uint8_t started = 0;
+    std::uint8_t finished = 0;
+    chunk.read8(started);
+    chunk.read8(finished);
+    m_started = started != 0;
+    m_finished = finished != 0;
+    Unit* unit = getUnit();
+    Building* workplace = unit ? unit->getWorkplace() : nullptr;
+    GameInstance* game = workplace ? workplace->getGame() : nullptr;
+    if (m_started && !m_finished && !m_outputs.empty() && workplace && game && game->getTransportManager()) {
+        const eco::ResourceAmount& first = m_outputs.getEntries().front();
+        if (ResourceSlot* slot = workplace->findResourceSlot(first.resource, ResourceSlotInfo::Output)) {
+            game->getTransportManager()->reserveIncoming(first.amount, slot, unit);
+        }
+    }
 }
 
 } // namespace game::map

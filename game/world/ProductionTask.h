@@ -24,6 +24,8 @@ public:
     bool canAbort() const override { return !m_started; }
     void onFinished() override;
     int onObjectRemoved(MapObject* object) override;
+    void write(DataChunk& chunk, TileMapSerializingContext& context) override;
+    void read(DataChunk& chunk, TileMapDeSerializingContext& context) override;
 
     void setProductionTime(float seconds) { m_productionTime = seconds; }
     // The slot an output of the resource goes to instead of the workplace's output slot.

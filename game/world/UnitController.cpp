@@ -1,7 +1,9 @@
 #include "game/world/UnitController.h"
 
+#include "game/instance/DataChunk.h"
 #include "game/world/AssignToTask.h"
 #include "game/world/DrawableHooks.h"
+#include "game/world/TileMapSerializing.h"
 #include "game/world/Unit.h"
 #include "game/world/UnitClass.h"
 
@@ -77,6 +79,43 @@ UnitController* UnitController::create(const std::string& serialTypeName)
         return nullptr;
     }
     return it->second();
+}
+
+namespace {
+// The first unit-chunk version whose controllers carry their attributes.
+constexpr std::uint8_t AttributesVersion = 5;
+} // namespace
+
+void UnitController::write(Unit* unit, DataChunk& chunk, TileMapSerializingContext& context)
+{
+    chunk.writeString(getSerialTypeName());
+    m_attributes.write(chunk);
+}
+
+void UnitController::read(Unit* unit, DataChunk& chunk, TileMapDeSerializingContext& context)
+{
+    if (context.getVersion() >= AttributesVersion) {
+        m_attributes.read(chunk);
+    }
+}
+
+UnitController* UnitController::loadController(Unit* unit, DataChunk& chunk,
+                                               TileMapDeSerializingContext& context)
+{
+    const std::string name = chunk.readString();
+    if (name.empty()) {
+        return nullptr;
+    }
+    UnitController* controller = create(name);
+    if (!controller) {
+        if (context.getVersion() >= AttributesVersion) {
+            UnitAttributes dropped;
+            dropped.read(chunk);
+        }
+        return nullptr;
+    }
+    controller->read(unit, chunk, context);
+    return controller;
 }
 
 } // namespace game::map

@@ -18,13 +18,16 @@ class UnitSkin;
 } // namespace game::drawables
 
 namespace game {
+class DataChunk;
 struct TicketEntry;
-}
+} // namespace game
 
 namespace game::map {
 
 class Building;
 class MapObject;
+class TileMapDeSerializingContext;
+class TileMapSerializingContext;
 class Unit;
 class UnitClass;
 class UnitTask;
@@ -67,6 +70,14 @@ public:
     // "context_ill.png" without a job or for the townie job; else "context_" + job + "_ill.png".
     virtual std::string getIllContextIcon(Unit* unit);
     virtual void update(Unit* unit, float dt) = 0;
+    // The save form: the serial type name and the attributes.
+    virtual void write(Unit* unit, DataChunk& chunk, TileMapSerializingContext& context);
+    // The attributes, from unit chunks of version 5 on; older chunks keep the constructed ones.
+    virtual void read(Unit* unit, DataChunk& chunk, TileMapDeSerializingContext& context);
+    // Reads a serial name and the controller of that name. An empty name gives none; an
+    // unknown one gives none too, and its attribute block is read and dropped so that the rest
+    // of the unit's chunk stays in step.
+    static UnitController* loadController(Unit* unit, DataChunk& chunk, TileMapDeSerializingContext& context);
 
     // The skin's default attributes become the controller's.
     void setSkin(const drawables::UnitSkin* skin);

@@ -1,5 +1,7 @@
 #include "game/world/UnitTask.h"
 
+#include "game/instance/DataChunk.h"
+
 #include "game/world/Building.h"
 #include "game/world/BuildingAction.h"
 #include "game/world/BuildingClass.h"
@@ -63,6 +65,24 @@ PathFinderRequestHandle UnitTask::findPath(const std::shared_ptr<PathFinderCallb
     };
     m_pathRequest = m_unit->requestPath(goal, std::move(wrapper));
     return m_pathRequest;
+}
+
+void UnitTask::write(DataChunk& chunk, TileMapSerializingContext& context)
+{
+    chunk.writeString(getSerialTypeName());
+}
+
+UnitTask* UnitTask::loadTask(DataChunk& chunk, Unit* unit, TileMapDeSerializingContext& context)
+{
+    const std::string name = chunk.readString();
+    if (name.empty()) {
+        return nullptr;
+    }
+    UnitTask* task = create(name, unit);
+    if (task) {
+        task->read(chunk, context);
+    }
+    return task;
 }
 
 std::map<std::string, UnitTask::Creator>& UnitTask::getRegistry()

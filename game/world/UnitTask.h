@@ -13,9 +13,15 @@
 #include <memory>
 #include <string>
 
+namespace game {
+class DataChunk;
+}
+
 namespace game::map {
 
 class Building;
+class TileMapDeSerializingContext;
+class TileMapSerializingContext;
 class MapObject;
 class PathFinderCallback;
 class Unit;
@@ -51,6 +57,14 @@ public:
     virtual void onJobReplaced(UnitClass* oldJob, UnitClass* newJob) {}
     // As onObjectRemoved; the default gives up.
     virtual int onPathNotFound(PathFinderResult result) { return Failed; }
+
+    // The save form; every task writes its serial type name first. The base writes only the
+    // name and reads nothing.
+    virtual void write(DataChunk& chunk, TileMapSerializingContext& context);
+    virtual void read(DataChunk& chunk, TileMapDeSerializingContext& context) {}
+    // Reads a serial name and the task of that name for the unit; null for the empty name and
+    // for a name the registry does not hold (the rest of the chunk cannot be read then).
+    static UnitTask* loadTask(DataChunk& chunk, Unit* unit, TileMapDeSerializingContext& context);
 
     // Binds the goal to this task (when it has none) and asks the unit for a path; the callback
     // hears the result after the unit's and this task's handles were reset.

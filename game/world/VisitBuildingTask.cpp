@@ -1,11 +1,14 @@
 #include "game/world/VisitBuildingTask.h"
 
 #include "game/eco/Economy.h"
+#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/FindBuilding.h"
+#include "game/world/TaskSaveForms.h"
 #include "game/world/TileMap.h"
+#include "game/world/TileMapSerializing.h"
 #include "game/world/Unit.h"
 #include "game/world/VisitorSlot.h"
 #include "game/world/pathfinding/PathFinder.h"
@@ -222,6 +225,45 @@ int VisitBuildingTask::onObjectRemoved(MapObject* object)
         return Failed;
     }
     return Running;
+}
+
+void VisitBuildingTask::write(DataChunk& chunk, TileMapSerializingContext& context)
+{
+    chunk.writeString(getSerialTypeName());
+    chunk.write32(getPriority());
+    chunk.write32(m_workTime);
+    chunk.write8(static_cast<std::uint8_t>(m_hidden ? 1 : 0));
+    chunk.writeString(m_targetClass ? m_targetClass->getId() : std::string());
+    chunk.write16(context.getReference(m_targetBuilding));
+    chunk.write16(m_targetSlot ? context.getReference(m_targetSlot->getBuilding()) : std::uint16_t(0));
+    chunk.write16(m_targetSlot ? visitorSlotIndex(m_targetSlot) : std::uint16_t(0));
+    chunk.writeString(m_needName);
+    chunk.write32(m_needValue);
+}
+
+void VisitBuildingTask::read(DataChunk& chunk, TileMapDeSerializingContext& context)
+{
+    float priority = 0.0f;
+    chunk.read32(priority);
+    setPriority(priority);
+    chunk.read32(m_workTime);
+    std::uint8_t hidden = 0;
+    chunk.read8(hidden);
+    m_hidden = hidden != 0;
+    m_targetClass = context.findBuildingClass(chunk.readString());
+    std::uint16_t building = 0;
+    std::uint16_t slotBuilding = 0;
+    std::uint16_t slotIndex = 0;
+    chunk.read16(building);
+    chunk.read16(slotBuilding);
+    chunk.read16(slotIndex);
+    m_targetBuilding = context.getBuilding(building);
+    // An index the building does not list (0xFFFF included) reads as no slot.
+    m_targetSlot = visitorSlotAt(context.getBuilding(slotBuilding), slotIndex);
+    m_needName = chunk.readString();
+    chunk.read32(m_needValue);
+    m_phase = PhaseNew;
+    m_failures = 0;
 }
 
 } // namespace game::map

@@ -27,6 +27,8 @@ public:
     int update(float dt) override;
     int onObjectRemoved(MapObject* object) override;
     int onPathNotFound(PathFinderResult result) override;
+    void write(DataChunk& chunk, TileMapSerializingContext& context) override;
+    void read(DataChunk& chunk, TileMapDeSerializingContext& context) override;
 
     virtual void setNeed(const std::string& name, float value);
     // 0 walking there, 1 nothing to visit, 2 the unit stands at the target.

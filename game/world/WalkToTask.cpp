@@ -1,5 +1,6 @@
 #include "game/world/WalkToTask.h"
 
+#include "game/instance/DataChunk.h"
 #include "game/world/FindPathTo.h"
 #include "game/world/TileMap.h"
 #include "game/world/Unit.h"
@@ -57,6 +58,28 @@ int WalkToTask::findWay()
         }
     });
     return 0;
+}
+
+void WalkToTask::write(DataChunk& chunk, TileMapSerializingContext& context)
+{
+    chunk.writeString(getSerialTypeName());
+    chunk.write32(m_targetX);
+    chunk.write32(m_targetY);
+    chunk.write8(static_cast<std::uint8_t>(m_flagA ? 1 : 0));
+    chunk.write8(static_cast<std::uint8_t>(m_done ? 1 : 0));
+}
+
+void WalkToTask::read(DataChunk& chunk, TileMapDeSerializingContext& context)
+{
+    chunk.read32(m_targetX);
+    chunk.read32(m_targetY);
+    std::uint8_t flag = 0;
+    std::uint8_t done = 0;
+    chunk.read8(flag);
+    chunk.read8(done);
+    m_flagA = flag != 0;
+    m_done = done != 0;
+    m_phase = m_done ? PhaseFailed : PhaseNew;
 }
 
 } // namespace game::map

@@ -14,6 +14,8 @@ public:
                         int targetY = 0);
 
     int update(float dt) override;
+    void write(DataChunk& chunk, TileMapSerializingContext& context) override;
+    void read(DataChunk& chunk, TileMapDeSerializingContext& context) override;
     virtual void onArrived() {}
     virtual void onFailed() {}
     // 0 searching, 2 arrived; subclasses may answer 1 (failed).
