@@ -366,3 +366,50 @@ TEST(UnitTasks, ATaskEndingInItsFirstUpdateStartsTheNextOneInTheNextFrame)
     unit->update(0.1f);
     EXPECT_EQ(made, 2);
 }
+
+namespace {
+
+class RankedController : public TestController {
+public:
+    RankedController(float ranking, bool unavailable) : ranking(ranking), unavailable(unavailable) {}
+    float getRankingValue() override { return ranking; }
+    bool isUnavailable(Unit* unit) override { return unavailable; }
+    float ranking;
+    bool unavailable;
+};
+
+} // namespace
+
+TEST(UnitCounting, FreeWorkersPreferTheDressedThenTheAvailableThenTheUnavailable)
+{
+    TestJob job;
+    job.setAttributes(UnitAttributes("body", "smith"));
+    UnitWorld w;
+    auto add = [&](float ranking, bool unavailable, bool dressed) {
+        auto* unit = new Unit();
+        unit->setController(new RankedController(ranking, unavailable));
+        if (dressed) {
+            unit->getAttributes().set("body", "smith");
+        }
+        unit->setPosition(20, 20);
+        w.map.addObject(unit);
+        return unit;
+    };
+    EXPECT_EQ(w.map.findFreeWorker(&job), nullptr);
+    Unit* away = add(0.0f, true, true);
+    EXPECT_EQ(w.map.findFreeWorker(&job), away);
+    Unit* plain = add(0.0f, false, false);
+    EXPECT_EQ(w.map.findFreeWorker(&job), plain);
+    Unit* smith = add(1.0f, false, true);
+    EXPECT_EQ(w.map.findFreeWorker(&job), smith)
+        << "the dressed unit unless the other's ranking reaches its own + 0.5";
+    Unit* betterSmith = add(0.2f, false, true);
+    EXPECT_EQ(w.map.findFreeWorker(&job), betterSmith);
+    betterSmith->setUnitClass(&job);
+    EXPECT_NE(w.map.findFreeWorker(&job), betterSmith) << "a unit with a job is not free";
+    EXPECT_EQ(w.map.countInhabitants(), 4);
+    EXPECT_EQ(w.map.countWorkers(), 4);
+    EXPECT_EQ(w.map.countJoblessUnits("test_controller"), 3);
+    EXPECT_EQ(w.map.countJoblessTownies(), 0);
+    betterSmith->setUnitClass(nullptr);
+}
