@@ -151,6 +151,51 @@ std::string FindBuildingSlot::getDebugText() const
     return text;
 }
 
+int FindBuildingSlotClass::evaluate(const Tile* tile, pathfinding::GoalArea* area)
+{
+    Building* building = tile->building;
+    if (!building || !m_class || !building->getBuildingClass()->isA(m_class)) {
+        return GoalAnswer::NotGoal;
+    }
+    VisitorSlot* slot =
+        m_predicate ? building->chooseVisitorSlot(m_predicate) : building->chooseVisitorSlot(m_slotName);
+    if (!slot || !slot->isAnchorTile(tile->x, tile->y)) {
+        return GoalAnswer::NotGoal;
+    }
+    const VisitorSlotInfo* definition = slot->getDefinition();
+    const bool working = taskIsWorkingAt(slot);
+    if (!working && definition->maxQueued > 0 &&
+        static_cast<std::int32_t>(slot->getQueueLength()) >= definition->maxQueued) {
+        return GoalAnswer::NotGoal;
+    }
+    if (!definition->unitClasses.empty() && task && task->getUnit()) {
+        const std::vector<UnitClass*>& jobs = definition->unitClasses;
+        if (std::find(jobs.begin(), jobs.end(), task->getUnit()->getJob()) == jobs.end()) {
+            return GoalAnswer::NotGoal;
+        }
+    }
+    if (!taskCanVisit(building)) {
+        return GoalAnswer::Refused;
+    }
+    if (area) {
+        area->x = tile->x;
+        area->y = tile->y;
+        area->w = 1;
+        area->h = 1;
+        area->target = slot;
+        if (!working) {
+            area->extraCost += 20.0f * static_cast<float>(slot->getQueueLength());
+        }
+    }
+    return GoalAnswer::Goal;
+}
+
+std::string FindBuildingSlotClass::getDebugText() const
+{
+    return "FindBuildingSlotClass class: " + (m_class ? m_class->getId() : std::string()) +
+           ", slot: " + m_slotName;
+}
+
 bool FindResourceSlot::acceptsSlot(const ResourceSlot* slot) const
 {
     const eco::Resource* resource = slot->getStock() ? slot->getStock()->getResource() : nullptr;

@@ -6,6 +6,7 @@
 #include "game/world/PathFinderCallback.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ class Building;
 class BuildingClass;
 class ResourceSlot;
 class VisitorSlot;
+class VisitorSlotInfo;
 
 class FindBuilding : public PathFinderCallback {
 public:
@@ -79,6 +81,28 @@ public:
 
 private:
     std::vector<VisitorSlot*> m_candidates;
+};
+
+// Reaches an anchor tile of the chosen visitor slot (by predicate, else by name) of any building
+// whose class is the goal's class or derives from it.
+class FindBuildingSlotClass : public PathFinderCallback {
+public:
+    using SlotPredicate = std::function<bool(const VisitorSlotInfo*)>;
+
+    FindBuildingSlotClass(const BuildingClass* buildingClass, std::string slotName, SlotPredicate predicate,
+                          int pathFlags)
+        : PathFinderCallback(pathFlags), m_class(buildingClass), m_slotName(std::move(slotName)),
+          m_predicate(std::move(predicate))
+    {
+    }
+
+    int evaluate(const Tile* tile, pathfinding::GoalArea* area) override;
+    std::string getDebugText() const override;
+
+private:
+    const BuildingClass* m_class;
+    std::string m_slotName;
+    SlotPredicate m_predicate;
 };
 
 // Reaches a building with a resource slot of the resource whose flags share a bit with the

@@ -2,9 +2,11 @@
 
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
+#include "game/instance/SoundComponent.h"
 #include "game/world/BasicJobs.h"
 #include "game/world/BuildingTickets.h"
 #include "game/world/ConsumingVisitTasks.h"
+#include "game/world/FindBuilding.h"
 #include "game/world/PickUpTask.h"
 #include "game/world/ProductionTask.h"
 #include "game/world/ResourceSlot.h"
@@ -320,4 +322,76 @@ TEST(TaskRegistry, TheGameRegistersTheSevenTasksOfTheWorldModel)
         EXPECT_EQ(task->getUnit(), unit);
     }
     EXPECT_EQ(UnitTask::create("transport", unit), nullptr);
+}
+
+TEST(SlotGoals, VisitorSlotGoalsAcceptOnlyAnchorTilesAndResourceGoalsFollowTheirFilter)
+{
+    worldtest::TestClass shop("shop", 3, 3);
+    auto* counter = new VisitorSlotInfo("counter");
+    counter->anchors = {{0, 2}, {1, 2}};
+    shop.addVisitorSlot(counter);
+    ResourceSlotInfo goods(10.0f, &Resources::wood, ResourceSlotInfo::Output);
+    shop.addResourceSlot(goods);
+    UnitWorld w;
+    Building* building = shop.createBuilding(&w.world.game);
+    ASSERT_TRUE(w.map.placeBuilding(20, 20, building));
+    VisitorSlot* slot = building->getVisitorSlots()[0];
+
+    FindBuildingSlot bySlot({slot}, PathFlags::Default);
+    FindBuildingSlotClass byClass(&shop, "counter", nullptr, PathFlags::Default);
+    for (int x = 20; x < 23; ++x) {
+        for (int y = 20; y < 23; ++y) {
+            const bool anchor = y == 22 && x < 22;
+            pathfinding::GoalArea area;
+            EXPECT_EQ(bySlot.evaluate(w.map.getTile(x, y), &area),
+                      anchor ? GoalAnswer::Goal : GoalAnswer::NotGoal)
+                << x << "," << y;
+            EXPECT_EQ(byClass.evaluate(w.map.getTile(x, y), nullptr),
+                      anchor ? GoalAnswer::Goal : GoalAnswer::NotGoal);
+            if (anchor) {
+                EXPECT_EQ(area.target, slot);
+                EXPECT_EQ(area.w, 1);
+            }
+        }
+    }
+
+    FindResourceSlot give(&Resources::wood, ResourceSlotInfo::Output, PathFlags::Default);
+    FindResourceSlot take(&Resources::wood, ResourceSlotInfo::Input, PathFlags::Default);
+    const Tile* tile = w.map.getTile(21, 21);
+    EXPECT_EQ(give.evaluate(tile, nullptr), GoalAnswer::NotGoal) << "nothing to give yet";
+    EXPECT_EQ(take.evaluate(tile, nullptr), GoalAnswer::NotGoal) << "no input slot";
+    building->getResourceSlots()[0]->getStock()->setClamped(4.0f);
+    pathfinding::GoalArea area;
+    EXPECT_EQ(give.evaluate(tile, &area), GoalAnswer::Goal);
+    EXPECT_EQ(area.target, building->getResourceSlots()[0]);
+    EXPECT_EQ(area.w, 3) << "without a visitor slot the area is the footprint";
+}
+
+namespace {
+
+struct SoundLog : game::SoundComponent {
+    void playSound(const std::string& name, MapObject* object) override { played.push_back(name); }
+    std::vector<std::string> played;
+};
+
+class SoundGame : public gametest::TestGameInstance {
+public:
+    game::SoundComponent* getSoundComponent() override { return &sounds; }
+    SoundLog sounds;
+};
+
+} // namespace
+
+TEST(AnimationEvents, PlaysoundPlaysTheSoundOfItsFirstLine)
+{
+    SoundGame game;
+    auto owned = std::make_unique<TileMap>(40, 40, game.getMutex());
+    owned->resetGroundArea(40, 40);
+    game.setMap(std::move(owned));
+    auto* unit = new Unit();
+    unit->setPosition(20, 20);
+    game.getMap()->addObject(unit);
+    onAnimationEvent(unit, "playsound", "sfx_hammer\nsecond line\nthird");
+    onAnimationEvent(unit, "footstep", "sfx_step");
+    EXPECT_EQ(game.sounds.played, std::vector<std::string>{"sfx_hammer"});
 }
