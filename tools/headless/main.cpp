@@ -106,7 +106,13 @@ int main(int argc, char** argv)
                 stats.unitsWithFinishedTask, stats.idleUnits);
     std::printf("goods: %ld harvested, %ld produced, %ld deliveries, %ld tasks finished\n", stats.harvested,
                 stats.produced, stats.delivered, stats.tasksFinished);
-    std::printf("path results: %ld (%ld with a path)\n", stats.pathResults, stats.pathsFound);
+    std::printf("path results: %ld (%ld with a path)\nunit states:", stats.pathResults, stats.pathsFound);
+    for (int state = 0; state <= 18; ++state) {
+        if (stats.unitsByState[state] > 0) {
+            std::printf(" %d:%d", state, stats.unitsByState[state]);
+        }
+    }
+    std::printf("\n");
     std::printf("frame time: mean %.4f ms, slowest %.4f ms\n",
                 frames > 0 ? totalMs / static_cast<double>(frames) : 0.0, slowestMs);
     game.destroySubsystems();

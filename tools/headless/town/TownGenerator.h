@@ -44,6 +44,8 @@ struct TownStatistics {
     // Units that finished at least one task, and units idle without a task right now.
     int unitsWithFinishedTask = 0;
     int idleUnits = 0;
+    // Units by state (0 to 18) right now.
+    int unitsByState[19] = {};
 };
 
 // Between two frames: the game runs its frames back to back, far faster than 60 per second, so

@@ -219,6 +219,9 @@ TownStatistics getTownStatistics(game::GameInstance& game)
     if (TileMap* map = game.getMap()) {
         for (Unit* unit : map->getUnits()) {
             stats.idleUnits += unit->getState() == Unit::StateIdle && !unit->getCurrentTask();
+            if (unit->getState() >= 0 && unit->getState() <= 18) {
+                ++stats.unitsByState[unit->getState()];
+            }
         }
     }
     return stats;
