@@ -296,3 +296,37 @@ TEST(UnitClassJobs, AJobAlreadyWornIsTakenWithoutThePause)
     EXPECT_EQ(unit->getState(), Unit::StateIdle);
     unit->setUnitClass(nullptr);
 }
+
+TEST(UnitMovement, AUnitWaitsAtAnOccupiedSlotOfABuildingOnItsPathUntilItIsFree)
+{
+    worldtest::TestClass shop("shop", 1, 1, BuildingClass::Walkable);
+    auto* counter = new VisitorSlotInfo("counter");
+    shop.addVisitorSlot(counter);
+    UnitWorld w;
+    Building* building = shop.createBuilding(&w.world.game);
+    ASSERT_TRUE(w.map.placeBuilding(20, 20, building));
+    VisitorSlot* slot = building->getVisitorSlots()[0];
+    Unit* first = w.addUnit(20, 20);
+    first->setVisitorSlot(slot);
+    building->admitVisitor(first);
+    ASSERT_EQ(slot->getVisitor(), first);
+
+    Unit* second = w.addUnit(18, 20);
+    second->setVisitorSlot(slot);
+    Path path;
+    for (int x = 18; x <= 20; ++x) {
+        path.append(static_cast<float>(x), 20.0f);
+    }
+    second->followPath(path);
+    for (int i = 0; i < 60 && second->getState() != Unit::StateQueued; ++i) {
+        second->update(0.1f);
+    }
+    EXPECT_EQ(second->getState(), Unit::StateQueued);
+    second->update(0.1f);
+    EXPECT_EQ(second->getState(), Unit::StateQueued) << "still occupied";
+
+    first->setVisitorSlot(nullptr);
+    second->update(0.1f);
+    EXPECT_EQ(second->getState(), Unit::StateWalking);
+    EXPECT_EQ(slot->getVisitor(), second);
+}
