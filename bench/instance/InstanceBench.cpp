@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -19,6 +20,8 @@ void BM_GameInstanceFrames(benchmark::State& state)
     const float frameTime = 1.0f / 60.0f;
     double meanSum = 0.0;
     double slowestSum = 0.0;
+    double p99Sum = 0.0;
+    double pathRateSum = 0.0;
     int buildings = 0;
     int units = 0;
     int gameSeconds = 0;
@@ -40,6 +43,10 @@ void BM_GameInstanceFrames(benchmark::State& state)
 
         double total = 0.0;
         double slowest = 0.0;
+        std::vector<double> times;
+        times.reserve(static_cast<size_t>(frames));
+        const long pathResultsBefore = vhtown::getTownStatistics(*game).pathResults;
+        const Clock::time_point runBegin = Clock::now();
         for (int frame = 0; frame < frames; ++frame) {
             const Clock::time_point begin = Clock::now();
             game->update(frameTime, frameTime);
@@ -47,11 +54,17 @@ void BM_GameInstanceFrames(benchmark::State& state)
             const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
             total += ms;
             slowest = std::max(slowest, ms);
+            times.push_back(ms);
             state.PauseTiming();
             vhtown::letPathFinderWork(*game);
             state.ResumeTiming();
         }
         meanSum += total / frames;
+        std::sort(times.begin(), times.end());
+        p99Sum += times.empty() ? 0.0 : times[(times.size() * 99) / 100];
+        const double seconds = std::chrono::duration<double>(Clock::now() - runBegin).count();
+        pathRateSum +=
+            static_cast<double>(vhtown::getTownStatistics(*game).pathResults - pathResultsBefore) / seconds;
         gameSeconds = game->getProperties().get<int>("map.playtime", 0);
         slowestSum += slowest;
 
@@ -63,6 +76,9 @@ void BM_GameInstanceFrames(benchmark::State& state)
     const double iterations = static_cast<double>(state.iterations());
     state.counters["mean_frame_ms"] = meanSum / iterations;
     state.counters["slowest_frame_ms"] = slowestSum / iterations;
+    state.counters["p99_frame_ms"] = p99Sum / iterations;
+    // Path results delivered per second of real time, the pauses between frames included.
+    state.counters["path_results_per_s"] = pathRateSum / iterations;
     state.counters["buildings"] = buildings;
     state.counters["units"] = units;
     state.counters["game_seconds"] = gameSeconds;
