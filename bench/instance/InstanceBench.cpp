@@ -1,6 +1,6 @@
-// The game instance's frame on the generated test town: update and realtimeUpdate at 60 frames
-// per second and speed 1 over 600 frames (ten game seconds, so one ten-second pass). Counters give
-// the mean and the slowest frame in milliseconds.
+// The game instance's frame on the generated test town with its 1,000 units and the path-finder
+// worker running: update and realtimeUpdate at 60 frames per second and speed 1 over 600 frames (ten game
+// seconds, so one ten-second pass). Counters give the mean and the slowest frame in milliseconds.
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"
 
@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -19,13 +20,18 @@ void BM_GameInstanceFrames(benchmark::State& state)
     const float frameTime = 1.0f / 60.0f;
     double meanSum = 0.0;
     double slowestSum = 0.0;
+    double p99Sum = 0.0;
+    double pathRateSum = 0.0;
     int buildings = 0;
+    int units = 0;
     int gameSeconds = 0;
     vhtown::useBuiltResources();
     for (auto _ : state) {
         state.PauseTiming();
         auto game = std::make_unique<vhtown::HeadlessGame>();
-        buildings = vhtown::generateTown(*game).buildings;
+        const vhtown::TownSummary town = vhtown::generateTown(*game);
+        buildings = town.buildings;
+        units = town.units;
         game->setSeasonById("summer");
         game->start(true);
         // The first frame after the start is not counted: summed in single precision, 600 frames
@@ -37,6 +43,10 @@ void BM_GameInstanceFrames(benchmark::State& state)
 
         double total = 0.0;
         double slowest = 0.0;
+        std::vector<double> times;
+        times.reserve(static_cast<size_t>(frames));
+        const long pathResultsBefore = vhtown::getTownStatistics(*game).pathResults;
+        const Clock::time_point runBegin = Clock::now();
         for (int frame = 0; frame < frames; ++frame) {
             const Clock::time_point begin = Clock::now();
             game->update(frameTime, frameTime);
@@ -44,8 +54,17 @@ void BM_GameInstanceFrames(benchmark::State& state)
             const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
             total += ms;
             slowest = std::max(slowest, ms);
+            times.push_back(ms);
+            state.PauseTiming();
+            vhtown::letPathFinderWork(*game);
+            state.ResumeTiming();
         }
         meanSum += total / frames;
+        std::sort(times.begin(), times.end());
+        p99Sum += times.empty() ? 0.0 : times[(times.size() * 99) / 100];
+        const double seconds = std::chrono::duration<double>(Clock::now() - runBegin).count();
+        pathRateSum +=
+            static_cast<double>(vhtown::getTownStatistics(*game).pathResults - pathResultsBefore) / seconds;
         gameSeconds = game->getProperties().get<int>("map.playtime", 0);
         slowestSum += slowest;
 
@@ -57,7 +76,11 @@ void BM_GameInstanceFrames(benchmark::State& state)
     const double iterations = static_cast<double>(state.iterations());
     state.counters["mean_frame_ms"] = meanSum / iterations;
     state.counters["slowest_frame_ms"] = slowestSum / iterations;
+    state.counters["p99_frame_ms"] = p99Sum / iterations;
+    // Path results delivered per second of real time, the pauses between frames included.
+    state.counters["path_results_per_s"] = pathRateSum / iterations;
     state.counters["buildings"] = buildings;
+    state.counters["units"] = units;
     state.counters["game_seconds"] = gameSeconds;
 }
 

@@ -3,8 +3,10 @@
 #include "game/drawables/BuildingDynamicDrawable.h"
 #include "game/drawables/BuildingDynamicDrawableData.h"
 #include "game/drawables/SpriteDrawable.h"
+#include "game/drawables/UnitSkin.h"
 #include "game/instance/TicketCenter.h"
 #include "game/world/DrawableHooks.h"
+#include "game/world/UnitAttributes.h"
 
 namespace game::drawables {
 
@@ -40,6 +42,22 @@ public:
     }
     void detach(IDrawable* drawable) override { drawable->detach(); }
     void release(IDrawable* drawable) override { drawable->release(); }
+    std::string createAppearanceKey(const UnitSkin* skin, const map::UnitAttributes& attributes) override
+    {
+        return skin ? skin->createAppearance(attributes).toString() : std::string();
+    }
+    map::UnitAttributes getSkinDefaults(const UnitSkin* skin) override
+    {
+        map::UnitAttributes defaults;
+        if (skin) {
+            for (const UnitSkinLayer& layer : skin->layers) {
+                if (!layer.defaultValues.empty()) {
+                    defaults.set(layer.name, layer.defaultValues.front());
+                }
+            }
+        }
+        return defaults;
+    }
 };
 
 } // namespace

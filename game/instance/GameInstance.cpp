@@ -22,11 +22,21 @@
 #include "game/world/TileMap.h"
 #include "game/world/TransportManager.h"
 #include "game/world/TypesList.h"
+// ---- Units: the task registry ----
+#include "game/world/AssignToTask.h"
+#include "game/world/ConsumingVisitTasks.h"
+#include "game/world/PathFinderQueueThreaded.h"
+#include "game/world/PickUpTask.h"
+#include "game/world/ProductionTask.h"
+#include "game/world/VisitBuildingTask.h"
+#include "game/world/WalkToTask.h"
+// ---- end of units ----
 #include "ui/hud/IGameUi.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <mutex>
 
 namespace game {
 
@@ -51,9 +61,30 @@ std::string toLower(std::string text)
 
 } // namespace
 
+// ---- Units: the task and controller registries ----
+// The tasks of the world model; the behaviour tasks and the concrete controllers add theirs.
+void GameInstance::registerUnitTypes()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        auto& tasks = map::UnitTask::getRegistry();
+        tasks["visit_building"] = [] { return new map::VisitBuildingTask("visit_building"); };
+        tasks["assign_to"] = [] { return new map::AssignToTask(); };
+        tasks["pick_up"] = [] { return new map::PickUpTask("pick_up"); };
+        tasks["visit_building_consume"] = [] { return new map::VisitBuildingAndConsumeTask(); };
+        tasks["visit_building_consume_more"] = [] {
+            return new map::VisitBuildingAndConsumeMultibleThingsTask();
+        };
+        tasks["production"] = [] { return new map::ProductionTask(); };
+        tasks["walk_to"] = [] { return new map::WalkToTask("walk_to"); };
+    });
+}
+// ---- end of units ----
+
 GameInstance::GameInstance() : m_mutex(std::make_shared<glimmerix::Mutex>())
 {
     m_types = std::make_unique<TypesList>();
+    registerUnitTypes();
 }
 
 GameInstance::~GameInstance()
@@ -224,7 +255,13 @@ void GameInstance::trimWorkers()
 void GameInstance::update(float gameDt, float realDt)
 {
     if (m_map) {
-        // The path-finder queue delivers its finished requests first, with the path finder.
+        // ---- Units: the frame runs under one map lock, the path results first ----
+        // The path-finder worker searches between frames and never sees a change half done.
+        auto lock = m_map->lock();
+        if (map::PathFinderQueueThreaded* queue = m_map->peekPathFinderQueue()) {
+            queue->deliverResults();
+        }
+        // ---- end of units ----
         m_map->updateFrameList(gameDt);
         m_map->getDeferredActions().runPending();
         m_map->deleteReleased();

@@ -4,6 +4,7 @@
 #include "game/eco/Stock.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/ModifierSet.h"
+#include "game/world/AssignToTask.h"
 #include "game/world/BuildingAction.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/BuildingTickets.h"
@@ -14,6 +15,9 @@
 #include "game/world/TileMap.h"
 #include "game/world/TransportManager.h"
 #include "game/world/Unit.h"
+#include "game/world/UnitClass.h"
+#include "game/world/UnitController.h"
+#include "game/world/UnitTask.h"
 #include "game/world/VisitorSlot.h"
 
 #include <cmath>
@@ -179,6 +183,28 @@ bool Building::setBuildingClass(GameInstance* game, BuildingClass* newClass)
         }
     }
 
+    const std::vector<UnitClass*>& oldJobs = oldClass ? oldClass->getJobs() : std::vector<UnitClass*>();
+    const std::vector<UnitClass*>& newJobs = newClass->getJobs();
+    for (size_t k = 0; k < std::max(oldJobs.size(), newJobs.size()); ++k) {
+        UnitClass* oldJob = k < oldJobs.size() ? oldJobs[k] : nullptr;
+        UnitClass* newJob = k < newJobs.size() ? newJobs[k] : nullptr;
+        if (!oldJob) {
+            continue;
+        }
+        for (Unit* worker : m_workers) {
+            if (worker->getJob() != oldJob) {
+                continue;
+            }
+            worker->replaceJob(newJob);
+            if (UnitTask* task = worker->getCurrentTask()) {
+                task->onJobReplaced(oldJob, newJob);
+            }
+            for (UnitTask* task : worker->getTaskQueue()) {
+                task->onJobReplaced(oldJob, newJob);
+            }
+        }
+    }
+
     attachGame(game);
     return true;
 }
@@ -229,6 +255,66 @@ void Building::addWorker(Unit* unit)
     }
     if (GameInstance* game = getGame()) {
         game->getTicketCenter()->removeTicket(this, BuildingHasNoWorkerTicket::getInstance());
+    }
+}
+
+bool Building::tryAssignWorker(Unit* unit)
+{
+    if (static_cast<std::int32_t>(m_workers.size()) >= m_class->getMaxWorkers()) {
+        return false;
+    }
+    UnitClass* chosen = nullptr;
+    for (UnitClass* job : m_class->getJobs()) {
+        if (job->acceptsWorkplace(this)) {
+            chosen = job;
+            break;
+        }
+    }
+    if (!chosen) {
+        return false;
+    }
+    if (Building* old = unit->getWorkplace()) {
+        // Directly: nobody hears of it.
+        old->m_workers.erase(std::remove(old->m_workers.begin(), old->m_workers.end(), unit),
+                             old->m_workers.end());
+    }
+    unit->assignTo(chosen, this);
+    return true;
+}
+
+void Building::releaseWorkerTickets(Unit* unit, UnitClass* newJob)
+{
+    GameInstance* game = getGame();
+    if (!game) {
+        return;
+    }
+    const auto claims = [](Unit* worker, UnitClass* job, const TicketEntry& entry) {
+        UnitController* controller = worker->getController();
+        return (controller && controller->handlesTicket(entry, worker)) || (job && job->handlesTicket(entry));
+    };
+    std::vector<TicketEntry> released;
+    for (const TicketEntry& entry : game->getTicketCenter()->getEntries()) {
+        if (entry.sender != this || !claims(unit, unit->getJob(), entry)) {
+            continue;
+        }
+        bool kept = newJob && newJob->handlesTicket(entry);
+        for (Unit* other : m_workers) {
+            if (kept) {
+                break;
+            }
+            if (other == unit) {
+                continue;
+            }
+            const AssignToTask* pending = AssignToTask::find(other);
+            kept = claims(other, other->getJob(), entry) ||
+                   (pending && pending->getJob() && pending->getJob()->handlesTicket(entry));
+        }
+        if (!kept) {
+            released.push_back(entry);
+        }
+    }
+    for (const TicketEntry& entry : released) {
+        game->getTicketCenter()->removeEntry(entry);
     }
 }
 
@@ -295,6 +381,21 @@ void Building::dismissOccupants()
     for (VisitorSlot* slot : m_visitorSlots) {
         if (slot->getVisitor()) {
             slot->setVisitor(nullptr);
+        }
+    }
+    const std::vector<Unit*> workers = m_workers;
+    for (Unit* worker : workers) {
+        const AssignToTask* pending = AssignToTask::find(worker);
+        const bool employed = worker->getJob() || worker->getWorkplace() ||
+                              (pending && (pending->getJob() || pending->getWorkplace()));
+        if (!employed) {
+            continue;
+        }
+        worker->clearTasks();
+        worker->removeAssignTasks();
+        worker->addTask(new AssignToTask(worker, nullptr, nullptr));
+        if (Building* workplace = worker->getWorkplace()) {
+            workplace->removeWorker(worker);
         }
     }
     if (GameInstance* game = getGame()) {

@@ -157,6 +157,12 @@ public:
     void addWorker(Unit* unit);
     void removeWorker(Unit* unit);
     const std::vector<Unit*>& getWorkers() const { return m_workers; }
+    // Offers the unit the first job of the class that takes this workplace; false when the
+    // building is full or no job takes it.
+    bool tryAssignWorker(Unit* unit);
+    // The unit changes its job: withdraws the tickets of this building that only it answered
+    // for.
+    void releaseWorkerTickets(Unit* unit, UnitClass* newJob);
 
     // Removal.
     void demolish(const std::string& cause);

@@ -7,6 +7,7 @@
 #include "game/world/DrawableHooks.h"
 #include "game/world/TileMap.h"
 #include "game/world/TypesList.h"
+#include "game/world/UnitClass.h"
 #include "game/world/VisitorSlot.h"
 
 #include <algorithm>
@@ -36,8 +37,20 @@ BuildingClass::BuildingClass(const std::string& baseId, std::int32_t level, std:
 
 BuildingClass::~BuildingClass()
 {
+    for (UnitClass* job : m_jobs) {
+        delete job;
+    }
     for (VisitorSlotInfo* definition : m_visitorSlots) {
         delete definition;
+    }
+}
+
+void BuildingClass::addJob(UnitClass* job)
+{
+    job->setOwner(this);
+    m_jobs.push_back(job);
+    if (m_maxWorkers == 0) {
+        m_maxWorkers = 1;
     }
 }
 

@@ -42,6 +42,7 @@ class TileMap;
 class TileMapSerializingContext;
 class TileMapDeSerializingContext;
 class Unit;
+class UnitClass;
 class VisitorSlotInfo;
 
 // An influence a building needs from a building of another class within that class's range.
@@ -198,6 +199,10 @@ public:
     std::uint8_t getSideMask() const { return m_sideMask; }
     std::int32_t getMaxWorkers() const { return m_maxWorkers; }
     void setMaxWorkers(std::int32_t count) { m_maxWorkers = count; }
+    // The jobs of the class's buildings; the class owns them.
+    const std::vector<UnitClass*>& getJobs() const { return m_jobs; }
+    // Takes the job over, makes this class its owner and raises maxWorkers from 0 to 1.
+    void addJob(UnitClass* job);
     std::int32_t getDecoration() const { return m_decoration; }
     void setDecoration(std::int32_t value) { m_decoration = value; }
     void setAccommodation(std::int32_t value) { m_accommodation = value; }
@@ -264,6 +269,7 @@ protected:
     std::array<std::uint8_t, 4> m_sideFlags{};
     std::uint8_t m_sideMask = 0;
     std::int32_t m_maxWorkers = 0;
+    std::vector<UnitClass*> m_jobs;
     std::int32_t m_decoration = 0;
     std::int32_t m_accommodation = 0;
     std::uint32_t m_influenceRange = 0;

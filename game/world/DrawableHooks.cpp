@@ -1,5 +1,7 @@
 #include "game/world/DrawableHooks.h"
 
+#include "game/world/UnitAttributes.h"
+
 #include <atomic>
 
 namespace game::map {
@@ -11,6 +13,17 @@ std::atomic<DrawableHooks*> installedHooks{nullptr};
 void setDrawableHooks(DrawableHooks* hooks)
 {
     installedHooks.store(hooks);
+}
+
+std::string DrawableHooks::createAppearanceKey(const drawables::UnitSkin* skin,
+                                               const UnitAttributes& attributes)
+{
+    return {};
+}
+
+UnitAttributes DrawableHooks::getSkinDefaults(const drawables::UnitSkin* skin)
+{
+    return {};
 }
 
 DrawableHooks* getDrawableHooks()

@@ -14,11 +14,13 @@ struct TicketEntry;
 namespace game::drawables {
 class IDrawable;
 class BuildingDynamicDrawableData;
+class UnitSkin;
 } // namespace game::drawables
 
 namespace game::map {
 
 class Building;
+class UnitAttributes;
 
 class DrawableHooks {
 public:
@@ -40,6 +42,12 @@ public:
     // dropped.
     virtual void detach(drawables::IDrawable* drawable) = 0;
     virtual void release(drawables::IDrawable* drawable) = 0;
+
+    // Unit skins live with the drawables: the appearance key the skin builds from the
+    // attributes, and the default attributes of its layers. Without a skin both are empty.
+    virtual std::string createAppearanceKey(const drawables::UnitSkin* skin,
+                                            const UnitAttributes& attributes);
+    virtual UnitAttributes getSkinDefaults(const drawables::UnitSkin* skin);
 };
 
 // Installs the hooks (not owned); null removes them.

@@ -1,8 +1,15 @@
 #include "game/world/FindBuilding.h"
 
+#include "game/eco/Resource.h"
+#include "game/eco/Stock.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
+#include "game/world/ResourceSlot.h"
 #include "game/world/Tile.h"
+#include "game/world/TransportManager.h"
+#include "game/world/Unit.h"
+#include "game/world/UnitTask.h"
+#include "game/world/VisitorSlot.h"
 
 #include <algorithm>
 
@@ -96,6 +103,182 @@ std::string FindBuildingByTypeId::getDebugText() const
         text += (i ? ", " : "") + m_typeIds[i];
     }
     return text;
+}
+
+int FindBuildingSlot::evaluate(const Tile* tile, pathfinding::GoalArea* area)
+{
+    for (VisitorSlot* slot : m_candidates) {
+        if (!slot || !tile->building || tile->building != slot->getBuilding()) {
+            continue;
+        }
+        Building* building = slot->getBuilding();
+        const VisitorSlotInfo* definition = slot->getDefinition();
+        if (definition && !definition->anchors.empty()) {
+            const int dx = tile->x - building->getTileX();
+            const int dy = tile->y - building->getTileY();
+            const bool anchor = std::find(definition->anchors.begin(), definition->anchors.end(),
+                                          std::make_pair(dx, dy)) != definition->anchors.end();
+            if (!anchor) {
+                return GoalAnswer::NotGoal;
+            }
+        }
+        if (!taskCanVisit(building)) {
+            return GoalAnswer::Refused;
+        }
+        if (area) {
+            area->x = tile->x;
+            area->y = tile->y;
+            area->w = 1;
+            area->h = 1;
+            area->target = slot;
+            if (definition && definition->maxQueued > 0 && !taskIsWorkingAt(slot)) {
+                area->extraCost += 20.0f * static_cast<float>(slot->getQueueLength());
+            }
+        }
+        return GoalAnswer::Goal;
+    }
+    return GoalAnswer::NotGoal;
+}
+
+std::string FindBuildingSlot::getDebugText() const
+{
+    std::string text = "FindBuildingSlot of ";
+    for (size_t i = 0; i < m_candidates.size(); ++i) {
+        const VisitorSlot* slot = m_candidates[i];
+        text += (i ? ", " : "") +
+                (slot && slot->getBuilding() ? tileText(slot->getBuilding()) : std::string("-"));
+    }
+    return text;
+}
+
+int FindBuildingSlotClass::evaluate(const Tile* tile, pathfinding::GoalArea* area)
+{
+    Building* building = tile->building;
+    if (!building || !m_class || !building->getBuildingClass()->isA(m_class)) {
+        return GoalAnswer::NotGoal;
+    }
+    VisitorSlot* slot =
+        m_predicate ? building->chooseVisitorSlot(m_predicate) : building->chooseVisitorSlot(m_slotName);
+    if (!slot || !slot->isAnchorTile(tile->x, tile->y)) {
+        return GoalAnswer::NotGoal;
+    }
+    const VisitorSlotInfo* definition = slot->getDefinition();
+    const bool working = taskIsWorkingAt(slot);
+    if (!working && definition->maxQueued > 0 &&
+        static_cast<std::int32_t>(slot->getQueueLength()) >= definition->maxQueued) {
+        return GoalAnswer::NotGoal;
+    }
+    if (!definition->unitClasses.empty() && task && task->getUnit()) {
+        const std::vector<UnitClass*>& jobs = definition->unitClasses;
+        if (std::find(jobs.begin(), jobs.end(), task->getUnit()->getJob()) == jobs.end()) {
+            return GoalAnswer::NotGoal;
+        }
+    }
+    if (!taskCanVisit(building)) {
+        return GoalAnswer::Refused;
+    }
+    if (area) {
+        area->x = tile->x;
+        area->y = tile->y;
+        area->w = 1;
+        area->h = 1;
+        area->target = slot;
+        if (!working) {
+            area->extraCost += 20.0f * static_cast<float>(slot->getQueueLength());
+        }
+    }
+    return GoalAnswer::Goal;
+}
+
+std::string FindBuildingSlotClass::getDebugText() const
+{
+    return "FindBuildingSlotClass class: " + (m_class ? m_class->getId() : std::string()) +
+           ", slot: " + m_slotName;
+}
+
+bool FindResourceSlot::acceptsSlot(const ResourceSlot* slot) const
+{
+    const eco::Resource* resource = slot->getStock() ? slot->getStock()->getResource() : nullptr;
+    return resource && m_resource && resource->getIndex() == m_resource->getIndex() &&
+           (slot->getDefinition()->flags & m_filter) != 0;
+}
+
+int FindResourceSlot::evaluate(const Tile* tile, pathfinding::GoalArea* area)
+{
+    Building* building = tile->building;
+    if (!building || building->getState() == Building::StateRegrow) {
+        return GoalAnswer::NotGoal;
+    }
+    for (ResourceSlot* slot : building->getResourceSlots()) {
+        const ResourceSlotInfo* definition = slot->getDefinition();
+        if (!acceptsSlot(slot)) {
+            continue;
+        }
+        if ((m_filter & (ResourceSlotInfo::Output | ResourceSlotInfo::Harvest)) &&
+            slot->getUnreservedAmount() <= 0.0f) {
+            continue;
+        }
+        if ((m_filter & ResourceSlotInfo::Harvest) && definition->hasFlag(ResourceSlotInfo::Harvest)) {
+            float reserved = 0.0f;
+            for (const eco::StockReservation* reservation : slot->getStock()->getReservations()) {
+                reserved += reservation->getReservedAmount();
+            }
+            if (reserved > 0.0f && !definition->visitorSlot) {
+                continue;
+            }
+        }
+        if ((m_filter & ResourceSlotInfo::Input) &&
+            !(slot->getIncomingAmount() + slot->getStock()->getAmount() <
+              slot->getStock()->getStockyard()->getCapacity())) {
+            continue;
+        }
+        VisitorSlot* visitorSlot = nullptr;
+        if (definition->visitorSlot) {
+            visitorSlot = building->findVisitorSlot(definition->visitorSlot);
+            if (!visitorSlot || !visitorSlot->isAnchorTile(tile->x, tile->y)) {
+                continue;
+            }
+            const VisitorSlotInfo* visitorDefinition = visitorSlot->getDefinition();
+            if (!taskIsWorkingAt(visitorSlot) && visitorDefinition->maxQueued > 0 &&
+                static_cast<std::int32_t>(visitorSlot->getQueueLength()) >= visitorDefinition->maxQueued) {
+                continue;
+            }
+            if (!visitorDefinition->unitClasses.empty() && task && task->getUnit()) {
+                const std::vector<UnitClass*>& jobs = visitorDefinition->unitClasses;
+                if (std::find(jobs.begin(), jobs.end(), task->getUnit()->getJob()) == jobs.end()) {
+                    continue;
+                }
+            }
+        }
+        if (!taskCanVisit(building)) {
+            return GoalAnswer::Refused;
+        }
+        if (area) {
+            if (visitorSlot) {
+                area->x = tile->x;
+                area->y = tile->y;
+                area->w = 1;
+                area->h = 1;
+                if (!taskIsWorkingAt(visitorSlot)) {
+                    area->extraCost += 20.0f * static_cast<float>(visitorSlot->getQueueLength());
+                }
+            } else {
+                area->x = building->getTileX();
+                area->y = building->getTileY();
+                area->w = building->getWidth();
+                area->h = building->getHeight();
+            }
+            area->target = slot;
+        }
+        return GoalAnswer::Goal;
+    }
+    return GoalAnswer::NotGoal;
+}
+
+std::string FindResourceSlot::getDebugText() const
+{
+    return "FindResourceSlot resource: " + (m_resource ? m_resource->getId() : std::string()) +
+           ", type: " + std::to_string(m_filter);
 }
 
 } // namespace game::map

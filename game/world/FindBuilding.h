@@ -5,13 +5,22 @@
 
 #include "game/world/PathFinderCallback.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+namespace game::eco {
+class Resource;
+}
 
 namespace game::map {
 
 class Building;
 class BuildingClass;
+class ResourceSlot;
+class VisitorSlot;
+class VisitorSlotInfo;
 
 class FindBuilding : public PathFinderCallback {
 public:
@@ -54,6 +63,66 @@ public:
 
 private:
     std::vector<std::string> m_typeIds;
+};
+
+// Reaches one of a list of visitor slots: an anchor tile of the slot, or any tile of its
+// building when the slot has no anchors. A slot with a limited queue costs 20 per queued unit
+// unless the task works at it.
+class FindBuildingSlot : public PathFinderCallback {
+public:
+    FindBuildingSlot(std::vector<VisitorSlot*> candidates, int pathFlags)
+        : PathFinderCallback(pathFlags), m_candidates(std::move(candidates))
+    {
+    }
+
+    int evaluate(const Tile* tile, pathfinding::GoalArea* area) override;
+    std::string getDebugText() const override;
+    const std::vector<VisitorSlot*>& getCandidates() const { return m_candidates; }
+
+private:
+    std::vector<VisitorSlot*> m_candidates;
+};
+
+// Reaches an anchor tile of the chosen visitor slot (by predicate, else by name) of any building
+// whose class is the goal's class or derives from it.
+class FindBuildingSlotClass : public PathFinderCallback {
+public:
+    using SlotPredicate = std::function<bool(const VisitorSlotInfo*)>;
+
+    FindBuildingSlotClass(const BuildingClass* buildingClass, std::string slotName, SlotPredicate predicate,
+                          int pathFlags)
+        : PathFinderCallback(pathFlags), m_class(buildingClass), m_slotName(std::move(slotName)),
+          m_predicate(std::move(predicate))
+    {
+    }
+
+    int evaluate(const Tile* tile, pathfinding::GoalArea* area) override;
+    std::string getDebugText() const override;
+
+private:
+    const BuildingClass* m_class;
+    std::string m_slotName;
+    SlotPredicate m_predicate;
+};
+
+// Reaches a building with a resource slot of the resource whose flags share a bit with the
+// filter and that can give (0x02, 0x10) or take (0x01) goods now; the target is the slot. A slot
+// worked at a visitor slot is reached at that slot's anchors.
+class FindResourceSlot : public PathFinderCallback {
+public:
+    FindResourceSlot(const eco::Resource* resource, std::uint32_t filter, int pathFlags)
+        : PathFinderCallback(pathFlags), m_resource(resource), m_filter(filter)
+    {
+    }
+
+    int evaluate(const Tile* tile, pathfinding::GoalArea* area) override;
+    std::string getDebugText() const override;
+    // The slot's resource is the goal's and its flags share a bit with the filter.
+    virtual bool acceptsSlot(const ResourceSlot* slot) const;
+
+private:
+    const eco::Resource* m_resource;
+    std::uint32_t m_filter;
 };
 
 } // namespace game::map

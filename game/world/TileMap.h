@@ -25,6 +25,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,7 @@ class MapObject;
 class PathFinderQueueThreaded;
 class StreetType;
 class Unit;
+class UnitClass;
 
 // Path flags of the step test and the path finder.
 namespace PathFlags {
@@ -134,6 +136,16 @@ public:
     void removeStreet(int x, int y);
     void updateStreetConnections(bool reannounce);
     void clearPathCaches();
+
+    // Counting and choosing units (game thread, no lock of their own).
+    int countInhabitants() const;
+    int countWorkers() const;
+    // Units of the controller type without a job, counting a pending assignment's job.
+    int countJoblessUnits(const std::string& controllerTypeName) const;
+    int countJoblessTownies() const;
+    // The jobless unit to offer the job: one that wears the job's clothes already, else any
+    // available one, else one that is unavailable now; the controllers' ranking decides within.
+    Unit* findFreeWorker(UnitClass* unitClass) const;
 
     // Step costs and reachability.
     bool getStepCost(int fromX, int fromY, int toX, int toY, bool isDestination, int pathFlags,

@@ -1,7 +1,7 @@
 // varnholt-headless: builds the generated test town and runs the game instance for a number of
 // frames at 60 frames per second without a window, GL or audio, then prints a short summary.
 //
-//     varnholt-headless [--frames N] [--buildings N] [--speed S]
+//     varnholt-headless [--frames N | --seconds N] [--buildings N] [--units N] [--speed S]
 //     varnholt-headless --quests DATABASE [--seconds N] [--check]
 #include "game/instance/Season.h"
 #include "game/world/TileMap.h"
@@ -31,8 +31,10 @@ bool readInt(const char* text, long minimum, long maximum, long& out)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: varnholt-headless [--frames N] [--buildings N] [--speed 0..16]\n"
-                         "       varnholt-headless --quests DATABASE [--seconds N] [--check]\n");
+    std::fprintf(
+        stderr,
+        "usage: varnholt-headless [--frames N | --seconds N] [--buildings N] [--units N] [--speed 0..16]\n"
+        "       varnholt-headless --quests DATABASE [--seconds N] [--check]\n");
     return 2;
 }
 
@@ -43,19 +45,27 @@ int main(int argc, char** argv)
     long frames = 600;
     long buildings = 520;
     long speed = 1;
+    long units = 1000;
     vhtown::QuestRunOptions quests;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--quests") == 0 && hasValue) {
             quests.database = argv[++i];
-        } else if (std::strcmp(argv[i], "--seconds") == 0 && hasValue) {
-            if (!readInt(argv[++i], 0, 100000000, quests.seconds)) {
-                return usage();
-            }
         } else if (std::strcmp(argv[i], "--check") == 0) {
             quests.check = true;
         } else if (std::strcmp(argv[i], "--frames") == 0 && hasValue) {
             if (!readInt(argv[++i], 0, 100000000, frames)) {
+                return usage();
+            }
+        } else if (std::strcmp(argv[i], "--seconds") == 0 && hasValue) {
+            long seconds = 0;
+            if (!readInt(argv[++i], 0, 1000000, seconds)) {
+                return usage();
+            }
+            frames = seconds * 60;
+            quests.seconds = seconds;
+        } else if (std::strcmp(argv[i], "--units") == 0 && hasValue) {
+            if (!readInt(argv[++i], 0, 100000, units)) {
                 return usage();
             }
         } else if (std::strcmp(argv[i], "--buildings") == 0 && hasValue) {
@@ -81,6 +91,7 @@ int main(int argc, char** argv)
     vhtown::HeadlessGame game;
     vhtown::TownOptions options;
     options.buildings = static_cast<int>(buildings);
+    options.units = static_cast<int>(units);
     const vhtown::TownSummary town = vhtown::generateTown(game, options);
     game.setSeasonById("summer");
     game.start(true);
@@ -96,6 +107,7 @@ int main(int argc, char** argv)
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
         totalMs += ms;
         slowestMs = std::max(slowestMs, ms);
+        vhtown::letPathFinderWork(game);
     }
 
     std::printf("town: %dx%d, %d buildings, %d street tiles, %d per-second objects\n", options.size,
@@ -104,6 +116,18 @@ int main(int argc, char** argv)
                 game.getProperties().get<int>("map.playtime", 0),
                 game.getProperties().get<int>("map.realtime", 0),
                 game.getSeason() ? game.getSeason()->id.c_str() : "none");
+    const vhtown::TownStatistics stats = vhtown::getTownStatistics(game);
+    std::printf("units: %d (%d workers), %d finished a task, %d idle\n", town.units, town.workers,
+                stats.unitsWithFinishedTask, stats.idleUnits);
+    std::printf("goods: %ld harvested, %ld produced, %ld deliveries, %ld tasks finished\n", stats.harvested,
+                stats.produced, stats.delivered, stats.tasksFinished);
+    std::printf("path results: %ld (%ld with a path)\nunit states:", stats.pathResults, stats.pathsFound);
+    for (int state = 0; state <= 18; ++state) {
+        if (stats.unitsByState[state] > 0) {
+            std::printf(" %d:%d", state, stats.unitsByState[state]);
+        }
+    }
+    std::printf("\n");
     std::printf("frame time: mean %.4f ms, slowest %.4f ms\n",
                 frames > 0 ? totalMs / static_cast<double>(frames) : 0.0, slowestMs);
     game.destroySubsystems();

@@ -8,6 +8,7 @@
 #include "game/world/GroundType.h"
 #include "game/world/MapObject.h"
 #include "game/world/TileMap.h"
+#include "tools/headless/town/TownUnits.h"
 
 #include <utility>
 #include <vector>
@@ -24,7 +25,11 @@ struct TownClasses {
         : workshop("town_workshop", 3, 3, BuildingClass::ConnectsToStreets | BuildingClass::UserDestructible),
           house("town_house", 2, 2, BuildingClass::ConnectsToStreets | BuildingClass::UserDestructible),
           well("town_well", 1, 1, BuildingClass::UserDestructible),
-          decoration("town_decoration", 1, 1, BuildingClass::IsDecorationObject | BuildingClass::UserErasable)
+          decoration("town_decoration", 1, 1,
+                     BuildingClass::IsDecorationObject | BuildingClass::UserErasable),
+          lumberHut("town_lumber_hut", 2, 2,
+                    BuildingClass::ConnectsToStreets | BuildingClass::UserDestructible),
+          forest("town_forest", 2, 2, BuildingClass::IsResourceObject)
     {
         workshop.setMaxWorkers(2);
         // Houses and workshops wear out: they run in the per-second list.
@@ -32,6 +37,7 @@ struct TownClasses {
         house.setDurabilityLevels({0.25f, 0.5f, 0.75f});
         workshop.setDecayRate(0.00005f);
         workshop.setDurabilityLevels({0.25f, 0.5f, 0.75f});
+        equipTownClasses(lumberHut, workshop, forest);
         // Workshops are built from construction sites; the town has some still standing.
         workshop.addConstructionCost(&game::eco::Resources::wood, 10.0f);
         workshop.addConstructionCost(&game::eco::Resources::stone, 4.0f);
@@ -41,6 +47,8 @@ struct TownClasses {
     BuildingClass house;
     BuildingClass well;
     BuildingClass decoration;
+    BuildingClass lumberHut;
+    BuildingClass forest;
 };
 
 TownClasses& townClasses()
@@ -64,9 +72,10 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
     const game::map::StreetType* dirt = game::map::StreetType::getBuiltIn('g');
     // Bands of four rows: a street, then three rows of buildings. A null entry is a construction
     // site of a workshop (sites run in the per-frame list).
-    const std::vector<BuildingClass*> cycle = {
-        &classes.workshop,   &classes.house,    &classes.well, &classes.house,
-        &classes.decoration, &classes.workshop, &classes.well, nullptr};
+    const std::vector<BuildingClass*> cycle = {&classes.workshop,   &classes.house,  &classes.lumberHut,
+                                               &classes.forest,     &classes.well,   &classes.house,
+                                               &classes.decoration, &classes.forest, &classes.workshop,
+                                               &classes.lumberHut,  &classes.well,   nullptr};
     varnholt::ConstructionSite& sites = varnholt::getStaticBuildings().constructionSite;
     size_t next = 0;
     for (int y = 2; y + 3 < size && summary.buildings < options.buildings; y += 4) {
@@ -96,6 +105,12 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
         }
     }
     summary.streetTiles = static_cast<int>(map.getStreetTiles().size());
+    {
+        auto lock = map.lock();
+        const std::pair<int, int> placed = placeTownUnits(game, options);
+        summary.units = placed.first;
+        summary.workers = placed.second;
+    }
     summary.perSecondObjects = static_cast<int>(map.getSecondList().size());
     summary.perFrameObjects = static_cast<int>(map.getFrameList().size());
     return summary;

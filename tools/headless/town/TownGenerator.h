@@ -19,6 +19,9 @@ struct TownOptions {
     int size = 128;
     // Placement stops once this many buildings stand (or the play area is full).
     int buildings = 520;
+    // Units on the streets: two workers for each lumber hut and workshop, the rest townsfolk who
+    // visit wells and houses and walk about.
+    int units = 1000;
 };
 
 struct TownSummary {
@@ -26,7 +29,32 @@ struct TownSummary {
     int streetTiles = 0;
     int perSecondObjects = 0;
     int perFrameObjects = 0;
+    int units = 0;
+    int workers = 0;
 };
+
+// What the town's units did, counted over the whole run (game thread only).
+struct TownStatistics {
+    long harvested = 0;
+    long produced = 0;
+    long delivered = 0;
+    long pathResults = 0;
+    long pathsFound = 0;
+    long tasksFinished = 0;
+    // Units that finished at least one task, and units idle without a task right now.
+    int unitsWithFinishedTask = 0;
+    int idleUnits = 0;
+    // Units by state (0 to 18) right now.
+    int unitsByState[19] = {};
+};
+
+// Between two frames: the game runs its frames back to back, far faster than 60 per second, so
+// the path-finder worker gets the map mutex for a moment while requests wait (about 0.4 ms at most).
+// Not part of a frame's time.
+void letPathFinderWork(game::GameInstance& game);
+
+// The statistics of the game's town; zero for a game without one.
+TownStatistics getTownStatistics(game::GameInstance& game);
 
 // Builds a fresh map on the game (replacing any map it had) and fills it. The game's subsystems
 // must exist.

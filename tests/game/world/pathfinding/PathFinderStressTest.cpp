@@ -1,10 +1,16 @@
 // The game thread changes the map under the map mutex, frame after frame, while the worker
 // searches with goals that read what it changes: buildings placed and demolished, streets laid
 // and removed, building durability and states, the task and its unit's remembered path; handles
-// are reset and their tasks deleted at once. Run under ThreadSanitizer by tools/tsan.sh.
+// are reset and their tasks deleted at once. A second run does the same with walking units whose
+// jobs change and whose tasks are aborted and deleted while their searches run. Run under
+// ThreadSanitizer by tools/tsan.sh.
 #include "PathFixtures.h"
 
+#include "game/world/FindBuilding.h"
 #include "game/world/GroundType.h"
+#include "game/world/UnitClass.h"
+#include "game/world/VisitBuildingTask.h"
+#include "game/world/WalkToTask.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +25,7 @@ namespace {
 // A task whose visiting rule reads the building's state and durability and its unit's path.
 class StressTask : public UnitTask {
 public:
+    int update(float dt) override { return Running; }
     bool canVisit(const Building* building) const override
     {
         if (!UnitTask::canVisit(building) || building->getState() == Building::StateDisabled) {
@@ -193,5 +200,144 @@ TEST(PathFinderStress, GameThreadChangesTheMapWhileTheWorkerSearches)
         request.handle.reset();
     }
     live.clear();
+    map.clear();
+}
+
+namespace {
+
+// Searches the nearest house and remembers the path in its callback, as the pick-up task does.
+class RememberingTask : public UnitTask {
+public:
+    RememberingTask(Unit* unit, const BuildingClass* target) : UnitTask("remembering", unit), target(target)
+    {
+    }
+    int update(float dt) override
+    {
+        if (getUnit()->getState() != Unit::StateIdle) {
+            return Running;
+        }
+        if (searched) {
+            return Done;
+        }
+        searched = true;
+        findPath(std::make_shared<FindBuildingByClass>(target, PathFlags::Default),
+                 [this](PathFinderResult result, const Path* path) {
+                     if (path && !path->empty()) {
+                         getUnit()->getRememberedPath() = *path;
+                         getUnit()->followPath(*path);
+                     }
+                 });
+        return Running;
+    }
+    const BuildingClass* target;
+    bool searched = false;
+};
+
+class StressJob : public UnitClass {
+public:
+    bool accepts(Unit* unit) override { return true; }
+    UnitTask* makeTask(Unit* unit) override { return make(unit); }
+    std::function<UnitTask*(Unit*)> make;
+};
+
+} // namespace
+
+TEST(PathFinderStress, UnitsWalkWhileTheirJobsChangeAndTheirTasksAreDeleted)
+{
+    TestClass house("house", 2, 2);
+    StressJob walker;
+    StressJob visitor;
+    PathWorld w(64);
+    TileMap& map = w.map;
+    PathFinderQueueThreaded& queue = *map.getPathFinderQueue();
+    std::mt19937 random(11);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    std::vector<Building*> houses;
+    walker.make = [&](Unit* unit) -> UnitTask* {
+        if (pick(0, 1) == 0) {
+            return new RememberingTask(unit, &house);
+        }
+        return new WalkToTask("walk_to", unit, pick(18, 45), pick(18, 45));
+    };
+    visitor.make = [&](Unit* unit) -> UnitTask* {
+        if (houses.empty()) {
+            return nullptr;
+        }
+        auto* visit = new VisitBuildingTask(
+            unit, houses[static_cast<size_t>(pick(0, int(houses.size()) - 1))], nullptr);
+        visit->setWorkTime(0.05f);
+        return visit;
+    };
+    std::vector<Unit*> units;
+    {
+        auto guard = map.lock();
+        for (int i = 0; i < 40; ++i) {
+            auto* unit = new Unit();
+            unit->setBaseSpeed(20.0f);
+            unit->setPosition(static_cast<float>(pick(20, 44)), static_cast<float>(pick(20, 44)));
+            map.addObject(unit);
+            unit->setSpeed(20.0f);
+            unit->setUnitClass(i % 2 ? &walker : &visitor);
+            units.push_back(unit);
+        }
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    int frames = 0;
+    while (std::chrono::steady_clock::now() < end || frames < 50) {
+        ++frames;
+        {
+            auto guard = map.lock();
+            queue.deliverResults();
+            map.updateFrameList(1.0f / 60.0f);
+            for (int n = pick(0, 3); n > 0; --n) {
+                Unit* unit = units[static_cast<size_t>(pick(0, int(units.size()) - 1))];
+                switch (pick(0, 3)) {
+                case 0:
+                    unit->clearTasks(); // deletes a task whose search may be running
+                    break;
+                case 1:
+                    unit->setUnitClass(pick(0, 1) ? &walker : &visitor);
+                    break;
+                case 2:
+                    unit->setUnitClass(nullptr);
+                    break;
+                default:
+                    unit->getRememberedPath().clear();
+                    break;
+                }
+            }
+            switch (pick(0, 4)) {
+            case 0:
+                if (Building* building = w.place(house, pick(18, 44), pick(18, 44))) {
+                    houses.push_back(building);
+                }
+                break;
+            case 1:
+                if (!houses.empty()) {
+                    const size_t index = static_cast<size_t>(pick(0, int(houses.size()) - 1));
+                    Building* building = houses[index];
+                    houses.erase(houses.begin() + static_cast<long>(index));
+                    building->demolish("stress");
+                }
+                break;
+            case 2: {
+                const int x = pick(18, 42);
+                const int y = pick(18, 42);
+                map.buildStreet({{float(x), float(y)}, {float(x + 1), float(y)}},
+                                StreetType::getBuiltIn('g'));
+                break;
+            }
+            default:
+                break;
+            }
+            map.deleteReleased();
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    int walked = 0;
+    for (Unit* unit : units) {
+        walked += unit->getWalkedDistance() > 0.0f;
+    }
+    EXPECT_GT(walked, 0);
     map.clear();
 }

@@ -101,6 +101,7 @@ public:
 // A task that refuses the buildings the test names.
 class PickyTask : public UnitTask {
 public:
+    int update(float dt) override { return Running; }
     bool canVisit(const Building* building) const override
     {
         return UnitTask::canVisit(building) && refused.count(building) == 0;
