@@ -160,7 +160,7 @@ bool ConstructionSite::finishConstruction(Building* site)
     const std::vector<game::map::Unit*> builders = site->getWorkers();
     for (std::size_t i = builders.size(); i-- > 0;) {
         site->removeWorker(builders[i]);
-        builders[i]->setJob(nullptr);
+        builders[i]->setUnitClass(nullptr);
     }
     site->setState(Building::StateConstructed);
 

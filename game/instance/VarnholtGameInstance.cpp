@@ -21,7 +21,6 @@
 #include "game/world/RandomSource.h"
 #include "game/world/TileMap.h"
 #include "game/world/Unit.h"
-#include "game/world/UnitHomelessTicket.h"
 
 #include <algorithm>
 #include <cmath>
@@ -254,9 +253,9 @@ void VarnholtGameInstance::updateHomelessTicket()
         }
     }
     if (homeless) {
-        m_tickets->postTicket(nullptr, game::map::UnitHomelessTicket::getShared());
+        m_tickets->postTicket(nullptr, game::map::UnitHomelessTicket::getInstance());
     } else {
-        m_tickets->removeTicket(nullptr, game::map::UnitHomelessTicket::getShared());
+        m_tickets->removeTicket(nullptr, game::map::UnitHomelessTicket::getInstance());
     }
 }
 

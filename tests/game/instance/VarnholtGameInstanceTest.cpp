@@ -18,7 +18,6 @@
 #include "game/world/BuildingClass.h"
 #include "game/world/TileMap.h"
 #include "game/world/Unit.h"
-#include "game/world/UnitHomelessTicket.h"
 #include "platform/files/FileRoots.h"
 
 #include <gtest/gtest.h>
@@ -194,7 +193,7 @@ TEST(VarnholtGameInstance, OneHomelessTicketWhileAnyoneIsHomeless)
     EXPECT_EQ(game.countTickets("unit_no_home"), 1);
     game.homeless.erase(first);
     game.notifyHomeChanged(first, nullptr);
-    EXPECT_TRUE(game.hasTicket(game::map::UnitHomelessTicket::getShared()));
+    EXPECT_TRUE(game.hasTicket(game::map::UnitHomelessTicket::getInstance()));
     game.homeless.clear();
     game.notifyHomeChanged(second, nullptr);
     EXPECT_EQ(game.countTickets("unit_no_home"), 0);
