@@ -1,6 +1,7 @@
 #include "game/quests/QuestDB_XmlParser.h"
 
 #include "game/quests/Quest.h"
+#include "game/quests/QuestKinds.h"
 #include "game/quests/QuestTickets.h"
 #include "game/quests/QuestTypeRegistry.h"
 #include "platform/files/FilePath.h"
@@ -87,6 +88,7 @@ bool isQuestState(State state)
 QuestDB_XmlParser::QuestDB_XmlParser(TypesList* types, QuestDatabase& quests)
     : m_types(types), m_quests(quests)
 {
+    registerQuestKinds();
 }
 
 QuestDB_XmlParser::~QuestDB_XmlParser() = default;
