@@ -1,6 +1,7 @@
 #include "game/quests/QuestKinds.h"
 
 #include "game/quests/ObjectivesGameState.h"
+#include "game/quests/ObjectivesGoods.h"
 #include "game/quests/QuestTypeRegistry.h"
 #include "game/quests/RewardsGameState.h"
 #include "game/quests/RewardsGoods.h"
@@ -14,6 +15,18 @@ void registerQuestKinds()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        registerObjectiveType("stock", &createObjective<ObjectiveResourceStock>);
+        registerObjectiveType("tribute", &createObjective<ObjectiveResourceTribute>);
+        registerObjectiveType("produce", &createObjective<ObjectiveResourceProduced>);
+        registerObjectiveType("global-stockyard-capacity",
+                              &createObjective<ObjectiveGlobalStockyardCapacity>);
+        registerObjectiveType("buy-resource", &createObjective<ObjectiveBuyResource>);
+        registerObjectiveType("sell-resource", &createObjective<ObjectiveSellResource>);
+        registerObjectiveType("auto-trade-buy", &createObjective<ObjectiveAutoTradeBuyResource>);
+        registerObjectiveType("auto-trade-sell", &createObjective<ObjectiveAutoTradeSellResource>);
+        registerObjectiveType("auto-trade-buy-created", &createObjective<ObjectiveAutoTradeBuyCreated>);
+        registerObjectiveType("auto-trade-sell-created", &createObjective<ObjectiveAutoTradeSellCreated>);
+
         registerObjectiveType("merchant", &createObjective<ObjectiveMerchantState>);
         registerObjectiveType("happyness", &createObjective<ObjectiveHappyness>);
         registerObjectiveType("season", &createObjective<ObjectiveSeason>);
