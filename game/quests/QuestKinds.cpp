@@ -1,5 +1,6 @@
 #include "game/quests/QuestKinds.h"
 
+#include "game/quests/ObjectivesBuildings.h"
 #include "game/quests/ObjectivesGameState.h"
 #include "game/quests/ObjectivesGoods.h"
 #include "game/quests/QuestTypeRegistry.h"
@@ -15,6 +16,17 @@ void registerQuestKinds()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        registerObjectiveType("building", &createObjective<ObjectiveBuildingAvailable>);
+        registerObjectiveType("construct", &createObjective<ObjectiveBuildingConstructed>);
+        registerObjectiveType("construction-started", &createObjective<ObjectiveBuildingConstructionStarted>);
+        registerObjectiveType("repair", &createObjective<ObjectiveBuildingRepaired>);
+        registerObjectiveType("assign", &createObjective<ObjectiveBuildingAssigned>);
+        registerObjectiveType("deassign", &createObjective<ObjectiveBuildingDeassigned>);
+        registerObjectiveType("building-stock", &createObjective<ObjectiveBuildingStock>);
+        registerObjectiveType("street", &createObjective<ObjectiveStreetConstructed>);
+        registerObjectiveType("keep-building-alive", &createObjective<ObjectiveBuildingAlive>);
+        registerObjectiveType("destroy-building", &createObjective<ObjectiveBuildingDestroy>);
+
         registerObjectiveType("stock", &createObjective<ObjectiveResourceStock>);
         registerObjectiveType("tribute", &createObjective<ObjectiveResourceTribute>);
         registerObjectiveType("produce", &createObjective<ObjectiveResourceProduced>);
