@@ -3,6 +3,7 @@
 #include "game/quests/ObjectivesBuildings.h"
 #include "game/quests/ObjectivesGameState.h"
 #include "game/quests/ObjectivesGoods.h"
+#include "game/quests/ObjectivesUi.h"
 #include "game/quests/QuestTypeRegistry.h"
 #include "game/quests/RewardsGameState.h"
 #include "game/quests/RewardsGoods.h"
@@ -38,6 +39,10 @@ void registerQuestKinds()
         registerObjectiveType("auto-trade-sell", &createObjective<ObjectiveAutoTradeSellResource>);
         registerObjectiveType("auto-trade-buy-created", &createObjective<ObjectiveAutoTradeBuyCreated>);
         registerObjectiveType("auto-trade-sell-created", &createObjective<ObjectiveAutoTradeSellCreated>);
+
+        registerObjectiveType("ui-view-opened", &createObjective<ObjectiveUiViewOpened>);
+        registerObjectiveType("ui-view-closed", &createObjective<ObjectiveUiViewClosed>);
+        registerObjectiveType("ui-button-pressed", &createObjective<ObjectiveUiButtonPressed>);
 
         registerObjectiveType("merchant", &createObjective<ObjectiveMerchantState>);
         registerObjectiveType("happyness", &createObjective<ObjectiveHappyness>);
