@@ -51,7 +51,10 @@ struct FlagHeard : game::QuestFlagListener {
 };
 
 struct ScenarioHeard : game::ScenarioListener {
-    void onScenarioFinished(game::GameInstance*, const game::LevelendInfo& info) override { finished.push_back(info); }
+    void onScenarioFinished(game::GameInstance*, const game::LevelendInfo& info) override
+    {
+        finished.push_back(info);
+    }
     void onScenarioFailed(game::GameInstance*) override { ++failed; }
     std::vector<game::LevelendInfo> finished;
     int failed = 0;
@@ -91,13 +94,16 @@ TEST(RewardKinds, ParseRefusesWhatTheyCannotUseAndDescribeTheRest)
         {"allow", {}, nullptr},
         {"set-flag", {}, "set-flag:  = 0"},
         {"set-flag", {{"key", "f"}, {"value", "true"}}, "set-flag: f = 1"},
-        {"set-modifier", {{"name", "mod_taxes"}, {"tag", "quest one"}, {"value", "25"}}, "set-modifier: mod_taxes[quest] = 25"},
+        {"set-modifier",
+         {{"name", "mod_taxes"}, {"tag", "quest one"}, {"value", "25"}},
+         "set-modifier: mod_taxes[quest] = 25"},
         {"set-modifier", {{"name", "mod_taxes"}, {"value", "25"}}, nullptr},
         {"remove-modifier-by-tag", {{"tag", "map"}}, "remove-modifier-by-tag: map"},
         {"set-merchant", {{"state", "disabled"}}, "set-merchant: disabled"},
         {"set-merchant", {{"state", "Available"}}, nullptr},
         {"set-trade-costs", {{"resource", "wood"}}, nullptr},
-        {"set-trade-costs-group", {{"name", "food_resources"}, {"buy", "5"}, {"tag", ""}},
+        {"set-trade-costs-group",
+         {{"name", "food_resources"}, {"buy", "5"}, {"tag", ""}},
          "set-trade-costs-group: food_resources buy=5 sell=-1"},
         {"set-trade-costs-group", {{"name", "food"}, {"buy", "5"}}, nullptr},
         {"set-enable-trade", {{"resource", "wood"}}, nullptr},
@@ -153,7 +159,8 @@ TEST(RewardKinds, ResourceAddsRoundedUnitsBeyondTheCapacityAndTellsTheUnscaledRe
     EXPECT_EQ(heard->getResource(), &game::eco::Resources::wood);
 
     world.game.addModifier(1.25f, "mod_quest_rewards_resource_wood", "test");
-    EXPECT_EQ(static_cast<game::RewardResource*>(makeReward("resource", {{"resource", "wood"}, {"amount", "10"}}).get())
+    EXPECT_EQ(static_cast<game::RewardResource*>(
+                  makeReward("resource", {{"resource", "wood"}, {"amount", "10"}}).get())
                   ->getUnits(&world.game),
               13);
     world.game.removeListener(&listener);
@@ -215,7 +222,8 @@ TEST(RewardKinds, TooltipsMarkersAndTheScenarioEnd)
     ScenarioHeard scenario;
     g.addListener(&scenario);
 
-    EXPECT_FALSE(makeReward("show-tooltip", {{"target", "b"}, {"title", "A title"}, {"text", "T_X"}})->apply(&g));
+    EXPECT_FALSE(
+        makeReward("show-tooltip", {{"target", "b"}, {"title", "A title"}, {"text", "T_X"}})->apply(&g));
     EXPECT_TRUE(makeReward("show-tooltip", {{"target", "hud_button"}, {"text", "T_X"}})->apply(&g));
     EXPECT_EQ(g.getProperty("active_tooltip.target"), "hud_button");
     makeReward("close-tooltips", {})->apply(&g);
