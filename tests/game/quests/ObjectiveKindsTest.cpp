@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 using game::AttributeMap;
 using game::ObjectiveTracker;
@@ -305,4 +307,44 @@ TEST(ObjectiveKinds, ProduceClampsToTheAmountAndCountsKeepThroughSaves)
     reloaded->stop();
     g.notifyStreetConstructed({}, 's');
     EXPECT_EQ(streets.state(), ObjectiveTracker::Reached);
+}
+
+TEST(ObjectiveKinds, GeneratedSheetsHoldEveryDefaultIcon)
+{
+    auto read = [](const std::string& relative) {
+        std::ifstream in(std::string(VH_RESOURCE_DIR) + "/" + relative);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    const std::string sheets = read("images/hud/quest_objectives.xml") + read("images/hud/resources.xml");
+    ASSERT_NE(sheets.find("TextureAtlas"), std::string::npos);
+    const std::vector<std::pair<const char*, AttributeMap>> objectives = {
+        {"building", {}},
+        {"repair", {}},
+        {"assign", {}},
+        {"street", {{"count", "1"}}},
+        {"street", {{"count", "1"}, {"type", "dirt"}}},
+        {"street", {{"count", "1"}, {"type", "stone"}}},
+        {"keep-building-alive", {}},
+        {"destroy-building", {}},
+        {"global-stockyard-capacity", {{"amount", "1"}}},
+        {"happyness", {{"value", "1"}}},
+        {"produce", {{"resource", "planks"}, {"amount", "1"}}},
+    };
+    std::vector<std::string> icons;
+    for (const auto& [name, attributes] : objectives) {
+        std::string icon;
+        makeObjective(name, attributes)->getDefaultIcon(icon);
+        icons.push_back(icon);
+    }
+    for (const char* need : {"food", "water", "decay", "deco", "market", "entertainment", "religion",
+                             "cloths", "jewelry", "tavern", "juice", "brew"}) {
+        std::string icon;
+        makeObjective("happyness", {{"value", "1"}, {"type", need}})->getDefaultIcon(icon);
+        icons.push_back(icon);
+    }
+    for (const std::string& icon : icons) {
+        EXPECT_NE(sheets.find("n=\"" + icon + "\""), std::string::npos) << icon;
+    }
 }
