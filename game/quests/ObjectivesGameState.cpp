@@ -283,8 +283,12 @@ std::unique_ptr<ObjectiveTracker> ObjectiveQuestDone::createTracker(QuestTracker
 void ObjectiveQuestDoneTracker::start(GameInstance* game)
 {
     ObjectiveTracker::start(game);
-    if (game && game->getQuestHandler()) {
-        game->getQuestHandler()->addQuestListener(this);
+    if (QuestHandler* handler = game ? game->getQuestHandler() : nullptr) {
+        // The handler holds a listener as often as it is added.
+        const auto& listeners = handler->getQuestListeners();
+        if (std::find(listeners.begin(), listeners.end(), this) == listeners.end()) {
+            handler->addQuestListener(this);
+        }
     }
     check();
 }
