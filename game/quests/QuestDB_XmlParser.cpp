@@ -356,8 +356,13 @@ void QuestDB_XmlParser::createObjective(const std::string& name, AttributeMap& a
     if (!objective && m_unregistered) {
         m_unregistered->push_back("objective " + name);
     }
-    if (objective && objective->parse(*this, attributes)) {
+    if (!objective) {
+        return;
+    }
+    if (objective->parse(*this, attributes)) {
         m_current.objective = std::move(objective);
+    } else if (m_unregistered) {
+        m_unregistered->push_back("objective " + name + " (refused)");
     }
 }
 
@@ -374,8 +379,13 @@ void QuestDB_XmlParser::createReward(const std::string& name, AttributeMap& attr
     if (!reward && m_unregistered) {
         m_unregistered->push_back("reward " + name);
     }
-    if (reward && reward->parse(*this, attributes)) {
+    if (!reward) {
+        return;
+    }
+    if (reward->parse(*this, attributes)) {
         m_current.reward = std::move(reward);
+    } else if (m_unregistered) {
+        m_unregistered->push_back("reward " + name + " (refused)");
     }
 }
 
