@@ -1,12 +1,13 @@
-// A database with one element of every objective and reward kind of the game runs on the headless
-// test town: nothing is dropped, the rewards act on the town, and the quests' saved state reads
-// back into a fresh game byte for byte.
+// Quests on the headless test town: a database with one element of every objective and reward
+// kind runs without dropping anything and its saved state reads back byte for byte, and the
+// building objectives follow the town's buildings as they are demolished.
 #include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/quests/Quest.h"
 #include "game/quests/QuestDB_XmlParser.h"
 #include "game/quests/QuestHandler.h"
 #include "game/quests/QuestTracker.h"
+#include "game/quests/QuestTypeRegistry.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/TileMap.h"
@@ -130,7 +131,7 @@ int countElements(const game::QuestDatabase& database)
 
 } // namespace
 
-TEST(EveryKind, NothingIsDroppedAndTheRewardsActOnTheTown)
+TEST(TownQuests, EveryKindIsReadTheRewardsActAndTheStateReloads)
 {
     TownGame town;
     std::vector<std::string> dropped;
@@ -165,4 +166,70 @@ TEST(EveryKind, NothingIsDroppedAndTheRewardsActOnTheTown)
     ASSERT_TRUE(chunk);
     ASSERT_TRUE(again.game->getQuestHandler()->load(*chunk));
     EXPECT_EQ(again.game->getQuestHandler()->save()->encode(), saved);
+}
+
+namespace {
+
+// One objective of the database's kinds with its tracker, started on the town.
+struct TownObjective {
+    TownObjective(game::GameInstance& game, const std::string& kind, game::AttributeMap attributes)
+    {
+        game::QuestDatabase database;
+        game::QuestDB_XmlParser parser(game.getTypes(), database);
+        objective.reset(game::ObjectiveFactory::create(kind));
+        EXPECT_TRUE(objective->parse(parser, attributes)) << kind;
+        tracker = objective->createTracker(nullptr);
+        tracker->start(&game);
+    }
+    ~TownObjective() { tracker->stop(); }
+    int state() const { return tracker->getState(); }
+
+    std::unique_ptr<game::Objective> objective;
+    std::unique_ptr<game::ObjectiveTracker> tracker;
+};
+
+std::vector<game::map::Building*> townBuildings(game::GameInstance& game, const std::string& classId)
+{
+    std::vector<game::map::Building*> result;
+    for (game::map::Building* building : game.getMap()->getBuildings()) {
+        if (building->getBuildingClass()->getId() == classId) {
+            result.push_back(building);
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+TEST(TownQuests, BuildingObjectivesFollowDemolitionsAsTheirKindsSay)
+{
+    TownGame town;
+    game::GameInstance& g = *town.game;
+    const auto houses = townBuildings(g, "town_house");
+    ASSERT_GE(houses.size(), 3u);
+    const std::string all = std::to_string(houses.size());
+
+    TownObjective present(g, "building", {{"type", "town_house"}, {"count", all}});
+    TownObjective alive(g, "keep-building-alive", {{"target", "town_house"}, {"count", all}});
+    TownObjective burned(g, "destroy-building", {{"target", "town_house"}, {"reason", "fire"}});
+    TownObjective stock(g, "building-stock", {{"building-name", "nobody"}, {"res-slot-name", "in"}});
+    TownObjective workers(g, "assign",
+                          {{"type", "town_workshop"}, {"trigger", "is_assigned"}, {"count", "1"}});
+    EXPECT_EQ(present.state(), game::ObjectiveTracker::Reached);
+    EXPECT_EQ(alive.state(), game::ObjectiveTracker::Reached);
+    EXPECT_EQ(stock.state(), game::ObjectiveTracker::Unreached);
+
+    houses[0]->demolish("disaster");
+    EXPECT_EQ(present.state(), game::ObjectiveTracker::Reached) << "only additions recount";
+    EXPECT_EQ(alive.state(), game::ObjectiveTracker::Unreached);
+    EXPECT_EQ(burned.state(), game::ObjectiveTracker::Unreached) << "another cause";
+    houses[1]->demolish("fire");
+    EXPECT_EQ(burned.state(), game::ObjectiveTracker::Reached);
+
+    // A reload counts the houses again.
+    game::DataChunk chunk(0, 0, 1, 1);
+    present.tracker->save(chunk);
+    present.tracker->load(chunk);
+    EXPECT_EQ(present.state(), game::ObjectiveTracker::Unreached);
+    EXPECT_EQ(workers.state(), game::ObjectiveTracker::Unreached) << "the town has no workers";
 }
