@@ -1,6 +1,7 @@
 #include "game/quests/QuestDB_XmlParser.h"
 
 #include "game/quests/Quest.h"
+#include "game/quests/QuestKinds.h"
 #include "game/quests/QuestTickets.h"
 #include "game/quests/QuestTypeRegistry.h"
 #include "platform/files/FilePath.h"
@@ -87,6 +88,7 @@ bool isQuestState(State state)
 QuestDB_XmlParser::QuestDB_XmlParser(TypesList* types, QuestDatabase& quests)
     : m_types(types), m_quests(quests)
 {
+    registerQuestKinds();
 }
 
 QuestDB_XmlParser::~QuestDB_XmlParser() = default;
@@ -354,8 +356,13 @@ void QuestDB_XmlParser::createObjective(const std::string& name, AttributeMap& a
     if (!objective && m_unregistered) {
         m_unregistered->push_back("objective " + name);
     }
-    if (objective && objective->parse(*this, attributes)) {
+    if (!objective) {
+        return;
+    }
+    if (objective->parse(*this, attributes)) {
         m_current.objective = std::move(objective);
+    } else if (m_unregistered) {
+        m_unregistered->push_back("objective " + name + " (refused)");
     }
 }
 
@@ -372,8 +379,13 @@ void QuestDB_XmlParser::createReward(const std::string& name, AttributeMap& attr
     if (!reward && m_unregistered) {
         m_unregistered->push_back("reward " + name);
     }
-    if (reward && reward->parse(*this, attributes)) {
+    if (!reward) {
+        return;
+    }
+    if (reward->parse(*this, attributes)) {
         m_current.reward = std::move(reward);
+    } else if (m_unregistered) {
+        m_unregistered->push_back("reward " + name + " (refused)");
     }
 }
 

@@ -50,8 +50,9 @@ public:
     static bool parseData(const char* data, std::size_t size, TypesList* types, QuestDatabase& quests);
 
     // Collects, for a check of a database, the names of the objective and reward elements of
-    // quests that no registered kind reads ("objective stock", "reward set-season"), in document
-    // order, includes included. Null stops collecting.
+    // quests that no registered kind reads ("objective stock", "reward set-season"), and of those
+    // whose kind refuses their attributes ("objective stock (refused)"), in document order,
+    // includes included. Null stops collecting.
     void setUnregisteredList(std::vector<std::string>* list) { m_unregistered = list; }
     static bool parseFile(const qvutil::FilePath& path, TypesList* types, QuestDatabase& quests,
                           std::vector<std::string>* unregistered);

@@ -4,6 +4,7 @@
 #include "game/instance/GameInstance.h"
 #include "game/quests/Quest.h"
 #include "game/quests/QuestDB_XmlParser.h"
+#include "game/quests/QuestKinds.h"
 #include "game/quests/QuestTickets.h"
 #include "game/quests/QuestTracker.h"
 #include "platform/files/FilePath.h"
@@ -29,6 +30,7 @@ const std::pair<const char*, const char*> SandboxPairs[] = {
 
 QuestHandler::QuestHandler(GameInstance* game) : m_game(game)
 {
+    registerQuestKinds();
     m_listeners.push_back(this);
 }
 

@@ -1,8 +1,10 @@
-// Placeholder assets of the quest notifications: the HUD's ticket icons
-// ("notification_ui_<key>.png") and the three notification sounds.
+// Placeholder assets of the quests: the HUD's ticket icons ("notification_ui_<key>.png"), the
+// objectives' default icons in one simple XML sheet (images/hud/quest_objectives) and the three
+// notification sounds.
 #include "tools/assetgen/AssetGen.h"
 #include "tools/assetgen/VorbisEncoder.h"
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,52 @@ bool generateQuestIcons(assetgen::Context& ctx)
     return ok;
 }
 
+// The objectives' default icons: 40 x 40 rounded tiles in a colour taken from the name, with a
+// light mark, so that different icons look different.
+bool generateObjectiveIcons(assetgen::Context& ctx)
+{
+    std::vector<std::string> names = {"info_icon_house.png",
+                                      "info_icon_repair.png",
+                                      "info_icon_workerslots.png",
+                                      "info_icon_stock_crates.png",
+                                      "quest_icon_categories_street.png",
+                                      "quest_icon_categories_street_dirt.png",
+                                      "quest_icon_categories_street_stone.png",
+                                      "quest_icon_categories_protect_building.png",
+                                      "quest_icon_categories_destroy_building.png",
+                                      "quest_icon_categories_happiness.png"};
+    for (const char* need : {"food", "water", "decay", "deco", "market", "entertainment", "religion",
+                             "cloths", "jewelry", "tavern", "juice", "brew"}) {
+        names.push_back(std::string("satisfaction_icon_") + need + ".png");
+    }
+    constexpr int icon = 40;
+    constexpr int columns = 8;
+    const int rows = int((names.size() + columns - 1) / columns);
+    Raster sheet(columns * icon, rows * icon, 0);
+    std::ostringstream xml;
+    xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    xml << "<TextureAtlas imagePath=\"quest_objectives.png\" width=\"" << sheet.width << "\" height=\""
+        << sheet.height << "\">\n";
+    for (size_t i = 0; i < names.size(); ++i) {
+        uint32_t hash = 2166136261u;
+        for (char c : names[i]) {
+            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        }
+        Raster tile(icon, icon, 0);
+        tile.fillCircle(20, 20, 18, rgba(40, 35, 30));
+        tile.fillCircle(20, 20, 15, rgba(90 + hash % 140, 90 + (hash >> 8) % 140, 90 + (hash >> 16) % 140));
+        tile.fillRect(14, 18, 12, 4, rgba(250, 245, 230));
+        const int x = int(i % columns) * icon;
+        const int y = int(i / columns) * icon;
+        sheet.blit(tile, x, y);
+        xml << "    <sprite n=\"" << names[i] << "\" x=\"" << x << "\" y=\"" << y << "\" w=\"" << icon
+            << "\" h=\"" << icon << "\"/>\n";
+    }
+    xml << "</TextureAtlas>\n";
+    return ctx.writePng("images/hud/quest_objectives.png", sheet) &&
+           ctx.writeText("images/hud/quest_objectives.xml", xml.str());
+}
+
 bool generateQuestSounds(assetgen::Context& ctx)
 {
     struct Sound {
@@ -62,4 +110,5 @@ bool generateQuestSounds(assetgen::Context& ctx)
 } // namespace
 
 ASSETGEN_REGISTER("quest_icons", generateQuestIcons);
+ASSETGEN_REGISTER("quest_objective_icons", generateObjectiveIcons);
 ASSETGEN_REGISTER("quest_sounds", generateQuestSounds);

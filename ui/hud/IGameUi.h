@@ -39,6 +39,9 @@ public:
     virtual void closeTooltips() {}
     virtual void addMapMarker(map::MapObject* object) {}
     virtual void removeMapMarkers() {}
+    // Moves the map view onto the object; a zoom of -1 keeps the current zoom, any other value is
+    // limited to the view's zoom range.
+    virtual void centerOn(map::MapObject* object, float zoom) {}
     // Opens the build menu at the page of the class (null: the menu's first page); a null context
     // is the empty one.
     virtual void openBuildMenu(const map::BuildingClass* buildingClass,
