@@ -231,5 +231,5 @@ TEST(TownQuests, BuildingObjectivesFollowDemolitionsAsTheirKindsSay)
     present.tracker->save(chunk);
     present.tracker->load(chunk);
     EXPECT_EQ(present.state(), game::ObjectiveTracker::Unreached);
-    EXPECT_EQ(workers.state(), game::ObjectiveTracker::Unreached) << "the town has no workers";
+    EXPECT_EQ(workers.state(), game::ObjectiveTracker::Reached) << "the town's workshops have their workers";
 }
