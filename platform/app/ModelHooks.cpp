@@ -6,6 +6,7 @@
 #include "game/instance/ProfileProperties.h"
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
 #include "game/quests/Objective.h"
+#include "game/quests/ui/UiObjectiveHooks.h"
 #include "game/world/RandomSource.h"
 #include "platform/mainthread/MainThreadQueue.h"
 #include "platform/profile/UserProfile.h"
@@ -42,6 +43,7 @@ void installModelHooks()
     game::eco::ModifierCatalogue::setFrameLookup(&hasSpriteFrame);
     game::setProfilePropertiesSource(&profileProperties);
     game::Objective::setFrameLookup(&hasSpriteFrame);
+    game::installUiObjectiveHooks();
     setMainThreadPoster([](std::function<void()> call) { qvutil::runOnMainThread(std::move(call)); });
     game::UserProfile* profile = game::UserProfile::getInstance();
     setPlayerProfile(profile, [] { return game::UserProfile::getInstance()->save(); });
