@@ -2,6 +2,7 @@
 
 #include "content/buildings/TradeGuild.h"
 #include "game/eco/AutoTrade.h"
+#include "game/eco/GlobalStock.h"
 #include "game/instance/ModifierSet.h"
 #include "game/world/VisitorSlot.h"
 
@@ -277,4 +278,19 @@ TEST_F(StorageTest, TheHeadquartersLevelsMatchTheirTable)
     world.game.getModifiers()->recompute();
     EXPECT_EQ(statics.headquarters[1]->getStockyardCapacity(&world.game), 1500.0f);
     EXPECT_EQ(statics.headquarters[1]->getStockyardCapacity(nullptr), 1000.0f);
+}
+
+TEST_F(StorageTest, APlacedHeadquartersHoldsTheTownsGoodsInTheSharedStockyard)
+{
+    const std::shared_ptr<game::eco::Stockyard> stockyard = world.game.getGlobalStock()->getStockyard();
+    ASSERT_NE(stockyard, nullptr);
+    const float before = stockyard->getCapacity();
+    Building* castle = place(*statics.headquarters[0], 20, 20);
+    ASSERT_NE(castle, nullptr);
+    EXPECT_EQ(stockyard->getCapacity(), before + 500.0f);
+    ResourceSlot* wood = castle->findResourceSlot(&Resources::wood, ResourceSlotInfo::Input);
+    ASSERT_NE(wood, nullptr);
+    EXPECT_EQ(wood->getStock(), world.game.getGlobalStock()->getStock(&Resources::wood));
+    EXPECT_EQ(castle->getUpdateCategory(), game::map::MapObject::EverySecond);
+    EXPECT_FALSE(castle->getBuildingClass()->hasFlag(BuildingClass::UserDestructible));
 }
