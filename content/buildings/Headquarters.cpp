@@ -3,8 +3,11 @@
 #include "game/eco/Resource.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/ModifierSet.h"
+#include "game/world/Building.h"
 #include "game/world/MapObject.h"
 #include "game/world/ResourceSlot.h"
+#include "game/world/TileMap.h"
+#include "game/world/Unit.h"
 #include "game/world/VisitorSlot.h"
 
 namespace varnholt {
@@ -89,6 +92,46 @@ float Headquarters::getStockyardCapacity(game::GameInstance* game) const
 std::int32_t Headquarters::getUpdateCategory(game::map::Building* building) const
 {
     return game::map::MapObject::EverySecond;
+}
+
+HeadquartersPlace::HeadquartersPlace() : AbstractBuildingClass(TypeId, 1, 5, 2, 0)
+{
+    setNameTextId("T_GAME_BUILDING_COUNTRYHOME");
+    setInfoTextId("T_GAME_BUILDING_INFO_COUNTRYHOME");
+    m_flags = (m_flags & ~(UserDestructible | UserErasable)) | Walkable;
+    addConstructionCost(&Resources::planks, 15.0f);
+    addConstructionCost(&Resources::stone, 15.0f);
+    for (EntrySide side : {EntryNorthEast, EntrySouthEast, EntrySouthWest, EntryNorthWest}) {
+        setEntryMask(side, 0x00FF);
+    }
+    setSideFlag(7, 0); // the castle stands on the north-east side
+}
+
+void HeadquartersPlace::onGameStarted(game::map::Building* building)
+{
+    spawnMerchant(building, building->getMap());
+}
+
+void HeadquartersPlace::onConstructed(game::map::Building* building, game::map::TileMap* map, int x, int y)
+{
+    AbstractBuildingClass::onConstructed(building, map, x, y);
+    spawnMerchant(building, map);
+}
+
+game::map::Unit* HeadquartersPlace::spawnMerchant(game::map::Building* building, game::map::TileMap* map)
+{
+    if (!building || !map) {
+        return nullptr;
+    }
+    // The merchant's behaviour comes with its controller; the place only puts it there.
+    auto* merchant = new game::map::Unit();
+    merchant->setState(4);
+    const int tileX = static_cast<int>(building->getX() + 0.5f);
+    const int tileY = static_cast<int>(building->getY() + 0.5f);
+    merchant->setPosition(static_cast<float>(tileX + building->getWidth() - 1),
+                          static_cast<float>(tileY + building->getHeight() / 2));
+    map->addObject(merchant);
+    return merchant;
 }
 
 } // namespace varnholt

@@ -22,4 +22,21 @@ public:
     std::int32_t getUpdateCategory(game::map::Building* building) const override;
 };
 
+// The headquarters place: a walkable 5 x 2 ground object before the castle, which the player cannot
+// pick on the map. The travelling merchant appears on it when a new game starts and when its
+// construction is finished, never when a game is loaded.
+class HeadquartersPlace : public AbstractBuildingClass {
+public:
+    static constexpr const char* TypeId = "building_hq_place";
+
+    HeadquartersPlace();
+
+    void onGameStarted(game::map::Building* building) override;
+    void onConstructed(game::map::Building* building, game::map::TileMap* map, int x, int y) override;
+
+    // A new merchant unit at the far end of the place's middle row, added to the map. The place
+    // does not look for a merchant already in town.
+    static game::map::Unit* spawnMerchant(game::map::Building* building, game::map::TileMap* map);
+};
+
 } // namespace varnholt

@@ -62,6 +62,7 @@ std::vector<game::map::BuildingClass*> StaticBuildings::all() const
     for (const auto& castle : headquarters) {
         classes.push_back(castle.get());
     }
+    classes.push_back(&self->headquartersPlace);
     // ---- end of storage and trade ----
     return classes;
 }

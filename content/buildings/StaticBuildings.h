@@ -35,6 +35,7 @@ struct StaticBuildings {
     std::vector<std::unique_ptr<TradeGuild>> tradeGuilds;
     // The headquarters' levels 1 to 3.
     std::vector<std::unique_ptr<Headquarters>> headquarters;
+    HeadquartersPlace headquartersPlace;
     // ---- end of storage and trade ----
 
     // Every class object above in construction order, for the type package of the game.

@@ -4,6 +4,7 @@
 #include "game/eco/AutoTrade.h"
 #include "game/eco/GlobalStock.h"
 #include "game/instance/ModifierSet.h"
+#include "game/world/Unit.h"
 #include "game/world/VisitorSlot.h"
 
 using namespace buildingtest;
@@ -293,4 +294,44 @@ TEST_F(StorageTest, APlacedHeadquartersHoldsTheTownsGoodsInTheSharedStockyard)
     EXPECT_EQ(wood->getStock(), world.game.getGlobalStock()->getStock(&Resources::wood));
     EXPECT_EQ(castle->getUpdateCategory(), game::map::MapObject::EverySecond);
     EXPECT_FALSE(castle->getBuildingClass()->hasFlag(BuildingClass::UserDestructible));
+}
+
+namespace {
+
+std::vector<game::map::Unit*> unitsOn(TileMap& map)
+{
+    std::vector<game::map::Unit*> units;
+    for (game::map::MapObject* object : map.getObjects()) {
+        if (auto* unit = dynamic_cast<game::map::Unit*>(object)) {
+            units.push_back(unit);
+        }
+    }
+    return units;
+}
+
+} // namespace
+
+TEST_F(StorageTest, ThePlaceSpawnsTheMerchantOnANewGameAndWhenBuiltButNotOnLoad)
+{
+    varnholt::HeadquartersPlace& placeClass = statics.headquartersPlace;
+    EXPECT_EQ(placeClass.getId(), "building_hq_place");
+    EXPECT_EQ(placeClass.getFlags(), BuildingClass::Walkable | BuildingClass::UserContextMenu);
+    EXPECT_EQ(placeClass.getSideFlag(BuildingClass::SideNorthEast), 0);
+    EXPECT_EQ(placeClass.getEntryMask(BuildingClass::EntryNorthWest), 0x00FF);
+
+    Building* place = this->place(placeClass, 20, 20);
+    ASSERT_NE(place, nullptr);
+    place->onGameResumed();
+    EXPECT_TRUE(unitsOn(map).empty()) << "a loaded game keeps its merchant";
+
+    place->onGameStarted();
+    std::vector<game::map::Unit*> units = unitsOn(map);
+    ASSERT_EQ(units.size(), 1u);
+    EXPECT_EQ(units[0]->getTileX(), 24);
+    EXPECT_EQ(units[0]->getTileY(), 21);
+    EXPECT_EQ(units[0]->getState(), 4);
+
+    placeClass.onConstructed(place, &map, 20, 20);
+    EXPECT_EQ(unitsOn(map).size(), 2u) << "the place never looks for a merchant in town";
+    EXPECT_TRUE(world.game.isKeyUnlocked("building_hq_place_constructed"));
 }
