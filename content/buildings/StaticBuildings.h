@@ -7,7 +7,9 @@
 #include "content/buildings/ConstructionSite.h"
 #include "content/buildings/ConstructionSitePlaceholder.h"
 #include "content/buildings/DecoDixi.h"
+#include "content/buildings/Headquarters.h"
 #include "content/buildings/Ruin.h"
+#include "content/buildings/TradeGuild.h"
 
 #include <array>
 #include <memory>
@@ -27,6 +29,14 @@ struct StaticBuildings {
     DecoDixi dixi;
     // The two decorative forests, small first.
     std::vector<std::unique_ptr<DecoBuildingClass>> decoForests;
+
+    // ---- Storage and trade ----
+    // The trade guild's levels 1 to 3, each the upgrade target of the one before.
+    std::vector<std::unique_ptr<TradeGuild>> tradeGuilds;
+    // The headquarters' levels 1 to 3.
+    std::vector<std::unique_ptr<Headquarters>> headquarters;
+    HeadquartersPlace headquartersPlace;
+    // ---- end of storage and trade ----
 
     // Every class object above in construction order, for the type package of the game.
     std::vector<game::map::BuildingClass*> all() const;
