@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -174,6 +176,35 @@ TEST_F(DecorationRing, GivesWayToABuildingAndNamesItsSpriteAfterTheBuilding)
     Building* house = place(bare, 25, 25);
     ASSERT_TRUE(house);
     EXPECT_EQ(map.getTile(25, 25)->building, house);
+}
+
+TEST(AmbientCatalogue, EachSeasonalObjectSheetHoldsWhatShowsInItsTheme)
+{
+    varnholt::StaticBuildings& statics = varnholt::getStaticBuildings();
+    for (const char* themeId : {"summer", "autumn", "winter", "spring"}) {
+        SCOPED_TRACE(themeId);
+        std::ifstream file(std::string(VH_RESOURCE_DIR) + "/images/objects/objects_" + themeId + ".xml");
+        ASSERT_TRUE(file);
+        std::stringstream text;
+        text << file.rdbuf();
+        auto holds = [&](const std::string& frame) {
+            return text.str().find("n=\"" + frame + "\"") != std::string::npos;
+        };
+        const game::Theme* theme = game::Theme::getById(themeId);
+        for (const auto& object : statics.ambientObjects) {
+            const auto themed = object->getFrames().find(theme);
+            const std::string frame = !object->getFrame().empty()           ? object->getFrame()
+                                      : themed != object->getFrames().end() ? themed->second
+                                                                            : "";
+            if (!frame.empty()) {
+                EXPECT_TRUE(holds(frame + ".png")) << frame;
+            }
+        }
+        for (const char* decoration : VolatileDecoration::getIds()) {
+            EXPECT_TRUE(holds(std::string(decoration) + ".png")) << decoration;
+        }
+        EXPECT_EQ(holds("birds_2.0.png"), std::string(themeId) != "winter");
+    }
 }
 
 } // namespace
