@@ -1,5 +1,10 @@
 #include "content/buildings/StaticBuildings.h"
 
+#include "content/buildings/AbstractBuildingClass.h"
+#include "content/buildings/AmbientCatalogue.h"
+#include "game/instance/MapPopulator.h"
+#include "game/instance/VarnholtGameInstance.h"
+
 #include <algorithm>
 #include <initializer_list>
 
@@ -22,10 +27,20 @@ void linkLevels(std::initializer_list<game::map::BuildingClass*> levels)
     }
 }
 
+std::vector<std::unique_ptr<VolatileDecoration>> makeDecorations(std::size_t first, std::size_t last)
+{
+    std::vector<std::unique_ptr<VolatileDecoration>> decorations;
+    for (std::size_t i = first; i <= last; ++i) {
+        decorations.push_back(std::make_unique<VolatileDecoration>(VolatileDecoration::getIds()[i]));
+    }
+    return decorations;
+}
+
 } // namespace
 
 StaticBuildings::StaticBuildings()
-    : burnedGrounds{BurnedGround(1), BurnedGround(2), BurnedGround(3), BurnedGround(4), BurnedGround(5)}
+    : burnedGrounds{BurnedGround(1), BurnedGround(2), BurnedGround(3), BurnedGround(4), BurnedGround(5)},
+      ruinsAndWaypoint(makeDecorations(0, 7)), battlefieldRemains(makeDecorations(8, 28))
 {
     decoForests.push_back(std::make_unique<DecoForestSmall>());
     decoForests.push_back(std::make_unique<DecoForestBig>());
@@ -40,31 +55,59 @@ StaticBuildings::StaticBuildings()
     }
     linkLevels({headquarters[0].get(), headquarters[1].get(), headquarters[2].get()});
     // ---- end of storage and trade ----
+
+    ambientObjects = makeAmbientCatalogue(ruinsAndWaypoint, &dixi);
 }
 
-std::vector<game::map::BuildingClass*> StaticBuildings::all() const
+std::vector<game::Type*> StaticBuildings::packageTypes() const
 {
     auto* self = const_cast<StaticBuildings*>(this);
-    std::vector<game::map::BuildingClass*> classes{&self->ruin};
+    std::vector<game::Type*> types;
+    auto add = [&types](game::Type* type) { types.push_back(type); };
+    // One line per class, in package order; a class not written yet has only its comment.
+    // farm, warehouse, residence_00, residence_01, lumberjack, hunters_cabin, windmill, sawmill,
+    // bakery (levels 1-3 each), sheepwalk, herbgarden, mine, church, tavern (levels 1-3), well,
+    // market
+    for (const auto& guild : self->tradeGuilds) {
+        add(guild.get());
+    }
+    // blacksmith, vineyard, tailor, mint
+    for (const auto& castle : self->headquarters) {
+        add(castle.get());
+    }
+    add(&self->headquartersPlace);
+    // jousting, collector, carpenter, firewatch, medicus, weaver, coaler, goldsmith,
+    // fishing_lodge, butcher, pigfarm, armory, tanner, monestary, barracks, watchtower,
+    // banditcamp, hopsfarm, winefarm, fairground, archery_contest, jugglercamp (levels 1-3 each)
+    add(&self->ruin);
+    // ruin_mine
+    // battleground
     for (BurnedGround& ground : self->burnedGrounds) {
-        classes.push_back(&ground);
+        add(&ground);
     }
-    classes.push_back(&self->constructionSite);
-    classes.push_back(&self->constructionPlaceholder);
-    classes.push_back(&self->dixi);
+    // deer_corpse, bunny_corpse
+    add(&self->constructionSite);
+    // const_mine
+    // const_fishing_lodge
+    add(&self->constructionPlaceholder);
+    // build_street, build_street_stone
+    // cornfield_1x1, vinefield_1x1, hopfield_1x1
+    // forest_1x1, forest_2x2
+    // nuggets_vein_00, ore_vein_00
+    for (const auto& decoration : ruinsAndWaypoint) {
+        add(decoration.get());
+    }
+    add(&self->dixi);
+    for (const auto& decoration : battlefieldRemains) {
+        add(decoration.get());
+    }
     for (const auto& forest : decoForests) {
-        classes.push_back(forest.get());
+        add(forest.get());
     }
-    // ---- Storage and trade ----
-    for (const auto& guild : tradeGuilds) {
-        classes.push_back(guild.get());
+    for (const auto& ambient : ambientObjects) {
+        add(ambient.get());
     }
-    for (const auto& castle : headquarters) {
-        classes.push_back(castle.get());
-    }
-    classes.push_back(&self->headquartersPlace);
-    // ---- end of storage and trade ----
-    return classes;
+    return types;
 }
 
 StaticBuildings& getStaticBuildings()
@@ -72,7 +115,14 @@ StaticBuildings& getStaticBuildings()
     static StaticBuildings* instance = [] {
         registerDecoBuildingClass();
         registerDecoFameBuildingClass();
-        return new StaticBuildings();
+        auto* statics = new StaticBuildings();
+        VarnholtGameInstance::setGlobalBuildingTypes([] { return getStaticBuildings().packageTypes(); });
+        MapPopulator::setAnimalBlockerTest([](const game::map::BuildingClass* buildingClass) {
+            return dynamic_cast<const AbstractBuildingClass*>(buildingClass) ||
+                   dynamic_cast<const DecoBuildingClass*>(buildingClass) ||
+                   dynamic_cast<const DecoFameBuildingClass*>(buildingClass);
+        });
+        return statics;
     }();
     return *instance;
 }

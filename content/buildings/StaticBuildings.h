@@ -1,6 +1,7 @@
 // The static building-class objects: made once, in one place and in a fixed order, the first time
 // anything asks for them (the game's start-up does so before the first game), and kept until the
-// process ends. Catalogue classes add their objects here in their construction order.
+// process ends. Catalogue classes add their objects here in their construction order, and their
+// place in the game's type package in packageTypes.
 #pragma once
 
 #include "content/buildings/BurnedGround.h"
@@ -10,10 +11,16 @@
 #include "content/buildings/Headquarters.h"
 #include "content/buildings/Ruin.h"
 #include "content/buildings/TradeGuild.h"
+#include "content/buildings/VolatileDecoration.h"
+#include "game/world/AmbientObject.h"
 
 #include <array>
 #include <memory>
 #include <vector>
+
+namespace game {
+class Type;
+}
 
 namespace varnholt {
 
@@ -26,9 +33,15 @@ struct StaticBuildings {
     std::array<BurnedGround, BurnedGround::MaxSize> burnedGrounds;
     ConstructionSite constructionSite;
     ConstructionSitePlaceholder constructionPlaceholder;
+    // The seven ambient ruins and the waypoint, made before the dixi.
+    std::vector<std::unique_ptr<VolatileDecoration>> ruinsAndWaypoint;
     DecoDixi dixi;
+    // The battlefield remains, made after the dixi.
+    std::vector<std::unique_ptr<VolatileDecoration>> battlefieldRemains;
     // The two decorative forests, small first.
     std::vector<std::unique_ptr<DecoBuildingClass>> decoForests;
+    // The ambient-object catalogue; some entries name the decorations above.
+    std::vector<std::unique_ptr<game::map::AmbientObject>> ambientObjects;
 
     // ---- Storage and trade ----
     // The trade guild's levels 1 to 3, each the upgrade target of the one before.
@@ -38,11 +51,13 @@ struct StaticBuildings {
     HeadquartersPlace headquartersPlace;
     // ---- end of storage and trade ----
 
-    // Every class object above in construction order, for the type package of the game.
-    std::vector<game::map::BuildingClass*> all() const;
+    // The contents of the game's type package "global/buildings", in package order: the class
+    // objects, the two decorative forests, then every ambient object.
+    std::vector<game::Type*> packageTypes() const;
 };
 
-// The objects, made on first use; also registers the decoration classes by name.
+// The objects, made on first use; also registers the decoration classes by name and hands the
+// package contents to the product game instance.
 StaticBuildings& getStaticBuildings();
 
 } // namespace varnholt

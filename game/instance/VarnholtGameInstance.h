@@ -7,6 +7,7 @@
 #include "game/instance/GameInstance.h"
 #include "game/instance/VarnholtGameEventListener.h"
 #include "game/world/TileMapListener.h"
+#include "game/world/TypesList.h"
 
 #include <cstdint>
 #include <memory>
@@ -100,6 +101,15 @@ public:
     void notifyFireExtinguished(game::map::Building* building);
     void notifyRaidSucceeded(RaidParty* party, game::map::Building* building);
     void notifyRaidDefeated(RaidParty* party, game::map::Building* building);
+
+    // The unowned type package "global/buildings" of the static building classes, the two
+    // decorative forests and the ambient objects; built on the first request from the installed
+    // source and the same object on every later one. Asked before a source is installed, it
+    // answers an empty package that it does not keep.
+    static std::shared_ptr<game::TypesList::Package> getGlobalBuildingsPackage();
+    // Installed once by the building catalogue when its static objects are made.
+    using GlobalBuildingTypes = std::vector<game::Type*> (*)();
+    static void setGlobalBuildingTypes(GlobalBuildingTypes source);
 
     bool isMapDirty() const { return m_mapDirty; }
     std::int32_t getInhabitantCount() const { return m_inhabitantCount; }

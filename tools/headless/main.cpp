@@ -3,8 +3,13 @@
 //
 //     varnholt-headless [--frames N | --seconds N] [--buildings N] [--units N] [--speed S]
 //     varnholt-headless --quests DATABASE [--seconds N] [--check]
+#include "content/buildings/StaticBuildings.h"
+#include "game/instance/MapPopulator.h"
 #include "game/instance/Season.h"
+#include "game/instance/ThemeTileFrames.h"
+#include "game/instance/VarnholtGameInstance.h"
 #include "game/world/TileMap.h"
+#include "game/world/TypesList.h"
 #include "tools/headless/QuestRun.h"
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"
@@ -94,7 +99,15 @@ int main(int argc, char** argv)
     options.units = static_cast<int>(units);
     const vhtown::TownSummary town = vhtown::generateTown(game, options);
     game.setSeasonById("summer");
+    // The generated town is a fresh start: it is populated like a scenario, then started, then
+    // the theme's tile frames are loaded.
+    varnholt::getStaticBuildings();
+    game.getTypes()->addPackage("global/buildings",
+                                varnholt::VarnholtGameInstance::getGlobalBuildingsPackage());
+    const varnholt::MapPopulator::Counts population =
+        varnholt::MapPopulator::getInstance().populate(game.getMap());
     game.start(true);
+    varnholt::loadThemeTileFrames(&game);
 
     using Clock = std::chrono::steady_clock;
     const float frameTime = 1.0f / 60.0f;
@@ -112,6 +125,8 @@ int main(int argc, char** argv)
 
     std::printf("town: %dx%d, %d buildings, %d street tiles, %d per-second objects\n", options.size,
                 options.size, town.buildings, town.streetTiles, town.perSecondObjects);
+    std::printf("population: %d patches, %d animals, %d ambient objects\n", population.patches,
+                population.animals, population.ambientObjects);
     std::printf("frames: %ld at speed %ld, game seconds %d, real seconds %d, season %s\n", frames, speed,
                 game.getProperties().get<int>("map.playtime", 0),
                 game.getProperties().get<int>("map.realtime", 0),

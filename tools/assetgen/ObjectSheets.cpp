@@ -1,0 +1,143 @@
+// Placeholder frames of the map's ambient objects on the seasonal object sheets
+// "images/objects/objects_summer", "_autumn", "_winter" and "_spring": each sheet holds the
+// objects that show in its season (tufts, mushrooms and stones always; flowers, fish and ducks
+// outside winter, some flowers only in spring; open water and ice only in winter), the scenery
+// decorations (ruins, the waypoint, battlefield remains) and, outside winter, the goose frames.
+// Each frame is one flat colour so drawing tests can tell them apart.
+#include "tools/assetgen/AssetGen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using assetgen::Raster;
+using assetgen::rgba;
+
+struct Frame {
+    std::string name;
+    int w, h;
+    uint32_t colour;
+};
+
+std::string numbered(const std::string& prefix, int n)
+{
+    char digits[8];
+    std::snprintf(digits, sizeof(digits), "%02d", n);
+    return prefix + digits;
+}
+
+std::vector<Frame> seasonFrames(const std::string& season)
+{
+    const bool winter = season == "winter";
+    std::vector<Frame> frames;
+    for (int i = 0; i <= 4; ++i) {
+        frames.push_back({numbered("ambient_1x1_grass_", i) + ".png", 16, 12, rgba(70, 150 + i * 15, 50)});
+    }
+    if (!winter) {
+        for (int i = 0; i <= 8; ++i) {
+            frames.push_back({numbered("flowers_1x1_", i) + ".png", 16, 12, rgba(220, 80 + i * 15, 160)});
+        }
+    }
+    if (season == "spring") {
+        for (int i = 9; i <= 13; ++i) {
+            frames.push_back({numbered("flowers_1x1_", i) + ".png", 16, 12, rgba(240, 200, 60 + i * 10)});
+        }
+    }
+    for (int i = 0; i <= 2; ++i) {
+        frames.push_back({numbered("ambient_1x1_mushroom_", i) + ".png", 12, 12, rgba(200, 60 + i * 30, 40)});
+    }
+    for (int i = 0; i <= 3; ++i) {
+        frames.push_back({numbered("ambient_1x1_stone_", i) + ".png", 16, 10, rgba(130 + i * 20, 130, 130)});
+    }
+    if (!winter) {
+        for (int i = 0; i <= 2; ++i) {
+            frames.push_back({numbered("ani_fish_", i) + ".png", 64, 32, rgba(40, 90, 160 + i * 30)});
+        }
+        for (int i = 0; i <= 1; ++i) {
+            frames.push_back({numbered("ani_duck_", i) + ".png", 32, 16, rgba(90, 70 + i * 40, 30)});
+        }
+        for (int i = 0; i <= 3; ++i) {
+            frames.push_back({"birds_2." + std::to_string(i) + ".png", 16, 8, rgba(240, 240, 230 - i * 20)});
+        }
+    } else {
+        for (int i = 1; i <= 4; ++i) {
+            frames.push_back({numbered("water_var_", i) + ".png", 48, 24, rgba(30, 80, 140 + i * 20)});
+        }
+        for (int i = 1; i <= 7; ++i) {
+            frames.push_back({numbered("ice_var_", i) + ".png", 48, 24, rgba(200, 220, 230 + i * 3)});
+        }
+    }
+    std::vector<std::string> decorations;
+    for (int i = 0; i <= 6; ++i) {
+        decorations.push_back(numbered("ambient_1x1_ruins_", i));
+    }
+    decorations.push_back("ambient_1x1_waypoint");
+    for (const char* name : {"armor", "bones", "club", "crate", "flag", "helmet"}) {
+        decorations.push_back(std::string("ambient_1x1_b_") + name);
+    }
+    for (int i = 1; i <= 8; ++i) {
+        decorations.push_back(numbered("ambient_1x1_b_loot_", i));
+    }
+    for (int i = 1; i <= 3; ++i) {
+        decorations.push_back(numbered("ambient_1x1_b_shield_", i));
+    }
+    decorations.push_back("ambient_1x1_b_sign");
+    for (int i = 1; i <= 2; ++i) {
+        decorations.push_back(numbered("ambient_1x1_b_spear_", i));
+    }
+    decorations.push_back("ambient_1x1_b_swords");
+    for (std::size_t i = 0; i < decorations.size(); ++i) {
+        const int shade = static_cast<int>(i) * 5;
+        frames.push_back({decorations[i] + ".png", 20, 16, rgba(120 + shade, 100, 80)});
+    }
+    return frames;
+}
+
+bool generateSheet(assetgen::Context& ctx, const std::string& season)
+{
+    const std::vector<Frame> frames = seasonFrames(season);
+    const int width = 256;
+    const int height = 256;
+    Raster sheet(width, height, 0);
+    const std::string name = "objects_" + season;
+    std::ostringstream xml;
+    xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    xml << "<TextureAtlas imagePath=\"" << name << ".png\" width=\"" << width << "\" height=\"" << height
+        << "\">\n";
+    int x = 0;
+    int y = 0;
+    int rowHeight = 0;
+    for (const Frame& frame : frames) {
+        if (x + frame.w > width) {
+            x = 0;
+            y += rowHeight + 2;
+            rowHeight = 0;
+        }
+        sheet.fillRect(x, y, frame.w, frame.h, frame.colour);
+        xml << "    <sprite n=\"" << frame.name << "\" x=\"" << x << "\" y=\"" << y << "\" w=\"" << frame.w
+            << "\" h=\"" << frame.h << "\"/>\n";
+        x += frame.w + 2;
+        rowHeight = std::max(rowHeight, frame.h);
+    }
+    xml << "</TextureAtlas>\n";
+    return ctx.writePng("images/objects/" + name + ".png", sheet) &&
+           ctx.writeText("images/objects/" + name + ".xml", xml.str());
+}
+
+bool generateObjectSheets(assetgen::Context& ctx)
+{
+    for (const char* season : {"summer", "autumn", "winter", "spring"}) {
+        if (!generateSheet(ctx, season)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+ASSETGEN_REGISTER("objects", generateObjectSheets);
