@@ -33,7 +33,15 @@ std::vector<std::string> packageIds()
 
 TEST(GlobalBuildingsPackage, HoldsTheExistingClassesInPackageOrderThenForestsAndAmbientObjects)
 {
-    std::vector<std::string> expected{"ruins"};
+    std::vector<std::string> expected;
+    for (const auto& guild : varnholt::getStaticBuildings().tradeGuilds) {
+        expected.push_back(guild->getId());
+    }
+    for (const auto& castle : varnholt::getStaticBuildings().headquarters) {
+        expected.push_back(castle->getId());
+    }
+    expected.push_back(varnholt::getStaticBuildings().headquartersPlace.getId());
+    expected.push_back("ruins");
     for (int size = 1; size <= 5; ++size) {
         expected.push_back("burned_ground_" + std::to_string(size));
     }
