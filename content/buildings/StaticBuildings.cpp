@@ -7,6 +7,12 @@ StaticBuildings::StaticBuildings()
 {
     decoForests.push_back(std::make_unique<DecoForestSmall>());
     decoForests.push_back(std::make_unique<DecoForestBig>());
+
+    // --- Town services and public buildings ---
+    linkUpgradeTargets(carpenters[0], carpenters[1], carpenters[2]);
+    linkUpgradeTargets(collectors[0], collectors[1], collectors[2]);
+    linkUpgradeTargets(firestations[0], firestations[1], firestations[2]);
+    // --- end of the town services and public buildings ---
 }
 
 std::vector<game::map::BuildingClass*> StaticBuildings::all() const
@@ -22,6 +28,14 @@ std::vector<game::map::BuildingClass*> StaticBuildings::all() const
     for (const auto& forest : decoForests) {
         classes.push_back(forest.get());
     }
+    // --- Town services and public buildings ---
+    for (game::map::BuildingClass* level : std::initializer_list<game::map::BuildingClass*>{
+             &self->carpenters[0], &self->carpenters[1], &self->carpenters[2], &self->collectors[0],
+             &self->collectors[1], &self->collectors[2], &self->firestations[0], &self->firestations[1],
+             &self->firestations[2]}) {
+        classes.push_back(level);
+    }
+    // --- end of the town services and public buildings ---
     return classes;
 }
 

@@ -8,6 +8,7 @@
 #include "content/buildings/ConstructionSitePlaceholder.h"
 #include "content/buildings/DecoDixi.h"
 #include "content/buildings/Ruin.h"
+#include "content/buildings/ServiceBuildings.h"
 
 #include <array>
 #include <memory>
@@ -27,6 +28,12 @@ struct StaticBuildings {
     DecoDixi dixi;
     // The two decorative forests, small first.
     std::vector<std::unique_ptr<DecoBuildingClass>> decoForests;
+
+    // --- Town services and public buildings (one object per level, level 1 first) ---
+    std::array<Carpenter, 3> carpenters{Carpenter(1), Carpenter(2), Carpenter(3)};
+    std::array<Collector, 3> collectors{Collector(1), Collector(2), Collector(3)};
+    std::array<Firestation, 3> firestations{Firestation(1), Firestation(2), Firestation(3)};
+    // --- end of the town services and public buildings ---
 
     // Every class object above in construction order, for the type package of the game.
     std::vector<game::map::BuildingClass*> all() const;

@@ -1,0 +1,27 @@
+// The jobs of the town's service buildings. Each starts with its workers' clothing; the repairs,
+// the tax rounds and the fire fighting are the townsfolk behaviour's.
+#pragma once
+
+#include "content/townsfolk/TownieUnitClassT.h"
+
+namespace varnholt {
+
+// Repairs buildings by visiting their "carpenter" visitor slot.
+class CarpenterUnit : public TownieUnitClassT {
+public:
+    CarpenterUnit() { setAttributes("craftsman", ""); }
+};
+
+// Walks the town collecting taxes.
+class CollectorUnit : public TownieUnitClassT {
+public:
+    CollectorUnit() { setAttributes("sheriff", ""); }
+};
+
+// Fights fires with water drawn at its fire station.
+class FirefighterUnit : public TownieUnitClassT {
+public:
+    FirefighterUnit() { setAttributes("craftsman", "craftsman_firefighter"); }
+};
+
+} // namespace varnholt

@@ -1,0 +1,293 @@
+#include "content/buildings/ServiceBuildings.h"
+
+#include "content/townsfolk/ServiceUnits.h"
+#include "game/world/VisitorSlot.h"
+#include "tests/content/buildings/BuildingFixtures.h"
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <set>
+
+namespace {
+
+using buildingtest::BuildingsFixture;
+using game::eco::Resources;
+using game::map::Building;
+using game::map::BuildingClass;
+using game::map::ResourceSlotInfo;
+using varnholt::AbstractBuildingClass;
+
+// The costs as "resource amount" texts, in the class's order.
+std::vector<std::string> describe(const game::eco::ResourceList& list)
+{
+    std::vector<std::string> out;
+    for (const auto& entry : list.getEntries()) {
+        out.push_back(entry.resource->getId() + " " + std::to_string(static_cast<int>(entry.amount)));
+    }
+    return out;
+}
+
+struct LevelCase {
+    const char* id;
+    std::function<std::unique_ptr<AbstractBuildingClass>()> make;
+    const char* jobBody;
+    const char* jobOverlay;
+    std::vector<std::string> costs;
+    std::vector<std::string> repairs;
+    float lifetime;
+    int workers;
+    std::set<std::string> required;
+};
+
+template <typename Class> std::function<std::unique_ptr<AbstractBuildingClass>()> maker(int level)
+{
+    return [level] { return std::make_unique<Class>(level); };
+}
+
+// The owner, the clothing and the shared data of a service class's job, whatever the class.
+template <typename Class> const varnholt::TownieUnitClassT* jobOf(const AbstractBuildingClass& buildingClass)
+{
+    const auto* typed = dynamic_cast<const Class*>(&buildingClass);
+    return typed ? typed->getJob() : nullptr;
+}
+
+const varnholt::TownieUnitClassT* anyJob(const AbstractBuildingClass& buildingClass)
+{
+    if (const auto* job = jobOf<varnholt::Carpenter>(buildingClass)) {
+        return job;
+    }
+    if (const auto* job = jobOf<varnholt::Collector>(buildingClass)) {
+        return job;
+    }
+    return jobOf<varnholt::Firestation>(buildingClass);
+}
+
+const std::vector<LevelCase>& levelCases()
+{
+    using varnholt::Carpenter;
+    using varnholt::Collector;
+    using varnholt::Firestation;
+    static const std::vector<LevelCase> cases = {
+        {"building_carpenter",
+         maker<Carpenter>(1),
+         "craftsman",
+         "",
+         {"wood 6", "planks 12", "tools 20", "coins 1900"},
+         {"coins 633"},
+         9000.0f,
+         1,
+         {"building_blacksmith_constructed"}},
+        {"building_carpenter_x2",
+         maker<Carpenter>(2),
+         "craftsman",
+         "",
+         {"wood 12", "planks 25", "tools 30", "coins 2400"},
+         {"planks 15", "coins 800"},
+         12600.0f,
+         2,
+         {"building_blacksmith_constructed", "building_level_2_special"}},
+        {"building_carpenter_x3",
+         maker<Carpenter>(3),
+         "craftsman",
+         "",
+         {"wood 24", "planks 50", "stone 25", "tools 60", "coins 2600"},
+         {"planks 50", "tools 40", "coins 867"},
+         16200.0f,
+         3,
+         {"building_blacksmith_constructed", "building_level_3_special"}},
+        {"building_carpenter_x4",
+         maker<Carpenter>(4),
+         "craftsman",
+         "",
+         {},
+         {},
+         0.0f,
+         1,
+         {"building_blacksmith_constructed"}},
+        {"building_collector",
+         maker<Collector>(1),
+         "sheriff",
+         "",
+         {"planks 10", "stone 20", "tools 15", "coins 2000"},
+         {"coins 667"},
+         5400.0f,
+         1,
+         {"building_tavern_constructed"}},
+        {"building_collector_x2",
+         maker<Collector>(2),
+         "sheriff",
+         "",
+         {"wood 20", "planks 20", "stone 40", "tools 30", "coins 3000"},
+         {"planks 15", "coins 1000"},
+         9000.0f,
+         2,
+         {"building_tavern_constructed", "building_level_2_special"}},
+        {"building_collector_x3",
+         maker<Collector>(3),
+         "sheriff",
+         "",
+         {"wood 40", "planks 40", "stone 50", "tools 60", "coins 4000"},
+         {"tools 20", "stone 25", "coins 1333"},
+         12600.0f,
+         3,
+         {"building_tavern_constructed", "building_level_3_special"}},
+        {"building_firewatch",
+         maker<Firestation>(1),
+         "craftsman",
+         "craftsman_firefighter",
+         {"wood 15", "planks 15", "coins 250"},
+         {"coins 83"},
+         7200.0f,
+         1,
+         {}},
+        {"building_firewatch_x2",
+         maker<Firestation>(2),
+         "craftsman",
+         "craftsman_firefighter",
+         {"wood 32", "planks 30", "tools 15", "coins 500"},
+         {"planks 15", "coins 167"},
+         10800.0f,
+         2,
+         {"building_level_2_infrastructure"}},
+        {"building_firewatch_x3",
+         maker<Firestation>(3),
+         "craftsman",
+         "craftsman_firefighter",
+         {"wood 50", "planks 50", "tools 45", "coins 1000"},
+         {"planks 25", "tools 20", "coins 333"},
+         14400.0f,
+         3,
+         {"building_level_3_infrastructure"}},
+        {"building_firewatch",
+         maker<Firestation>(0),
+         "craftsman",
+         "craftsman_firefighter",
+         {},
+         {},
+         0.0f,
+         1,
+         {}},
+    };
+    return cases;
+}
+
+} // namespace
+
+TEST(ServiceBuildings, EveryClassAndLevelHasItsJobCostsRepairsLifetimeWorkersAndRequirements)
+{
+    for (const LevelCase& expected : levelCases()) {
+        SCOPED_TRACE(expected.id);
+        std::unique_ptr<AbstractBuildingClass> made = expected.make();
+        EXPECT_EQ(made->getId(), expected.id);
+        EXPECT_EQ(describe(made->getBaseConstructionCosts()), expected.costs);
+        EXPECT_EQ(describe(made->getBaseRepairCosts()), expected.repairs);
+        EXPECT_EQ(made->getConstructionSlots().size(), expected.costs.size());
+        if (expected.lifetime > 0.0f) {
+            EXPECT_FLOAT_EQ(made->getDecayRate() * expected.lifetime, 1.0f);
+        } else {
+            EXPECT_EQ(made->getDecayRate(), 0.0f);
+        }
+        EXPECT_EQ(made->getMaxWorkers(), expected.workers);
+        EXPECT_EQ(made->getRequiredKeys(), expected.required);
+        // Placing unlocks the base key through the framework.
+        EXPECT_EQ(made->getUnlockKeys().count(made->getBaseId() + "_constructed"), 1u);
+        EXPECT_TRUE(made->getMemberClasses().empty());
+
+        const varnholt::TownieUnitClassT* job = anyJob(*made);
+        ASSERT_NE(job, nullptr);
+        EXPECT_EQ(job->getOwner(), made.get());
+        EXPECT_EQ(job->getAttributes().get("body"), std::optional<std::string>(expected.jobBody));
+        EXPECT_EQ(job->getAttributes().get("overlay"), std::optional<std::string>(expected.jobOverlay));
+
+        EXPECT_EQ(made->getEntryMask(BuildingClass::EntryNorthEast), 0x0000);
+        EXPECT_EQ(made->getEntryMask(BuildingClass::EntrySouthEast), 0x00FF);
+        EXPECT_EQ(made->getEntryMask(BuildingClass::EntrySouthWest), 0x00FF);
+        EXPECT_EQ(made->getEntryMask(BuildingClass::EntryNorthWest), 0x0000);
+    }
+}
+
+TEST(ServiceBuildings, TextsFootprintsIconsAndTheFireStationsSpecialData)
+{
+    varnholt::Carpenter carpenter(1);
+    varnholt::Collector collector(1);
+    varnholt::Firestation station(2);
+    EXPECT_EQ(carpenter.getNameTextId(), "T_GAME_BUILDING_CARPENTER");
+    EXPECT_EQ(carpenter.getInfoTextId(), "T_GAME_BUILDING_INFO_CARPENTER");
+    EXPECT_EQ(collector.getNameTextId(), "T_GAME_BUILDING_TAXCOLLECTOR");
+    EXPECT_EQ(collector.getInfoTextId(), "T_GAME_BUILDING_INFO_TAXCOLLECTOR");
+    EXPECT_EQ(station.getNameTextId(), "T_GAME_BUILDING_FIRESTATION");
+    EXPECT_EQ(station.getInfoTextId(), "T_GAME_BUILDING_INFO_FIRESTATION");
+    EXPECT_EQ(carpenter.getOutputIcon(), "res_repair.png");
+    EXPECT_EQ(collector.getOutputIcon(), "res_coins.png");
+    EXPECT_EQ(station.getOutputIcon(), "res_extinguish.png");
+    EXPECT_EQ(carpenter.getWidth() * 10 + carpenter.getHeight(), 33);
+    EXPECT_EQ(collector.getWidth() * 10 + collector.getHeight(), 33);
+    EXPECT_EQ(station.getWidth() * 10 + station.getHeight(), 22);
+
+    // Only the fire station escapes fires and the plague, and only it has a range and slots.
+    EXPECT_FALSE(carpenter.hasFlag(BuildingClass::NoRandomEvents));
+    EXPECT_FALSE(collector.hasFlag(BuildingClass::NoRandomEvents));
+    EXPECT_TRUE(station.hasFlag(BuildingClass::NoRandomEvents));
+    EXPECT_TRUE(station.hasFlag(BuildingClass::UserDestructible));
+    EXPECT_EQ(station.getBaseInfluenceRange(), 20u);
+    EXPECT_EQ(carpenter.getBaseInfluenceRange(), 0u);
+    EXPECT_TRUE(carpenter.getResourceSlots().empty());
+    EXPECT_TRUE(collector.getResourceSlots().empty());
+
+    ASSERT_EQ(station.getVisitorSlots().size(), 3u);
+    const game::map::VisitorSlotInfo* water = station.getVisitorSlots()[2];
+    EXPECT_EQ(water->name, "water");
+    EXPECT_EQ(water->owner, &station);
+    EXPECT_EQ(water->anchors, (std::vector<std::pair<int, int>>{{1, 1}, {0, 1}}));
+    EXPECT_EQ(water->maxQueued, 3);
+    EXPECT_FLOAT_EQ(water->workTime, 1.0f);
+    ASSERT_EQ(station.getResourceSlots().size(), 1u);
+    const ResourceSlotInfo& source = station.getResourceSlots()[0];
+    EXPECT_EQ(source.resource, &Resources::water);
+    EXPECT_EQ(source.flags, ResourceSlotInfo::Harvest);
+    EXPECT_TRUE(std::isinf(source.capacity) && source.capacity > 0.0f);
+    EXPECT_EQ(source.visitorSlot, water);
+    EXPECT_EQ(source.owner, &station);
+}
+
+struct ServiceMapTest : BuildingsFixture {};
+
+TEST_F(ServiceMapTest, TheStaticLevelsUpgradeInTurnAndArePublished)
+{
+    auto expectChain = [](BuildingClass& level1, BuildingClass& level2, BuildingClass& level3) {
+        SCOPED_TRACE(level1.getId());
+        EXPECT_EQ(level1.getMemberClasses(), std::vector<BuildingClass*>{&level2});
+        EXPECT_EQ(level2.getMemberClasses(), std::vector<BuildingClass*>{&level3});
+        EXPECT_TRUE(level3.getMemberClasses().empty());
+    };
+    expectChain(statics.carpenters[0], statics.carpenters[1], statics.carpenters[2]);
+    expectChain(statics.collectors[0], statics.collectors[1], statics.collectors[2]);
+    expectChain(statics.firestations[0], statics.firestations[1], statics.firestations[2]);
+    // Linking again adds nothing.
+    varnholt::linkUpgradeTargets(statics.carpenters[0], statics.carpenters[1], statics.carpenters[2]);
+    EXPECT_EQ(statics.carpenters[0].getMemberClasses().size(), 1u);
+
+    const std::vector<BuildingClass*> all = statics.all();
+    for (const BuildingClass* level : {static_cast<BuildingClass*>(&statics.carpenters[2]),
+                                       static_cast<BuildingClass*>(&statics.collectors[0]),
+                                       static_cast<BuildingClass*>(&statics.firestations[1])}) {
+        EXPECT_EQ(std::count(all.begin(), all.end(), level), 1) << level->getId();
+    }
+}
+
+TEST_F(ServiceMapTest, APlacedFireStationsWaterNeverRunsOutOrFull)
+{
+    Building* station = place(statics.firestations[0], 30, 30);
+    ASSERT_NE(station, nullptr);
+    game::map::ResourceSlot* water = station->findResourceSlot(&Resources::water, ResourceSlotInfo::Harvest);
+    ASSERT_NE(water, nullptr);
+    EXPECT_TRUE(std::isinf(water->getStock()->getAmount()));
+    EXPECT_TRUE(std::isinf(water->getCapacity()));
+    const game::eco::ResourceAmount taken = water->getStock()->take(5.0f);
+    EXPECT_FLOAT_EQ(taken.amount, 5.0f);
+    water->getStock()->add(3.0f);
+    EXPECT_TRUE(std::isinf(water->getStock()->getAmount()));
+    ASSERT_EQ(station->getVisitorSlots().size(), 3u);
+    EXPECT_EQ(station->getVisitorSlots()[2]->getDefinition()->name, "water");
+}
