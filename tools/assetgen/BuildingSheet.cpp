@@ -77,6 +77,12 @@ std::vector<Frame> sheetFrames()
     }
     frames.push_back({"tile_1x1_gcgc_1_0_01", 64, 32, rgba(150, 100, 70)});
     frames.push_back({"tile_1x1_ggcc_1_0_01", 64, 32, rgba(140, 110, 70)});
+    // Town services and public buildings.
+    frames.push_back({"building_carpenter_00.0.png", 84, 96, rgba(150, 110, 70)});
+    frames.push_back({"building_collector_00.0.png", 84, 96, rgba(120, 120, 150)});
+    frames.push_back({"building_collector_01.0.png", 40, 30, rgba(140, 140, 170)});
+    addAnimation(frames, "ani_collector_00", 4, 12, 12, rgba(230, 200, 60));
+    frames.push_back({"building_firewatch_00.0.png", 56, 80, rgba(190, 60, 50)});
     return frames;
 }
 

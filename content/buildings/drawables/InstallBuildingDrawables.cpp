@@ -5,6 +5,7 @@
 #include "content/buildings/drawables/ConstructionSiteDrawable.h"
 #include "content/buildings/drawables/ConstructionSitePlaceholderDrawable.h"
 #include "content/buildings/drawables/DecoDrawables.h"
+#include "content/buildings/drawables/ServiceBuildingDrawables.h"
 
 namespace varnholt {
 
@@ -25,6 +26,13 @@ void installBuildingDrawables()
     registerBuildingDrawable("DecoForestBigDrawable", [](game::map::Building* b) {
         return new DecoForestDrawable(b, DecoForestDrawable::bigForestFrames());
     });
+    // Town services and public buildings.
+    registerBuildingDrawable("CarpenterDrawable",
+                             [](game::map::Building* b) { return new CarpenterDrawable(b); });
+    registerBuildingDrawable("CollectorDrawable",
+                             [](game::map::Building* b) { return new CollectorDrawable(b); });
+    registerBuildingDrawable("FirestationDrawable",
+                             [](game::map::Building* b) { return new FirestationDrawable(b); });
 }
 
 } // namespace varnholt
