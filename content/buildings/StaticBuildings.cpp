@@ -12,6 +12,8 @@ StaticBuildings::StaticBuildings()
     linkUpgradeTargets(carpenters[0], carpenters[1], carpenters[2]);
     linkUpgradeTargets(collectors[0], collectors[1], collectors[2]);
     linkUpgradeTargets(firestations[0], firestations[1], firestations[2]);
+    linkUpgradeTargets(barracks[0], barracks[1], barracks[2]);
+    linkUpgradeTargets(banditcamps[0], banditcamps[1], banditcamps[2]);
     // --- end of the town services and public buildings ---
 }
 
@@ -32,7 +34,8 @@ std::vector<game::map::BuildingClass*> StaticBuildings::all() const
     for (game::map::BuildingClass* level : std::initializer_list<game::map::BuildingClass*>{
              &self->carpenters[0], &self->carpenters[1], &self->carpenters[2], &self->collectors[0],
              &self->collectors[1], &self->collectors[2], &self->firestations[0], &self->firestations[1],
-             &self->firestations[2]}) {
+             &self->firestations[2], &self->barracks[0], &self->barracks[1], &self->barracks[2],
+             &self->banditcamps[0], &self->banditcamps[1], &self->banditcamps[2], &self->battleGround}) {
         classes.push_back(level);
     }
     // --- end of the town services and public buildings ---

@@ -7,6 +7,7 @@
 #include "content/buildings/ConstructionSite.h"
 #include "content/buildings/ConstructionSitePlaceholder.h"
 #include "content/buildings/DecoDixi.h"
+#include "content/buildings/MilitaryBuildings.h"
 #include "content/buildings/Ruin.h"
 #include "content/buildings/ServiceBuildings.h"
 
@@ -33,6 +34,9 @@ struct StaticBuildings {
     std::array<Carpenter, 3> carpenters{Carpenter(1), Carpenter(2), Carpenter(3)};
     std::array<Collector, 3> collectors{Collector(1), Collector(2), Collector(3)};
     std::array<Firestation, 3> firestations{Firestation(1), Firestation(2), Firestation(3)};
+    std::array<Barracks, 3> barracks{Barracks(1), Barracks(2), Barracks(3)};
+    std::array<Banditcamp, 3> banditcamps{Banditcamp(1), Banditcamp(2), Banditcamp(3)};
+    BattleGround battleGround;
     // --- end of the town services and public buildings ---
 
     // Every class object above in construction order, for the type package of the game.

@@ -24,4 +24,10 @@ public:
     FirefighterUnit() { setAttributes("craftsman", "craftsman_firefighter"); }
 };
 
+// The soldiers' service at the barracks.
+class BarrackServiceUnit : public TownieUnitClassT {
+public:
+    BarrackServiceUnit() { setAttributes("townie", ""); }
+};
+
 } // namespace varnholt

@@ -1,9 +1,11 @@
+#include "content/buildings/MilitaryBuildings.h"
 #include "content/buildings/ServiceBuildings.h"
 
 #include "content/townsfolk/ServiceUnits.h"
 #include "game/world/VisitorSlot.h"
 #include "tests/content/buildings/BuildingFixtures.h"
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -31,6 +33,7 @@ std::vector<std::string> describe(const game::eco::ResourceList& list)
 struct LevelCase {
     const char* id;
     std::function<std::unique_ptr<AbstractBuildingClass>()> make;
+    // Null for a class or level without a job.
     const char* jobBody;
     const char* jobOverlay;
     std::vector<std::string> costs;
@@ -38,6 +41,8 @@ struct LevelCase {
     float lifetime;
     int workers;
     std::set<std::string> required;
+    // North-east, south-east, south-west, north-west.
+    std::array<std::uint16_t, 4> entries = {0x0000, 0x00FF, 0x00FF, 0x0000};
 };
 
 template <typename Class> std::function<std::unique_ptr<AbstractBuildingClass>()> maker(int level)
@@ -60,14 +65,21 @@ const varnholt::TownieUnitClassT* anyJob(const AbstractBuildingClass& buildingCl
     if (const auto* job = jobOf<varnholt::Collector>(buildingClass)) {
         return job;
     }
+    if (const auto* job = jobOf<varnholt::Barracks>(buildingClass)) {
+        return job;
+    }
     return jobOf<varnholt::Firestation>(buildingClass);
 }
 
 const std::vector<LevelCase>& levelCases()
 {
+    using varnholt::Banditcamp;
+    using varnholt::Barracks;
     using varnholt::Carpenter;
     using varnholt::Collector;
     using varnholt::Firestation;
+    const std::array<std::uint16_t, 4> barracksEntries = {0x0000, 0x0000, 0x000B, 0x0000};
+    const std::array<std::uint16_t, 4> campEntries = {0x0000, 0x0006, 0x0000, 0x0000};
     static const std::vector<LevelCase> cases = {
         {"building_carpenter",
          maker<Carpenter>(1),
@@ -174,7 +186,7 @@ const std::vector<LevelCase>& levelCases()
 
 } // namespace
 
-TEST(ServiceBuildings, EveryClassAndLevelHasItsJobCostsRepairsLifetimeWorkersAndRequirements)
+TEST(TownBuildings, EveryClassAndLevelHasItsJobCostsRepairsLifetimeWorkersAndRequirements)
 {
     for (const LevelCase& expected : levelCases()) {
         SCOPED_TRACE(expected.id);
@@ -194,16 +206,20 @@ TEST(ServiceBuildings, EveryClassAndLevelHasItsJobCostsRepairsLifetimeWorkersAnd
         EXPECT_EQ(made->getUnlockKeys().count(made->getBaseId() + "_constructed"), 1u);
         EXPECT_TRUE(made->getMemberClasses().empty());
 
+        EXPECT_EQ(made->getEntryMask(BuildingClass::EntryNorthEast), expected.entries[0]);
+        EXPECT_EQ(made->getEntryMask(BuildingClass::EntrySouthEast), expected.entries[1]);
+        EXPECT_EQ(made->getEntryMask(BuildingClass::EntrySouthWest), expected.entries[2]);
+        EXPECT_EQ(made->getEntryMask(BuildingClass::EntryNorthWest), expected.entries[3]);
+
         const varnholt::TownieUnitClassT* job = anyJob(*made);
+        if (!expected.jobBody) {
+            EXPECT_EQ(job, nullptr);
+            continue;
+        }
         ASSERT_NE(job, nullptr);
         EXPECT_EQ(job->getOwner(), made.get());
         EXPECT_EQ(job->getAttributes().get("body"), std::optional<std::string>(expected.jobBody));
         EXPECT_EQ(job->getAttributes().get("overlay"), std::optional<std::string>(expected.jobOverlay));
-
-        EXPECT_EQ(made->getEntryMask(BuildingClass::EntryNorthEast), 0x0000);
-        EXPECT_EQ(made->getEntryMask(BuildingClass::EntrySouthEast), 0x00FF);
-        EXPECT_EQ(made->getEntryMask(BuildingClass::EntrySouthWest), 0x00FF);
-        EXPECT_EQ(made->getEntryMask(BuildingClass::EntryNorthWest), 0x0000);
     }
 }
 
@@ -251,9 +267,9 @@ TEST(ServiceBuildings, TextsFootprintsIconsAndTheFireStationsSpecialData)
     EXPECT_EQ(source.owner, &station);
 }
 
-struct ServiceMapTest : BuildingsFixture {};
+struct TownBuildingsMapTest : BuildingsFixture {};
 
-TEST_F(ServiceMapTest, TheStaticLevelsUpgradeInTurnAndArePublished)
+TEST_F(TownBuildingsMapTest, TheStaticLevelsUpgradeInTurnAndArePublished)
 {
     auto expectChain = [](BuildingClass& level1, BuildingClass& level2, BuildingClass& level3) {
         SCOPED_TRACE(level1.getId());
@@ -276,7 +292,7 @@ TEST_F(ServiceMapTest, TheStaticLevelsUpgradeInTurnAndArePublished)
     }
 }
 
-TEST_F(ServiceMapTest, APlacedFireStationsWaterNeverRunsOutOrFull)
+TEST_F(TownBuildingsMapTest, APlacedFireStationsWaterNeverRunsOutOrFull)
 {
     Building* station = place(statics.firestations[0], 30, 30);
     ASSERT_NE(station, nullptr);
@@ -290,4 +306,67 @@ TEST_F(ServiceMapTest, APlacedFireStationsWaterNeverRunsOutOrFull)
     EXPECT_TRUE(std::isinf(water->getStock()->getAmount()));
     ASSERT_EQ(station->getVisitorSlots().size(), 3u);
     EXPECT_EQ(station->getVisitorSlots()[2]->getDefinition()->name, "water");
+}
+
+TEST(MilitaryBuildings, BarracksSoundAndReachTheBanditCampIsLeftAloneAndTheBattleGroundIsInvisible)
+{
+    varnholt::Barracks barracks(2);
+    EXPECT_EQ(barracks.getNameTextId(), "T_GAME_BUILDING_BARRACKS");
+    EXPECT_EQ(barracks.getOutputIcon(), "summary_soldiers_happiness.png");
+    EXPECT_EQ(barracks.getBaseInfluenceRange(), 20u);
+    EXPECT_EQ(barracks.getSounds(), (std::vector<std::string>{"sfx_buildings_barracks_drums",
+                                                              "sfx_buildings_barracks_soldiertalk"}));
+    EXPECT_TRUE(barracks.getSounds2().empty());
+    EXPECT_TRUE(barracks.getResourceSlots().empty()) << "the barracks accept no goods";
+    EXPECT_EQ(barracks.getVisitorSlots().size(), 2u);
+
+    varnholt::Banditcamp camp(3);
+    EXPECT_EQ(camp.getNameTextId(), "T_GAME_BUILDING_BANDITCAMP");
+    EXPECT_EQ(camp.getOutputIcon(), "res_bandit_inhouse.png");
+    EXPECT_EQ(camp.getFlags(), BuildingClass::UserContextMenu | BuildingClass::NoRandomEvents |
+                                   BuildingClass::NoProductivityInfluence);
+    EXPECT_EQ(camp.getSounds().size(), 4u);
+    EXPECT_EQ(camp.getUpdateCategory(nullptr), 2);
+    EXPECT_TRUE(camp.getResourceSlots().empty());
+
+    varnholt::BattleGround ground;
+    EXPECT_EQ(ground.getId(), "battleground");
+    EXPECT_EQ(ground.getFlags(),
+              BuildingClass::Walkable | BuildingClass::WalkableWithPenalty | BuildingClass::NoTileClaim);
+    EXPECT_TRUE(ground.getNameTextId().empty());
+    EXPECT_EQ(ground.getUpdateCategory(nullptr), 2);
+    EXPECT_EQ(ground.getDecayRate(), 0.0f);
+    for (auto side : {BuildingClass::EntryNorthEast, BuildingClass::EntrySouthEast,
+                      BuildingClass::EntrySouthWest, BuildingClass::EntryNorthWest}) {
+        EXPECT_EQ(ground.getEntryMask(side), 0x00FF);
+    }
+}
+
+TEST_F(TownBuildingsMapTest, TheBanditCampsLevelsMatchTheFirstAndTheyCostNothing)
+{
+    for (varnholt::Banditcamp& camp : statics.banditcamps) {
+        EXPECT_TRUE(camp.isA(&statics.banditcamps[0])) << camp.getId();
+        EXPECT_TRUE(camp.getConstructionCosts(&world.game).empty());
+    }
+    EXPECT_FALSE(statics.banditcamps[0].isA(&statics.banditcamps[1]));
+    Building* camp = place(statics.banditcamps[1], 30, 30);
+    ASSERT_NE(camp, nullptr);
+    EXPECT_TRUE(camp->getResourceSlots().empty());
+}
+
+TEST_F(TownBuildingsMapTest, TheBattleGroundLiesAnywhereOnTheMapButNeverOffIt)
+{
+    varnholt::BattleGround& ground = statics.battleGround;
+    ASSERT_NE(place(workshop, 20, 20), nullptr);
+    // On a building, and on a map tile outside the play area.
+    EXPECT_TRUE(ground.canPlaceAt(nullptr, &map, 20, 20, nullptr));
+    EXPECT_TRUE(ground.canPlaceAt(nullptr, &map, 0, 0, nullptr));
+    Building* fight = place(ground, 20, 21);
+    ASSERT_NE(fight, nullptr);
+    EXPECT_EQ(map.getTile(20, 21)->building, buildingsOf(workshop).at(0)) << "the fight claims no tile";
+    for (auto [x, y] : {std::pair{-1, 5}, {5, -1}, {map.getWidth(), 5}, {5, map.getHeight()}}) {
+        EXPECT_FALSE(ground.canPlaceAt(nullptr, &map, x, y, nullptr)) << x << "," << y;
+        std::unique_ptr<Building> outside(ground.createBuilding(&world.game));
+        EXPECT_FALSE(map.placeBuilding(x, y, outside.get())) << x << "," << y;
+    }
 }
