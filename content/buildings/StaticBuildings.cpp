@@ -14,6 +14,10 @@ StaticBuildings::StaticBuildings()
     linkUpgradeTargets(firestations[0], firestations[1], firestations[2]);
     linkUpgradeTargets(barracks[0], barracks[1], barracks[2]);
     linkUpgradeTargets(banditcamps[0], banditcamps[1], banditcamps[2]);
+    linkUpgradeTargets(guardtowers[0], guardtowers[1], guardtowers[2]);
+    for (Guardtower& tower : guardtowers) {
+        tower.addRequiredInfluence(&barracks[0], Guardtower::MissingBarracksKey);
+    }
     // --- end of the town services and public buildings ---
 }
 
@@ -35,7 +39,8 @@ std::vector<game::map::BuildingClass*> StaticBuildings::all() const
              &self->carpenters[0], &self->carpenters[1], &self->carpenters[2], &self->collectors[0],
              &self->collectors[1], &self->collectors[2], &self->firestations[0], &self->firestations[1],
              &self->firestations[2], &self->barracks[0], &self->barracks[1], &self->barracks[2],
-             &self->banditcamps[0], &self->banditcamps[1], &self->banditcamps[2], &self->battleGround}) {
+             &self->banditcamps[0], &self->banditcamps[1], &self->banditcamps[2], &self->battleGround,
+             &self->guardtowers[0], &self->guardtowers[1], &self->guardtowers[2]}) {
         classes.push_back(level);
     }
     // --- end of the town services and public buildings ---

@@ -7,6 +7,7 @@
 #include "content/buildings/ConstructionSite.h"
 #include "content/buildings/ConstructionSitePlaceholder.h"
 #include "content/buildings/DecoDixi.h"
+#include "content/buildings/Guardtower.h"
 #include "content/buildings/MilitaryBuildings.h"
 #include "content/buildings/Ruin.h"
 #include "content/buildings/ServiceBuildings.h"
@@ -37,6 +38,7 @@ struct StaticBuildings {
     std::array<Barracks, 3> barracks{Barracks(1), Barracks(2), Barracks(3)};
     std::array<Banditcamp, 3> banditcamps{Banditcamp(1), Banditcamp(2), Banditcamp(3)};
     BattleGround battleGround;
+    std::array<Guardtower, 3> guardtowers{Guardtower(1), Guardtower(2), Guardtower(3)};
     // --- end of the town services and public buildings ---
 
     // Every class object above in construction order, for the type package of the game.

@@ -30,4 +30,10 @@ public:
     BarrackServiceUnit() { setAttributes("townie", ""); }
 };
 
+// Guards a guard tower and the town around it.
+class GuardUnit : public TownieUnitClassT {
+public:
+    GuardUnit() { setAttributes("soldier", ""); }
+};
+
 } // namespace varnholt

@@ -5,6 +5,7 @@
 #include "content/buildings/drawables/ConstructionSiteDrawable.h"
 #include "content/buildings/drawables/ConstructionSitePlaceholderDrawable.h"
 #include "content/buildings/drawables/DecoDrawables.h"
+#include "content/buildings/drawables/MilitaryBuildingDrawables.h"
 #include "content/buildings/drawables/ServiceBuildingDrawables.h"
 
 namespace varnholt {
@@ -33,6 +34,14 @@ void installBuildingDrawables()
                              [](game::map::Building* b) { return new CollectorDrawable(b); });
     registerBuildingDrawable("FirestationDrawable",
                              [](game::map::Building* b) { return new FirestationDrawable(b); });
+    registerBuildingDrawable("BarracksDrawable",
+                             [](game::map::Building* b) { return new BarracksDrawable(b); });
+    registerBuildingDrawable("BanditcampDrawable",
+                             [](game::map::Building* b) { return new BanditcampDrawable(b); });
+    registerBuildingDrawable("GuardtowerDrawable",
+                             [](game::map::Building* b) { return new GuardtowerDrawable(b); });
+    registerBuildingDrawable("BattleGroundDrawable",
+                             [](game::map::Building* b) { return new BattleGroundDrawable(b); });
 }
 
 } // namespace varnholt

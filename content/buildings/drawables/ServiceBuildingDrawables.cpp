@@ -34,8 +34,8 @@ Sprite* createLayer(const std::string& frame)
 } // namespace
 
 ServiceBuildingDrawable::ServiceBuildingDrawable(game::map::Building* building,
-                                                 game::drawables::SelectionShape* shape)
-    : AbstractBuildingDrawable(building)
+                                                 game::drawables::SelectionShape* shape, int baseZOrder)
+    : AbstractBuildingDrawable(building), m_baseZOrder(baseZOrder)
 {
     selectionShape = shape;
 }
@@ -56,7 +56,7 @@ Node* ServiceBuildingDrawable::createNode()
     m_base = createLayer(baseIdOf(building) + "_00.0.png");
     if (m_base) {
         m_base->retain();
-        created->addChild(m_base);
+        created->addChild(m_base, m_baseZOrder);
     }
     addLayers(created);
     onBuildingChanged();
@@ -92,12 +92,33 @@ bool ServiceBuildingDrawable::hasWorkers() const
 
 void ServiceBuildingDrawable::smokeWhileWorking(float x, float y, float scale)
 {
-    if (!hasWorkers() || !m_base) {
+    if (!hasWorkers()) {
+        stopSmoke();
+        return;
+    }
+    smokeAt(x, y, scale);
+}
+
+void ServiceBuildingDrawable::smokeAt(float x, float y, float scale)
+{
+    if (!m_base) {
         stopSmoke();
         return;
     }
     const cocos2d::Size size = m_base->getContentSize();
     startSmoke(m_base, size.width * x, size.height * y, scale);
+}
+
+Sprite* ServiceBuildingDrawable::addAnimation(Node* parent, const std::string& name, float delay, int zOrder)
+{
+    Sprite* sprite = game::drawables::createSprite(name);
+    if (!sprite || !parent) {
+        return nullptr;
+    }
+    sprite->setAnchorPoint(Vec2(0.5f, 0.0f));
+    game::drawables::prepareNode(game::drawables::createFrameAnimation(name, true, delay), sprite, this);
+    parent->addChild(sprite, zOrder);
+    return sprite;
 }
 
 CarpenterDrawable::CarpenterDrawable(game::map::Building* building)

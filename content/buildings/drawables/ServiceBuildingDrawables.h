@@ -11,11 +11,13 @@ class Sprite;
 
 namespace varnholt {
 
-// The common part: a base sprite from the base id + "_00.0.png" and a fresh look after every
-// building change and every worker coming or going.
+// The common part of the catalogue buildings drawn from one base sprite: the base sprite from the
+// base id + "_00.0.png" and a fresh look after every building change and every worker coming or
+// going.
 class ServiceBuildingDrawable : public game::drawables::AbstractBuildingDrawable {
 public:
-    ServiceBuildingDrawable(game::map::Building* building, game::drawables::SelectionShape* shape);
+    ServiceBuildingDrawable(game::map::Building* building, game::drawables::SelectionShape* shape,
+                            int baseZOrder = 0);
     ~ServiceBuildingDrawable() override;
 
     cocos2d::Node* createNode() override;
@@ -30,8 +32,14 @@ protected:
     bool hasWorkers() const;
     // Smoke at the share (x, y) of the base sprite's size while someone works there, else none.
     void smokeWhileWorking(float x, float y, float scale);
+    void smokeAt(float x, float y, float scale);
+    // An animation of numbered frames, forever, anchored at the bottom centre, added to the node.
+    cocos2d::Sprite* addAnimation(cocos2d::Node* parent, const std::string& name, float delay, int zOrder);
 
     cocos2d::Sprite* m_base = nullptr;
+
+private:
+    int m_baseZOrder;
 };
 
 class CarpenterDrawable : public ServiceBuildingDrawable {

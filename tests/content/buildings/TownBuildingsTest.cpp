@@ -1,7 +1,10 @@
+#include "content/buildings/Guardtower.h"
 #include "content/buildings/MilitaryBuildings.h"
 #include "content/buildings/ServiceBuildings.h"
 
 #include "content/townsfolk/ServiceUnits.h"
+#include "game/instance/ModifierSet.h"
+#include "game/world/Unit.h"
 #include "game/world/VisitorSlot.h"
 #include "tests/content/buildings/BuildingFixtures.h"
 
@@ -65,6 +68,9 @@ const varnholt::TownieUnitClassT* anyJob(const AbstractBuildingClass& buildingCl
     if (const auto* job = jobOf<varnholt::Collector>(buildingClass)) {
         return job;
     }
+    if (const auto* job = jobOf<varnholt::Guardtower>(buildingClass)) {
+        return job;
+    }
     if (const auto* job = jobOf<varnholt::Barracks>(buildingClass)) {
         return job;
     }
@@ -78,6 +84,7 @@ const std::vector<LevelCase>& levelCases()
     using varnholt::Carpenter;
     using varnholt::Collector;
     using varnholt::Firestation;
+    using varnholt::Guardtower;
     const std::array<std::uint16_t, 4> barracksEntries = {0x0000, 0x0000, 0x000B, 0x0000};
     const std::array<std::uint16_t, 4> campEntries = {0x0000, 0x0006, 0x0000, 0x0000};
     static const std::vector<LevelCase> cases = {
@@ -368,5 +375,70 @@ TEST_F(TownBuildingsMapTest, TheBattleGroundLiesAnywhereOnTheMapButNeverOffIt)
         EXPECT_FALSE(ground.canPlaceAt(nullptr, &map, x, y, nullptr)) << x << "," << y;
         std::unique_ptr<Building> outside(ground.createBuilding(&world.game));
         EXPECT_FALSE(map.placeBuilding(x, y, outside.get())) << x << "," << y;
+    }
+}
+
+TEST(Guardtowers, SuppliesSoundsTextsAndTheBarracksTheyNeed)
+{
+    varnholt::Guardtower tower(2);
+    EXPECT_EQ(tower.getNameTextId(), "T_GAME_BUILDING_GUARDTOWER");
+    EXPECT_EQ(tower.getInfoTextId(), "T_GAME_BUILDING_INFO_GUARDTOWER");
+    EXPECT_EQ(tower.getPlacementTextId(), "T_GAME_CONSTRUCTWATCHTOWER");
+    EXPECT_EQ(tower.getOutputIcon(), "info_icon_soldiers.png");
+    EXPECT_EQ(tower.getBaseInfluenceRange(), 20u);
+    EXPECT_EQ(tower.getSounds().size(), 5u);
+    std::vector<std::string> supplies;
+    for (const ResourceSlotInfo& slot : tower.getResourceSlots()) {
+        EXPECT_EQ(slot.flags, ResourceSlotInfo::Input | ResourceSlotInfo::Consumable);
+        EXPECT_FLOAT_EQ(slot.capacity, 10.0f);
+        supplies.push_back(slot.resource->getId());
+    }
+    EXPECT_EQ(supplies, (std::vector<std::string>{"brew", "sausage", "weapons", "armor"}));
+
+    varnholt::StaticBuildings& statics = varnholt::getStaticBuildings();
+    for (varnholt::Guardtower& level : statics.guardtowers) {
+        ASSERT_EQ(level.getRequiredInfluences().size(), 1u);
+        EXPECT_EQ(level.getRequiredInfluences()[0].buildingClass, &statics.barracks[0]);
+        EXPECT_EQ(level.getRequiredInfluences()[0].id, "missing_building_barracks");
+    }
+}
+
+TEST_F(TownBuildingsMapTest, GuardsUseTheirSuppliesOncePerTenSecondPass)
+{
+    Building* tower = place(statics.guardtowers[0], 30, 30);
+    Building* idle = place(statics.guardtowers[0], 34, 30);
+    ASSERT_NE(tower, nullptr);
+    ASSERT_NE(idle, nullptr);
+    for (Building* building : {tower, idle}) {
+        for (game::map::ResourceSlot* slot : building->getResourceSlots()) {
+            slot->getStock()->setClamped(5.0f);
+        }
+    }
+    std::vector<std::unique_ptr<game::map::Unit>> guards;
+    for (int i = 0; i < 3; ++i) {
+        guards.push_back(std::make_unique<game::map::Unit>());
+        tower->addWorker(guards.back().get());
+    }
+    world.game.getModifiers()->add(game::Modifier("mod_guards_consumption_rate", "map", 1.0f));
+    map.tickTenSeconds(10.0f);
+    map.tickTenSeconds(10.0f);
+    for (game::map::ResourceSlot* slot : tower->getResourceSlots()) {
+        EXPECT_NEAR(slot->getStock()->getAmount(), 5.0f - 2 * 0.0125f, 1e-5f)
+            << slot->getDefinition()->resource->getId();
+    }
+    for (game::map::ResourceSlot* slot : idle->getResourceSlots()) {
+        EXPECT_FLOAT_EQ(slot->getStock()->getAmount(), 5.0f) << "no guard, no use";
+    }
+    // A doubled rate, and a slot running dry gives what it has.
+    world.game.getModifiers()->add(game::Modifier("mod_guards_consumption_rate", "map", 2.0f));
+    tower->findResourceSlot(&Resources::brew, ResourceSlotInfo::Input)->getStock()->setClamped(0.01f);
+    statics.guardtowers[0].tick(tower, 1.0f);
+    EXPECT_FLOAT_EQ(
+        tower->findResourceSlot(&Resources::brew, ResourceSlotInfo::Input)->getStock()->getAmount(), 0.0f);
+    EXPECT_NEAR(
+        tower->findResourceSlot(&Resources::weapons, ResourceSlotInfo::Input)->getStock()->getAmount(),
+        5.0f - 2 * 0.0125f - 0.025f, 1e-5f);
+    for (auto& guard : guards) {
+        tower->removeWorker(guard.get());
     }
 }

@@ -1,5 +1,6 @@
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
+#include "content/buildings/drawables/MilitaryBuildingDrawables.h"
 #include "content/buildings/drawables/ServiceBuildingDrawables.h"
 #include "engine/2d/Sprite.h"
 #include "framework/sprites/SpriteSheet.h"
@@ -8,6 +9,7 @@
 #include "game/world/VisitorSlot.h"
 #include "tests/game/drawables/DrawableGlSupport.h"
 
+#include <algorithm>
 #include <memory>
 
 using namespace game::map;
@@ -151,4 +153,70 @@ TEST_F(ServiceDrawablesGlTest, TheFireStationTurnsAFirefighterAtWorkAtTheWaterTo
         EXPECT_EQ(firefighter.getState(), c.stateAfter) << c.slot->getDefinition()->name << " " << c.status;
     }
     drawable->onVisitorSlotChanged(water, VisitorSlot::StatusWorking, nullptr);
+}
+
+TEST_F(ServiceDrawablesGlTest, BarracksAndBanditCampAnimateAndSmokeWithoutWorkers)
+{
+    auto* barracks = drawableAt<varnholt::BarracksDrawable>(statics.barracks[0], 5.0f);
+    ASSERT_NE(barracks, nullptr);
+    std::vector<int> zOrders;
+    for (cocos2d::Node* child : barracks->getNode()->getChildren()) {
+        zOrders.push_back(child->getLocalZOrder());
+        EXPECT_EQ(child->getAnchorPoint(), cocos2d::Vec2(0.5f, 0.0f));
+    }
+    std::sort(zOrders.begin(), zOrders.end());
+    EXPECT_EQ(zOrders, (std::vector<int>{1, 198, 199, 200})) << "base and three animated layers";
+    ASSERT_NE(barracks->getSmokeSprite(), nullptr) << "smoke whether or not anyone serves";
+    EXPECT_FLOAT_EQ(barracks->getSmokeSprite()->getScale(), 1.0f);
+    EXPECT_EQ(dynamic_cast<game::drawables::PolygonShape*>(barracks->getSelectionShape())->getPoints().size(),
+              31u);
+
+    auto* camp = drawableAt<varnholt::BanditcampDrawable>(statics.banditcamps[2], 6.0f);
+    ASSERT_NE(camp, nullptr);
+    ASSERT_EQ(camp->getNode()->getChildrenCount(), 2);
+    cocos2d::Node* fire = camp->getNode()->getChildren().at(1);
+    EXPECT_EQ(fire->getLocalZOrder(), 10);
+    EXPECT_GT(fire->getNumberOfRunningActions(), 0u);
+    ASSERT_NE(camp->getSmokeSprite(), nullptr);
+    EXPECT_FLOAT_EQ(camp->getSmokeSprite()->getScale(), 0.75f);
+}
+
+TEST_F(ServiceDrawablesGlTest, TheBarracksMarkEveryLevelOfGuardTowerAndNothingElse)
+{
+    auto* barracks = drawableAt<varnholt::BarracksDrawable>(statics.barracks[1], 5.0f);
+    ASSERT_NE(barracks, nullptr);
+    for (BuildingClass& tower : statics.guardtowers) {
+        EXPECT_TRUE(barracks->matchesBuildingClass(&tower)) << tower.getId();
+    }
+    for (BuildingClass* other : {static_cast<BuildingClass*>(&statics.barracks[0]),
+                                 static_cast<BuildingClass*>(&statics.barracks[1]),
+                                 static_cast<BuildingClass*>(&statics.firestations[0])}) {
+        EXPECT_FALSE(barracks->matchesBuildingClass(other)) << other->getId();
+    }
+    EXPECT_FALSE(barracks->matchesBuildingClass(nullptr));
+}
+
+TEST_F(ServiceDrawablesGlTest, TheGuardTowerShowsItsGuardsWhileAnyoneServes)
+{
+    auto* tower = drawableAt<varnholt::GuardtowerDrawable>(statics.guardtowers[0], 7.0f);
+    ASSERT_NE(tower, nullptr);
+    ASSERT_NE(tower->getGuardsLayer(), nullptr);
+    EXPECT_EQ(tower->getNode()->getChildrenCount(), 3);
+    EXPECT_FALSE(tower->getGuardsLayer()->isVisible());
+    hire(tower->getBuilding());
+    EXPECT_TRUE(tower->getGuardsLayer()->isVisible());
+    fireAll(tower->getBuilding());
+    EXPECT_FALSE(tower->getGuardsLayer()->isVisible());
+    EXPECT_EQ(tower->getSmokeSprite(), nullptr);
+}
+
+TEST_F(ServiceDrawablesGlTest, TheBattleGroundDrawsNothingButCanBeSelected)
+{
+    auto* ground = drawableAt<varnholt::BattleGroundDrawable>(statics.battleGround, 8.0f);
+    ASSERT_NE(ground, nullptr);
+    EXPECT_EQ(ground->getNode()->getChildrenCount(), 0);
+    auto* shape = dynamic_cast<game::drawables::RectangleShape*>(ground->getSelectionShape());
+    ASSERT_NE(shape, nullptr);
+    EXPECT_TRUE(shape->contains(cocos2d::Vec2(0.0f, 40.0f)));
+    EXPECT_FALSE(shape->contains(cocos2d::Vec2(0.0f, 80.0f)));
 }
