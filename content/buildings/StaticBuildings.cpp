@@ -15,6 +15,7 @@ StaticBuildings::StaticBuildings()
     linkUpgradeTargets(barracks[0], barracks[1], barracks[2]);
     linkUpgradeTargets(banditcamps[0], banditcamps[1], banditcamps[2]);
     linkUpgradeTargets(guardtowers[0], guardtowers[1], guardtowers[2]);
+    linkUpgradeTargets(markets[0], markets[1], markets[2]);
     for (Guardtower& tower : guardtowers) {
         tower.addRequiredInfluence(&barracks[0], Guardtower::MissingBarracksKey);
     }

@@ -8,6 +8,7 @@
 #include "content/buildings/ConstructionSitePlaceholder.h"
 #include "content/buildings/DecoDixi.h"
 #include "content/buildings/Guardtower.h"
+#include "content/buildings/Marketplace.h"
 #include "content/buildings/MilitaryBuildings.h"
 #include "content/buildings/Ruin.h"
 #include "content/buildings/ServiceBuildings.h"
@@ -39,6 +40,7 @@ struct StaticBuildings {
     std::array<Banditcamp, 3> banditcamps{Banditcamp(1), Banditcamp(2), Banditcamp(3)};
     BattleGround battleGround;
     std::array<Guardtower, 3> guardtowers{Guardtower(1), Guardtower(2), Guardtower(3)};
+    std::array<Marketplace, 3> markets{Marketplace(1), Marketplace(2), Marketplace(3)};
     // --- end of the town services and public buildings ---
 
     // Every class object above in construction order, for the type package of the game.

@@ -1,8 +1,11 @@
 #include "content/buildings/Guardtower.h"
+#include "content/buildings/Marketplace.h"
 #include "content/buildings/MilitaryBuildings.h"
 #include "content/buildings/ServiceBuildings.h"
 
 #include "content/townsfolk/ServiceUnits.h"
+#include "game/eco/Economy.h"
+#include "game/eco/Merchant.h"
 #include "game/instance/ModifierSet.h"
 #include "game/world/Unit.h"
 #include "game/world/VisitorSlot.h"
@@ -85,6 +88,8 @@ const std::vector<LevelCase>& levelCases()
     using varnholt::Collector;
     using varnholt::Firestation;
     using varnholt::Guardtower;
+    using varnholt::Marketplace;
+    const std::array<std::uint16_t, 4> marketEntries = {0x0000, 0x00FF, 0x0000, 0x0000};
     const std::array<std::uint16_t, 4> barracksEntries = {0x0000, 0x0000, 0x000B, 0x0000};
     const std::array<std::uint16_t, 4> campEntries = {0x0000, 0x0006, 0x0000, 0x0000};
     static const std::vector<LevelCase> cases = {
@@ -441,4 +446,80 @@ TEST_F(TownBuildingsMapTest, GuardsUseTheirSuppliesOncePerTenSecondPass)
     for (auto& guard : guards) {
         tower->removeWorker(guard.get());
     }
+}
+
+TEST_F(TownBuildingsMapTest, TheMarketHoldsConsumerGoodsInTheSharedStockyardAndUnlocksTheMerchant)
+{
+    varnholt::Marketplace& market = statics.markets[1];
+    EXPECT_EQ(market.getNameTextId(), "T_GAME_BUILDING_MARKETSQUARE");
+    EXPECT_EQ(market.getOutputIcon(), "satisfaction_icon_market.png");
+    EXPECT_EQ(market.getUnlockKeys().count("merchant-available"), 1u);
+    EXPECT_EQ(market.getAccommodation(static_cast<game::GameInstance*>(nullptr)), 200u);
+    world.game.getModifiers()->add(game::Modifier("mod_warehouse_capacity", "map", 1.0f));
+    EXPECT_FLOAT_EQ(market.getStockyardCapacity(&world.game), 200.0f);
+    world.game.getModifiers()->add(game::Modifier("mod_warehouse_capacity", "map", 1.5f));
+    EXPECT_FLOAT_EQ(market.getStockyardCapacity(&world.game), 300.0f);
+    EXPECT_FLOAT_EQ(market.getStockyardCapacity(nullptr), 200.0f);
+    std::vector<std::string> goods;
+    for (const ResourceSlotInfo& slot : market.getResourceSlots()) {
+        EXPECT_EQ(slot.flags, ResourceSlotInfo::Input | ResourceSlotInfo::Output |
+                                  ResourceSlotInfo::Consumable | ResourceSlotInfo::UseGlobalStock |
+                                  ResourceSlotInfo::UseSharedStockyard);
+        goods.push_back(slot.resource->getId());
+    }
+    EXPECT_EQ(goods, (std::vector<std::string>{"fish", "juice", "bread", "jewelry", "cloths", "meat"}));
+    ASSERT_EQ(market.getVisitorSlots().size(), 4u);
+    EXPECT_EQ(market.getVisitorSlots()[2]->name, "market1");
+    EXPECT_EQ(market.getVisitorSlots()[3]->name, "market2");
+    EXPECT_EQ(market.getVisitorSlots()[3]->anchors, (std::vector<std::pair<int, int>>{{4, 3}}));
+    EXPECT_EQ(market.getVisitorSlots()[3]->maxQueued, 3);
+}
+
+TEST_F(TownBuildingsMapTest, RemovingTheLastMarketSendsTheMerchantAwayButNotRemovingOneOfTwo)
+{
+    game::eco::Merchant* merchant = world.game.getMerchant();
+    ASSERT_NE(merchant, nullptr);
+    Building* first = place(statics.markets[0], 20, 20);
+    Building* second = place(statics.markets[2], 30, 30);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    merchant->setState(game::eco::Merchant::StateAvailable);
+    first->demolish("user_destroyed");
+    EXPECT_EQ(merchant->getState(), game::eco::Merchant::StateAvailable) << "one market is left";
+    second->demolish("fire");
+    EXPECT_EQ(merchant->getState(), game::eco::Merchant::StateUnavailable);
+    map.deleteReleased();
+}
+
+TEST_F(TownBuildingsMapTest, ANewGameFillsTheMarketSatisfactionALoadedOneDoesNot)
+{
+    game::eco::Economy* economy = world.game.getEconomy();
+    ASSERT_NE(economy, nullptr);
+    ASSERT_NE(place(statics.markets[0], 20, 20), nullptr);
+    const float before = economy->getSatisfactionValue("market");
+    world.game.start(false);
+    EXPECT_FLOAT_EQ(economy->getSatisfactionValue("market"), before);
+    world.game.start(true);
+    EXPECT_FLOAT_EQ(economy->getSatisfactionValue("market"), 1.0f);
+}
+
+TEST_F(TownBuildingsMapTest, AFinishedMarketServesTheTownAtTheQualityOfItsRepair)
+{
+    struct Case {
+        float durability;
+        float quality;
+    };
+    for (const Case& c : {Case{1.0f, 1.0f}, Case{0.5f, 1.0f}, Case{0.25f, 0.5f}, Case{0.0f, 0.0f}}) {
+        std::unique_ptr<Building> market(statics.markets[0].createBuilding(&world.game));
+        market->setDurability(c.durability);
+        EXPECT_FLOAT_EQ(varnholt::serviceQuality(market.get()), c.quality) << c.durability;
+    }
+    game::eco::Economy* economy = world.game.getEconomy();
+    game::eco::Satisfaction* satisfaction = economy->getSatisfaction("market");
+    ASSERT_NE(satisfaction, nullptr);
+    Building* market = place(statics.markets[0], 20, 20);
+    ASSERT_NE(market, nullptr);
+    const float before = economy->getSatisfactionValue("market");
+    statics.markets[0].onConstructed(market, &map, 20, 20);
+    EXPECT_GT(economy->getSatisfactionValue("market"), before);
 }
