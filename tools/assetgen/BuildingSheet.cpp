@@ -92,6 +92,10 @@ std::vector<Frame> sheetFrames()
     frames.push_back({"building_watchtower_00.0.png", 42, 106, rgba(130, 130, 120)});
     addAnimation(frames, "ani_watchtower_00", 2, 16, 16, rgba(60, 60, 200));
     frames.push_back({"ani_watchtower_01.0.png", 20, 20, rgba(200, 60, 200)});
+    frames.push_back({"building_market_00.0.png", 160, 108, rgba(170, 140, 90)});
+    for (int i = 0; i <= 4; ++i) {
+        addAnimation(frames, "ani_market_0" + std::to_string(i), 2, 16, 16, rgba(60 + i * 40, 180, 120));
+    }
     return frames;
 }
 

@@ -5,6 +5,7 @@
 #include "content/buildings/drawables/ConstructionSiteDrawable.h"
 #include "content/buildings/drawables/ConstructionSitePlaceholderDrawable.h"
 #include "content/buildings/drawables/DecoDrawables.h"
+#include "content/buildings/drawables/MarketplaceDrawable.h"
 #include "content/buildings/drawables/MilitaryBuildingDrawables.h"
 #include "content/buildings/drawables/ServiceBuildingDrawables.h"
 
@@ -40,6 +41,8 @@ void installBuildingDrawables()
                              [](game::map::Building* b) { return new BanditcampDrawable(b); });
     registerBuildingDrawable("GuardtowerDrawable",
                              [](game::map::Building* b) { return new GuardtowerDrawable(b); });
+    registerBuildingDrawable("MarketplaceDrawable",
+                             [](game::map::Building* b) { return new MarketplaceDrawable(b); });
     registerBuildingDrawable("BattleGroundDrawable",
                              [](game::map::Building* b) { return new BattleGroundDrawable(b); });
 }

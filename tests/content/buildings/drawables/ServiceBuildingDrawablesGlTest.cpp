@@ -1,7 +1,9 @@
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
+#include "content/buildings/drawables/MarketplaceDrawable.h"
 #include "content/buildings/drawables/MilitaryBuildingDrawables.h"
 #include "content/buildings/drawables/ServiceBuildingDrawables.h"
+#include "content/townsfolk/FireAction.h"
 #include "engine/2d/Sprite.h"
 #include "framework/sprites/SpriteSheet.h"
 #include "game/drawables/SelectionShape.h"
@@ -219,4 +221,47 @@ TEST_F(ServiceDrawablesGlTest, TheBattleGroundDrawsNothingButCanBeSelected)
     ASSERT_NE(shape, nullptr);
     EXPECT_TRUE(shape->contains(cocos2d::Vec2(0.0f, 40.0f)));
     EXPECT_FALSE(shape->contains(cocos2d::Vec2(0.0f, 80.0f)));
+}
+
+TEST_F(ServiceDrawablesGlTest, TheMarketsStallsCloseWhileItBurnsAndTradersServeAtTheirPlaces)
+{
+    auto* market = drawableAt<varnholt::MarketplaceDrawable>(statics.markets[0], 9.0f);
+    ASSERT_NE(market, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(market->getStall(i), nullptr) << i;
+        EXPECT_EQ(market->getStall(i)->getLocalZOrder(), 200 - i);
+        EXPECT_EQ(market->getStall(i)->getParent(), market->getNode());
+    }
+    Building* building = market->getBuilding();
+    auto* fire = new varnholt::FireAction();
+    fire->state = varnholt::FireAction::Outbreak;
+    building->addAction(fire);
+    market->onBuildingChanged();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(market->getStall(i), nullptr) << "no stalls while the market burns";
+    }
+    fire->state = varnholt::FireAction::Extinguished;
+    market->onBuildingChanged();
+    EXPECT_NE(market->getStall(2), nullptr) << "back after the fire";
+
+    VisitorSlot* first = nullptr;
+    VisitorSlot* second = nullptr;
+    for (VisitorSlot* slot : building->getVisitorSlots()) {
+        if (slot->getDefinition()->name == "market1") {
+            first = slot;
+        } else if (slot->getDefinition()->name == "market2") {
+            second = slot;
+        }
+    }
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    market->onVisitorSlotChanged(first, VisitorSlot::StatusWorking, nullptr);
+    market->onVisitorSlotChanged(second, VisitorSlot::StatusWorking, nullptr);
+    ASSERT_NE(market->getTrader(0), nullptr);
+    ASSERT_NE(market->getTrader(1), nullptr);
+    EXPECT_EQ(market->getTrader(0)->getLocalZOrder(), 197);
+    EXPECT_EQ(market->getTrader(1)->getLocalZOrder(), 201);
+    market->onVisitorSlotChanged(first, VisitorSlot::StatusIdle, nullptr);
+    EXPECT_EQ(market->getTrader(0), nullptr);
+    EXPECT_NE(market->getTrader(1), nullptr);
 }
