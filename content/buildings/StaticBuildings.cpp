@@ -16,6 +16,7 @@ StaticBuildings::StaticBuildings()
     linkUpgradeTargets(banditcamps[0], banditcamps[1], banditcamps[2]);
     linkUpgradeTargets(guardtowers[0], guardtowers[1], guardtowers[2]);
     linkUpgradeTargets(markets[0], markets[1], markets[2]);
+    linkUpgradeTargets(medicalCenters[0], medicalCenters[1], medicalCenters[2]);
     for (Guardtower& tower : guardtowers) {
         tower.addRequiredInfluence(&barracks[0], Guardtower::MissingBarracksKey);
     }

@@ -9,6 +9,7 @@
 #include "content/buildings/DecoDixi.h"
 #include "content/buildings/Guardtower.h"
 #include "content/buildings/Marketplace.h"
+#include "content/buildings/MedicalCenter.h"
 #include "content/buildings/MilitaryBuildings.h"
 #include "content/buildings/Ruin.h"
 #include "content/buildings/ServiceBuildings.h"
@@ -41,6 +42,7 @@ struct StaticBuildings {
     BattleGround battleGround;
     std::array<Guardtower, 3> guardtowers{Guardtower(1), Guardtower(2), Guardtower(3)};
     std::array<Marketplace, 3> markets{Marketplace(1), Marketplace(2), Marketplace(3)};
+    std::array<MedicalCenter, 3> medicalCenters{MedicalCenter(1), MedicalCenter(2), MedicalCenter(3)};
     // --- end of the town services and public buildings ---
 
     // Every class object above in construction order, for the type package of the game.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "content/townsfolk/TownieUnitClassT.h"
+#include "game/eco/ResourceList.h"
 
 namespace varnholt {
 
@@ -34,6 +35,17 @@ public:
 class GuardUnit : public TownieUnitClassT {
 public:
     GuardUnit() { setAttributes("soldier", ""); }
+};
+
+// Treats the infected townsfolk at a medical centre with the herbs it fetches.
+class MedicusUnit : public TownieUnitClassT {
+public:
+    explicit MedicusUnit(game::eco::ResourceAmount herbs) : m_herbs(herbs) {}
+    // The herbs fetched per trip.
+    const game::eco::ResourceAmount& getHerbs() const { return m_herbs; }
+
+private:
+    game::eco::ResourceAmount m_herbs;
 };
 
 } // namespace varnholt

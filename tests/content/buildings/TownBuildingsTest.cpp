@@ -1,5 +1,6 @@
 #include "content/buildings/Guardtower.h"
 #include "content/buildings/Marketplace.h"
+#include "content/buildings/MedicalCenter.h"
 #include "content/buildings/MilitaryBuildings.h"
 #include "content/buildings/ServiceBuildings.h"
 
@@ -74,6 +75,9 @@ const varnholt::TownieUnitClassT* anyJob(const AbstractBuildingClass& buildingCl
     if (const auto* job = jobOf<varnholt::Guardtower>(buildingClass)) {
         return job;
     }
+    if (const auto* job = jobOf<varnholt::MedicalCenter>(buildingClass)) {
+        return job;
+    }
     if (const auto* job = jobOf<varnholt::Barracks>(buildingClass)) {
         return job;
     }
@@ -89,6 +93,7 @@ const std::vector<LevelCase>& levelCases()
     using varnholt::Firestation;
     using varnholt::Guardtower;
     using varnholt::Marketplace;
+    using varnholt::MedicalCenter;
     const std::array<std::uint16_t, 4> marketEntries = {0x0000, 0x00FF, 0x0000, 0x0000};
     const std::array<std::uint16_t, 4> barracksEntries = {0x0000, 0x0000, 0x000B, 0x0000};
     const std::array<std::uint16_t, 4> campEntries = {0x0000, 0x0006, 0x0000, 0x0000};
@@ -522,4 +527,35 @@ TEST_F(TownBuildingsMapTest, AFinishedMarketServesTheTownAtTheQualityOfItsRepair
     const float before = economy->getSatisfactionValue("market");
     statics.markets[0].onConstructed(market, &map, 20, 20);
     EXPECT_GT(economy->getSatisfactionValue("market"), before);
+}
+
+TEST(MedicalCenters, EachLevelQueuesMorePatientsAndAddsAMedicusPlace)
+{
+    for (int level = 1; level <= 3; ++level) {
+        varnholt::MedicalCenter centre(level);
+        SCOPED_TRACE(centre.getId());
+        EXPECT_EQ(centre.getOutputIcon(), "res_medicus.png");
+        EXPECT_EQ(centre.getVisitorAssignment(), 0);
+        std::vector<std::string> names;
+        for (const game::map::VisitorSlotInfo* slot : centre.getVisitorSlots()) {
+            names.push_back(slot->name);
+        }
+        std::vector<std::string> expected = {"carpenter", "bandit", "infected1"};
+        for (int place = 1; place <= level; ++place) {
+            expected.push_back("medicus" + std::to_string(place));
+        }
+        EXPECT_EQ(names, expected);
+        const game::map::VisitorSlotInfo* infected = centre.findVisitorSlotInfo("infected1");
+        EXPECT_EQ(infected->maxQueued, 2 + 2 * level);
+        EXPECT_EQ(infected->anchors, (std::vector<std::pair<int, int>>{{1, 1}}));
+        EXPECT_EQ(centre.findVisitorSlotInfo("medicus1")->anchors,
+                  (std::vector<std::pair<int, int>>{{1, 0}}));
+        ASSERT_EQ(centre.getResourceSlots().size(), 1u);
+        EXPECT_EQ(centre.getResourceSlots()[0].resource, &Resources::herbs);
+        EXPECT_EQ(centre.getResourceSlots()[0].flags, ResourceSlotInfo::Input);
+        EXPECT_FLOAT_EQ(centre.getResourceSlots()[0].capacity, 10.0f * static_cast<float>(1 << (level - 1)));
+        ASSERT_NE(centre.getJob(), nullptr);
+        EXPECT_EQ(centre.getJob()->getHerbs().resource, &Resources::herbs);
+        EXPECT_FLOAT_EQ(centre.getJob()->getHerbs().amount, 2.0f);
+    }
 }
