@@ -17,6 +17,8 @@ StaticBuildings::StaticBuildings()
     linkUpgradeTargets(guardtowers[0], guardtowers[1], guardtowers[2]);
     linkUpgradeTargets(markets[0], markets[1], markets[2]);
     linkUpgradeTargets(medicalCenters[0], medicalCenters[1], medicalCenters[2]);
+    linkUpgradeTargets(churches[0], churches[1], churches[2]);
+    linkUpgradeTargets(fairgrounds[0], fairgrounds[1], fairgrounds[2]);
     for (Guardtower& tower : guardtowers) {
         tower.addRequiredInfluence(&barracks[0], Guardtower::MissingBarracksKey);
     }

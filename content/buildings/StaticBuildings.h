@@ -8,6 +8,7 @@
 #include "content/buildings/ConstructionSitePlaceholder.h"
 #include "content/buildings/DecoDixi.h"
 #include "content/buildings/Guardtower.h"
+#include "content/buildings/HappinessBuildings.h"
 #include "content/buildings/Marketplace.h"
 #include "content/buildings/MedicalCenter.h"
 #include "content/buildings/MilitaryBuildings.h"
@@ -43,6 +44,8 @@ struct StaticBuildings {
     std::array<Guardtower, 3> guardtowers{Guardtower(1), Guardtower(2), Guardtower(3)};
     std::array<Marketplace, 3> markets{Marketplace(1), Marketplace(2), Marketplace(3)};
     std::array<MedicalCenter, 3> medicalCenters{MedicalCenter(1), MedicalCenter(2), MedicalCenter(3)};
+    std::array<Church, 3> churches{Church(1), Church(2), Church(3)};
+    std::array<Fairground, 3> fairgrounds{Fairground(1), Fairground(2), Fairground(3)};
     // --- end of the town services and public buildings ---
 
     // Every class object above in construction order, for the type package of the game.

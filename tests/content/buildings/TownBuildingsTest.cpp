@@ -1,4 +1,5 @@
 #include "content/buildings/Guardtower.h"
+#include "content/buildings/HappinessBuildings.h"
 #include "content/buildings/Marketplace.h"
 #include "content/buildings/MedicalCenter.h"
 #include "content/buildings/MilitaryBuildings.h"
@@ -89,11 +90,15 @@ const std::vector<LevelCase>& levelCases()
     using varnholt::Banditcamp;
     using varnholt::Barracks;
     using varnholt::Carpenter;
+    using varnholt::Church;
     using varnholt::Collector;
+    using varnholt::Fairground;
     using varnholt::Firestation;
     using varnholt::Guardtower;
     using varnholt::Marketplace;
     using varnholt::MedicalCenter;
+    const std::array<std::uint16_t, 4> churchEntries = {0x0000, 0x0000, 0x0002, 0x0000};
+    const std::array<std::uint16_t, 4> fairEntries = {0x00FF, 0x0001, 0x0000, 0x0001};
     const std::array<std::uint16_t, 4> marketEntries = {0x0000, 0x00FF, 0x0000, 0x0000};
     const std::array<std::uint16_t, 4> barracksEntries = {0x0000, 0x0000, 0x000B, 0x0000};
     const std::array<std::uint16_t, 4> campEntries = {0x0000, 0x0006, 0x0000, 0x0000};
@@ -558,4 +563,50 @@ TEST(MedicalCenters, EachLevelQueuesMorePatientsAndAddsAMedicusPlace)
         EXPECT_EQ(centre.getJob()->getHerbs().resource, &Resources::herbs);
         EXPECT_FLOAT_EQ(centre.getJob()->getHerbs().amount, 2.0f);
     }
+}
+
+TEST_F(TownBuildingsMapTest, ChurchAndFairgroundFeedTheirSatisfactionOnANewGameAndNotOnALoad)
+{
+    game::eco::Economy* economy = world.game.getEconomy();
+    ASSERT_NE(place(statics.churches[0], 20, 20), nullptr);
+    ASSERT_NE(place(statics.fairgrounds[1], 30, 30), nullptr);
+    const float religion = economy->getSatisfactionValue("religion");
+    const float entertainment = economy->getSatisfactionValue("entertainment");
+    world.game.start(false);
+    EXPECT_FLOAT_EQ(economy->getSatisfactionValue("religion"), religion);
+    EXPECT_FLOAT_EQ(economy->getSatisfactionValue("entertainment"), entertainment);
+    world.game.start(true);
+    EXPECT_FLOAT_EQ(economy->getSatisfactionValue("religion"), 1.0f);
+    EXPECT_FLOAT_EQ(economy->getSatisfactionValue("entertainment"), 1.0f);
+}
+
+TEST_F(TownBuildingsMapTest, AFinishedChurchRecordsOneSampleOfItsRepairAndUnlocksNothingMore)
+{
+    game::eco::Economy* economy = world.game.getEconomy();
+    Building* church = place(statics.churches[1], 20, 20);
+    ASSERT_NE(church, nullptr);
+    EXPECT_TRUE(world.game.isKeyUnlocked("building_church_constructed")) << "placing unlocks the base key";
+    church->setDurability(0.25f);
+    const float before = economy->getSatisfactionValue("religion");
+    statics.churches[1].onConstructed(church, &map, 20, 20);
+    EXPECT_GT(economy->getSatisfactionValue("religion"), before);
+    EXPECT_FALSE(world.game.isKeyUnlocked("building_church_x2_constructed"));
+}
+
+TEST(HappinessBuildings, EntrancesVisitorsAccommodationAndTheFairsFrameUpdates)
+{
+    varnholt::Church church(2);
+    EXPECT_EQ(church.getSatisfactionId(), "religion");
+    EXPECT_EQ(church.getOutputIcon(), "satisfaction_icon_religion.png");
+    EXPECT_EQ(church.getAccommodation(static_cast<game::GameInstance*>(nullptr)), 100u);
+    EXPECT_EQ(church.findVisitorSlotInfo("carpenter")->anchors, (std::vector<std::pair<int, int>>{{1, 2}}));
+    EXPECT_EQ(church.findVisitorSlotInfo("bandit")->anchors, (std::vector<std::pair<int, int>>{{1, 2}}));
+
+    varnholt::Fairground fair(3);
+    EXPECT_EQ(fair.getSatisfactionId(), "entertainment");
+    EXPECT_TRUE(fair.hasFlag(BuildingClass::ConnectsToStreets));
+    EXPECT_EQ(fair.getAccommodation(static_cast<game::GameInstance*>(nullptr)), 160u);
+    EXPECT_EQ(fair.getUpdateCategory(nullptr), 1);
+    EXPECT_EQ(fair.findVisitorSlotInfo("bandit")->anchors,
+              (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}));
 }
