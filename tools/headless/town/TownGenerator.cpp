@@ -69,8 +69,8 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
         &classes.workshop,   &classes.house,    &classes.well, &classes.house,
         &classes.decoration, &classes.workshop, &classes.well, nullptr};
     // Every other round adds a guard tower of the catalogue, whose guards use supplies in the
-    // ten-second pass.
-    cycle.insert(cycle.end(), {&classes.house, &statics.guardtowers[0], &classes.well});
+    // ten-second pass, and a church.
+    cycle.insert(cycle.end(), {&classes.house, &statics.guardtowers[0], &classes.well, &statics.churches[0]});
     varnholt::ConstructionSite& sites = statics.constructionSite;
     size_t next = 0;
     for (int y = 2; y + 3 < size && summary.buildings < options.buildings; y += 4) {
