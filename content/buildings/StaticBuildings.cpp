@@ -5,27 +5,9 @@
 #include "game/instance/MapPopulator.h"
 #include "game/instance/VarnholtGameInstance.h"
 
-#include <algorithm>
-#include <initializer_list>
-
 namespace varnholt {
 
 namespace {
-
-// Makes each level the upgrade target of the one before, unless it is listed already.
-void linkLevels(std::initializer_list<game::map::BuildingClass*> levels)
-{
-    game::map::BuildingClass* previous = nullptr;
-    for (game::map::BuildingClass* level : levels) {
-        if (previous) {
-            std::vector<game::map::BuildingClass*>& targets = previous->getMemberClasses();
-            if (std::find(targets.begin(), targets.end(), level) == targets.end()) {
-                targets.push_back(level);
-            }
-        }
-        previous = level;
-    }
-}
 
 std::vector<std::unique_ptr<VolatileDecoration>> makeDecorations(std::size_t first, std::size_t last)
 {
@@ -49,12 +31,28 @@ StaticBuildings::StaticBuildings()
     for (int level = 1; level <= 3; ++level) {
         tradeGuilds.push_back(std::make_unique<TradeGuild>(level));
     }
-    linkLevels({tradeGuilds[0].get(), tradeGuilds[1].get(), tradeGuilds[2].get()});
+    linkUpgradeTargets(*tradeGuilds[0], *tradeGuilds[1], *tradeGuilds[2]);
     for (int level = 1; level <= 3; ++level) {
         headquarters.push_back(std::make_unique<Headquarters>(level));
     }
-    linkLevels({headquarters[0].get(), headquarters[1].get(), headquarters[2].get()});
+    linkUpgradeTargets(*headquarters[0], *headquarters[1], *headquarters[2]);
     // ---- end of storage and trade ----
+
+    // --- Town services and public buildings ---
+    linkUpgradeTargets(carpenters[0], carpenters[1], carpenters[2]);
+    linkUpgradeTargets(collectors[0], collectors[1], collectors[2]);
+    linkUpgradeTargets(firestations[0], firestations[1], firestations[2]);
+    linkUpgradeTargets(barracks[0], barracks[1], barracks[2]);
+    linkUpgradeTargets(banditcamps[0], banditcamps[1], banditcamps[2]);
+    linkUpgradeTargets(guardtowers[0], guardtowers[1], guardtowers[2]);
+    linkUpgradeTargets(markets[0], markets[1], markets[2]);
+    linkUpgradeTargets(medicalCenters[0], medicalCenters[1], medicalCenters[2]);
+    linkUpgradeTargets(churches[0], churches[1], churches[2]);
+    linkUpgradeTargets(fairgrounds[0], fairgrounds[1], fairgrounds[2]);
+    for (Guardtower& tower : guardtowers) {
+        tower.addRequiredInfluence(&barracks[0], Guardtower::MissingBarracksKey);
+    }
+    // --- end of the town services and public buildings ---
 
     ambientObjects = makeAmbientCatalogue(ruinsAndWaypoint, &dixi);
 }
@@ -64,10 +62,17 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
     auto* self = const_cast<StaticBuildings*>(this);
     std::vector<game::Type*> types;
     auto add = [&types](game::Type* type) { types.push_back(type); };
+    auto addLevels = [&add](auto& levels) {
+        for (auto& level : levels) {
+            add(&level);
+        }
+    };
     // One line per class, in package order; a class not written yet has only its comment.
     // farm, warehouse, residence_00, residence_01, lumberjack, hunters_cabin, windmill, sawmill,
-    // bakery (levels 1-3 each), sheepwalk, herbgarden, mine, church, tavern (levels 1-3), well,
-    // market
+    // bakery (levels 1-3 each), sheepwalk, herbgarden, mine
+    addLevels(self->churches);
+    // tavern (levels 1-3), well
+    addLevels(self->markets);
     for (const auto& guild : self->tradeGuilds) {
         add(guild.get());
     }
@@ -76,12 +81,21 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
         add(castle.get());
     }
     add(&self->headquartersPlace);
-    // jousting, collector, carpenter, firewatch, medicus, weaver, coaler, goldsmith,
-    // fishing_lodge, butcher, pigfarm, armory, tanner, monestary, barracks, watchtower,
-    // banditcamp, hopsfarm, winefarm, fairground, archery_contest, jugglercamp (levels 1-3 each)
+    // jousting
+    addLevels(self->collectors);
+    addLevels(self->carpenters);
+    addLevels(self->firestations);
+    addLevels(self->medicalCenters);
+    // weaver, coaler, goldsmith, fishing_lodge, butcher, pigfarm, armory, tanner, monestary
+    addLevels(self->barracks);
+    addLevels(self->guardtowers);
+    addLevels(self->banditcamps);
+    // hopsfarm, winefarm
+    addLevels(self->fairgrounds);
+    // archery_contest, jugglercamp (levels 1-3 each)
     add(&self->ruin);
     // ruin_mine
-    // battleground
+    add(&self->battleGround);
     for (BurnedGround& ground : self->burnedGrounds) {
         add(&ground);
     }

@@ -8,8 +8,14 @@
 #include "content/buildings/ConstructionSite.h"
 #include "content/buildings/ConstructionSitePlaceholder.h"
 #include "content/buildings/DecoDixi.h"
+#include "content/buildings/Guardtower.h"
+#include "content/buildings/HappinessBuildings.h"
 #include "content/buildings/Headquarters.h"
+#include "content/buildings/Marketplace.h"
+#include "content/buildings/MedicalCenter.h"
+#include "content/buildings/MilitaryBuildings.h"
 #include "content/buildings/Ruin.h"
+#include "content/buildings/ServiceBuildings.h"
 #include "content/buildings/TradeGuild.h"
 #include "content/buildings/VolatileDecoration.h"
 #include "game/world/AmbientObject.h"
@@ -50,6 +56,20 @@ struct StaticBuildings {
     std::vector<std::unique_ptr<Headquarters>> headquarters;
     HeadquartersPlace headquartersPlace;
     // ---- end of storage and trade ----
+
+    // --- Town services and public buildings (one object per level, level 1 first) ---
+    std::array<Carpenter, 3> carpenters{Carpenter(1), Carpenter(2), Carpenter(3)};
+    std::array<Collector, 3> collectors{Collector(1), Collector(2), Collector(3)};
+    std::array<Firestation, 3> firestations{Firestation(1), Firestation(2), Firestation(3)};
+    std::array<Barracks, 3> barracks{Barracks(1), Barracks(2), Barracks(3)};
+    std::array<Banditcamp, 3> banditcamps{Banditcamp(1), Banditcamp(2), Banditcamp(3)};
+    BattleGround battleGround;
+    std::array<Guardtower, 3> guardtowers{Guardtower(1), Guardtower(2), Guardtower(3)};
+    std::array<Marketplace, 3> markets{Marketplace(1), Marketplace(2), Marketplace(3)};
+    std::array<MedicalCenter, 3> medicalCenters{MedicalCenter(1), MedicalCenter(2), MedicalCenter(3)};
+    std::array<Church, 3> churches{Church(1), Church(2), Church(3)};
+    std::array<Fairground, 3> fairgrounds{Fairground(1), Fairground(2), Fairground(3)};
+    // --- end of the town services and public buildings ---
 
     // The contents of the game's type package "global/buildings", in package order: the class
     // objects, the two decorative forests, then every ambient object.

@@ -77,6 +77,25 @@ std::vector<Frame> sheetFrames()
     }
     frames.push_back({"tile_1x1_gcgc_1_0_01", 64, 32, rgba(150, 100, 70)});
     frames.push_back({"tile_1x1_ggcc_1_0_01", 64, 32, rgba(140, 110, 70)});
+    // Town services and public buildings.
+    frames.push_back({"building_carpenter_00.0.png", 84, 96, rgba(150, 110, 70)});
+    frames.push_back({"building_collector_00.0.png", 84, 96, rgba(120, 120, 150)});
+    frames.push_back({"building_collector_01.0.png", 40, 30, rgba(140, 140, 170)});
+    addAnimation(frames, "ani_collector_00", 4, 12, 12, rgba(230, 200, 60));
+    frames.push_back({"building_firewatch_00.0.png", 56, 80, rgba(190, 60, 50)});
+    frames.push_back({"building_barracks_00.0.png", 124, 128, rgba(120, 90, 80)});
+    for (int i = 0; i <= 2; ++i) {
+        addAnimation(frames, "ani_barracks_0" + std::to_string(i), 2, 16, 16, rgba(200, 40 + i * 60, 40));
+    }
+    frames.push_back({"building_banditcamp_00.0.png", 92, 80, rgba(80, 70, 50)});
+    addAnimation(frames, "ani_banditcamp_00", 3, 16, 16, rgba(240, 120, 30));
+    frames.push_back({"building_watchtower_00.0.png", 42, 106, rgba(130, 130, 120)});
+    addAnimation(frames, "ani_watchtower_00", 2, 16, 16, rgba(60, 60, 200));
+    frames.push_back({"ani_watchtower_01.0.png", 20, 20, rgba(200, 60, 200)});
+    frames.push_back({"building_market_00.0.png", 160, 108, rgba(170, 140, 90)});
+    for (int i = 0; i <= 4; ++i) {
+        addAnimation(frames, "ani_market_0" + std::to_string(i), 2, 16, 16, rgba(60 + i * 40, 180, 120));
+    }
     return frames;
 }
 
@@ -84,7 +103,7 @@ bool generateBuildingsSheet(assetgen::Context& ctx)
 {
     const std::vector<Frame> frames = sheetFrames();
     const int width = 512;
-    const int height = 512;
+    const int height = 1024;
     Raster sheet(width, height, 0);
     std::ostringstream xml;
     xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -98,6 +117,9 @@ bool generateBuildingsSheet(assetgen::Context& ctx)
             x = 0;
             y += rowHeight + 2;
             rowHeight = 0;
+        }
+        if (y + frame.h > height) {
+            return false;
         }
         sheet.fillRect(x, y, frame.w, frame.h, frame.colour);
         xml << "    <sprite n=\"" << frame.name << "\" x=\"" << x << "\" y=\"" << y << "\" w=\"" << frame.w

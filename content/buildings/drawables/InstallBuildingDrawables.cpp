@@ -5,6 +5,9 @@
 #include "content/buildings/drawables/ConstructionSiteDrawable.h"
 #include "content/buildings/drawables/ConstructionSitePlaceholderDrawable.h"
 #include "content/buildings/drawables/DecoDrawables.h"
+#include "content/buildings/drawables/MarketplaceDrawable.h"
+#include "content/buildings/drawables/MilitaryBuildingDrawables.h"
+#include "content/buildings/drawables/ServiceBuildingDrawables.h"
 
 namespace varnholt {
 
@@ -25,6 +28,23 @@ void installBuildingDrawables()
     registerBuildingDrawable("DecoForestBigDrawable", [](game::map::Building* b) {
         return new DecoForestDrawable(b, DecoForestDrawable::bigForestFrames());
     });
+    // Town services and public buildings.
+    registerBuildingDrawable("CarpenterDrawable",
+                             [](game::map::Building* b) { return new CarpenterDrawable(b); });
+    registerBuildingDrawable("CollectorDrawable",
+                             [](game::map::Building* b) { return new CollectorDrawable(b); });
+    registerBuildingDrawable("FirestationDrawable",
+                             [](game::map::Building* b) { return new FirestationDrawable(b); });
+    registerBuildingDrawable("BarracksDrawable",
+                             [](game::map::Building* b) { return new BarracksDrawable(b); });
+    registerBuildingDrawable("BanditcampDrawable",
+                             [](game::map::Building* b) { return new BanditcampDrawable(b); });
+    registerBuildingDrawable("GuardtowerDrawable",
+                             [](game::map::Building* b) { return new GuardtowerDrawable(b); });
+    registerBuildingDrawable("MarketplaceDrawable",
+                             [](game::map::Building* b) { return new MarketplaceDrawable(b); });
+    registerBuildingDrawable("BattleGroundDrawable",
+                             [](game::map::Building* b) { return new BattleGroundDrawable(b); });
 }
 
 } // namespace varnholt

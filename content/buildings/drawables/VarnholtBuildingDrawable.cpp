@@ -274,4 +274,15 @@ void VarnholtBuildingDrawable::startSmoke(Node* reference, float x, float y, flo
     addEffectNode(m_smoke);
 }
 
+void VarnholtBuildingDrawable::stopSmoke()
+{
+    if (!m_smoke) {
+        return;
+    }
+    m_smoke->stopAllActions();
+    m_smoke->removeFromParent();
+    m_smoke->release();
+    m_smoke = nullptr;
+}
+
 } // namespace varnholt

@@ -45,6 +45,8 @@ public:
     // The chimney smoke at (x, y) from the reference node's lower-left corner; replaces any
     // running smoke.
     void startSmoke(cocos2d::Node* reference, float x, float y, float scale);
+    // Takes the chimney smoke away, if any.
+    void stopSmoke();
 
     cocos2d::Sprite* getSmokeSprite() const { return m_smoke; }
     const std::vector<cocos2d::Sprite*>& getDecayOverlays() const { return m_decayOverlays; }

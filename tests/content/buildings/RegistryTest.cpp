@@ -33,15 +33,32 @@ std::vector<std::string> packageIds()
 
 TEST(GlobalBuildingsPackage, HoldsTheExistingClassesInPackageOrderThenForestsAndAmbientObjects)
 {
+    varnholt::StaticBuildings& statics = varnholt::getStaticBuildings();
     std::vector<std::string> expected;
-    for (const auto& guild : varnholt::getStaticBuildings().tradeGuilds) {
+    auto levels = [&expected](auto& classes) {
+        for (auto& level : classes) {
+            expected.push_back(level.getId());
+        }
+    };
+    levels(statics.churches);
+    levels(statics.markets);
+    for (const auto& guild : statics.tradeGuilds) {
         expected.push_back(guild->getId());
     }
-    for (const auto& castle : varnholt::getStaticBuildings().headquarters) {
+    for (const auto& castle : statics.headquarters) {
         expected.push_back(castle->getId());
     }
-    expected.push_back(varnholt::getStaticBuildings().headquartersPlace.getId());
+    expected.push_back(statics.headquartersPlace.getId());
+    levels(statics.collectors);
+    levels(statics.carpenters);
+    levels(statics.firestations);
+    levels(statics.medicalCenters);
+    levels(statics.barracks);
+    levels(statics.guardtowers);
+    levels(statics.banditcamps);
+    levels(statics.fairgrounds);
     expected.push_back("ruins");
+    expected.push_back(statics.battleGround.getId());
     for (int size = 1; size <= 5; ++size) {
         expected.push_back("burned_ground_" + std::to_string(size));
     }

@@ -72,11 +72,15 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
     const game::map::StreetType* dirt = game::map::StreetType::getBuiltIn('g');
     // Bands of four rows: a street, then three rows of buildings. A null entry is a construction
     // site of a workshop (sites run in the per-frame list).
-    const std::vector<BuildingClass*> cycle = {&classes.workshop,   &classes.house,  &classes.lumberHut,
-                                               &classes.forest,     &classes.well,   &classes.house,
-                                               &classes.decoration, &classes.forest, &classes.workshop,
-                                               &classes.lumberHut,  &classes.well,   nullptr};
-    varnholt::ConstructionSite& sites = varnholt::getStaticBuildings().constructionSite;
+    std::vector<BuildingClass*> cycle = {&classes.workshop,   &classes.house,  &classes.lumberHut,
+                                         &classes.forest,     &classes.well,   &classes.house,
+                                         &classes.decoration, &classes.forest, &classes.workshop,
+                                         &classes.lumberHut,  &classes.well,   nullptr};
+    varnholt::StaticBuildings& statics = varnholt::getStaticBuildings();
+    // Every other round adds a guard tower of the catalogue, whose guards use supplies in the
+    // ten-second pass, and a church.
+    cycle.insert(cycle.end(), {&classes.house, &statics.guardtowers[0], &classes.well, &statics.churches[0]});
+    varnholt::ConstructionSite& sites = statics.constructionSite;
     size_t next = 0;
     for (int y = 2; y + 3 < size && summary.buildings < options.buildings; y += 4) {
         std::vector<std::pair<float, float>> street;

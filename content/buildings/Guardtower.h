@@ -1,0 +1,29 @@
+// The guard tower: guards who protect the town within 20 tiles and use up military supplies
+// (weapons, armor, sausage, brew) while they serve. It needs a barracks within reach.
+#pragma once
+
+#include "content/buildings/AbstractBuildingClass.h"
+#include "content/townsfolk/ServiceUnits.h"
+
+#include <memory>
+
+namespace varnholt {
+
+class Guardtower : public AbstractBuildingClass {
+public:
+    // Each guard uses 1/240 of each supply per ten-second pass.
+    static constexpr float SupplyPerGuard = 0.004166667f;
+    static constexpr const char* MissingBarracksKey = "missing_building_barracks";
+
+    explicit Guardtower(int level);
+    // Every ten game seconds, whatever the interval says: the supplies of the guards at work.
+    void tick(game::map::Building* building, float interval) override;
+    game::drawables::IDrawable* createDrawable(game::map::Building* building) override;
+    // Null for a level other than 1, 2 or 3.
+    GuardUnit* getJob() const { return m_job.get(); }
+
+private:
+    std::unique_ptr<GuardUnit> m_job;
+};
+
+} // namespace varnholt
