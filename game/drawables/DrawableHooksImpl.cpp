@@ -3,6 +3,7 @@
 #include "game/drawables/BuildingDynamicDrawable.h"
 #include "game/drawables/BuildingDynamicDrawableData.h"
 #include "game/drawables/SpriteDrawable.h"
+#include "game/drawables/SpriteUnitDrawable.h"
 #include "game/drawables/UnitSkin.h"
 #include "game/instance/TicketCenter.h"
 #include "game/world/DrawableHooks.h"
@@ -28,6 +29,12 @@ public:
         BuildingDynamicDrawable* drawable = data->createDrawable(building);
         drawable->retain();
         return drawable;
+    }
+
+    IDrawable* createUnitDrawable(map::Unit* unit) override
+    {
+        // Created with one reference, which the caller holds.
+        return new SpriteUnitDrawable(unit);
     }
 
     void setMapPosition(IDrawable* drawable, float x, float y) override { drawable->setMapPosition(x, y); }

@@ -15,6 +15,11 @@ void setDrawableHooks(DrawableHooks* hooks)
     installedHooks.store(hooks);
 }
 
+drawables::IDrawable* DrawableHooks::createUnitDrawable(Unit* unit)
+{
+    return nullptr;
+}
+
 std::string DrawableHooks::createAppearanceKey(const drawables::UnitSkin* skin,
                                                const UnitAttributes& attributes)
 {

@@ -20,6 +20,7 @@ class UnitSkin;
 namespace game::map {
 
 class Building;
+class Unit;
 class UnitAttributes;
 
 class DrawableHooks {
@@ -31,6 +32,10 @@ public:
     // The drawable that a dynamic building class's definition makes for the building.
     virtual drawables::IDrawable* createDynamicDrawable(drawables::BuildingDynamicDrawableData* data,
                                                         Building* building) = 0;
+
+    // The standard drawable of a unit, which unit controllers make unless they draw their units
+    // otherwise. The caller holds one reference.
+    virtual drawables::IDrawable* createUnitDrawable(Unit* unit);
 
     virtual void setMapPosition(drawables::IDrawable* drawable, float x, float y) = 0;
     virtual void update(drawables::IDrawable* drawable, float dt) = 0;

@@ -34,6 +34,12 @@ UnitClass* UnitController::contextJob(Unit* unit)
     return unit->getJob();
 }
 
+drawables::IDrawable* UnitController::createDrawable(Unit* unit)
+{
+    DrawableHooks* hooks = getDrawableHooks();
+    return hooks ? hooks->createUnitDrawable(unit) : nullptr;
+}
+
 std::string UnitController::getContextIcon(Unit* unit)
 {
     UnitClass* job = contextJob(unit);

@@ -52,7 +52,7 @@ public:
     // The lower, the earlier a jobless unit is offered a job.
     virtual float getRankingValue() { return 0.0f; }
     // Made through the presentation's hooks; none without them.
-    virtual drawables::IDrawable* createDrawable(Unit* unit) { return nullptr; }
+    virtual drawables::IDrawable* createDrawable(Unit* unit);
     virtual int getUpdateCategory() { return 1; }
     virtual void onGameStarted(Unit* unit) {}
     virtual void onBuildingHook(Unit* unit) {}

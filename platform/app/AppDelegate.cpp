@@ -204,7 +204,7 @@ void AppDelegate::applicationDidEnterBackground()
     if (m_pauseOnBackground) {
         cocos2d::Director::getInstance()->pause();
         runDailyRewardHooks();
-        qvutil::addAudioPauseReason(BackgroundAudioPauseReason);
+        qvutil::suspendAudio();
     }
     saveProfile();
     // Closing the window comes here first; the termination hook then has nothing left to save.
@@ -220,7 +220,7 @@ void AppDelegate::applicationWillEnterForeground()
         if (director->isPaused()) {
             director->resume();
         }
-        qvutil::removeAudioPauseReason(BackgroundAudioPauseReason);
+        qvutil::resumeAudio();
     }
 }
 

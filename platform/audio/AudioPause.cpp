@@ -2,19 +2,33 @@
 
 #include "platform/audio/AudioEngine.h"
 
+#include <utility>
+
 namespace qvutil {
 
 namespace {
 
+constexpr int BackgroundReason = 1;
+
 int pauseMask = 0;
+std::function<void()> pauseAction;
+std::function<void()> postResumeAction;
 
 void applyPauseChange(int before, int after)
 {
-    AudioEngine* engine = AudioEngine::getInstance();
     if (before == 0 && after != 0) {
-        engine->pauseAll();
+        if (pauseAction) {
+            pauseAction();
+        } else {
+            AudioEngine::getInstance()->pauseAll();
+        }
     } else if (before != 0 && after == 0) {
-        engine->runOnAudioThread([engine]() { engine->resumeAll(); });
+        if (postResumeAction) {
+            postResumeAction();
+        } else {
+            AudioEngine* engine = AudioEngine::getInstance();
+            engine->runOnAudioThread([engine]() { engine->resumeAll(); });
+        }
     }
 }
 
@@ -37,6 +51,22 @@ void removeAudioPauseReason(int reason)
 int getAudioPauseReasons()
 {
     return pauseMask;
+}
+
+void suspendAudio()
+{
+    addAudioPauseReason(BackgroundReason);
+}
+
+void resumeAudio()
+{
+    removeAudioPauseReason(BackgroundReason);
+}
+
+void setAudioPauseActions(std::function<void()> pause, std::function<void()> postResume)
+{
+    pauseAction = std::move(pause);
+    postResumeAction = std::move(postResume);
 }
 
 } // namespace qvutil

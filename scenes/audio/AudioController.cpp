@@ -19,13 +19,14 @@ AudioController& AudioController::getInstance()
     return instance;
 }
 
-void AudioController::record(const std::string& soundId, int channel, const game::map::MapObject* object)
+void AudioController::record(const std::string& soundId, int channel, const game::map::MapObject* object,
+                             int tileX, int tileY)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_requests.size() >= MaxRequests) {
         m_requests.erase(m_requests.begin());
     }
-    m_requests.push_back({soundId, channel, object});
+    m_requests.push_back({soundId, channel, object, tileX, tileY});
 }
 
 void AudioController::playEnvironmentSound(const std::string& soundId)
@@ -41,6 +42,16 @@ void AudioController::playEventSoundAt(const std::string& soundId, const game::m
 void AudioController::playObjectSoundAt(const std::string& soundId, const game::map::MapObject* object)
 {
     record(soundId, ObjectsChannel, object);
+}
+
+void AudioController::playEventSoundAtTile(const std::string& soundId, int tileX, int tileY)
+{
+    record(soundId, EventChannel, nullptr, tileX, tileY);
+}
+
+void AudioController::playWeatherSound(const std::string& soundId)
+{
+    record(soundId, WeatherChannel, nullptr);
 }
 
 std::vector<AudioController::Request> AudioController::getRequests() const

@@ -15,12 +15,15 @@ namespace audio {
 
 class AudioController {
 public:
-    enum Channel { EnvironmentChannel = 3, EventChannel = 6, ObjectsChannel = 7 };
+    enum Channel { EnvironmentChannel = 3, WeatherChannel = 4, EventChannel = 6, ObjectsChannel = 7 };
 
     struct Request {
         std::string soundId;
         int channel = 0;
         const game::map::MapObject* object = nullptr;
+        // The tile of a sound placed at a tile; -1 otherwise.
+        int tileX = -1;
+        int tileY = -1;
     };
 
     // Made on first use.
@@ -29,12 +32,15 @@ public:
     void playEnvironmentSound(const std::string& soundId);
     void playEventSoundAt(const std::string& soundId, const game::map::MapObject* object);
     void playObjectSoundAt(const std::string& soundId, const game::map::MapObject* object);
+    void playEventSoundAtTile(const std::string& soundId, int tileX, int tileY);
+    void playWeatherSound(const std::string& soundId);
 
     std::vector<Request> getRequests() const;
     void clearRequests();
 
 private:
-    void record(const std::string& soundId, int channel, const game::map::MapObject* object);
+    void record(const std::string& soundId, int channel, const game::map::MapObject* object, int tileX = -1,
+                int tileY = -1);
 
     mutable std::mutex m_mutex;
     std::vector<Request> m_requests;
