@@ -18,10 +18,14 @@
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/BuildingTickets.h"
+#include "game/world/RandomSource.h"
 #include "game/world/ResourceSlot.h"
 #include "game/world/TileMap.h"
 #include "game/world/TransportManager.h"
 #include "game/world/TypesList.h"
+#include "game/world/Unit.h"
+#include "game/world/UnitClass.h"
+#include "game/world/UnitController.h"
 // ---- Units: the task registry ----
 #include "game/world/AssignToTask.h"
 #include "game/world/ConsumingVisitTasks.h"
@@ -223,9 +227,36 @@ void GameInstance::start(bool newGame)
 
 void GameInstance::assignInitialWorkers()
 {
-    // Initial workers are found among the map's free units of the building's worker classes; the
-    // unit classes and the free-worker search come with the townsfolk, so until then no
-    // building finds one.
+    if (!m_map) {
+        return;
+    }
+    const std::vector<map::Building*> buildings = m_map->getBuildings();
+    for (map::Building* building : buildings) {
+        const map::BuildingClass* buildingClass = building->getBuildingClass();
+        if (!buildingClass || buildingClass->getMaxWorkers() <= 0) {
+            continue;
+        }
+        map::UnitClass* job = nullptr;
+        for (map::UnitClass* candidate : buildingClass->getJobs()) {
+            if (candidate->acceptsWorkplace(building)) {
+                job = candidate;
+                break;
+            }
+        }
+        map::Unit* unit = job ? m_map->findFreeWorker(job) : nullptr;
+        if (!unit) {
+            continue;
+        }
+        unit->setJob(job, building);
+        if (unit->getState() == map::Unit::StateJobChange) {
+            unit->setState(map::Unit::StateIdle);
+        }
+        // Half of the first workers start beside their workplace rather than where they stood.
+        map::Coordinate tile;
+        if ((map::nextRandomRawStep() & 1u) != 0 && building->findSpawnTile(tile)) {
+            unit->setPosition(static_cast<float>(tile.x), static_cast<float>(tile.y));
+        }
+    }
 }
 
 void GameInstance::trimWorkers()
@@ -239,12 +270,17 @@ void GameInstance::trimWorkers()
         if (!buildingClass) {
             continue;
         }
+        // Only workers that stay in this job count: one already on its way to another job is
+        // leaving anyway.
         const std::vector<map::Unit*> workers = building->getWorkers();
-        const std::int32_t allowed = std::max<std::int32_t>(0, buildingClass->getMaxWorkers());
         std::int32_t counted = 0;
         for (map::Unit* worker : workers) {
-            if (++counted > allowed) {
-                building->removeWorker(worker);
+            map::UnitController* controller = worker->getController();
+            if (!controller || !controller->canWork() || worker->getJob() != worker->getPendingJob()) {
+                continue;
+            }
+            if (++counted > buildingClass->getMaxWorkers()) {
+                worker->assignTo(nullptr, nullptr);
             }
         }
     }
