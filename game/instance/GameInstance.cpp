@@ -13,11 +13,13 @@
 #include "game/instance/Season.h"
 #include "game/instance/Theme.h"
 #include "game/instance/TownLevel.h"
+#include "game/instance/TypeFactories.h"
 #include "game/quests/BuildingSelector.h"
 #include "game/quests/QuestHandler.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/BuildingTickets.h"
+#include "game/world/PathFinderQueueThreaded.h"
 #include "game/world/RandomSource.h"
 #include "game/world/ResourceSlot.h"
 #include "game/world/TileMap.h"
@@ -26,15 +28,6 @@
 #include "game/world/Unit.h"
 #include "game/world/UnitClass.h"
 #include "game/world/UnitController.h"
-// ---- Units: the task registry ----
-#include "game/world/AssignToTask.h"
-#include "game/world/ConsumingVisitTasks.h"
-#include "game/world/PathFinderQueueThreaded.h"
-#include "game/world/PickUpTask.h"
-#include "game/world/ProductionTask.h"
-#include "game/world/VisitBuildingTask.h"
-#include "game/world/WalkToTask.h"
-// ---- end of units ----
 #include "ui/hud/IGameUi.h"
 
 #include <algorithm>
@@ -65,30 +58,11 @@ std::string toLower(std::string text)
 
 } // namespace
 
-// ---- Units: the task and controller registries ----
-// The tasks of the world model; the behaviour tasks and the concrete controllers add theirs.
-void GameInstance::registerUnitTypes()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        auto& tasks = map::UnitTask::getRegistry();
-        tasks["visit_building"] = [] { return new map::VisitBuildingTask("visit_building"); };
-        tasks["assign_to"] = [] { return new map::AssignToTask(); };
-        tasks["pick_up"] = [] { return new map::PickUpTask("pick_up"); };
-        tasks["visit_building_consume"] = [] { return new map::VisitBuildingAndConsumeTask(); };
-        tasks["visit_building_consume_more"] = [] {
-            return new map::VisitBuildingAndConsumeMultibleThingsTask();
-        };
-        tasks["production"] = [] { return new map::ProductionTask(); };
-        tasks["walk_to"] = [] { return new map::WalkToTask("walk_to"); };
-    });
-}
-// ---- end of units ----
-
 GameInstance::GameInstance() : m_mutex(std::make_shared<glimmerix::Mutex>())
 {
     m_types = std::make_unique<TypesList>();
-    registerUnitTypes();
+    // Saved tasks, controllers and actions are made again by their type names.
+    varnholt::registerTypeFactories();
 }
 
 GameInstance::~GameInstance()
