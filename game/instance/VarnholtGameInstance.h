@@ -91,6 +91,9 @@ public:
     // `name` is not empty), chosen with the C library's rand.
     void makeWorkersSick(const std::string& name, int count);
 
+    // The number of items of the research tree's four categories that the player has researched.
+    int countResearched() const;
+
     // The game property "mode"; empty when absent.
     std::string getGameMode() const;
 

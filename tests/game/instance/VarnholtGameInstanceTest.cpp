@@ -9,11 +9,14 @@
 #include "game/eco/Resource.h"
 #include "game/eco/Satisfaction.h"
 #include "game/instance/DataChunk.h"
+#include "game/instance/ModifierSet.h"
 #include "game/instance/ProductServices.h"
 #include "game/instance/ProfileProperties.h"
 #include "game/instance/TavernNoJuiceTicket.h"
 #include "game/instance/Theme.h"
 #include "game/instance/TownLevel.h"
+#include "game/quests/ResearchHandlerGlobal.h"
+#include "game/quests/ResearchTree.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/TileMap.h"
@@ -367,6 +370,40 @@ TEST(VarnholtGameInstance, TownLevelBelongsToThePlayer)
     EXPECT_EQ(restored->getMaxTownLevel(), game::getTownLevelTable().back().level);
     EXPECT_EQ(restored->getTownLevelInfo(restored->getMaxTownLevel() + 1), nullptr);
     restored->destroySubsystems();
+    game::setProfilePropertiesSource(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(VarnholtGameInstance, ThePlayersResearchCountsFromTheFirstRecompute)
+{
+    static glimmerix::Properties player;
+    game::setProfilePropertiesSource([]() -> glimmerix::Properties* { return &player; });
+    // The first item of the catalogue that changes a modifier, researched in an earlier game.
+    const game::Research* researched = nullptr;
+    for (const auto& [category, items] : varnholt::ResearchTree::getInstance().getCategories()) {
+        for (const game::Research* item : items) {
+            if (!researched && !item->modifiers.empty() && item->modifiers.begin()->second != 1.0f) {
+                researched = item;
+            }
+        }
+    }
+    ASSERT_NE(researched, nullptr);
+    player.set(varnholt::ResearchHandlerGlobal::getResearchKey(researched), true);
+    {
+        ProductGame game;
+        EXPECT_NE(dynamic_cast<varnholt::ResearchHandlerGlobal*>(game.getResearchHandler()), nullptr);
+        const auto& [name, factor] = *researched->modifiers.begin();
+        EXPECT_FLOAT_EQ(game.getModifiers()->getValue(name), factor) << name;
+        EXPECT_EQ(game.countResearched(), 1);
+    }
+    player.clear();
+    {
+        ProductGame game;
+        EXPECT_EQ(game.countResearched(), 0);
+    }
     game::setProfilePropertiesSource(nullptr);
 }
 
