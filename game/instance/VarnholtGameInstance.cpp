@@ -171,9 +171,10 @@ void VarnholtGameInstance::start(bool newGame)
             }
         }
     }
-    // Analytics ("MAP_STARTED", the level being played) and the score reports go through the
-    // platform's reporters once they are wired to the game.
     EventHandler::getInstance();
+    // "MAP_STARTED" for a new game, the map being played, and with a player logged in the
+    // research count and the town-level score.
+    achievements::reportGameStart(*this, newGame);
 }
 
 void VarnholtGameInstance::update(float gameDt, float realDt)
@@ -236,6 +237,11 @@ void VarnholtGameInstance::restorePlayerProgress()
 int VarnholtGameInstance::countResearched() const
 {
     return achievements::countResearched(*this);
+}
+
+void VarnholtGameInstance::submitTownLevelScore() const
+{
+    achievements::submitTownLevelScore(*this);
 }
 
 bool VarnholtGameInstance::isBanditMode() const

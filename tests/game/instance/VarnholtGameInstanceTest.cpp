@@ -12,9 +12,14 @@
 #include "game/instance/ModifierSet.h"
 #include "game/instance/ProductServices.h"
 #include "game/instance/ProfileProperties.h"
+#include "game/instance/SaveGame.h"
+#include "game/instance/SaveGameHost.h"
 #include "game/instance/TavernNoJuiceTicket.h"
 #include "game/instance/Theme.h"
 #include "game/instance/TownLevel.h"
+#include "game/instance/VarnholtSaveGameUtil.h"
+#include "game/quests/AchievementPlatform.h"
+#include "game/quests/Analytics.h"
 #include "game/quests/ResearchHandlerGlobal.h"
 #include "game/quests/ResearchTree.h"
 #include "game/world/Building.h"
@@ -22,9 +27,12 @@
 #include "game/world/TileMap.h"
 #include "game/world/Unit.h"
 #include "platform/files/FileRoots.h"
+#include "tests/support/TempSaveRoot.h"
+#include "tests/support/game/TestGame.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -405,6 +413,130 @@ TEST(VarnholtGameInstance, ThePlayersResearchCountsFromTheFirstRecompute)
         EXPECT_EQ(game.countResearched(), 0);
     }
     game::setProfilePropertiesSource(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Writes what reaches the store platform and the analytics back end as short texts.
+class ReportLog : public varnholt::AchievementPlatform, public varnholt::AnalyticsSink {
+public:
+    ReportLog()
+    {
+        varnholt::setAchievementPlatform(this);
+        varnholt::setAnalyticsSink(this);
+    }
+    ~ReportLog() override
+    {
+        varnholt::setAchievementPlatform(nullptr);
+        varnholt::setAnalyticsSink(nullptr);
+    }
+    bool hasPlayer() const override { return player; }
+    bool unlockAchievement(const std::string&) override { return true; }
+    bool setAchievementProgress(const std::string&, std::uint32_t) override { return true; }
+    bool requestAchievements() override { return true; }
+    bool submitScore(const std::string& board, std::uint64_t score) override
+    {
+        log.push_back("score " + board + " " + std::to_string(score));
+        return true;
+    }
+    void registerDataListener() override {}
+    void logEvent(const std::string& name, const std::string& key, const std::string& value) override
+    {
+        log.push_back(name + " " + key + " " + value);
+    }
+    void setCurrentMap(const std::string& scenario) override { log.push_back("map " + scenario); }
+
+    bool player = true;
+    std::vector<std::string> log;
+};
+
+TEST(VarnholtGameInstance, StartReportsTheMapAndWithAPlayerTheScore)
+{
+    ReportLog reports;
+    {
+        ProductGame game;
+        game.getProperties().set<std::string>("scenario_id", "scenario_brew");
+        game.setTownLevel(2, 700);
+        game.start(true);
+        EXPECT_EQ(reports.log, (std::vector<std::string>{"MAP_STARTED MAP scenario_brew", "map scenario_brew",
+                                                         "score com.qv.varnholt7.lb.townlevel 700"}));
+    }
+    reports.log.clear();
+    reports.player = false;
+    ProductGame loaded;
+    loaded.getProperties().set<std::string>("scenario_id", "scenario_brew");
+    loaded.start(false);
+    EXPECT_EQ(reports.log, std::vector<std::string>{"map scenario_brew"})
+        << "a loaded game without a player: only the map being played";
+}
+
+// Saves the product game with a small map chunk, as the map scene would.
+class ProductHost : public varnholt::SaveGameHost {
+public:
+    explicit ProductHost(game::GameInstance* game) : game(game) {}
+    game::GameInstance* getSavedGame() override { return game; }
+    std::shared_ptr<game::SaveGame> createSaveGame(const qvutil::Directory& folder) override
+    {
+        auto save = game::SaveGame::create(folder);
+        save->setName("town");
+        glimmerix::Properties properties;
+        properties.set<std::string>("map.uuid", game->getMapUuid());
+        save->setProperties(properties);
+        auto map = std::make_shared<game::DataChunk>(game::DataChunk::KindContainer,
+                                                     game::DataChunk::FlagCompressed, 1, 0);
+        map->addChild(std::make_shared<game::DataChunk>(game::DataChunk::KindData, 0, 2, 0));
+        save->setMapChunk(map);
+        save->setDataChunk(std::make_shared<game::DataChunk>(game::DataChunk::KindData, 0, 100, 0));
+        return save;
+    }
+    game::GameInstance* game;
+};
+
+TEST(VarnholtGameInstance, EverySuccessfulSaveSubmitsTheTownLevelScore)
+{
+    vhtest::TempSaveRoot saveRoot;
+    qvutil::setLocationRoot(qvutil::SaveData, saveRoot.path());
+    ReportLog reports;
+    ProductGame game;
+    game.setTownLevel(3, 1234);
+    game.start(false);
+    reports.log.clear();
+    ProductHost host(&game);
+    varnholt::VarnholtSaveGameUtil util(&host);
+    ASSERT_NE(util.autosave().game, nullptr);
+    EXPECT_EQ(reports.log, std::vector<std::string>{"score com.qv.varnholt7.lb.townlevel 1234"});
+
+    reports.log.clear();
+    ProductHost nothing(nullptr);
+    varnholt::VarnholtSaveGameUtil refused(&nothing);
+    EXPECT_EQ(refused.autosave().game, nullptr);
+    EXPECT_TRUE(reports.log.empty()) << "a save that did not happen submits nothing";
+}
+
+TEST(VarnholtGameInstance, GameInstanceOfFindsOnlyTheProductGameOfTheObjectsMap)
+{
+    ProductGame product;
+    auto* townie = product.addTownie();
+    EXPECT_EQ(varnholt::gameInstanceOf(townie), &product);
+    EXPECT_EQ(varnholt::gameInstanceOf(nullptr), nullptr);
+    Townie loose;
+    EXPECT_EQ(varnholt::gameInstanceOf(&loose), nullptr) << "not on a map";
+
+    gametest::TestGameInstance other;
+    auto map = std::make_unique<game::map::TileMap>(8, 8, other.getMutex());
+    map->resetGroundArea(8, 8);
+    other.setMap(std::move(map));
+    auto* stranger = new Townie();
+    other.getMap()->addObject(stranger);
+    EXPECT_EQ(varnholt::gameInstanceOf(stranger), nullptr) << "a game of another kind";
+    game::map::TileMap orphan(8, 8, other.getMutex());
+    Townie* unowned = new Townie();
+    orphan.addObject(unowned);
+    EXPECT_EQ(varnholt::gameInstanceOf(unowned), nullptr) << "a map without a game";
+    orphan.clear();
+    other.getMap()->clear();
 }
 
 } // namespace
