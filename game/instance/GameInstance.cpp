@@ -13,24 +13,21 @@
 #include "game/instance/Season.h"
 #include "game/instance/Theme.h"
 #include "game/instance/TownLevel.h"
+#include "game/instance/TypeFactories.h"
 #include "game/quests/BuildingSelector.h"
 #include "game/quests/QuestHandler.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/BuildingTickets.h"
+#include "game/world/PathFinderQueueThreaded.h"
+#include "game/world/RandomSource.h"
 #include "game/world/ResourceSlot.h"
 #include "game/world/TileMap.h"
 #include "game/world/TransportManager.h"
 #include "game/world/TypesList.h"
-// ---- Units: the task registry ----
-#include "game/world/AssignToTask.h"
-#include "game/world/ConsumingVisitTasks.h"
-#include "game/world/PathFinderQueueThreaded.h"
-#include "game/world/PickUpTask.h"
-#include "game/world/ProductionTask.h"
-#include "game/world/VisitBuildingTask.h"
-#include "game/world/WalkToTask.h"
-// ---- end of units ----
+#include "game/world/Unit.h"
+#include "game/world/UnitClass.h"
+#include "game/world/UnitController.h"
 #include "ui/hud/IGameUi.h"
 
 #include <algorithm>
@@ -61,30 +58,11 @@ std::string toLower(std::string text)
 
 } // namespace
 
-// ---- Units: the task and controller registries ----
-// The tasks of the world model; the behaviour tasks and the concrete controllers add theirs.
-void GameInstance::registerUnitTypes()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        auto& tasks = map::UnitTask::getRegistry();
-        tasks["visit_building"] = [] { return new map::VisitBuildingTask("visit_building"); };
-        tasks["assign_to"] = [] { return new map::AssignToTask(); };
-        tasks["pick_up"] = [] { return new map::PickUpTask("pick_up"); };
-        tasks["visit_building_consume"] = [] { return new map::VisitBuildingAndConsumeTask(); };
-        tasks["visit_building_consume_more"] = [] {
-            return new map::VisitBuildingAndConsumeMultibleThingsTask();
-        };
-        tasks["production"] = [] { return new map::ProductionTask(); };
-        tasks["walk_to"] = [] { return new map::WalkToTask("walk_to"); };
-    });
-}
-// ---- end of units ----
-
 GameInstance::GameInstance() : m_mutex(std::make_shared<glimmerix::Mutex>())
 {
     m_types = std::make_unique<TypesList>();
-    registerUnitTypes();
+    // Saved tasks, controllers and actions are made again by their type names.
+    varnholt::registerTypeFactories();
 }
 
 GameInstance::~GameInstance()
@@ -223,9 +201,36 @@ void GameInstance::start(bool newGame)
 
 void GameInstance::assignInitialWorkers()
 {
-    // Initial workers are found among the map's free units of the building's worker classes; the
-    // unit classes and the free-worker search come with the townsfolk, so until then no
-    // building finds one.
+    if (!m_map) {
+        return;
+    }
+    const std::vector<map::Building*> buildings = m_map->getBuildings();
+    for (map::Building* building : buildings) {
+        const map::BuildingClass* buildingClass = building->getBuildingClass();
+        if (!buildingClass || buildingClass->getMaxWorkers() <= 0) {
+            continue;
+        }
+        map::UnitClass* job = nullptr;
+        for (map::UnitClass* candidate : buildingClass->getJobs()) {
+            if (candidate->acceptsWorkplace(building)) {
+                job = candidate;
+                break;
+            }
+        }
+        map::Unit* unit = job ? m_map->findFreeWorker(job) : nullptr;
+        if (!unit) {
+            continue;
+        }
+        unit->setJob(job, building);
+        if (unit->getState() == map::Unit::StateJobChange) {
+            unit->setState(map::Unit::StateIdle);
+        }
+        // Half of the first workers start beside their workplace rather than where they stood.
+        map::Coordinate tile;
+        if ((map::nextRandomRawStep() & 1u) != 0 && building->findSpawnTile(tile)) {
+            unit->setPosition(static_cast<float>(tile.x), static_cast<float>(tile.y));
+        }
+    }
 }
 
 void GameInstance::trimWorkers()
@@ -239,12 +244,17 @@ void GameInstance::trimWorkers()
         if (!buildingClass) {
             continue;
         }
+        // Only workers that stay in this job count: one already on its way to another job is
+        // leaving anyway.
         const std::vector<map::Unit*> workers = building->getWorkers();
-        const std::int32_t allowed = std::max<std::int32_t>(0, buildingClass->getMaxWorkers());
         std::int32_t counted = 0;
         for (map::Unit* worker : workers) {
-            if (++counted > allowed) {
-                building->removeWorker(worker);
+            map::UnitController* controller = worker->getController();
+            if (!controller || !controller->canWork() || worker->getJob() != worker->getPendingJob()) {
+                continue;
+            }
+            if (++counted > buildingClass->getMaxWorkers()) {
+                worker->assignTo(nullptr, nullptr);
             }
         }
     }

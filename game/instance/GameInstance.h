@@ -102,8 +102,6 @@ public:
     // ---- Units ----
     // The sound interface: plays a named sound for a map object; null for a silent game.
     virtual SoundComponent* getSoundComponent() { return nullptr; }
-    // Fills the unit-task registry with the world model's tasks, once per run.
-    static void registerUnitTypes();
     // ---- end of units ----
     virtual int getMaxTownLevel() const = 0;
     virtual const TownLevel* getTownLevelInfo(int level) const = 0;

@@ -32,7 +32,8 @@ public:
     virtual void storeCameraState() {}
     // Runs after the save's files are written, before they are checked: writes the thumbnail
     // into the save's folder, reports the pending achievements and play time and restarts the
-    // autosave countdown.
+    // autosave countdown. The town-level score is submitted by the save utility once the new
+    // slot stands.
     virtual void finishSave(game::SaveGame& save) {}
     // Shows the saving indicator and clears its result.
     virtual void playSavingIndicator() {}

@@ -1,5 +1,13 @@
 #include "game/instance/TypeFactories.h"
 
+#include "content/townsfolk/FireAction.h"
+#include "game/world/AssignToTask.h"
+#include "game/world/ConsumingVisitTasks.h"
+#include "game/world/PickUpTask.h"
+#include "game/world/ProductionTask.h"
+#include "game/world/VisitBuildingTask.h"
+#include "game/world/WalkToTask.h"
+
 #include <mutex>
 
 namespace varnholt {
@@ -8,7 +16,8 @@ namespace {
 
 using Kind = TypeFactoryKind;
 
-// The controller key of the wild animals is spelt with one l, as saves hold it.
+// The controller key of the wild animals is spelt with one l, as saves hold it. The rows of the
+// townsfolk's controllers and tasks and of the other town events become live with their classes.
 std::vector<TypeFactoryRow> makeRows()
 {
     return {
@@ -19,14 +28,18 @@ std::vector<TypeFactoryRow> makeRows()
         TypeFactoryRow::pending(Kind::Controller, "deer_controler", "varnholt::DeerController"),
         TypeFactoryRow::pending(Kind::Controller, "merchant", "varnholt::MerchantController"),
 
-        TypeFactoryRow::pending(Kind::Task, "assign_to", "game::map::AssignToTask"),
-        TypeFactoryRow::pending(Kind::Task, "pick_up", "game::map::PickUpTask"),
+        TypeFactoryRow::make<game::map::UnitTask, game::map::AssignToTask>(Kind::Task, "assign_to",
+                                                                           "game::map::AssignToTask"),
+        TypeFactoryRow::make<game::map::UnitTask, game::map::PickUpTask>(Kind::Task, "pick_up",
+                                                                         "game::map::PickUpTask"),
         TypeFactoryRow::pending(Kind::Task, "pickup_consume", "varnholt::PickUpAndConsumeTask"),
-        TypeFactoryRow::pending(Kind::Task, "visit_building", "game::map::VisitBuildingTask"),
-        TypeFactoryRow::pending(Kind::Task, "visit_building_consume",
-                                "game::map::VisitBuildingAndConsumeTask"),
-        TypeFactoryRow::pending(Kind::Task, "visit_building_consume_more",
-                                "game::map::VisitBuildingAndConsumeMultibleThingsTask"),
+        TypeFactoryRow::make<game::map::UnitTask, game::map::VisitBuildingTask>(
+            Kind::Task, "visit_building", "game::map::VisitBuildingTask"),
+        TypeFactoryRow::make<game::map::UnitTask, game::map::VisitBuildingAndConsumeTask>(
+            Kind::Task, "visit_building_consume", "game::map::VisitBuildingAndConsumeTask"),
+        TypeFactoryRow::make<game::map::UnitTask, game::map::VisitBuildingAndConsumeMultibleThingsTask>(
+            Kind::Task, "visit_building_consume_more",
+            "game::map::VisitBuildingAndConsumeMultibleThingsTask"),
         TypeFactoryRow::pending(Kind::Task, "visit_deco", "varnholt::VisitDecorationObjectTask"),
         TypeFactoryRow::pending(Kind::Task, "visit_home", "varnholt::VisitHomeTask"),
         TypeFactoryRow::pending(Kind::Task, "visit_collector", "varnholt::VisitCollectorTask"),
@@ -35,7 +48,8 @@ std::vector<TypeFactoryRow> makeRows()
         TypeFactoryRow::pending(Kind::Task, "leave_town", "varnholt::LeaveTownTask"),
         TypeFactoryRow::pending(Kind::Task, "disappear", "varnholt::DeerDisappearTask"),
         TypeFactoryRow::pending(Kind::Task, "transport", "varnholt::TransporterTask"),
-        TypeFactoryRow::pending(Kind::Task, "production", "game::map::ProductionTask"),
+        TypeFactoryRow::make<game::map::UnitTask, game::map::ProductionTask>(Kind::Task, "production",
+                                                                             "game::map::ProductionTask"),
         TypeFactoryRow::pending(Kind::Task, "idle", "varnholt::IdleTask"),
         TypeFactoryRow::pending(Kind::Task, "cruise", "varnholt::CruiseTask"),
         TypeFactoryRow::pending(Kind::Task, "hunting", "varnholt::HunterTask"),
@@ -45,7 +59,8 @@ std::vector<TypeFactoryRow> makeRows()
         TypeFactoryRow::pending(Kind::Task, "medicus.cure", "varnholt::MedicusCureTheSickTask"),
         TypeFactoryRow::pending(Kind::Task, "plague_townie_dies", "varnholt::TownieDiesTask"),
         TypeFactoryRow::pending(Kind::Task, "bandit_flee_task", "varnholt::BanditFleeTask"),
-        TypeFactoryRow::pending(Kind::Task, "walk_to", "game::map::WalkToTask"),
+        TypeFactoryRow::make<game::map::UnitTask, game::map::WalkToTask>(Kind::Task, "walk_to",
+                                                                         "game::map::WalkToTask"),
         TypeFactoryRow::pending(Kind::Task, "join_raid", "varnholt::JoinRaidTask"),
         TypeFactoryRow::pending(Kind::Task, "bandit_raid_task", "varnholt::BanditRaidTask"),
         TypeFactoryRow::pending(Kind::Task, "bandit_loot_task", "varnholt::BanditLootBuildingTask"),
@@ -56,7 +71,8 @@ std::vector<TypeFactoryRow> makeRows()
         TypeFactoryRow::pending(Kind::Task, "finish_construction_site",
                                 "varnholt::FinishConstructionSiteTask"),
 
-        TypeFactoryRow::pending(Kind::BuildingAction, "fire", "varnholt::FireAction"),
+        TypeFactoryRow::make<game::map::BuildingAction, varnholt::FireAction>(Kind::BuildingAction, "fire",
+                                                                              "varnholt::FireAction"),
         TypeFactoryRow::pending(Kind::BuildingAction, "plague", "varnholt::PlagueAction"),
         TypeFactoryRow::pending(Kind::BuildingAction, "raid", "varnholt::RaidAction"),
         TypeFactoryRow::pending(Kind::BuildingAction, "duel", "varnholt::DuelAction"),

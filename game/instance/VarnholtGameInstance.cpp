@@ -14,8 +14,11 @@
 #include "game/instance/SaveGame.h"
 #include "game/instance/TavernNoJuiceTicket.h"
 #include "game/instance/TownLevel.h"
+#include "game/quests/AchievementCounters.h"
 #include "game/quests/BuildingSelector.h"
 #include "game/quests/EventHandler.h"
+#include "game/quests/ResearchHandlerGlobal.h"
+#include "game/quests/ResearchTree.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/RandomSource.h"
@@ -106,7 +109,9 @@ void VarnholtGameInstance::createSubsystems()
     economy->setTaxRate(0.5f);
     m_economy = std::move(economy);
     m_merchant = std::make_unique<VarnholtMerchant>(this);
-    // The product's research handler joins here with the research catalogue.
+    // Before the base's subsystems: the modifier set's first recompute reads the researched items.
+    m_research.reset();
+    m_research = std::make_unique<ResearchHandlerGlobal>(this, &ResearchTree::getInstance().getCategories());
     game::GameInstance::createSubsystems();
 
     m_textFormatter.setVariable("control_type", "mouse");
@@ -166,9 +171,10 @@ void VarnholtGameInstance::start(bool newGame)
             }
         }
     }
-    // Analytics ("MAP_STARTED", the level being played) and the score reports go through the
-    // platform's reporters once they are wired to the game.
     EventHandler::getInstance();
+    // "MAP_STARTED" for a new game, the map being played, and with a player logged in the
+    // research count and the town-level score.
+    achievements::reportGameStart(*this, newGame);
 }
 
 void VarnholtGameInstance::update(float gameDt, float realDt)
@@ -226,6 +232,16 @@ void VarnholtGameInstance::restorePlayerProgress()
         // Out of range: the defaults stand.
     }
     setTownLevel(level, experience);
+}
+
+int VarnholtGameInstance::countResearched() const
+{
+    return achievements::countResearched(*this);
+}
+
+void VarnholtGameInstance::submitTownLevelScore() const
+{
+    achievements::submitTownLevelScore(*this);
 }
 
 bool VarnholtGameInstance::isBanditMode() const

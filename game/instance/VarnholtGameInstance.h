@@ -92,6 +92,12 @@ public:
     // `name` is not empty), chosen with the C library's rand.
     void makeWorkersSick(const std::string& name, int count);
 
+    // The number of items of the research tree's four categories that the player has researched.
+    int countResearched() const;
+    // With a player logged in on the store platform, submits the town experience to the
+    // town-level leaderboard.
+    void submitTownLevelScore() const;
+
     // The game property "mode"; empty when absent.
     std::string getGameMode() const;
 

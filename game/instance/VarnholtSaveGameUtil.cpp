@@ -6,6 +6,7 @@
 #include "game/instance/SaveGame.h"
 #include "game/instance/SaveGameGroup.h"
 #include "game/instance/SaveGameHost.h"
+#include "game/instance/VarnholtGameInstance.h"
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
 
 #include <exception>
@@ -126,6 +127,9 @@ std::shared_ptr<game::SaveGame> VarnholtSaveGameUtil::saveToSlots(const std::vec
     auto written = game::SaveGame::create(group.getSubDirectory(names.front()));
     written->readHeader();
     savePlayerProfile();
+    if (const auto* product = dynamic_cast<const VarnholtGameInstance*>(game)) {
+        product->submitTownLevelScore();
+    }
     m_host->dispatchGameSaved();
     VarnholtSaveGameSpaceWatcher::getInstance()->wake();
     return written;

@@ -1,6 +1,9 @@
 #include "game/quests/Analytics.h"
 
+#include "game/instance/VarnholtGameInstance.h"
 #include "game/world/BuildingClass.h"
+#include "game/world/MapObject.h"
+#include "game/world/TileMap.h"
 
 namespace varnholt {
 
@@ -25,6 +28,12 @@ void setAnalyticsSink(AnalyticsSink* sink)
 AnalyticsSink* getAnalyticsSink()
 {
     return g_sink;
+}
+
+VarnholtGameInstance* gameInstanceOf(const game::map::MapObject* object)
+{
+    game::map::TileMap* map = object ? object->getMap() : nullptr;
+    return map ? dynamic_cast<VarnholtGameInstance*>(map->getGame()) : nullptr;
 }
 
 namespace analytics {

@@ -9,9 +9,16 @@
 
 namespace game::map {
 class BuildingClass;
-}
+class MapObject;
+} // namespace game::map
 
 namespace varnholt {
+
+class VarnholtGameInstance;
+
+// The product game of the map that holds the object; null when the object, its map or the map's
+// game is missing, or the game is not the product's.
+VarnholtGameInstance* gameInstanceOf(const game::map::MapObject* object);
 
 class AnalyticsSink {
 public:

@@ -10,6 +10,7 @@
 #include "game/world/GroundType.h"
 #include "game/world/ResourceSlot.h"
 #include "game/world/TileMap.h"
+#include "game/world/UnitClass.h"
 
 #include <algorithm>
 #include <cctype>
@@ -406,9 +407,11 @@ void ObjectiveBuildingAssignedTracker::onUnitAssigning(map::Unit*, map::Building
                                                        map::UnitClass* job)
 {
     const ObjectiveBuildingAssigned* objective = getTypedObjective();
-    // The unit classes carry no id the model can read yet, so a job filter admits no command.
+    // The filter names the ordered job by its id.
+    const std::string& filter = objective->getJobFilter();
     if (objective->getTrigger() == 0 && workplace &&
-        BuildingSelector::matches(objective->getSelector(), workplace) && objective->getJobFilter().empty()) {
+        BuildingSelector::matches(objective->getSelector(), workplace) &&
+        (filter.empty() || (job && job->getName() == filter))) {
         ++m_count;
     }
     check();

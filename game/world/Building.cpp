@@ -462,6 +462,21 @@ bool Building::findAccessTile(Coordinate& out) const
     return false;
 }
 
+bool Building::findSpawnTile(Coordinate& out) const
+{
+    const TileMap* map = getMap();
+    if (!map) {
+        return false;
+    }
+    for (const Coordinate& tile : getAccessTiles()) {
+        if (!map->getTile(tile.x, tile.y)->building) {
+            out = tile;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool Building::isEntranceStep(int x, int y, int fromX, int fromY) const
 {
     const int x0 = getTileX();

@@ -173,6 +173,9 @@ public:
     // Reachability.
     std::vector<Coordinate> getAccessTiles() const;
     bool findAccessTile(Coordinate& out) const;
+    // The first access tile that no building stands on: where a unit may appear beside the
+    // building. False when there is none.
+    bool findSpawnTile(Coordinate& out) const;
     bool isEntranceStep(int x, int y, int fromX, int fromY) const;
     bool isPassable(const Tile* tile, int pathFlags) const;
     std::vector<Building*> getConnectedBuildings();

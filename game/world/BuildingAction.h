@@ -30,6 +30,10 @@ public:
     }
     ~BuildingAction() override = default;
 
+    // The building-action registry: serial type name to creator, filled once per process by the
+    // type-name table.
+    static Creators& getFactoryRegistry() { return getCreators(); }
+
     // Whether the action still counts as running for the building's presentation.
     virtual bool isActive() = 0;
     // The alert icon ("alert_plague.png").

@@ -71,15 +71,9 @@ void UnitController::setSkinAndAttributes(const drawables::UnitSkin* skin, UnitA
     m_attributes = std::move(attributes);
 }
 
-std::map<std::string, UnitController::Creator>& UnitController::getRegistry()
-{
-    static std::map<std::string, Creator> registry;
-    return registry;
-}
-
 UnitController* UnitController::create(const std::string& serialTypeName)
 {
-    const auto& registry = getRegistry();
+    const auto& registry = getFactoryRegistry();
     auto it = registry.find(serialTypeName);
     if (it == registry.end() || !it->second) {
         return nullptr;

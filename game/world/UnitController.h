@@ -83,9 +83,9 @@ public:
     void setSkin(const drawables::UnitSkin* skin);
     void setSkinAndAttributes(const drawables::UnitSkin* skin, UnitAttributes attributes);
 
-    // The controller registry: serial type name to creator, filled by the game instance.
-    using Creator = std::function<UnitController*()>;
-    static std::map<std::string, Creator>& getRegistry();
+    // The controller registry: serial type name to creator (the factory's one container), filled
+    // once per process by the type-name table.
+    static Creators& getFactoryRegistry() { return getCreators(); }
     static UnitController* create(const std::string& serialTypeName);
 
 protected:

@@ -85,15 +85,9 @@ UnitTask* UnitTask::loadTask(DataChunk& chunk, Unit* unit, TileMapDeSerializingC
     return task;
 }
 
-std::map<std::string, UnitTask::Creator>& UnitTask::getRegistry()
-{
-    static std::map<std::string, Creator> registry;
-    return registry;
-}
-
 UnitTask* UnitTask::create(const std::string& serialTypeName, Unit* unit)
 {
-    const auto& registry = getRegistry();
+    const auto& registry = getFactoryRegistry();
     auto it = registry.find(serialTypeName);
     if (it == registry.end() || !it->second) {
         return nullptr;

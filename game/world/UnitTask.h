@@ -77,9 +77,9 @@ public:
     void setPriority(float priority) { m_priority = priority; }
     PathFinderRequestHandle& getPathRequest() { return m_pathRequest; }
 
-    // The task registry: serial type name to creator, filled by the game instance.
-    using Creator = std::function<UnitTask*()>;
-    static std::map<std::string, Creator>& getRegistry();
+    // The task registry: serial type name to creator (the factory's one container), filled once
+    // per process by the type-name table.
+    static Creators& getFactoryRegistry() { return getCreators(); }
     // A new task of the registered name for the unit; null for an unknown name.
     static UnitTask* create(const std::string& serialTypeName, Unit* unit);
 

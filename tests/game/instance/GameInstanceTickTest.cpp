@@ -288,30 +288,6 @@ TEST(GameInstanceLifeCycle, UuidPatternIsChecked)
     EXPECT_NE(game::makeUuid(), game::makeUuid());
 }
 
-TEST(GameInstanceLifeCycle, TrimWorkersReleasesTheSurplus)
-{
-    GameWithMap world;
-    game::map::BuildingClass mill("mill", 1, 1, 0);
-    mill.setMaxWorkers(1);
-    auto* building = new game::map::Building(&world.game, "building", &mill);
-    world.map->addObject(building);
-    struct Worker : game::map::Unit {
-        int getUpdateCategory() override { return MapObject::NoUpdate; }
-        game::drawables::IDrawable* createDrawable() override { return nullptr; }
-        void onGameStarted() override {}
-        void onGameResumed() override {}
-        game::DataChunk* save(game::map::TileMapSerializingContext&) override { return nullptr; }
-        bool load(game::DataChunk&, game::map::TileMapDeSerializingContext&) override { return false; }
-    };
-    Worker first;
-    Worker second;
-    building->addWorker(&first);
-    building->addWorker(&second);
-    world.game.start(false);
-    EXPECT_EQ(building->getWorkers(), (std::vector<game::map::Unit*>{&first}));
-    world.map->clear();
-}
-
 TEST(GameInstanceLifeCycle, ScenarioIdAndTutorial)
 {
     GameWithMap world;

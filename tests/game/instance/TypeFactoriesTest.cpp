@@ -1,8 +1,15 @@
 #include "game/instance/TypeFactories.h"
 
+#include "content/townsfolk/FireAction.h"
+#include "game/world/BuildingAction.h"
+#include "game/world/UnitController.h"
+#include "game/world/UnitTask.h"
+#include "game/world/WalkToTask.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -59,6 +66,40 @@ TEST(TypeFactories, EveryLiveRowMakesAnObjectNamedByItsKey)
         EXPECT_EQ(names.first, row.key) << "factory name of " << row.className;
         EXPECT_EQ(names.second, row.key) << "serial type name of " << row.className;
     }
+}
+
+TEST(TypeFactories, TheRowsOfWrittenClassesAreLiveAndFillTheRegistriesTheLoadersRead)
+{
+    varnholt::registerTypeFactories();
+    std::vector<std::string> live;
+    for (const TypeFactoryRow& row : varnholt::getTypeFactoryRows()) {
+        if (row.isLive()) {
+            live.push_back(row.key);
+        }
+    }
+    EXPECT_EQ(live,
+              (std::vector<std::string>{"assign_to", "pick_up", "visit_building", "visit_building_consume",
+                                        "visit_building_consume_more", "production", "walk_to", "fire"}));
+
+    // One registry per kind: the table's and the loaders' are the same container.
+    using game::map::BuildingAction;
+    using game::map::UnitController;
+    using game::map::UnitTask;
+    using UnitTaskFactory = game::TypeFactory<std::string, UnitTask>;
+    using UnitControllerFactory = game::TypeFactory<std::string, UnitController>;
+    using BuildingActionFactory = game::TypeFactory<std::string, BuildingAction>;
+    EXPECT_EQ(&UnitTask::getFactoryRegistry(), &UnitTaskFactory::getCreators());
+    EXPECT_EQ(&UnitController::getFactoryRegistry(), &UnitControllerFactory::getCreators());
+    EXPECT_EQ(&BuildingAction::getFactoryRegistry(), &BuildingActionFactory::getCreators());
+
+    std::unique_ptr<UnitTask> task(UnitTask::create("walk_to", nullptr));
+    ASSERT_NE(dynamic_cast<game::map::WalkToTask*>(task.get()), nullptr);
+    EXPECT_EQ(task->getTypeName(), "walk_to");
+    std::unique_ptr<BuildingAction> fire(BuildingActionFactory::create("fire"));
+    ASSERT_NE(dynamic_cast<varnholt::FireAction*>(fire.get()), nullptr);
+    EXPECT_EQ(fire->getSerialTypeName(), "fire");
+    EXPECT_EQ(UnitTask::create("idle", nullptr), nullptr) << "a placeholder row makes nothing yet";
+    EXPECT_EQ(UnitController::create("deer_controler"), nullptr);
 }
 
 TEST(TypeFactories, ARowRegistersItsClassUnderItsKeyAndNothingElse)

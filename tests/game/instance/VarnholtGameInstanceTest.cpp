@@ -9,19 +9,30 @@
 #include "game/eco/Resource.h"
 #include "game/eco/Satisfaction.h"
 #include "game/instance/DataChunk.h"
+#include "game/instance/ModifierSet.h"
 #include "game/instance/ProductServices.h"
 #include "game/instance/ProfileProperties.h"
+#include "game/instance/SaveGame.h"
+#include "game/instance/SaveGameHost.h"
 #include "game/instance/TavernNoJuiceTicket.h"
 #include "game/instance/Theme.h"
 #include "game/instance/TownLevel.h"
+#include "game/instance/VarnholtSaveGameUtil.h"
+#include "game/quests/AchievementPlatform.h"
+#include "game/quests/Analytics.h"
+#include "game/quests/ResearchHandlerGlobal.h"
+#include "game/quests/ResearchTree.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/TileMap.h"
 #include "game/world/Unit.h"
 #include "platform/files/FileRoots.h"
+#include "tests/support/TempSaveRoot.h"
+#include "tests/support/game/TestGame.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -368,6 +379,164 @@ TEST(VarnholtGameInstance, TownLevelBelongsToThePlayer)
     EXPECT_EQ(restored->getTownLevelInfo(restored->getMaxTownLevel() + 1), nullptr);
     restored->destroySubsystems();
     game::setProfilePropertiesSource(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(VarnholtGameInstance, ThePlayersResearchCountsFromTheFirstRecompute)
+{
+    static glimmerix::Properties player;
+    game::setProfilePropertiesSource([]() -> glimmerix::Properties* { return &player; });
+    // The first item of the catalogue that changes a modifier, researched in an earlier game.
+    const game::Research* researched = nullptr;
+    for (const auto& [category, items] : varnholt::ResearchTree::getInstance().getCategories()) {
+        for (const game::Research* item : items) {
+            if (!researched && !item->modifiers.empty() && item->modifiers.begin()->second != 1.0f) {
+                researched = item;
+            }
+        }
+    }
+    ASSERT_NE(researched, nullptr);
+    player.set(varnholt::ResearchHandlerGlobal::getResearchKey(researched), true);
+    {
+        ProductGame game;
+        EXPECT_NE(dynamic_cast<varnholt::ResearchHandlerGlobal*>(game.getResearchHandler()), nullptr);
+        const auto& [name, factor] = *researched->modifiers.begin();
+        EXPECT_FLOAT_EQ(game.getModifiers()->getValue(name), factor) << name;
+        EXPECT_EQ(game.countResearched(), 1);
+    }
+    player.clear();
+    {
+        ProductGame game;
+        EXPECT_EQ(game.countResearched(), 0);
+    }
+    game::setProfilePropertiesSource(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Writes what reaches the store platform and the analytics back end as short texts.
+class ReportLog : public varnholt::AchievementPlatform, public varnholt::AnalyticsSink {
+public:
+    ReportLog()
+    {
+        varnholt::setAchievementPlatform(this);
+        varnholt::setAnalyticsSink(this);
+    }
+    ~ReportLog() override
+    {
+        varnholt::setAchievementPlatform(nullptr);
+        varnholt::setAnalyticsSink(nullptr);
+    }
+    bool hasPlayer() const override { return player; }
+    bool unlockAchievement(const std::string&) override { return true; }
+    bool setAchievementProgress(const std::string&, std::uint32_t) override { return true; }
+    bool requestAchievements() override { return true; }
+    bool submitScore(const std::string& board, std::uint64_t score) override
+    {
+        log.push_back("score " + board + " " + std::to_string(score));
+        return true;
+    }
+    void registerDataListener() override {}
+    void logEvent(const std::string& name, const std::string& key, const std::string& value) override
+    {
+        log.push_back(name + " " + key + " " + value);
+    }
+    void setCurrentMap(const std::string& scenario) override { log.push_back("map " + scenario); }
+
+    bool player = true;
+    std::vector<std::string> log;
+};
+
+TEST(VarnholtGameInstance, StartReportsTheMapAndWithAPlayerTheScore)
+{
+    ReportLog reports;
+    {
+        ProductGame game;
+        game.getProperties().set<std::string>("scenario_id", "scenario_brew");
+        game.setTownLevel(2, 700);
+        game.start(true);
+        EXPECT_EQ(reports.log, (std::vector<std::string>{"MAP_STARTED MAP scenario_brew", "map scenario_brew",
+                                                         "score com.qv.varnholt7.lb.townlevel 700"}));
+    }
+    reports.log.clear();
+    reports.player = false;
+    ProductGame loaded;
+    loaded.getProperties().set<std::string>("scenario_id", "scenario_brew");
+    loaded.start(false);
+    EXPECT_EQ(reports.log, std::vector<std::string>{"map scenario_brew"})
+        << "a loaded game without a player: only the map being played";
+}
+
+// Saves the product game with a small map chunk, as the map scene would.
+class ProductHost : public varnholt::SaveGameHost {
+public:
+    explicit ProductHost(game::GameInstance* game) : game(game) {}
+    game::GameInstance* getSavedGame() override { return game; }
+    std::shared_ptr<game::SaveGame> createSaveGame(const qvutil::Directory& folder) override
+    {
+        auto save = game::SaveGame::create(folder);
+        save->setName("town");
+        glimmerix::Properties properties;
+        properties.set<std::string>("map.uuid", game->getMapUuid());
+        save->setProperties(properties);
+        auto map = std::make_shared<game::DataChunk>(game::DataChunk::KindContainer,
+                                                     game::DataChunk::FlagCompressed, 1, 0);
+        map->addChild(std::make_shared<game::DataChunk>(game::DataChunk::KindData, 0, 2, 0));
+        save->setMapChunk(map);
+        save->setDataChunk(std::make_shared<game::DataChunk>(game::DataChunk::KindData, 0, 100, 0));
+        return save;
+    }
+    game::GameInstance* game;
+};
+
+TEST(VarnholtGameInstance, EverySuccessfulSaveSubmitsTheTownLevelScore)
+{
+    vhtest::TempSaveRoot saveRoot;
+    qvutil::setLocationRoot(qvutil::SaveData, saveRoot.path());
+    ReportLog reports;
+    ProductGame game;
+    game.setTownLevel(3, 1234);
+    game.start(false);
+    reports.log.clear();
+    ProductHost host(&game);
+    varnholt::VarnholtSaveGameUtil util(&host);
+    ASSERT_NE(util.autosave().game, nullptr);
+    EXPECT_EQ(reports.log, std::vector<std::string>{"score com.qv.varnholt7.lb.townlevel 1234"});
+
+    reports.log.clear();
+    ProductHost nothing(nullptr);
+    varnholt::VarnholtSaveGameUtil refused(&nothing);
+    EXPECT_EQ(refused.autosave().game, nullptr);
+    EXPECT_TRUE(reports.log.empty()) << "a save that did not happen submits nothing";
+}
+
+TEST(VarnholtGameInstance, GameInstanceOfFindsOnlyTheProductGameOfTheObjectsMap)
+{
+    ProductGame product;
+    auto* townie = product.addTownie();
+    EXPECT_EQ(varnholt::gameInstanceOf(townie), &product);
+    EXPECT_EQ(varnholt::gameInstanceOf(nullptr), nullptr);
+    Townie loose;
+    EXPECT_EQ(varnholt::gameInstanceOf(&loose), nullptr) << "not on a map";
+
+    gametest::TestGameInstance other;
+    auto map = std::make_unique<game::map::TileMap>(8, 8, other.getMutex());
+    map->resetGroundArea(8, 8);
+    other.setMap(std::move(map));
+    auto* stranger = new Townie();
+    other.getMap()->addObject(stranger);
+    EXPECT_EQ(varnholt::gameInstanceOf(stranger), nullptr) << "a game of another kind";
+    game::map::TileMap orphan(8, 8, other.getMutex());
+    Townie* unowned = new Townie();
+    orphan.addObject(unowned);
+    EXPECT_EQ(varnholt::gameInstanceOf(unowned), nullptr) << "a map without a game";
+    orphan.clear();
+    other.getMap()->clear();
 }
 
 } // namespace

@@ -10,7 +10,10 @@
 #include "game/quests/QuestDB_XmlParser.h"
 #include "game/quests/QuestKinds.h"
 #include "game/quests/QuestTypeRegistry.h"
+#include "game/world/Building.h"
+#include "game/world/BuildingClass.h"
 #include "game/world/RandomSource.h"
+#include "game/world/UnitClass.h"
 #include "tests/game/quests/QuestFixtures.h"
 
 #include <gtest/gtest.h>
@@ -347,4 +350,41 @@ TEST(ObjectiveKinds, GeneratedSheetsHoldEveryDefaultIcon)
     for (const std::string& icon : icons) {
         EXPECT_NE(sheets.find("n=\"" + icon + "\""), std::string::npos) << icon;
     }
+}
+
+namespace {
+
+struct NamedJob : game::map::UnitClass {
+    explicit NamedJob(const std::string& id) { setName(id); }
+    bool accepts(game::map::Unit*) override { return true; }
+};
+
+} // namespace
+
+TEST(ObjectiveKinds, AssignCommandsCountOnlyTheFilteredJob)
+{
+    EconomyGame world;
+    auto& g = world.game;
+    game::map::BuildingClass millClass("mill", 1, 1, 0);
+    game::map::Building mill(&g, "mill", &millClass);
+    NamedJob smith("smith");
+    NamedJob baker("baker");
+
+    Tracked filtered(g, "assign", {{"trigger", "command"}, {"class", "smith"}, {"count", "2"}});
+    Tracked any(g, "assign", {{"trigger", "command"}, {"count", "3"}});
+    Tracked taken(g, "assign", {{"class", "smith"}});
+    const auto count = [](Tracked& tracked) {
+        return static_cast<game::ObjectiveBuildingAssignedTracker*>(tracked.tracker.get())->getCount();
+    };
+    g.notifyUnitAssigning(nullptr, &mill, &baker);
+    g.notifyUnitAssigning(nullptr, &mill, nullptr);
+    EXPECT_EQ(count(filtered), 0) << "another job, or none, is not the filtered one";
+    g.notifyUnitAssigning(nullptr, &mill, &smith);
+    EXPECT_EQ(count(filtered), 1);
+    g.notifyUnitAssigning(nullptr, &mill, &smith);
+    EXPECT_EQ(filtered.state(), ObjectiveTracker::Reached);
+    EXPECT_EQ(count(any), 4) << "without a filter every command counts";
+    EXPECT_EQ(count(taken), 0) << "commands are not units taking up work";
+    g.notifyUnitAssigned(nullptr, &mill, &baker);
+    EXPECT_EQ(taken.state(), ObjectiveTracker::Reached) << "the filter has no effect on units taking up work";
 }

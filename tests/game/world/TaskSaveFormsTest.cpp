@@ -169,7 +169,7 @@ TEST_F(SaveFixture, AControllerOfAnUnknownNameIsDroppedWithItsAttributes)
     EXPECT_EQ(UnitController::loadController(unit, chunk, in), nullptr);
     EXPECT_EQ(chunk.readString(), "after") << "the rest of the chunk stays in step";
 
-    UnitController::getRegistry()["test_controller"] = [] { return new TestController(); };
+    UnitController::getFactoryRegistry()["test_controller"] = [] { return new TestController(); };
     TestController written;
     written.setAttributes(UnitAttributes("hat", "straw"));
     game::map::TileMapSerializingContext out(&w.world.game);
@@ -181,7 +181,7 @@ TEST_F(SaveFixture, AControllerOfAnUnknownNameIsDroppedWithItsAttributes)
         ASSERT_TRUE(read);
         EXPECT_EQ(read->getAttributes().get("hat").has_value(), version == 5) << int(version);
     }
-    UnitController::getRegistry().erase("test_controller");
+    UnitController::getFactoryRegistry().erase("test_controller");
 }
 
 TEST_F(SaveFixture, AProductionRunLoadedMidwayDeliversItsFirstOutputWhenTheWaitEnds)
