@@ -37,6 +37,15 @@ Building* buildingByNumber(TileMapDeSerializingContext& context, std::uint16_t n
     return dynamic_cast<Building*>(context.getObjectByNumber(number));
 }
 
+// Units stand on the map or far off it at (-1000, -1000); a position beyond this is damage and
+// would not convert to a tile.
+constexpr float MaxPosition = 1.0e6f;
+
+bool isPosition(float value)
+{
+    return std::fabs(value) <= MaxPosition;
+}
+
 // States that survive a load with their timer; the others restart from idle-at-rest.
 bool keepsStateOnLoad(int state)
 {
@@ -99,7 +108,7 @@ bool Unit::load(DataChunk& chunk, TileMapDeSerializingContext& context)
     chunk.read32(y);
     chunk.read16(home);
     chunk.read16(workplace);
-    if (eco::payloadReadFailed(chunk) || !std::isfinite(x) || !std::isfinite(y)) {
+    if (eco::payloadReadFailed(chunk) || !isPosition(x) || !isPosition(y)) {
         return false;
     }
     setPosition(x, y);
@@ -118,7 +127,7 @@ bool Unit::load(DataChunk& chunk, TileMapDeSerializingContext& context)
     float amount = 0.0f;
     chunk.read8(resourceIndex);
     chunk.read32(amount);
-    if (eco::payloadReadFailed(chunk) || std::isnan(amount)) {
+    if (eco::payloadReadFailed(chunk) || !std::isfinite(amount)) {
         return false;
     }
     m_job = nullptr;

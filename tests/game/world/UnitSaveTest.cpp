@@ -176,13 +176,15 @@ TEST_F(UnitSaveFixture, DamagedChunksAreRefused)
         restore(*chunkOf(5, bytes.substr(0, size)), &loaded);
         EXPECT_FALSE(loaded) << "cut at " << size;
     }
-    std::string nan = bytes;
-    const float value = std::numeric_limits<float>::quiet_NaN();
-    nan.replace(0, 4, reinterpret_cast<const char*>(&value), 4);
     bool loaded = true;
-    std::unique_ptr<Unit> copy = restore(*chunkOf(5, nan), &loaded);
-    EXPECT_FALSE(loaded);
-    EXPECT_FALSE(std::isnan(copy->getX()));
+    std::unique_ptr<Unit> copy;
+    for (float value : {std::numeric_limits<float>::quiet_NaN(), -1.2e32f}) {
+        std::string damaged = bytes;
+        damaged.replace(0, 4, reinterpret_cast<const char*>(&value), 4);
+        copy = restore(*chunkOf(5, damaged), &loaded);
+        EXPECT_FALSE(loaded) << value;
+        EXPECT_EQ(copy->getX(), -1000.0f) << "the position is not taken";
+    }
 
     std::string unknown = bytes;
     unknown.replace(unknown.find("walk_to"), 7, "walk_tX");
