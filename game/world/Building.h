@@ -203,8 +203,9 @@ public:
     // workers, which the one-byte counts cannot describe.
     DataChunk* save(TileMapSerializingContext& context) override;
     // Restores what save wrote, for chunk versions 0 to 4. False when the chunk is damaged
-    // (short, a stored NaN or state out of range, an action no creator knows): what was read
-    // before the damage stays, and the map loader drops the building.
+    // (short, a durability or timer that is not finite, a state out of range, an action no
+    // creator knows): what was read before the damage stays, and the map loader drops the
+    // building.
     bool load(DataChunk& chunk, TileMapDeSerializingContext& context) override;
     // Reads the object name and class id and makes a building of that class, unreadied. An id
     // that names an ambient object (the form of older saves) places that object on the map

@@ -167,7 +167,7 @@ bool Building::load(DataChunk& chunk, TileMapDeSerializingContext& context)
     chunk.read8(state);
     chunk.read32(durability);
     chunk.read32(classTimer);
-    if (eco::payloadReadFailed(chunk) || state > StateDisabled || std::isnan(durability) ||
+    if (eco::payloadReadFailed(chunk) || state > StateDisabled || !std::isfinite(durability) ||
         !std::isfinite(classTimer)) {
         return false;
     }

@@ -330,8 +330,12 @@ TEST_F(BuildingSaveFixture, DamagedChunksAreRefused)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     std::string nanBytes(4, '\0');
     std::memcpy(nanBytes.data(), &nan, 4);
+    const float inf = std::numeric_limits<float>::infinity();
+    std::string infBytes(4, '\0');
+    std::memcpy(infBytes.data(), &inf, 4);
     const Case cases[] = {
         {"NaN durability", durabilityAt, nanBytes, 4},
+        {"infinite durability", durabilityAt, infBytes, 4},
         {"NaN class timer", durabilityAt + 4, nanBytes, 4},
         {"state out of range", durabilityAt - 1, std::string(1, '\x09'), 4},
         {"newer version", 0, "", 5},
@@ -344,7 +348,7 @@ TEST_F(BuildingSaveFixture, DamagedChunksAreRefused)
         std::unique_ptr<Building> copy = restore(*chunk, &loaded);
         ASSERT_NE(copy, nullptr) << c.what;
         EXPECT_FALSE(loaded) << c.what;
-        EXPECT_FALSE(std::isnan(copy->getDurability())) << c.what;
+        EXPECT_EQ(copy->getDurability(), 1.0f) << c.what;
     }
 
     // An action no creator knows: the slots and workers read before it stay, no action is added.
