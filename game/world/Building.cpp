@@ -677,14 +677,4 @@ void Building::tick(float interval)
     m_class->tick(this, interval);
 }
 
-DataChunk* Building::save(TileMapSerializingContext& context)
-{
-    return nullptr;
-}
-
-bool Building::load(DataChunk& chunk, TileMapDeSerializingContext& context)
-{
-    return false;
-}
-
 } // namespace game::map

@@ -202,8 +202,21 @@ public:
     void onObjectReleased(MapObject* other) override;
     void update(float dt) override;
     void tick(float interval) override;
+    // The building's save chunk; null (left out) for a building with more than 255 slots or
+    // workers, which the one-byte counts cannot describe.
     DataChunk* save(TileMapSerializingContext& context) override;
+    // Restores what save wrote, for chunk versions 0 to 4. False when the chunk is damaged
+    // (short, a durability or timer that is not finite, a state out of range, an action no
+    // creator knows): what was read before the damage stays, and the map loader drops the
+    // building.
     bool load(DataChunk& chunk, TileMapDeSerializingContext& context) override;
+    // Reads the object name and class id and makes a building of that class, unreadied. An id
+    // that names an ambient object (the form of older saves) places that object on the map
+    // and answers null, as does an id that names neither.
+    static Building* createFromChunk(DataChunk& chunk, TileMap* map);
+
+    static constexpr std::uint16_t ChunkTag = 5;
+    static constexpr std::uint8_t ChunkVersion = 4;
 
 private:
     // First to last, over a copy of the list.

@@ -6,6 +6,21 @@
 
 namespace game::map {
 
+TileMapSerializingContext::TileMapSerializingContext(GameInstance* game,
+                                                     const std::vector<MapObject*>& objects)
+    : m_game(game)
+{
+    for (MapObject* object : objects) {
+        addObject(object);
+    }
+}
+
+std::uint16_t TileMapSerializingContext::getNumber(const MapObject* object) const
+{
+    auto it = object ? m_numbers.find(object) : m_numbers.end();
+    return it == m_numbers.end() ? NoNumber : it->second;
+}
+
 void TileMapSerializingContext::addObject(MapObject* object)
 {
     if (object && m_numbers.count(object) == 0 && m_numbers.size() < 0xFFFF) {
@@ -25,6 +40,11 @@ MapObject* TileMapDeSerializingContext::getObject(std::uint16_t reference) const
         return nullptr;
     }
     return m_objects[reference - 1u];
+}
+
+MapObject* TileMapDeSerializingContext::getObjectByNumber(std::uint16_t number) const
+{
+    return number < m_objects.size() ? m_objects[number] : nullptr;
 }
 
 Building* TileMapDeSerializingContext::getBuilding(std::uint16_t reference) const

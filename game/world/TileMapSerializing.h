@@ -21,11 +21,17 @@ class MapObject;
 class TileMapSerializingContext {
 public:
     explicit TileMapSerializingContext(GameInstance* game = nullptr) : m_game(game) {}
+    // Numbers the objects by their position in the list, 0 for the first.
+    TileMapSerializingContext(GameInstance* game, const std::vector<MapObject*>& objects);
+    virtual ~TileMapSerializingContext() = default;
 
     // Gives the object the next number (once).
     void addObject(MapObject* object);
     // 0 for null and for an object without a number.
     std::uint16_t getReference(const MapObject* object) const;
+    // The object's number; NoNumber for null and for an object without one.
+    std::uint16_t getNumber(const MapObject* object) const;
+    static constexpr std::uint16_t NoNumber = 0xFFFF;
     GameInstance* getGame() const { return m_game; }
 
 private:
@@ -39,10 +45,13 @@ public:
         : m_game(game), m_version(version)
     {
     }
+    virtual ~TileMapDeSerializingContext() = default;
 
     void addObject(MapObject* object) { m_objects.push_back(object); }
     // Null for 0 and for a number that names no object.
     MapObject* getObject(std::uint16_t reference) const;
+    // The object of that number (not plus 1); null when none has it.
+    MapObject* getObjectByNumber(std::uint16_t number) const;
     // As getObject, and null unless the object is a building.
     Building* getBuilding(std::uint16_t reference) const;
     // The building class of the type id from the game's type list; null when it has none.
