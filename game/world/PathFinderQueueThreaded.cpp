@@ -7,9 +7,26 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <pthread.h>
 #include <sys/prctl.h>
 
 namespace game::map {
+
+namespace {
+
+// Whether another thread is blocked on the mutex, read while holding it. glibc keeps 2 in the
+// lock word once a thread has gone to sleep waiting for it; elsewhere every slice pauses.
+bool hasWaiters(glimmerix::Mutex& mutex)
+{
+#if defined(__GLIBC__)
+    return __atomic_load_n(&mutex.native_handle()->__data.__lock, __ATOMIC_RELAXED) > 1;
+#else
+    (void)mutex;
+    return true;
+#endif
+}
+
+} // namespace
 
 // ----- handles -----
 
@@ -331,6 +348,7 @@ bool PathFinderQueueThreaded::runRequest(ThreadEntry& entry,
         }
     }
     while (result == PathSearching) {
+        bool waited = false;
         if (entry.mapChanged.load()) {
             pathfinding::PathFinder::release(state);
             return false;
@@ -356,8 +374,12 @@ bool PathFinderQueueThreaded::runRequest(ThreadEntry& entry,
             for (int i = 0; i < StepsPerSlice && result == PathSearching; ++i) {
                 result = finder.step(state, path.get());
             }
+            waited = hasWaiters(*m_mapMutex);
         }
-        if (result == PathSearching) {
+        // The pause lets a thread that waits for the map mutex take it before the next slice;
+        // with nobody waiting the search goes straight on (a thread that arrives meanwhile
+        // waits at most one slice).
+        if (result == PathSearching && waited) {
             std::this_thread::sleep_for(std::chrono::microseconds(1));
             std::this_thread::yield();
         }
