@@ -26,6 +26,20 @@ bool hasWaiters(glimmerix::Mutex& mutex)
 #endif
 }
 
+// Whether another thread holds the mutex or waits for it, read while not holding it.
+bool hasWaitersOrIsTaken(glimmerix::Mutex& mutex)
+{
+#if defined(__GLIBC__)
+    return __atomic_load_n(&mutex.native_handle()->__data.__lock, __ATOMIC_RELAXED) != 0;
+#else
+    (void)mutex;
+    return true;
+#endif
+}
+
+// The longest spin between two slices.
+constexpr std::chrono::steady_clock::duration MaxSpin = std::chrono::microseconds(20);
+
 } // namespace
 
 // ----- handles -----
@@ -355,6 +369,7 @@ bool PathFinderQueueThreaded::runRequest(ThreadEntry& entry,
         }
         const bool congested = goal.priorityClass != 1 && state.stepCount >= CongestionSteps &&
                                getPendingCount() > CongestionPending;
+        const auto sliceStart = std::chrono::steady_clock::now();
         {
             std::unique_lock<glimmerix::Mutex> mapLock(*m_mapMutex);
             // A shutdown does not wait for the running search.
@@ -376,12 +391,21 @@ bool PathFinderQueueThreaded::runRequest(ThreadEntry& entry,
             }
             waited = hasWaiters(*m_mapMutex);
         }
-        // The pause lets a thread that waits for the map mutex take it before the next slice;
-        // with nobody waiting the search goes straight on (a thread that arrives meanwhile
-        // waits at most one slice).
-        if (result == PathSearching && waited) {
-            std::this_thread::sleep_for(std::chrono::microseconds(1));
-            std::this_thread::yield();
+        // The pause between slices leaves the map mutex free for the game thread. A thread
+        // already asleep on it gets a real pause to wake up and take it; otherwise the worker
+        // spins, the mutex unlocked, for as long as the slice held it, so that a thread arriving
+        // then takes it at once.
+        if (result == PathSearching) {
+            if (waited) {
+                std::this_thread::sleep_for(std::chrono::microseconds(1));
+                std::this_thread::yield();
+            } else {
+                const std::chrono::steady_clock::duration held =
+                    std::chrono::steady_clock::now() - sliceStart;
+                const auto until = std::chrono::steady_clock::now() + std::min(held, MaxSpin);
+                while (std::chrono::steady_clock::now() < until && !hasWaitersOrIsTaken(*m_mapMutex)) {
+                }
+            }
         }
     }
     finish(request, result, std::move(path));
