@@ -14,29 +14,6 @@ namespace game::map {
 
 namespace {
 
-// Whether another thread is blocked on the mutex, read while holding it. glibc keeps 2 in the
-// lock word once a thread has gone to sleep waiting for it; elsewhere every slice pauses.
-bool hasWaiters(glimmerix::Mutex& mutex)
-{
-#if defined(__GLIBC__)
-    return __atomic_load_n(&mutex.native_handle()->__data.__lock, __ATOMIC_RELAXED) > 1;
-#else
-    (void)mutex;
-    return true;
-#endif
-}
-
-// Whether another thread holds the mutex or waits for it, read while not holding it.
-bool hasWaitersOrIsTaken(glimmerix::Mutex& mutex)
-{
-#if defined(__GLIBC__)
-    return __atomic_load_n(&mutex.native_handle()->__data.__lock, __ATOMIC_RELAXED) != 0;
-#else
-    (void)mutex;
-    return true;
-#endif
-}
-
 // The longest spin between two slices.
 constexpr std::chrono::steady_clock::duration MaxSpin = std::chrono::microseconds(20);
 
@@ -389,7 +366,7 @@ bool PathFinderQueueThreaded::runRequest(ThreadEntry& entry,
             for (int i = 0; i < StepsPerSlice && result == PathSearching; ++i) {
                 result = finder.step(state, path.get());
             }
-            waited = hasWaiters(*m_mapMutex);
+            waited = m_mapMutex->hasWaiters();
         }
         // The pause between slices leaves the map mutex free for the game thread. A thread
         // already asleep on it gets a real pause to wake up and take it; otherwise the worker
@@ -403,7 +380,7 @@ bool PathFinderQueueThreaded::runRequest(ThreadEntry& entry,
                 const std::chrono::steady_clock::duration held =
                     std::chrono::steady_clock::now() - sliceStart;
                 const auto until = std::chrono::steady_clock::now() + std::min(held, MaxSpin);
-                while (std::chrono::steady_clock::now() < until && !hasWaitersOrIsTaken(*m_mapMutex)) {
+                while (std::chrono::steady_clock::now() < until && !m_mapMutex->isTakenOrAwaited()) {
                 }
             }
         }
