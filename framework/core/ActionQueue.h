@@ -18,7 +18,13 @@ class Mutex : public std::recursive_mutex {
 public:
     void lock()
     {
+        if (std::recursive_mutex::try_lock()) {
+            noteLocked();
+            return;
+        }
+        m_waiting.fetch_add(1, std::memory_order_relaxed);
         std::recursive_mutex::lock();
+        m_waiting.fetch_sub(1, std::memory_order_relaxed);
         noteLocked();
     }
     bool try_lock()
@@ -42,6 +48,13 @@ public:
     {
         return m_owner.load(std::memory_order_relaxed) == std::this_thread::get_id();
     }
+    // Whether some thread is blocked in lock() waiting for the mutex; a hint, read without holding it.
+    bool hasWaiters() const { return m_waiting.load(std::memory_order_relaxed) != 0; }
+    // Whether some thread holds the mutex or waits for it; a hint, read without holding it.
+    bool isTakenOrAwaited() const
+    {
+        return hasWaiters() || m_owner.load(std::memory_order_relaxed) != std::thread::id();
+    }
 
 private:
     void noteLocked()
@@ -53,6 +66,7 @@ private:
 
     std::atomic<std::thread::id> m_owner{};
     int m_depth = 0;
+    std::atomic<int> m_waiting{0};
 };
 
 class ActionQueue {

@@ -15,13 +15,6 @@ bool PathFinderCallback::canStep(const TileMap& map, const Tile* from, const Til
     return map.getStepCost(from->x, from->y, to->x, to->y, isDestination, pathFlags, cost);
 }
 
-float PathFinderCallback::getHeuristic(const pathfinding::GoalArea& area, const Coordinate& c) const
-{
-    const int cx = std::max(area.x, std::min(c.x, area.x + area.w - 1));
-    const int cy = std::max(area.y, std::min(c.y, area.y + area.h - 1));
-    return static_cast<float>(std::abs(c.x - cx) + std::abs(c.y - cy));
-}
-
 bool PathFinderCallback::taskCanVisit(const Building* building) const
 {
     return !task || task->canVisit(building);

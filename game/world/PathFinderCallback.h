@@ -6,7 +6,9 @@
 
 #include "game/world/Coordinate.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace game::map {
@@ -75,8 +77,14 @@ public:
     // area, a goal answer fills its rectangle and target and may add to its extra cost.
     virtual int evaluate(const Tile* tile, pathfinding::GoalArea* area) = 0;
     // The Manhattan distance from the coordinate to the nearest tile of the area.
-    virtual float getHeuristic(const pathfinding::GoalArea& area, const Coordinate& c) const;
-    virtual bool isInArea(const pathfinding::GoalArea& area, const Coordinate& c) const
+    // Both run for every neighbour the search looks at; they are inline and not overridden.
+    float getHeuristic(const pathfinding::GoalArea& area, const Coordinate& c) const
+    {
+        const int cx = std::max(area.x, std::min(c.x, area.x + area.w - 1));
+        const int cy = std::max(area.y, std::min(c.y, area.y + area.h - 1));
+        return static_cast<float>(std::abs(c.x - cx) + std::abs(c.y - cy));
+    }
+    bool isInArea(const pathfinding::GoalArea& area, const Coordinate& c) const
     {
         return c.x >= area.x && c.x < area.x + area.w && c.y >= area.y && c.y < area.y + area.h;
     }

@@ -7,9 +7,17 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <pthread.h>
 #include <sys/prctl.h>
 
 namespace game::map {
+
+namespace {
+
+// The longest spin between two slices.
+constexpr std::chrono::steady_clock::duration MaxSpin = std::chrono::microseconds(20);
+
+} // namespace
 
 // ----- handles -----
 
@@ -331,12 +339,14 @@ bool PathFinderQueueThreaded::runRequest(ThreadEntry& entry,
         }
     }
     while (result == PathSearching) {
+        bool waited = false;
         if (entry.mapChanged.load()) {
             pathfinding::PathFinder::release(state);
             return false;
         }
         const bool congested = goal.priorityClass != 1 && state.stepCount >= CongestionSteps &&
                                getPendingCount() > CongestionPending;
+        const auto sliceStart = std::chrono::steady_clock::now();
         {
             std::unique_lock<glimmerix::Mutex> mapLock(*m_mapMutex);
             // A shutdown does not wait for the running search.
@@ -356,10 +366,23 @@ bool PathFinderQueueThreaded::runRequest(ThreadEntry& entry,
             for (int i = 0; i < StepsPerSlice && result == PathSearching; ++i) {
                 result = finder.step(state, path.get());
             }
+            waited = m_mapMutex->hasWaiters();
         }
+        // The pause between slices leaves the map mutex free for the game thread. A thread
+        // already asleep on it gets a real pause to wake up and take it; otherwise the worker
+        // spins, the mutex unlocked, for as long as the slice held it, so that a thread arriving
+        // then takes it at once.
         if (result == PathSearching) {
-            std::this_thread::sleep_for(std::chrono::microseconds(1));
-            std::this_thread::yield();
+            if (waited) {
+                std::this_thread::sleep_for(std::chrono::microseconds(1));
+                std::this_thread::yield();
+            } else {
+                const std::chrono::steady_clock::duration held =
+                    std::chrono::steady_clock::now() - sliceStart;
+                const auto until = std::chrono::steady_clock::now() + std::min(held, MaxSpin);
+                while (std::chrono::steady_clock::now() < until && !m_mapMutex->isTakenOrAwaited()) {
+                }
+            }
         }
     }
     finish(request, result, std::move(path));

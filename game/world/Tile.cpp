@@ -125,11 +125,6 @@ bool Tile::allCornersHave(std::uint32_t flags) const
     return true;
 }
 
-bool Tile::isWalkableGround() const
-{
-    return allCornersHave(GroundType::Walkable);
-}
-
 bool Tile::isBuildable() const
 {
     return allCornersHave(GroundType::Buildable) && isFlat();

@@ -4,6 +4,8 @@
 // effective corner heights (ground height offset plus vertex height) with exact float equality.
 #pragma once
 
+#include "game/world/GroundType.h"
+
 #include <array>
 #include <cstdint>
 #include <set>
@@ -82,5 +84,16 @@ private:
     bool allCornersHave(std::uint32_t flags) const;
     template <typename Factor> float edgeFactor(int direction, bool useStreet, Factor factor) const;
 };
+
+// Inline: the path finder's step test asks it for every step.
+inline bool Tile::isWalkableGround() const
+{
+    for (const TileVertex* corner : corners) {
+        if (!corner->ground || (corner->ground->getFlags() & GroundType::Walkable) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
 
 } // namespace game::map

@@ -125,35 +125,12 @@ void TileMap::clear()
     m_cleared = true;
 }
 
-Tile* TileMap::getTile(int x, int y)
-{
-    if (x < 0 || y < 0 || x >= m_width || y >= m_height) {
-        return nullptr;
-    }
-    return &m_tiles[static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(m_width)];
-}
-
-const Tile* TileMap::getTile(int x, int y) const
-{
-    return const_cast<TileMap*>(this)->getTile(x, y);
-}
-
 TileVertex* TileMap::getVertex(int x, int y)
 {
     if (x < 0 || y < 0 || x > m_width || y > m_height) {
         return nullptr;
     }
     return &m_vertices[static_cast<size_t>(x) + static_cast<size_t>(y) * (static_cast<size_t>(m_width) + 1)];
-}
-
-bool TileMap::isInPlayArea(int x, int y, int margin) const
-{
-    const float w = static_cast<float>(m_width);
-    const float h = static_cast<float>(m_height);
-    const float limit = (w + h) * 0.25f + static_cast<float>(margin) - 4.0f;
-    const float distance =
-        std::fabs(static_cast<float>(x) - w * 0.5f) + std::fabs(static_cast<float>(y) - h * 0.5f);
-    return limit > distance;
 }
 
 bool TileMap::isAreaInPlayArea(int x, int y, int w, int h, IPlacementFeedbackReceiver* receiver) const

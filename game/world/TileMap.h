@@ -20,6 +20,7 @@
 #include "game/world/TileMapGround.h"
 #include "game/world/TileMapListener.h"
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -70,8 +71,14 @@ public:
     bool isCleared() const { return m_cleared; }
 
     // Null outside the grid.
-    Tile* getTile(int x, int y);
-    const Tile* getTile(int x, int y) const;
+    Tile* getTile(int x, int y)
+    {
+        if (x < 0 || y < 0 || x >= m_width || y >= m_height) {
+            return nullptr;
+        }
+        return &m_tiles[static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(m_width)];
+    }
+    const Tile* getTile(int x, int y) const { return const_cast<TileMap*>(this)->getTile(x, y); }
     Tile* getTileAt(const Coordinate& c) { return getTile(c.x, c.y); }
     // Null outside the vertex grid.
     TileVertex* getVertex(int x, int y);
@@ -108,7 +115,15 @@ public:
 
     // The play area: a diamond centred on the map, tested in single precision with a margin
     // (0 for the play area proper, 13 for the wider area of the view and previews).
-    bool isInPlayArea(int x, int y, int margin = 0) const;
+    bool isInPlayArea(int x, int y, int margin = 0) const
+    {
+        const float w = static_cast<float>(m_width);
+        const float h = static_cast<float>(m_height);
+        const float limit = (w + h) * 0.25f + static_cast<float>(margin) - 4.0f;
+        const float distance =
+            std::fabs(static_cast<float>(x) - w * 0.5f) + std::fabs(static_cast<float>(y) - h * 0.5f);
+        return limit > distance;
+    }
     bool isInPlayArea(const Coordinate& c, int margin = 0) const { return isInPlayArea(c.x, c.y, margin); }
     bool isAreaInPlayArea(int x, int y, int w, int h, IPlacementFeedbackReceiver* receiver) const;
     bool isAreaNearPlayArea(int x, int y, int w, int h) const;

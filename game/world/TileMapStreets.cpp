@@ -215,8 +215,11 @@ bool TileMap::getStepCost(int fromX, int fromY, int toX, int toY, bool isDestina
     const Building* target = to->building;
     const Building* origin = from->building;
     if (target && target != origin && (!origin || origin->getBuildingClass() != target->getBuildingClass())) {
-        const bool entrance = target->isEntranceStep(toX, toY, fromX, fromY);
-        if (target->isPassable(to, pathFlags) && entrance) {
+        // The entrance test is the dearer one: it runs only for passable targets and for the
+        // destination.
+        const bool passable = target->isPassable(to, pathFlags);
+        const bool entrance = (passable || isDestination) && target->isEntranceStep(toX, toY, fromX, fromY);
+        if (passable && entrance) {
             if (classHas(target, BuildingClass::WalkableWithPenalty) &&
                 !classHas(target, BuildingClass::Walkable)) {
                 m *= 10.0f;
