@@ -9,7 +9,7 @@ namespace {
 
 // One upgrade chain, or a single item when it has one id. Per-level columns hold either one
 // value for every level or one value per level.
-struct ChainSpec {
+struct ChainRecipe {
     std::vector<std::string> ids;
     std::string nameKey;
     std::string descriptionKey;
@@ -35,9 +35,9 @@ std::vector<std::string> chainIds(const std::string& prefix, int count)
     return ids;
 }
 
-const std::vector<ChainSpec>& financeChains()
+const std::vector<ChainRecipe>& financeChains()
 {
-    static const std::vector<ChainSpec> chains = {
+    static const std::vector<ChainRecipe> chains = {
         {chainIds("fin.tax.", 4),
          "T_MOD_TAXES_TITLE",
          "",
@@ -137,9 +137,9 @@ const UpgradeGroup kUpgradeGroups[6] = {
 };
 
 // The chains of "buildings" after the warehouse and the upgrade groups.
-const std::vector<ChainSpec>& buildingChains()
+const std::vector<ChainRecipe>& buildingChains()
 {
-    static const std::vector<ChainSpec> chains = {
+    static const std::vector<ChainRecipe> chains = {
         {chainIds("build.firetower.", 3),
          "T_MOD_BUILDING_RANGE_BUILDING_FIREWATCH_TITLE",
          "",
@@ -171,19 +171,19 @@ const std::vector<ChainSpec>& buildingChains()
     return chains;
 }
 
-const ChainSpec kWarehouse = {{"build.warehousestock.1"},
-                              "T_MOD_WAREHOUSE_CAPACITY_TITLE",
-                              "",
-                              {"research_icon_warehouse_capacity.png"},
-                              {7},
-                              {300},
-                              {"mod_warehouse_capacity"},
-                              {1.25f},
-                              {}};
+const ChainRecipe kWarehouse = {{"build.warehousestock.1"},
+                                "T_MOD_WAREHOUSE_CAPACITY_TITLE",
+                                "",
+                                {"research_icon_warehouse_capacity.png"},
+                                {7},
+                                {300},
+                                {"mod_warehouse_capacity"},
+                                {1.25f},
+                                {}};
 
-const std::vector<ChainSpec>& populationChains()
+const std::vector<ChainRecipe>& populationChains()
 {
-    static const std::vector<ChainSpec> chains = {
+    static const std::vector<ChainRecipe> chains = {
         {chainIds("pop.public.", 2),
          "T_MOD_PUBLIC_BUILDINGS_CAPACITY_TITLE",
          "",
@@ -252,10 +252,10 @@ const std::vector<ChainSpec>& populationChains()
 }
 
 // The military chains, every one three levels of 300 / 420 / 540 seconds.
-const std::vector<ChainSpec>& militaryChains()
+const std::vector<ChainRecipe>& militaryChains()
 {
     static const std::vector<float> durations = {300, 420, 540};
-    static const std::vector<ChainSpec> chains = {
+    static const std::vector<ChainRecipe> chains = {
         {chainIds("mil.guardtower.range.", 3),
          "T_MOD_BUILDING_RANGE_BUILDING_WATCHTOWER_TITLE",
          "",
@@ -336,10 +336,10 @@ const std::vector<ChainSpec>& militaryChains()
 // A chain's items, created with their ids.
 using Chain = std::vector<game::Research*>;
 
-Chain createChain(const ChainSpec& spec)
+Chain createChain(const ChainRecipe& recipe)
 {
     Chain chain;
-    for (const std::string& id : spec.ids) {
+    for (const std::string& id : recipe.ids) {
         chain.push_back(new game::Research(id));
     }
     return chain;
@@ -347,26 +347,26 @@ Chain createChain(const ChainSpec& spec)
 
 // Fills one level of a chain: texts, icon, town level, duration, the link to the next level, the
 // requirement on the previous one, the effects and the unlock keys.
-void configure(const ChainSpec& spec, const Chain& chain, size_t level)
+void configure(const ChainRecipe& recipe, const Chain& chain, size_t level)
 {
     game::Research* item = chain[level];
-    item->name.setText(spec.nameKey);
-    if (!spec.descriptionKey.empty()) {
-        item->description.setText(spec.descriptionKey);
+    item->name.setText(recipe.nameKey);
+    if (!recipe.descriptionKey.empty()) {
+        item->description.setText(recipe.descriptionKey);
     }
-    item->icon = levelValue(spec.icons, level);
-    item->requiredTownLevel = static_cast<std::uint16_t>(levelValue(spec.townLevels, level));
-    item->duration = levelValue(spec.durations, level);
+    item->icon = levelValue(recipe.icons, level);
+    item->requiredTownLevel = static_cast<std::uint16_t>(levelValue(recipe.townLevels, level));
+    item->duration = levelValue(recipe.durations, level);
     if (level + 1 < chain.size()) {
         item->nextLevel = chain[level + 1];
     }
     if (level > 0) {
         item->requirements.push_back(chain[level - 1]);
     }
-    for (const std::string& modifier : spec.modifiers) {
-        item->addModifier(modifier, levelValue(spec.factors, level));
+    for (const std::string& modifier : recipe.modifiers) {
+        item->addModifier(modifier, levelValue(recipe.factors, level));
     }
-    for (const std::string& key : spec.unlockKeys) {
+    for (const std::string& key : recipe.unlockKeys) {
         item->addUnlockKey(key);
     }
 }
@@ -417,41 +417,42 @@ void ResearchTree::build()
 
     // Every item is created before any is configured.
     std::vector<Chain> finances;
-    for (const ChainSpec& spec : financeChains()) {
-        finances.push_back(createChain(spec));
+    for (const ChainRecipe& recipe : financeChains()) {
+        finances.push_back(createChain(recipe));
     }
     Chain warehouse = createChain(kWarehouse);
-    std::vector<ChainSpec> upgradeSpecs;
+    std::vector<ChainRecipe> upgradeSpecs;
     for (int group = 0; group < 6; ++group) {
         const UpgradeGroup& upgrade = kUpgradeGroups[group];
         const std::string number = std::to_string(group + 1);
-        ChainSpec spec;
-        spec.ids = {"build.upgrades2." + number, "build.upgrades3." + number};
-        spec.nameKey = upgrade.nameKey;
-        spec.descriptionKey = "T_MOD_UNLOCK_UPGRADE_DESC";
-        spec.icons = {upgrade.icon};
-        spec.townLevels = {upgrade.townLevels[0], upgrade.townLevels[1]};
-        spec.durations = {static_cast<float>(upgrade.durations[0]), static_cast<float>(upgrade.durations[1])};
-        upgradeSpecs.push_back(spec);
+        ChainRecipe recipe;
+        recipe.ids = {"build.upgrades2." + number, "build.upgrades3." + number};
+        recipe.nameKey = upgrade.nameKey;
+        recipe.descriptionKey = "T_MOD_UNLOCK_UPGRADE_DESC";
+        recipe.icons = {upgrade.icon};
+        recipe.townLevels = {upgrade.townLevels[0], upgrade.townLevels[1]};
+        recipe.durations = {static_cast<float>(upgrade.durations[0]),
+                            static_cast<float>(upgrade.durations[1])};
+        upgradeSpecs.push_back(recipe);
     }
     std::vector<Chain> upgrades;
-    for (const ChainSpec& spec : upgradeSpecs) {
-        upgrades.push_back(createChain(spec));
+    for (const ChainRecipe& recipe : upgradeSpecs) {
+        upgrades.push_back(createChain(recipe));
     }
     std::vector<Chain> buildings;
-    for (const ChainSpec& spec : buildingChains()) {
-        buildings.push_back(createChain(spec));
+    for (const ChainRecipe& recipe : buildingChains()) {
+        buildings.push_back(createChain(recipe));
     }
     std::vector<Chain> population;
-    for (const ChainSpec& spec : populationChains()) {
-        population.push_back(createChain(spec));
+    for (const ChainRecipe& recipe : populationChains()) {
+        population.push_back(createChain(recipe));
     }
     std::vector<Chain> military;
-    for (const ChainSpec& spec : militaryChains()) {
-        military.push_back(createChain(spec));
+    for (const ChainRecipe& recipe : militaryChains()) {
+        military.push_back(createChain(recipe));
     }
 
-    auto appendChains = [this](const std::string& category, const std::vector<ChainSpec>& specs,
+    auto appendChains = [this](const std::string& category, const std::vector<ChainRecipe>& specs,
                                const std::vector<Chain>& chains) {
         for (size_t i = 0; i < specs.size(); ++i) {
             for (size_t level = 0; level < chains[i].size(); ++level) {
