@@ -7,6 +7,7 @@
 // 800 x 500, the list blurs the title behind it, scrolls to the focused entry and takes the wheel.
 #include "platform/files/FileRoots.h"
 #include "platform/profile/UserProfile.h"
+#include "tests/support/PrivateXServer.h"
 #include "tests/support/TempSaveRoot.h"
 
 // gtest comes before Xlib, whose macros (None, Bool) would break its headers.
@@ -105,67 +106,6 @@ public:
 
 private:
     pid_t m_pid = 0;
-};
-
-// An Xvfb of 1280 x 720 on a free display number.
-class PrivateXServer {
-public:
-    bool start()
-    {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            return false;
-        }
-        m_pid = fork();
-        if (m_pid < 0) {
-            return false;
-        }
-        if (m_pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten",
-                   "tcp", "-ac", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c = 0;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') {
-            number += c;
-        }
-        close(fds[0]);
-        if (number.empty()) {
-            return false;
-        }
-        m_name = ":" + number;
-        const auto deadline = Clock::now() + std::chrono::seconds(20);
-        while (Clock::now() < deadline) {
-            m_display = XOpenDisplay(m_name.c_str());
-            if (m_display) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-    ~PrivateXServer()
-    {
-        if (m_display) {
-            XCloseDisplay(m_display);
-        }
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    Display* display() const { return m_display; }
-    const std::string& name() const { return m_name; }
-
-private:
-    pid_t m_pid = 0;
-    Display* m_display = nullptr;
-    std::string m_name;
 };
 
 pid_t windowPid(Display* dpy, Window window)
@@ -367,7 +307,7 @@ protected:
     }
 
     vhtest::TempSaveRoot saveRoot;
-    PrivateXServer server;
+    vhtest::PrivateXServer server{"1280x720x24"};
     ChildProcess game;
     Display* dpy = nullptr;
     Window window = 0;

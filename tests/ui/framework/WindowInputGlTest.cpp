@@ -21,6 +21,8 @@
 // gtest comes before Xlib, whose macros (None, Bool) would break its headers.
 #include <gtest/gtest.h>
 
+#include "tests/support/PrivateXServer.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -51,63 +53,6 @@ int ignoreXErrors(Display*, XErrorEvent*)
 {
     return 0;
 }
-
-// An Xvfb on a free display number, so that nothing else takes the keyboard focus.
-class PrivateXServer {
-public:
-    bool start()
-    {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            return false;
-        }
-        pid = fork();
-        if (pid < 0) {
-            return false;
-        }
-        if (pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-                   "tcp", "-noreset", "-ac", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c = 0;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') {
-            number += c;
-        }
-        close(fds[0]);
-        if (number.empty()) {
-            return false;
-        }
-        name = ":" + number;
-        const auto deadline = Clock::now() + std::chrono::seconds(20);
-        while (Clock::now() < deadline && !display) {
-            display = XOpenDisplay(name.c_str());
-            if (!display) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-        }
-        return display != nullptr;
-    }
-    ~PrivateXServer()
-    {
-        if (display) {
-            XCloseDisplay(display);
-        }
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-
-    pid_t pid = 0;
-    Display* display = nullptr;
-    std::string name;
-};
 
 // The viewable top-level window of this process.
 Window findWindow(Display* dpy, Window root)
@@ -173,8 +118,8 @@ protected:
         XSetErrorHandler(ignoreXErrors);
         ASSERT_TRUE(server.start()) << "could not start a private Xvfb";
         int event = 0, error = 0, major = 0, minor = 0;
-        ASSERT_TRUE(XTestQueryExtension(server.display, &event, &error, &major, &minor));
-        setenv("DISPLAY", server.name.c_str(), 1);
+        ASSERT_TRUE(XTestQueryExtension(server.display(), &event, &error, &major, &minor));
+        setenv("DISPLAY", server.name().c_str(), 1);
 
         cocos2d::ApplicationConfig config;
         config.title = "WindowInputGlTest";
@@ -201,12 +146,12 @@ protected:
         frames(0.3);
         const auto deadline = Clock::now() + std::chrono::seconds(10);
         while (!window && Clock::now() < deadline) {
-            window = findWindow(server.display, DefaultRootWindow(server.display));
+            window = findWindow(server.display(), DefaultRootWindow(server.display()));
             frames(0.05);
         }
         ASSERT_NE(window, Window(0));
-        XSetInputFocus(server.display, window, RevertToParent, CurrentTime);
-        XSync(server.display, False);
+        XSetInputFocus(server.display(), window, RevertToParent, CurrentTime);
+        XSync(server.display(), False);
     }
 
     void TearDown() override
@@ -247,26 +192,27 @@ protected:
     {
         int rx = 0, ry = 0;
         Window child = 0;
-        XTranslateCoordinates(server.display, window, DefaultRootWindow(server.display), x, y, &rx, &ry,
+        XTranslateCoordinates(server.display(), window, DefaultRootWindow(server.display()), x, y, &rx, &ry,
                               &child);
-        XTestFakeMotionEvent(server.display, DefaultScreen(server.display), rx, ry, 0);
-        XSync(server.display, False);
+        XTestFakeMotionEvent(server.display(), DefaultScreen(server.display()), rx, ry, 0);
+        XSync(server.display(), False);
         frames(0.05);
     }
     void click(int x, int y)
     {
         moveTo(x, y);
-        XTestFakeButtonEvent(server.display, 1, True, 0);
-        XSync(server.display, False);
+        XTestFakeButtonEvent(server.display(), 1, True, 0);
+        XSync(server.display(), False);
         frames(0.05);
-        XTestFakeButtonEvent(server.display, 1, False, 0);
-        XSync(server.display, False);
+        XTestFakeButtonEvent(server.display(), 1, False, 0);
+        XSync(server.display(), False);
         frames(0.1);
     }
     void key(KeySym sym, bool pressed)
     {
-        XTestFakeKeyEvent(server.display, XKeysymToKeycode(server.display, sym), pressed ? True : False, 0);
-        XSync(server.display, False);
+        XTestFakeKeyEvent(server.display(), XKeysymToKeycode(server.display(), sym), pressed ? True : False,
+                          0);
+        XSync(server.display(), False);
     }
     void tap(KeySym sym)
     {
@@ -280,10 +226,10 @@ protected:
     {
         int rx = 0, ry = 0;
         Window child = 0;
-        XTranslateCoordinates(server.display, window, DefaultRootWindow(server.display), int(x),
+        XTranslateCoordinates(server.display(), window, DefaultRootWindow(server.display()), int(x),
                               Height - 1 - int(y), &rx, &ry, &child);
-        XImage* image =
-            XGetImage(server.display, DefaultRootWindow(server.display), rx, ry, 1, 1, AllPlanes, ZPixmap);
+        XImage* image = XGetImage(server.display(), DefaultRootWindow(server.display()), rx, ry, 1, 1,
+                                  AllPlanes, ZPixmap);
         if (!image) {
             return false;
         }
@@ -292,7 +238,7 @@ protected:
         return ((pixel >> 16) & 0xff) > 200 && ((pixel >> 8) & 0xff) < 50 && (pixel & 0xff) < 50;
     }
 
-    PrivateXServer server;
+    vhtest::PrivateXServer server{"1024x768x24"};
     cocos2d::OpenGLView* view = nullptr;
     cocos2d::Director* director = nullptr;
     cocos2d::Scene* scene = nullptr;
