@@ -56,6 +56,17 @@ StaticBuildings::StaticBuildings()
     linkLevels({headquarters[0].get(), headquarters[1].get(), headquarters[2].get()});
     // ---- end of storage and trade ----
 
+    // ---- Producers and gatherers ----
+    for (int level = 1; level <= 3; ++level) {
+        bakeries.push_back(std::make_unique<Bakery>(level));
+    }
+    linkLevels({bakeries[0].get(), bakeries[1].get(), bakeries[2].get()});
+    for (int level = 1; level <= 3; ++level) {
+        blacksmiths.push_back(std::make_unique<Blacksmith>(level));
+    }
+    linkLevels({blacksmiths[0].get(), blacksmiths[1].get(), blacksmiths[2].get()});
+    // ---- end of producers and gatherers ----
+
     ambientObjects = makeAmbientCatalogue(ruinsAndWaypoint, &dixi);
 }
 
@@ -65,13 +76,19 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
     std::vector<game::Type*> types;
     auto add = [&types](game::Type* type) { types.push_back(type); };
     // One line per class, in package order; a class not written yet has only its comment.
-    // farm, warehouse, residence_00, residence_01, lumberjack, hunters_cabin, windmill, sawmill,
-    // bakery (levels 1-3 each), sheepwalk, herbgarden, mine, church, tavern (levels 1-3), well,
-    // market
+    // farm, warehouse, residence_00, residence_01, lumberjack, hunters_cabin, windmill, sawmill
+    // (levels 1-3 each)
+    for (const auto& bakery : self->bakeries) {
+        add(bakery.get());
+    }
+    // sheepwalk, herbgarden, mine, church, tavern (levels 1-3), well, market
     for (const auto& guild : self->tradeGuilds) {
         add(guild.get());
     }
-    // blacksmith, vineyard, tailor, mint
+    for (const auto& blacksmith : self->blacksmiths) {
+        add(blacksmith.get());
+    }
+    // vineyard, tailor, mint
     for (const auto& castle : self->headquarters) {
         add(castle.get());
     }

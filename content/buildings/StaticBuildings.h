@@ -4,6 +4,8 @@
 // place in the game's type package in packageTypes.
 #pragma once
 
+#include "content/buildings/Bakery.h"
+#include "content/buildings/Blacksmith.h"
 #include "content/buildings/BurnedGround.h"
 #include "content/buildings/ConstructionSite.h"
 #include "content/buildings/ConstructionSitePlaceholder.h"
@@ -50,6 +52,12 @@ struct StaticBuildings {
     std::vector<std::unique_ptr<Headquarters>> headquarters;
     HeadquartersPlace headquartersPlace;
     // ---- end of storage and trade ----
+
+    // ---- Producers and gatherers ----
+    // Each class's levels 1 to 3, each the upgrade target of the one before.
+    std::vector<std::unique_ptr<Bakery>> bakeries;
+    std::vector<std::unique_ptr<Blacksmith>> blacksmiths;
+    // ---- end of producers and gatherers ----
 
     // The contents of the game's type package "global/buildings", in package order: the class
     // objects, the two decorative forests, then every ambient object.

@@ -5,6 +5,7 @@
 #include "content/buildings/drawables/ConstructionSiteDrawable.h"
 #include "content/buildings/drawables/ConstructionSitePlaceholderDrawable.h"
 #include "content/buildings/drawables/DecoDrawables.h"
+#include "content/buildings/drawables/ProducerDrawables.h"
 
 namespace varnholt {
 
@@ -16,6 +17,11 @@ void installBuildingDrawables()
                              [](game::map::Building* b) { return new ConstructionSiteDrawable(b); });
     registerBuildingDrawable("ConstructionSitePlaceholderDrawable", [](game::map::Building* b) {
         return new ConstructionSitePlaceholderDrawable(b);
+    });
+    registerBuildingDrawable("BakeryDrawable",
+                             [](game::map::Building* b) { return new game::drawables::BakeryDrawable(b); });
+    registerBuildingDrawable("BlacksmithDrawable", [](game::map::Building* b) {
+        return new game::drawables::BlacksmithDrawable(b);
     });
     registerBuildingDrawable("DecoDixiDrawable",
                              [](game::map::Building* b) { return new DecoDixiDrawable(b); });

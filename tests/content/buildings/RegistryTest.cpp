@@ -33,9 +33,12 @@ std::vector<std::string> packageIds()
 
 TEST(GlobalBuildingsPackage, HoldsTheExistingClassesInPackageOrderThenForestsAndAmbientObjects)
 {
-    std::vector<std::string> expected;
+    std::vector<std::string> expected = {"building_bakery", "building_bakery_x2", "building_bakery_x3"};
     for (const auto& guild : varnholt::getStaticBuildings().tradeGuilds) {
         expected.push_back(guild->getId());
+    }
+    for (const char* id : {"building_blacksmith", "building_blacksmith_x2", "building_blacksmith_x3"}) {
+        expected.push_back(id);
     }
     for (const auto& castle : varnholt::getStaticBuildings().headquarters) {
         expected.push_back(castle->getId());
