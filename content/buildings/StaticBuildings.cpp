@@ -65,6 +65,14 @@ StaticBuildings::StaticBuildings()
         blacksmiths.push_back(std::make_unique<Blacksmith>(level));
     }
     linkLevels({blacksmiths[0].get(), blacksmiths[1].get(), blacksmiths[2].get()});
+    for (int level = 1; level <= 3; ++level) {
+        coalers.push_back(std::make_unique<Coaler>(level));
+    }
+    linkLevels({coalers[0].get(), coalers[1].get(), coalers[2].get()});
+    for (int level = 1; level <= 3; ++level) {
+        butchers.push_back(std::make_unique<Butcher>(level));
+    }
+    linkLevels({butchers[0].get(), butchers[1].get(), butchers[2].get()});
     // ---- end of producers and gatherers ----
 
     ambientObjects = makeAmbientCatalogue(ruinsAndWaypoint, &dixi);
@@ -93,9 +101,16 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
         add(castle.get());
     }
     add(&self->headquartersPlace);
-    // jousting, collector, carpenter, firewatch, medicus, weaver, coaler, goldsmith,
-    // fishing_lodge, butcher, pigfarm, armory, tanner, monestary, barracks, watchtower,
-    // banditcamp, hopsfarm, winefarm, fairground, archery_contest, jugglercamp (levels 1-3 each)
+    // jousting, collector, carpenter, firewatch, medicus, weaver (levels 1-3 each)
+    for (const auto& coaler : self->coalers) {
+        add(coaler.get());
+    }
+    // goldsmith, fishing_lodge (levels 1-3 each)
+    for (const auto& butcher : self->butchers) {
+        add(butcher.get());
+    }
+    // pigfarm, armory, tanner, monestary, barracks, watchtower, banditcamp, hopsfarm, winefarm,
+    // fairground, archery_contest, jugglercamp (levels 1-3 each)
     add(&self->ruin);
     // ruin_mine
     // battleground

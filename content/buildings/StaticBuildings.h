@@ -7,6 +7,8 @@
 #include "content/buildings/Bakery.h"
 #include "content/buildings/Blacksmith.h"
 #include "content/buildings/BurnedGround.h"
+#include "content/buildings/Butcher.h"
+#include "content/buildings/Coaler.h"
 #include "content/buildings/ConstructionSite.h"
 #include "content/buildings/ConstructionSitePlaceholder.h"
 #include "content/buildings/DecoDixi.h"
@@ -57,6 +59,8 @@ struct StaticBuildings {
     // Each class's levels 1 to 3, each the upgrade target of the one before.
     std::vector<std::unique_ptr<Bakery>> bakeries;
     std::vector<std::unique_ptr<Blacksmith>> blacksmiths;
+    std::vector<std::unique_ptr<Coaler>> coalers;
+    std::vector<std::unique_ptr<Butcher>> butchers;
     // ---- end of producers and gatherers ----
 
     // The contents of the game's type package "global/buildings", in package order: the class

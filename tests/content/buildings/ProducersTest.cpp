@@ -61,6 +61,10 @@ struct LevelRow {
     float productionTime;
     std::vector<std::string> workPlaces;
     BuildingClass* upgrade;
+    // Units assignable when not the level; a second job where the class has one.
+    int workers = 0;
+    Amounts inputs2 = {};
+    Amounts outputs2 = {};
 };
 
 constexpr std::uint32_t In = ResourceSlotInfo::Input;
@@ -74,7 +78,7 @@ std::vector<LevelRow> levelTable(varnholt::StaticBuildings& statics)
     const std::vector<std::string> forges = {"carpenter", "bandit", "stove", "stove2", "stove3", "stove4"};
     const Amounts bakeryIn = {{&Resources::wood, 1}, {&Resources::flour, 1}};
     const Amounts smithIn = {{&Resources::wood, 1}, {&Resources::iron, 1}};
-    return {
+    std::vector<LevelRow> rows = {
         {bakery[0].get(),
          "building_bakery",
          "T_GAME_BUILDING_BAKERY",
@@ -194,6 +198,127 @@ std::vector<LevelRow> levelTable(varnholt::StaticBuildings& statics)
          forges,
          nullptr},
     };
+    auto& coaler = statics.coalers;
+    const std::vector<std::string> kilns = {"carpenter", "bandit", "coaler1", "coaler2", "coaler3"};
+    const Amounts coalIn = {{&Resources::wood, 1}};
+    const Amounts coalOut = {{&Resources::coal, 4}};
+    rows.push_back({coaler[0].get(),
+                    "building_coaler",
+                    "T_GAME_BUILDING_COALER",
+                    "T_GAME_BUILDING_INFO_COALER",
+                    {"building_lumberjack_constructed"},
+                    {{&Resources::wood, 15},
+                     {&Resources::planks, 10},
+                     {&Resources::stone, 15},
+                     {&Resources::coins, 200}},
+                    {{&Resources::wood, 10, In}, {&Resources::coal, 20, Out}},
+                    {{&Resources::coins, 67}},
+                    5400,
+                    "res_coal.png",
+                    "townie",
+                    coalIn,
+                    coalOut,
+                    14,
+                    kilns,
+                    coaler[1].get()});
+    rows.push_back({coaler[1].get(),
+                    "building_coaler_x2",
+                    "T_GAME_BUILDING_COALER",
+                    "T_GAME_BUILDING_INFO_COALER",
+                    {"building_lumberjack_constructed", "building_level_2_processing"},
+                    {{&Resources::wood, 20},
+                     {&Resources::planks, 20},
+                     {&Resources::stone, 20},
+                     {&Resources::coins, 400}},
+                    {{&Resources::wood, 40, In}, {&Resources::coal, 80, Out}},
+                    {{&Resources::planks, 10}, {&Resources::coins, 133}},
+                    9000,
+                    "res_coal.png",
+                    "townie",
+                    coalIn,
+                    coalOut,
+                    14,
+                    kilns,
+                    coaler[2].get()});
+    rows.push_back(
+        {coaler[2].get(),
+         "building_coaler_x3",
+         "T_GAME_BUILDING_COALER",
+         "T_GAME_BUILDING_INFO_COALER",
+         {"building_lumberjack_constructed", "building_level_3_processing"},
+         {{&Resources::wood, 30}, {&Resources::stone, 30}, {&Resources::tools, 15}, {&Resources::coins, 500}},
+         {{&Resources::wood, 120, In}, {&Resources::coal, 240, Out}},
+         {{&Resources::planks, 10}, {&Resources::stone, 10}, {&Resources::coins, 167}},
+         12600,
+         "res_coal.png",
+         "townie",
+         coalIn,
+         coalOut,
+         14,
+         kilns,
+         nullptr});
+    auto& butcher = statics.butchers;
+    const std::vector<std::string> blocks = {"carpenter", "bandit", "butcherslot", "butcherslot_2",
+                                             "butcherslot_3"};
+    const Amounts meatIn = {{&Resources::pig, 1}};
+    const Amounts meatOut = {{&Resources::meat, 4}, {&Resources::skins, 1}};
+    const Amounts sausageIn = {{&Resources::pig, 1}, {&Resources::herbs, 2}};
+    const Amounts sausageOut = {{&Resources::sausage, 4}, {&Resources::skins, 1}};
+    const struct {
+        float planks, stone, tools, coins, capacity;
+        Amounts repair;
+        float lifetime;
+        std::set<std::string> required;
+    } butcherLevels[] = {
+        {10, 18, 8, 675, 10, {{&Resources::coins, 225}}, 5400, {"building_pigfarm_constructed"}},
+        {16,
+         25,
+         12,
+         1250,
+         40,
+         {{&Resources::coins, 417}, {&Resources::planks, 8}},
+         9000,
+         {"building_pigfarm_constructed", "building_level_2_food"}},
+        {25,
+         30,
+         25,
+         1750,
+         120,
+         {{&Resources::coins, 583}, {&Resources::planks, 15}, {&Resources::stone, 15}},
+         12600,
+         {"building_pigfarm_constructed", "building_level_3_food"}},
+    };
+    const char* butcherIds[] = {"building_butcher", "building_butcher_x2", "building_butcher_x3"};
+    for (int level = 1; level <= 3; ++level) {
+        const auto& b = butcherLevels[level - 1];
+        rows.push_back({butcher[level - 1].get(),
+                        butcherIds[level - 1],
+                        "T_GAME_BUILDING_BUTCHER",
+                        "T_GAME_BUILDING_INFO_BUTCHER",
+                        b.required,
+                        {{&Resources::planks, b.planks},
+                         {&Resources::stone, b.stone},
+                         {&Resources::tools, b.tools},
+                         {&Resources::coins, b.coins}},
+                        {{&Resources::pig, b.capacity, In},
+                         {&Resources::herbs, b.capacity, In},
+                         {&Resources::sausage, 2 * b.capacity, Out},
+                         {&Resources::skins, 2 * b.capacity, Out},
+                         {&Resources::meat, 2 * b.capacity, Out}},
+                        b.repair,
+                        b.lifetime,
+                        "res_butcher.png",
+                        "miller",
+                        meatIn,
+                        meatOut,
+                        25,
+                        blocks,
+                        level < 3 ? butcher[level].get() : nullptr,
+                        level + 1,
+                        sausageIn,
+                        sausageOut});
+    }
+    return rows;
 }
 
 TEST(ProducerClasses, EveryLevelMatchesItsTable)
@@ -220,11 +345,13 @@ TEST(ProducerClasses, EveryLevelMatchesItsTable)
         }
         EXPECT_FLOAT_EQ(type.getDecayRate(), 1.0f / row.lifetime);
         EXPECT_EQ(type.getOutputIcon(), row.outputIcon);
-        EXPECT_EQ(type.getMaxWorkers(), level);
+        EXPECT_EQ(type.getMaxWorkers(), row.workers ? row.workers : level);
         EXPECT_EQ(type.getVisitorAssignment(), 0);
         EXPECT_EQ(type.getEntryMask(BuildingClass::EntryNorthEast), 0);
-        EXPECT_EQ(type.getEntryMask(BuildingClass::EntrySouthEast), 0x00FF);
-        EXPECT_EQ(type.getEntryMask(BuildingClass::EntrySouthWest), 0x00FF);
+        // The coaler is entered at row 2 of its south-east edge and columns 1 and 2 of its south-west one.
+        const bool coaler = type.getBaseId() == varnholt::Coaler::BaseId;
+        EXPECT_EQ(type.getEntryMask(BuildingClass::EntrySouthEast), coaler ? 0x0004 : 0x00FF);
+        EXPECT_EQ(type.getEntryMask(BuildingClass::EntrySouthWest), coaler ? 0x0006 : 0x00FF);
         EXPECT_EQ(type.getEntryMask(BuildingClass::EntryNorthWest), 0);
         EXPECT_EQ(slotNames(type), row.workPlaces);
         std::vector<BuildingClass*> upgrades;
@@ -233,20 +360,25 @@ TEST(ProducerClasses, EveryLevelMatchesItsTable)
         }
         EXPECT_EQ(type.getMemberClasses(), upgrades);
 
-        ASSERT_EQ(type.getJobs().size(), 1u);
-        auto* job = dynamic_cast<varnholt::ProductionUnit*>(type.getJobs().front());
-        ASSERT_NE(job, nullptr);
-        EXPECT_EQ(job->getOwner(), &type);
-        EXPECT_EQ(job->getAttributes(), game::map::UnitAttributes(game::map::UnitAttributes::Values{
-                                            {"body", row.body}, {"overlay", ""}}));
-        EXPECT_EQ(amounts(job->getInputs()), row.inputs);
-        EXPECT_EQ(amounts(job->getOutputs()), row.outputs);
-        EXPECT_FLOAT_EQ(job->getProductionTime(), row.productionTime);
-        // The job works at every work place and nowhere else.
-        for (const game::map::VisitorSlotInfo* slot : type.getVisitorSlots()) {
-            const bool workPlace = slot->name.rfind("stove", 0) == 0;
-            EXPECT_EQ(slot->unitClasses, workPlace ? std::vector<game::map::UnitClass*>{job}
-                                                   : std::vector<game::map::UnitClass*>{})
+        std::vector<std::pair<Amounts, Amounts>> recipes = {{row.inputs, row.outputs}};
+        if (!row.inputs2.empty()) {
+            recipes.emplace_back(row.inputs2, row.outputs2);
+        }
+        ASSERT_EQ(type.getJobs().size(), recipes.size());
+        for (std::size_t i = 0; i < recipes.size(); ++i) {
+            auto* job = dynamic_cast<varnholt::ProductionUnit*>(type.getJobs()[i]);
+            ASSERT_NE(job, nullptr);
+            EXPECT_EQ(job->getOwner(), &type);
+            EXPECT_EQ(job->getAttributes(), game::map::UnitAttributes(game::map::UnitAttributes::Values{
+                                                {"body", row.body}, {"overlay", ""}}));
+            EXPECT_EQ(amounts(job->getInputs()), recipes[i].first);
+            EXPECT_EQ(amounts(job->getOutputs()), recipes[i].second);
+            EXPECT_FLOAT_EQ(job->getProductionTime(), row.productionTime);
+        }
+        // The jobs work at every work place (all after the framework's two) and nowhere else.
+        for (std::size_t i = 0; i < type.getVisitorSlots().size(); ++i) {
+            const game::map::VisitorSlotInfo* slot = type.getVisitorSlots()[i];
+            EXPECT_EQ(slot->unitClasses, i < 2 ? std::vector<game::map::UnitClass*>{} : type.getJobs())
                 << slot->name;
         }
     }
@@ -254,8 +386,9 @@ TEST(ProducerClasses, EveryLevelMatchesItsTable)
 
 TEST(ProducerClasses, AnotherLevelKeepsOnlyTheSharedPart)
 {
-    const std::unique_ptr<BuildingClass> classes[] = {std::make_unique<varnholt::Bakery>(0),
-                                                      std::make_unique<varnholt::Blacksmith>(4)};
+    const std::unique_ptr<BuildingClass> classes[] = {
+        std::make_unique<varnholt::Bakery>(0), std::make_unique<varnholt::Blacksmith>(4),
+        std::make_unique<varnholt::Butcher>(0), std::make_unique<varnholt::Coaler>(-1)};
     for (const auto& type : classes) {
         SCOPED_TRACE(type->getNameTextId());
         EXPECT_EQ(type->getRequiredKeys().size(), 1u);

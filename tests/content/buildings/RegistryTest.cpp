@@ -44,6 +44,10 @@ TEST(GlobalBuildingsPackage, HoldsTheExistingClassesInPackageOrderThenForestsAnd
         expected.push_back(castle->getId());
     }
     expected.push_back(varnholt::getStaticBuildings().headquartersPlace.getId());
+    for (const char* id : {"building_coaler", "building_coaler_x2", "building_coaler_x3", "building_butcher",
+                           "building_butcher_x2", "building_butcher_x3"}) {
+        expected.push_back(id);
+    }
     expected.push_back("ruins");
     for (int size = 1; size <= 5; ++size) {
         expected.push_back("burned_ground_" + std::to_string(size));
