@@ -94,7 +94,8 @@ void addBuildingPictures(std::vector<Frame>& frames, const std::string& frameId,
 
 std::vector<Frame> workshopFrames()
 {
-    std::vector<Frame> frames;
+    // The butcher's output icon stands for its three products.
+    std::vector<Frame> frames = {{"res_butcher.png", 32, 32, rgba(200, 80, 80)}};
     addBuildingPictures(frames, "building_bakery_00", "building_bakery", 96, 110, rgba(190, 140, 90));
     addAnimation(frames, "ani_bakery_00", 4, 20, 20, rgba(230, 180, 120));
     addAnimation(frames, "ani_bakery_01", 4, 24, 16, rgba(250, 120, 40));

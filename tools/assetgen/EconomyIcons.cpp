@@ -121,8 +121,6 @@ bool generateEconomyIcons(assetgen::Context& ctx)
     for (const char* id : kResourceIds) {
         resources.push_back(std::string("res_") + id + ".png");
     }
-    // The butcher's own output icon stands for its three products.
-    resources.push_back("res_butcher.png");
     std::vector<std::string> modifiers;
     for (const char* name : kModifierIcons) {
         modifiers.push_back(std::string("modifier_icon_") + name + ".png");
