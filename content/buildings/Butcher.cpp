@@ -1,5 +1,6 @@
 #include "content/buildings/Butcher.h"
 
+#include "content/buildings/BuildingDrawables.h"
 #include "content/buildings/WorkshopSetup.h"
 #include "content/townsfolk/ProductionUnit.h"
 #include "game/eco/Resource.h"
@@ -83,6 +84,11 @@ Butcher::Butcher(int level) : AbstractBuildingClass(BaseId, level, 3, 3, 0)
                 places);
     setMaxWorkers(row.workers);
     setOutputIcon("res_butcher.png");
+}
+
+game::drawables::IDrawable* Butcher::createDrawable(game::map::Building* building)
+{
+    return createBuildingDrawable("ButcherDrawable", building);
 }
 
 } // namespace varnholt

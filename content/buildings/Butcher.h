@@ -11,6 +11,8 @@ public:
 
     // The class object of the level (1 to 3); another level keeps only the shared part.
     explicit Butcher(int level);
+
+    game::drawables::IDrawable* createDrawable(game::map::Building* building) override;
 };
 
 } // namespace varnholt

@@ -1,5 +1,6 @@
 #include "content/buildings/Coaler.h"
 
+#include "content/buildings/BuildingDrawables.h"
 #include "content/buildings/WorkshopSetup.h"
 #include "content/townsfolk/ProductionUnit.h"
 #include "game/eco/Resource.h"
@@ -69,6 +70,11 @@ Coaler::Coaler(int level) : AbstractBuildingClass(BaseId, level, 3, 3, 0)
     job->setProductionTime(14.0f);
     job->setAttributes("townie", "");
     addLevelJob(this, job, places);
+}
+
+game::drawables::IDrawable* Coaler::createDrawable(game::map::Building* building)
+{
+    return createBuildingDrawable("CoalerDrawable", building);
 }
 
 } // namespace varnholt

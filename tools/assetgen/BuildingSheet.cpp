@@ -104,6 +104,10 @@ std::vector<Frame> workshopFrames()
     addAnimation(frames, "ani_blacksmith_01", 4, 20, 20, rgba(160, 160, 180));
     addAnimation(frames, "ani_blacksmith_02", 4, 16, 24, rgba(255, 90, 30));
     addAnimation(frames, "ani_blacksmith_03", 4, 16, 24, rgba(255, 150, 30));
+    addBuildingPictures(frames, "building_butcher_00", "building_butcher", 90, 90, rgba(170, 90, 90));
+    addAnimation(frames, "ani_butcher_00", 4, 20, 16, rgba(220, 60, 60));
+    addBuildingPictures(frames, "building_coaler_00", "building_coaler", 96, 80, rgba(70, 60, 50));
+    addAnimation(frames, "ani_coaler_00", 4, 20, 16, rgba(240, 110, 20));
     return frames;
 }
 

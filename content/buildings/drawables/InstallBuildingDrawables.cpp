@@ -23,6 +23,10 @@ void installBuildingDrawables()
     registerBuildingDrawable("BlacksmithDrawable", [](game::map::Building* b) {
         return new game::drawables::BlacksmithDrawable(b);
     });
+    registerBuildingDrawable("ButcherDrawable",
+                             [](game::map::Building* b) { return new game::drawables::ButcherDrawable(b); });
+    registerBuildingDrawable("CoalerDrawable",
+                             [](game::map::Building* b) { return new game::drawables::CoalerDrawable(b); });
     registerBuildingDrawable("DecoDixiDrawable",
                              [](game::map::Building* b) { return new DecoDixiDrawable(b); });
     registerBuildingDrawable("DecoForestSmallDrawable", [](game::map::Building* b) {

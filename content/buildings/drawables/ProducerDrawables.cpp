@@ -49,7 +49,7 @@ void WorkshopDrawable::onBuildingChanged()
         return;
     }
     Sprite* overlay = static_cast<Sprite*>(m_base->getChildByTag(OverlayTag));
-    if (!overlay) {
+    if (!overlay && m_look.overlay) {
         overlay = createSpriteOfFrame(std::string(m_look.overlay) + ".0.png");
         if (overlay) {
             overlay->setAnchorPoint(Vec2(0.0f, 0.0f));
@@ -65,9 +65,9 @@ void WorkshopDrawable::onBuildingChanged()
         m_base->stopAllActions();
         return;
     }
-    if (!building->getWorkers().empty()) {
+    if (m_look.smokeAlways || !building->getWorkers().empty()) {
         const cocos2d::Size size = m_base->getContentSize();
-        startSmoke(m_base, size.width * m_look.smokeX, size.height * m_look.smokeY, 0.8f);
+        startSmoke(m_base, size.width * m_look.smokeX, size.height * m_look.smokeY, m_look.smokeScale);
     } else if (Sprite* smoke = getSmokeSprite()) {
         smoke->removeFromParent();
     }
@@ -97,9 +97,10 @@ void WorkshopDrawable::onVisitorSlotChanged(map::VisitorSlot* slot, int status, 
         return;
     }
     animation->retain();
-    animation->setAnchorPoint(Vec2(0.0f, 0.0f));
+    animation->setAnchorPoint(m_look.workOnNode ? Vec2(0.5f, 0.0f) : Vec2(0.0f, 0.0f));
     prepareNode(createFrameAnimation(look->second, true, 0.05f), animation, this);
-    m_base->addChild(animation, 200, m_look.workTag);
+    cocos2d::Node* parent = m_look.workOnNode && node ? node : m_base;
+    parent->addChild(animation, 200, m_look.workTag);
     m_work[name] = animation;
 }
 
@@ -129,12 +130,17 @@ Sprite* WorkshopDrawable::getWorkAnimation(const std::string& slotName) const
 namespace {
 
 const WorkshopDrawable::Look BakeryLook = {
-    "_00.0.png", "ani_bakery_00", 1, 0.5f, 0.9f, {{"stove", "ani_bakery_01"}}, 301};
+    "_00.0.png", "ani_bakery_00", 1, 0.5f, 0.9f, 0.8f, false, {{"stove", "ani_bakery_01"}}, 301, false};
 const WorkshopDrawable::Look BlacksmithLook = {
     "_01.0.png", "ani_blacksmith_01",
     200,         0.4f,
-    0.95f,       {{"stove", "ani_blacksmith_02"}, {"stove2", "ani_blacksmith_03"}},
-    302};
+    0.95f,       0.8f,
+    false,       {{"stove", "ani_blacksmith_02"}, {"stove2", "ani_blacksmith_03"}},
+    302,         false};
+const WorkshopDrawable::Look ButcherLook = {
+    "_00.0.png", nullptr, 0, 0.44f, 0.93f, 0.5f, true, {{"butcherslot", "ani_butcher_00"}}, 300, true};
+const WorkshopDrawable::Look CoalerLook = {
+    "_00.0.png", nullptr, 0, 0.3f, 0.68f, 0.55f, true, {{"coaler1", "ani_coaler_00"}}, 301, false};
 
 } // namespace
 
@@ -169,6 +175,35 @@ BlacksmithDrawable::BlacksmithDrawable(map::Building* building) : WorkshopDrawab
          {-30.5f, 54.5f}, {-21.5f, 59},   {-22, 64.5f},   {-17.5f, 68.5f}, {-14.5f, 84}, {-14.5f, 104},
          {-17.5f, 107},   {-13, 113.5f},  {-6, 109.5f},   {-6, 90},        {-2, 95},     {8, 86.5f},
          {27.5f, 80.5f},  {36, 60.5f},    {33, 59}});
+    selectionShape = &shape;
+}
+
+ButcherDrawable::ButcherDrawable(map::Building* building) : WorkshopDrawable(building, ButcherLook) {}
+
+SelectionShape* ButcherDrawable::getSelectionShape()
+{
+    static PolygonShape shape({{-3.5f, 22.5f}, {-37, 42},      {-37, 56.5f},   {-21.5f, 64},   {-14, 82.5f},
+                               {-8, 86},       {4, 79.5f},     {7, 86},        {18, 80.5f},    {30, 78},
+                               {38, 75},       {37, 68.5f},    {42.5f, 68.5f}, {43.5f, 66.5f}, {36.5f, 63},
+                               {37, 60},       {39.5f, 54.5f}, {35, 48.5f},    {35, 40.5f},    {17, 31}});
+    return &shape;
+}
+
+CoalerDrawable::CoalerDrawable(map::Building* building) : WorkshopDrawable(building, CoalerLook)
+{
+    static PolygonShape shape({{36.5f, 35},
+                               {20, 30.5f},
+                               {-28.5f, 31.5f},
+                               {-46, 41.5f},
+                               {-47, 55.5f},
+                               {-42, 65},
+                               {-28, 69.5f},
+                               {-18.5f, 75.5f},
+                               {-7, 58},
+                               {6, 63},
+                               {20, 69.5f},
+                               {33, 59.5f},
+                               {41.5f, 44}});
     selectionShape = &shape;
 }
 

@@ -17,14 +17,21 @@ public:
     struct Look {
         // Appended to the base id: the base sprite's frame.
         const char* baseFrameSuffix;
+        // The overlay that runs while the building stands, or null.
         const char* overlay;
         int overlayZOrder;
-        // The smoke's place as a share of the base sprite's size.
+        // The smoke's place as a share of the base sprite's size, and its scale.
         float smokeX;
         float smokeY;
+        float smokeScale;
+        // Smoke with or without workers, else only while there are workers.
+        bool smokeAlways;
         // The work animation of each work place that has one, and its tag.
         std::map<std::string, std::string> workAnimations;
         int workTag;
+        // Work animations hang on the drawable's node, centred at the bottom, instead of on the
+        // base sprite from its corner.
+        bool workOnNode;
     };
 
     WorkshopDrawable(map::Building* building, const Look& look);
@@ -59,6 +66,18 @@ class BlacksmithDrawable : public WorkshopDrawable {
 public:
     // Takes the blacksmith's selection shape.
     explicit BlacksmithDrawable(map::Building* building);
+};
+
+class ButcherDrawable : public WorkshopDrawable {
+public:
+    explicit ButcherDrawable(map::Building* building);
+    SelectionShape* getSelectionShape() override;
+};
+
+class CoalerDrawable : public WorkshopDrawable {
+public:
+    // Takes the coaler's selection shape.
+    explicit CoalerDrawable(map::Building* building);
 };
 
 } // namespace game::drawables

@@ -122,4 +122,43 @@ TEST_F(ProducerDrawablesGlTest, TheBlacksmithShowsTwoForgesAndItsPreviewStandsSt
     EXPECT_EQ(overlay->getNumberOfRunningActions(), 0);
 }
 
+TEST_F(ProducerDrawablesGlTest, TheButcherAndTheCoalerSmokeWithoutWorkersAndAnimateTheirFirstPlace)
+{
+    struct Case {
+        varnholt::AbstractBuildingClass* type;
+        const char* first;
+        const char* second;
+        int tag;
+        bool onNode;
+    };
+    const Case cases[] = {{statics.butchers[0].get(), "butcherslot", "butcherslot_2", 300, true},
+                          {statics.coalers[0].get(), "coaler1", "coaler2", 301, false}};
+    float x = 2.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        Building* building = addBuilding(*c.type, x, 3);
+        x += 4.0f;
+        auto* drawable = drawableOf<WorkshopDrawable>(building);
+        ASSERT_NE(drawable, nullptr);
+        ASSERT_NE(drawable->getBase(), nullptr);
+        EXPECT_EQ(drawable->getBase()->getChildByTag(WorkshopDrawable::OverlayTag), nullptr) << "no overlay";
+        ASSERT_NE(drawable->getSmokeSprite(), nullptr) << "smoke with no worker";
+        EXPECT_NE(drawable->getSmokeSprite()->getParent(), nullptr);
+        ASSERT_NE(drawable->getSelectionShape(), nullptr);
+
+        auto* second = slots.addVisitor(building, c.second, 9);
+        drawable->onVisitorSlotChanged(slots.slot(second), 3, slots.unit(second));
+        EXPECT_EQ(drawable->getWorkAnimation(c.second), nullptr);
+        auto* first = slots.addVisitor(building, c.first, 9);
+        drawable->onVisitorSlotChanged(slots.slot(first), 3, slots.unit(first));
+        cocos2d::Sprite* work = drawable->getWorkAnimation(c.first);
+        ASSERT_NE(work, nullptr);
+        EXPECT_EQ(work->getTag(), c.tag);
+        EXPECT_EQ(work->getParent(), c.onNode ? drawable->getNode() : drawable->getBase());
+        EXPECT_EQ(work->getAnchorPoint(), c.onNode ? cocos2d::Vec2(0.5f, 0.0f) : cocos2d::Vec2(0.0f, 0.0f));
+        drawable->onVisitorSlotChanged(slots.slot(first), 0, nullptr);
+        EXPECT_EQ(drawable->getWorkAnimation(c.first), nullptr);
+    }
+}
+
 } // namespace
