@@ -53,6 +53,24 @@ StaticBuildings::StaticBuildings()
         tower.addRequiredInfluence(&barracks[0], Guardtower::MissingBarracksKey);
     }
     // --- end of the town services and public buildings ---
+    // ---- Producers and gatherers ----
+    for (int level = 1; level <= 3; ++level) {
+        bakeries.push_back(std::make_unique<Bakery>(level));
+    }
+    linkUpgradeTargets(*bakeries[0], *bakeries[1], *bakeries[2]);
+    for (int level = 1; level <= 3; ++level) {
+        blacksmiths.push_back(std::make_unique<Blacksmith>(level));
+    }
+    linkUpgradeTargets(*blacksmiths[0], *blacksmiths[1], *blacksmiths[2]);
+    for (int level = 1; level <= 3; ++level) {
+        coalers.push_back(std::make_unique<Coaler>(level));
+    }
+    linkUpgradeTargets(*coalers[0], *coalers[1], *coalers[2]);
+    for (int level = 1; level <= 3; ++level) {
+        butchers.push_back(std::make_unique<Butcher>(level));
+    }
+    linkUpgradeTargets(*butchers[0], *butchers[1], *butchers[2]);
+    // ---- end of producers and gatherers ----
 
     ambientObjects = makeAmbientCatalogue(ruinsAndWaypoint, &dixi);
 }
@@ -68,15 +86,22 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
         }
     };
     // One line per class, in package order; a class not written yet has only its comment.
-    // farm, warehouse, residence_00, residence_01, lumberjack, hunters_cabin, windmill, sawmill,
-    // bakery (levels 1-3 each), sheepwalk, herbgarden, mine
+    // farm, warehouse, residence_00, residence_01, lumberjack, hunters_cabin, windmill, sawmill
+    // (levels 1-3 each)
+    for (const auto& bakery : self->bakeries) {
+        add(bakery.get());
+    }
+    // sheepwalk, herbgarden, mine
     addLevels(self->churches);
     // tavern (levels 1-3), well
     addLevels(self->markets);
     for (const auto& guild : self->tradeGuilds) {
         add(guild.get());
     }
-    // blacksmith, vineyard, tailor, mint
+    for (const auto& blacksmith : self->blacksmiths) {
+        add(blacksmith.get());
+    }
+    // vineyard, tailor, mint
     for (const auto& castle : self->headquarters) {
         add(castle.get());
     }
@@ -86,7 +111,15 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
     addLevels(self->carpenters);
     addLevels(self->firestations);
     addLevels(self->medicalCenters);
-    // weaver, coaler, goldsmith, fishing_lodge, butcher, pigfarm, armory, tanner, monestary
+    // weaver
+    for (const auto& coaler : self->coalers) {
+        add(coaler.get());
+    }
+    // goldsmith, fishing_lodge
+    for (const auto& butcher : self->butchers) {
+        add(butcher.get());
+    }
+    // pigfarm, armory, tanner, monestary
     addLevels(self->barracks);
     addLevels(self->guardtowers);
     addLevels(self->banditcamps);

@@ -4,7 +4,11 @@
 // place in the game's type package in packageTypes.
 #pragma once
 
+#include "content/buildings/Bakery.h"
+#include "content/buildings/Blacksmith.h"
 #include "content/buildings/BurnedGround.h"
+#include "content/buildings/Butcher.h"
+#include "content/buildings/Coaler.h"
 #include "content/buildings/ConstructionSite.h"
 #include "content/buildings/ConstructionSitePlaceholder.h"
 #include "content/buildings/DecoDixi.h"
@@ -70,6 +74,13 @@ struct StaticBuildings {
     std::array<Church, 3> churches{Church(1), Church(2), Church(3)};
     std::array<Fairground, 3> fairgrounds{Fairground(1), Fairground(2), Fairground(3)};
     // --- end of the town services and public buildings ---
+    // ---- Producers and gatherers ----
+    // Each class's levels 1 to 3, each the upgrade target of the one before.
+    std::vector<std::unique_ptr<Bakery>> bakeries;
+    std::vector<std::unique_ptr<Blacksmith>> blacksmiths;
+    std::vector<std::unique_ptr<Coaler>> coalers;
+    std::vector<std::unique_ptr<Butcher>> butchers;
+    // ---- end of producers and gatherers ----
 
     // The contents of the game's type package "global/buildings", in package order: the class
     // objects, the two decorative forests, then every ambient object.

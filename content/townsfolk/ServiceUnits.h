@@ -8,39 +8,42 @@
 namespace varnholt {
 
 // Repairs buildings by visiting their "carpenter" visitor slot.
-class CarpenterUnit : public TownieUnitClassT {
+class CarpenterUnit : public TownieUnitClass {
 public:
     CarpenterUnit() { setAttributes("craftsman", ""); }
 };
 
 // Walks the town collecting taxes.
-class CollectorUnit : public TownieUnitClassT {
+class CollectorUnit : public TownieUnitClass {
 public:
     CollectorUnit() { setAttributes("sheriff", ""); }
 };
 
 // Fights fires with water drawn at its fire station.
-class FirefighterUnit : public TownieUnitClassT {
+class FirefighterUnit : public TownieUnitClass {
 public:
     FirefighterUnit() { setAttributes("craftsman", "craftsman_firefighter"); }
 };
 
 // The soldiers' service at the barracks.
-class BarrackServiceUnit : public TownieUnitClassT {
+class BarrackServiceUnit : public TownieUnitClass {
 public:
     BarrackServiceUnit() { setAttributes("townie", ""); }
 };
 
 // Guards a guard tower and the town around it.
-class GuardUnit : public TownieUnitClassT {
+class GuardUnit : public TownieUnitClass {
 public:
     GuardUnit() { setAttributes("soldier", ""); }
 };
 
 // Treats the infected townsfolk at a medical centre with the herbs it fetches.
-class MedicusUnit : public TownieUnitClassT {
+class MedicusUnit : public TownieUnitClass {
 public:
-    explicit MedicusUnit(game::eco::ResourceAmount herbs) : m_herbs(herbs) {}
+    explicit MedicusUnit(game::eco::ResourceAmount herbs) : m_herbs(herbs)
+    {
+        setAttributes("farmer", "farmer_medicus");
+    }
     // The herbs fetched per trip.
     const game::eco::ResourceAmount& getHerbs() const { return m_herbs; }
 

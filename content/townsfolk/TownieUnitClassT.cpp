@@ -1,10 +1,27 @@
 #include "content/townsfolk/TownieUnitClassT.h"
 
+#include "game/world/Unit.h"
+
 namespace varnholt {
 
-void TownieUnitClassT::setAttributes(const std::string& body, const std::string& overlay)
+game::map::UnitAttributes makeUnitAttributes(const std::string& body, const std::string& overlay)
 {
-    m_attributes = game::map::UnitAttributes({{"body", body}, {"overlay", overlay}});
+    return game::map::UnitAttributes({{"body", body}, {"overlay", overlay}});
+}
+
+game::map::UnitAttributes makeBodyAttributes(const std::string& body)
+{
+    return game::map::UnitAttributes({{"body", body}});
+}
+
+TownieUnitClass::TownieUnitClass()
+{
+    setAttributes("townie", "");
+}
+
+bool TownieUnitClass::accepts(game::map::Unit* unit)
+{
+    return unit != nullptr && unit->getController() != nullptr;
 }
 
 } // namespace varnholt

@@ -1,32 +1,40 @@
-// The common part of the townsfolk's jobs as the building classes set them up: the class that owns
-// the job and the clothing its workers wear ("body" and "overlay"). The work each job does belongs
-// to the townsfolk behaviour.
+// The townsfolk's jobs over the world model's job bases: the plain job, the production job and the
+// harvesting job. A townsfolk job carries its workers' look as the unit attributes
+// {"body": body, "overlay": overlay}.
 #pragma once
 
 #include "game/world/UnitAttributes.h"
+#include "game/world/UnitClass.h"
 
 #include <string>
-
-namespace game::map {
-class BuildingClass;
-}
+#include <utility>
 
 namespace varnholt {
 
-class TownieUnitClassT {
+// {"body": body, "overlay": overlay}, no tags.
+game::map::UnitAttributes makeUnitAttributes(const std::string& body, const std::string& overlay);
+// {"body": body} alone: bandits and wild animals.
+game::map::UnitAttributes makeBodyAttributes(const std::string& body);
+
+template <class Base> class TownieUnitClassT : public Base {
 public:
-    virtual ~TownieUnitClassT() = default;
+    using Base::Base;
 
-    // The workers' look: {"body": body, "overlay": overlay}.
-    void setAttributes(const std::string& body, const std::string& overlay);
-    const game::map::UnitAttributes& getAttributes() const { return m_attributes; }
+    // Replaces the job's attributes with {"body": body, "overlay": overlay}.
+    void setAttributes(const std::string& body, const std::string& overlay)
+    {
+        Base::setAttributes(makeUnitAttributes(body, overlay));
+    }
+};
 
-    game::map::BuildingClass* getOwner() const { return m_owner; }
-    void setOwner(game::map::BuildingClass* owner) { m_owner = owner; }
+// The base of the special jobs (carriers, carpenters, collectors, firefighters, guards, …): the
+// look "townie", no work of its own.
+class TownieUnitClass : public TownieUnitClassT<game::map::UnitClass> {
+public:
+    TownieUnitClass();
 
-private:
-    game::map::BuildingClass* m_owner = nullptr;
-    game::map::UnitAttributes m_attributes;
+    bool accepts(game::map::Unit* unit) override;
+    std::string getAnimationPrefix() override { return {}; }
 };
 
 } // namespace varnholt

@@ -1,8 +1,10 @@
-// Placeholder frames of the common building drawables on the sheet "images/buildings/buildings_01":
+// Placeholder frames of the building drawables. The sheet "images/buildings/buildings_01" holds the
+// common ones:
 // the construction site's progress display, builder and dust animations, the placement marker,
 // chimney smoke, the no-worker icon, burned ground and its sign, ruin piles, the dixi, the
-// decorative forests and the ground tiles of a site's patch. Each frame is one flat colour so drawing tests
-// can tell them apart.
+// decorative forests and the ground tiles of a site's patch. "images/buildings/buildings_02" holds
+// the workshops: base pictures, decay and snow overlays, the animated overlays and the work
+// animations. Each frame is one flat colour so drawing tests can tell them apart.
 #include "tools/assetgen/AssetGen.h"
 
 #include <algorithm>
@@ -99,15 +101,43 @@ std::vector<Frame> sheetFrames()
     return frames;
 }
 
-bool generateBuildingsSheet(assetgen::Context& ctx)
+// The base picture of each level, its two decay overlays and its snow overlay.
+void addBuildingPictures(std::vector<Frame>& frames, const std::string& frameId, const std::string& baseId,
+                         int w, int h, uint32_t colour)
 {
-    const std::vector<Frame> frames = sheetFrames();
+    frames.push_back({frameId + ".0.png", w, h, colour});
+    frames.push_back({baseId + "_decay_00.0.png", w, h / 2, rgba(120, 100, 80)});
+    frames.push_back({baseId + "_decay_01.0.png", w, h / 2, rgba(90, 70, 60)});
+    frames.push_back({baseId + "_snow.0.png", w, h / 3, rgba(240, 245, 255)});
+}
+
+std::vector<Frame> workshopFrames()
+{
+    // The butcher's output icon stands for its three products.
+    std::vector<Frame> frames = {{"res_butcher.png", 32, 32, rgba(200, 80, 80)}};
+    addBuildingPictures(frames, "building_bakery_00", "building_bakery", 96, 110, rgba(190, 140, 90));
+    addAnimation(frames, "ani_bakery_00", 4, 20, 20, rgba(230, 180, 120));
+    addAnimation(frames, "ani_bakery_01", 4, 24, 16, rgba(250, 120, 40));
+    addBuildingPictures(frames, "building_blacksmith_01", "building_blacksmith", 96, 116,
+                        rgba(110, 110, 130));
+    addAnimation(frames, "ani_blacksmith_01", 4, 20, 20, rgba(160, 160, 180));
+    addAnimation(frames, "ani_blacksmith_02", 4, 16, 24, rgba(255, 90, 30));
+    addAnimation(frames, "ani_blacksmith_03", 4, 16, 24, rgba(255, 150, 30));
+    addBuildingPictures(frames, "building_butcher_00", "building_butcher", 90, 90, rgba(170, 90, 90));
+    addAnimation(frames, "ani_butcher_00", 4, 20, 16, rgba(220, 60, 60));
+    addBuildingPictures(frames, "building_coaler_00", "building_coaler", 96, 80, rgba(70, 60, 50));
+    addAnimation(frames, "ani_coaler_00", 4, 20, 16, rgba(240, 110, 20));
+    return frames;
+}
+
+bool writeSheet(assetgen::Context& ctx, const std::string& name, const std::vector<Frame>& frames)
+{
     const int width = 512;
     const int height = 1024;
     Raster sheet(width, height, 0);
     std::ostringstream xml;
     xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    xml << "<TextureAtlas imagePath=\"buildings_01.png\" width=\"" << width << "\" height=\"" << height
+    xml << "<TextureAtlas imagePath=\"" << name << ".png\" width=\"" << width << "\" height=\"" << height
         << "\">\n";
     int x = 0;
     int y = 0;
@@ -128,10 +158,21 @@ bool generateBuildingsSheet(assetgen::Context& ctx)
         rowHeight = std::max(rowHeight, frame.h);
     }
     xml << "</TextureAtlas>\n";
-    return ctx.writePng("images/buildings/buildings_01.png", sheet) &&
-           ctx.writeText("images/buildings/buildings_01.xml", xml.str());
+    return ctx.writePng("images/buildings/" + name + ".png", sheet) &&
+           ctx.writeText("images/buildings/" + name + ".xml", xml.str());
+}
+
+bool generateBuildingsSheet(assetgen::Context& ctx)
+{
+    return writeSheet(ctx, "buildings_01", sheetFrames());
+}
+
+bool generateWorkshopSheet(assetgen::Context& ctx)
+{
+    return writeSheet(ctx, "buildings_02", workshopFrames());
 }
 
 } // namespace
 
 ASSETGEN_REGISTER("buildings_01", generateBuildingsSheet);
+ASSETGEN_REGISTER("buildings_02", generateWorkshopSheet);

@@ -7,6 +7,7 @@
 #include "content/buildings/drawables/DecoDrawables.h"
 #include "content/buildings/drawables/MarketplaceDrawable.h"
 #include "content/buildings/drawables/MilitaryBuildingDrawables.h"
+#include "content/buildings/drawables/ProducerDrawables.h"
 #include "content/buildings/drawables/ServiceBuildingDrawables.h"
 
 namespace varnholt {
@@ -20,6 +21,15 @@ void installBuildingDrawables()
     registerBuildingDrawable("ConstructionSitePlaceholderDrawable", [](game::map::Building* b) {
         return new ConstructionSitePlaceholderDrawable(b);
     });
+    registerBuildingDrawable("BakeryDrawable",
+                             [](game::map::Building* b) { return new game::drawables::BakeryDrawable(b); });
+    registerBuildingDrawable("BlacksmithDrawable", [](game::map::Building* b) {
+        return new game::drawables::BlacksmithDrawable(b);
+    });
+    registerBuildingDrawable("ButcherDrawable",
+                             [](game::map::Building* b) { return new game::drawables::ButcherDrawable(b); });
+    registerBuildingDrawable("CoalerDrawable",
+                             [](game::map::Building* b) { return new game::drawables::CoalerDrawable(b); });
     registerBuildingDrawable("DecoDixiDrawable",
                              [](game::map::Building* b) { return new DecoDixiDrawable(b); });
     registerBuildingDrawable("DecoForestSmallDrawable", [](game::map::Building* b) {

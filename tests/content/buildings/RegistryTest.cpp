@@ -40,19 +40,24 @@ TEST(GlobalBuildingsPackage, HoldsTheExistingClassesInPackageOrderThenForestsAnd
             expected.push_back(level.getId());
         }
     };
+    auto ownedLevels = [&expected](auto& classes) {
+        for (auto& level : classes) {
+            expected.push_back(level->getId());
+        }
+    };
+    ownedLevels(statics.bakeries);
     levels(statics.churches);
     levels(statics.markets);
-    for (const auto& guild : statics.tradeGuilds) {
-        expected.push_back(guild->getId());
-    }
-    for (const auto& castle : statics.headquarters) {
-        expected.push_back(castle->getId());
-    }
+    ownedLevels(statics.tradeGuilds);
+    ownedLevels(statics.blacksmiths);
+    ownedLevels(statics.headquarters);
     expected.push_back(statics.headquartersPlace.getId());
     levels(statics.collectors);
     levels(statics.carpenters);
     levels(statics.firestations);
     levels(statics.medicalCenters);
+    ownedLevels(statics.coalers);
+    ownedLevels(statics.butchers);
     levels(statics.barracks);
     levels(statics.guardtowers);
     levels(statics.banditcamps);

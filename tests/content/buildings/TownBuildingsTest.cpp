@@ -59,27 +59,27 @@ template <typename Class> std::function<std::unique_ptr<AbstractBuildingClass>()
 }
 
 // The owner, the clothing and the shared data of a service class's job, whatever the class.
-template <typename Class> const varnholt::TownieUnitClassT* jobOf(const AbstractBuildingClass& buildingClass)
+template <typename Class> varnholt::TownieUnitClass* jobOf(const AbstractBuildingClass& buildingClass)
 {
     const auto* typed = dynamic_cast<const Class*>(&buildingClass);
     return typed ? typed->getJob() : nullptr;
 }
 
-const varnholt::TownieUnitClassT* anyJob(const AbstractBuildingClass& buildingClass)
+varnholt::TownieUnitClass* anyJob(const AbstractBuildingClass& buildingClass)
 {
-    if (const auto* job = jobOf<varnholt::Carpenter>(buildingClass)) {
+    if (auto* job = jobOf<varnholt::Carpenter>(buildingClass)) {
         return job;
     }
-    if (const auto* job = jobOf<varnholt::Collector>(buildingClass)) {
+    if (auto* job = jobOf<varnholt::Collector>(buildingClass)) {
         return job;
     }
-    if (const auto* job = jobOf<varnholt::Guardtower>(buildingClass)) {
+    if (auto* job = jobOf<varnholt::Guardtower>(buildingClass)) {
         return job;
     }
-    if (const auto* job = jobOf<varnholt::MedicalCenter>(buildingClass)) {
+    if (auto* job = jobOf<varnholt::MedicalCenter>(buildingClass)) {
         return job;
     }
-    if (const auto* job = jobOf<varnholt::Barracks>(buildingClass)) {
+    if (auto* job = jobOf<varnholt::Barracks>(buildingClass)) {
         return job;
     }
     return jobOf<varnholt::Firestation>(buildingClass);
@@ -233,7 +233,7 @@ TEST(TownBuildings, EveryClassAndLevelHasItsJobCostsRepairsLifetimeWorkersAndReq
         EXPECT_EQ(made->getEntryMask(BuildingClass::EntrySouthWest), expected.entries[2]);
         EXPECT_EQ(made->getEntryMask(BuildingClass::EntryNorthWest), expected.entries[3]);
 
-        const varnholt::TownieUnitClassT* job = anyJob(*made);
+        varnholt::TownieUnitClass* job = anyJob(*made);
         if (!expected.jobBody) {
             EXPECT_EQ(job, nullptr);
             continue;

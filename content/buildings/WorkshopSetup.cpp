@@ -1,0 +1,62 @@
+#include "content/buildings/WorkshopSetup.h"
+
+#include "game/world/BuildingClass.h"
+#include "game/world/ResourceSlot.h"
+#include "game/world/UnitClass.h"
+#include "game/world/VisitorSlot.h"
+
+namespace varnholt {
+
+using game::map::ResourceSlotInfo;
+
+std::vector<game::map::VisitorSlotInfo*> addWorkPlaces(game::map::BuildingClass* buildingClass,
+                                                       const std::vector<WorkPlace>& places)
+{
+    std::vector<game::map::VisitorSlotInfo*> added;
+    for (const WorkPlace& place : places) {
+        auto* slot = new game::map::VisitorSlotInfo(place.name);
+        slot->owner = buildingClass;
+        slot->anchors.emplace_back(place.x, place.y);
+        buildingClass->addVisitorSlot(slot);
+        added.push_back(slot);
+    }
+    return added;
+}
+
+namespace {
+
+void addSlot(game::map::BuildingClass* buildingClass, const game::eco::Resource* resource, float capacity,
+             std::uint32_t flags)
+{
+    ResourceSlotInfo info(0.0f, resource, flags);
+    info.capacity = capacity;
+    // Adding a slot recomputes the output icon.
+    buildingClass->addResourceSlot(info);
+}
+
+} // namespace
+
+void addInputSlot(game::map::BuildingClass* buildingClass, const game::eco::Resource* resource,
+                  float capacity)
+{
+    addSlot(buildingClass, resource, capacity, ResourceSlotInfo::Input);
+}
+
+void addOutputSlot(game::map::BuildingClass* buildingClass, const game::eco::Resource* resource,
+                   float capacity)
+{
+    addSlot(buildingClass, resource, capacity, ResourceSlotInfo::Output);
+}
+
+void addLevelJob(game::map::BuildingClass* buildingClass, game::map::UnitClass* job,
+                 const std::vector<game::map::VisitorSlotInfo*>& workPlaces)
+{
+    // Raises no workers to one before the job is added.
+    buildingClass->addJob(job);
+    for (game::map::VisitorSlotInfo* place : workPlaces) {
+        place->unitClasses.push_back(job);
+    }
+    buildingClass->setMaxWorkers(buildingClass->getLevel());
+}
+
+} // namespace varnholt

@@ -1,0 +1,42 @@
+// The steps most workshop constructors share: their work places, their stock slots and one job per
+// level that works at every work place.
+#pragma once
+
+#include "game/eco/ResourceList.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace game::map {
+class BuildingClass;
+class UnitClass;
+class VisitorSlotInfo;
+} // namespace game::map
+
+namespace varnholt {
+
+struct WorkPlace {
+    const char* name;
+    std::int32_t x;
+    std::int32_t y;
+};
+
+// Adds one visitor slot per work place (one coordinate, nothing queued, no work time) and
+// returns them in order.
+std::vector<game::map::VisitorSlotInfo*> addWorkPlaces(game::map::BuildingClass* buildingClass,
+                                                       const std::vector<WorkPlace>& places);
+
+// Adds a slot that holds up to capacity of the resource: an input or an output.
+void addInputSlot(game::map::BuildingClass* buildingClass, const game::eco::Resource* resource,
+                  float capacity);
+void addOutputSlot(game::map::BuildingClass* buildingClass, const game::eco::Resource* resource,
+                   float capacity);
+
+// Gives the class its job (the class owns it), lets it work at every work place and sets the
+// number of workers to the level.
+void addLevelJob(game::map::BuildingClass* buildingClass, game::map::UnitClass* job,
+                 const std::vector<game::map::VisitorSlotInfo*>& workPlaces);
+
+} // namespace varnholt
