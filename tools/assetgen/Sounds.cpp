@@ -1,5 +1,6 @@
-// Placeholder sounds: short Ogg Vorbis tones for the music and the sound effects, written below
-// "sounds/" with the folder and name the sound list gives them.
+// Placeholder sounds: short Ogg Vorbis tones for the music and the sound effects (among them the
+// building clouds', the avalanche's and the eight lightning strikes'), written below "sounds/"
+// with the folder and name the sound list gives them.
 #include "tools/assetgen/AssetGen.h"
 #include "tools/assetgen/VorbisEncoder.h"
 
@@ -80,11 +81,20 @@ bool generateEffects(assetgen::Context& ctx)
         {"sounds/ui/sfx_ui_research_finished", {{523, 0.08f}, {659, 0.08f}, {784, 0.16f}}},
         {"sounds/weather/sfx_weather_rain_medium_loop", {{110, 2}}},
         {"sounds/environment/sfx_environment_basic_birdsong_loop", {{2093, 0.2f}, {2637, 0.2f}, {0, 1.6f}}},
+        {"sounds/ui/sfx_ui_building_finished", {{392, 0.1f}, {523, 0.1f}, {659, 0.2f}}},
+        {"sounds/ui/sfx_ui_building_collapse", {{196, 0.15f}, {147, 0.15f}, {98, 0.3f}}},
+        {"sounds/events/sfx_avalanche_going_down", {{82, 1.5f}, {73, 1.5f}}},
     };
     bool ok = true;
     for (const Effect& effect : effects) {
         assetgen::PcmChannels pcm = {melody(effect.notes, 0.5f)};
         ok = writeOgg(ctx, std::string(effect.path) + ".ogg", pcm) && ok;
+    }
+    // Eight thunder claps, each a little lower and longer than the one before.
+    for (int i = 1; i <= 8; ++i) {
+        const float low = 70.0f - i * 4.0f;
+        assetgen::PcmChannels pcm = {melody({{low * 2.0f, 0.08f}, {low, 0.6f + i * 0.1f}}, 0.6f)};
+        ok = writeOgg(ctx, "sounds/weather/sfx_weather_lightning_" + std::to_string(i) + ".ogg", pcm) && ok;
     }
     return ok;
 }

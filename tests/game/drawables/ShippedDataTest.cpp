@@ -1,11 +1,19 @@
 #include "game/drawables/BuildingDynamicDrawableData.h"
 #include "game/drawables/SpineLayer.h"
 #include "game/drawables/SpriteLayer.h"
+#include "game/drawables/UnitAppearance.h"
 #include "game/drawables/UnitSkin.h"
+#include "game/world/UnitAttributes.h"
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
 
 using namespace game::drawables;
 
@@ -70,5 +78,86 @@ TEST_F(ShippedDataTest, UnitSkinsLoad)
         ASSERT_NE(skin->findLayer("body"), nullptr);
         EXPECT_FALSE(skin->findLayer("body")->defaultValues.empty());
         EXPECT_NE(skin->bounds, nullptr);
+    }
+}
+
+namespace {
+
+// The frame names of a generated XML sheet.
+std::set<std::string> sheetFrames(const std::string& relPath)
+{
+    std::ifstream in(std::string(VH_RESOURCE_DIR) + "/" + relPath);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::set<std::string> names;
+    const std::string key = "n=\"";
+    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
+        at += key.size();
+        names.insert(text.substr(at, text.find('"', at) - at));
+    }
+    return names;
+}
+
+} // namespace
+
+TEST_F(ShippedDataTest, TheUnitSheetHoldsTheFramesOfEveryLayerValueOfTheSkins)
+{
+    const std::set<std::string> frames = sheetFrames("images/chars/townies.xml");
+    ASSERT_FALSE(frames.empty());
+    for (const char* name : {"pet", "townie_male", "townie_female", "wild_animal"}) {
+        UnitSkin* skin = UnitSkin::get(std::string("data/units/skins/") + name + ".json");
+        ASSERT_NE(skin, nullptr);
+        const std::string& sep = skin->memberSeparator;
+        for (const UnitSkinLayer& layer : skin->layers) {
+            for (const std::string& value : layer.defaultValues) {
+                SCOPED_TRACE(std::string(name) + " " + layer.name + " " + value);
+                game::map::UnitAttributes attributes;
+                attributes.set(layer.name, value);
+                const game::map::UnitAppearance appearance = skin->createAppearance(attributes);
+                ASSERT_EQ(appearance.getEntries().size(), 1u);
+                const game::map::UnitAppearanceEntry& entry = appearance.getEntries().front();
+                for (const char* undirected : {"idle", "complain", "ko_3"}) {
+                    EXPECT_TRUE(frames.count(entry.frameName(undirected, 0))) << undirected;
+                }
+                // Every suffix the skin's eight directions use, with a whole walk cycle.
+                for (const UnitSkin::Direction& direction : skin->directions) {
+                    for (const char* animation : {"walk", "carry", "work", "pickup", "stand"}) {
+                        EXPECT_TRUE(frames.count(entry.frameName(animation + sep + direction.suffix, 0)))
+                            << animation << sep << direction.suffix;
+                    }
+                    EXPECT_TRUE(frames.count(entry.frameName("walk" + sep + direction.suffix, 7)));
+                    EXPECT_FALSE(frames.count(entry.frameName("walk" + sep + direction.suffix, 8)));
+                    // Standing with goods: "carry" + "_" + suffix.
+                    EXPECT_TRUE(frames.count(entry.frameName("carry_" + direction.suffix, 0)));
+                }
+            }
+        }
+    }
+    for (const char* goods : {"wood_carried_sw.0.png", "planks_carried_n.1.png", "pig_carried_s.0.png"}) {
+        EXPECT_TRUE(frames.count(goods)) << goods;
+    }
+}
+
+TEST_F(ShippedDataTest, TheEffectSheetAndTheSoundsHoldWhatTheEffectsAskFor)
+{
+    const std::set<std::string> frames = sheetFrames("images/fx/fx.xml");
+    std::vector<std::string> names = {"build_cloud_0.0.png",    "destruction_cloud_0.5.png",
+                                      "repair_fx_0.0.png",      "avalanche_snow_00.png",
+                                      "avalanche_smoke_00.png", "thunder_01.png",
+                                      "thunder_02.png",         "thunder_03.png",
+                                      "hunter_arrow_0.png"};
+    for (const char* need : {"food", "water", "decay", "deco", "market", "tavern_complete", "tavern", "juice",
+                             "brew", "entertainment", "religion", "cloths", "jewelry"}) {
+        names.push_back(std::string("wish_") + need + ".png");
+    }
+    for (const std::string& name : names) {
+        EXPECT_TRUE(frames.count(name)) << name;
+    }
+    std::vector<std::string> sounds = {"ui/sfx_ui_building_finished", "ui/sfx_ui_building_collapse",
+                                       "events/sfx_avalanche_going_down"};
+    for (int i = 1; i <= 8; ++i) {
+        sounds.push_back("weather/sfx_weather_lightning_" + std::to_string(i));
+    }
+    for (const std::string& sound : sounds) {
+        EXPECT_TRUE(qvutil::FilePath("sounds/" + sound + ".ogg", qvutil::Resources).exists()) << sound;
     }
 }
