@@ -416,6 +416,10 @@ TEST_F(TownBuildingsMapTest, TheStaticLevelsUpgradeInTurnAndArePublished)
     expectChain(statics.carpenters[0], statics.carpenters[1], statics.carpenters[2]);
     expectChain(statics.collectors[0], statics.collectors[1], statics.collectors[2]);
     expectChain(statics.firestations[0], statics.firestations[1], statics.firestations[2]);
+    expectChain(statics.armories[0], statics.armories[1], statics.armories[2]);
+    expectChain(statics.goldsmiths[0], statics.goldsmiths[1], statics.goldsmiths[2]);
+    expectChain(statics.archeryContests[0], statics.archeryContests[1], statics.archeryContests[2]);
+    expectChain(statics.joustingSites[0], statics.joustingSites[1], statics.joustingSites[2]);
     // Linking again adds nothing.
     varnholt::linkUpgradeTargets(statics.carpenters[0], statics.carpenters[1], statics.carpenters[2]);
     EXPECT_EQ(statics.carpenters[0].getMemberClasses().size(), 1u);
