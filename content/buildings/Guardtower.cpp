@@ -75,8 +75,8 @@ Guardtower::Guardtower(int level) : AbstractBuildingClass("building_watchtower",
         addResourceSlot(
             ResourceSlotInfo(supplies, supply, ResourceSlotInfo::Input | ResourceSlotInfo::Consumable));
     }
-    m_job = std::make_unique<GuardUnit>();
-    m_job->setOwner(this);
+    m_job = new GuardUnit();
+    addJob(m_job);
     setMaxWorkers(level + 1);
     setDecayRate(1.0f / lifetime);
     setOutputIcon("info_icon_soldiers.png");

@@ -5,8 +5,6 @@
 #include "content/buildings/AbstractBuildingClass.h"
 #include "content/townsfolk/ServiceUnits.h"
 
-#include <memory>
-
 namespace varnholt {
 
 class Guardtower : public AbstractBuildingClass {
@@ -19,11 +17,11 @@ public:
     // Every ten game seconds, whatever the interval says: the supplies of the guards at work.
     void tick(game::map::Building* building, float interval) override;
     game::drawables::IDrawable* createDrawable(game::map::Building* building) override;
-    // Null for a level other than 1, 2 or 3.
-    GuardUnit* getJob() const { return m_job.get(); }
+    // The class's job, owned by the class; null for a level other than 1, 2 or 3.
+    GuardUnit* getJob() const { return m_job; }
 
 private:
-    std::unique_ptr<GuardUnit> m_job;
+    GuardUnit* m_job = nullptr;
 };
 
 } // namespace varnholt

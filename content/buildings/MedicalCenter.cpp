@@ -1,8 +1,11 @@
 #include "content/buildings/MedicalCenter.h"
 
 #include "content/buildings/BuildingDrawables.h"
+#include "content/townsfolk/BasicTownieController.h"
 #include "game/eco/Resource.h"
 #include "game/world/ResourceSlot.h"
+#include "game/world/Unit.h"
+#include "game/world/UnitController.h"
 #include "game/world/VisitorSlot.h"
 
 namespace varnholt {
@@ -66,16 +69,17 @@ MedicalCenter::MedicalCenter(int level) : AbstractBuildingClass("building_medicu
     infected->anchors.emplace_back(1, 1);
     infected->maxQueued = 2 + 2 * level;
     addVisitorSlot(infected);
+    m_job = new MedicusUnit(game::eco::ResourceAmount(&Resources::herbs, 2.0f));
+    m_job->setAttributes("farmer", "farmer_medicus");
     for (int place = 1; place <= level; ++place) {
         auto* medicus = new VisitorSlotInfo("medicus" + std::to_string(place));
         medicus->owner = this;
         medicus->anchors.emplace_back(1, 0);
+        medicus->unitClasses.push_back(m_job);
         addVisitorSlot(medicus);
     }
     addResourceSlot(ResourceSlotInfo(herbs, &Resources::herbs, ResourceSlotInfo::Input));
-    m_job = std::make_unique<MedicusUnit>(game::eco::ResourceAmount(&Resources::herbs, 2.0f));
-    m_job->setOwner(this);
-    m_job->setAttributes("farmer", "farmer_medicus");
+    addJob(m_job);
     setMaxWorkers(level);
     setDecayRate(1.0f / lifetime);
     setOutputIcon("res_medicus.png");
@@ -84,6 +88,12 @@ MedicalCenter::MedicalCenter(int level) : AbstractBuildingClass("building_medicu
 game::drawables::IDrawable* MedicalCenter::createDrawable(game::map::Building* building)
 {
     return createBuildingDrawable("MedicalCenterDrawable", building);
+}
+
+bool isSickTownie(const game::map::Unit* unit)
+{
+    const auto* townie = unit ? dynamic_cast<const BasicTownieController*>(unit->getController()) : nullptr;
+    return townie && townie->getPlagueState() != BasicTownieController::Healthy;
 }
 
 } // namespace varnholt

@@ -5,19 +5,22 @@
 #include "content/buildings/AbstractBuildingClass.h"
 #include "content/townsfolk/ServiceUnits.h"
 
-#include <memory>
-
 namespace varnholt {
 
 class MedicalCenter : public AbstractBuildingClass {
 public:
     explicit MedicalCenter(int level);
     game::drawables::IDrawable* createDrawable(game::map::Building* building) override;
-    // Null for a level other than 1, 2 or 3.
-    MedicusUnit* getJob() const { return m_job.get(); }
+    // The medici's job, owned by the class and accepted at every medicus place; null for a level
+    // other than 1, 2 or 3.
+    MedicusUnit* getJob() const { return m_job; }
 
 private:
-    std::unique_ptr<MedicusUnit> m_job;
+    MedicusUnit* m_job = nullptr;
 };
+
+// Whether the unit is a townsman (its controller a townsfolk controller) who is ill: the test
+// behind the tile map's count of sick townsfolk, which the medical centres serve.
+bool isSickTownie(const game::map::Unit* unit);
 
 } // namespace varnholt

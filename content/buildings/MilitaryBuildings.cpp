@@ -58,8 +58,8 @@ Barracks::Barracks(int level) : AbstractBuildingClass("building_barracks", level
     default:
         return;
     }
-    m_job = std::make_unique<BarrackServiceUnit>();
-    m_job->setOwner(this);
+    m_job = new BarrackServiceUnit();
+    addJob(m_job);
     setMaxWorkers(level);
     setDecayRate(1.0f / lifetime);
 }

@@ -6,19 +6,17 @@
 #include "content/buildings/AbstractBuildingClass.h"
 #include "content/townsfolk/ServiceUnits.h"
 
-#include <memory>
-
 namespace varnholt {
 
 class Barracks : public AbstractBuildingClass {
 public:
     explicit Barracks(int level);
     game::drawables::IDrawable* createDrawable(game::map::Building* building) override;
-    // Null for a level other than 1, 2 or 3.
-    BarrackServiceUnit* getJob() const { return m_job.get(); }
+    // The class's job, owned by the class; null for a level other than 1, 2 or 3.
+    BarrackServiceUnit* getJob() const { return m_job; }
 
 private:
-    std::unique_ptr<BarrackServiceUnit> m_job;
+    BarrackServiceUnit* m_job = nullptr;
 };
 
 // Free, never decaying, never demolished by the player and left alone by the random events.

@@ -56,11 +56,11 @@ void applyLevel(BuildingClass& buildingClass, int level, const LevelRow (&rows)[
     }
 }
 
-template <typename Job> std::unique_ptr<Job> makeJob(BuildingClass& owner)
+// The class owns the job; adding it raises no workers to one.
+template <typename Job> Job* makeJob(BuildingClass& owner)
 {
-    auto job = std::make_unique<Job>();
-    job->setOwner(&owner);
-    owner.setMaxWorkers(std::max(owner.getMaxWorkers(), 1));
+    auto* job = new Job();
+    owner.addJob(job);
     return job;
 }
 
@@ -156,6 +156,7 @@ Firestation::Firestation(int level) : AbstractBuildingClass("building_firewatch"
     water->anchors = {{1, 1}, {0, 1}};
     water->maxQueued = 3;
     water->workTime = 1.0f;
+    water->unitClasses.push_back(m_job);
     addVisitorSlot(water);
 
     game::map::ResourceSlotInfo source(std::numeric_limits<float>::infinity(), &Resources::water,

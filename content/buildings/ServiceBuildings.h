@@ -7,28 +7,28 @@
 #include "content/buildings/AbstractBuildingClass.h"
 #include "content/townsfolk/ServiceUnits.h"
 
-#include <memory>
-
 namespace varnholt {
 
 class Carpenter : public AbstractBuildingClass {
 public:
     explicit Carpenter(int level);
     game::drawables::IDrawable* createDrawable(game::map::Building* building) override;
-    CarpenterUnit* getJob() const { return m_job.get(); }
+    // The class's one job, owned by the class.
+    CarpenterUnit* getJob() const { return m_job; }
 
 private:
-    std::unique_ptr<CarpenterUnit> m_job;
+    CarpenterUnit* m_job = nullptr;
 };
 
 class Collector : public AbstractBuildingClass {
 public:
     explicit Collector(int level);
     game::drawables::IDrawable* createDrawable(game::map::Building* building) override;
-    CollectorUnit* getJob() const { return m_job.get(); }
+    // The class's one job, owned by the class.
+    CollectorUnit* getJob() const { return m_job; }
 
 private:
-    std::unique_ptr<CollectorUnit> m_job;
+    CollectorUnit* m_job = nullptr;
 };
 
 // Never catches fire nor the plague. Its firefighters draw water from an endless harvest slot,
@@ -37,10 +37,11 @@ class Firestation : public AbstractBuildingClass {
 public:
     explicit Firestation(int level);
     game::drawables::IDrawable* createDrawable(game::map::Building* building) override;
-    FirefighterUnit* getJob() const { return m_job.get(); }
+    // The class's one job, owned by the class.
+    FirefighterUnit* getJob() const { return m_job; }
 
 private:
-    std::unique_ptr<FirefighterUnit> m_job;
+    FirefighterUnit* m_job = nullptr;
 };
 
 // Appends each level's next level as its upgrade target, where it is missing.

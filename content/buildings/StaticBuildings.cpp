@@ -4,6 +4,7 @@
 #include "content/buildings/AmbientCatalogue.h"
 #include "game/instance/MapPopulator.h"
 #include "game/instance/VarnholtGameInstance.h"
+#include "game/world/TileMap.h"
 
 namespace varnholt {
 
@@ -39,16 +40,20 @@ StaticBuildings::StaticBuildings()
     // ---- end of storage and trade ----
 
     // --- Town services and public buildings ---
-    linkUpgradeTargets(carpenters[0], carpenters[1], carpenters[2]);
-    linkUpgradeTargets(collectors[0], collectors[1], collectors[2]);
-    linkUpgradeTargets(firestations[0], firestations[1], firestations[2]);
-    linkUpgradeTargets(barracks[0], barracks[1], barracks[2]);
-    linkUpgradeTargets(banditcamps[0], banditcamps[1], banditcamps[2]);
-    linkUpgradeTargets(guardtowers[0], guardtowers[1], guardtowers[2]);
-    linkUpgradeTargets(markets[0], markets[1], markets[2]);
-    linkUpgradeTargets(medicalCenters[0], medicalCenters[1], medicalCenters[2]);
     linkUpgradeTargets(churches[0], churches[1], churches[2]);
+    linkUpgradeTargets(markets[0], markets[1], markets[2]);
+    linkUpgradeTargets(joustingSites[0], joustingSites[1], joustingSites[2]);
+    linkUpgradeTargets(collectors[0], collectors[1], collectors[2]);
+    linkUpgradeTargets(carpenters[0], carpenters[1], carpenters[2]);
+    linkUpgradeTargets(firestations[0], firestations[1], firestations[2]);
+    linkUpgradeTargets(medicalCenters[0], medicalCenters[1], medicalCenters[2]);
+    linkUpgradeTargets(goldsmiths[0], goldsmiths[1], goldsmiths[2]);
+    linkUpgradeTargets(armories[0], armories[1], armories[2]);
+    linkUpgradeTargets(barracks[0], barracks[1], barracks[2]);
+    linkUpgradeTargets(guardtowers[0], guardtowers[1], guardtowers[2]);
+    linkUpgradeTargets(banditcamps[0], banditcamps[1], banditcamps[2]);
     linkUpgradeTargets(fairgrounds[0], fairgrounds[1], fairgrounds[2]);
+    linkUpgradeTargets(archeryContests[0], archeryContests[1], archeryContests[2]);
     for (Guardtower& tower : guardtowers) {
         tower.addRequiredInfluence(&barracks[0], Guardtower::MissingBarracksKey);
     }
@@ -106,7 +111,7 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
         add(castle.get());
     }
     add(&self->headquartersPlace);
-    // jousting
+    addLevels(self->joustingSites);
     addLevels(self->collectors);
     addLevels(self->carpenters);
     addLevels(self->firestations);
@@ -115,17 +120,21 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
     for (const auto& coaler : self->coalers) {
         add(coaler.get());
     }
-    // goldsmith, fishing_lodge
+    addLevels(self->goldsmiths);
+    // fishing_lodge
     for (const auto& butcher : self->butchers) {
         add(butcher.get());
     }
-    // pigfarm, armory, tanner, monestary
+    // pigfarm
+    addLevels(self->armories);
+    // tanner, monestary
     addLevels(self->barracks);
     addLevels(self->guardtowers);
     addLevels(self->banditcamps);
     // hopsfarm, winefarm
     addLevels(self->fairgrounds);
-    // archery_contest, jugglercamp (levels 1-3 each)
+    addLevels(self->archeryContests);
+    // jugglercamp (levels 1-3)
     add(&self->ruin);
     // ruin_mine
     add(&self->battleGround);
@@ -164,6 +173,7 @@ StaticBuildings& getStaticBuildings()
         registerDecoFameBuildingClass();
         auto* statics = new StaticBuildings();
         VarnholtGameInstance::setGlobalBuildingTypes([] { return getStaticBuildings().packageTypes(); });
+        game::map::TileMap::setSickTownieTest(&isSickTownie);
         MapPopulator::setAnimalBlockerTest([](const game::map::BuildingClass* buildingClass) {
             return dynamic_cast<const AbstractBuildingClass*>(buildingClass) ||
                    dynamic_cast<const DecoBuildingClass*>(buildingClass) ||

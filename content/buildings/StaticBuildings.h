@@ -4,6 +4,7 @@
 // place in the game's type package in packageTypes.
 #pragma once
 
+#include "content/buildings/Armory.h"
 #include "content/buildings/Bakery.h"
 #include "content/buildings/Blacksmith.h"
 #include "content/buildings/BurnedGround.h"
@@ -12,6 +13,8 @@
 #include "content/buildings/ConstructionSite.h"
 #include "content/buildings/ConstructionSitePlaceholder.h"
 #include "content/buildings/DecoDixi.h"
+#include "content/buildings/EntertainmentBuildings.h"
+#include "content/buildings/Goldsmith.h"
 #include "content/buildings/Guardtower.h"
 #include "content/buildings/HappinessBuildings.h"
 #include "content/buildings/Headquarters.h"
@@ -62,17 +65,21 @@ struct StaticBuildings {
     // ---- end of storage and trade ----
 
     // --- Town services and public buildings (one object per level, level 1 first) ---
-    std::array<Carpenter, 3> carpenters{Carpenter(1), Carpenter(2), Carpenter(3)};
-    std::array<Collector, 3> collectors{Collector(1), Collector(2), Collector(3)};
-    std::array<Firestation, 3> firestations{Firestation(1), Firestation(2), Firestation(3)};
-    std::array<Barracks, 3> barracks{Barracks(1), Barracks(2), Barracks(3)};
-    std::array<Banditcamp, 3> banditcamps{Banditcamp(1), Banditcamp(2), Banditcamp(3)};
-    BattleGround battleGround;
-    std::array<Guardtower, 3> guardtowers{Guardtower(1), Guardtower(2), Guardtower(3)};
-    std::array<Marketplace, 3> markets{Marketplace(1), Marketplace(2), Marketplace(3)};
-    std::array<MedicalCenter, 3> medicalCenters{MedicalCenter(1), MedicalCenter(2), MedicalCenter(3)};
     std::array<Church, 3> churches{Church(1), Church(2), Church(3)};
+    std::array<Marketplace, 3> markets{Marketplace(1), Marketplace(2), Marketplace(3)};
+    std::array<Jousting, 3> joustingSites{Jousting(1), Jousting(2), Jousting(3)};
+    std::array<Collector, 3> collectors{Collector(1), Collector(2), Collector(3)};
+    std::array<Carpenter, 3> carpenters{Carpenter(1), Carpenter(2), Carpenter(3)};
+    std::array<Firestation, 3> firestations{Firestation(1), Firestation(2), Firestation(3)};
+    std::array<MedicalCenter, 3> medicalCenters{MedicalCenter(1), MedicalCenter(2), MedicalCenter(3)};
+    std::array<Goldsmith, 3> goldsmiths{Goldsmith(1), Goldsmith(2), Goldsmith(3)};
+    std::array<Armory, 3> armories{Armory(1), Armory(2), Armory(3)};
+    std::array<Barracks, 3> barracks{Barracks(1), Barracks(2), Barracks(3)};
+    std::array<Guardtower, 3> guardtowers{Guardtower(1), Guardtower(2), Guardtower(3)};
+    std::array<Banditcamp, 3> banditcamps{Banditcamp(1), Banditcamp(2), Banditcamp(3)};
     std::array<Fairground, 3> fairgrounds{Fairground(1), Fairground(2), Fairground(3)};
+    std::array<Archerycontest, 3> archeryContests{Archerycontest(1), Archerycontest(2), Archerycontest(3)};
+    BattleGround battleGround;
     // --- end of the town services and public buildings ---
     // ---- Producers and gatherers ----
     // Each class's levels 1 to 3, each the upgrade target of the one before.

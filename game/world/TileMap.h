@@ -158,6 +158,13 @@ public:
     // Units of the controller type without a job, counting a pending assignment's job.
     int countJoblessUnits(const std::string& controllerTypeName) const;
     int countJoblessTownies() const;
+    // The townsfolk who are ill, from falling ill until they are cured or die, by the sickness
+    // test the townsfolk side installs; 0 while none is installed. Changes nothing.
+    std::int32_t countSickTownies() const;
+    // Answers whether a unit is an ill townsman: false for any unit that is not one. A later call
+    // replaces the test; an empty one removes it.
+    using SickTownieTest = std::function<bool(const Unit*)>;
+    static void setSickTownieTest(SickTownieTest test);
     // The jobless unit to offer the job: one that wears the job's clothes already, else any
     // available one, else one that is unavailable now; the controllers' ranking decides within.
     Unit* findFreeWorker(UnitClass* unitClass) const;

@@ -5,6 +5,8 @@
 #include "game/world/UnitClass.h"
 #include "game/world/UnitController.h"
 
+#include <utility>
+
 namespace game::map {
 
 namespace {
@@ -18,7 +20,31 @@ UnitClass* effectiveJob(const Unit* unit)
     return unit->getJob();
 }
 
+TileMap::SickTownieTest& sickTownieTest()
+{
+    static TileMap::SickTownieTest test;
+    return test;
+}
+
 } // namespace
+
+void TileMap::setSickTownieTest(SickTownieTest test)
+{
+    sickTownieTest() = std::move(test);
+}
+
+std::int32_t TileMap::countSickTownies() const
+{
+    const SickTownieTest& isSick = sickTownieTest();
+    if (!isSick) {
+        return 0;
+    }
+    std::int32_t count = 0;
+    for (const Unit* unit : m_units) {
+        count += isSick(unit) ? 1 : 0;
+    }
+    return count;
+}
 
 int TileMap::countInhabitants() const
 {

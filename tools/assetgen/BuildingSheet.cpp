@@ -98,6 +98,37 @@ std::vector<Frame> sheetFrames()
     for (int i = 0; i <= 4; ++i) {
         addAnimation(frames, "ani_market_0" + std::to_string(i), 2, 16, 16, rgba(60 + i * 40, 180, 120));
     }
+    frames.push_back({"building_medicus_00.0.png", 56, 96, rgba(230, 230, 220)});
+    addAnimation(frames, "ani_medicus_00", 2, 12, 16, rgba(60, 160, 60));
+    // The church's third bell frame doubles as the bell at rest.
+    frames.push_back({"building_church_00.0.png", 64, 112, rgba(200, 190, 170)});
+    addAnimation(frames, "ani_church_00", 3, 10, 10, rgba(210, 170, 40));
+    frames.push_back({"building_fairground_00.0.png", 72, 50, rgba(120, 160, 80)});
+    const char* const seasons[] = {"spring", "summer", "autumn", "winter"};
+    for (int i = 0; i < 4; ++i) {
+        const std::string season = seasons[i];
+        frames.push_back(
+            {"building_fairground_" + season + ".png", 72, 50, rgba(90 + i * 40, 140, 60 + i * 40)});
+        addAnimation(frames, "ani_fairground_" + season + "_00", 2, 16, 16, rgba(220, 60 + i * 40, 160));
+    }
+    addAnimation(frames, "ani_fairground_back_00", 2, 16, 16, rgba(150, 70, 200));
+    addAnimation(frames, "ani_fairground_front_00", 2, 16, 16, rgba(250, 200, 220));
+    frames.push_back({"building_armory_00.0.png", 62, 84, rgba(90, 90, 100)});
+    addAnimation(frames, "ani_armory_00", 2, 12, 12, rgba(255, 130, 40));
+    frames.push_back({"building_goldsmith_00.0.png", 68, 96, rgba(210, 180, 60)});
+    addAnimation(frames, "ani_goldsmith_00", 2, 12, 12, rgba(255, 220, 90));
+    // The archery contest's picture has no frame number; its archers' first frames are named
+    // apart from their animations.
+    frames.push_back({"building_archery_contest_00.png", 96, 60, rgba(150, 180, 110)});
+    frames.push_back({"ani_archery_contest_01.0.png", 14, 14, rgba(120, 60, 30)});
+    frames.push_back({"ani_archery_contest_02.0.png", 14, 14, rgba(230, 230, 230)});
+    addAnimation(frames, "ani_archery_00", 2, 14, 14, rgba(120, 60, 30));
+    addAnimation(frames, "ani_archery_01", 2, 14, 14, rgba(230, 230, 230));
+    frames.push_back({"building_jousting_00.0.png", 120, 64, rgba(170, 150, 100)});
+    for (int i = 1; i <= 5; ++i) {
+        addAnimation(frames, "ani_jousting_0" + std::to_string(i), 2, 14, 14,
+                     rgba(40 + i * 40, 80, 200 - i * 30));
+    }
     return frames;
 }
 

@@ -4,11 +4,15 @@
 #include "content/buildings/drawables/BurnedGroundDrawable.h"
 #include "content/buildings/drawables/ConstructionSiteDrawable.h"
 #include "content/buildings/drawables/ConstructionSitePlaceholderDrawable.h"
+#include "content/buildings/drawables/CraftBuildingDrawables.h"
 #include "content/buildings/drawables/DecoDrawables.h"
+#include "content/buildings/drawables/HappinessBuildingDrawables.h"
 #include "content/buildings/drawables/MarketplaceDrawable.h"
+#include "content/buildings/drawables/MedicalCenterDrawable.h"
 #include "content/buildings/drawables/MilitaryBuildingDrawables.h"
 #include "content/buildings/drawables/ProducerDrawables.h"
 #include "content/buildings/drawables/ServiceBuildingDrawables.h"
+#include "content/buildings/drawables/ShowGroundDrawables.h"
 
 namespace varnholt {
 
@@ -55,6 +59,18 @@ void installBuildingDrawables()
                              [](game::map::Building* b) { return new MarketplaceDrawable(b); });
     registerBuildingDrawable("BattleGroundDrawable",
                              [](game::map::Building* b) { return new BattleGroundDrawable(b); });
+    registerBuildingDrawable("MedicalCenterDrawable",
+                             [](game::map::Building* b) { return new MedicalCenterDrawable(b); });
+    registerBuildingDrawable("ChurchDrawable", [](game::map::Building* b) { return new ChurchDrawable(b); });
+    registerBuildingDrawable("FairgroundDrawable",
+                             [](game::map::Building* b) { return new FairgroundDrawable(b); });
+    registerBuildingDrawable("ArmoryDrawable", [](game::map::Building* b) { return new ArmoryDrawable(b); });
+    registerBuildingDrawable("GoldsmithDrawable",
+                             [](game::map::Building* b) { return new GoldsmithDrawable(b); });
+    registerBuildingDrawable("ArcherycontestDrawable",
+                             [](game::map::Building* b) { return new ArcherycontestDrawable(b); });
+    registerBuildingDrawable("JoustingDrawable",
+                             [](game::map::Building* b) { return new JoustingDrawable(b); });
 }
 
 } // namespace varnholt

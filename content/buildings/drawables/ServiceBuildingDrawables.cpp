@@ -53,7 +53,7 @@ Node* ServiceBuildingDrawable::createNode()
     if (m_base) {
         m_base->release();
     }
-    m_base = createLayer(baseIdOf(building) + "_00.0.png");
+    m_base = createLayer(baseFrameName());
     if (m_base) {
         m_base->retain();
         created->addChild(m_base, m_baseZOrder);
@@ -61,6 +61,16 @@ Node* ServiceBuildingDrawable::createNode()
     addLayers(created);
     onBuildingChanged();
     return created;
+}
+
+std::string ServiceBuildingDrawable::baseFrameName() const
+{
+    return baseIdOf(building) + "_00.0.png";
+}
+
+Node* ServiceBuildingDrawable::mainNode() const
+{
+    return m_base && m_base->getParent() ? m_base->getParent() : node;
 }
 
 void ServiceBuildingDrawable::onStateChanged(int newState, int oldState)

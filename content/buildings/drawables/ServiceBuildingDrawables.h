@@ -5,6 +5,8 @@
 
 #include "content/buildings/drawables/AbstractBuildingDrawable.h"
 
+#include <string>
+
 namespace cocos2d {
 class Sprite;
 }
@@ -26,8 +28,12 @@ public:
     void onWorkerRemoved() override;
 
 protected:
+    // The base sprite's frame: the base id + "_00.0.png".
+    virtual std::string baseFrameName() const;
     // Further sprites over the base, before the first refresh.
     virtual void addLayers(cocos2d::Node* created) {}
+    // The drawable's node, also while it is being made.
+    cocos2d::Node* mainNode() const;
     bool isPreview() const;
     bool hasWorkers() const;
     // Smoke at the share (x, y) of the base sprite's size while someone works there, else none.

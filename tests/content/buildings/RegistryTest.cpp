@@ -52,16 +52,20 @@ TEST(GlobalBuildingsPackage, HoldsTheExistingClassesInPackageOrderThenForestsAnd
     ownedLevels(statics.blacksmiths);
     ownedLevels(statics.headquarters);
     expected.push_back(statics.headquartersPlace.getId());
+    levels(statics.joustingSites);
     levels(statics.collectors);
     levels(statics.carpenters);
     levels(statics.firestations);
     levels(statics.medicalCenters);
     ownedLevels(statics.coalers);
+    levels(statics.goldsmiths);
     ownedLevels(statics.butchers);
+    levels(statics.armories);
     levels(statics.barracks);
     levels(statics.guardtowers);
     levels(statics.banditcamps);
     levels(statics.fairgrounds);
+    levels(statics.archeryContests);
     expected.push_back("ruins");
     expected.push_back(statics.battleGround.getId());
     for (int size = 1; size <= 5; ++size) {

@@ -1,3 +1,6 @@
+#include "content/buildings/Armory.h"
+#include "content/buildings/EntertainmentBuildings.h"
+#include "content/buildings/Goldsmith.h"
 #include "content/buildings/Guardtower.h"
 #include "content/buildings/HappinessBuildings.h"
 #include "content/buildings/Marketplace.h"
@@ -5,11 +8,14 @@
 #include "content/buildings/MilitaryBuildings.h"
 #include "content/buildings/ServiceBuildings.h"
 
+#include "content/townsfolk/BasicTownieController.h"
+#include "content/townsfolk/ProductionUnit.h"
 #include "content/townsfolk/ServiceUnits.h"
 #include "game/eco/Economy.h"
 #include "game/eco/Merchant.h"
 #include "game/instance/ModifierSet.h"
 #include "game/world/Unit.h"
+#include "game/world/UnitController.h"
 #include "game/world/VisitorSlot.h"
 #include "tests/content/buildings/BuildingFixtures.h"
 
@@ -58,35 +64,16 @@ template <typename Class> std::function<std::unique_ptr<AbstractBuildingClass>()
     return [level] { return std::make_unique<Class>(level); };
 }
 
-// The owner, the clothing and the shared data of a service class's job, whatever the class.
-template <typename Class> varnholt::TownieUnitClass* jobOf(const AbstractBuildingClass& buildingClass)
+// The class's first job, whatever the class.
+game::map::UnitClass* firstJob(const AbstractBuildingClass& buildingClass)
 {
-    const auto* typed = dynamic_cast<const Class*>(&buildingClass);
-    return typed ? typed->getJob() : nullptr;
-}
-
-varnholt::TownieUnitClass* anyJob(const AbstractBuildingClass& buildingClass)
-{
-    if (auto* job = jobOf<varnholt::Carpenter>(buildingClass)) {
-        return job;
-    }
-    if (auto* job = jobOf<varnholt::Collector>(buildingClass)) {
-        return job;
-    }
-    if (auto* job = jobOf<varnholt::Guardtower>(buildingClass)) {
-        return job;
-    }
-    if (auto* job = jobOf<varnholt::MedicalCenter>(buildingClass)) {
-        return job;
-    }
-    if (auto* job = jobOf<varnholt::Barracks>(buildingClass)) {
-        return job;
-    }
-    return jobOf<varnholt::Firestation>(buildingClass);
+    return buildingClass.getJobs().empty() ? nullptr : buildingClass.getJobs().front();
 }
 
 const std::vector<LevelCase>& levelCases()
 {
+    using varnholt::Archerycontest;
+    using varnholt::Armory;
     using varnholt::Banditcamp;
     using varnholt::Barracks;
     using varnholt::Carpenter;
@@ -94,14 +81,14 @@ const std::vector<LevelCase>& levelCases()
     using varnholt::Collector;
     using varnholt::Fairground;
     using varnholt::Firestation;
+    using varnholt::Goldsmith;
     using varnholt::Guardtower;
+    using varnholt::Jousting;
     using varnholt::Marketplace;
     using varnholt::MedicalCenter;
-    const std::array<std::uint16_t, 4> churchEntries = {0x0000, 0x0000, 0x0002, 0x0000};
     const std::array<std::uint16_t, 4> fairEntries = {0x00FF, 0x0001, 0x0000, 0x0001};
-    const std::array<std::uint16_t, 4> marketEntries = {0x0000, 0x00FF, 0x0000, 0x0000};
-    const std::array<std::uint16_t, 4> barracksEntries = {0x0000, 0x0000, 0x000B, 0x0000};
-    const std::array<std::uint16_t, 4> campEntries = {0x0000, 0x0006, 0x0000, 0x0000};
+    const std::array<std::uint16_t, 4> armoryEntries = {0x0000, 0x0002, 0x0002, 0x0000};
+    const std::array<std::uint16_t, 4> frontEntries = {0x00FF, 0x0000, 0x0000, 0x0000};
     static const std::vector<LevelCase> cases = {
         {"building_carpenter",
          maker<Carpenter>(1),
@@ -193,6 +180,133 @@ const std::vector<LevelCase>& levelCases()
          14400.0f,
          3,
          {"building_level_3_infrastructure"}},
+        {"building_armory",
+         maker<Armory>(1),
+         "craftsman",
+         "",
+         {"planks 10", "stone 20", "tools 8", "coins 550"},
+         {"coins 183"},
+         3600.0f,
+         2,
+         {"building_mint_constructed"},
+         armoryEntries},
+        {"building_armory_x2",
+         maker<Armory>(2),
+         "craftsman",
+         "",
+         {"planks 20", "stone 24", "tools 18", "coins 700"},
+         {"coins 233", "stone 12"},
+         7200.0f,
+         3,
+         {"building_mint_constructed", "building_level_2_processing"},
+         armoryEntries},
+        {"building_armory_x3",
+         maker<Armory>(3),
+         "craftsman",
+         "",
+         {"planks 28", "stone 30", "tools 25", "coins 1000"},
+         {"coins 333", "planks 14", "tools 12"},
+         10800.0f,
+         4,
+         {"building_mint_constructed", "building_level_3_processing"},
+         armoryEntries},
+        {"building_goldsmith",
+         maker<Goldsmith>(1),
+         "townie",
+         "",
+         {"wood 30", "planks 20", "stone 15", "tools 15", "coins 670"},
+         {"coins 223"},
+         5400.0f,
+         1,
+         {"building_mint_constructed"}},
+        {"building_goldsmith_x2",
+         maker<Goldsmith>(2),
+         "townie",
+         "",
+         {"wood 40", "stone 20", "planks 30", "tools 25", "coins 850"},
+         {"stone 10", "coins 283"},
+         9000.0f,
+         2,
+         {"building_mint_constructed", "building_level_2_processing"}},
+        {"building_goldsmith_x3",
+         maker<Goldsmith>(3),
+         "townie",
+         "",
+         {"wood 50", "planks 45", "stone 30", "tools 30", "coins 1000"},
+         {"planks 20", "tools 15", "coins 333"},
+         12600.0f,
+         3,
+         {"building_mint_constructed", "building_level_3_processing"}},
+        {"building_archery_contest",
+         maker<Archerycontest>(1),
+         nullptr,
+         nullptr,
+         {"wood 8", "planks 10", "stone 20", "coins 750"},
+         {"coins 250"},
+         7200.0f,
+         0,
+         {"building_market_constructed"},
+         frontEntries},
+        {"building_archery_contest_x2",
+         maker<Archerycontest>(2),
+         nullptr,
+         nullptr,
+         {"wood 12", "planks 15", "stone 30", "coins 1100"},
+         {"planks 15", "coins 367"},
+         10800.0f,
+         0,
+         {"building_market_constructed", "building_level_2_happiness"},
+         frontEntries},
+        {"building_archery_contest_x3",
+         maker<Archerycontest>(3),
+         nullptr,
+         nullptr,
+         {"wood 30", "planks 35", "stone 45", "coins 1750"},
+         {"coins 333", "planks 30", "tools 15"},
+         14400.0f,
+         0,
+         {"building_market_constructed", "building_level_3_happiness"},
+         frontEntries},
+        {"building_jousting",
+         maker<Jousting>(1),
+         nullptr,
+         nullptr,
+         {"wood 30", "planks 36", "stone 15", "tools 18", "coins 1800"},
+         {"coins 600"},
+         9000.0f,
+         0,
+         {"building_blacksmith_constructed"},
+         fairEntries},
+        {"building_jousting_x2",
+         maker<Jousting>(2),
+         nullptr,
+         nullptr,
+         {"wood 40", "planks 42", "stone 30", "tools 24", "coins 2000"},
+         {"planks 25", "coins 667"},
+         12600.0f,
+         0,
+         {"building_blacksmith_constructed", "building_level_2_happiness"},
+         fairEntries},
+        {"building_jousting_x3",
+         maker<Jousting>(3),
+         nullptr,
+         nullptr,
+         {"wood 50", "planks 50", "stone 40", "tools 32", "coins 2500"},
+         {"coins 833", "planks 30", "tools 20"},
+         16200.0f,
+         0,
+         {"building_blacksmith_constructed", "building_level_3_happiness"},
+         fairEntries},
+        {"building_jousting_x4",
+         maker<Jousting>(4),
+         nullptr,
+         nullptr,
+         {},
+         {},
+         0.0f,
+         0,
+         {"building_blacksmith_constructed"},
+         fairEntries},
         {"building_firewatch",
          maker<Firestation>(0),
          "craftsman",
@@ -233,7 +347,7 @@ TEST(TownBuildings, EveryClassAndLevelHasItsJobCostsRepairsLifetimeWorkersAndReq
         EXPECT_EQ(made->getEntryMask(BuildingClass::EntrySouthWest), expected.entries[2]);
         EXPECT_EQ(made->getEntryMask(BuildingClass::EntryNorthWest), expected.entries[3]);
 
-        varnholt::TownieUnitClass* job = anyJob(*made);
+        game::map::UnitClass* job = firstJob(*made);
         if (!expected.jobBody) {
             EXPECT_EQ(job, nullptr);
             continue;
@@ -302,6 +416,10 @@ TEST_F(TownBuildingsMapTest, TheStaticLevelsUpgradeInTurnAndArePublished)
     expectChain(statics.carpenters[0], statics.carpenters[1], statics.carpenters[2]);
     expectChain(statics.collectors[0], statics.collectors[1], statics.collectors[2]);
     expectChain(statics.firestations[0], statics.firestations[1], statics.firestations[2]);
+    expectChain(statics.armories[0], statics.armories[1], statics.armories[2]);
+    expectChain(statics.goldsmiths[0], statics.goldsmiths[1], statics.goldsmiths[2]);
+    expectChain(statics.archeryContests[0], statics.archeryContests[1], statics.archeryContests[2]);
+    expectChain(statics.joustingSites[0], statics.joustingSites[1], statics.joustingSites[2]);
     // Linking again adds nothing.
     varnholt::linkUpgradeTargets(statics.carpenters[0], statics.carpenters[1], statics.carpenters[2]);
     EXPECT_EQ(statics.carpenters[0].getMemberClasses().size(), 1u);
@@ -609,4 +727,242 @@ TEST(HappinessBuildings, EntrancesVisitorsAccommodationAndTheFairsFrameUpdates)
     EXPECT_EQ(fair.getUpdateCategory(nullptr), 1);
     EXPECT_EQ(fair.findVisitorSlotInfo("bandit")->anchors,
               (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}));
+}
+
+namespace {
+
+std::vector<std::string> slotNames(const BuildingClass& type)
+{
+    std::vector<std::string> names;
+    for (const game::map::VisitorSlotInfo* slot : type.getVisitorSlots()) {
+        names.push_back(slot->name);
+    }
+    return names;
+}
+
+// What a job takes and gives, as "resource amount" texts.
+std::string recipe(game::map::UnitClass* job)
+{
+    auto* production = dynamic_cast<varnholt::ProductionUnit*>(job);
+    if (!production) {
+        return "not a production job";
+    }
+    std::string text;
+    for (const std::string& part : describe(production->getInputs())) {
+        text += part + " + ";
+    }
+    text += "-> " + describe(production->getOutputs()).at(0) + " in " +
+            std::to_string(static_cast<int>(production->getProductionTime()));
+    return text;
+}
+
+} // namespace
+
+TEST(Workshops, TheArmoryRunsTwoJobsAtThreePlacesAndTheGoldsmithOne)
+{
+    for (int level = 1; level <= 3; ++level) {
+        varnholt::Armory armory(level);
+        SCOPED_TRACE(armory.getId());
+        EXPECT_EQ(armory.getNameTextId(), "T_GAME_BUILDING_ARMORY");
+        EXPECT_EQ(armory.getInfoTextId(), "T_GAME_BUILDING_INFO_ARMORY");
+        EXPECT_EQ(armory.getWidth() * 10 + armory.getHeight(), 22);
+        EXPECT_EQ(armory.getOutputIcon(), "res_armory.png") << "one icon, not the first out slot's";
+        EXPECT_EQ(armory.getVisitorAssignment(), 0);
+        EXPECT_EQ(slotNames(armory), (std::vector<std::string>{"carpenter", "bandit", "armorerslot",
+                                                               "armorerslot_2", "armorerslot_3"}));
+        ASSERT_EQ(armory.getJobs().size(), 2u);
+        EXPECT_EQ(recipe(armory.getJobs()[0]), "iron 2 + tools 1 + -> weapons 1 in 25");
+        EXPECT_EQ(recipe(armory.getJobs()[1]), "iron 2 + leather 1 + -> armor 1 in 20");
+        for (const game::map::VisitorSlotInfo* place : armory.getVisitorSlots()) {
+            EXPECT_EQ(place->unitClasses.size(), place->name.rfind("armorerslot", 0) == 0 ? 2u : 0u);
+            if (place->name.rfind("armorerslot", 0) == 0) {
+                EXPECT_EQ(place->unitClasses, armory.getJobs());
+                EXPECT_EQ(place->anchors, (std::vector<std::pair<int, int>>{{1, 1}}));
+            }
+        }
+        std::vector<std::string> slots;
+        const float capacity = level == 1 ? 10.0f : level == 2 ? 40.0f : 120.0f;
+        for (const ResourceSlotInfo& slot : armory.getResourceSlots()) {
+            const bool out = slot.flags == ResourceSlotInfo::Output;
+            EXPECT_TRUE(out || slot.flags == ResourceSlotInfo::Input);
+            EXPECT_FLOAT_EQ(slot.capacity, out ? 2 * capacity : capacity);
+            slots.push_back(slot.resource->getId() + (out ? " out" : " in"));
+        }
+        EXPECT_EQ(slots, (std::vector<std::string>{"iron in", "leather in", "tools in", "weapons out",
+                                                   "armor out"}));
+
+        varnholt::Goldsmith goldsmith(level);
+        EXPECT_EQ(goldsmith.getNameTextId(), "T_GAME_BUILDING_GOLDSMITH");
+        EXPECT_EQ(goldsmith.getInfoTextId(), "T_GAME_BUILDING_INFO_GOLDSMITH");
+        EXPECT_EQ(goldsmith.getOutputIcon(), "res_jewelry.png");
+        EXPECT_EQ(goldsmith.getVisitorAssignment(), 0);
+        EXPECT_EQ(slotNames(goldsmith), (std::vector<std::string>{"carpenter", "bandit", "goldsmith1",
+                                                                  "goldsmith2", "goldsmith3"}));
+        ASSERT_EQ(goldsmith.getJobs().size(), 1u);
+        EXPECT_EQ(recipe(goldsmith.getJobs()[0]), "gold 2 + tools 1 + -> jewelry 3 in 16");
+        EXPECT_EQ(goldsmith.findVisitorSlotInfo("goldsmith3")->unitClasses, goldsmith.getJobs());
+        EXPECT_EQ(goldsmith.findVisitorSlotInfo("goldsmith3")->anchors,
+                  (std::vector<std::pair<int, int>>{{2, 2}}));
+        ASSERT_EQ(goldsmith.getResourceSlots().size(), 3u);
+        EXPECT_FLOAT_EQ(goldsmith.getResourceSlots()[0].capacity, capacity) << "tools";
+        EXPECT_FLOAT_EQ(goldsmith.getResourceSlots()[1].capacity, 2 * capacity) << "gold";
+        EXPECT_FLOAT_EQ(goldsmith.getResourceSlots()[2].capacity, 2 * capacity) << "jewelry";
+    }
+    // Another level keeps the work places but makes no job.
+    varnholt::Armory armory(0);
+    EXPECT_TRUE(armory.getJobs().empty());
+    EXPECT_TRUE(armory.getResourceSlots().empty());
+    EXPECT_EQ(armory.getMaxWorkers(), 0);
+    EXPECT_EQ(armory.getVisitorSlots().size(), 5u);
+}
+
+TEST(ShowGrounds, VisitorsStandAtTheFrontRowAndTheArcheryCrowdCheersThere)
+{
+    varnholt::Archerycontest archery(2);
+    EXPECT_EQ(archery.getSatisfactionId(), "entertainment");
+    EXPECT_EQ(archery.getNameTextId(), "T_GAME_BUILDING_ARCHERYCONTEST");
+    EXPECT_EQ(archery.getInfoTextId(), "T_GAME_BUILDING_INFO_ARCHERYCONTEST");
+    EXPECT_EQ(archery.getOutputIcon(), "satisfaction_icon_entertainment.png");
+    EXPECT_EQ(archery.getAccommodation(static_cast<game::GameInstance*>(nullptr)), 50u);
+    EXPECT_EQ(archery.getVisitorAssignment(), 1) << "random";
+    EXPECT_TRUE(archery.getJobs().empty());
+    EXPECT_TRUE(archery.getResourceSlots().empty());
+    const std::vector<std::pair<int, int>> front = {{0, 0}, {1, 0}, {2, 0}, {3, 0}};
+    EXPECT_EQ(archery.findVisitorSlotInfo("carpenter")->anchors, front);
+    EXPECT_EQ(archery.findVisitorSlotInfo("bandit")->anchors, front);
+    ASSERT_EQ(archery.getVisitorSlots().size(), 6u);
+    std::vector<std::pair<int, int>> crowd;
+    for (std::size_t i = 2; i < 6; ++i) {
+        const game::map::VisitorSlotInfo* place = archery.getVisitorSlots()[i];
+        EXPECT_EQ(place->name, "CheeringCrowd");
+        EXPECT_EQ(place->owner, &archery);
+        EXPECT_EQ(place->maxQueued, 0);
+        EXPECT_TRUE(place->unitClasses.empty());
+        ASSERT_EQ(place->anchors.size(), 1u);
+        crowd.push_back(place->anchors[0]);
+    }
+    EXPECT_EQ(crowd, front);
+
+    varnholt::Jousting jousting(3);
+    EXPECT_EQ(jousting.getSatisfactionId(), "entertainment");
+    EXPECT_EQ(jousting.getNameTextId(), "T_GAME_BUILDING_JOUSTINGSITE");
+    EXPECT_EQ(jousting.getInfoTextId(), "T_GAME_BUILDING_INFO_JOUSTINGSITE");
+    EXPECT_EQ(jousting.getAccommodation(static_cast<game::GameInstance*>(nullptr)), 160u);
+    EXPECT_EQ(jousting.getWidth() * 10 + jousting.getHeight(), 55);
+    EXPECT_EQ(jousting.getVisitorSlots().size(), 2u);
+    EXPECT_EQ(jousting.findVisitorSlotInfo("bandit")->anchors,
+              (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}));
+}
+
+TEST_F(TownBuildingsMapTest, EveryShowGroundFeedsEntertainmentOnANewGameAndNotOnALoad)
+{
+    game::eco::Economy* economy = world.game.getEconomy();
+    for (BuildingClass* type :
+         std::initializer_list<BuildingClass*>{&statics.archeryContests[0], &statics.joustingSites[2]}) {
+        SCOPED_TRACE(type->getId());
+        Building* ground = place(*type, 20, 20);
+        ASSERT_NE(ground, nullptr);
+        // Bring the satisfaction down first: ten bad samples.
+        for (int i = 0; i < 10; ++i) {
+            economy->satisfyNeed(nullptr, "entertainment", 0.0f);
+        }
+        world.game.start(false);
+        EXPECT_FLOAT_EQ(economy->getSatisfactionValue("entertainment"), 0.0f);
+        world.game.start(true);
+        EXPECT_FLOAT_EQ(economy->getSatisfactionValue("entertainment"), 1.0f);
+        // A finished ground records one sample at the quality of its repair and unlocks nothing.
+        ground->setDurability(0.2f);
+        type->onConstructed(ground, &map, 20, 20);
+        EXPECT_NEAR(economy->getSatisfactionValue("entertainment"), 0.94f, 1e-5f)
+            << "nine of 1.0 and one of 0.4";
+        EXPECT_FALSE(world.game.isKeyUnlocked(type->getId() + "_x2_constructed"));
+        ground->demolish("user_destroyed");
+        map.deleteReleased();
+    }
+}
+
+TEST_F(TownBuildingsMapTest, TheServiceJobsAreTheClassesJobsAndTakeWorkers)
+{
+    struct Case {
+        AbstractBuildingClass* type;
+        game::map::UnitClass* job;
+        // The slot that lists the job, if any.
+        const char* workPlace;
+    };
+    const Case cases[] = {
+        {&statics.carpenters[0], statics.carpenters[0].getJob(), nullptr},
+        {&statics.collectors[1], statics.collectors[1].getJob(), nullptr},
+        {&statics.firestations[2], statics.firestations[2].getJob(), "water"},
+        {&statics.barracks[0], statics.barracks[0].getJob(), nullptr},
+        {&statics.guardtowers[0], statics.guardtowers[0].getJob(), nullptr},
+        {&statics.medicalCenters[2], statics.medicalCenters[2].getJob(), "medicus3"},
+        {&statics.goldsmiths[0], statics.goldsmiths[0].getJobs().at(0), "goldsmith1"},
+        {&statics.armories[0], statics.armories[0].getJobs().at(0), "armorerslot_2"},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type->getId());
+        ASSERT_NE(c.job, nullptr);
+        EXPECT_EQ(c.type->getJobs().front(), c.job);
+        EXPECT_EQ(c.job->getOwner(), c.type);
+        if (c.workPlace) {
+            EXPECT_EQ(c.type->findVisitorSlotInfo(c.workPlace)->unitClasses.at(0), c.job);
+        }
+        EXPECT_TRUE(c.type->findVisitorSlotInfo("carpenter")->unitClasses.empty()) << "a visitor place";
+
+        Building* building = place(*c.type, 16 + index % 4 * 7, 22 + index / 4 * 7);
+        ++index;
+        ASSERT_NE(building, nullptr);
+        auto* worker = new game::map::Unit();
+        map.addObject(worker);
+        EXPECT_TRUE(building->tryAssignWorker(worker));
+        EXPECT_EQ(worker->getPendingJob(), c.job);
+        EXPECT_EQ(building->getWorkers(), std::vector<game::map::Unit*>{worker});
+    }
+}
+
+namespace {
+
+// A townsman's controller whose plague state the test sets, and one of another kind.
+struct TownieController : game::map::UnitController, varnholt::BasicTownieController {
+    TownieController() : UnitController("test_townie") {}
+    bool isInhabitant() override { return true; }
+    bool canWork() override { return true; }
+    game::map::UnitTask* chooseTask(game::map::Unit*) override { return nullptr; }
+    void update(game::map::Unit*, float) override {}
+};
+
+struct AnimalController : game::map::UnitController {
+    AnimalController() : UnitController("test_animal") {}
+    bool isInhabitant() override { return false; }
+    bool canWork() override { return false; }
+    game::map::UnitTask* chooseTask(game::map::Unit*) override { return nullptr; }
+    void update(game::map::Unit*, float) override {}
+};
+
+} // namespace
+
+TEST_F(TownBuildingsMapTest, OnlyIllTownsfolkCountAsSick)
+{
+    EXPECT_EQ(map.countSickTownies(), 0) << "no units";
+    auto addUnit = [this](game::map::UnitController* controller) {
+        auto* unit = new game::map::Unit();
+        if (controller) {
+            unit->setController(controller);
+        }
+        map.addObject(unit);
+        return controller;
+    };
+    auto* healthy = static_cast<TownieController*>(addUnit(new TownieController()));
+    auto* ill = static_cast<TownieController*>(addUnit(new TownieController()));
+    auto* alsoIll = static_cast<TownieController*>(addUnit(new TownieController()));
+    addUnit(new AnimalController());
+    addUnit(nullptr);
+    EXPECT_EQ(map.countSickTownies(), 0) << "nobody is ill";
+    ill->infect();
+    alsoIll->infect();
+    EXPECT_EQ(map.countSickTownies(), 2);
+    ill->cure();
+    EXPECT_EQ(map.countSickTownies(), 1);
+    EXPECT_EQ(healthy->getPlagueState(), varnholt::BasicTownieController::Healthy);
 }

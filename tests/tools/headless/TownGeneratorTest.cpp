@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 TEST(TownGenerator, FillsTheMapTheSameWayEveryTime)
 {
     vhtown::HeadlessGame first;
@@ -50,4 +53,18 @@ TEST(TownGenerator, RunsHeadlessThroughTheTenSecondPass)
     EXPECT_LT(house->getDurability(), 1.0f) << "houses wear out in the per-second pass";
     game.destroySubsystems();
     EXPECT_EQ(game.getMap(), nullptr);
+}
+
+TEST(TownGenerator, HasASquareOfFairgroundsAndMarketsBesideItsChurchesAndGuardTowers)
+{
+    vhtown::HeadlessGame game;
+    vhtown::generateTown(game);
+    std::map<std::string, int> counts;
+    for (const game::map::Building* building : game.getMap()->getBuildings()) {
+        ++counts[building->getBuildingClass()->getBaseId()];
+    }
+    EXPECT_EQ(counts["building_fairground"], 2);
+    EXPECT_EQ(counts["building_market"], 2);
+    EXPECT_GT(counts["building_church"], 0);
+    EXPECT_GT(counts["building_watchtower"], 0);
 }

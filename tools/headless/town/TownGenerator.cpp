@@ -81,8 +81,17 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
     // ten-second pass, and a church.
     cycle.insert(cycle.end(), {&classes.house, &statics.guardtowers[0], &classes.well, &statics.churches[0]});
     varnholt::ConstructionSite& sites = statics.constructionSite;
+    // One band across the middle of the map is a square, two rows deeper: it begins with
+    // fairgrounds (drawn every frame) and marketplaces of five by five tiles, then goes on with the
+    // cycle.
+    const std::vector<BuildingClass*> square = {&statics.fairgrounds[0], &statics.markets[0],
+                                                &statics.fairgrounds[1], &statics.markets[1]};
+    bool squareBuilt = false;
     size_t next = 0;
-    for (int y = 2; y + 3 < size && summary.buildings < options.buildings; y += 4) {
+    for (int y = 2, depth = 4; y + 3 < size && summary.buildings < options.buildings; y += depth) {
+        const bool isSquare = !squareBuilt && y >= size / 2 - 4;
+        squareBuilt = squareBuilt || isSquare;
+        depth = isSquare ? 6 : 4;
         std::vector<std::pair<float, float>> street;
         for (int x = 0; x < size; ++x) {
             if (map.isInPlayArea(x, y)) {
@@ -93,14 +102,16 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
             map.buildStreet(street, dirt);
         }
         int x = 0;
+        size_t squareNext = 0;
         while (x < size && summary.buildings < options.buildings) {
-            BuildingClass* buildingClass = cycle[next % cycle.size()];
+            const bool fromSquare = isSquare && squareNext < square.size();
+            BuildingClass* buildingClass = fromSquare ? square[squareNext] : cycle[next % cycle.size()];
             game::map::Building* building = buildingClass
                                                 ? buildingClass->createBuilding(&game)
                                                 : sites.createSiteFor(&game, &classes.workshop, "site");
             if (map.placeBuilding(x, y + 1, building)) {
                 ++summary.buildings;
-                ++next;
+                ++(fromSquare ? squareNext : next);
                 x += building->getWidth();
             } else {
                 delete building;

@@ -1,14 +1,24 @@
 #include "content/buildings/StaticBuildings.h"
+#include "content/buildings/drawables/CraftBuildingDrawables.h"
+#include "content/buildings/drawables/HappinessBuildingDrawables.h"
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
 #include "content/buildings/drawables/MarketplaceDrawable.h"
+#include "content/buildings/drawables/MedicalCenterDrawable.h"
 #include "content/buildings/drawables/MilitaryBuildingDrawables.h"
 #include "content/buildings/drawables/ServiceBuildingDrawables.h"
+#include "content/buildings/drawables/ShowGroundDrawables.h"
 #include "content/townsfolk/FireAction.h"
 #include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "framework/sprites/SpriteSheet.h"
 #include "game/drawables/SelectionShape.h"
+#include "game/drawables/UnitSkin.h"
+#include "game/instance/GameInstance.h"
+#include "game/instance/Season.h"
 #include "game/world/Unit.h"
+#include "game/world/UnitController.h"
 #include "game/world/VisitorSlot.h"
+#include "scenes/audio/AudioController.h"
 #include "tests/game/drawables/DrawableGlSupport.h"
 
 #include <algorithm>
@@ -264,4 +274,378 @@ TEST_F(ServiceDrawablesGlTest, TheMarketsStallsCloseWhileItBurnsAndTradersServeA
     market->onVisitorSlotChanged(first, VisitorSlot::StatusIdle, nullptr);
     EXPECT_EQ(market->getTrader(0), nullptr);
     EXPECT_NE(market->getTrader(1), nullptr);
+}
+
+// ---- Armory, goldsmith, show grounds, medical centre, church and fairground ----
+
+namespace {
+
+// A skin of two layers, and a controller that wears it.
+const char* kVisitorSkin = R"({
+  "path": "visitor",
+  "member-separator": "_",
+  "frame-suffix": ".png",
+  "layers": {
+    "body": {"default-values": "man"},
+    "hat": {"prefix": "hat", "default-values": "cap"}
+  }
+})";
+
+class SkinnedController : public game::map::UnitController {
+public:
+    explicit SkinnedController(const game::drawables::UnitSkin* skin) : UnitController("test_visitor")
+    {
+        game::map::UnitAttributes attributes;
+        attributes.set("body", "man");
+        attributes.set("hat", "cap");
+        setSkinAndAttributes(skin, attributes);
+    }
+    bool isInhabitant() override { return true; }
+    bool canWork() override { return true; }
+    UnitTask* chooseTask(Unit*) override { return nullptr; }
+    void update(Unit*, float) override {}
+};
+
+class TownDrawablesGlTest : public ServiceDrawablesGlTest {
+protected:
+    void SetUp() override
+    {
+        ServiceDrawablesGlTest::SetUp();
+        audio::AudioController::getInstance().clearRequests();
+        skin = game::drawables::UnitSkin::parse(kVisitorSkin);
+        ASSERT_NE(skin, nullptr);
+    }
+    void TearDown() override
+    {
+        varnholt::ChurchDrawable::setTimeSource({}, {});
+        for (auto& [slot, unit] : visits) {
+            slot->setVisitor(nullptr);
+        }
+        visits.clear();
+        ServiceDrawablesGlTest::TearDown();
+    }
+
+    // A unit wearing the skin, with frames for the pose of every layer of its look.
+    Unit* visitor(const std::string& pose)
+    {
+        units.push_back(std::make_unique<Unit>());
+        Unit* unit = units.back().get();
+        unit->setController(new SkinnedController(skin.get()));
+        unit->addAttributes(unit->getController()->getAttributes());
+        cocos2d::SpriteFrameCache* cache = cocos2d::SpriteFrameCache::getInstance();
+        cocos2d::Texture2D* texture = cache->getSpriteFrameByName("building_church_00.0.png")->getTexture();
+        const game::map::UnitAppearance look = skin->createAppearance(unit->getAttributes());
+        for (const auto& entry : look.getEntries()) {
+            cache->addSpriteFrame(
+                cocos2d::SpriteFrame::createWithTexture(texture, cocos2d::Rect(0, 0, 10, 48)),
+                entry.frameName(pose, 0));
+        }
+        return unit;
+    }
+    static VisitorSlot* slotNamed(Building* building, const std::string& name, int index = 0)
+    {
+        for (VisitorSlot* slot : building->getVisitorSlots()) {
+            if (slot->getDefinition()->name == name && index-- == 0) {
+                return slot;
+            }
+        }
+        return nullptr;
+    }
+    // The slot's visitor from now until the test ends; the slot tells the drawable.
+    void visit(VisitorSlot* slot, Unit* unit, int state)
+    {
+        unit->setState(state);
+        slot->setVisitor(unit);
+        visits.emplace_back(slot, unit);
+    }
+    static varnholt::FireAction* setOnFire(Building* building)
+    {
+        auto* fire = new varnholt::FireAction();
+        fire->state = varnholt::FireAction::Outbreak;
+        building->addAction(fire);
+        return fire;
+    }
+    std::vector<std::string> soundsPlayed(int channel)
+    {
+        std::vector<std::string> ids;
+        for (const auto& request : audio::AudioController::getInstance().getRequests()) {
+            EXPECT_EQ(request.channel, channel) << request.soundId;
+            ids.push_back(request.soundId);
+        }
+        audio::AudioController::getInstance().clearRequests();
+        return ids;
+    }
+
+    std::unique_ptr<game::drawables::UnitSkin> skin;
+    std::vector<std::unique_ptr<Unit>> units;
+    std::vector<std::pair<VisitorSlot*, Unit*>> visits;
+};
+
+} // namespace
+
+TEST_F(TownDrawablesGlTest, OnlyTheFirstAnvilOfTheArmoryShowsItsArmorer)
+{
+    auto* armory = drawableAt<varnholt::ArmoryDrawable>(statics.armories[1], 1.0f);
+    ASSERT_NE(armory, nullptr);
+    EXPECT_EQ(baseOf(armory)->getLocalZOrder(), 10);
+    ASSERT_NE(armory->getSmokeSprite(), nullptr) << "smoke with or without workers";
+    auto* shape = dynamic_cast<game::drawables::PolygonShape*>(armory->getSelectionShape());
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->getPoints().size(), 24u);
+    Building* building = armory->getBuilding();
+    for (const char* name : {"armorerslot_2", "armorerslot_3", "carpenter"}) {
+        armory->onVisitorSlotChanged(slotNamed(building, name), VisitorSlot::StatusWorking, nullptr);
+        EXPECT_EQ(armory->getArmorer(), nullptr) << name;
+    }
+    VisitorSlot* first = slotNamed(building, "armorerslot");
+    armory->onVisitorSlotChanged(first, VisitorSlot::StatusWorking, nullptr);
+    armory->onVisitorSlotChanged(first, VisitorSlot::StatusWorking, nullptr);
+    ASSERT_NE(armory->getArmorer(), nullptr);
+    EXPECT_EQ(armory->getArmorer()->getLocalZOrder(), 200);
+    EXPECT_GT(armory->getArmorer()->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(armory->getNode()->getChildrenCount(), 2) << "base and one armorer";
+    armory->onVisitorSlotChanged(first, VisitorSlot::StatusIdle, nullptr);
+    EXPECT_EQ(armory->getArmorer(), nullptr);
+}
+
+TEST_F(TownDrawablesGlTest, TheGoldsmithWorksAllTheTimeButStandsStillWhilePlaced)
+{
+    auto* goldsmith = drawableAt<varnholt::GoldsmithDrawable>(statics.goldsmiths[0], 2.0f);
+    ASSERT_NE(goldsmith, nullptr);
+    cocos2d::Node* work = goldsmith->getNode()->getChildByTag(varnholt::GoldsmithDrawable::WorkTag);
+    ASSERT_NE(work, nullptr);
+    EXPECT_EQ(work->getLocalZOrder(), 200);
+    EXPECT_GT(work->getNumberOfRunningActions(), 0u);
+    hire(goldsmith->getBuilding());
+    EXPECT_EQ(goldsmith->getNode()->getChildrenCount(), 2) << "the animation is added once";
+
+    Building* preview = statics.goldsmiths[0].createPreviewBuilding(&world->game, "preview");
+    preview->setState(Building::StatePreview);
+    world->map->addObject(preview);
+    auto* still = dynamic_cast<varnholt::GoldsmithDrawable*>(preview->getDrawable());
+    ASSERT_NE(still, nullptr);
+    root()->addChild(still->getNode());
+    still->onBuildingChanged();
+    cocos2d::Node* frozen = still->getNode()->getChildByTag(varnholt::GoldsmithDrawable::WorkTag);
+    ASSERT_NE(frozen, nullptr);
+    EXPECT_EQ(frozen->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(TownDrawablesGlTest, TheArchersAndTheRidersLeaveWhileTheGroundBurns)
+{
+    auto* archery = drawableAt<varnholt::ArcherycontestDrawable>(statics.archeryContests[0], 3.0f);
+    auto* jousting = drawableAt<varnholt::JoustingDrawable>(statics.joustingSites[0], 4.0f);
+    ASSERT_NE(archery, nullptr);
+    ASSERT_NE(jousting, nullptr);
+    EXPECT_EQ(baseOf(archery)->getLocalZOrder(), 1);
+    EXPECT_EQ(baseOf(archery)->getContentSize().width, 96.0f) << "the picture without a frame number";
+    ASSERT_NE(archery->getCrowdLayer(), nullptr);
+    EXPECT_EQ(archery->getCrowdLayer()->getLocalZOrder(), 50);
+
+    auto shown = [](varnholt::ServiceBuildingDrawable* drawable, std::initializer_list<int> tags) {
+        std::vector<bool> present;
+        for (int tag : tags) {
+            present.push_back(drawable->getNode()->getChildByTag(tag) != nullptr);
+        }
+        return present;
+    };
+    EXPECT_EQ(shown(archery, {300, 301}), (std::vector<bool>{true, true}));
+    EXPECT_EQ(shown(jousting, {300, 301, 302, 303, 304}), std::vector<bool>(5, true));
+    varnholt::FireAction* archeryFire = setOnFire(archery->getBuilding());
+    varnholt::FireAction* joustingFire = setOnFire(jousting->getBuilding());
+    archery->onBuildingChanged();
+    jousting->onBuildingChanged();
+    EXPECT_EQ(shown(archery, {300, 301}), (std::vector<bool>{false, false}));
+    EXPECT_EQ(shown(jousting, {300, 301, 302, 303, 304}),
+              (std::vector<bool>{false, false, true, true, true}));
+    archeryFire->state = varnholt::FireAction::Extinguished;
+    joustingFire->state = varnholt::FireAction::Extinguished;
+    archery->onBuildingChanged();
+    jousting->onBuildingChanged();
+    EXPECT_EQ(shown(archery, {300, 301}), (std::vector<bool>{true, true}));
+    EXPECT_EQ(shown(jousting, {300, 301, 302, 303, 304}), std::vector<bool>(5, true));
+    EXPECT_EQ(archery->getNode()->getChildByTag(301)->getLocalZOrder(), 200);
+}
+
+TEST_F(TownDrawablesGlTest, TheArcheryCrowdStandsAtTheFrontRowWhileVisitorsWatch)
+{
+    auto* archery = drawableAt<varnholt::ArcherycontestDrawable>(statics.archeryContests[1], 3.0f);
+    ASSERT_NE(archery, nullptr);
+    Building* building = archery->getBuilding();
+    Unit* fan = visitor("stand_3");
+    visit(slotNamed(building, "CheeringCrowd", 2), fan, Unit::StateIdle);
+    ASSERT_EQ(archery->getCrowdLayer()->getChildrenCount(), 1);
+    cocos2d::Node* spectator = archery->getCrowdLayer()->getChildren().at(0);
+    EXPECT_EQ(spectator->getChildrenCount(), 2) << "one sprite per layer of the look";
+    // Tile (2, 0) moved half a tile out over the north-east edge: X = 2, Y = -0.5 on a 4 x 4 ground.
+    EXPECT_FLOAT_EQ(spectator->getPosition().x, 2.5f * 64 * 0.25f);
+    EXPECT_FLOAT_EQ(spectator->getPosition().y, (8 - 1.5f + 0.5f) * 32 * 0.25f - 16);
+    EXPECT_FLOAT_EQ(spectator->getScaleX(), 1.0f);
+    // A visit of another slot, and the same visitor again, add nobody.
+    archery->onVisitorSlotChanged(slotNamed(building, "carpenter"), VisitorSlot::StatusIdle, fan);
+    archery->onVisitorSlotChanged(slotNamed(building, "CheeringCrowd", 2), VisitorSlot::StatusWorking, fan);
+    EXPECT_EQ(archery->getCrowdLayer()->getChildrenCount(), 1);
+    slotNamed(building, "CheeringCrowd", 2)->setVisitor(nullptr);
+    EXPECT_EQ(archery->getCrowdLayer()->getChildrenCount(), 0);
+    EXPECT_TRUE(archery->getCrowd().spectators.empty());
+}
+
+TEST_F(TownDrawablesGlTest, ThePatientLiesOnTheBedAndTheMedicusWorksWhileAtWork)
+{
+    auto* centre = drawableAt<varnholt::MedicalCenterDrawable>(statics.medicalCenters[1], 5.0f);
+    ASSERT_NE(centre, nullptr);
+    auto* shape = dynamic_cast<game::drawables::PolygonShape*>(centre->getSelectionShape());
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->getPoints().size(), 18u);
+    Building* building = centre->getBuilding();
+    VisitorSlot* bed = slotNamed(building, "infected1");
+    Unit* patient = visitor("stand_3");
+    centre->onVisitorSlotChanged(bed, VisitorSlot::StatusIdle, patient);
+    EXPECT_EQ(centre->getPatient(), nullptr) << "waiting, not yet treated";
+    centre->onVisitorSlotChanged(bed, VisitorSlot::StatusWorking, nullptr);
+    EXPECT_EQ(centre->getPatient(), nullptr) << "no patient without a visitor";
+    centre->onVisitorSlotChanged(bed, VisitorSlot::StatusWorking, patient);
+    centre->onVisitorSlotChanged(bed, VisitorSlot::StatusWorking, patient);
+    cocos2d::Node* lying = centre->getPatient();
+    ASSERT_NE(lying, nullptr);
+    EXPECT_EQ(lying->getParent(), centre->getNode());
+    EXPECT_EQ(lying->getLocalZOrder(), 200);
+    EXPECT_EQ(lying->getPosition(), cocos2d::Vec2(8.0f, 32.0f));
+    ASSERT_EQ(lying->getChildrenCount(), 2);
+    auto* layer = static_cast<cocos2d::Sprite*>(lying->getChildren().at(0));
+    EXPECT_FLOAT_EQ(layer->getRotation(), 55.0f);
+    EXPECT_FLOAT_EQ(layer->getScale(), 0.75f);
+    EXPECT_TRUE(layer->isFlippedX());
+    EXPECT_FLOAT_EQ(layer->getAnchorPoint().y, 0.5f) << "1 - 24 / 48";
+    centre->onVisitorSlotChanged(bed, VisitorSlot::StatusNone, nullptr);
+    EXPECT_EQ(centre->getPatient(), nullptr);
+
+    // The medicus works while a medicus place holds a unit at work (states 8 to 10).
+    Unit* medicus = visitor("stand_3");
+    visit(slotNamed(building, "medicus2"), medicus, Unit::StateWalking);
+    EXPECT_EQ(centre->getMedicus(), nullptr);
+    medicus->setState(Unit::StateHiddenAction);
+    ASSERT_NE(centre->getMedicus(), nullptr);
+    EXPECT_EQ(centre->getMedicus()->getLocalZOrder(), 200);
+    medicus->setState(Unit::StateIdle);
+    EXPECT_EQ(centre->getMedicus(), nullptr);
+}
+
+TEST_F(TownDrawablesGlTest, TheChurchRingsEachNewQuarterOnceAndStrikesTheHourAtTheFullHour)
+{
+    std::int64_t now = 10 * 3600 + 7 * 60;
+    varnholt::ChurchDrawable::setTimeSource(
+        [&now] { return now; }, [](std::int64_t seconds) { return static_cast<int>(seconds / 3600 % 24); });
+    auto* church = drawableAt<varnholt::ChurchDrawable>(statics.churches[0], 6.0f);
+    ASSERT_NE(church, nullptr);
+    Building* building = church->getBuilding();
+    cocos2d::Node* bell = baseOf(church)->getChildByTag(varnholt::ChurchDrawable::BellTag);
+    ASSERT_NE(bell, nullptr);
+    EXPECT_EQ(bell->getLocalZOrder(), 200);
+    church->update(0.0f);
+    EXPECT_TRUE(soundsPlayed(audio::AudioController::EventChannel).empty()) << "10:07: wait for 10:15";
+
+    auto count = [](const std::vector<std::string>& ids, const std::string& part) {
+        return std::count_if(ids.begin(), ids.end(),
+                             [&](const std::string& id) { return id.find(part) != std::string::npos; });
+    };
+    struct Case {
+        int hour, minute;
+        long chimes, strikes;
+    };
+    // 10:45 to 12:00 passes four quarters without a frame: one ringing for the latest.
+    const Case cases[] = {{10, 15, 1, 0}, {10, 30, 2, 0}, {10, 45, 3, 0}, {12, 0, 4, 12}, {13, 0, 4, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.hour) + ":" + std::to_string(c.minute));
+        now = c.hour * 3600 + c.minute * 60 + 20;
+        church->update(0.0f);
+        church->update(0.0f);
+        ASSERT_NE(baseOf(church)->getChildByTag(varnholt::ChurchDrawable::RingingTag), nullptr);
+        EXPECT_FALSE(bell->isVisible());
+        advance(0.1f);
+        std::vector<std::string> rung = soundsPlayed(audio::AudioController::EventChannel);
+        EXPECT_EQ(rung.size(), 1u) << "the first chime at once";
+        advance(1.6f * static_cast<float>(c.chimes) - 0.2f);
+        rung = soundsPlayed(audio::AudioController::EventChannel);
+        EXPECT_EQ(rung.size(), static_cast<std::size_t>(c.chimes - 1)) << "1.6 s apart";
+        advance(2.0f * static_cast<float>(c.strikes) + 0.2f);
+        const auto rest = soundsPlayed(audio::AudioController::EventChannel);
+        rung.insert(rung.end(), rest.begin(), rest.end());
+        EXPECT_EQ(count(rung, "_fullhour_"), c.strikes);
+        for (const std::string& id : rung) {
+            EXPECT_EQ(id.rfind("sfx_global_churchbell_", 0), 0u) << id;
+        }
+        EXPECT_EQ(baseOf(church)->getChildByTag(varnholt::ChurchDrawable::RingingTag), nullptr);
+        EXPECT_TRUE(bell->isVisible());
+    }
+    for (const auto& request : audio::AudioController::getInstance().getRequests()) {
+        EXPECT_EQ(request.object, building);
+    }
+}
+
+TEST_F(TownDrawablesGlTest, TheFairIsOnWithThePropertyOffDuringAFireAndNeverOutOfSeason)
+{
+    game::Season summerSeason("summer");
+    summerSeason.theme = summer.get();
+    game::Season monsoon("monsoon");
+    monsoon.theme = summer.get();
+    world->game.setSeason(&summerSeason);
+    auto* fair = drawableAt<varnholt::FairgroundDrawable>(statics.fairgrounds[0], 4.0f);
+    ASSERT_NE(fair, nullptr);
+    EXPECT_EQ(fair->getSeasonCode(), 302);
+    ASSERT_NE(fair->getSeasonPicture(), nullptr);
+    EXPECT_EQ(fair->getSeasonPicture()->getLocalZOrder(), 203);
+    EXPECT_FALSE(fair->isFairOn());
+
+    world->game.setProperty("fairground.triggered", "1");
+    ASSERT_TRUE(fair->isFairOn());
+    const auto& layers = fair->getFairLayers();
+    std::vector<int> zOrders;
+    for (cocos2d::Sprite* layer : layers) {
+        ASSERT_NE(layer, nullptr);
+        zOrders.push_back(layer->getLocalZOrder());
+    }
+    EXPECT_EQ(zOrders, (std::vector<int>{202, 204, 205}));
+    EXPECT_EQ(layers[0]->getOpacity(), 0) << "fading in";
+    advance(1.6f);
+    EXPECT_EQ(layers[1]->getOpacity(), 255);
+
+    // Music and the crowd: the accordion pieces in turn, first after 8 s.
+    audio::AudioController::getInstance().clearRequests();
+    fair->update(7.9f);
+    EXPECT_TRUE(soundsPlayed(audio::AudioController::ObjectsChannel).empty());
+    std::vector<std::string> pieces;
+    for (int i = 0; i < 12; ++i) {
+        fair->update(i == 0 ? 0.2f : 5.0f);
+        for (const std::string& id : soundsPlayed(audio::AudioController::ObjectsChannel)) {
+            if (id.find("accordion") != std::string::npos) {
+                pieces.push_back(id);
+            }
+        }
+    }
+    ASSERT_GE(pieces.size(), 5u);
+    EXPECT_EQ(pieces[0], "sfx_chatter_miller_accordion_01");
+    EXPECT_EQ(pieces[3], "sfx_chatter_miller_accordion_04");
+    EXPECT_EQ(pieces[4], "sfx_chatter_miller_accordion_01");
+
+    varnholt::FireAction* fire = setOnFire(fair->getBuilding());
+    fair->onBuildingChanged();
+    EXPECT_FALSE(fair->isFairOn()) << "no fair while it burns";
+    ASSERT_NE(layers[2], nullptr) << "fading out";
+    advance(1.6f);
+    EXPECT_EQ(layers[2], nullptr);
+    fair->update(30.0f);
+    EXPECT_TRUE(soundsPlayed(audio::AudioController::ObjectsChannel).empty()) << "silent while off";
+    fire->state = varnholt::FireAction::Extinguished;
+    fair->onBuildingChanged();
+    EXPECT_TRUE(fair->isFairOn());
+
+    world->game.setProperty("fairground.triggered", "0");
+    EXPECT_FALSE(fair->isFairOn());
+    world->game.setProperty("fairground.triggered", "1");
+    world->game.setSeason(&monsoon);
+    fair->onBuildingChanged();
+    EXPECT_EQ(fair->getSeasonCode(), varnholt::FairgroundDrawable::NoSeason);
+    EXPECT_EQ(fair->getShownSeason(), 302) << "an unknown season changes nothing";
+    world->game.setSeason(nullptr);
 }
