@@ -48,7 +48,7 @@ void DurabilityChange::apply()
         building->demolish(reason);
         return;
     }
-    if (produceFire && !FireAction::findActive(building) && canHostRandomEvent(building)) {
+    if (produceFire && !FireAction::findActive(building) && mayHostEvent(building)) {
         auto* fire = new FireAction();
         fire->setBuilding(building);
         building->addAction(fire);

@@ -40,7 +40,7 @@ bool isBurning(const game::map::Building* building)
     return FireAction::findActive(building) != nullptr;
 }
 
-bool canHostRandomEvent(const game::map::Building* building)
+bool mayHostEvent(const game::map::Building* building)
 {
     return canBurn(building) && building->getActions().empty();
 }

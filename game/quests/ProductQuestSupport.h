@@ -29,7 +29,7 @@ bool canBurn(const game::map::Building* building);
 // A fire of the building that is not in its extinguished phase.
 bool isBurning(const game::map::Building* building);
 // canBurn, and the building has no building action.
-bool canHostRandomEvent(const game::map::Building* building);
+bool mayHostEvent(const game::map::Building* building);
 // The building's class is a level of the type with that base id ("building_watchtower").
 bool isOfType(const game::map::Building* building, const char* baseId);
 bool isCoins(const game::eco::ResourceAmount& amount);
