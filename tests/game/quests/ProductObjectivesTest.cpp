@@ -48,6 +48,19 @@ TEST(ProductObjectives, EveryProductKindIsRegisteredUnderItsName)
     }
 }
 
+TEST(ProductObjectives, ValueReadersGiveTheDefaultOnlyForAnAbsentName)
+{
+    const AttributeMap attributes = {{"n", "12abc"}, {"t", "abc"}, {"b", "yes"}, {"e", ""}};
+    EXPECT_EQ(game::readAttribute(attributes, "n", 5), 12);
+    EXPECT_EQ(game::readAttribute(attributes, "t", 5), 0);
+    EXPECT_EQ(game::readAttribute(attributes, "x", 5), 5);
+    EXPECT_FALSE(game::readAttribute(attributes, "b", true));
+    EXPECT_TRUE(game::readAttribute(attributes, "x", true));
+    EXPECT_EQ(game::readAttribute(attributes, "e", std::string("d")), "");
+    EXPECT_EQ(game::readAttribute(attributes, "x", std::string("d")), "d");
+    EXPECT_EQ(attributes.size(), 4u);
+}
+
 TEST(ProductObjectives, ParseRefusesExactlyWhatCannotWork)
 {
     struct Case {
@@ -398,6 +411,12 @@ TEST(ProductObjectives, RaidsCountBySideTargetAndInterception)
     EXPECT_EQ(succeeded.as<varnholt::ObjectiveRaidTracker>()->getRaids(), 1);
     game.notifyRaidSucceeded(&townies, hideout);
     EXPECT_EQ(onCamps.state(), Reached);
+
+    // The interception is tested before the target: it counts for a target that names another
+    // building.
+    Tracked farmDefence(game, "raid-defeated", {{"target", "building_farm"}});
+    game.notifyRaidSucceeded(&townies, duel);
+    EXPECT_EQ(farmDefence.state(), Reached);
 
     // Every attach starts from zero.
     defeated.tracker->stop();
