@@ -14,6 +14,8 @@ public:
     enum State : int {
         Smouldering = 0,
         Outbreak = 2,
+        // Burning in full; a fire lit by a lightning strike starts here.
+        Burning = 3,
         Extinguished = 5,
     };
     static constexpr const char* TypeName = "fire";

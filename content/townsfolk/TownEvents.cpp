@@ -1,6 +1,8 @@
 #include "content/townsfolk/TownEvents.h"
 
 #include "game/instance/GameInstance.h"
+#include "game/world/Building.h"
+#include "game/world/BuildingClass.h"
 
 namespace varnholt {
 
@@ -36,6 +38,16 @@ FairgroundEvent::~FairgroundEvent()
     if (game && game->getModifiers()) {
         game->getModifiers()->removeListener(this);
     }
+}
+
+bool BanditEvent::isRaidTarget(const game::map::Building* building)
+{
+    const game::map::BuildingClass* buildingClass = building ? building->getBuildingClass() : nullptr;
+    if (!buildingClass || buildingClass->hasFlag(game::map::BuildingClass::IsResourceObject) ||
+        buildingClass->getBaseId() == "building_banditcamp") {
+        return false;
+    }
+    return buildingClass->getUpdateCategory(const_cast<game::map::Building*>(building)) != 0;
 }
 
 } // namespace varnholt

@@ -37,9 +37,9 @@ void Avalanche::strike()
 {
     if (changes.empty() && !isZeroRect(config.area) && getMap()) {
         const cocos2d::Rect& area = config.area;
-        changes = varnholt::selectDurabilityChanges(getMap()->getBuildings(), config.minChange, area.origin.x,
-                                                    area.origin.y, area.size.width, area.size.height,
-                                                    config.maxChange, config.destroyOnNoDurability, false);
+        changes = varnholt::DurabilityChange::collect(
+            getMap()->getBuildings(), config.minChange, area.origin.x, area.origin.y, area.size.width,
+            area.size.height, config.maxChange, config.destroyOnNoDurability, false);
     }
     for (varnholt::DurabilityChange& change : changes) {
         change.apply();

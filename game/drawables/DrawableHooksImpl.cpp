@@ -2,10 +2,12 @@
 
 #include "game/drawables/BuildingDynamicDrawable.h"
 #include "game/drawables/BuildingDynamicDrawableData.h"
+#include "game/drawables/LightningStrike.h"
 #include "game/drawables/SpriteDrawable.h"
 #include "game/drawables/SpriteUnitDrawable.h"
 #include "game/drawables/UnitSkin.h"
 #include "game/instance/TicketCenter.h"
+#include "game/quests/DurabilityRewards.h"
 #include "game/world/DrawableHooks.h"
 #include "game/world/UnitAttributes.h"
 
@@ -75,6 +77,15 @@ void installDrawableHooks()
     if (map::getDrawableHooks() != &hooks) {
         map::setDrawableHooks(&hooks);
     }
+    // The lightning reward's strikes are shown over their buildings and apply their change when
+    // the first flash shows.
+    varnholt::RewardLightningStrike::setStrikeFactory(
+        [](int tileX, int tileY, float delay, const varnholt::DurabilityChange& change) -> map::MapObject* {
+            auto* strike = new map::LightningStrike(tileX, tileY);
+            strike->setDelay(delay);
+            strike->setChange(change);
+            return strike;
+        });
 }
 
 } // namespace game::drawables

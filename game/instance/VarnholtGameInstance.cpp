@@ -12,7 +12,7 @@
 #include "game/instance/ModifierSet.h"
 #include "game/instance/ProductServices.h"
 #include "game/instance/SaveGame.h"
-#include "game/instance/TavernNoJuiceTicket.h"
+#include "game/instance/TavernDrinkHintTicket.h"
 #include "game/instance/TownLevel.h"
 #include "game/quests/AchievementCounters.h"
 #include "game/quests/BuildingSelector.h"
@@ -24,6 +24,7 @@
 #include "game/world/RandomSource.h"
 #include "game/world/TileMap.h"
 #include "game/world/Unit.h"
+#include "game/world/UnitController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -349,7 +350,7 @@ void VarnholtGameInstance::onDesireSample(const game::eco::Satisfaction* satisfa
     } else if (name == "tavern") {
         updateCapacityHint(m_tavernFullTicket, satisfaction, tavernCapacity);
     } else if (name == "juice" || name == "brew") {
-        const auto ticket = TavernNoJuiceTicket::get(game::eco::Resource::findByName(name));
+        const auto ticket = TavernDrinkHintTicket::get(game::eco::Resource::findByName(name));
         if (value < 0.5f && usableTaverns != 0) {
             m_tickets->postTicket(nullptr, ticket);
         } else {
@@ -390,6 +391,11 @@ void VarnholtGameInstance::setBuildingsOnFire(const std::string& filter, int cou
         }
         candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(index));
     }
+}
+
+BasicTownieController* VarnholtGameInstance::getTownieController(game::map::Unit* unit) const
+{
+    return unit ? dynamic_cast<BasicTownieController*>(unit->getController()) : nullptr;
 }
 
 void VarnholtGameInstance::makeWorkersSick(const std::string& name, int count)

@@ -98,6 +98,10 @@ public:
     // town-level leaderboard.
     void submitTownLevelScore() const;
 
+    // The townsfolk controller of a unit: its controller when that is a townsfolk controller,
+    // else null.
+    virtual BasicTownieController* getTownieController(game::map::Unit* unit) const;
+
     // The game property "mode"; empty when absent.
     std::string getGameMode() const;
 
@@ -140,9 +144,6 @@ protected:
     // answer this once units carry them; until then no unit counts as an inhabitant.
     virtual bool isInhabitant(const game::map::Unit* unit) const { return false; }
     virtual bool hasHome(const game::map::Unit* unit) const { return true; }
-    // The townsfolk controller of a worker, null for other controllers (the units side answers
-    // this once units carry controllers).
-    virtual BasicTownieController* getTownieController(game::map::Unit* unit) const { return nullptr; }
 
 private:
     // Tells every listener of a product interface, last registered first, over a copy.

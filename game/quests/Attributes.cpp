@@ -68,4 +68,23 @@ void readAttribute(QuestDB_XmlParser& parser, AttributeMap& attributes, map::Bui
     target = value ? findBuildingClass(parser.getTypes(), *value) : defaultValue;
 }
 
+std::string readAttribute(const AttributeMap& attributes, const std::string& name,
+                          const std::string& defaultValue)
+{
+    const auto found = attributes.find(name);
+    return found != attributes.end() ? found->second : defaultValue;
+}
+
+int readAttribute(const AttributeMap& attributes, const std::string& name, int defaultValue)
+{
+    const auto found = attributes.find(name);
+    return found != attributes.end() ? parseIntText(found->second) : defaultValue;
+}
+
+bool readBoolAttribute(const AttributeMap& attributes, const std::string& name, bool defaultValue)
+{
+    const auto found = attributes.find(name);
+    return found != attributes.end() ? found->second == "true" : defaultValue;
+}
+
 } // namespace game

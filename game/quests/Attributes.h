@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <type_traits>
 
 namespace game {
 
@@ -37,6 +38,19 @@ void readAttribute(AttributeMap& attributes, bool& target, const std::string& na
 void readAttribute(QuestDB_XmlParser& parser, AttributeMap& attributes, map::BuildingClass*& target,
                    const std::string& name, bool required = false, map::BuildingClass* defaultValue = nullptr,
                    const AttributeValidator& validator = {});
+
+// The value-returning forms: the value when the name is present (numbers converted as above),
+// otherwise the default. They leave the map as it is.
+// The bool form takes a bool default only, so that a text default never reads as a bool.
+std::string readAttribute(const AttributeMap& attributes, const std::string& name,
+                          const std::string& defaultValue);
+int readAttribute(const AttributeMap& attributes, const std::string& name, int defaultValue);
+bool readBoolAttribute(const AttributeMap& attributes, const std::string& name, bool defaultValue);
+template <typename B, std::enable_if_t<std::is_same_v<B, bool>, int> = 0>
+bool readAttribute(const AttributeMap& attributes, const std::string& name, B defaultValue)
+{
+    return readBoolAttribute(attributes, name, defaultValue);
+}
 
 // The conversions the readers use.
 int parseIntText(const std::string& text);

@@ -1,9 +1,15 @@
 #include "game/quests/QuestKinds.h"
 
+#include "game/quests/DurabilityRewards.h"
+#include "game/quests/ObjectiveCoverage.h"
+#include "game/quests/ObjectiveEvents.h"
+#include "game/quests/ObjectiveRaids.h"
 #include "game/quests/ObjectivesBuildings.h"
 #include "game/quests/ObjectivesGameState.h"
 #include "game/quests/ObjectivesGoods.h"
 #include "game/quests/ObjectivesUi.h"
+#include "game/quests/ProductObjectives.h"
+#include "game/quests/ProductRewards.h"
 #include "game/quests/QuestTypeRegistry.h"
 #include "game/quests/RewardsGameState.h"
 #include "game/quests/RewardsGoods.h"
@@ -86,6 +92,34 @@ void registerQuestKinds()
         registerRewardType("remove-map-markers", &createReward<RewardRemoveMapMarkers>);
         registerRewardType("scenario-finished", &createReward<RewardScenarioFinished>);
         registerRewardType("scenario-failed", &createReward<RewardScenarioFailed>);
+
+        // The product's own kinds.
+        registerObjectiveType("coverage", &createObjective<varnholt::ObjectiveCoverage>);
+        registerObjectiveType("trade-profit", &createObjective<varnholt::ObjectiveTradeProfit>);
+        registerObjectiveType("tax-collected", &createObjective<varnholt::ObjectiveTaxCollected>);
+        registerObjectiveType("population", &createObjective<varnholt::ObjectivePopulation>);
+        registerObjectiveType("unemployed", &createObjective<varnholt::ObjectiveUnemployed>);
+        registerObjectiveType("townies-sick", &createObjective<varnholt::ObjectiveTowniesSick>);
+        registerObjectiveType("buildings-on-fire", &createObjective<varnholt::ObjectiveBuildingsOnFire>);
+        registerObjectiveType("purge-plague", &createObjective<varnholt::ObjectivePurgePlague>);
+        registerObjectiveType("purge-fire", &createObjective<varnholt::ObjectiveSurviveFire>);
+        registerObjectiveType("raid-successful", &createObjective<varnholt::ObjectiveRaidSuccess>);
+        registerObjectiveType("raid-defeated", &createObjective<varnholt::ObjectiveRaidDefeated>);
+        registerObjectiveType("soldiers-in-town", &createObjective<varnholt::ObjectiveSoldiersInTown>);
+        registerObjectiveType("control-mode", &createObjective<varnholt::ObjectiveControlMode>);
+
+        registerRewardType("tutorial-finished", &createReward<varnholt::RewardTutorialFinished>);
+        registerRewardType("load-next", &createReward<varnholt::RewardLoadGame>);
+        registerRewardType("start-fire", &createReward<varnholt::RewardBurn>);
+        registerRewardType("extinguish-fire", &createReward<varnholt::RewardExtinguishFire>);
+        registerRewardType("start-plague", &createReward<varnholt::RewardGetSick>);
+        registerRewardType("cure-plague", &createReward<varnholt::RewardCureSick>);
+        registerRewardType("spawn-bandit-camp", &createReward<varnholt::RewardSpawnBanditCamps>);
+        registerRewardType("bandit-attack", &createReward<varnholt::RewardSpawnBandits>);
+        registerRewardType("enable-bandits", &createReward<varnholt::RewardSetSpawnBandits>);
+        registerRewardType("set-durabilitychange", &createReward<varnholt::RewardSetDurabilityChange>);
+        registerRewardType("lightningstrike", &createReward<varnholt::RewardLightningStrike>);
+        registerRewardType("avalanche", &createReward<varnholt::RewardAvalanche>);
     });
 }
 

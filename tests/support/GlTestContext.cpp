@@ -3,10 +3,16 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include <cstdio>
+
 namespace vhtest {
 
 GlTestContext::GlTestContext(int width, int height) : m_width(width), m_height(height)
 {
+    // A context that cannot be made fails the test; say why.
+    glfwSetErrorCallback([](int code, const char* description) {
+        std::fprintf(stderr, "GLFW error 0x%x: %s\n", code, description);
+    });
     if (!glfwInit()) {
         return;
     }

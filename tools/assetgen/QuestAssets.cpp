@@ -51,7 +51,14 @@ bool generateObjectiveIcons(assetgen::Context& ctx)
                                       "quest_icon_categories_street_stone.png",
                                       "quest_icon_categories_protect_building.png",
                                       "quest_icon_categories_destroy_building.png",
-                                      "quest_icon_categories_happiness.png"};
+                                      "quest_icon_categories_happiness.png",
+                                      "info_icon_townie.png",
+                                      "info_icon_workless.png",
+                                      "info_icon_soldiers.png",
+                                      "info_icon_influence_area.png",
+                                      "info_icon_ill_townies.png",
+                                      "info_icon_burning_buildings.png",
+                                      "info_icon_fend_off.png"};
     for (const char* need : {"food", "water", "decay", "deco", "market", "entertainment", "religion",
                              "cloths", "jewelry", "tavern", "juice", "brew"}) {
         names.push_back(std::string("satisfaction_icon_") + need + ".png");

@@ -1,12 +1,18 @@
 #include "tools/headless/QuestRun.h"
 
+#include "content/townsfolk/FireAction.h"
 #include "game/instance/DataChunk.h"
+#include "game/instance/ProfileProperties.h"
+#include "game/instance/VarnholtGameInstance.h"
 #include "game/quests/Quest.h"
 #include "game/quests/QuestDB_XmlParser.h"
 #include "game/quests/QuestHandler.h"
 #include "game/quests/QuestTracker.h"
+#include "game/world/Building.h"
+#include "game/world/TileMap.h"
 #include "platform/files/FilePath.h"
 #include "tools/headless/town/HeadlessGame.h"
+#include "tools/headless/town/TownGenerator.h"
 
 #include <cstdio>
 #include <memory>
@@ -22,9 +28,22 @@ const char* stateName(int state)
     return state >= 0 && state <= 3 ? names[state] : "?";
 }
 
-// Prints quest events and posted tickets with the game second they happened in.
-class Printer : public game::QuestListener, public game::TicketListener {
+// Prints quest events, posted tickets and the town's fires and plague with the game second they
+// happened in.
+class Printer : public game::QuestListener,
+                public game::TicketListener,
+                public varnholt::VarnholtGameEventListener {
 public:
+    void onTownieInfected(game::map::Unit*) override { std::printf("%5ld townie infected\n", second); }
+    void onTownieCured(game::map::Unit*) override { std::printf("%5ld townie cured\n", second); }
+    void onBuildingOnFire(game::map::Building* building) override
+    {
+        std::printf("%5ld fire at %s\n", second, building->getObjectName().c_str());
+    }
+    void onFireExtinguished(game::map::Building* building) override
+    {
+        std::printf("%5ld fire out at %s\n", second, building->getObjectName().c_str());
+    }
     void questStateChanged(game::QuestTracker* tracker, int from, int to) override
     {
         std::printf("%5ld quest %s: %s -> %s\n", second, tracker->getQuest()->id.c_str(), stateName(from),
@@ -76,43 +95,62 @@ int runQuests(const QuestRunOptions& options)
         return check(options.database);
     }
     Printer printer;
-    HeadlessGame game;
-    game.getProperties().set("questdb", options.database);
-    if (!game.getQuestHandler()->loadDatabase(game.getProperty("questdb"))) {
+    // The product's game over a small generated town, so that the product's objectives and
+    // rewards act on buildings and townsfolk.
+    std::unique_ptr<varnholt::VarnholtGameInstance> game = varnholt::createGameInstance(nullptr);
+    TownOptions town;
+    town.size = 64;
+    town.buildings = 60;
+    town.units = 40;
+    const TownSummary summary = generateTown(*game, town);
+    game->getProperties().set("questdb", options.database);
+    if (!game->getQuestHandler()->loadDatabase(game->getProperty("questdb"))) {
         std::fprintf(stderr, "%s: no quest database loaded\n", options.database.c_str());
         return 1;
     }
-    game.getQuestHandler()->addQuestListener(&printer);
-    game.getTicketCenter()->addListener(&printer);
-    std::printf("%s: %zu quests\n", options.database.c_str(),
-                game.getQuestHandler()->getDatabase()->getQuests().size());
-    game.start(true);
+    game->getQuestHandler()->addQuestListener(&printer);
+    game->getTicketCenter()->addListener(&printer);
+    game->addListener(static_cast<varnholt::VarnholtGameEventListener*>(&printer));
+    std::printf("%s: %zu quests, town of %d buildings and %d units\n", options.database.c_str(),
+                game->getQuestHandler()->getDatabase()->getQuests().size(), summary.buildings, summary.units);
+    game->start(true);
     for (printer.second = 1; printer.second <= options.seconds; ++printer.second) {
-        game.update(1.0f, 1.0f);
+        game->update(1.0f, 1.0f);
     }
     printer.second = options.seconds;
     std::printf("active:");
-    for (const auto& tracker : game.getQuestHandler()->getActiveTrackers()) {
+    for (const auto& tracker : game->getQuestHandler()->getActiveTrackers()) {
         std::printf(" %s(%s)", tracker->getQuest()->id.c_str(), stateName(tracker->getState()));
     }
     std::printf("\nfinished:");
-    for (const std::string& id : game.getQuestHandler()->getFinishedIds()) {
+    for (const std::string& id : game->getQuestHandler()->getFinishedIds()) {
         std::printf(" %s", id.c_str());
     }
-    std::printf("\n");
+    int burning = 0;
+    for (game::map::Building* building : game->getMap()->getBuildings()) {
+        burning += varnholt::FireAction::findActive(building) ? 1 : 0;
+    }
+    std::printf("\nburning buildings: %d\n", burning);
+    const glimmerix::Properties& profile = game::getProfileProperties();
+    std::printf("profile: achievement.fire %d, achievement.plagueCured %d, achievement.taxcoll %d\n",
+                profile.get<int>("achievement.fire", 0), profile.get<int>("achievement.plagueCured", 0),
+                profile.get<int>("achievement.taxcoll", 0));
 
     // The quest chunk read back into a fresh game of the same map writes the same bytes.
-    const std::string saved = game.getQuestHandler()->save()->encode();
-    game.getTicketCenter()->removeListener(&printer);
-    game.getQuestHandler()->removeQuestListener(&printer);
-    game.destroySubsystems();
-    HeadlessGame reloaded;
-    reloaded.getQuestHandler()->loadDatabase(options.database);
+    const std::string saved = game->getQuestHandler()->save()->encode();
+    game->removeListener(static_cast<varnholt::VarnholtGameEventListener*>(&printer));
+    game->getTicketCenter()->removeListener(&printer);
+    game->getQuestHandler()->removeQuestListener(&printer);
+    game->destroySubsystems();
+    game.reset();
+    std::unique_ptr<varnholt::VarnholtGameInstance> reloaded = varnholt::createGameInstance(nullptr);
+    generateTown(*reloaded, town);
+    reloaded->getQuestHandler()->loadDatabase(options.database);
     const auto chunk = game::DataChunk::decode(saved.data(), saved.size(), game::DataChunk::Reading::Strict);
-    const bool loaded = chunk && reloaded.getQuestHandler()->load(*chunk);
-    const bool same = loaded && reloaded.getQuestHandler()->save()->encode() == saved;
+    const bool loaded = chunk && reloaded->getQuestHandler()->load(*chunk);
+    const bool same = loaded && reloaded->getQuestHandler()->save()->encode() == saved;
     std::printf("quest chunk: %zu bytes, reloaded %s\n", saved.size(), same ? "identical" : "DIFFERENT");
-    reloaded.destroySubsystems();
+    reloaded->destroySubsystems();
     return same ? 0 : 1;
 }
 

@@ -28,7 +28,7 @@ namespace {
 
 class HouseClass : public BuildingClass {
 public:
-    HouseClass() : BuildingClass("house", 1, 1, 0) {}
+    HouseClass() : BuildingClass("house", 1, 1, 0) { setDecayRate(0.01f); }
     IDrawable* createDrawable(Building* building) override
     {
         return new game::drawables::SpriteDrawable(building, "house_summer.png");

@@ -18,7 +18,7 @@ namespace {
 
 class HouseClass : public BuildingClass {
 public:
-    HouseClass() : BuildingClass("house", 1, 1, 0) {}
+    HouseClass() : BuildingClass("house", 1, 1, 0) { setDecayRate(0.01f); }
     IDrawable* createDrawable(Building* building) override
     {
         return new game::drawables::SpriteDrawable(building, "house_summer.png");
@@ -60,7 +60,7 @@ TEST_F(LightningStrikeGlTest, DurabilityChangesPickTheBuildingsOfTheAreaAndApply
     Building* inside = addBuilding(house, 10.4f, 5.6f);
     Building* outside = addBuilding(house, 12.6f, 6.0f);
     std::vector<varnholt::DurabilityChange> changes =
-        varnholt::selectDurabilityChanges({inside, outside}, -20.0f, 10, 6, 2, 2, -10.0f, true, false);
+        varnholt::DurabilityChange::collect({inside, outside}, -20.0f, 10, 6, 2, 2, -10.0f, true, false);
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].building, inside);
     EXPECT_GE(changes[0].change, -20.0f);

@@ -14,7 +14,7 @@
 #include "game/instance/ProfileProperties.h"
 #include "game/instance/SaveGame.h"
 #include "game/instance/SaveGameHost.h"
-#include "game/instance/TavernNoJuiceTicket.h"
+#include "game/instance/TavernDrinkHintTicket.h"
 #include "game/instance/Theme.h"
 #include "game/instance/TownLevel.h"
 #include "game/instance/VarnholtSaveGameUtil.h"
@@ -231,8 +231,8 @@ TEST(VarnholtGameInstance, CapacityAndTavernHints)
     economy.satisfyNeed(townie, "market", 0.4f);
     EXPECT_EQ(game.countTickets("market_capacity_full"), 0);
 
-    const auto juice = varnholt::TavernNoJuiceTicket::get(&game::eco::Resources::juice);
-    EXPECT_EQ(juice, varnholt::TavernNoJuiceTicket::get(&game::eco::Resources::juice));
+    const auto juice = varnholt::TavernDrinkHintTicket::get(&game::eco::Resources::juice);
+    EXPECT_EQ(juice, varnholt::TavernDrinkHintTicket::get(&game::eco::Resources::juice));
     economy.satisfyNeed(townie, "juice", 0.1f);
     EXPECT_FALSE(game.hasTicket(juice));
     game.usableTaverns = 1;

@@ -334,6 +334,14 @@ TEST(ObjectiveKinds, GeneratedSheetsHoldEveryDefaultIcon)
         {"global-stockyard-capacity", {{"amount", "1"}}},
         {"happyness", {{"value", "1"}}},
         {"produce", {{"resource", "planks"}, {"amount", "1"}}},
+        {"tax-collected", {{"amount", "1"}}},
+        {"population", {{"count", "1"}}},
+        {"unemployed", {{"amount", "1"}}},
+        {"soldiers-in-town", {}},
+        {"coverage", {}},
+        {"townies-sick", {{"amount", "1"}}},
+        {"buildings-on-fire", {{"amount", "1"}}},
+        {"raid-defeated", {}},
     };
     std::vector<std::string> icons;
     for (const auto& [name, attributes] : objectives) {

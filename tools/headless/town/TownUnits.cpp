@@ -1,5 +1,6 @@
 #include "tools/headless/town/TownUnits.h"
 
+#include "content/townsfolk/BasicTownieController.h"
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
 #include "game/instance/GameInstance.h"
@@ -96,8 +97,9 @@ std::map<game::GameInstance*, std::unique_ptr<TownRecorder>>& recorders()
 }
 
 // Jobless townsfolk visit a well or a house for a few seconds, or walk a few tiles down the
-// street; workers take their jobs' tasks.
-class TownController : public UnitController {
+// street; workers take their jobs' tasks. They are townsfolk to the plague (which changes nothing
+// of what they do here).
+class TownController : public UnitController, public varnholt::BasicTownieController {
 public:
     explicit TownController(unsigned seed) : UnitController("town_folk"), m_seed(seed) {}
     bool isInhabitant() override { return true; }

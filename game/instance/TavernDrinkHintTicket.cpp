@@ -1,4 +1,4 @@
-#include "game/instance/TavernNoJuiceTicket.h"
+#include "game/instance/TavernDrinkHintTicket.h"
 
 #include "framework/l10n/Localization.h"
 #include "game/eco/Resource.h"
@@ -8,17 +8,17 @@
 
 namespace varnholt {
 
-TavernNoJuiceTicket::TavernNoJuiceTicket(const game::eco::Resource* resource)
+TavernDrinkHintTicket::TavernDrinkHintTicket(const game::eco::Resource* resource)
     : TicketInfo(0, game::TicketTypes::Default), m_resource(resource)
 {
 }
 
-std::string TavernNoJuiceTicket::getKey() const
+std::string TavernDrinkHintTicket::getKey() const
 {
     return "tavern_requires_" + (m_resource ? m_resource->getId() : std::string());
 }
 
-std::string TavernNoJuiceTicket::getTitle() const
+std::string TavernDrinkHintTicket::getTitle() const
 {
     const std::string building = qvutil::Localization::getTextRef("T_GAME_BUILDING_TAVERN");
     const std::string resource = m_resource ? m_resource->getName() : std::string();
@@ -26,19 +26,19 @@ std::string TavernNoJuiceTicket::getTitle() const
                                          building.c_str(), "RESSOURCE", resource.c_str(), nullptr);
 }
 
-std::string TavernNoJuiceTicket::getButtonIcon() const
+std::string TavernDrinkHintTicket::getButtonIcon() const
 {
     return "but_statistics.png";
 }
 
-std::shared_ptr<game::TicketInfo> TavernNoJuiceTicket::get(const game::eco::Resource* resource)
+std::shared_ptr<game::TicketInfo> TavernDrinkHintTicket::get(const game::eco::Resource* resource)
 {
     static std::mutex mutex;
     static std::map<const game::eco::Resource*, std::shared_ptr<game::TicketInfo>> tickets;
     std::lock_guard<std::mutex> lock(mutex);
     auto& ticket = tickets[resource];
     if (!ticket) {
-        ticket = std::make_shared<TavernNoJuiceTicket>(resource);
+        ticket = std::make_shared<TavernDrinkHintTicket>(resource);
     }
     return ticket;
 }

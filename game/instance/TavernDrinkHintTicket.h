@@ -13,9 +13,9 @@ class Resource;
 
 namespace varnholt {
 
-class TavernNoJuiceTicket : public game::TicketInfo {
+class TavernDrinkHintTicket : public game::TicketInfo {
 public:
-    explicit TavernNoJuiceTicket(const game::eco::Resource* resource);
+    explicit TavernDrinkHintTicket(const game::eco::Resource* resource);
     const void* getSubject() const override { return m_resource; }
     std::string getKey() const override;
     // "T_GAME_TICKET_BUILDINGREQUIRESRESSOURCE" naming the tavern and the resource.
