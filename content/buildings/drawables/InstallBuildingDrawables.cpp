@@ -8,6 +8,7 @@
 #include "content/buildings/drawables/MarketplaceDrawable.h"
 #include "content/buildings/drawables/MilitaryBuildingDrawables.h"
 #include "content/buildings/drawables/ProducerDrawables.h"
+#include "content/buildings/drawables/ResidenceDrawables.h"
 #include "content/buildings/drawables/ServiceBuildingDrawables.h"
 
 namespace varnholt {
@@ -55,6 +56,11 @@ void installBuildingDrawables()
                              [](game::map::Building* b) { return new MarketplaceDrawable(b); });
     registerBuildingDrawable("BattleGroundDrawable",
                              [](game::map::Building* b) { return new BattleGroundDrawable(b); });
+    // Residences.
+    registerBuildingDrawable("ResidenceDrawable",
+                             [](game::map::Building* b) { return new ResidenceDrawable(b); });
+    registerBuildingDrawable("Residence01Drawable",
+                             [](game::map::Building* b) { return new Residence01Drawable(b); });
 }
 
 } // namespace varnholt
