@@ -9,13 +9,8 @@
 namespace varnholt {
 
 TavernNoJuiceTicket::TavernNoJuiceTicket(const game::eco::Resource* resource)
-    : TicketInfo(0, game::TicketTypes::Default), m_resource(resource)
+    : BuildingRequiresResourceTicket(resource)
 {
-}
-
-std::string TavernNoJuiceTicket::getKey() const
-{
-    return "tavern_requires_" + (m_resource ? m_resource->getId() : std::string());
 }
 
 std::string TavernNoJuiceTicket::getTitle() const
@@ -26,17 +21,12 @@ std::string TavernNoJuiceTicket::getTitle() const
                                          building.c_str(), "RESSOURCE", resource.c_str(), nullptr);
 }
 
-std::string TavernNoJuiceTicket::getButtonIcon() const
-{
-    return "but_statistics.png";
-}
-
-std::shared_ptr<game::TicketInfo> TavernNoJuiceTicket::get(const game::eco::Resource* resource)
+std::shared_ptr<game::TicketInfo> TavernNoJuiceTicket::getInstance(const game::eco::Resource* resource)
 {
     static std::mutex mutex;
     static std::map<const game::eco::Resource*, std::shared_ptr<game::TicketInfo>> tickets;
-    std::lock_guard<std::mutex> lock(mutex);
-    auto& ticket = tickets[resource];
+    std::lock_guard<std::mutex> guard(mutex);
+    std::shared_ptr<game::TicketInfo>& ticket = tickets[resource];
     if (!ticket) {
         ticket = std::make_shared<TavernNoJuiceTicket>(resource);
     }

@@ -1,32 +1,29 @@
-// The hint that the town's taverns lack a drink (juice or brew) that the townsfolk ask for. One
-// ticket per resource for the whole process, created on first use.
+// The tavern's notice that it lacks a drink (juice or brew) that the townsfolk ask for: a
+// building-requires-resource ticket whose title names the tavern and the missing resource, with
+// the statistics button. One shared ticket per resource for the whole process, created on first
+// use; the game's tavern-supply hints and the tavern post the same object.
 #pragma once
 
-#include "game/instance/TicketCenter.h"
+#include "game/world/BuildingTickets.h"
 
 #include <memory>
 #include <string>
 
-namespace game::eco {
-class Resource;
-}
-
 namespace varnholt {
 
-class TavernNoJuiceTicket : public game::TicketInfo {
+class TavernNoJuiceTicket : public game::map::BuildingRequiresResourceTicket {
 public:
     explicit TavernNoJuiceTicket(const game::eco::Resource* resource);
-    const void* getSubject() const override { return m_resource; }
-    std::string getKey() const override;
     // "T_GAME_TICKET_BUILDINGREQUIRESRESSOURCE" naming the tavern and the resource.
     std::string getTitle() const override;
-    std::string getButtonIcon() const override;
+    std::string getButtonIcon() const override { return "but_statistics.png"; }
 
     // The process's ticket of the resource.
-    static std::shared_ptr<game::TicketInfo> get(const game::eco::Resource* resource);
-
-private:
-    const game::eco::Resource* m_resource;
+    static std::shared_ptr<game::TicketInfo> getInstance(const game::eco::Resource* resource);
+    static std::shared_ptr<game::TicketInfo> get(const game::eco::Resource* resource)
+    {
+        return getInstance(resource);
+    }
 };
 
 } // namespace varnholt

@@ -24,6 +24,7 @@
 #include "game/world/RandomSource.h"
 #include "game/world/TileMap.h"
 #include "game/world/Unit.h"
+#include "game/world/UnitController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -254,6 +255,21 @@ std::string VarnholtGameInstance::getGameMode() const
     return m_properties.getString("mode");
 }
 
+bool VarnholtGameInstance::isInhabitant(const game::map::Unit* unit) const
+{
+    return unit && unit->getController() && unit->getController()->isInhabitant();
+}
+
+bool VarnholtGameInstance::hasHome(const game::map::Unit* unit) const
+{
+    return unit && unit->getHome();
+}
+
+BasicTownieController* VarnholtGameInstance::getTownieController(game::map::Unit* unit) const
+{
+    return varnholt::getTownieController(unit);
+}
+
 void VarnholtGameInstance::updateHomelessTicket()
 {
     if (!m_tickets) {
@@ -407,9 +423,9 @@ void VarnholtGameInstance::makeWorkersSick(const std::string& name, int count)
         const std::size_t index = static_cast<std::size_t>(std::rand()) % candidates.size();
         const std::vector<game::map::Unit*> workers = candidates[index]->getWorkers();
         for (game::map::Unit* worker : workers) {
-            BasicTownieController* controller = getTownieController(worker);
-            if (controller && controller->infect()) {
-                notifyTownieInfected(worker);
+            // Infecting tells the listeners itself.
+            if (BasicTownieController* controller = getTownieController(worker)) {
+                controller->infect(worker);
             }
         }
         candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(index));
