@@ -1,6 +1,10 @@
 #include "content/buildings/ResidenceBase.h"
 
 #include "content/buildings/BuildingHelpers.h"
+#include "content/townsfolk/AnimalController.h"
+#include "content/townsfolk/FemaleController.h"
+#include "content/townsfolk/FemaleUnit.h"
+#include "content/townsfolk/TownieController.h"
 #include "game/eco/Economy.h"
 #include "game/eco/GlobalStock.h"
 #include "game/eco/Resource.h"
@@ -34,26 +38,6 @@ using game::map::Unit;
 using game::map::UnitController;
 
 namespace {
-
-// The job the residence gives its women: they keep the household, fetching food and water into
-// the house's food slots. It takes women only.
-class HouseholdJob : public game::map::UnitClass {
-public:
-    HouseholdJob(game::eco::ResourceList water, game::eco::ResourceList food)
-        : m_water(std::move(water)), m_food(std::move(food))
-    {
-    }
-    bool accepts(Unit* unit) override
-    {
-        return unit && unit->getController() &&
-               unit->getController()->getSerialTypeName() == ResidenceBase::FemaleController;
-    }
-    bool isRegularJob() override { return false; }
-
-private:
-    game::eco::ResourceList m_water;
-    game::eco::ResourceList m_food;
-};
 
 // A fresh 32-bit draw as u in [0, 1].
 double randomClosedUnit()
@@ -100,8 +84,8 @@ ResidenceBase::ResidenceBase(const std::string& typeId, int level, int families,
     addResourceSlot(ResourceSlotInfo(unlimited, &Resources::coins, TaxPayoutFlag));
     addResourceSlot(ResourceSlotInfo(unlimited, &Resources::coins, ResourceSlotInfo::Input));
     const float count = static_cast<float>(families);
-    addJob(new HouseholdJob({{&Resources::water, count}},
-                            {{&Resources::fish, count}, {&Resources::bread, count}}));
+    addJob(new FemaleUnit({{&Resources::water, count}},
+                          {{&Resources::fish, count}, {&Resources::bread, count}}));
     m_residentBaseCapacity = 2 * families;
     setKindNumber(2);
 }
@@ -144,9 +128,9 @@ void ResidenceBase::populate(Building* building, TileMap* map, bool quiet)
         if (!controller || unit->getHome()) {
             continue;
         }
-        if (controller->getSerialTypeName() == FemaleController) {
+        if (controller->getSerialTypeName() == FemaleController::TypeName) {
             homelessWomen.push_back(unit);
-        } else if (controller->getSerialTypeName() == MaleController) {
+        } else if (controller->getSerialTypeName() == TownieController::TypeName) {
             homelessMen.push_back(unit);
         }
     }
@@ -171,17 +155,14 @@ void ResidenceBase::populate(Building* building, TileMap* map, bool quiet)
             movedIn = true;
             continue;
         }
-        // A resident whose controller the game cannot make is left out.
-        UnitController* controller = UnitController::create(woman ? FemaleController : MaleController);
-        if (!controller) {
-            continue;
-        }
         auto* unit = new Unit();
         unit->setPosition(static_cast<float>(tileX + 1), static_cast<float>(tileY));
         unit->setHome(building);
         if (woman && household) {
             unit->setJob(household, building);
         }
+        UnitController* controller = woman ? static_cast<UnitController*>(new FemaleController())
+                                           : static_cast<UnitController*>(new TownieController());
         unit->setController(controller);
         controller->applyAttributes(unit);
         unit->updateAppearance();
@@ -204,10 +185,7 @@ void ResidenceBase::populate(Building* building, TileMap* map, bool quiet)
             if (!isPetTile(map, x, y)) {
                 continue;
             }
-            UnitController* controller = UnitController::create(PetController);
-            if (!controller) {
-                break;
-            }
+            auto* controller = new AnimalController(AnimalController::TypeName, AnimalController::KindPet);
             auto* pet = new Unit();
             pet->setPosition(static_cast<float>(x), static_cast<float>(y));
             pet->setController(controller);

@@ -22,10 +22,6 @@ public:
     // Two more residents per house once unlocked.
     static constexpr const char* ExtraFamilyKey = "townhouse.extrafamily";
     static constexpr const char* CoinSound = "sfx_ui_coin_collect";
-    // The controller names of the residents and of the pets.
-    static constexpr const char* MaleController = "townie";
-    static constexpr const char* FemaleController = "female";
-    static constexpr const char* PetController = "animal";
     static constexpr int PetAttempts = 1000;
 
     ResidenceBase(const std::string& typeId, int level, int families, int width, int height);

@@ -1,6 +1,9 @@
 // The residences: their level tables, how they fill with residents, and their taxes.
 #include "content/buildings/Residence.h"
 #include "content/buildings/StaticBuildings.h"
+#include "content/townsfolk/AnimalController.h"
+#include "content/townsfolk/FemaleController.h"
+#include "content/townsfolk/TownieController.h"
 #include "game/eco/Economy.h"
 #include "game/eco/GlobalStock.h"
 #include "game/eco/Resource.h"
@@ -234,18 +237,6 @@ TEST(ResidenceClasses, ShareTheirSlotsJobAndSoundsAndDifferInEntriesAndSlotTiles
 
 // ---- Residents and taxes on a map ----
 
-// Every controller the residences make, with the units that heard they moved in.
-class TestResident : public UnitController {
-public:
-    explicit TestResident(const std::string& name) : UnitController(name) {}
-    bool isInhabitant() override { return getSerialTypeName() != "animal"; }
-    bool canWork() override { return getSerialTypeName() == "townie"; }
-    game::map::UnitTask* chooseTask(Unit*) override { return nullptr; }
-    void update(Unit*, float) override {}
-    void onBuildingHook(Unit* unit) override { movedIn.push_back(unit); }
-    static inline std::vector<Unit*> movedIn;
-};
-
 struct SoundLog : game::SoundComponent {
     void playSound(const std::string& name, game::map::MapObject* object) override { played.push_back(name); }
     std::vector<std::string> played;
@@ -288,15 +279,6 @@ struct ResidenceTest : ::testing::Test {
         owned->resetGroundArea(60, 60);
         game.setMap(std::move(owned));
         map = game.getMap();
-        auto& creators = UnitController::getFactoryRegistry();
-        for (const char* name : {"townie", "female", "animal"}) {
-            auto found = creators.find(name);
-            saved[name] = found == creators.end() ? UnitController::Creator() : found->second;
-            creators[name] = [name = std::string(name)]() -> UnitController* {
-                return new TestResident(name);
-            };
-        }
-        TestResident::movedIn.clear();
         // Far draws: spawn tiles from the front, and no pet tile on the map.
         scriptedDraws.clear();
         lastDraw = drawOf(0.9);
@@ -307,14 +289,6 @@ struct ResidenceTest : ::testing::Test {
     {
         game.removeListener(static_cast<game::TradeListener*>(&taxes));
         game::map::setRandomSource(nullptr);
-        auto& creators = UnitController::getFactoryRegistry();
-        for (auto& [name, creator] : saved) {
-            if (creator) {
-                creators[name] = creator;
-            } else {
-                creators.erase(name);
-            }
-        }
     }
 
     Building* place(game::map::BuildingClass& type, int x, int y)
@@ -326,14 +300,27 @@ struct ResidenceTest : ::testing::Test {
         }
         return building;
     }
-    // A unit of the controller on the map at the tile, without a home.
-    Unit* townsperson(const std::string& controller, int x, int y)
+    // A man or a woman on the map at the tile, without a home.
+    Unit* townsperson(bool woman, int x, int y)
     {
         auto* unit = new Unit();
         unit->setPosition(static_cast<float>(x), static_cast<float>(y));
-        unit->setController(UnitController::create(controller));
+        unit->setController(woman ? static_cast<UnitController*>(new varnholt::FemaleController())
+                                  : static_cast<UnitController*>(new varnholt::TownieController()));
         map->addObject(unit);
         return unit;
+    }
+    // The units added to the map since it held `before` units, in the order they came.
+    std::vector<Unit*> newcomers(std::size_t before) const
+    {
+        return std::vector<Unit*>(map->getUnits().begin() + static_cast<std::ptrdiff_t>(before),
+                                  map->getUnits().end());
+    }
+    // A resident that heard it moved in: its complaints start a minute later.
+    static bool welcomed(Unit* unit)
+    {
+        const varnholt::BasicTownieController* controller = varnholt::getTownieController(unit);
+        return controller && controller->getComplainTimer() == 60.0f;
     }
     std::vector<Unit*> residentsOf(Building* house) const
     {
@@ -376,7 +363,6 @@ struct ResidenceTest : ::testing::Test {
     SoundGame game;
     TileMap* map = nullptr;
     TaxLog taxes;
-    std::map<std::string, UnitController::Creator> saved;
     Residence& townhouse = *statics().residences[0];
     Residence01& countryHome = *statics().countryHomes[0];
 };
@@ -393,14 +379,15 @@ TEST_F(ResidenceTest, CapacityAddsTheExtraFamilyOnlyForAGameThatUnlockedIt)
 
 TEST_F(ResidenceTest, HomelessWomenMoveInFirstAndNewMenTakeThePlacesLeft)
 {
-    Unit* anna = townsperson("female", 10, 10);
-    Unit* berta = townsperson("female", 11, 10);
-    Unit* housed = townsperson("townie", 12, 10);
+    Unit* anna = townsperson(true, 10, 10);
+    Unit* berta = townsperson(true, 11, 10);
+    Unit* housed = townsperson(false, 12, 10);
     Building* elsewhere = place(townhouse, 40, 40);
     housed->setHome(elsewhere);
     Building* house = place(townhouse, 30, 30);
     ASSERT_TRUE(house && elsewhere);
     scriptedDraws = {drawOf(0.0), drawOf(0.0)};
+    const std::size_t before = map->getUnits().size();
 
     townhouse.populate(house, map, false);
 
@@ -415,11 +402,14 @@ TEST_F(ResidenceTest, HomelessWomenMoveInFirstAndNewMenTakeThePlacesLeft)
     EXPECT_EQ(housed->getHome(), elsewhere);
     // The two new residents are men, on the first two access tiles, told they moved in, and put
     // in state 0 as the house was not filled quietly.
-    ASSERT_EQ(TestResident::movedIn.size(), 2u);
+    const std::vector<Unit*> made = newcomers(before);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_FALSE(welcomed(anna));
     const std::vector<game::map::Coordinate> access = house->getAccessTiles();
     for (std::size_t i = 0; i < 2; ++i) {
-        Unit* man = TestResident::movedIn[i];
+        Unit* man = made[i];
         EXPECT_EQ(sex(man), "townie");
+        EXPECT_TRUE(welcomed(man));
         EXPECT_EQ(man->getHome(), house);
         EXPECT_EQ(man->getJob(), nullptr);
         EXPECT_EQ(man->getState(), Unit::StateRelocated);
@@ -436,11 +426,13 @@ TEST_F(ResidenceTest, NewResidentsAlternateBySexFromTheHighestPlace)
     Building* house = place(countryHome, 30, 30);
     ASSERT_TRUE(house);
     countryHome.populate(house, map, true);
-    ASSERT_EQ(TestResident::movedIn.size(), 12u);
+    const std::vector<Unit*> made = newcomers(0);
+    ASSERT_EQ(made.size(), 12u);
     for (std::size_t i = 0; i < 12; ++i) {
         // Place 11 first: odd places are women, who keep the house.
         const bool woman = i % 2 == 0;
-        Unit* unit = TestResident::movedIn[i];
+        Unit* unit = made[i];
+        EXPECT_TRUE(welcomed(unit)) << i;
         EXPECT_EQ(sex(unit), woman ? "female" : "townie") << i;
         EXPECT_EQ(unit->getJob(), woman ? countryHome.getHouseholdJob() : nullptr) << i;
         EXPECT_NE(unit->getState(), Unit::StateRelocated) << "filled quietly";
@@ -494,7 +486,7 @@ TEST_F(ResidenceTest, APetComesOnlyWhenNobodyMovedInAndItFindsATileNearTheTown)
             delete building;
         }
         if (c.homelessMan) {
-            townsperson("townie", 5, 30);
+            townsperson(false, 5, 30);
         }
         Building* house = place(townhouse, 30, 30);
         ASSERT_TRUE(house);
@@ -507,6 +499,9 @@ TEST_F(ResidenceTest, APetComesOnlyWhenNobodyMovedInAndItFindsATileNearTheTown)
             EXPECT_EQ(found[0]->getTileX(), 27);
             EXPECT_EQ(found[0]->getTileY(), 27);
             EXPECT_EQ(found[0]->getHome(), nullptr);
+            auto* pet = dynamic_cast<varnholt::AnimalController*>(found[0]->getController());
+            ASSERT_NE(pet, nullptr);
+            EXPECT_EQ(pet->getKind(), varnholt::AnimalController::KindPet);
         }
     }
 }
