@@ -77,9 +77,11 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
                                          &classes.decoration, &classes.forest, &classes.workshop,
                                          &classes.lumberHut,  &classes.well,   nullptr};
     varnholt::StaticBuildings& statics = varnholt::getStaticBuildings();
-    // Every other round adds a guard tower of the catalogue, whose guards use supplies in the
-    // ten-second pass, and a church.
-    cycle.insert(cycle.end(), {&classes.house, &statics.guardtowers[0], &classes.well, &statics.churches[0]});
+    // Every other round adds a townhouse of the catalogue, which fills with townsfolk when the game
+    // starts and pays taxes, a guard tower, whose guards use supplies in the ten-second pass, and a
+    // church.
+    cycle.insert(cycle.end(),
+                 {statics.residences[0].get(), &statics.guardtowers[0], &classes.well, &statics.churches[0]});
     varnholt::ConstructionSite& sites = statics.constructionSite;
     size_t next = 0;
     for (int y = 2; y + 3 < size && summary.buildings < options.buildings; y += 4) {
