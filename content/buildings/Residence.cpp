@@ -2,6 +2,7 @@
 
 #include "content/buildings/BuildingDrawables.h"
 #include "content/buildings/BuildingHelpers.h"
+#include "content/keys/ContentKeys.h"
 #include "game/eco/Resource.h"
 #include "game/world/Building.h"
 #include "game/world/ResourceSlot.h"
@@ -95,7 +96,7 @@ void addChatter(BuildingClass& residence, bool descending)
 
 void addTaxCollectorSlot(BuildingClass& residence, int x, int y)
 {
-    auto* slot = new game::map::VisitorSlotInfo("tax_collector");
+    auto* slot = new game::map::VisitorSlotInfo(keys::TaxCollector);
     slot->owner = &residence;
     slot->anchors.emplace_back(x, y);
     slot->maxQueued = 0;
@@ -163,7 +164,7 @@ Residence01::Residence01(int level) : ResidenceBase(BaseId, level, 5, 3, 3)
     setEntryMask(EntrySouthWest, 0x0002);
     setEntryMask(EntryNorthWest, 0x0000);
     addChatter(*this, true);
-    for (const char* name : {"carpenter", "bandit"}) {
+    for (const std::string& name : {keys::Carpenter, keys::Bandit}) {
         if (game::map::VisitorSlotInfo* slot = findVisitorSlotInfo(name)) {
             slot->anchors.assign(1, {1, getHeight() - 1});
         }

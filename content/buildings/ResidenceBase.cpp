@@ -22,7 +22,6 @@
 #include "game/world/UnitController.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <utility>
 #include <vector>
