@@ -619,6 +619,20 @@ TEST_F(ResidenceTest, TakeTaxesReportsTheTreasuryButKeepsItOutOfTheTownStock)
     EXPECT_FLOAT_EQ(treasury->getStock()->getAmount(), 10.0f);
     EXPECT_TRUE(game.sounds.played.empty());
 
+    // Coins a collector has reserved stay where they are.
+    struct Reserved : game::eco::StockReservation {
+        float getReservedAmount() const override { return 1.0f; }
+        bool isOutgoingFrom(const game::eco::Stock*) const override { return true; }
+        void releaseFromOwner() override {}
+    } reserved;
+    payout->getStock()->setClamped(4.0f);
+    payout->getStock()->addReservation(&reserved);
+    EXPECT_FALSE(ResidenceBase::hasCollectableTaxes(house));
+    EXPECT_TRUE(ResidenceBase::takeTaxes(house, 1.0f).empty());
+    EXPECT_FLOAT_EQ(payout->getStock()->getAmount(), 4.0f);
+    payout->getStock()->removeReservation(&reserved);
+    EXPECT_TRUE(ResidenceBase::hasCollectableTaxes(house));
+
     // Off the map nothing is taken.
     payout->getStock()->setClamped(5.0f);
     map->removeObject(house);
