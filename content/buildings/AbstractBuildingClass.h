@@ -22,6 +22,11 @@ public:
     // The defaults every catalogue class starts from; the constructor runs it with the base id.
     void initCommon(const std::string& baseId);
 
+    // A whole number that tells kinds of catalogue classes apart for the code that reads it (0 by
+    // default; the residences are 2).
+    std::int32_t getKindNumber() const { return m_kindNumber; }
+    void setKindNumber(std::int32_t kind) { m_kindNumber = kind; }
+
     // max(5, 5 * price value of the modified construction costs + 0.5), truncated.
     static std::uint64_t computeExperience(const game::map::BuildingClass* buildingClass,
                                            game::GameInstance* game);
@@ -52,6 +57,9 @@ public:
     // ticket after a fire.
     static void handleDemolition(game::map::BuildingClass* buildingClass, game::map::Building* building,
                                  game::map::TileMap* map, int x, int y, const std::string& cause);
+
+private:
+    std::int32_t m_kindNumber = 0;
 };
 
 } // namespace varnholt

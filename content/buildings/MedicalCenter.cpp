@@ -93,7 +93,7 @@ game::drawables::IDrawable* MedicalCenter::createDrawable(game::map::Building* b
 bool isSickTownie(const game::map::Unit* unit)
 {
     const auto* townie = unit ? dynamic_cast<const BasicTownieController*>(unit->getController()) : nullptr;
-    return townie && townie->getPlagueState() != BasicTownieController::Healthy;
+    return townie && townie->getIllnessStage() != BasicTownieController::Healthy;
 }
 
 } // namespace varnholt

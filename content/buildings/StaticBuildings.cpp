@@ -76,6 +76,16 @@ StaticBuildings::StaticBuildings()
     }
     linkUpgradeTargets(*butchers[0], *butchers[1], *butchers[2]);
     // ---- end of producers and gatherers ----
+    // ---- Residences ----
+    for (int level = 1; level <= 3; ++level) {
+        residences.push_back(std::make_unique<Residence>(level));
+    }
+    linkUpgradeTargets(*residences[0], *residences[1], *residences[2]);
+    for (int level = 1; level <= 3; ++level) {
+        countryHomes.push_back(std::make_unique<Residence01>(level));
+    }
+    linkUpgradeTargets(*countryHomes[0], *countryHomes[1], *countryHomes[2]);
+    // ---- end of residences ----
 
     ambientObjects = makeAmbientCatalogue(ruinsAndWaypoint, &dixi);
 }
@@ -91,8 +101,14 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
         }
     };
     // One line per class, in package order; a class not written yet has only its comment.
-    // farm, warehouse, residence_00, residence_01, lumberjack, hunters_cabin, windmill, sawmill
-    // (levels 1-3 each)
+    // farm, warehouse (levels 1-3 each)
+    for (const auto& residence : self->residences) {
+        add(residence.get());
+    }
+    for (const auto& home : self->countryHomes) {
+        add(home.get());
+    }
+    // lumberjack, hunters_cabin, windmill, sawmill (levels 1-3 each)
     for (const auto& bakery : self->bakeries) {
         add(bakery.get());
     }

@@ -21,6 +21,7 @@
 #include "content/buildings/Marketplace.h"
 #include "content/buildings/MedicalCenter.h"
 #include "content/buildings/MilitaryBuildings.h"
+#include "content/buildings/Residence.h"
 #include "content/buildings/Ruin.h"
 #include "content/buildings/ServiceBuildings.h"
 #include "content/buildings/TradeGuild.h"
@@ -88,6 +89,12 @@ struct StaticBuildings {
     std::vector<std::unique_ptr<Coaler>> coalers;
     std::vector<std::unique_ptr<Butcher>> butchers;
     // ---- end of producers and gatherers ----
+    // ---- Residences ----
+    // The townhouse's and the country home's levels 1 to 3, each the upgrade target of the one
+    // before.
+    std::vector<std::unique_ptr<Residence>> residences;
+    std::vector<std::unique_ptr<Residence01>> countryHomes;
+    // ---- end of residences ----
 
     // The contents of the game's type package "global/buildings", in package order: the class
     // objects, the two decorative forests, then every ambient object.

@@ -1,6 +1,8 @@
 #include "content/townsfolk/ProductionUnit.h"
 
 #include "game/eco/Stock.h"
+#include "game/instance/GameInstance.h"
+#include "game/instance/ModifierSet.h"
 #include "game/world/PickUpTask.h"
 #include "game/world/ResourceSlot.h"
 #include "game/world/Unit.h"
@@ -17,25 +19,14 @@ ProductionUnit::ProductionUnit(game::eco::ResourceList inputs, game::eco::Resour
 {
 }
 
-bool ProductionUnit::accepts(game::map::Unit* unit)
-{
-    return unit && unit->getController();
-}
-
 game::map::UnitTask* ProductionUnit::makeFetchTask(game::map::Unit* unit, game::map::ResourceSlot* slot)
 {
+    game::GameInstance* game = unit ? unit->getGame() : nullptr;
+    const float capacity =
+        game && game->getModifiers() ? game->getModifiers()->getValue("mod_transporter_capacity") : 1.0f;
     const game::eco::Resource* resource = slot->getStock()->getResource();
-    float amount = 0.0f;
-    for (const game::eco::ResourceAmount& input : getInputs()) {
-        if (input.resource == resource) {
-            amount = input.amount;
-        }
-    }
-    if (amount <= 0.0f) {
-        return nullptr;
-    }
-    return new game::map::PickUpTask(unit, game::eco::ResourceAmount{resource, amount}, slot,
-                                     std::uint32_t{0}, 0.0f);
+    return new game::map::PickUpTask(unit, game::eco::ResourceAmount{resource, 20.0f * capacity}, slot,
+                                     std::uint32_t{2}, 0.0f);
 }
 
 } // namespace varnholt

@@ -12,8 +12,7 @@ public:
     ProductionUnit(game::eco::ResourceList inputs, const game::eco::ResourceAmount& output);
     ProductionUnit(game::eco::ResourceList inputs, game::eco::ResourceList outputs);
 
-    bool accepts(game::map::Unit* unit) override;
-    // Fetches one cycle's amount of the slot's resource from the nearest output slot into the slot.
+    // A "pick_up" of 20 x "mod_transporter_capacity" of the slot's resource into the slot.
     game::map::UnitTask* makeFetchTask(game::map::Unit* unit, game::map::ResourceSlot* slot) override;
 };
 

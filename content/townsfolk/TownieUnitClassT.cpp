@@ -19,9 +19,4 @@ TownieUnitClass::TownieUnitClass()
     setAttributes("townie", "");
 }
 
-bool TownieUnitClass::accepts(game::map::Unit* unit)
-{
-    return unit != nullptr && unit->getController() != nullptr;
-}
-
 } // namespace varnholt

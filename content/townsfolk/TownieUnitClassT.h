@@ -11,6 +11,9 @@
 
 namespace varnholt {
 
+// Whether the unit is a man of the town (its controller's serial type name is "townie").
+bool isMaleTownie(const game::map::Unit* unit);
+
 // {"body": body, "overlay": overlay}, no tags.
 game::map::UnitAttributes makeUnitAttributes(const std::string& body, const std::string& overlay);
 // {"body": body} alone: bandits and wild animals.
@@ -19,6 +22,9 @@ game::map::UnitAttributes makeBodyAttributes(const std::string& body);
 template <class Base> class TownieUnitClassT : public Base {
 public:
     using Base::Base;
+
+    // Townsfolk jobs take men only.
+    bool accepts(game::map::Unit* unit) override { return isMaleTownie(unit); }
 
     // Replaces the job's attributes with {"body": body, "overlay": overlay}.
     void setAttributes(const std::string& body, const std::string& overlay)
@@ -33,7 +39,6 @@ class TownieUnitClass : public TownieUnitClassT<game::map::UnitClass> {
 public:
     TownieUnitClass();
 
-    bool accepts(game::map::Unit* unit) override;
     std::string getAnimationPrefix() override { return {}; }
 };
 

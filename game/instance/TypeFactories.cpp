@@ -1,10 +1,20 @@
 #include "game/instance/TypeFactories.h"
 
+#include "content/townsfolk/AnimalController.h"
+#include "content/townsfolk/CruiseTask.h"
+#include "content/townsfolk/FemaleController.h"
 #include "content/townsfolk/FireAction.h"
+#include "content/townsfolk/IdleTask.h"
+#include "content/townsfolk/LeaveTownTask.h"
+#include "content/townsfolk/PickUpAndConsumeTask.h"
+#include "content/townsfolk/TownieController.h"
+#include "content/townsfolk/TownieRecoveryTask.h"
+#include "content/townsfolk/VisitTasks.h"
 #include "game/world/AssignToTask.h"
 #include "game/world/ConsumingVisitTasks.h"
 #include "game/world/PickUpTask.h"
 #include "game/world/ProductionTask.h"
+#include "game/world/UnitController.h"
 #include "game/world/VisitBuildingTask.h"
 #include "game/world/WalkToTask.h"
 
@@ -21,9 +31,12 @@ using Kind = TypeFactoryKind;
 std::vector<TypeFactoryRow> makeRows()
 {
     return {
-        TypeFactoryRow::pending(Kind::Controller, "townie", "varnholt::TownieController"),
-        TypeFactoryRow::pending(Kind::Controller, "female", "varnholt::FemaleController"),
-        TypeFactoryRow::pending(Kind::Controller, "animal", "varnholt::AnimalController"),
+        TypeFactoryRow::make<game::map::UnitController, varnholt::TownieController>(
+            Kind::Controller, "townie", "varnholt::TownieController"),
+        TypeFactoryRow::make<game::map::UnitController, varnholt::FemaleController>(
+            Kind::Controller, "female", "varnholt::FemaleController"),
+        TypeFactoryRow::make<game::map::UnitController, varnholt::AnimalController>(
+            Kind::Controller, "animal", "varnholt::AnimalController"),
         TypeFactoryRow::pending(Kind::Controller, "bandit", "varnholt::BanditController"),
         TypeFactoryRow::pending(Kind::Controller, "deer_controler", "varnholt::DeerController"),
         TypeFactoryRow::pending(Kind::Controller, "merchant", "varnholt::MerchantController"),
@@ -32,7 +45,8 @@ std::vector<TypeFactoryRow> makeRows()
                                                                            "game::map::AssignToTask"),
         TypeFactoryRow::make<game::map::UnitTask, game::map::PickUpTask>(Kind::Task, "pick_up",
                                                                          "game::map::PickUpTask"),
-        TypeFactoryRow::pending(Kind::Task, "pickup_consume", "varnholt::PickUpAndConsumeTask"),
+        TypeFactoryRow::make<game::map::UnitTask, varnholt::PickUpAndConsumeTask>(
+            Kind::Task, "pickup_consume", "varnholt::PickUpAndConsumeTask"),
         TypeFactoryRow::make<game::map::UnitTask, game::map::VisitBuildingTask>(
             Kind::Task, "visit_building", "game::map::VisitBuildingTask"),
         TypeFactoryRow::make<game::map::UnitTask, game::map::VisitBuildingAndConsumeTask>(
@@ -40,18 +54,23 @@ std::vector<TypeFactoryRow> makeRows()
         TypeFactoryRow::make<game::map::UnitTask, game::map::VisitBuildingAndConsumeMultibleThingsTask>(
             Kind::Task, "visit_building_consume_more",
             "game::map::VisitBuildingAndConsumeMultibleThingsTask"),
-        TypeFactoryRow::pending(Kind::Task, "visit_deco", "varnholt::VisitDecorationObjectTask"),
-        TypeFactoryRow::pending(Kind::Task, "visit_home", "varnholt::VisitHomeTask"),
+        TypeFactoryRow::make<game::map::UnitTask, varnholt::VisitDecorationObjectTask>(
+            Kind::Task, "visit_deco", "varnholt::VisitDecorationObjectTask"),
+        TypeFactoryRow::make<game::map::UnitTask, varnholt::VisitHomeTask>(Kind::Task, "visit_home",
+                                                                           "varnholt::VisitHomeTask"),
         TypeFactoryRow::pending(Kind::Task, "visit_collector", "varnholt::VisitCollectorTask"),
         TypeFactoryRow::pending(Kind::Task, "visit_carpenter", "varnholt::VisitCarpenterTask"),
         TypeFactoryRow::pending(Kind::Task, "visit_fire", "varnholt::VisitFireTask"),
-        TypeFactoryRow::pending(Kind::Task, "leave_town", "varnholt::LeaveTownTask"),
+        TypeFactoryRow::make<game::map::UnitTask, varnholt::LeaveTownTask>(Kind::Task, "leave_town",
+                                                                           "varnholt::LeaveTownTask"),
         TypeFactoryRow::pending(Kind::Task, "disappear", "varnholt::DeerDisappearTask"),
         TypeFactoryRow::pending(Kind::Task, "transport", "varnholt::TransporterTask"),
         TypeFactoryRow::make<game::map::UnitTask, game::map::ProductionTask>(Kind::Task, "production",
                                                                              "game::map::ProductionTask"),
-        TypeFactoryRow::pending(Kind::Task, "idle", "varnholt::IdleTask"),
-        TypeFactoryRow::pending(Kind::Task, "cruise", "varnholt::CruiseTask"),
+        TypeFactoryRow::make<game::map::UnitTask, varnholt::IdleTask>(Kind::Task, "idle",
+                                                                      "varnholt::IdleTask"),
+        TypeFactoryRow::make<game::map::UnitTask, varnholt::CruiseTask>(Kind::Task, "cruise",
+                                                                        "varnholt::CruiseTask"),
         TypeFactoryRow::pending(Kind::Task, "hunting", "varnholt::HunterTask"),
         TypeFactoryRow::pending(Kind::Task, "hunter_delivery", "varnholt::HunterDeliveryTask"),
         TypeFactoryRow::pending(Kind::Task, "deer_rendezvous", "varnholt::DeerRendezvousTask"),
@@ -67,7 +86,8 @@ std::vector<TypeFactoryRow> makeRows()
         TypeFactoryRow::pending(Kind::Task, "guard_raid", "varnholt::GuardRaidTask"),
         TypeFactoryRow::pending(Kind::Task, "guard_join_raid", "varnholt::GuardJoinRaidTask"),
         TypeFactoryRow::pending(Kind::Task, "guard_catch_bandit", "varnholt::GuardCatchBanditTask"),
-        TypeFactoryRow::pending(Kind::Task, "townie_recovery", "varnholt::TownieRecoveryTask"),
+        TypeFactoryRow::make<game::map::UnitTask, varnholt::TownieRecoveryTask>(
+            Kind::Task, "townie_recovery", "varnholt::TownieRecoveryTask"),
         TypeFactoryRow::pending(Kind::Task, "finish_construction_site",
                                 "varnholt::FinishConstructionSiteTask"),
 

@@ -12,7 +12,7 @@
 #include "game/instance/ModifierSet.h"
 #include "game/instance/ProductServices.h"
 #include "game/instance/SaveGame.h"
-#include "game/instance/TavernDrinkHintTicket.h"
+#include "game/instance/TavernNoJuiceTicket.h"
 #include "game/instance/TownLevel.h"
 #include "game/quests/AchievementCounters.h"
 #include "game/quests/BuildingSelector.h"
@@ -255,6 +255,21 @@ std::string VarnholtGameInstance::getGameMode() const
     return m_properties.getString("mode");
 }
 
+bool VarnholtGameInstance::isInhabitant(const game::map::Unit* unit) const
+{
+    return unit && unit->getController() && unit->getController()->isInhabitant();
+}
+
+bool VarnholtGameInstance::hasHome(const game::map::Unit* unit) const
+{
+    return unit && unit->getHome();
+}
+
+BasicTownieController* VarnholtGameInstance::getTownieController(game::map::Unit* unit) const
+{
+    return varnholt::getTownieController(unit);
+}
+
 void VarnholtGameInstance::updateHomelessTicket()
 {
     if (!m_tickets) {
@@ -350,7 +365,7 @@ void VarnholtGameInstance::onDesireSample(const game::eco::Satisfaction* satisfa
     } else if (name == "tavern") {
         updateCapacityHint(m_tavernFullTicket, satisfaction, tavernCapacity);
     } else if (name == "juice" || name == "brew") {
-        const auto ticket = TavernDrinkHintTicket::get(game::eco::Resource::findByName(name));
+        const auto ticket = TavernNoJuiceTicket::get(game::eco::Resource::findByName(name));
         if (value < 0.5f && usableTaverns != 0) {
             m_tickets->postTicket(nullptr, ticket);
         } else {
@@ -393,11 +408,6 @@ void VarnholtGameInstance::setBuildingsOnFire(const std::string& filter, int cou
     }
 }
 
-BasicTownieController* VarnholtGameInstance::getTownieController(game::map::Unit* unit) const
-{
-    return unit ? dynamic_cast<BasicTownieController*>(unit->getController()) : nullptr;
-}
-
 void VarnholtGameInstance::makeWorkersSick(const std::string& name, int count)
 {
     if (!m_map) {
@@ -413,9 +423,9 @@ void VarnholtGameInstance::makeWorkersSick(const std::string& name, int count)
         const std::size_t index = static_cast<std::size_t>(std::rand()) % candidates.size();
         const std::vector<game::map::Unit*> workers = candidates[index]->getWorkers();
         for (game::map::Unit* worker : workers) {
-            BasicTownieController* controller = getTownieController(worker);
-            if (controller && controller->infect()) {
-                notifyTownieInfected(worker);
+            // Infecting tells the listeners itself.
+            if (BasicTownieController* controller = getTownieController(worker)) {
+                controller->infect(worker);
             }
         }
         candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(index));

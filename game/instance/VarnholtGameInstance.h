@@ -140,10 +140,9 @@ public:
     using glimmerix::ListenerSupport<RaidListener>::removeListener;
 
 protected:
-    // Whether the unit lives in the town, and whether it has a home: the units' controllers
-    // answer this once units carry them; until then no unit counts as an inhabitant.
-    virtual bool isInhabitant(const game::map::Unit* unit) const { return false; }
-    virtual bool hasHome(const game::map::Unit* unit) const { return true; }
+    // Whether the unit lives in the town (its controller says so), and whether it has a home.
+    virtual bool isInhabitant(const game::map::Unit* unit) const;
+    virtual bool hasHome(const game::map::Unit* unit) const;
 
 private:
     // Tells every listener of a product interface, last registered first, over a copy.

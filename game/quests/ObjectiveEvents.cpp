@@ -29,8 +29,8 @@ Count countTownies(game::GameInstance* game, bool illOnly)
             continue;
         }
         ++result.total;
-        const bool counted =
-            illOnly ? controller->getPlagueState() != BasicTownieController::Healthy : needsCare(*controller);
+        const bool counted = illOnly ? controller->getIllnessStage() != BasicTownieController::Healthy
+                                     : needsCare(*controller);
         result.count += counted ? 1 : 0;
     }
     return result;

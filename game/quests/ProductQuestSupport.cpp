@@ -25,7 +25,7 @@ BasicTownieController* findTownieController(game::GameInstance* game, game::map:
 
 bool needsCare(const BasicTownieController& controller)
 {
-    return controller.getPlagueState() != BasicTownieController::Healthy;
+    return controller.getIllnessStage() != BasicTownieController::Healthy;
 }
 
 bool canBurn(const game::map::Building* building)

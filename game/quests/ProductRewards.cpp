@@ -164,14 +164,12 @@ bool RewardCureSick::apply(game::GameInstance* game)
     const std::vector<game::map::Unit*> units = game->getMap()->getUnits();
     for (game::map::Unit* unit : units) {
         BasicTownieController* controller = findTownieController(game, unit);
-        if (!controller || controller->getPlagueState() == BasicTownieController::Healthy) {
+        if (!controller || controller->getIllnessStage() == BasicTownieController::Healthy) {
             continue;
         }
-        controller->cure();
+        // Curing tells the game instance's listeners itself.
+        controller->cure(unit, reason);
         EventHandler::getInstance()->onUnitCured(reason);
-        if (product) {
-            product->notifyTownieCured(unit);
-        }
         ++cured;
         if (amount > 0 && cured >= amount) {
             break;

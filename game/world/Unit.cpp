@@ -414,6 +414,11 @@ void Unit::finishTask(UnitTask* task, int result)
         m_currentTask = nullptr;
     }
     delete current;
+    if (!getMap()) {
+        // The task took its unit off the map (a townie leaving town): the unit waits in the
+        // release queue for deletion, so no slot is left and no next task is started for it.
+        return;
+    }
     leaveVisitorSlot();
     if (!m_endedAtStart) {
         startNextTask();

@@ -11,6 +11,7 @@
 #include "content/buildings/drawables/MedicalCenterDrawable.h"
 #include "content/buildings/drawables/MilitaryBuildingDrawables.h"
 #include "content/buildings/drawables/ProducerDrawables.h"
+#include "content/buildings/drawables/ResidenceDrawables.h"
 #include "content/buildings/drawables/ServiceBuildingDrawables.h"
 #include "content/buildings/drawables/ShowGroundDrawables.h"
 
@@ -71,6 +72,11 @@ void installBuildingDrawables()
                              [](game::map::Building* b) { return new ArcherycontestDrawable(b); });
     registerBuildingDrawable("JoustingDrawable",
                              [](game::map::Building* b) { return new JoustingDrawable(b); });
+    // Residences.
+    registerBuildingDrawable("ResidenceDrawable",
+                             [](game::map::Building* b) { return new ResidenceDrawable(b); });
+    registerBuildingDrawable("Residence01Drawable",
+                             [](game::map::Building* b) { return new Residence01Drawable(b); });
 }
 
 } // namespace varnholt

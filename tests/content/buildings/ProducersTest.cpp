@@ -424,7 +424,7 @@ TEST_F(ProducerWork, ABakerFetchesOneCycleOfAMissingInputElseBakes)
     std::unique_ptr<game::map::UnitTask> task(job->makeTask(baker));
     auto* fetch = dynamic_cast<game::map::PickUpTask*>(task.get());
     ASSERT_NE(fetch, nullptr);
-    EXPECT_EQ(fetch->getGoods().amount, 1.0f) << "one cycle's worth";
+    EXPECT_EQ(fetch->getGoods().amount, 20.0f) << "20 x mod_transporter_capacity";
     ASSERT_NE(fetch->getTarget(), nullptr);
     EXPECT_EQ(fetch->getTarget()->getBuilding(), shop);
     EXPECT_EQ(fetch->getTarget()->getStock()->getResource(), fetch->getGoods().resource);

@@ -45,6 +45,8 @@ TEST(GlobalBuildingsPackage, HoldsTheExistingClassesInPackageOrderThenForestsAnd
             expected.push_back(level->getId());
         }
     };
+    ownedLevels(statics.residences);
+    ownedLevels(statics.countryHomes);
     ownedLevels(statics.bakeries);
     levels(statics.churches);
     levels(statics.markets);

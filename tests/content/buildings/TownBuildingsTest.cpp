@@ -924,8 +924,8 @@ TEST_F(TownBuildingsMapTest, TheServiceJobsAreTheClassesJobsAndTakeWorkers)
 namespace {
 
 // A townsman's controller whose plague state the test sets, and one of another kind.
-struct TownieController : game::map::UnitController, varnholt::BasicTownieController {
-    TownieController() : UnitController("test_townie") {}
+struct TownieController : varnholt::BasicTownieController {
+    TownieController() : BasicTownieController("test_townie") {}
     bool isInhabitant() override { return true; }
     bool canWork() override { return true; }
     game::map::UnitTask* chooseTask(game::map::Unit*) override { return nullptr; }
@@ -951,18 +951,21 @@ TEST_F(TownBuildingsMapTest, OnlyIllTownsfolkCountAsSick)
             unit->setController(controller);
         }
         map.addObject(unit);
-        return controller;
+        return unit;
     };
-    auto* healthy = static_cast<TownieController*>(addUnit(new TownieController()));
-    auto* ill = static_cast<TownieController*>(addUnit(new TownieController()));
-    auto* alsoIll = static_cast<TownieController*>(addUnit(new TownieController()));
+    auto* healthy = addUnit(new TownieController());
+    auto* ill = addUnit(new TownieController());
+    auto* alsoIll = addUnit(new TownieController());
+    auto controllerOf = [](game::map::Unit* unit) {
+        return static_cast<TownieController*>(unit->getController());
+    };
     addUnit(new AnimalController());
     addUnit(nullptr);
     EXPECT_EQ(map.countSickTownies(), 0) << "nobody is ill";
-    ill->infect();
-    alsoIll->infect();
+    controllerOf(ill)->infect(ill);
+    controllerOf(alsoIll)->infect(alsoIll);
     EXPECT_EQ(map.countSickTownies(), 2);
-    ill->cure();
+    controllerOf(ill)->cure(ill, "test");
     EXPECT_EQ(map.countSickTownies(), 1);
-    EXPECT_EQ(healthy->getPlagueState(), varnholt::BasicTownieController::Healthy);
+    EXPECT_EQ(controllerOf(healthy)->getIllnessStage(), varnholt::BasicTownieController::Healthy);
 }

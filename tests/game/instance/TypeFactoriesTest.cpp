@@ -77,9 +77,11 @@ TEST(TypeFactories, TheRowsOfWrittenClassesAreLiveAndFillTheRegistriesTheLoaders
             live.push_back(row.key);
         }
     }
-    EXPECT_EQ(live,
-              (std::vector<std::string>{"assign_to", "pick_up", "visit_building", "visit_building_consume",
-                                        "visit_building_consume_more", "production", "walk_to", "fire"}));
+    EXPECT_EQ(live, (std::vector<std::string>{"townie", "female", "animal", "assign_to", "pick_up",
+                                              "pickup_consume", "visit_building", "visit_building_consume",
+                                              "visit_building_consume_more", "visit_deco", "visit_home",
+                                              "leave_town", "production", "idle", "cruise", "walk_to",
+                                              "townie_recovery", "fire"}));
 
     // One registry per kind: the table's and the loaders' are the same container.
     using game::map::BuildingAction;
@@ -98,7 +100,7 @@ TEST(TypeFactories, TheRowsOfWrittenClassesAreLiveAndFillTheRegistriesTheLoaders
     std::unique_ptr<BuildingAction> fire(BuildingActionFactory::create("fire"));
     ASSERT_NE(dynamic_cast<varnholt::FireAction*>(fire.get()), nullptr);
     EXPECT_EQ(fire->getSerialTypeName(), "fire");
-    EXPECT_EQ(UnitTask::create("idle", nullptr), nullptr) << "a placeholder row makes nothing yet";
+    EXPECT_EQ(UnitTask::create("hunting", nullptr), nullptr) << "a placeholder row makes nothing yet";
     EXPECT_EQ(UnitController::create("deer_controler"), nullptr);
 }
 

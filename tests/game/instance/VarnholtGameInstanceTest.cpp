@@ -3,6 +3,7 @@
 #include "content/townsfolk/BasicTownieController.h"
 #include "content/townsfolk/FireAction.h"
 #include "content/townsfolk/TownEvents.h"
+#include "content/townsfolk/TownieController.h"
 #include "framework/core/Properties.h"
 #include "game/eco/Economy.h"
 #include "game/eco/GlobalStock.h"
@@ -14,7 +15,7 @@
 #include "game/instance/ProfileProperties.h"
 #include "game/instance/SaveGame.h"
 #include "game/instance/SaveGameHost.h"
-#include "game/instance/TavernDrinkHintTicket.h"
+#include "game/instance/TavernNoJuiceTicket.h"
 #include "game/instance/Theme.h"
 #include "game/instance/TownLevel.h"
 #include "game/instance/VarnholtSaveGameUtil.h"
@@ -87,14 +88,13 @@ public:
     }
 
     std::set<const game::map::Unit*> homeless;
-    std::map<game::map::Unit*, varnholt::BasicTownieController> controllers;
+    std::map<game::map::Unit*, std::unique_ptr<varnholt::TownieController>> controllers;
 
 protected:
     varnholt::BasicTownieController* getTownieController(game::map::Unit* unit) const override
     {
         auto found = controllers.find(unit);
-        return found == controllers.end() ? nullptr
-                                          : const_cast<varnholt::BasicTownieController*>(&found->second);
+        return found == controllers.end() ? nullptr : found->second.get();
     }
     bool isInhabitant(const game::map::Unit*) const override { return true; }
     bool hasHome(const game::map::Unit* unit) const override { return homeless.count(unit) == 0; }
@@ -231,8 +231,8 @@ TEST(VarnholtGameInstance, CapacityAndTavernHints)
     economy.satisfyNeed(townie, "market", 0.4f);
     EXPECT_EQ(game.countTickets("market_capacity_full"), 0);
 
-    const auto juice = varnholt::TavernDrinkHintTicket::get(&game::eco::Resources::juice);
-    EXPECT_EQ(juice, varnholt::TavernDrinkHintTicket::get(&game::eco::Resources::juice));
+    const auto juice = varnholt::TavernNoJuiceTicket::get(&game::eco::Resources::juice);
+    EXPECT_EQ(juice, varnholt::TavernNoJuiceTicket::get(&game::eco::Resources::juice));
     economy.satisfyNeed(townie, "juice", 0.1f);
     EXPECT_FALSE(game.hasTicket(juice));
     game.usableTaverns = 1;
@@ -294,12 +294,12 @@ TEST(VarnholtGameInstance, FiresAndPlagueChooseOnlyEventCapableBuildings)
     Townie* pet = town.addTownie();
     workshop->addWorker(worker);
     workshop->addWorker(pet);
-    town.controllers[worker];
+    town.controllers[worker] = std::make_unique<varnholt::TownieController>();
     FireLog sick;
     town.addListener(static_cast<varnholt::VarnholtGameEventListener*>(&sick));
     town.makeWorkersSick("", 5);
     EXPECT_EQ(sick.infected, std::vector<game::map::Unit*>{worker});
-    EXPECT_EQ(town.controllers[worker].getPlagueState(), varnholt::BasicTownieController::Ill);
+    EXPECT_EQ(town.controllers[worker]->getIllnessStage(), varnholt::BasicTownieController::Ill);
     town.makeWorkersSick("nothing of that name", 5);
     EXPECT_EQ(sick.infected.size(), 1u);
     town.getMap()->clear();

@@ -25,9 +25,9 @@
 
 namespace producttest {
 
-class TownieController : public game::map::UnitController, public varnholt::BasicTownieController {
+class TownieController : public varnholt::BasicTownieController {
 public:
-    explicit TownieController(const std::string& serialName = "townie") : UnitController(serialName) {}
+    explicit TownieController(const std::string& serialName = "townie") : BasicTownieController(serialName) {}
     std::string getDefaultName() override { return defaultName; }
     bool isInhabitant() override { return true; }
     bool canWork() override { return true; }

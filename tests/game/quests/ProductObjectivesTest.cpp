@@ -326,8 +326,8 @@ TEST(ProductObjectives, SicknessCountsPercentagesInFloatsAndStaysReached)
     EXPECT_EQ(purge.state(), Reached);
 
     const auto infect = [&](int i) {
-        ProductGame::controllerOf(townies[static_cast<std::size_t>(i)])->infect();
-        game.notifyTownieInfected(townies[static_cast<std::size_t>(i)]);
+        game::map::Unit* townie = townies[static_cast<std::size_t>(i)];
+        ProductGame::controllerOf(townie)->infect(townie);
     };
     infect(0);
     EXPECT_EQ(relative.state(), Unreached);
@@ -338,8 +338,7 @@ TEST(ProductObjectives, SicknessCountsPercentagesInFloatsAndStaysReached)
     EXPECT_EQ(absolute.state(), Reached);
     EXPECT_EQ(relative.text(), "3");
     for (game::map::Unit* townie : townies) {
-        ProductGame::controllerOf(townie)->cure();
-        game.notifyTownieCured(townie);
+        ProductGame::controllerOf(townie)->cure(townie, "test");
     }
     EXPECT_EQ(relative.state(), Reached);
 }

@@ -142,27 +142,27 @@ TEST(ProductRewards, PlagueInfectsWorkersAndCuresInUnitOrder)
     std::vector<game::map::Unit*> townies;
     for (int i = 0; i < 5; ++i) {
         townies.push_back(game.addTownie());
-        ProductGame::controllerOf(townies.back())->infect();
+        ProductGame::controllerOf(townies.back())->infect(townies.back());
     }
     auto cure = producttest::makeReward("cure-plague", {{"amount", "2"}});
     cure->apply(&game);
     std::vector<bool> ill;
     for (game::map::Unit* townie : townies) {
-        ill.push_back(ProductGame::controllerOf(townie)->getPlagueState() != 0);
+        ill.push_back(ProductGame::controllerOf(townie)->getIllnessStage() != 0);
     }
     EXPECT_EQ(ill, (std::vector<bool>{false, false, true, true, true}));
     producttest::makeReward("cure-plague", {})->apply(&game);
     for (game::map::Unit* townie : townies) {
-        EXPECT_EQ(ProductGame::controllerOf(townie)->getPlagueState(), 0);
+        EXPECT_EQ(ProductGame::controllerOf(townie)->getIllnessStage(), 0);
     }
 
     auto house = producttest::makeClass("house");
     game::map::Building* workplace = game.place(*house, 4.0f, 4.0f);
     workplace->addWorker(townies[0]);
     producttest::makeReward("start-plague", {{"target", "nowhere"}})->apply(&game);
-    EXPECT_EQ(ProductGame::controllerOf(townies[0])->getPlagueState(), 0);
+    EXPECT_EQ(ProductGame::controllerOf(townies[0])->getIllnessStage(), 0);
     producttest::makeReward("start-plague", {})->apply(&game);
-    EXPECT_NE(ProductGame::controllerOf(townies[0])->getPlagueState(), 0);
+    EXPECT_NE(ProductGame::controllerOf(townies[0])->getIllnessStage(), 0);
 }
 
 class RecordingBanditEvent : public varnholt::BanditEvent {

@@ -1,7 +1,12 @@
 #include "tools/headless/town/TownGenerator.h"
+#include "content/buildings/ResidenceBase.h"
+#include "game/eco/GlobalStock.h"
+#include "game/eco/Resource.h"
+#include "game/eco/Stock.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/TileMap.h"
+#include "game/world/Unit.h"
 #include "tools/headless/town/HeadlessGame.h"
 
 #include <gtest/gtest.h>
@@ -67,4 +72,34 @@ TEST(TownGenerator, HasASquareOfFairgroundsAndMarketsBesideItsChurchesAndGuardTo
     EXPECT_EQ(counts["building_market"], 2);
     EXPECT_GT(counts["building_church"], 0);
     EXPECT_GT(counts["building_watchtower"], 0);
+}
+
+TEST(TownGenerator, ItsTownhousesFillWhenTheGameStartsAndPayTaxes)
+{
+    vhtown::HeadlessGame game;
+    vhtown::generateTown(game);
+    game.setSeasonById("summer");
+    game.start(true);
+    std::vector<game::map::Building*> houses;
+    for (game::map::Building* building : game.getMap()->getBuildings()) {
+        if (dynamic_cast<const varnholt::ResidenceBase*>(building->getBuildingClass())) {
+            houses.push_back(building);
+        }
+    }
+    ASSERT_FALSE(houses.empty());
+    std::size_t residents = 0;
+    for (const game::map::Unit* unit : game.getMap()->getUnits()) {
+        residents += unit->getHome() != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(residents, 4 * houses.size());
+    // Every townhouse is due at the next game second: each pays at least a coin, twice over.
+    for (game::map::Building* house : houses) {
+        house->setClassTimer(0.5f);
+    }
+    const game::eco::Stock* coins = game.getGlobalStock()->getStock(&game::eco::Resources::coins);
+    const float before = coins->getAmount();
+    for (int frame = 0; frame < 90; ++frame) {
+        game.update(1.0f / 60.0f, 1.0f / 60.0f);
+    }
+    EXPECT_GE(coins->getAmount() - before, 2.0f * static_cast<float>(houses.size()));
 }

@@ -77,9 +77,11 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
                                          &classes.decoration, &classes.forest, &classes.workshop,
                                          &classes.lumberHut,  &classes.well,   nullptr};
     varnholt::StaticBuildings& statics = varnholt::getStaticBuildings();
-    // Every other round adds a guard tower of the catalogue, whose guards use supplies in the
-    // ten-second pass, and a church.
-    cycle.insert(cycle.end(), {&classes.house, &statics.guardtowers[0], &classes.well, &statics.churches[0]});
+    // Every other round adds a townhouse of the catalogue, which fills with townsfolk when the game
+    // starts and pays taxes, a guard tower, whose guards use supplies in the ten-second pass, and a
+    // church.
+    cycle.insert(cycle.end(),
+                 {statics.residences[0].get(), &statics.guardtowers[0], &classes.well, &statics.churches[0]});
     varnholt::ConstructionSite& sites = statics.constructionSite;
     // One band across the middle of the map is a square, two rows deeper: it begins with
     // fairgrounds (drawn every frame) and marketplaces of five by five tiles, then goes on with the

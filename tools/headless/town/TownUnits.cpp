@@ -99,9 +99,9 @@ std::map<game::GameInstance*, std::unique_ptr<TownRecorder>>& recorders()
 // Jobless townsfolk visit a well or a house for a few seconds, or walk a few tiles down the
 // street; workers take their jobs' tasks. They are townsfolk to the plague (which changes nothing
 // of what they do here).
-class TownController : public UnitController, public varnholt::BasicTownieController {
+class TownController : public varnholt::BasicTownieController {
 public:
-    explicit TownController(unsigned seed) : UnitController("town_folk"), m_seed(seed) {}
+    explicit TownController(unsigned seed) : BasicTownieController("town_folk"), m_seed(seed) {}
     bool isInhabitant() override { return true; }
     bool canWork() override { return true; }
     void update(Unit* unit, float dt) override {}
