@@ -55,6 +55,18 @@ StaticBuildings::StaticBuildings()
     // --- end of the town services and public buildings ---
     // ---- Producers and gatherers ----
     for (int level = 1; level <= 3; ++level) {
+        farms.push_back(std::make_unique<Farm>(level));
+    }
+    linkUpgradeTargets(*farms[0], *farms[1], *farms[2]);
+    for (int level = 1; level <= 3; ++level) {
+        lumberjacks.push_back(std::make_unique<Lumberjack>(level));
+    }
+    linkUpgradeTargets(*lumberjacks[0], *lumberjacks[1], *lumberjacks[2]);
+    for (int level = 1; level <= 3; ++level) {
+        huntersHomes.push_back(std::make_unique<HuntersHome>(level));
+    }
+    linkUpgradeTargets(*huntersHomes[0], *huntersHomes[1], *huntersHomes[2]);
+    for (int level = 1; level <= 3; ++level) {
         bakeries.push_back(std::make_unique<Bakery>(level));
     }
     linkUpgradeTargets(*bakeries[0], *bakeries[1], *bakeries[2]);
@@ -70,6 +82,10 @@ StaticBuildings::StaticBuildings()
         butchers.push_back(std::make_unique<Butcher>(level));
     }
     linkUpgradeTargets(*butchers[0], *butchers[1], *butchers[2]);
+    for (int level = 1; level <= 3; ++level) {
+        hopsfarms.push_back(std::make_unique<Hopsfarm>(level));
+    }
+    linkUpgradeTargets(*hopsfarms[0], *hopsfarms[1], *hopsfarms[2]);
     // ---- end of producers and gatherers ----
 
     ambientObjects = makeAmbientCatalogue(ruinsAndWaypoint, &dixi);
@@ -86,8 +102,16 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
         }
     };
     // One line per class, in package order; a class not written yet has only its comment.
-    // farm, warehouse, residence_00, residence_01, lumberjack, hunters_cabin, windmill, sawmill
-    // (levels 1-3 each)
+    auto addOwned = [&add](const auto& levels) {
+        for (const auto& level : levels) {
+            add(level.get());
+        }
+    };
+    addOwned(self->farms);
+    // warehouse, residence_00, residence_01 (levels 1-3 each)
+    addOwned(self->lumberjacks);
+    addOwned(self->huntersHomes);
+    // windmill, sawmill (levels 1-3 each)
     for (const auto& bakery : self->bakeries) {
         add(bakery.get());
     }
@@ -123,7 +147,8 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
     addLevels(self->barracks);
     addLevels(self->guardtowers);
     addLevels(self->banditcamps);
-    // hopsfarm, winefarm
+    addOwned(self->hopsfarms);
+    // winefarm
     addLevels(self->fairgrounds);
     // archery_contest, jugglercamp (levels 1-3 each)
     add(&self->ruin);
@@ -138,8 +163,11 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
     // const_fishing_lodge
     add(&self->constructionPlaceholder);
     // build_street, build_street_stone
-    // cornfield_1x1, vinefield_1x1, hopfield_1x1
-    // forest_1x1, forest_2x2
+    add(&self->cornfield);
+    // vinefield_1x1
+    add(&self->hopsfield);
+    add(&self->smallForest);
+    add(&self->bigForest);
     // nuggets_vein_00, ore_vein_00
     for (const auto& decoration : ruinsAndWaypoint) {
         add(decoration.get());

@@ -12,9 +12,14 @@
 #include "content/buildings/ConstructionSite.h"
 #include "content/buildings/ConstructionSitePlaceholder.h"
 #include "content/buildings/DecoDixi.h"
+#include "content/buildings/Farm.h"
+#include "content/buildings/Forest.h"
+#include "content/buildings/Gatherers.h"
 #include "content/buildings/Guardtower.h"
 #include "content/buildings/HappinessBuildings.h"
+#include "content/buildings/HarvestFields.h"
 #include "content/buildings/Headquarters.h"
+#include "content/buildings/Hopsfarm.h"
 #include "content/buildings/Marketplace.h"
 #include "content/buildings/MedicalCenter.h"
 #include "content/buildings/MilitaryBuildings.h"
@@ -75,11 +80,20 @@ struct StaticBuildings {
     std::array<Fairground, 3> fairgrounds{Fairground(1), Fairground(2), Fairground(3)};
     // --- end of the town services and public buildings ---
     // ---- Producers and gatherers ----
+    // The two forests, small first, and the fields the farms plant.
+    Forest smallForest{1, 1};
+    Forest bigForest{2, 2};
+    Cornfield cornfield;
+    Hopsfield hopsfield;
     // Each class's levels 1 to 3, each the upgrade target of the one before.
+    std::vector<std::unique_ptr<Farm>> farms;
+    std::vector<std::unique_ptr<Lumberjack>> lumberjacks;
+    std::vector<std::unique_ptr<HuntersHome>> huntersHomes;
     std::vector<std::unique_ptr<Bakery>> bakeries;
     std::vector<std::unique_ptr<Blacksmith>> blacksmiths;
     std::vector<std::unique_ptr<Coaler>> coalers;
     std::vector<std::unique_ptr<Butcher>> butchers;
+    std::vector<std::unique_ptr<Hopsfarm>> hopsfarms;
     // ---- end of producers and gatherers ----
 
     // The contents of the game's type package "global/buildings", in package order: the class

@@ -45,6 +45,9 @@ TEST(GlobalBuildingsPackage, HoldsTheExistingClassesInPackageOrderThenForestsAnd
             expected.push_back(level->getId());
         }
     };
+    ownedLevels(statics.farms);
+    ownedLevels(statics.lumberjacks);
+    ownedLevels(statics.huntersHomes);
     ownedLevels(statics.bakeries);
     levels(statics.churches);
     levels(statics.markets);
@@ -61,6 +64,7 @@ TEST(GlobalBuildingsPackage, HoldsTheExistingClassesInPackageOrderThenForestsAnd
     levels(statics.barracks);
     levels(statics.guardtowers);
     levels(statics.banditcamps);
+    ownedLevels(statics.hopsfarms);
     levels(statics.fairgrounds);
     expected.push_back("ruins");
     expected.push_back(statics.battleGround.getId());
@@ -69,6 +73,9 @@ TEST(GlobalBuildingsPackage, HoldsTheExistingClassesInPackageOrderThenForestsAnd
     }
     expected.push_back("construction_site");
     expected.push_back("construction_placeholder");
+    for (const char* id : {"cornfield_1x1", "hopfield_1x1", "forest_1x1", "forest_2x2"}) {
+        expected.push_back(id);
+    }
     for (std::size_t i = 0; i < 8; ++i) {
         expected.push_back(VolatileDecoration::getIds()[i]);
     }
