@@ -35,7 +35,11 @@ std::string SiteDataException::buildMessage() const
     return m_text;
 }
 
-ConstructionSite::ConstructionSite() : TownMenuBuildingClass("construction_site", 0, 0, 0)
+ConstructionSite::ConstructionSite() : ConstructionSite("construction_site", 0, 0, 0) {}
+
+ConstructionSite::ConstructionSite(const std::string& typeId, std::int32_t width, std::int32_t height,
+                                   std::uint32_t flags)
+    : TownMenuBuildingClass(typeId, width, height, flags)
 {
     for (EntrySide side : {EntryNorthEast, EntrySouthEast, EntrySouthWest, EntryNorthWest}) {
         setEntryMask(side, 0x00FF);

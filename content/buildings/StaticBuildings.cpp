@@ -2,6 +2,7 @@
 
 #include "content/buildings/AbstractBuildingClass.h"
 #include "content/buildings/AmbientCatalogue.h"
+#include "game/eco/Resource.h"
 #include "game/instance/MapPopulator.h"
 #include "game/instance/VarnholtGameInstance.h"
 
@@ -54,6 +55,8 @@ StaticBuildings::StaticBuildings()
     }
     // --- end of the town services and public buildings ---
     // ---- Producers and gatherers ----
+    oreVeins.push_back(std::make_unique<OreVein>(&game::eco::Resources::nuggets));
+    oreVeins.push_back(std::make_unique<OreVein>(&game::eco::Resources::ore));
     for (int level = 1; level <= 3; ++level) {
         farms.push_back(std::make_unique<Farm>(level));
     }
@@ -71,6 +74,10 @@ StaticBuildings::StaticBuildings()
     }
     linkUpgradeTargets(*bakeries[0], *bakeries[1], *bakeries[2]);
     for (int level = 1; level <= 3; ++level) {
+        mines.push_back(std::make_unique<Mine>(level));
+    }
+    linkUpgradeTargets(*mines[0], *mines[1], *mines[2]);
+    for (int level = 1; level <= 3; ++level) {
         blacksmiths.push_back(std::make_unique<Blacksmith>(level));
     }
     linkUpgradeTargets(*blacksmiths[0], *blacksmiths[1], *blacksmiths[2]);
@@ -78,6 +85,10 @@ StaticBuildings::StaticBuildings()
         coalers.push_back(std::make_unique<Coaler>(level));
     }
     linkUpgradeTargets(*coalers[0], *coalers[1], *coalers[2]);
+    for (int level = 1; level <= 3; ++level) {
+        fisherHuts.push_back(std::make_unique<FisherHut>(level));
+    }
+    linkUpgradeTargets(*fisherHuts[0], *fisherHuts[1], *fisherHuts[2]);
     for (int level = 1; level <= 3; ++level) {
         butchers.push_back(std::make_unique<Butcher>(level));
     }
@@ -115,7 +126,8 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
     for (const auto& bakery : self->bakeries) {
         add(bakery.get());
     }
-    // sheepwalk, herbgarden, mine
+    // sheepwalk, herbgarden
+    addOwned(self->mines);
     addLevels(self->churches);
     // tavern (levels 1-3), well
     addLevels(self->markets);
@@ -139,7 +151,8 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
     for (const auto& coaler : self->coalers) {
         add(coaler.get());
     }
-    // goldsmith, fishing_lodge
+    // goldsmith
+    addOwned(self->fisherHuts);
     for (const auto& butcher : self->butchers) {
         add(butcher.get());
     }
@@ -159,8 +172,8 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
     }
     // deer_corpse, bunny_corpse
     add(&self->constructionSite);
-    // const_mine
-    // const_fishing_lodge
+    add(&self->mineSite);
+    add(&self->fisherHutSite);
     add(&self->constructionPlaceholder);
     // build_street, build_street_stone
     add(&self->cornfield);
@@ -168,7 +181,7 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
     add(&self->hopsfield);
     add(&self->smallForest);
     add(&self->bigForest);
-    // nuggets_vein_00, ore_vein_00
+    addOwned(self->oreVeins);
     for (const auto& decoration : ruinsAndWaypoint) {
         add(decoration.get());
     }

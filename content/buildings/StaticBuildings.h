@@ -13,6 +13,7 @@
 #include "content/buildings/ConstructionSitePlaceholder.h"
 #include "content/buildings/DecoDixi.h"
 #include "content/buildings/Farm.h"
+#include "content/buildings/FisherHut.h"
 #include "content/buildings/Forest.h"
 #include "content/buildings/Gatherers.h"
 #include "content/buildings/Guardtower.h"
@@ -23,8 +24,10 @@
 #include "content/buildings/Marketplace.h"
 #include "content/buildings/MedicalCenter.h"
 #include "content/buildings/MilitaryBuildings.h"
+#include "content/buildings/Mine.h"
 #include "content/buildings/Ruin.h"
 #include "content/buildings/ServiceBuildings.h"
+#include "content/buildings/SpecialConstructionSites.h"
 #include "content/buildings/TradeGuild.h"
 #include "content/buildings/VolatileDecoration.h"
 #include "game/world/AmbientObject.h"
@@ -85,15 +88,22 @@ struct StaticBuildings {
     Forest bigForest{2, 2};
     Cornfield cornfield;
     Hopsfield hopsfield;
+    // The veins of nuggets and of ore.
+    std::vector<std::unique_ptr<OreVein>> oreVeins;
     // Each class's levels 1 to 3, each the upgrade target of the one before.
     std::vector<std::unique_ptr<Farm>> farms;
     std::vector<std::unique_ptr<Lumberjack>> lumberjacks;
     std::vector<std::unique_ptr<HuntersHome>> huntersHomes;
     std::vector<std::unique_ptr<Bakery>> bakeries;
+    std::vector<std::unique_ptr<Mine>> mines;
     std::vector<std::unique_ptr<Blacksmith>> blacksmiths;
     std::vector<std::unique_ptr<Coaler>> coalers;
+    std::vector<std::unique_ptr<FisherHut>> fisherHuts;
     std::vector<std::unique_ptr<Butcher>> butchers;
     std::vector<std::unique_ptr<Hopsfarm>> hopsfarms;
+    // The sites of the mine and the fisher hut.
+    ConstructionSiteMine mineSite;
+    ConstructionSiteFisherHut fisherHutSite;
     // ---- end of producers and gatherers ----
 
     // The contents of the game's type package "global/buildings", in package order: the class

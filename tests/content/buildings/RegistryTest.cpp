@@ -49,6 +49,7 @@ TEST(GlobalBuildingsPackage, HoldsTheExistingClassesInPackageOrderThenForestsAnd
     ownedLevels(statics.lumberjacks);
     ownedLevels(statics.huntersHomes);
     ownedLevels(statics.bakeries);
+    ownedLevels(statics.mines);
     levels(statics.churches);
     levels(statics.markets);
     ownedLevels(statics.tradeGuilds);
@@ -60,6 +61,7 @@ TEST(GlobalBuildingsPackage, HoldsTheExistingClassesInPackageOrderThenForestsAnd
     levels(statics.firestations);
     levels(statics.medicalCenters);
     ownedLevels(statics.coalers);
+    ownedLevels(statics.fisherHuts);
     ownedLevels(statics.butchers);
     levels(statics.barracks);
     levels(statics.guardtowers);
@@ -72,8 +74,11 @@ TEST(GlobalBuildingsPackage, HoldsTheExistingClassesInPackageOrderThenForestsAnd
         expected.push_back("burned_ground_" + std::to_string(size));
     }
     expected.push_back("construction_site");
+    expected.push_back("const_mine");
+    expected.push_back("const_fishing_lodge");
     expected.push_back("construction_placeholder");
-    for (const char* id : {"cornfield_1x1", "hopfield_1x1", "forest_1x1", "forest_2x2"}) {
+    for (const char* id :
+         {"cornfield_1x1", "hopfield_1x1", "forest_1x1", "forest_2x2", "nuggets_vein_00", "ore_vein_00"}) {
         expected.push_back(id);
     }
     for (std::size_t i = 0; i < 8; ++i) {
