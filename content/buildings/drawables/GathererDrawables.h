@@ -35,15 +35,18 @@ private:
     cocos2d::Sprite* m_base = nullptr;
 };
 
-// The lumberjack and the hunter's cabin: the base picture and chimney smoke while they have workers.
+// The lumberjack and the hunter's cabin: the base picture and chimney smoke while they have workers,
+// looked at again whenever the state changes.
 class LumberjackDrawable : public WorkshopDrawable {
 public:
     explicit LumberjackDrawable(map::Building* building);
+    void onStateChanged(int newState, int oldState) override { onBuildingChanged(); }
 };
 
 class HuntersHomeDrawable : public WorkshopDrawable {
 public:
     explicit HuntersHomeDrawable(map::Building* building);
+    void onStateChanged(int newState, int oldState) override { onBuildingChanged(); }
 };
 
 // The hops farm: the base picture alone; its preview stands still.

@@ -5,7 +5,10 @@
 
 #include "content/townsfolk/ProductionUnit.h"
 #include "game/eco/GlobalStock.h"
+#include "game/instance/DataChunk.h"
+#include "game/instance/VarnholtGameInstance.h"
 #include "game/world/TileMapListener.h"
+#include "game/world/TileMapSerializing.h"
 #include "game/world/VisitorSlot.h"
 
 #include <memory>
@@ -328,6 +331,39 @@ TEST_F(CliffMap, AMineNeedsACliffAndNoVeinButOneAtItsOrigin)
     cliff(30, 40);
     ASSERT_NE(place(oreVein, 29, 40), nullptr);
     EXPECT_FALSE(mine.canPlaceAt(probe.get(), &map, 30, 40, nullptr));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CliffMap, AMineSiteKeepsItsOreAndMaterialsThroughASave)
+{
+    world.game.getTypes()->addPackage("global/buildings",
+                                      varnholt::VarnholtGameInstance::getGlobalBuildingsPackage());
+    cliff(30, 30);
+    Building* vein = place(oreVein, 30, 30);
+    ASSERT_NE(vein, nullptr);
+    vein->getResourceSlots()[0]->getStock()->setClamped(640.0f);
+    Building* site = placeSite(mine, 30, 30);
+    ASSERT_NE(site, nullptr);
+    fill(site, &Resources::planks, 7.0f);
+
+    game::map::TileMapSerializingContext out(&world.game);
+    std::unique_ptr<game::DataChunk> saved(site->save(out));
+    ASSERT_NE(saved, nullptr);
+    game::map::TileMapDeSerializingContext in(&world.game, saved->getVersion());
+    std::unique_ptr<Building> copy(Building::createFromChunk(*saved, &map));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(copy->load(*saved, in));
+    ASSERT_EQ(copy->getResourceSlots().size(), site->getResourceSlots().size());
+    EXPECT_EQ(copy->getResourceSlots().front()->getDefinition(), &oreVein.getResourceSlots()[0]);
+    EXPECT_EQ(copy->getResourceSlots().front()->getStock()->getAmount(), 640.0f);
+    EXPECT_EQ(copy->findResourceSlot(&Resources::planks, ResourceSlotInfo::ConstructionMaterial)
+                  ->getStock()
+                  ->getAmount(),
+              7.0f);
+    EXPECT_EQ(varnholt::ConstructionSite::getTargetClass(copy.get()), &mine);
 }
 
 } // namespace
