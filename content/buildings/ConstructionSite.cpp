@@ -12,6 +12,7 @@
 #include "game/world/BuildingTickets.h"
 #include "game/world/ResourceSlot.h"
 #include "game/world/TileMap.h"
+#include "game/world/TileMapSerializing.h"
 #include "game/world/TypesList.h"
 #include "game/world/Unit.h"
 #include "game/world/VisitorSlot.h"
@@ -35,7 +36,11 @@ std::string SiteDataException::buildMessage() const
     return m_text;
 }
 
-ConstructionSite::ConstructionSite() : TownMenuBuildingClass("construction_site", 0, 0, 0)
+ConstructionSite::ConstructionSite() : ConstructionSite("construction_site", 0, 0, 0) {}
+
+ConstructionSite::ConstructionSite(const std::string& typeId, std::int32_t width, std::int32_t height,
+                                   std::uint32_t flags)
+    : TownMenuBuildingClass(typeId, width, height, flags)
 {
     for (EntrySide side : {EntryNorthEast, EntrySouthEast, EntrySouthWest, EntryNorthWest}) {
         setEntryMask(side, 0x00FF);
@@ -306,7 +311,9 @@ void ConstructionSite::load(Building* site, game::DataChunk& chunk,
                             game::map::TileMapDeSerializingContext& context)
 {
     std::string error;
-    if (!readSiteData(site, chunk, site->getGame(), &error)) {
+    // A building being read is not on its map yet: the context knows the game.
+    game::GameInstance* game = context.getGame() ? context.getGame() : site->getGame();
+    if (!readSiteData(site, chunk, game, &error)) {
         throw SiteDataException(error);
     }
 }

@@ -31,6 +31,9 @@ private:
 class ConstructionSite : public TownMenuBuildingClass {
 public:
     ConstructionSite();
+    // A site class of its own type id: the special sites of the buildings that stand on
+    // particular ground.
+    ConstructionSite(const std::string& typeId, std::int32_t width, std::int32_t height, std::uint32_t flags);
 
     // A new site building for the target with that object name, not on a map; null when the
     // target has no construction costs (such a class is built directly).

@@ -2,6 +2,7 @@
 
 #include "content/buildings/AbstractBuildingClass.h"
 #include "content/buildings/AmbientCatalogue.h"
+#include "game/eco/Resource.h"
 #include "game/instance/MapPopulator.h"
 #include "game/instance/VarnholtGameInstance.h"
 #include "game/world/TileMap.h"
@@ -59,10 +60,28 @@ StaticBuildings::StaticBuildings()
     }
     // --- end of the town services and public buildings ---
     // ---- Producers and gatherers ----
+    oreVeins.push_back(std::make_unique<OreVein>(&game::eco::Resources::nuggets));
+    oreVeins.push_back(std::make_unique<OreVein>(&game::eco::Resources::ore));
+    for (int level = 1; level <= 3; ++level) {
+        farms.push_back(std::make_unique<Farm>(level));
+    }
+    linkUpgradeTargets(*farms[0], *farms[1], *farms[2]);
+    for (int level = 1; level <= 3; ++level) {
+        lumberjacks.push_back(std::make_unique<Lumberjack>(level));
+    }
+    linkUpgradeTargets(*lumberjacks[0], *lumberjacks[1], *lumberjacks[2]);
+    for (int level = 1; level <= 3; ++level) {
+        huntersHomes.push_back(std::make_unique<HuntersHome>(level));
+    }
+    linkUpgradeTargets(*huntersHomes[0], *huntersHomes[1], *huntersHomes[2]);
     for (int level = 1; level <= 3; ++level) {
         bakeries.push_back(std::make_unique<Bakery>(level));
     }
     linkUpgradeTargets(*bakeries[0], *bakeries[1], *bakeries[2]);
+    for (int level = 1; level <= 3; ++level) {
+        mines.push_back(std::make_unique<Mine>(level));
+    }
+    linkUpgradeTargets(*mines[0], *mines[1], *mines[2]);
     for (int level = 1; level <= 3; ++level) {
         blacksmiths.push_back(std::make_unique<Blacksmith>(level));
     }
@@ -72,9 +91,17 @@ StaticBuildings::StaticBuildings()
     }
     linkUpgradeTargets(*coalers[0], *coalers[1], *coalers[2]);
     for (int level = 1; level <= 3; ++level) {
+        fisherHuts.push_back(std::make_unique<FisherHut>(level));
+    }
+    linkUpgradeTargets(*fisherHuts[0], *fisherHuts[1], *fisherHuts[2]);
+    for (int level = 1; level <= 3; ++level) {
         butchers.push_back(std::make_unique<Butcher>(level));
     }
     linkUpgradeTargets(*butchers[0], *butchers[1], *butchers[2]);
+    for (int level = 1; level <= 3; ++level) {
+        hopsfarms.push_back(std::make_unique<Hopsfarm>(level));
+    }
+    linkUpgradeTargets(*hopsfarms[0], *hopsfarms[1], *hopsfarms[2]);
     // ---- end of producers and gatherers ----
     // ---- Residences ----
     for (int level = 1; level <= 3; ++level) {
@@ -101,18 +128,23 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
         }
     };
     // One line per class, in package order; a class not written yet has only its comment.
-    // farm, warehouse (levels 1-3 each)
-    for (const auto& residence : self->residences) {
-        add(residence.get());
-    }
-    for (const auto& home : self->countryHomes) {
-        add(home.get());
-    }
-    // lumberjack, hunters_cabin, windmill, sawmill (levels 1-3 each)
+    auto addOwned = [&add](const auto& levels) {
+        for (const auto& level : levels) {
+            add(level.get());
+        }
+    };
+    addOwned(self->farms);
+    // warehouse (levels 1-3)
+    addOwned(self->residences);
+    addOwned(self->countryHomes);
+    addOwned(self->lumberjacks);
+    addOwned(self->huntersHomes);
+    // windmill, sawmill (levels 1-3 each)
     for (const auto& bakery : self->bakeries) {
         add(bakery.get());
     }
-    // sheepwalk, herbgarden, mine
+    // sheepwalk, herbgarden
+    addOwned(self->mines);
     addLevels(self->churches);
     // tavern (levels 1-3), well
     addLevels(self->markets);
@@ -137,7 +169,7 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
         add(coaler.get());
     }
     addLevels(self->goldsmiths);
-    // fishing_lodge
+    addOwned(self->fisherHuts);
     for (const auto& butcher : self->butchers) {
         add(butcher.get());
     }
@@ -147,7 +179,8 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
     addLevels(self->barracks);
     addLevels(self->guardtowers);
     addLevels(self->banditcamps);
-    // hopsfarm, winefarm
+    addOwned(self->hopsfarms);
+    // winefarm
     addLevels(self->fairgrounds);
     addLevels(self->archeryContests);
     // jugglercamp (levels 1-3)
@@ -159,13 +192,16 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
     }
     // deer_corpse, bunny_corpse
     add(&self->constructionSite);
-    // const_mine
-    // const_fishing_lodge
+    add(&self->mineSite);
+    add(&self->fisherHutSite);
     add(&self->constructionPlaceholder);
     // build_street, build_street_stone
-    // cornfield_1x1, vinefield_1x1, hopfield_1x1
-    // forest_1x1, forest_2x2
-    // nuggets_vein_00, ore_vein_00
+    add(&self->cornfield);
+    // vinefield_1x1
+    add(&self->hopsfield);
+    add(&self->smallForest);
+    add(&self->bigForest);
+    addOwned(self->oreVeins);
     for (const auto& decoration : ruinsAndWaypoint) {
         add(decoration.get());
     }

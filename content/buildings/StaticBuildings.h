@@ -15,15 +15,23 @@
 #include "content/buildings/DecoDixi.h"
 #include "content/buildings/EntertainmentBuildings.h"
 #include "content/buildings/Goldsmith.h"
+#include "content/buildings/Farm.h"
+#include "content/buildings/FisherHut.h"
+#include "content/buildings/Forest.h"
+#include "content/buildings/Gatherers.h"
 #include "content/buildings/Guardtower.h"
 #include "content/buildings/HappinessBuildings.h"
+#include "content/buildings/HarvestFields.h"
 #include "content/buildings/Headquarters.h"
+#include "content/buildings/Hopsfarm.h"
 #include "content/buildings/Marketplace.h"
 #include "content/buildings/MedicalCenter.h"
 #include "content/buildings/MilitaryBuildings.h"
 #include "content/buildings/Residence.h"
+#include "content/buildings/Mine.h"
 #include "content/buildings/Ruin.h"
 #include "content/buildings/ServiceBuildings.h"
+#include "content/buildings/SpecialConstructionSites.h"
 #include "content/buildings/TradeGuild.h"
 #include "content/buildings/VolatileDecoration.h"
 #include "game/world/AmbientObject.h"
@@ -83,11 +91,27 @@ struct StaticBuildings {
     BattleGround battleGround;
     // --- end of the town services and public buildings ---
     // ---- Producers and gatherers ----
+    // The two forests, small first, and the fields the farms plant.
+    Forest smallForest{1, 1};
+    Forest bigForest{2, 2};
+    Cornfield cornfield;
+    Hopsfield hopsfield;
+    // The veins of nuggets and of ore.
+    std::vector<std::unique_ptr<OreVein>> oreVeins;
     // Each class's levels 1 to 3, each the upgrade target of the one before.
+    std::vector<std::unique_ptr<Farm>> farms;
+    std::vector<std::unique_ptr<Lumberjack>> lumberjacks;
+    std::vector<std::unique_ptr<HuntersHome>> huntersHomes;
     std::vector<std::unique_ptr<Bakery>> bakeries;
+    std::vector<std::unique_ptr<Mine>> mines;
     std::vector<std::unique_ptr<Blacksmith>> blacksmiths;
     std::vector<std::unique_ptr<Coaler>> coalers;
+    std::vector<std::unique_ptr<FisherHut>> fisherHuts;
     std::vector<std::unique_ptr<Butcher>> butchers;
+    std::vector<std::unique_ptr<Hopsfarm>> hopsfarms;
+    // The sites of the mine and the fisher hut.
+    ConstructionSiteMine mineSite;
+    ConstructionSiteFisherHut fisherHutSite;
     // ---- end of producers and gatherers ----
     // ---- Residences ----
     // The townhouse's and the country home's levels 1 to 3, each the upgrade target of the one

@@ -108,6 +108,24 @@ ResourceSlot* Building::appendResourceSlot(GameInstance* game, const ResourceSlo
     return slot;
 }
 
+ResourceSlot* Building::insertResourceSlot(GameInstance* game, const ResourceSlotInfo* definition)
+{
+    std::unique_lock<glimmerix::Mutex> guard;
+    if (TileMap* map = getMap()) {
+        guard = map->lock();
+    }
+    ResourceSlot* slot = createResourceSlot(game, definition);
+    slot->getStock()->setClamped(0.0f);
+    m_resourceSlots.insert(m_resourceSlots.begin(), slot);
+    return slot;
+}
+
+void Building::notifyResourceSlotAdded(ResourceSlot* slot)
+{
+    const float amount = slot->getStock()->getAmount();
+    tellListeners([&](BuildingListener* listener) { listener->onResourceSlotChanged(slot, amount, amount); });
+}
+
 namespace {
 
 // The starting amount of a harvest slot before the stockyard's clamp.

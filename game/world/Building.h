@@ -123,6 +123,10 @@ public:
     // Appends a slot over a definition the caller keeps alive (another class's, such as the
     // construction slots of a site's target), empty, and tells the listeners of it.
     ResourceSlot* appendResourceSlot(GameInstance* game, const ResourceSlotInfo* definition);
+    // The same as the first slot: a mine site takes over the deposit of the vein it replaces.
+    // The listeners hear of it once the caller has filled it (notifyResourceSlotAdded).
+    ResourceSlot* insertResourceSlot(GameInstance* game, const ResourceSlotInfo* definition);
+    void notifyResourceSlotAdded(ResourceSlot* slot);
     // The first slot of the resource (by index) whose definition shares a flag with the mask.
     ResourceSlot* findResourceSlot(const eco::Resource* resource, std::uint32_t flagMask) const;
     ResourceSlot* findResourceSlotByName(const std::string& name) const;

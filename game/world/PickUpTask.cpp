@@ -109,8 +109,11 @@ int PickUpTask::update(float dt)
         if (m_reportMissing) {
             unit->changeState(Unit::StateComplaining, 5.0f);
             GameInstance* game = unit->getGame();
+            // A subclass may answer no ticket for the situation.
             if (workplace && game && !findMissingTicketEntry()) {
-                game->getTicketCenter()->postTicket(workplace, missingTicket());
+                if (std::shared_ptr<TicketInfo> ticket = missingTicket()) {
+                    game->getTicketCenter()->postTicket(workplace, std::move(ticket));
+                }
             }
         } else {
             unit->changeState(Unit::StateVisibleWait, 5.0f);

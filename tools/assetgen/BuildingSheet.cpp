@@ -161,6 +161,56 @@ std::vector<Frame> workshopFrames()
     return frames;
 }
 
+// The producers and gatherers on "images/buildings/buildings_03": farm, lumberjack, hunter's cabin,
+// hops farm, fisher hut with its stilts, the forests' growth stages and the special sites.
+std::vector<Frame> gathererFrames()
+{
+    std::vector<Frame> frames = {{"res_farmer.png", 32, 32, rgba(220, 190, 60)},
+                                 {"res_hunter.png", 32, 32, rgba(140, 90, 40)},
+                                 {"res_mine.png", 32, 32, rgba(120, 120, 140)}};
+    addBuildingPictures(frames, "building_farm_00", "building_farm", 128, 122, rgba(200, 170, 90));
+    addAnimation(frames, "ani_farm_00", 4, 24, 20, rgba(240, 220, 120));
+    addBuildingPictures(frames, "building_lumberjack_00", "building_lumberjack", 52, 80, rgba(120, 80, 40));
+    addBuildingPictures(frames, "building_hunters_cabin_00", "building_hunters_cabin", 74, 90,
+                        rgba(100, 70, 40));
+    addBuildingPictures(frames, "building_hopsfarm_00", "building_hopsfarm", 130, 120, rgba(110, 160, 70));
+    addAnimation(frames, "building_fishing_lodge_00", 2, 66, 72, rgba(80, 130, 170));
+    frames.push_back({"building_fishing_lodge_decay_00.0.png", 66, 36, rgba(120, 100, 80)});
+    frames.push_back({"building_fishing_lodge_decay_01.0.png", 66, 36, rgba(90, 70, 60)});
+    addAnimation(frames, "ani_fishing_lodge_00", 2, 30, 12, rgba(60, 110, 220));
+    addAnimation(frames, "ani_fishing_lodge_l_00", 2, 16, 24, rgba(230, 200, 150));
+    addAnimation(frames, "ani_fishing_lodge_r_00", 2, 16, 24, rgba(210, 180, 130));
+    const char* patterns[] = {"gwwgwwgww", "wwwwwwggg", "wwgwwgwwg", "gggwwwwww"};
+    for (int i = 0; i < 4; ++i) {
+        frames.push_back(
+            {std::string("stilts_fishing_lodge_") + patterns[i] + ".png", 64, 20, rgba(90, 60 + i * 20, 30)});
+        addAnimation(frames, std::string("stilts_fishing_lodge_snow_") + patterns[i], 2, 64, 10,
+                     rgba(235, 240, 255 - i * 5));
+    }
+    // The forests' stages (full, partly cut, cut bare, regrowing) for every sprite variant; the
+    // decorative forests' frames on the first sheet already hold some of them.
+    for (int k = 0; k <= 3; ++k) {
+        for (int stage : {0, 2, 3}) {
+            addAnimation(frames, "forest_1x1_" + std::to_string(k) + std::to_string(stage), 2, 28, 36,
+                         rgba(30 + stage * 30, 120 + k * 20, 40));
+        }
+    }
+    for (int k = 0; k <= 1; ++k) {
+        for (int stage : {0, 1, 3}) {
+            addAnimation(frames, "forest_2x2_" + std::to_string(k) + std::to_string(stage), 2, 56, 60,
+                         rgba(20 + stage * 30, 100 + k * 30, 50));
+        }
+    }
+    addAnimation(frames, "const_fishing_lodge_00", 2, 66, 60, rgba(150, 120, 80));
+    addAnimation(frames, "const_fishing_lodge_00_snow", 2, 66, 20, rgba(240, 240, 250));
+    for (const char* side : {"l", "r"}) {
+        addAnimation(frames, std::string("const_mine_") + side + "_00", 2, 60, 56, rgba(130, 110, 90));
+        addAnimation(frames, std::string("const_mine_") + side + "_snow", 2, 60, 20, rgba(245, 245, 250));
+    }
+    addAnimation(frames, "ani_metal_veins_00", 2, 40, 30, rgba(200, 170, 60));
+    return frames;
+}
+
 bool writeSheet(assetgen::Context& ctx, const std::string& name, const std::vector<Frame>& frames)
 {
     const int width = 512;
@@ -203,7 +253,13 @@ bool generateWorkshopSheet(assetgen::Context& ctx)
     return writeSheet(ctx, "buildings_02", workshopFrames());
 }
 
+bool generateGathererSheet(assetgen::Context& ctx)
+{
+    return writeSheet(ctx, "buildings_03", gathererFrames());
+}
+
 } // namespace
 
 ASSETGEN_REGISTER("buildings_01", generateBuildingsSheet);
 ASSETGEN_REGISTER("buildings_02", generateWorkshopSheet);
+ASSETGEN_REGISTER("buildings_03", generateGathererSheet);

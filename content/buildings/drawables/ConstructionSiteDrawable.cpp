@@ -221,13 +221,18 @@ void ConstructionSiteDrawable::update(float dt)
     m_shovelTimer -= dt;
     if (m_shovelTimer <= 0.0f) {
         m_shovelTimer = 1.5f;
-        static const std::vector<std::string> shovels = {
-            "sfx_building_construction_site_shovel_001", "sfx_building_construction_site_shovel_002",
-            "sfx_building_construction_site_shovel_003", "sfx_building_construction_site_shovel_004",
-            "sfx_building_construction_site_shovel_005", "sfx_building_construction_site_shovel_006",
-            "sfx_building_construction_site_shovel_007", "sfx_building_construction_site_shovel_008"};
-        audio::AudioController::getInstance().playObjectSoundAt(audio::pickRandomSound(shovels), building);
+        playWorkSound();
     }
+}
+
+void ConstructionSiteDrawable::playWorkSound()
+{
+    static const std::vector<std::string> shovels = {
+        "sfx_building_construction_site_shovel_001", "sfx_building_construction_site_shovel_002",
+        "sfx_building_construction_site_shovel_003", "sfx_building_construction_site_shovel_004",
+        "sfx_building_construction_site_shovel_005", "sfx_building_construction_site_shovel_006",
+        "sfx_building_construction_site_shovel_007", "sfx_building_construction_site_shovel_008"};
+    audio::AudioController::getInstance().playObjectSoundAt(audio::pickRandomSound(shovels), building);
 }
 
 void ConstructionSiteDrawable::playDust()
@@ -339,8 +344,11 @@ void ConstructionSiteDrawable::updateProgress()
         }
     }
     const game::map::BuildingClass* target = ConstructionSite::getTargetClass(building);
-    const game::eco::ResourceList costs =
-        target ? target->getConstructionCosts(building->getGame()) : game::eco::ResourceList();
+    // Off the map (a preview) there is no game to scale the costs.
+    game::GameInstance* game = building->getGame();
+    const game::eco::ResourceList costs = !target ? game::eco::ResourceList()
+                                          : game  ? target->getConstructionCosts(game)
+                                                  : target->getBaseConstructionCosts();
     const float b = std::clamp(getProgressValue(delivered, costs), 0.0f, 1.0f);
     // The bar fills from its left edge.
     m_bar->setScaleX(b);

@@ -62,6 +62,12 @@ public:
     cocos2d::Sprite* getBar() const { return m_bar; }
     cocos2d::Sprite* getBackground() const { return m_background; }
 
+protected:
+    // A hidden builder animation that a working builder shows.
+    void addBuilderSpot(cocos2d::Sprite* sprite) { m_spots.push_back({sprite, {}}); }
+    // The work sound, every 1.5 s while a builder works: one of the shovel sounds.
+    virtual void playWorkSound();
+
 private:
     void playDust();
 

@@ -7,6 +7,7 @@
 #include "content/buildings/drawables/CraftBuildingDrawables.h"
 #include "content/buildings/drawables/DecoDrawables.h"
 #include "content/buildings/drawables/HappinessBuildingDrawables.h"
+#include "content/buildings/drawables/GathererDrawables.h"
 #include "content/buildings/drawables/MarketplaceDrawable.h"
 #include "content/buildings/drawables/MedicalCenterDrawable.h"
 #include "content/buildings/drawables/MilitaryBuildingDrawables.h"
@@ -14,6 +15,7 @@
 #include "content/buildings/drawables/ResidenceDrawables.h"
 #include "content/buildings/drawables/ServiceBuildingDrawables.h"
 #include "content/buildings/drawables/ShowGroundDrawables.h"
+#include "content/buildings/drawables/SpecialSiteDrawables.h"
 
 namespace varnholt {
 
@@ -35,6 +37,26 @@ void installBuildingDrawables()
                              [](game::map::Building* b) { return new game::drawables::ButcherDrawable(b); });
     registerBuildingDrawable("CoalerDrawable",
                              [](game::map::Building* b) { return new game::drawables::CoalerDrawable(b); });
+    // Producers and gatherers.
+    registerBuildingDrawable("FarmDrawable",
+                             [](game::map::Building* b) { return new game::drawables::FarmDrawable(b); });
+    registerBuildingDrawable("LumberjackDrawable", [](game::map::Building* b) {
+        return new game::drawables::LumberjackDrawable(b);
+    });
+    registerBuildingDrawable("HuntersHomeDrawable", [](game::map::Building* b) {
+        return new game::drawables::HuntersHomeDrawable(b);
+    });
+    registerBuildingDrawable("HopsfarmDrawable",
+                             [](game::map::Building* b) { return new game::drawables::HopsfarmDrawable(b); });
+    registerBuildingDrawable("ForestDrawable",
+                             [](game::map::Building* b) { return new game::drawables::ForestDrawable(b); });
+    registerBuildingDrawable("FisherHutDrawable", [](game::map::Building* b) {
+        return new game::drawables::FisherHutDrawable(b);
+    });
+    registerBuildingDrawable("ConstructionSiteFisherHutDrawable",
+                             [](game::map::Building* b) { return new ConstructionSiteFisherHutDrawable(b); });
+    registerBuildingDrawable("ConstructionSiteMineDrawable",
+                             [](game::map::Building* b) { return new ConstructionSiteMineDrawable(b); });
     registerBuildingDrawable("DecoDixiDrawable",
                              [](game::map::Building* b) { return new DecoDixiDrawable(b); });
     registerBuildingDrawable("DecoForestSmallDrawable", [](game::map::Building* b) {

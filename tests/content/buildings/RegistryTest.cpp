@@ -45,9 +45,13 @@ TEST(GlobalBuildingsPackage, HoldsTheExistingClassesInPackageOrderThenForestsAnd
             expected.push_back(level->getId());
         }
     };
+    ownedLevels(statics.farms);
     ownedLevels(statics.residences);
     ownedLevels(statics.countryHomes);
+    ownedLevels(statics.lumberjacks);
+    ownedLevels(statics.huntersHomes);
     ownedLevels(statics.bakeries);
+    ownedLevels(statics.mines);
     levels(statics.churches);
     levels(statics.markets);
     ownedLevels(statics.tradeGuilds);
@@ -61,11 +65,13 @@ TEST(GlobalBuildingsPackage, HoldsTheExistingClassesInPackageOrderThenForestsAnd
     levels(statics.medicalCenters);
     ownedLevels(statics.coalers);
     levels(statics.goldsmiths);
+    ownedLevels(statics.fisherHuts);
     ownedLevels(statics.butchers);
     levels(statics.armories);
     levels(statics.barracks);
     levels(statics.guardtowers);
     levels(statics.banditcamps);
+    ownedLevels(statics.hopsfarms);
     levels(statics.fairgrounds);
     levels(statics.archeryContests);
     expected.push_back("ruins");
@@ -74,7 +80,13 @@ TEST(GlobalBuildingsPackage, HoldsTheExistingClassesInPackageOrderThenForestsAnd
         expected.push_back("burned_ground_" + std::to_string(size));
     }
     expected.push_back("construction_site");
+    expected.push_back("const_mine");
+    expected.push_back("const_fishing_lodge");
     expected.push_back("construction_placeholder");
+    for (const char* id :
+         {"cornfield_1x1", "hopfield_1x1", "forest_1x1", "forest_2x2", "nuggets_vein_00", "ore_vein_00"}) {
+        expected.push_back(id);
+    }
     for (std::size_t i = 0; i < 8; ++i) {
         expected.push_back(VolatileDecoration::getIds()[i]);
     }
