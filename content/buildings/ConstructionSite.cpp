@@ -12,6 +12,7 @@
 #include "game/world/BuildingTickets.h"
 #include "game/world/ResourceSlot.h"
 #include "game/world/TileMap.h"
+#include "game/world/TileMapSerializing.h"
 #include "game/world/TypesList.h"
 #include "game/world/Unit.h"
 #include "game/world/VisitorSlot.h"
@@ -306,7 +307,9 @@ void ConstructionSite::load(Building* site, game::DataChunk& chunk,
                             game::map::TileMapDeSerializingContext& context)
 {
     std::string error;
-    if (!readSiteData(site, chunk, site->getGame(), &error)) {
+    // A site being loaded is not on a map yet: the context knows the game.
+    game::GameInstance* game = context.getGame() ? context.getGame() : site->getGame();
+    if (!readSiteData(site, chunk, game, &error)) {
         throw SiteDataException(error);
     }
 }

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <exception>
 #include <memory>
 #include <string>
 #include <utility>
@@ -102,6 +103,23 @@ std::vector<std::shared_ptr<DataChunk>> saveObjects(GameInstance* game,
             return chunks;
         }
         numbered = std::move(saved);
+    }
+}
+
+// Reads start at the first byte, also for a chunk read before (a save game loaded again).
+void rewind(DataChunk& chunk)
+{
+    chunk.getPayload().clear();
+    chunk.getPayload().seekg(0);
+}
+
+// The object's load; a class hook that throws on data it cannot read counts as damage.
+bool loadObject(MapObject& object, DataChunk& chunk, TileMapDeSerializingContext& context)
+{
+    try {
+        return object.load(chunk, context);
+    } catch (const std::exception&) {
+        return false;
     }
 }
 
@@ -212,6 +230,9 @@ bool TileMapChunkReader::readMap(DataChunk& chunk)
 bool TileMapChunkReader::readChild(DataChunk& chunk)
 {
     const bool data = chunk.getKind() == DataChunk::KindData;
+    if (data) {
+        rewind(chunk);
+    }
     switch (chunk.getTag()) {
     case Tags::Ground:
         if (data && chunk.getVersion() <= GroundVersion) {
@@ -371,6 +392,7 @@ void TileMapChunkReader::readObjects(DataChunk& chunk)
     for (const auto& child : chunk.getChildren()) {
         MapObject* object = nullptr;
         if (child->getKind() == DataChunk::KindData) {
+            rewind(*child);
             if (child->getTag() == Building::ChunkTag) {
                 object = Building::createFromChunk(*child, &m_map);
                 // A class the game does not know makes nothing; a cut chunk is damage.
@@ -391,7 +413,7 @@ void TileMapChunkReader::readObjects(DataChunk& chunk)
     for (bool buildings : {true, false}) {
         for (std::size_t i = 0; i < created.size(); ++i) {
             if ((dynamic_cast<Building*>(created[i]) != nullptr) == buildings) {
-                loaded[i] = created[i]->load(*sources[i], context);
+                loaded[i] = loadObject(*created[i], *sources[i], context);
             }
         }
     }

@@ -272,6 +272,11 @@ TEST_F(TileMapChunkFixture, ASavedMapReadsBackAndSavesTheSameBytes)
     EXPECT_EQ(loaded->getUnits()[1]->getJob(), job);
 
     EXPECT_EQ(loaded->saveTileMap()->encode(), saved->encode());
+    // A chunk read before reads again from its start (a save game loaded twice).
+    load(*saved);
+    auto again = load(*saved);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->getObjects().size(), 5u);
 }
 
 TEST_F(TileMapChunkFixture, TheGroundChunkHoldsVerticesThenStreetsInQuarterHeights)
