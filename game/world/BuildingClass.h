@@ -310,7 +310,7 @@ public:
     {
     }
 
-    // The definition's drawable; none while the class has no definition.
+    // The definition's drawable; the sprite of the base id while the class has no definition.
     drawables::IDrawable* createDrawable(Building* building) override;
     drawables::BuildingDynamicDrawableData* getDrawableData() const { return m_drawableData; }
     void setDrawableData(drawables::BuildingDynamicDrawableData* data) { m_drawableData = data; }

@@ -204,7 +204,11 @@ void BuildingClassXmlParser::readRoot(XMLElement* root, const qvutil::FilePath& 
         m_variables.set<std::string>("typeId", id);
     }
     if (const char* extends = attribute(root, "extends")) {
+        if (m_nesting >= MaxNesting) {
+            throw glimmerix::XmlParserError("Too many nested templates in '" + file.getPath() + "'");
+        }
         BuildingClassXmlParser nested(m_variables, static_cast<std::uint8_t>(m_options | Abstract));
+        nested.m_nesting = m_nesting + 1;
         nested.parse(m_directory.getFile(extends));
         m_result.reset(nested.takeResult());
     } else {

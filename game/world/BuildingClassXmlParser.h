@@ -27,6 +27,9 @@ class BuildingClassXmlParser {
 public:
     // Option bit: the file is a template whose root is "abstract-building-class".
     static constexpr std::uint8_t Abstract = 0x1;
+    // The longest chain of templates a class may extend (a template that extends itself would
+    // never end).
+    static constexpr int MaxNesting = 16;
 
     BuildingClassXmlParser(glimmerix::Properties variables, std::uint8_t options);
     ~BuildingClassXmlParser();
@@ -58,6 +61,8 @@ private:
 
     glimmerix::Properties m_variables;
     std::uint8_t m_options;
+    // How many templates this file is nested in; a chain longer than MaxNesting is refused.
+    int m_nesting = 0;
     qvutil::Directory m_directory;
     std::unique_ptr<DynamicBuildingClass> m_result;
 };

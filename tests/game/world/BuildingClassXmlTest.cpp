@@ -1,5 +1,6 @@
 #include "framework/xml/XmlParserError.h"
 #include "game/eco/Resource.h"
+#include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/BuildingClassXmlParser.h"
 #include "game/world/DrawableHooks.h"
@@ -36,8 +37,9 @@ public:
 // Hands out a definition pointer per file name and records the paths asked for.
 class DefinitionHooks : public game::map::DrawableHooks {
 public:
-    game::drawables::IDrawable* createSpriteDrawable(game::map::Building*, const std::string&) override
+    game::drawables::IDrawable* createSpriteDrawable(game::map::Building*, const std::string& frame) override
     {
+        frames.push_back(frame);
         return nullptr;
     }
     game::drawables::IDrawable* createDynamicDrawable(game::drawables::BuildingDynamicDrawableData*,
@@ -62,6 +64,7 @@ public:
     void detach(game::drawables::IDrawable*) override {}
     void release(game::drawables::IDrawable*) override {}
     std::vector<std::string> paths;
+    std::vector<std::string> frames;
 };
 
 struct ClassXmlFixture : ::testing::Test {
@@ -141,6 +144,8 @@ TEST_F(ClassXmlFixture, EveryErrorHasItsMessage)
          "</building-class>",
          0, "Unable to create UnitClass 'woodcutter'"},
         {"<abstract-building-class width='1' height='1'/>", abstract, ""},
+        {"<abstract-building-class extends='class.xml'/>", abstract,
+         "Too many nested templates in 'data/buildings/class.xml'"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(errorOf(c.text, c.options), c.message) << c.text;
@@ -304,6 +309,13 @@ TEST_F(ClassXmlFixture, TheDrawableIsTheDefinitionOfTheFileBesideTheClass)
     auto without =
         parse("<building-class id='a' width='1' height='1'><drawable file='a.json'/></building-class>");
     EXPECT_EQ(without->getDrawableData(), nullptr) << "no presentation, no definition";
+
+    // A class without a definition shows the placeholder frame of its id.
+    game::map::setDrawableHooks(&hooks);
+    std::unique_ptr<game::map::Building> building(without->createBuilding(nullptr));
+    without->createDrawable(building.get());
+    game::map::setDrawableHooks(nullptr);
+    EXPECT_EQ(hooks.frames, std::vector<std::string>{"a_00.0.png"});
 }
 
 TEST(ClassXmlNumbers, LeadingNumbersAreConverted)
