@@ -33,6 +33,11 @@ public:
         return drawable;
     }
 
+    BuildingDynamicDrawableData* getDynamicDrawableData(const qvutil::FilePath& file) override
+    {
+        return BuildingDynamicDrawableData::get(file);
+    }
+
     IDrawable* createUnitDrawable(map::Unit* unit) override
     {
         // Created with one reference, which the caller holds.

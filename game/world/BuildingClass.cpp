@@ -391,8 +391,12 @@ void BuildingClass::addRequiredInfluence(BuildingClass* providerClass, const std
 drawables::IDrawable* DynamicBuildingClass::createDrawable(Building* building)
 {
     DrawableHooks* hooks = getDrawableHooks();
-    if (!hooks || !m_drawableData) {
+    if (!hooks) {
         return nullptr;
+    }
+    // A class without a definition shows the placeholder frame of its id.
+    if (!m_drawableData) {
+        return BuildingClass::createDrawable(building);
     }
     return hooks->createDynamicDrawable(m_drawableData, building);
 }

@@ -211,7 +211,9 @@ public:
     std::int32_t getVisitorAssignment() const { return m_visitorAssignment; }
     void setVisitorAssignment(std::int32_t mode) { m_visitorAssignment = mode; }
     const std::set<std::string>& getRequiredKeys() const { return m_requiredKeys; }
+    std::set<std::string>& getRequiredKeys() { return m_requiredKeys; }
     const std::set<std::string>& getUnlockKeys() const { return m_unlockKeys; }
+    std::set<std::string>& getUnlockKeys() { return m_unlockKeys; }
     void setStockyardCapacity(float capacity) { m_stockyardCapacity = capacity; }
     const std::vector<float>& getDurabilityLevels() const { return m_durabilityLevels; }
     void setDurabilityLevels(std::vector<float> levels) { m_durabilityLevels = std::move(levels); }
@@ -231,6 +233,7 @@ public:
     // Adds to the costs and appends a construction slot definition (flags 5) for the amount.
     void addConstructionCost(const eco::Resource* resource, float amount);
     void addRepairCost(const eco::Resource* resource, float amount) { m_repairCosts.add(resource, amount); }
+    void setRepairCosts(eco::ResourceList costs) { m_repairCosts = std::move(costs); }
     const std::deque<ResourceSlotInfo>& getConstructionSlots() const { return m_constructionSlots; }
 
     // Resource-slot definitions; the class owns them and their addresses stay valid.
@@ -307,7 +310,7 @@ public:
     {
     }
 
-    // The definition's drawable; none while the class has no definition.
+    // The definition's drawable; the sprite of the base id while the class has no definition.
     drawables::IDrawable* createDrawable(Building* building) override;
     drawables::BuildingDynamicDrawableData* getDrawableData() const { return m_drawableData; }
     void setDrawableData(drawables::BuildingDynamicDrawableData* data) { m_drawableData = data; }

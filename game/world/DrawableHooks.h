@@ -11,6 +11,10 @@ class GameInstance;
 struct TicketEntry;
 } // namespace game
 
+namespace qvutil {
+class FilePath;
+}
+
 namespace game::drawables {
 class IDrawable;
 class BuildingDynamicDrawableData;
@@ -32,6 +36,12 @@ public:
     // The drawable that a dynamic building class's definition makes for the building.
     virtual drawables::IDrawable* createDynamicDrawable(drawables::BuildingDynamicDrawableData* data,
                                                         Building* building) = 0;
+    // The cached dynamic drawable definition of a file (named by a building-class file); null
+    // when it cannot be loaded, and without a presentation.
+    virtual drawables::BuildingDynamicDrawableData* getDynamicDrawableData(const qvutil::FilePath& file)
+    {
+        return nullptr;
+    }
 
     // The standard drawable of a unit, which unit controllers make unless they draw their units
     // otherwise. The caller holds one reference.

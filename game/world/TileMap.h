@@ -31,8 +31,9 @@
 #include <vector>
 
 namespace game {
+class DataChunk;
 class GameInstance;
-}
+} // namespace game
 
 namespace game::map {
 
@@ -182,7 +183,21 @@ public:
     float getMinHeight(int x, int y, int dx, int dy) const;
     float getMinEffectiveHeight(int x, int y, int dx, int dy) const;
 
+    // Saving and loading (TileMapChunks.cpp). The map chunk is a compressed container (tag 2) of
+    // the ground, the ambient objects and the objects' chunks.
+    std::shared_ptr<DataChunk> saveTileMap();
+    std::shared_ptr<DataChunk> createChunk() { return saveTileMap(); }
+    // A new map for the game read from a map chunk (tag 2, or tag 100 of a prepared map file,
+    // which may carry a building list); null when the chunk has no readable ground. Objects whose
+    // chunks are damaged, and saved buildings that cannot be placed again, are left out and
+    // `damaged` (when given) is set.
+    static std::unique_ptr<TileMap> loadTileMap(GameInstance* game, DataChunk& mapChunk,
+                                                bool* damaged = nullptr);
+    // The largest width or height a loaded map may have.
+    static constexpr std::int32_t MaxLoadedSize = 1024;
+
 private:
+    friend class TileMapChunkReader;
     void buildGrid();
     void tellObjectAdded(MapObject* object);
     // Takes a building's border entries back from the tiles it joined.

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,9 @@ public:
     TypesList(const TypesList&) = delete;
     TypesList& operator=(const TypesList&) = delete;
 
-    // Reads a list file into a new package named name. The list-file reader and the importers
-    // it calls live with the class loader; without them nothing is read and the answer is false.
+    // Reads the list file of that name below "data" into a new package named name (a list it
+    // names makes a package of its own); false when the list file cannot be read. Entries whose
+    // files fail add nothing and are not reported.
     virtual bool load(const std::string& name);
 
     // Inserts the package unless one of that name exists (the new one is then dropped), and
@@ -93,6 +95,8 @@ public:
 
 private:
     std::map<std::string, std::shared_ptr<Package>> m_packages;
+    // The lists being read: a list that names itself, directly or not, is read once.
+    std::set<std::string> m_loading;
     std::vector<std::unique_ptr<CacheBase>> m_caches;
 };
 

@@ -129,6 +129,11 @@ std::vector<Frame> sheetFrames()
         addAnimation(frames, "ani_jousting_0" + std::to_string(i), 2, 14, 14,
                      rgba(40 + i * 40, 80, 200 - i * 30));
     }
+    // Classes read from data files that have no drawable definition of their own.
+    frames.push_back({"berry_bushes_00.0.png", 56, 40, rgba(120, 40, 110)});
+    frames.push_back({"deco_flowerbed_00.0.png", 60, 32, rgba(220, 120, 160)});
+    frames.push_back({"deco_statue_00.0.png", 100, 110, rgba(170, 170, 160)});
+    frames.push_back({"deco_well_house_00.0.png", 110, 96, rgba(100, 120, 150)});
     return frames;
 }
 

@@ -212,6 +212,39 @@ TEST_F(SiteTest, BadSaveDataFailsTheLoadCleanly)
     EXPECT_TRUE(read(badIndex, &error)) << "an unknown resource is skipped";
 }
 
+TEST_F(SiteTest, ASiteOfASavedMapIsLoadedWithItsTargetOrLeftOut)
+{
+    world.game.getTypes()->addPackage("sites", game::TypesList::makeUnownedPackage("sites", {&siteClass}));
+    Building* site = workshop.createConstructionSite(&world.game, "s");
+    ASSERT_TRUE(map.placeBuilding(30, 30, site));
+    fill(site, &Resources::wood, 3.0f);
+    auto saved = map.saveTileMap();
+    bool damaged = true;
+    auto loaded = TileMap::loadTileMap(&world.game, *saved, &damaged);
+    ASSERT_TRUE(loaded);
+    EXPECT_FALSE(damaged);
+    ASSERT_EQ(loaded->getBuildings().size(), 1u);
+    EXPECT_EQ(ConstructionSite::getTargetClass(loaded->getBuildings()[0]), &workshop);
+    EXPECT_EQ(loaded->getBuildings()[0]->getResourceSlots()[0]->getStock()->getAmount(), 3.0f);
+
+    // A target the game does not know: the class's load throws and the site stays off the map.
+    auto& objects = *saved->getChildren()[2];
+    std::string payload = objects.getChildren()[0]->getData();
+    payload[payload.find("building_workshop")] = 'X';
+    auto unknown = std::make_shared<game::DataChunk>(game::DataChunk::KindData, 0, 5,
+                                                     objects.getChildren()[0]->getVersion());
+    unknown->getPayload().write(payload.data(), static_cast<std::streamsize>(payload.size()));
+    auto chunk = std::make_shared<game::DataChunk>(game::DataChunk::KindContainer, 1, 2, 0);
+    chunk->addChild(saved->getChildren()[0]);
+    auto unknownObjects = std::make_shared<game::DataChunk>(game::DataChunk::KindContainer, 0, 4, 0);
+    unknownObjects->addChild(unknown);
+    chunk->addChild(unknownObjects);
+    loaded = TileMap::loadTileMap(&world.game, *chunk, &damaged);
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(damaged);
+    EXPECT_TRUE(loaded->getBuildings().empty());
+}
+
 TEST(SiteDataFuzz, RandomAndMutatedInputsNeverCrash)
 {
     std::uint32_t state = 12345;

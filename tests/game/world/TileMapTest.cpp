@@ -317,15 +317,17 @@ TEST(Drawables, AreMadeOnlyThroughInstalledHooks)
         building->update(1.0f);
         EXPECT_EQ(hooks.updates, 1);
 
-        std::unique_ptr<Building> decoBuilding(deco.createBuilding(nullptr));
-        EXPECT_EQ(decoBuilding->getDrawable(), nullptr)
-            << "a dynamic class without a definition draws nothing";
+        std::unique_ptr<Building> placeholder(deco.createBuilding(nullptr));
+        EXPECT_NE(placeholder->getDrawable(), nullptr);
+        EXPECT_EQ(hooks.frames.back(), "deco_00.0.png")
+            << "a dynamic class without a definition shows the frame of its id";
         deco.setDrawableData(reinterpret_cast<game::drawables::BuildingDynamicDrawableData*>(&hooks.token));
+        std::unique_ptr<Building> decoBuilding(deco.createBuilding(nullptr));
         EXPECT_NE(decoBuilding->getDrawable(), nullptr);
         EXPECT_EQ(hooks.dynamicMade, 1);
     }
-    EXPECT_EQ(hooks.detached, 2);
-    EXPECT_EQ(hooks.released, 2);
+    EXPECT_EQ(hooks.detached, 3);
+    EXPECT_EQ(hooks.released, 3);
     setDrawableHooks(nullptr);
 }
 

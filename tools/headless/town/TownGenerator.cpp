@@ -3,11 +3,13 @@
 #include "content/buildings/StaticBuildings.h"
 #include "game/eco/Resource.h"
 #include "game/instance/GameInstance.h"
+#include "game/instance/VarnholtGameInstance.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/GroundType.h"
 #include "game/world/MapObject.h"
 #include "game/world/TileMap.h"
+#include "game/world/TypesList.h"
 #include "tools/headless/town/TownUnits.h"
 
 #include <utility>
@@ -83,6 +85,14 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
     cycle.insert(cycle.end(),
                  {statics.residences[0].get(), &statics.guardtowers[0], &classes.well, &statics.churches[0]});
     varnholt::ConstructionSite& sites = statics.constructionSite;
+    // Saves of the town name their classes by id: the catalogue knows the town's and the game's.
+    if (game::TypesList* types = game.getTypes()) {
+        types->addPackage("town/buildings",
+                          game::TypesList::makeUnownedPackage(
+                              "town/buildings", {&classes.workshop, &classes.house, &classes.well,
+                                                 &classes.decoration, &classes.lumberHut, &classes.forest}));
+        types->addPackage("global/buildings", varnholt::VarnholtGameInstance::getGlobalBuildingsPackage());
+    }
     // One band across the middle of the map is a square, two rows deeper: it begins with
     // fairgrounds (drawn every frame) and marketplaces of five by five tiles, then goes on with the
     // cycle.

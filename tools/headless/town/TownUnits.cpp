@@ -101,6 +101,8 @@ std::map<game::GameInstance*, std::unique_ptr<TownRecorder>>& recorders()
 // of what they do here).
 class TownController : public varnholt::BasicTownieController {
 public:
+    // Made by name when a saved town is loaded; the walks then follow another sequence.
+    TownController() : TownController(1u) {}
     explicit TownController(unsigned seed) : BasicTownieController("town_folk"), m_seed(seed) {}
     bool isInhabitant() override { return true; }
     bool canWork() override { return true; }
@@ -154,6 +156,8 @@ void equipTownClasses(BuildingClass& lumberHut, BuildingClass& workshop, Buildin
 std::pair<int, int> placeTownUnits(game::GameInstance& game, const TownOptions& options)
 {
     TileMap& map = *game.getMap();
+    // Saves of the town name the controller by its serial name.
+    UnitController::registerType<TownController>("town_folk");
     auto& recorder = recorders()[&game];
     recorder = std::make_unique<TownRecorder>();
     game.addListener(static_cast<game::ProductionListener*>(recorder.get()));
