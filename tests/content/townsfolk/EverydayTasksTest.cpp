@@ -226,6 +226,8 @@ TEST_F(TownFixture, AHomelessTownieLeavesHalfASecondAfterHisTaskStarts)
         << "home and workplace are one: no missing worker";
     map.deleteReleased();
     EXPECT_TRUE(shop->getWorkers().empty());
+    EXPECT_TRUE(hasTicket(nullptr, varnholt::UnitHomelessLeftTownTicket::getInstance()))
+        << "the notice outlives the unit that left";
 }
 
 TEST_F(TownFixture, AMinerTakesTheDepositWhenTheTaskIsMade)
