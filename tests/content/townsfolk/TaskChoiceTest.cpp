@@ -256,10 +256,27 @@ TEST_F(TownFixture, TheIdleTierVisitsAVisitableHomeElseWalksOrIdles)
 
 TEST_F(TownFixture, AComplaintComesOnlyWhenTheStrikeChanceBeatsTheDraw)
 {
-    Unit* man = addUnit<varnholt::TownieController>(10, 10);
+    Unit* man = addUnit<varnholt::TownieController>(20, 20);
     auto& townie = controllerOf<varnholt::TownieController>(man);
+    const double p = game.getEconomy()->getStrikeChance();
+    ASSERT_GT(p, 0.0) << "a new town is not entirely happy";
     townie.setComplainTimer(-1.0f);
+    Draws::queue() = {Draws::of(std::min(0.999, p + 0.01))};
     TaskCandidates candidates = townie.gatherEmergencyTasks(man, 1.0f, 1.0f);
-    EXPECT_TRUE(candidates.empty()) << "no strike chance";
+    EXPECT_TRUE(candidates.empty());
     EXPECT_EQ(townie.getComplainTimer(), 30.0f);
+
+    candidates = townie.gatherEmergencyTasks(man, 1.0f, 1.0f);
+    EXPECT_TRUE(candidates.empty()) << "at most one check per 30 s";
+
+    townie.setComplainTimer(-1.0f);
+    Draws::queue() = {Draws::of(p * 0.5)};
+    candidates = townie.gatherEmergencyTasks(man, 1.0f, 1.0f);
+    ASSERT_EQ(candidates.size(), 1u);
+    auto* complaint = dynamic_cast<varnholt::ComplainTask*>(candidates[0].second);
+    ASSERT_NE(complaint, nullptr);
+    EXPECT_EQ(complaint->getPriority(), -0.5f);
+    EXPECT_EQ(complaint->getPathLength(), 5);
+    EXPECT_EQ(complaint->getNeighbourhood(), 4);
+    varnholt::deleteCandidates(candidates);
 }
