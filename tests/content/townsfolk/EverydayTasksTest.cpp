@@ -2,6 +2,7 @@
 
 #include "content/buildings/DecoBuildingClass.h"
 #include "content/townsfolk/CruiseTask.h"
+#include "content/townsfolk/FemaleUnit.h"
 #include "content/townsfolk/IdleTask.h"
 #include "content/townsfolk/LeaveTownTask.h"
 #include "content/townsfolk/MinerUnit.h"
@@ -285,4 +286,77 @@ TEST_F(TownFixture, AProductionJobFetchesTwentyTimesTheTransporterCapacity)
     EXPECT_EQ(fetch->getSerialTypeName(), "pick_up");
     EXPECT_FLOAT_EQ(fetch->getGoods().amount, 30.0f);
     EXPECT_EQ(fetch->getTarget(), shop->getResourceSlots().front());
+}
+
+namespace {
+
+// Finishes the errand as if the goods had just been delivered.
+class DeliveredErrand : public varnholt::PickUpAndConsumeTask {
+public:
+    using PickUpAndConsumeTask::PickUpAndConsumeTask;
+    void deliver()
+    {
+        m_phase = 10;
+        onFinished();
+    }
+};
+
+} // namespace
+
+TEST_F(TownFixture, ADeliveredErrandUsesTheGoodsUpAndRecordsItsNeed)
+{
+    Building* home = place(house, 20, 20);
+    Unit* woman = addUnit<varnholt::FemaleController>(18, 18);
+    const game::eco::Resource* bread = game::eco::Resource::findByName("bread");
+    game::map::ResourceSlot* slot = home->findResourceSlot(bread, 1);
+    slot->getStock()->setClamped(3.0f);
+    game.getTicketCenter()->postTicket(home, game::map::BuildingRequiresResourceTicket::getInstance(bread));
+    varnholt::FemaleUnit household;
+    woman->setJob(&household, home);
+    DeliveredErrand errand(woman, {bread, 2.0f}, slot, 2);
+    errand.setNeed("food", 1.0f);
+    prime({"food"});
+    errand.deliver();
+    EXPECT_EQ(slot->getStock()->getAmount(), 0.0f) << "used up";
+    EXPECT_EQ(lastSample("food"), 1.0f);
+    EXPECT_EQ(woman->getState(), Unit::StateHiddenWait);
+    EXPECT_EQ(woman->getStateTimer(), 5.0f);
+    EXPECT_FALSE(hasTicket(home, game::map::BuildingRequiresResourceTicket::getInstance(bread)))
+        << "the household's missing-goods notice goes";
+    woman->setJob(nullptr, nullptr);
+}
+
+TEST_F(TownFixture, AWildAnimalNearAPlayersBuildingSearchesForAForestAndAPetWalks)
+{
+    place(workshop, 20, 20);
+    Unit* deer = addUnit<varnholt::AnimalController>(18, 20);
+    Unit* pet = addUnit<varnholt::AnimalController>(18, 21);
+    static_cast<varnholt::AnimalController*>(pet->getController())
+        ->setKind(varnholt::AnimalController::KindPet);
+    varnholt::CruiseTask flee(deer, 5, 4);
+    flee.onStart();
+    EXPECT_EQ(deer->getState(), Unit::StateWaitingForPath) << "the forest search runs";
+    EXPECT_TRUE(flee.getPath().empty());
+    varnholt::CruiseTask walk(pet, 5, 4);
+    walk.onStart();
+    EXPECT_EQ(pet->getState(), Unit::StateIdle);
+    EXPECT_EQ(walk.getPath().size(), 5);
+    deer->getPathRequest().reset();
+}
+
+TEST_F(TownFixture, AtADecorationATownieChatsWithTheFallbackOfItsKind)
+{
+    Building* deco = place(well, 20, 20);
+    Unit* woman = addUnit<varnholt::FemaleController>(20, 20);
+    varnholt::VisitDecorationObjectTask visit(woman, deco);
+    visit.setWorkTime(4.0f);
+    visit.setHidden(false);
+    Draws::queue() = {0};
+    visit.onArrived(deco, nullptr);
+    ASSERT_EQ(presentation.prefixes.size(), 1u);
+    EXPECT_EQ(presentation.prefixes[0],
+              "sounds/townies/chatter/" + woman->getAppearance() + "/visiting_deco");
+    EXPECT_EQ(game.sounds.played, std::vector<std::string>{"sfx_chatter_female_0_deco_01"});
+    EXPECT_EQ(woman->getState(), Unit::StateVisibleWait);
+    EXPECT_EQ(woman->getStateTimer(), 4.0f);
 }
