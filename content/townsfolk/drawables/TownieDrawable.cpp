@@ -1,6 +1,5 @@
 #include "content/townsfolk/drawables/TownieDrawable.h"
 
-#include "content/keys/ContentKeys.h"
 #include "content/townsfolk/TownsfolkHooks.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/skeleton/CCSpine.h"
