@@ -280,3 +280,30 @@ TEST_F(TownFixture, AComplaintComesOnlyWhenTheStrikeChanceBeatsTheDraw)
     EXPECT_EQ(complaint->getNeighbourhood(), 4);
     varnholt::deleteCandidates(candidates);
 }
+
+namespace {
+
+struct SampleLog : game::map::UnitListener {
+    void onNeedSatisfied(Unit*, const std::string& need, float value) override
+    {
+        samples.emplace_back(need, value);
+    }
+    std::vector<std::pair<std::string, float>> samples;
+};
+
+} // namespace
+
+TEST_F(TownFixture, TheUnitHearsEverySampleOfItsNeedsForItsWishBubbles)
+{
+    Unit* man = addUnit<varnholt::TownieController>(20, 20);
+    SampleLog log;
+    man->addListener(&log);
+    game.getEconomy()->satisfyNeed(man, "religion", 0.7f);
+    game.getEconomy()->satisfyNeed(man, "religion", 0.7f);
+    game.getEconomy()->satisfyNeed(man, "no such need", 1.0f);
+    game.getEconomy()->consume(man, nullptr, "food", 1.0f);
+    const std::vector<std::pair<std::string, float>> expected = {
+        {"religion", 0.7f}, {"religion", 0.7f}, {"food", 0.0f}};
+    EXPECT_EQ(log.samples, expected) << "unchanged samples too; unknown names not";
+    man->removeListener(&log);
+}
