@@ -4,8 +4,8 @@
 //     varnholt-headless [--town SEED] [--frames N | --seconds N] [--buildings N] [--units N] [--speed S]
 //     varnholt-headless --quests DATABASE [--seconds N] [--check]
 //
-// --town SEED seeds the game's generator, so that the same seed runs the same town, and runs 30
-// game minutes unless --frames or --seconds say otherwise.
+// --town SEED seeds the game's generator and runs 30 game minutes unless --frames or --seconds
+// say otherwise.
 #include "content/buildings/StaticBuildings.h"
 #include "game/eco/GlobalStock.h"
 #include "game/eco/Resource.h"

@@ -26,7 +26,8 @@ struct TownOptions {
 };
 
 // Seeds the shared generator of the game logic with the game's recurrence (the runner's
-// --town SEED); the same seed runs the same town.
+// --town SEED): the same seed draws the same numbers, though the path finder's thread still
+// decides when each unit gets its path.
 void seedTownRandom(std::uint32_t seed);
 
 struct TownSummary {
