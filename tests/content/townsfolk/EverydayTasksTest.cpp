@@ -8,6 +8,7 @@
 #include "content/townsfolk/MinerUnit.h"
 #include "content/townsfolk/PickUpAndConsumeTask.h"
 #include "content/townsfolk/ProductionUnit.h"
+#include "content/townsfolk/TownieRecoveryTask.h"
 #include "content/townsfolk/VisitTasks.h"
 #include "game/eco/Stock.h"
 #include "game/instance/DataChunk.h"
@@ -19,6 +20,7 @@
 #include "game/world/UnitClass.h"
 
 #include <cmath>
+#include <cstring>
 
 using namespace townsfolktest;
 using game::DataChunk;
@@ -359,4 +361,50 @@ TEST_F(TownFixture, AtADecorationATownieChatsWithTheFallbackOfItsKind)
     EXPECT_EQ(game.sounds.played, std::vector<std::string>{"sfx_chatter_female_0_deco_01"});
     EXPECT_EQ(woman->getState(), Unit::StateVisibleWait);
     EXPECT_EQ(woman->getStateTimer(), 4.0f);
+}
+
+namespace {
+
+std::string text(const std::string& value)
+{
+    std::string out;
+    out += static_cast<char>(value.size() & 0xFF);
+    out += static_cast<char>(value.size() >> 8);
+    return out + value;
+}
+
+std::string f32(float value)
+{
+    std::string out(4, '\0');
+    std::memcpy(&out[0], &value, 4);
+    return out;
+}
+
+} // namespace
+
+TEST_F(TownFixture, TheEverydayTaskRecordsAreByteExact)
+{
+    Unit* man = addUnit<varnholt::TownieController>(20, 20);
+    varnholt::IdleTask idle(man, 7.0f);
+    varnholt::CruiseTask cruise(man, 10, 8);
+    varnholt::LeaveTownTask leave(man, 0.5f);
+    varnholt::TownieRecoveryTask recovery(man);
+    const std::string u16zero(2, '\0');
+    const std::string visit = f32(-3.0f) + f32(5.0f) + std::string(1, '\0') + text("") + u16zero + u16zero +
+                              u16zero + text("") + f32(0.0f);
+    struct Case {
+        game::map::UnitTask* task;
+        std::string bytes;
+    };
+    for (const Case& c : {Case{&idle, text("idle") + f32(-3.0f)}, Case{&cruise, text("cruise") + f32(-3.0f)},
+                          Case{&leave, text("leave_town") + f32(-3.0f)},
+                          Case{&recovery, text("townie_recovery") + visit + std::string(1, '\0')}}) {
+        std::string bytes;
+        auto loaded = roundTrip(*c.task, man, game, &bytes);
+        EXPECT_EQ(bytes, c.bytes) << c.task->getSerialTypeName();
+        ASSERT_NE(loaded, nullptr);
+        std::string again;
+        roundTrip(*loaded, man, game, &again);
+        EXPECT_EQ(again, bytes) << c.task->getSerialTypeName();
+    }
 }
