@@ -1,5 +1,6 @@
 #include "content/townsfolk/BasicTownieController.h"
 
+#include "content/keys/ContentKeys.h"
 #include "content/townsfolk/CruiseTask.h"
 #include "content/townsfolk/IdleTask.h"
 #include "content/townsfolk/IllnessTickets.h"
@@ -605,7 +606,7 @@ TaskCandidates BasicTownieController::gatherNeedTasks(Unit* unit, float workWeig
                 product->entertainmentCapacity = static_cast<std::int32_t>(capacity);
             }
             Building* building = entertainment[drawIndex(entertainment.size())];
-            game::map::VisitorSlot* slot = building->chooseVisitorSlot(std::string("CheeringCrowd"));
+            game::map::VisitorSlot* slot = building->chooseVisitorSlot(keys::CheeringCrowd);
             auto* task = new game::map::VisitBuildingTask(unit, building, slot);
             task->setWorkTime(longVisit);
             task->setNeed("entertainment", crowdShare(capacity, population));
@@ -641,7 +642,7 @@ TaskCandidates BasicTownieController::gatherIllnessTasks(Unit* unit)
 {
     Building* workplace = unit->getWorkplace();
     if (workplace && isOfFamily(workplace, family::MedicalCenter)) {
-        cure(unit, "other");
+        cure(unit, keys::CauseOther);
         return {};
     }
     if (m_illnessTimer <= 0.0f && plagueHooks.makeTownieDiesTask) {

@@ -5,6 +5,7 @@
 #include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/ModifierSet.h"
+#include "game/world/Unit.h"
 
 #include <cstdint>
 
@@ -124,16 +125,21 @@ void Economy::satisfyNeed(map::Unit* unit, const std::string& name, float value)
             notifySatisfactionChanged(name, satisfaction);
             update();
         }
-        return;
-    }
-    auto desire = m_desires.find(name);
-    if (desire != m_desires.end()) {
+    } else {
+        auto desire = m_desires.find(name);
+        if (desire == m_desires.end()) {
+            return;
+        }
         Satisfaction* satisfaction = desire->second.get();
         if (satisfaction->addSample(unit, value)) {
             m_satisfactionDirty = true;
             notifySatisfactionChanged(name, satisfaction);
             update();
         }
+    }
+    // The unit's listeners (its drawable's wish bubbles) hear every sample, changed or not.
+    if (unit) {
+        unit->notifyNeedSatisfied(name, value);
     }
 }
 

@@ -2,6 +2,7 @@
 // drawables through the hooks that the drawables install here, before anything else runs.
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
+#include "content/townsfolk/drawables/TownieDrawable.h"
 #include "game/drawables/DrawableHooksImpl.h"
 #include "platform/app/ProcessEntry.h"
 
@@ -11,5 +12,6 @@ int main(int argc, char** argv)
     varnholt::getStaticBuildings();
     game::drawables::installDrawableHooks();
     varnholt::installBuildingDrawables();
+    varnholt::installTownsfolkPresentation();
     return varnholt::processMain(argc, argv);
 }

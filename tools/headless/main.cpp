@@ -1,9 +1,15 @@
 // varnholt-headless: builds the generated test town and runs the game instance for a number of
 // frames at 60 frames per second without a window, GL or audio, then prints a short summary.
 //
-//     varnholt-headless [--frames N | --seconds N] [--buildings N] [--units N] [--speed S]
+//     varnholt-headless [--town SEED] [--frames N | --seconds N] [--buildings N] [--units N] [--speed S]
 //     varnholt-headless --quests DATABASE [--seconds N] [--check]
+//
+// --town SEED seeds the game's generator and runs 30 game minutes unless --frames or --seconds
+// say otherwise.
 #include "content/buildings/StaticBuildings.h"
+#include "game/eco/GlobalStock.h"
+#include "game/eco/Resource.h"
+#include "game/eco/Stock.h"
 #include "game/instance/MapPopulator.h"
 #include "game/instance/Season.h"
 #include "game/instance/ThemeTileFrames.h"
@@ -38,7 +44,8 @@ int usage()
 {
     std::fprintf(
         stderr,
-        "usage: varnholt-headless [--frames N | --seconds N] [--buildings N] [--units N] [--speed 0..16]\n"
+        "usage: varnholt-headless [--town SEED] [--frames N | --seconds N] [--buildings N] [--units N]\n"
+        "                         [--speed 0..16]\n"
         "       varnholt-headless --quests DATABASE [--seconds N] [--check]\n");
     return 2;
 }
@@ -47,7 +54,9 @@ int usage()
 
 int main(int argc, char** argv)
 {
-    long frames = 600;
+    long frames = -1;
+    long seconds = -1;
+    long townSeed = -1;
     long buildings = 520;
     long speed = 1;
     long units = 1000;
@@ -63,12 +72,14 @@ int main(int argc, char** argv)
                 return usage();
             }
         } else if (std::strcmp(argv[i], "--seconds") == 0 && hasValue) {
-            long seconds = 0;
             if (!readInt(argv[++i], 0, 1000000, seconds)) {
                 return usage();
             }
-            frames = seconds * 60;
             quests.seconds = seconds;
+        } else if (std::strcmp(argv[i], "--town") == 0 && hasValue) {
+            if (!readInt(argv[++i], 0, 4294967295L, townSeed)) {
+                return usage();
+            }
         } else if (std::strcmp(argv[i], "--units") == 0 && hasValue) {
             if (!readInt(argv[++i], 0, 100000, units)) {
                 return usage();
@@ -91,6 +102,14 @@ int main(int argc, char** argv)
     }
     if (quests.check) {
         return usage();
+    }
+    if (frames < 0) {
+        // Game seconds at the chosen speed: 30 game minutes for a seeded town, else ten.
+        const long gameSeconds = seconds >= 0 ? seconds : (townSeed >= 0 ? 1800 : 10);
+        frames = speed > 0 ? gameSeconds * 60 / speed : gameSeconds * 60;
+    }
+    if (townSeed >= 0) {
+        vhtown::seedTownRandom(static_cast<std::uint32_t>(townSeed));
     }
     vhtown::useBuiltResources();
     vhtown::HeadlessGame game;
@@ -125,8 +144,8 @@ int main(int argc, char** argv)
 
     std::printf("town: %dx%d, %d buildings, %d street tiles, %d per-second objects\n", options.size,
                 options.size, town.buildings, town.streetTiles, town.perSecondObjects);
-    std::printf("population: %d patches, %d animals, %d ambient objects\n", population.patches,
-                population.animals, population.ambientObjects);
+    std::printf("map: %d patches, %d animals, %d ambient objects\n", population.patches, population.animals,
+                population.ambientObjects);
     std::printf("frames: %ld at speed %ld, game seconds %d, real seconds %d, season %s\n", frames, speed,
                 game.getProperties().get<int>("map.playtime", 0),
                 game.getProperties().get<int>("map.realtime", 0),
@@ -134,6 +153,16 @@ int main(int argc, char** argv)
     const vhtown::TownStatistics stats = vhtown::getTownStatistics(game);
     std::printf("units: %d (%d workers), %d finished a task, %d idle\n", town.units, town.workers,
                 stats.unitsWithFinishedTask, stats.idleUnits);
+    const game::eco::Stock* coins =
+        game.getGlobalStock() ? game.getGlobalStock()->getStock(&game::eco::Resources::coins) : nullptr;
+    std::printf("population: %d inhabitants, %d units on the map; coins: %.0f\n",
+                game.getMap()->countInhabitants(), static_cast<int>(game.getMap()->getUnits().size()),
+                coins ? coins->getAmount() : 0.0);
+    std::printf("tasks by kind:");
+    for (const auto& [kind, count] : stats.tasksByKind) {
+        std::printf(" %s:%ld", kind.empty() ? "(none)" : kind.c_str(), count);
+    }
+    std::printf("\n");
     std::printf("goods: %ld harvested, %ld produced, %ld deliveries, %ld tasks finished\n", stats.harvested,
                 stats.produced, stats.delivered, stats.tasksFinished);
     std::printf("path results: %ld (%ld with a path)\nunit states:", stats.pathResults, stats.pathsFound);

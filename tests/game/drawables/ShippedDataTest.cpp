@@ -109,6 +109,9 @@ TEST_F(ShippedDataTest, TheUnitSheetHoldsTheFramesOfEveryLayerValueOfTheSkins)
         const std::string& sep = skin->memberSeparator;
         for (const UnitSkinLayer& layer : skin->layers) {
             for (const std::string& value : layer.defaultValues) {
+                if (value.empty()) {
+                    continue; // no overlay at all
+                }
                 SCOPED_TRACE(std::string(name) + " " + layer.name + " " + value);
                 game::map::UnitAttributes attributes;
                 attributes.set(layer.name, value);

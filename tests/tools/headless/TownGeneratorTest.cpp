@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -89,8 +90,10 @@ TEST(TownGenerator, ItsTownhousesFillWhenTheGameStartsAndPayTaxes)
     ASSERT_FALSE(houses.empty());
     std::size_t residents = 0;
     for (const game::map::Unit* unit : game.getMap()->getUnits()) {
-        residents += unit->getHome() != nullptr ? 1 : 0;
+        const game::map::Building* home = unit->getHome();
+        residents += home && std::find(houses.begin(), houses.end(), home) != houses.end() ? 1 : 0;
     }
+    // Every townhouse is full: the town's own houses keep their townsfolk, the homeless move in.
     EXPECT_EQ(residents, 4 * houses.size());
     // Every townhouse is due at the next game second: each pays at least a coin, twice over.
     for (game::map::Building* house : houses) {

@@ -8,6 +8,7 @@
 #include "game/world/BuildingClass.h"
 #include "game/world/GroundType.h"
 #include "game/world/MapObject.h"
+#include "game/world/RandomSource.h"
 #include "game/world/TileMap.h"
 #include "game/world/TypesList.h"
 #include "tools/headless/town/TownUnits.h"
@@ -59,7 +60,32 @@ TownClasses& townClasses()
     return classes;
 }
 
+std::uint32_t randomState = 0;
+
+std::uint32_t seededDraw()
+{
+    std::uint32_t result = 0;
+    for (int i = 0; i < 16; ++i) {
+        randomState = randomState * 3039177861u + 1u;
+        result = (result << 2) | (randomState >> 30);
+    }
+    return result;
+}
+
+std::uint32_t seededRawStep()
+{
+    randomState = randomState * 3039177861u + 1u;
+    return randomState;
+}
+
 } // namespace
+
+void seedTownRandom(std::uint32_t seed)
+{
+    randomState = seed;
+    game::map::setRandomSource(&seededDraw);
+    game::map::setRandomRawStep(&seededRawStep);
+}
 
 TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
 {

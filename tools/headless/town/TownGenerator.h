@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -19,10 +20,15 @@ struct TownOptions {
     int size = 128;
     // Placement stops once this many buildings stand (or the play area is full).
     int buildings = 520;
-    // Units on the streets: two workers for each lumber hut and workshop, the rest townsfolk who
-    // visit wells and houses and walk about.
+    // Townsfolk on the streets: two men working in each lumber hut and workshop, the others men
+    // and women (every third) living four to a house while houses last.
     int units = 1000;
 };
+
+// Seeds the shared generator of the game logic with the game's recurrence (the runner's
+// --town SEED): the same seed draws the same numbers, though the path finder's thread still
+// decides when each unit gets its path.
+void seedTownRandom(std::uint32_t seed);
 
 struct TownSummary {
     int buildings = 0;
@@ -46,6 +52,8 @@ struct TownStatistics {
     int idleUnits = 0;
     // Units by state (0 to 18) right now.
     int unitsByState[19] = {};
+    // Finished tasks by serial type name.
+    std::map<std::string, long> tasksByKind;
 };
 
 // Between two frames: the game runs its frames back to back, far faster than 60 per second, so

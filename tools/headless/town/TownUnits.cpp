@@ -1,6 +1,9 @@
 #include "tools/headless/town/TownUnits.h"
 
-#include "content/townsfolk/BasicTownieController.h"
+#include "content/townsfolk/FemaleController.h"
+#include "content/townsfolk/FemaleUnit.h"
+#include "content/townsfolk/TownieController.h"
+
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
 #include "game/instance/GameInstance.h"
@@ -14,9 +17,7 @@
 #include "game/world/TileMap.h"
 #include "game/world/Unit.h"
 #include "game/world/UnitController.h"
-#include "game/world/VisitBuildingTask.h"
 #include "game/world/VisitorSlot.h"
-#include "game/world/WalkToTask.h"
 
 #include <algorithm>
 #include <chrono>
@@ -63,6 +64,7 @@ public:
     void onTaskFinished(Unit* unit, UnitTask* task) override
     {
         ++stats.tasksFinished;
+        ++stats.tasksByKind[task->getSerialTypeName()];
         finishers.insert(unit);
     }
     void onResourceProduced(Unit* unit, const game::eco::Resource* resource, float amount) override
@@ -96,41 +98,15 @@ std::map<game::GameInstance*, std::unique_ptr<TownRecorder>>& recorders()
     return all;
 }
 
-// Jobless townsfolk visit a well or a house for a few seconds, or walk a few tiles down the
-// street; workers take their jobs' tasks. They are townsfolk to the plague (which changes nothing
-// of what they do here).
-class TownController : public varnholt::BasicTownieController {
-public:
-    // Made by name when a saved town is loaded; the walks then follow another sequence.
-    TownController() : TownController(1u) {}
-    explicit TownController(unsigned seed) : BasicTownieController("town_folk"), m_seed(seed) {}
-    bool isInhabitant() override { return true; }
-    bool canWork() override { return true; }
-    void update(Unit* unit, float dt) override {}
-    UnitTask* chooseTask(Unit* unit) override
-    {
-        if (unit->getJob()) {
-            return nullptr;
-        }
-        m_seed = m_seed * 1103515245u + 12345u;
-        TileMap* map = unit->getMap();
-        const std::vector<Building*>& buildings = map->getBuildings();
-        if ((m_seed >> 16) % 3 != 0 && !buildings.empty()) {
-            Building* target = buildings[(m_seed >> 8) % buildings.size()];
-            if (target->getBuildingClass()->getId() == "town_well" ||
-                target->getBuildingClass()->getId() == "town_house") {
-                auto* visit = new VisitBuildingTask(unit, target, nullptr);
-                visit->setWorkTime(3.0f);
-                return visit;
-            }
-        }
-        const int dx = static_cast<int>((m_seed >> 4) % 13) - 6;
-        return new WalkToTask("walk_to", unit, unit->getTileX() + dx, unit->getTileY());
-    }
+// The household job of the town's women, whose workplace is their home.
+varnholt::FemaleUnit& householdJob()
+{
+    static varnholt::FemaleUnit job;
+    return job;
+}
 
-private:
-    unsigned m_seed;
-};
+// Up to this many townsfolk share a house.
+constexpr int HouseResidents = 4;
 
 } // namespace
 
@@ -156,8 +132,6 @@ void equipTownClasses(BuildingClass& lumberHut, BuildingClass& workshop, Buildin
 std::pair<int, int> placeTownUnits(game::GameInstance& game, const TownOptions& options)
 {
     TileMap& map = *game.getMap();
-    // Saves of the town name the controller by its serial name.
-    UnitController::registerType<TownController>("town_folk");
     auto& recorder = recorders()[&game];
     recorder = std::make_unique<TownRecorder>();
     game.addListener(static_cast<game::ProductionListener*>(recorder.get()));
@@ -178,19 +152,39 @@ std::pair<int, int> placeTownUnits(game::GameInstance& game, const TownOptions& 
     if (streetTiles.empty()) {
         return {0, 0};
     }
+    std::vector<Building*> houses;
+    for (Building* building : map.getBuildings()) {
+        if (building->getBuildingClass()->getId() == "town_house") {
+            houses.push_back(building);
+        }
+    }
     int units = 0;
     int workers = 0;
     size_t nextWorkplace = 0;
     int seat = 0;
+    size_t nextHome = 0;
     for (int i = 0; i < options.units; ++i) {
+        // Workers are men; of the others every third is a woman.
+        const bool worker = nextWorkplace < workplaces.size();
+        const bool woman = !worker && i % 3 == 0;
         auto* unit = new Unit();
-        unit->setController(new TownController(static_cast<unsigned>(i) * 2654435761u + 1u));
+        if (woman) {
+            unit->setController(new varnholt::FemaleController());
+        } else {
+            unit->setController(new varnholt::TownieController());
+        }
         const auto& tile = streetTiles[(static_cast<size_t>(i) * 7919u) % streetTiles.size()];
         unit->setPosition(static_cast<float>(tile.first), static_cast<float>(tile.second));
         map.addObject(unit);
         unit->addListener(recorder.get());
         ++units;
-        if (nextWorkplace < workplaces.size()) {
+        Building* home =
+            nextHome / HouseResidents < houses.size() ? houses[nextHome / HouseResidents] : nullptr;
+        if (home) {
+            unit->setHome(home);
+            ++nextHome;
+        }
+        if (worker) {
             Building* workplace = workplaces[nextWorkplace];
             unit->setPosition(static_cast<float>(workplace->getTileX()),
                               static_cast<float>(workplace->getTileY() - 1));
@@ -200,6 +194,8 @@ std::pair<int, int> placeTownUnits(game::GameInstance& game, const TownOptions& 
                 seat = 0;
                 ++nextWorkplace;
             }
+        } else if (woman && home) {
+            unit->setJob(&householdJob(), home);
         }
     }
     return {units, workers};
@@ -221,7 +217,12 @@ TownStatistics getTownStatistics(game::GameInstance& game)
         return {};
     }
     TownStatistics stats = it->second->stats;
-    stats.unitsWithFinishedTask = static_cast<int>(it->second->finishers.size());
+    stats.unitsWithFinishedTask = 0;
+    if (TileMap* map = game.getMap()) {
+        for (Unit* unit : map->getUnits()) {
+            stats.unitsWithFinishedTask += it->second->finishers.count(unit) != 0 ? 1 : 0;
+        }
+    }
     if (TileMap* map = game.getMap()) {
         for (Unit* unit : map->getUnits()) {
             stats.idleUnits += unit->getState() == Unit::StateIdle && !unit->getCurrentTask();
