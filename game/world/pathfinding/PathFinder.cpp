@@ -5,6 +5,7 @@
 #include "game/world/TileMap.h"
 #include "game/world/Unit.h"
 #include "game/world/UnitTask.h"
+#include "game/world/pathfinding/StepCostCache.h"
 
 #include <algorithm>
 #include <limits>
@@ -16,14 +17,8 @@ namespace {
 constexpr float LargestFloat = std::numeric_limits<float>::max();
 // Areas this near are kept however many areas a goal allows.
 constexpr float AlwaysKeptDistance = 25.0f;
-
-// Orders the open set's heap so that the lowest f, then the earliest node, is on top.
-struct ComesAfter {
-    bool operator()(const SearchState::OpenEntry& a, const SearchState::OpenEntry& b) const
-    {
-        return a.f > b.f || (a.f == b.f && a.node > b.node);
-    }
-};
+// Direction codes by (dx + 1) * 3 + (dy + 1).
+constexpr int DirectionOf[9] = {0, 1, 2, 7, -1, 3, 6, 5, 4};
 
 void finishSearch(SearchState& state)
 {
@@ -54,6 +49,8 @@ PathFinderResult PathFinder::findPath(const Coordinate& from, PathFinderCallback
     if (path) {
         path->clear();
     }
+    // The search reads and fills the map's step-cost records, which the worker shares.
+    auto guard = m_map.lock();
     if (isGoalAt(m_map, from, callback)) {
         return PathFound;
     }
@@ -79,32 +76,57 @@ PathFinderResult PathFinder::collectAreas(SearchState& state)
     callback.prepare();
     state.areas.clear();
     state.refused = false;
+    auto visit = [&](const Tile* tile) {
+        GoalArea area;
+        const int answer = callback.evaluate(tile, &area);
+        if (answer == GoalAnswer::Refused) {
+            state.refused = true;
+            return;
+        }
+        if (!GoalAnswer::isGoal(answer)) {
+            return;
+        }
+        const bool known = std::any_of(state.areas.begin(), state.areas.end(),
+                                       [&](const GoalArea& kept) { return kept.sameRectangle(area); });
+        if (known) {
+            return;
+        }
+        area.distance = LargestFloat;
+        for (const Coordinate& start : state.starts) {
+            area.distance = std::min(area.distance, callback.getHeuristic(area, start));
+        }
+        if (area.distance < static_cast<float>(callback.minDistance)) {
+            return;
+        }
+        state.areas.push_back(area);
+    };
     const int width = m_map.getWidth();
     const int height = m_map.getHeight();
-    for (int x = width - 1; x >= 0; --x) {
-        for (int y = height - 1; y >= 0; --y) {
-            GoalArea area;
-            const int answer = callback.evaluate(m_map.getTile(x, y), &area);
-            if (answer == GoalAnswer::Refused) {
-                state.refused = true;
-                continue;
+    std::vector<Coordinate> candidates;
+    if (callback.listGoalTiles(candidates)) {
+        // Only these tiles can be goal tiles: they are visited in the order of the whole scan.
+        std::sort(candidates.begin(), candidates.end(), [](const Coordinate& a, const Coordinate& b) {
+            return a.x != b.x ? a.x > b.x : a.y > b.y;
+        });
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        for (const Coordinate& c : candidates) {
+            if (const Tile* tile = m_map.getTile(c.x, c.y)) {
+                visit(tile);
             }
-            if (!GoalAnswer::isGoal(answer)) {
-                continue;
+        }
+    } else {
+        // Column by column, x and y descending: every tile lies a row away from the one before,
+        // so the tiles a few steps ahead are fetched while the goal looks at this one.
+        constexpr int Ahead = 8;
+        for (int x = width - 1; x >= 0; --x) {
+            for (int y = height - 1; y >= 0; --y) {
+                if (y >= Ahead) {
+                    __builtin_prefetch(m_map.getTile(x, y - Ahead));
+                } else if (x > 0) {
+                    __builtin_prefetch(m_map.getTile(x - 1, height - 1 - (Ahead - 1 - y)));
+                }
+                visit(m_map.getTile(x, y));
             }
-            const bool known = std::any_of(state.areas.begin(), state.areas.end(),
-                                           [&](const GoalArea& kept) { return kept.sameRectangle(area); });
-            if (known) {
-                continue;
-            }
-            area.distance = LargestFloat;
-            for (const Coordinate& start : state.starts) {
-                area.distance = std::min(area.distance, callback.getHeuristic(area, start));
-            }
-            if (area.distance < static_cast<float>(callback.minDistance)) {
-                continue;
-            }
-            state.areas.push_back(area);
         }
     }
     if (state.areas.empty()) {
@@ -203,35 +225,6 @@ bool PathFinder::lookIntoCache(SearchState& state, Path* path)
     return false;
 }
 
-float PathFinder::lowestHeuristic(const SearchState& state, const Coordinate& c, std::int32_t& area) const
-{
-    float best = LargestFloat;
-    area = -1;
-    const PathFinderCallback& callback = *state.callback;
-    for (size_t i = 0; i < state.areas.size(); ++i) {
-        const float h = callback.getHeuristic(state.areas[i], c);
-        if (h < best) {
-            best = h;
-            area = static_cast<std::int32_t>(i);
-        }
-    }
-    return best;
-}
-
-void PathFinder::pushOpen(SearchState& state, std::int32_t node)
-{
-    state.open.push_back({state.nodes[static_cast<size_t>(node)].f, node});
-    std::push_heap(state.open.begin(), state.open.end(), ComesAfter());
-}
-
-std::int32_t PathFinder::popOpen(SearchState& state)
-{
-    std::pop_heap(state.open.begin(), state.open.end(), ComesAfter());
-    const std::int32_t node = state.open.back().node;
-    state.open.pop_back();
-    return node;
-}
-
 void PathFinder::start(SearchState& state)
 {
     state.minAreaCost = LargestFloat;
@@ -241,6 +234,7 @@ void PathFinder::start(SearchState& state)
     state.stepCount = 0;
     state.open.clear();
     state.nodes.clear();
+    state.nodes.reserve(4096);
     const size_t width = static_cast<size_t>(m_map.getWidth());
     m_bestF.assign(width * static_cast<size_t>(m_map.getHeight()), 0.0f);
     for (const Coordinate& start : state.starts) {
@@ -250,7 +244,7 @@ void PathFinder::start(SearchState& state)
         node.h = lowestHeuristic(state, start, node.area);
         node.f = node.h;
         state.nodes.push_back(node);
-        pushOpen(state, static_cast<std::int32_t>(state.nodes.size() - 1));
+        state.open.push(node.f, static_cast<std::int32_t>(state.nodes.size() - 1));
         if (m_map.getTile(start.x, start.y)) {
             m_bestF[static_cast<size_t>(start.x) + static_cast<size_t>(start.y) * width] = node.f;
         }
@@ -287,7 +281,7 @@ PathFinderResult PathFinder::step(SearchState& state, Path* path)
         return fail(state, path);
     }
     ++m_expansions;
-    const std::int32_t index = popOpen(state);
+    const std::int32_t index = state.open.pop();
     state.nodes[static_cast<size_t>(index)].open = false;
     const SearchNode current = state.nodes[static_cast<size_t>(index)];
     const Coordinate at(current.x, current.y);
@@ -320,11 +314,11 @@ PathFinderResult PathFinder::step(SearchState& state, Path* path)
         const SearchNode& parent = state.nodes[static_cast<size_t>(current.parent)];
         parentTile = m_map.getTile(parent.x, parent.y);
     }
-    const Building* fromBuilding = from->building;
-    const bool fromBlocked = fromBuilding && !fromBuilding->isPassable(from, callback.pathFlags);
     const bool diagonals = (callback.pathFlags & PathFlags::Diagonal) != 0;
-    const bool streets = (callback.pathFlags & PathFlags::UseStreets) != 0;
     const size_t width = static_cast<size_t>(m_map.getWidth());
+    // The step test's answers and the penalties of the eight steps out of the node's tile.
+    const StepCostCache::Record& steps =
+        m_map.getStepCostCache().get(from, current.x, current.y, callback.pathFlags);
 
     for (int dx = -1; dx <= 1; ++dx) {
         for (int dy = -1; dy <= 1; ++dy) {
@@ -350,21 +344,8 @@ PathFinderResult PathFinder::step(SearchState& state, Path* path)
             if (!callback.canStep(m_map, from, to, parentTile, &cost)) {
                 continue;
             }
-            const Building* toBuilding = to->building;
-            const bool toBlocked = toBuilding && !toBuilding->isPassable(to, callback.pathFlags);
-            if (fromBlocked && !toBuilding && !fromBuilding->isEntranceStep(current.x, current.y, nx, ny)) {
-                cost += 20.0f;
-            }
-            if (!fromBuilding && toBlocked && !toBuilding->isEntranceStep(nx, ny, current.x, current.y)) {
-                cost += 20.0f;
-            }
-            if (fromBlocked && toBlocked) {
-                cost += 50.0f;
-            }
-            const int direction = Coordinate::toDirection(dx, dy);
-            if (streets && from->street && !from->hasStreetConnection(direction)) {
-                cost += 5.0f;
-            }
+            const int direction = DirectionOf[(dx + 1) * 3 + dy + 1];
+            cost = StepCostCache::addPenalties(cost, steps.bits[static_cast<size_t>(direction)]);
             if (direction != current.direction) {
                 cost += 0.01f;
             }
@@ -388,7 +369,7 @@ PathFinderResult PathFinder::step(SearchState& state, Path* path)
             }
             best = node.f;
             state.nodes.push_back(node);
-            pushOpen(state, static_cast<std::int32_t>(state.nodes.size() - 1));
+            state.open.push(node.f, static_cast<std::int32_t>(state.nodes.size() - 1));
         }
     }
     return PathSearching;

@@ -12,8 +12,10 @@
 #include "game/world/Path.h"
 #include "game/world/PathFinderCallback.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace game::map {
@@ -38,6 +40,75 @@ struct SearchNode {
     bool open = true;
 };
 
+// The open set: node indices ordered by f, then by index (creation order), in a four-ary heap
+// of 64-bit keys (f's bits made to order as unsigned above the index), so that one integer
+// comparison orders two entries and equal f come out in insertion order.
+class OpenSet {
+public:
+    bool empty() const { return m_heap.empty(); }
+    size_t size() const { return m_heap.size(); }
+    void clear() { m_heap.clear(); }
+    void push(float f, std::int32_t node)
+    {
+        std::uint64_t key =
+            (static_cast<std::uint64_t>(orderedBits(f)) << 32) | static_cast<std::uint32_t>(node);
+        size_t at = m_heap.size();
+        m_heap.push_back(key);
+        while (at > 0) {
+            const size_t parent = (at - 1) / 4;
+            if (m_heap[parent] <= key) {
+                break;
+            }
+            m_heap[at] = m_heap[parent];
+            at = parent;
+        }
+        m_heap[at] = key;
+    }
+    // The node with the lowest key; the set must not be empty.
+    std::int32_t pop()
+    {
+        const std::uint64_t top = m_heap.front();
+        const std::uint64_t last = m_heap.back();
+        m_heap.pop_back();
+        const size_t count = m_heap.size();
+        if (count > 0) {
+            size_t at = 0;
+            for (;;) {
+                const size_t first = at * 4 + 1;
+                if (first >= count) {
+                    break;
+                }
+                size_t best = first;
+                const size_t end = std::min(first + 4, count);
+                for (size_t child = first + 1; child < end; ++child) {
+                    if (m_heap[child] < m_heap[best]) {
+                        best = child;
+                    }
+                }
+                if (last <= m_heap[best]) {
+                    break;
+                }
+                m_heap[at] = m_heap[best];
+                at = best;
+            }
+            m_heap[at] = last;
+        }
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(top));
+    }
+
+private:
+    // A float's bits turned into an unsigned value of the same order (-0 counts as +0).
+    static std::uint32_t orderedBits(float f)
+    {
+        f += 0.0f;
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        return (bits & 0x80000000u) != 0 ? ~bits : (bits | 0x80000000u);
+    }
+
+    std::vector<std::uint64_t> m_heap;
+};
+
 // One running search. Nodes live in creation order, so a node's index is its insertion sequence.
 struct SearchState {
     SearchState(PathFinderCallback* callback, std::vector<Coordinate> starts,
@@ -48,14 +119,9 @@ struct SearchState {
 
     bool isCancelled() const { return requestState && requestState->load() == 1; }
 
-    struct OpenEntry {
-        float f;
-        std::int32_t node;
-    };
-
     float minAreaCost = 0.0f;
     std::int32_t stepCount = 0;
-    std::vector<OpenEntry> open;
+    OpenSet open;
     std::vector<SearchNode> nodes;
     PathFinderCallback* callback;
     std::vector<Coordinate> starts;
@@ -98,10 +164,22 @@ private:
     CandidateAnswer tryCandidate(SearchState& state, const Path& candidate, const Coordinate& a,
                                  const Coordinate& b, Path* path);
     CandidateAnswer tryPath(SearchState& state, const Path& candidate, Path* path);
-    float lowestHeuristic(const SearchState& state, const Coordinate& c, std::int32_t& area) const;
+    // The lowest heuristic over the areas and the first area giving it.
+    float lowestHeuristic(const SearchState& state, const Coordinate& c, std::int32_t& area) const
+    {
+        float best = 3.4028235e38f;
+        area = -1;
+        const PathFinderCallback& callback = *state.callback;
+        for (size_t i = 0; i < state.areas.size(); ++i) {
+            const float h = callback.getHeuristic(state.areas[i], c);
+            if (h < best) {
+                best = h;
+                area = static_cast<std::int32_t>(i);
+            }
+        }
+        return best;
+    }
     void buildPath(const SearchState& state, std::int32_t node, Path& path) const;
-    void pushOpen(SearchState& state, std::int32_t node);
-    std::int32_t popOpen(SearchState& state);
 
     TileMap& m_map;
     std::vector<float> m_bestF;
