@@ -12,30 +12,19 @@ namespace game::map {
 bool PathFinderCallback::canStep(const TileMap& map, const Tile* from, const Tile* to, const Tile* parent,
                                  float* cost)
 {
-    using Cache = pathfinding::StepCostCache;
-    Cache& cache = map.getStepCostCache();
-    const Cache::Record* record = nullptr;
+    pathfinding::StepCostCache& cache = map.getStepCostCache();
+    const pathfinding::StepCostCache::Record* record = nullptr;
     int direction = -1;
     if (cache.locate(from, to, pathFlags, record, direction)) {
-        const std::uint8_t bits = record->bits[static_cast<size_t>(direction)];
-        if ((bits & Cache::NotRecorded) == 0) {
-            // The goal is asked only where its answer can change the step.
-            if ((bits & Cache::DependsOnDestination) != 0 && GoalAnswer::isGoal(evaluate(to, nullptr))) {
-                if ((bits & Cache::AllowedAsDestination) == 0) {
-                    return false;
-                }
-                if (cost) {
-                    *cost = cache.getDestinationCost(*record, direction);
-                }
-                return true;
+        float recorded = 0.0f;
+        const int answer = cache.answer(
+            *record, direction, pathFlags, [&] { return GoalAnswer::isGoal(evaluate(to, nullptr)); },
+            recorded);
+        if (answer >= 0) {
+            if (answer > 0 && cost) {
+                *cost = recorded;
             }
-            if ((bits & Cache::Allowed) == 0) {
-                return false;
-            }
-            if (cost) {
-                *cost = cache.getCost(*record, direction);
-            }
-            return true;
+            return answer > 0;
         }
     }
     const bool isDestination = GoalAnswer::isGoal(evaluate(to, nullptr));

@@ -1,6 +1,8 @@
 #include "game/world/pathfinding/PathFinder.h"
 
 #include "game/world/Building.h"
+#include "game/world/FindBuilding.h"
+#include "game/world/FindPathTo.h"
 #include "game/world/PathCache.h"
 #include "game/world/TileMap.h"
 #include "game/world/Unit.h"
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <typeinfo>
 
 namespace game::map::pathfinding {
 
@@ -19,6 +22,21 @@ constexpr float LargestFloat = std::numeric_limits<float>::max();
 constexpr float AlwaysKeptDistance = 25.0f;
 // Direction codes by (dx + 1) * 3 + (dy + 1).
 constexpr int DirectionOf[9] = {0, 1, 2, 7, -1, 3, 6, 5, 4};
+// A recorded step with none of these bits is refused whether or not it ends on a goal tile.
+constexpr std::uint8_t MayBeAllowed =
+    StepCostCache::Allowed | StepCostCache::DependsOnDestination | StepCostCache::NotRecorded;
+
+// Whether the goal's step test is the base one, the map's step cost: then the search reads the
+// step-cost records itself instead of calling canStep. Only these classes are known not to
+// replace it; their subclasses may.
+bool usesMapStepTest(const PathFinderCallback& callback)
+{
+    const std::type_info& type = typeid(callback);
+    return type == typeid(FindPathTo) || type == typeid(FindBuilding) ||
+           type == typeid(FindBuildingByClass) || type == typeid(FindBuildingByTypeId) ||
+           type == typeid(FindBuildingSlot) || type == typeid(FindBuildingSlotClass) ||
+           type == typeid(FindResourceSlot);
+}
 
 void finishSearch(SearchState& state)
 {
@@ -102,8 +120,10 @@ PathFinderResult PathFinder::collectAreas(SearchState& state)
     };
     const int width = m_map.getWidth();
     const int height = m_map.getHeight();
-    std::vector<Coordinate> candidates;
-    if (callback.listGoalTiles(candidates)) {
+    std::vector<Coordinate>& candidates = state.goalTiles;
+    candidates.clear();
+    state.goalTilesListed = callback.listGoalTiles(candidates);
+    if (state.goalTilesListed) {
         // Only these tiles can be goal tiles: they are visited in the order of the whole scan.
         std::sort(candidates.begin(), candidates.end(), [](const Coordinate& a, const Coordinate& b) {
             return a.x != b.x ? a.x > b.x : a.y > b.y;
@@ -232,6 +252,7 @@ void PathFinder::start(SearchState& state)
         state.minAreaCost = std::min(state.minAreaCost, area.extraCost);
     }
     state.stepCount = 0;
+    state.mapStepTest = usesMapStepTest(*state.callback);
     state.open.clear();
     state.nodes.clear();
     state.nodes.reserve(4096);
@@ -317,12 +338,18 @@ PathFinderResult PathFinder::step(SearchState& state, Path* path)
     const bool diagonals = (callback.pathFlags & PathFlags::Diagonal) != 0;
     const size_t width = static_cast<size_t>(m_map.getWidth());
     // The step test's answers and the penalties of the eight steps out of the node's tile.
-    const StepCostCache::Record& steps =
-        m_map.getStepCostCache().get(from, current.x, current.y, callback.pathFlags);
+    StepCostCache& cache = m_map.getStepCostCache();
+    const StepCostCache::Record& steps = cache.get(from, current.x, current.y, callback.pathFlags);
 
     for (int dx = -1; dx <= 1; ++dx) {
         for (int dy = -1; dy <= 1; ++dy) {
             if ((dx == 0 && dy == 0) || (!diagonals && dx != 0 && dy != 0)) {
+                continue;
+            }
+            const int direction = DirectionOf[(dx + 1) * 3 + dy + 1];
+            const std::uint8_t bits = steps.bits[static_cast<size_t>(direction)];
+            if (state.mapStepTest && (bits & MayBeAllowed) == 0) {
+                // Refused whether or not the tile is a goal tile (or off the map).
                 continue;
             }
             const int nx = current.x + dx;
@@ -341,11 +368,24 @@ PathFinderResult PathFinder::step(SearchState& state, Path* path)
                 continue;
             }
             float cost = 0.0f;
-            if (!callback.canStep(m_map, from, to, parentTile, &cost)) {
+            int allowed = -1;
+            if (state.mapStepTest) {
+                allowed = cache.answer(
+                    steps, direction, callback.pathFlags,
+                    [&] {
+                        // A goal that listed its goal tiles answers 1 for every other tile.
+                        return (!state.goalTilesListed || state.isListedGoalTile(next)) &&
+                               GoalAnswer::isGoal(callback.evaluate(to, nullptr));
+                    },
+                    cost);
+            }
+            if (allowed < 0) {
+                allowed = callback.canStep(m_map, from, to, parentTile, &cost) ? 1 : 0;
+            }
+            if (allowed == 0) {
                 continue;
             }
-            const int direction = DirectionOf[(dx + 1) * 3 + dy + 1];
-            cost = StepCostCache::addPenalties(cost, steps.bits[static_cast<size_t>(direction)]);
+            cost = StepCostCache::addPenalties(cost, bits);
             if (direction != current.direction) {
                 cost += 0.01f;
             }

@@ -130,6 +130,16 @@ struct SearchState {
     std::vector<GoalArea> areas;
     // Whether collecting the areas met a refused goal tile.
     bool refused = false;
+    // Whether the goal's step test is the map's own (set by start).
+    bool mapStepTest = false;
+    // The only tiles that can be goal tiles, when the goal listed them (in scan order).
+    std::vector<Coordinate> goalTiles;
+    bool goalTilesListed = false;
+
+    bool isListedGoalTile(const Coordinate& c) const
+    {
+        return std::find(goalTiles.begin(), goalTiles.end(), c) != goalTiles.end();
+    }
 };
 
 class PathFinder {

@@ -153,7 +153,6 @@ void StepCostCache::invalidate()
         for (std::unique_ptr<Table>& table : m_tables) {
             table.reset();
         }
-        m_current = nullptr;
         m_lastTile = nullptr;
         m_width = m_map.getWidth();
         m_height = m_map.getHeight();

@@ -65,7 +65,6 @@ public:
     const Record& get(int x, int y, int pathFlags)
     {
         Table& table = tableFor(pathFlags);
-        m_current = &table;
         const size_t index = static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(m_width);
         Record& record = table.records[index];
         if (record.stamp != m_generation) {
@@ -81,16 +80,29 @@ public:
         m_lastY = y;
         return get(x, y, pathFlags);
     }
-    // The costs of a record's step, as an ordinary step and onto the destination, for the
-    // record that get or locate answered last.
-    float getCost(const Record& record, int direction) const
+    // The recorded answer of a step: 1 allowed (cost written), 0 refused, -1 not recorded (the
+    // caller runs the full test). isGoal() is asked only where its answer changes the step.
+    template <typename IsGoal>
+    int answer(const Record& record, int direction, int pathFlags, IsGoal isGoal, float& cost)
     {
-        return m_current->costs[record.costIndex[static_cast<size_t>(direction)]];
-    }
-    float getDestinationCost(const Record& record, int direction) const
-    {
-        const size_t index = static_cast<size_t>(&record - m_current->records.data());
-        return m_current->destinationCosts[index][static_cast<size_t>(direction)];
+        const size_t d = static_cast<size_t>(direction);
+        const std::uint8_t bits = record.bits[d];
+        if ((bits & NotRecorded) != 0) {
+            return -1;
+        }
+        const Table& table = tableFor(pathFlags);
+        if ((bits & DependsOnDestination) != 0 && isGoal()) {
+            if ((bits & AllowedAsDestination) == 0) {
+                return 0;
+            }
+            cost = table.destinationCosts[static_cast<size_t>(&record - table.records.data())][d];
+            return 1;
+        }
+        if ((bits & Allowed) == 0) {
+            return 0;
+        }
+        cost = table.costs[record.costIndex[d]];
+        return 1;
     }
 
     // The step test's answer from a tile to a neighbouring one. False when the two are not
@@ -145,9 +157,8 @@ private:
     std::int32_t m_height = 0;
     // Records stamped with another value are stale; 0 is never current.
     std::uint32_t m_generation = 1;
-    // The table of the last look-up, and the tile it was for with its coordinates (saves
-    // reading the tile again for the steps out of it).
-    Table* m_current = nullptr;
+    // The tile of the last look-up with its coordinates (saves reading the tile again for the
+    // steps out of it).
     const Tile* m_lastTile = nullptr;
     std::int32_t m_lastX = 0;
     std::int32_t m_lastY = 0;
