@@ -412,6 +412,11 @@ PathFinderResult PathFinder::step(SearchState& state, Path* path)
             state.open.push(node.f, static_cast<std::int32_t>(state.nodes.size() - 1));
         }
     }
+    // The node the next step will most likely take.
+    const std::int32_t next = state.open.peek();
+    if (next >= 0) {
+        __builtin_prefetch(&state.nodes[static_cast<size_t>(next)]);
+    }
     return PathSearching;
 }
 

@@ -11,6 +11,7 @@
 #include "game/world/Coordinate.h"
 #include "game/world/Path.h"
 #include "game/world/PathFinderCallback.h"
+#include "game/world/pathfinding/OpenSet.h"
 
 #include <algorithm>
 #include <atomic>
@@ -38,75 +39,6 @@ struct SearchNode {
     std::int32_t parent = -1;
     std::int32_t depth = 0;
     bool open = true;
-};
-
-// The open set: node indices ordered by f, then by index (creation order), in a four-ary heap
-// of 64-bit keys (f's bits made to order as unsigned above the index), so that one integer
-// comparison orders two entries and equal f come out in insertion order.
-class OpenSet {
-public:
-    bool empty() const { return m_heap.empty(); }
-    size_t size() const { return m_heap.size(); }
-    void clear() { m_heap.clear(); }
-    void push(float f, std::int32_t node)
-    {
-        std::uint64_t key =
-            (static_cast<std::uint64_t>(orderedBits(f)) << 32) | static_cast<std::uint32_t>(node);
-        size_t at = m_heap.size();
-        m_heap.push_back(key);
-        while (at > 0) {
-            const size_t parent = (at - 1) / 4;
-            if (m_heap[parent] <= key) {
-                break;
-            }
-            m_heap[at] = m_heap[parent];
-            at = parent;
-        }
-        m_heap[at] = key;
-    }
-    // The node with the lowest key; the set must not be empty.
-    std::int32_t pop()
-    {
-        const std::uint64_t top = m_heap.front();
-        const std::uint64_t last = m_heap.back();
-        m_heap.pop_back();
-        const size_t count = m_heap.size();
-        if (count > 0) {
-            size_t at = 0;
-            for (;;) {
-                const size_t first = at * 4 + 1;
-                if (first >= count) {
-                    break;
-                }
-                size_t best = first;
-                const size_t end = std::min(first + 4, count);
-                for (size_t child = first + 1; child < end; ++child) {
-                    if (m_heap[child] < m_heap[best]) {
-                        best = child;
-                    }
-                }
-                if (last <= m_heap[best]) {
-                    break;
-                }
-                m_heap[at] = m_heap[best];
-                at = best;
-            }
-            m_heap[at] = last;
-        }
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(top));
-    }
-
-private:
-    // A float's bits turned into an unsigned value of the same order (-0 counts as +0).
-    static std::uint32_t orderedBits(float f)
-    {
-        f += 0.0f;
-        std::uint32_t bits;
-        std::memcpy(&bits, &f, sizeof bits);
-        return (bits & 0x80000000u) != 0 ? ~bits : (bits | 0x80000000u);
-    }
-
-    std::vector<std::uint64_t> m_heap;
 };
 
 // One running search. Nodes live in creation order, so a node's index is its insertion sequence.
