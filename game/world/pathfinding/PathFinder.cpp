@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <limits>
 #include <typeinfo>
+#include <unordered_set>
+#include <utility>
 
 namespace game::map::pathfinding {
 
@@ -37,6 +39,24 @@ bool usesMapStepTest(const PathFinderCallback& callback)
            type == typeid(FindBuildingSlot) || type == typeid(FindBuildingSlotClass) ||
            type == typeid(FindResourceSlot);
 }
+
+using RectangleKey = std::pair<std::uint64_t, std::uint64_t>;
+
+RectangleKey rectangleKey(const GoalArea& area)
+{
+    auto pack = [](std::int32_t a, std::int32_t b) {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) |
+               static_cast<std::uint32_t>(b);
+    };
+    return {pack(area.x, area.y), pack(area.w, area.h)};
+}
+
+struct RectangleHash {
+    size_t operator()(const RectangleKey& key) const
+    {
+        return std::hash<std::uint64_t>()(key.first * 0x9E3779B97F4A7C15ull ^ key.second);
+    }
+};
 
 void finishSearch(SearchState& state)
 {
@@ -94,6 +114,8 @@ PathFinderResult PathFinder::collectAreas(SearchState& state)
     callback.prepare();
     state.areas.clear();
     state.refused = false;
+    // The rectangles kept so far: a goal of many buildings has thousands of areas.
+    std::unordered_set<RectangleKey, RectangleHash> kept;
     auto visit = [&](const Tile* tile) {
         GoalArea area;
         const int answer = callback.evaluate(tile, &area);
@@ -104,9 +126,7 @@ PathFinderResult PathFinder::collectAreas(SearchState& state)
         if (!GoalAnswer::isGoal(answer)) {
             return;
         }
-        const bool known = std::any_of(state.areas.begin(), state.areas.end(),
-                                       [&](const GoalArea& kept) { return kept.sameRectangle(area); });
-        if (known) {
+        if (kept.count(rectangleKey(area)) != 0) {
             return;
         }
         area.distance = LargestFloat;
@@ -116,6 +136,7 @@ PathFinderResult PathFinder::collectAreas(SearchState& state)
         if (area.distance < static_cast<float>(callback.minDistance)) {
             return;
         }
+        kept.insert(rectangleKey(area));
         state.areas.push_back(area);
     };
     const int width = m_map.getWidth();
@@ -135,16 +156,8 @@ PathFinderResult PathFinder::collectAreas(SearchState& state)
             }
         }
     } else {
-        // Column by column, x and y descending: every tile lies a row away from the one before,
-        // so the tiles a few steps ahead are fetched while the goal looks at this one.
-        constexpr int Ahead = 8;
         for (int x = width - 1; x >= 0; --x) {
             for (int y = height - 1; y >= 0; --y) {
-                if (y >= Ahead) {
-                    __builtin_prefetch(m_map.getTile(x, y - Ahead));
-                } else if (x > 0) {
-                    __builtin_prefetch(m_map.getTile(x - 1, height - 1 - (Ahead - 1 - y)));
-                }
                 visit(m_map.getTile(x, y));
             }
         }

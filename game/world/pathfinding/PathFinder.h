@@ -109,9 +109,13 @@ private:
     // The lowest heuristic over the areas and the first area giving it.
     float lowestHeuristic(const SearchState& state, const Coordinate& c, std::int32_t& area) const
     {
+        const PathFinderCallback& callback = *state.callback;
+        if (state.areas.size() == 1) {
+            area = 0;
+            return callback.getHeuristic(state.areas.front(), c);
+        }
         float best = 3.4028235e38f;
         area = -1;
-        const PathFinderCallback& callback = *state.callback;
         for (size_t i = 0; i < state.areas.size(); ++i) {
             const float h = callback.getHeuristic(state.areas[i], c);
             if (h < best) {
