@@ -70,6 +70,8 @@ void TileMap::buildGrid()
             tile.neighbours[Tile::NeighbourLeft] = getTile(x - 1, y);
         }
     }
+    // A new grid: the step-cost records of the old one are dropped (with their size).
+    m_stepCosts->invalidate();
 }
 
 PathFinderQueueThreaded* TileMap::getPathFinderQueue()

@@ -268,7 +268,7 @@ void PathFinder::start(SearchState& state)
     state.mapStepTest = usesMapStepTest(*state.callback);
     state.open.clear();
     state.nodes.clear();
-    state.nodes.reserve(4096);
+    state.nodes.reserve(16384);
     const size_t width = static_cast<size_t>(m_map.getWidth());
     m_bestF.assign(width * static_cast<size_t>(m_map.getHeight()), 0.0f);
     for (const Coordinate& start : state.starts) {
@@ -407,22 +407,23 @@ PathFinderResult PathFinder::step(SearchState& state, Path* path)
                     cost += goalArea.extraCost - state.minAreaCost;
                 }
             }
-            SearchNode node;
+            const float g = current.g + cost;
+            const float f = g + h;
+            if (best > 0.0f && f >= best) {
+                continue;
+            }
+            best = f;
+            SearchNode& node = state.nodes.emplace_back();
             node.x = nx;
             node.y = ny;
             node.direction = direction;
-            node.g = current.g + cost;
+            node.g = g;
             node.h = h;
             node.area = area;
-            node.f = node.g + node.h;
+            node.f = f;
             node.parent = index;
             node.depth = current.depth + 1;
-            if (best > 0.0f && node.f >= best) {
-                continue;
-            }
-            best = node.f;
-            state.nodes.push_back(node);
-            state.open.push(node.f, static_cast<std::int32_t>(state.nodes.size() - 1));
+            state.open.push(f, static_cast<std::int32_t>(state.nodes.size() - 1));
         }
     }
     // The node the next step will most likely take.

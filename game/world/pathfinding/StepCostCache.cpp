@@ -149,6 +149,7 @@ bool StepCostCache::locate(const Tile* from, const Tile* to, int pathFlags, cons
 
 void StepCostCache::invalidate()
 {
+    m_lastTile = nullptr;
     if (m_width != m_map.getWidth() || m_height != m_map.getHeight()) {
         for (std::unique_ptr<Table>& table : m_tables) {
             table.reset();
