@@ -29,7 +29,6 @@ StepCostCache::Table& StepCostCache::createTable(int pathFlags)
     auto table = std::make_unique<Table>();
     const size_t count = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
     table->records.resize(count, Record{{}, {}, 0});
-    table->destinationCosts.resize(count);
     table->costs.reserve(256);
     std::unique_ptr<Table>& slot = m_tables[static_cast<size_t>(compactKey(pathFlags))];
     slot = std::move(table);
@@ -39,7 +38,6 @@ StepCostCache::Table& StepCostCache::createTable(int pathFlags)
 void StepCostCache::fill(Table& table, size_t index, int x, int y, int pathFlags)
 {
     Record& record = table.records[index];
-    std::array<float, 8>& destinationCosts = table.destinationCosts[index];
     const Tile* from = m_map.getTile(x, y);
     const Building* fromBuilding = from->building;
     const bool fromBlocked = fromBuilding && !fromBuilding->isPassable(from, pathFlags);
@@ -53,7 +51,6 @@ void StepCostCache::fill(Table& table, size_t index, int x, int y, int pathFlags
             const size_t slot = static_cast<size_t>(d);
             record.costIndex[slot] = 0;
             record.bits[slot] = 0;
-            destinationCosts[slot] = 0.0f;
             const int nx = x + dx;
             const int ny = y + dy;
             const Tile* to = m_map.getTile(nx, ny);
@@ -76,7 +73,7 @@ void StepCostCache::fill(Table& table, size_t index, int x, int y, int pathFlags
                 bits |= DependsOnDestination;
                 if (allowedAsDestination) {
                     bits |= AllowedAsDestination;
-                    destinationCosts[slot] = destinationCost;
+                    table.destinationCosts[static_cast<std::uint32_t>(index * 8 + slot)] = destinationCost;
                 }
             }
             const Building* toBuilding = to->building;

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace game::map {
@@ -95,7 +96,8 @@ public:
             if ((bits & AllowedAsDestination) == 0) {
                 return 0;
             }
-            cost = table.destinationCosts[static_cast<size_t>(&record - table.records.data())][d];
+            const size_t index = static_cast<size_t>(&record - table.records.data());
+            cost = table.destinationCosts.at(static_cast<std::uint32_t>(index * 8 + d));
             return 1;
         }
         if ((bits & Allowed) == 0) {
@@ -135,7 +137,9 @@ private:
         std::vector<Record> records;
         // The distinct step costs, at most 256.
         std::vector<float> costs;
-        std::vector<std::array<float, 8>> destinationCosts;
+        // By tile index * 8 + direction, for the steps whose cost differs onto the destination
+        // (few: into buildings through an entrance, onto ground that is not walkable).
+        std::unordered_map<std::uint32_t, float> destinationCosts;
     };
 
     Table& tableFor(int pathFlags)
