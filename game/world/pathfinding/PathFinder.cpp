@@ -22,8 +22,14 @@ namespace {
 constexpr float LargestFloat = std::numeric_limits<float>::max();
 // Areas this near are kept however many areas a goal allows.
 constexpr float AlwaysKeptDistance = 25.0f;
-// Direction codes by (dx + 1) * 3 + (dy + 1).
-constexpr int DirectionOf[9] = {0, 1, 2, 7, -1, 3, 6, 5, 4};
+struct Neighbour {
+    int dx;
+    int dy;
+    int direction;
+};
+constexpr Neighbour AllNeighbours[8] = {{-1, -1, 0}, {-1, 0, 1}, {-1, 1, 2}, {0, -1, 7},
+                                        {0, 1, 3},   {1, -1, 6}, {1, 0, 5},  {1, 1, 4}};
+constexpr Neighbour StraightNeighbours[4] = {{-1, 0, 1}, {0, -1, 7}, {0, 1, 3}, {1, 0, 5}};
 // A recorded step with none of these bits is refused whether or not it ends on a goal tile.
 constexpr std::uint8_t MayBeAllowed =
     StepCostCache::Allowed | StepCostCache::DependsOnDestination | StepCostCache::NotRecorded;
@@ -354,77 +360,77 @@ PathFinderResult PathFinder::step(SearchState& state, Path* path)
     StepCostCache& cache = m_map.getStepCostCache();
     const StepCostCache::Record& steps = cache.get(from, current.x, current.y, callback.pathFlags);
 
-    for (int dx = -1; dx <= 1; ++dx) {
-        for (int dy = -1; dy <= 1; ++dy) {
-            if ((dx == 0 && dy == 0) || (!diagonals && dx != 0 && dy != 0)) {
-                continue;
-            }
-            const int direction = DirectionOf[(dx + 1) * 3 + dy + 1];
-            const std::uint8_t bits = steps.bits[static_cast<size_t>(direction)];
-            if (state.mapStepTest && (bits & MayBeAllowed) == 0) {
-                // Refused whether or not the tile is a goal tile (or off the map).
-                continue;
-            }
-            const int nx = current.x + dx;
-            const int ny = current.y + dy;
-            const Tile* to = m_map.getTile(nx, ny);
-            if (!to) {
-                continue;
-            }
-            const Coordinate next(nx, ny);
-            std::int32_t area = -1;
-            const float h = lowestHeuristic(state, next, area);
-            float& best = m_bestF[static_cast<size_t>(nx) + static_cast<size_t>(ny) * width];
-            // Step costs and penalties are never negative: a node that cannot beat the tile's
-            // best f even with a free step would be dropped, so its step is not tested at all.
-            if (best > 0.0f && current.g + h >= best) {
-                continue;
-            }
-            float cost = 0.0f;
-            int allowed = -1;
-            if (state.mapStepTest) {
-                allowed = cache.answer(
-                    steps, direction, callback.pathFlags,
-                    [&] {
-                        // A goal that listed its goal tiles answers 1 for every other tile.
-                        return (!state.goalTilesListed || state.isListedGoalTile(next)) &&
-                               GoalAnswer::isGoal(callback.evaluate(to, nullptr));
-                    },
-                    cost);
-            }
-            if (allowed < 0) {
-                allowed = callback.canStep(m_map, from, to, parentTile, &cost) ? 1 : 0;
-            }
-            if (allowed == 0) {
-                continue;
-            }
-            cost = StepCostCache::addPenalties(cost, bits);
-            if (direction != current.direction) {
-                cost += 0.01f;
-            }
-            for (const GoalArea& goalArea : state.areas) {
-                if (callback.isInArea(goalArea, next)) {
-                    cost += goalArea.extraCost - state.minAreaCost;
-                }
-            }
-            const float g = current.g + cost;
-            const float f = g + h;
-            if (best > 0.0f && f >= best) {
-                continue;
-            }
-            best = f;
-            SearchNode& node = state.nodes.emplace_back();
-            node.x = nx;
-            node.y = ny;
-            node.direction = direction;
-            node.g = g;
-            node.h = h;
-            node.area = area;
-            node.f = f;
-            node.parent = index;
-            node.depth = current.depth + 1;
-            state.open.push(f, static_cast<std::int32_t>(state.nodes.size() - 1));
+    // The neighbours in the search's order, dx from -1 to 1 outer, dy inner.
+    const Neighbour* neighbours = diagonals ? AllNeighbours : StraightNeighbours;
+    const int neighbourCount = diagonals ? 8 : 4;
+    for (int i = 0; i < neighbourCount; ++i) {
+        const int dx = neighbours[i].dx;
+        const int dy = neighbours[i].dy;
+        const int direction = neighbours[i].direction;
+        const std::uint8_t bits = steps.bits[static_cast<size_t>(direction)];
+        if (state.mapStepTest && (bits & MayBeAllowed) == 0) {
+            // Refused whether or not the tile is a goal tile (or off the map).
+            continue;
         }
+        const int nx = current.x + dx;
+        const int ny = current.y + dy;
+        const Tile* to = m_map.getTile(nx, ny);
+        if (!to) {
+            continue;
+        }
+        const Coordinate next(nx, ny);
+        std::int32_t area = -1;
+        const float h = lowestHeuristic(state, next, area);
+        float& best = m_bestF[static_cast<size_t>(nx) + static_cast<size_t>(ny) * width];
+        // Step costs and penalties are never negative: a node that cannot beat the tile's
+        // best f even with a free step would be dropped, so its step is not tested at all.
+        if (best > 0.0f && current.g + h >= best) {
+            continue;
+        }
+        float cost = 0.0f;
+        int allowed = -1;
+        if (state.mapStepTest) {
+            allowed = cache.answer(
+                steps, direction, callback.pathFlags,
+                [&] {
+                    // A goal that listed its goal tiles answers 1 for every other tile.
+                    return (!state.goalTilesListed || state.isListedGoalTile(next)) &&
+                           GoalAnswer::isGoal(callback.evaluate(to, nullptr));
+                },
+                cost);
+        }
+        if (allowed < 0) {
+            allowed = callback.canStep(m_map, from, to, parentTile, &cost) ? 1 : 0;
+        }
+        if (allowed == 0) {
+            continue;
+        }
+        cost = StepCostCache::addPenalties(cost, bits);
+        if (direction != current.direction) {
+            cost += 0.01f;
+        }
+        for (const GoalArea& goalArea : state.areas) {
+            if (callback.isInArea(goalArea, next)) {
+                cost += goalArea.extraCost - state.minAreaCost;
+            }
+        }
+        const float g = current.g + cost;
+        const float f = g + h;
+        if (best > 0.0f && f >= best) {
+            continue;
+        }
+        best = f;
+        SearchNode& node = state.nodes.emplace_back();
+        node.x = nx;
+        node.y = ny;
+        node.direction = direction;
+        node.g = g;
+        node.h = h;
+        node.area = area;
+        node.f = f;
+        node.parent = index;
+        node.depth = current.depth + 1;
+        state.open.push(f, static_cast<std::int32_t>(state.nodes.size() - 1));
     }
     // The node the next step will most likely take.
     const std::int32_t next = state.open.peek();
