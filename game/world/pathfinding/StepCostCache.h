@@ -33,7 +33,7 @@ public:
 
     // The bits of one step.
     enum StepBits : std::uint8_t {
-        // Allowed as an ordinary step (cost in Record::cost).
+        // Allowed as an ordinary step (its cost through Record::costIndex).
         Allowed = 0x01,
         // The answer onto the destination differs: allowed or not by AllowedAsDestination, the
         // cost in the destination costs.
