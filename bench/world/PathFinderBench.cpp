@@ -7,6 +7,7 @@
 #include "game/instance/GameInstance.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
+#include "game/world/FindBuilding.h"
 #include "game/world/FindPathTo.h"
 #include "game/world/PathFinderQueueThreaded.h"
 #include "game/world/TileMap.h"
@@ -182,6 +183,26 @@ void BM_PathFinderThreaded(benchmark::State& state)
     state.counters["mean_cost"] = threadedFigures.meanCost;
 }
 BENCHMARK(BM_PathFinderThreaded)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The whole-map goal scan of a goal that cannot list its tiles: a class of which the map has
+// no building (0), and the rocks, every one of them a goal area (1).
+void BM_GoalScan(benchmark::State& state)
+{
+    World& w = world();
+    pathfinding::PathFinder finder(*w.map);
+    RockClass absent;
+    for (auto _ : state) {
+        FindBuildingByClass goal(state.range(0) ? &w.rocks : &absent, Flags);
+        goal.maxAreas = 1;
+        pathfinding::SearchState search(&goal, {w.pairs.front().first});
+        auto guard = w.map->lock();
+        benchmark::DoNotOptimize(finder.collectAreas(search));
+    }
+    state.counters["ns_per_tile"] =
+        benchmark::Counter(static_cast<double>(Size) * Size,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GoalScan)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // ----- Boost.Graph on the same tiles -----
 

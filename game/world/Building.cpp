@@ -158,6 +158,10 @@ bool Building::setBuildingClass(GameInstance* game, BuildingClass* newClass)
     }
     BuildingClass* oldClass = m_class;
     m_class = newClass;
+    if (TileMap* map = getMap()) {
+        // The class decides whether and where the building can be walked through.
+        map->invalidateStepCosts();
+    }
 
     const std::deque<ResourceSlotInfo>& definitions = newClass->getResourceSlots();
     const size_t resourceCount =

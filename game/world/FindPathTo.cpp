@@ -3,6 +3,8 @@
 #include "game/world/Tile.h"
 #include "game/world/TileMap.h"
 
+#include <typeinfo>
+
 namespace game::map {
 
 int FindPathTo::evaluate(const Tile* tile, pathfinding::GoalArea* area)
@@ -18,6 +20,15 @@ int FindPathTo::evaluate(const Tile* tile, pathfinding::GoalArea* area)
         area->target = const_cast<Tile*>(tile);
     }
     return GoalAnswer::Goal;
+}
+
+bool FindPathTo::listGoalTiles(std::vector<Coordinate>& tiles) const
+{
+    if (typeid(*this) != typeid(FindPathTo) && typeid(*this) != typeid(BuildStreetTo)) {
+        return false;
+    }
+    tiles.push_back(m_target);
+    return true;
 }
 
 std::string FindPathTo::getDebugText() const

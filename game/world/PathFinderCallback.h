@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace game::map {
 
@@ -70,7 +71,9 @@ public:
     // Called once before the goal areas are collected.
     virtual void prepare() {}
     // The step test of the search: the map's step cost, entering the destination when the goal
-    // accepts the tile. parent is the tile before `from`, or null.
+    // accepts the tile. parent is the tile before `from`, or null. Read from the map's step-cost
+    // records; the goal is asked about the destination only where its answer changes the step.
+    // Runs under the map mutex.
     virtual bool canStep(const TileMap& map, const Tile* from, const Tile* to, const Tile* parent,
                          float* cost);
     // 1 not part of the goal, 2 part of the goal but refused, 7 (or 8) part of the goal. With an
@@ -89,6 +92,11 @@ public:
         return c.x >= area.x && c.x < area.x + area.w && c.y >= area.y && c.y < area.y + area.h;
     }
     virtual std::string getDebugText() const = 0;
+    // Spares the search its scan of every tile: a goal that knows every tile for which evaluate
+    // can answer anything but 1 lists them (in any order) and answers true; the search then
+    // evaluates only those, in the order of the whole scan. A goal that replaces evaluate must
+    // replace this too.
+    virtual bool listGoalTiles(std::vector<Coordinate>& tiles) const { return false; }
 
     // Whether the goal's task may visit the building (always without a task).
     bool taskCanVisit(const class Building* building) const;

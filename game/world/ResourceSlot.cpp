@@ -167,10 +167,18 @@ void ResourceSlot::refreshCachedFill()
 {
     // The path finder reads it under the map mutex.
     std::unique_lock<glimmerix::Mutex> guard;
-    if (TileMap* map = m_building->getMap()) {
+    TileMap* map = m_building->getMap();
+    if (map) {
         guard = map->lock();
     }
-    m_cachedFill.store(m_stock->getFillLevel(), std::memory_order_relaxed);
+    const float fill = m_stock->getFillLevel();
+    const bool emptied = m_cachedFill.load(std::memory_order_relaxed) == 0.0f;
+    m_cachedFill.store(fill, std::memory_order_relaxed);
+    if (map && emptied != (fill == 0.0f)) {
+        // An emptied harvest lets units walk through its building.
+        map->invalidateStepCosts(m_building->getTileX(), m_building->getTileY(), m_building->getWidth(),
+                                 m_building->getHeight());
+    }
 }
 
 void ResourceSlot::stockChanged(eco::Stock* stock, float oldAmount, float newAmount)

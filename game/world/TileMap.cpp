@@ -9,6 +9,7 @@
 #include "game/world/MapObject.h"
 #include "game/world/PathFinderQueueThreaded.h"
 #include "game/world/Unit.h"
+#include "game/world/pathfinding/StepCostCache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +31,8 @@ void reportPlacementArea(IPlacementFeedbackReceiver* receiver, int x, int y, int
 TileMap::TileMap(std::int32_t width, std::int32_t height, std::shared_ptr<glimmerix::Mutex> mapMutex)
     : m_deferred(std::make_unique<glimmerix::ActionQueue>(mapMutex ? std::move(mapMutex)
                                                                    : std::make_shared<glimmerix::Mutex>())),
-      m_width(std::max(0, width)), m_height(std::max(0, height)), m_ground(this)
+      m_width(std::max(0, width)), m_height(std::max(0, height)),
+      m_stepCosts(std::make_unique<pathfinding::StepCostCache>(*this)), m_ground(this)
 {
     buildGrid();
     m_buildingsPerClass = std::make_unique<BuildingsPerClassCache>(this);
@@ -68,6 +70,8 @@ void TileMap::buildGrid()
             tile.neighbours[Tile::NeighbourLeft] = getTile(x - 1, y);
         }
     }
+    // A new grid: the step-cost records of the old one are dropped (with their size).
+    m_stepCosts->invalidate();
 }
 
 PathFinderQueueThreaded* TileMap::getPathFinderQueue()
@@ -122,7 +126,20 @@ void TileMap::clear()
     m_vertices.shrink_to_fit();
     m_width = 0;
     m_height = 0;
+    m_stepCosts->invalidate();
     m_cleared = true;
+}
+
+void TileMap::invalidateStepCosts()
+{
+    auto guard = lock();
+    m_stepCosts->invalidate();
+}
+
+void TileMap::invalidateStepCosts(int x, int y, int w, int h)
+{
+    auto guard = lock();
+    m_stepCosts->invalidate(x, y, w, h);
 }
 
 TileVertex* TileMap::getVertex(int x, int y)
@@ -256,6 +273,7 @@ bool TileMap::removeObject(MapObject* object)
         }
         occupied.clear();
         leaveBorders(building);
+        m_stepCosts->invalidate();
     }
 
     object->onRemovedFromMap(this);

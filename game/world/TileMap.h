@@ -42,6 +42,9 @@ class Building;
 class BuildingsPerClassCache;
 class MapObject;
 class PathFinderQueueThreaded;
+namespace pathfinding {
+class StepCostCache;
+}
 class StreetType;
 class Unit;
 class UnitClass;
@@ -111,6 +114,13 @@ public:
     PathFinderQueueThreaded* peekPathFinderQueue() const { return m_pathFinderQueue.get(); }
     // Recently found paths; read and changed under the map mutex.
     PathCache& getPathCache() { return m_pathCache; }
+    // The path finder's records of the step test, filled by searches under the map mutex.
+    pathfinding::StepCostCache& getStepCostCache() const { return *m_stepCosts; }
+    // Drops those records, all of them or those of the steps that read the tiles of a rectangle:
+    // the map's own building, street and ground operations do it; code that writes tile or vertex
+    // fields directly (or changes what a building's isPassable answers) must do it too.
+    void invalidateStepCosts();
+    void invalidateStepCosts(int x, int y, int w, int h);
     // Set by every addObject; the draw order of the view reads and clears it.
     bool objectsAdded = false;
 
@@ -215,6 +225,7 @@ private:
     GameInstance* m_game = nullptr;
     std::unique_ptr<PathFinderQueueThreaded> m_pathFinderQueue;
     PathCache m_pathCache;
+    std::unique_ptr<pathfinding::StepCostCache> m_stepCosts;
     std::vector<MapObject*> m_objects;
     std::vector<MapObject*> m_releaseQueue;
     std::vector<MapObject*> m_frameList;

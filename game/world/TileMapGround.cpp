@@ -17,6 +17,7 @@ void TileMapGround::setVertexHeights(int w, int h, float height)
             }
         }
     }
+    m_map->invalidateStepCosts();
 }
 
 void TileMapGround::setVertexGround(int x, int y, int w, int h, const GroundType* ground, int level)
@@ -30,6 +31,7 @@ void TileMapGround::setVertexGround(int x, int y, int w, int h, const GroundType
             }
         }
     }
+    m_map->invalidateStepCosts();
 }
 
 bool TileMapGround::rectangleOnGrid(int x, int y, int w, int h) const

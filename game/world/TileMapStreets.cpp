@@ -6,6 +6,7 @@
 #include "game/world/GroundType.h"
 #include "game/world/TileMap.h"
 #include "game/world/Unit.h"
+#include "game/world/pathfinding/StepCostCache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +55,8 @@ void TileMap::buildStreet(const std::vector<std::pair<float, float>>& positions,
         }
     }
     if (changed) {
+        // A street without connections still changes the step's street penalty.
+        m_stepCosts->invalidate();
         updateStreetConnections(reannounce);
         if (m_game) {
             m_game->notifyStreetConstructed(positions, streetType->getKey());
@@ -71,6 +74,7 @@ void TileMap::removeStreet(int x, int y)
     if (tile->street) {
         tile->street = nullptr;
         m_streetTiles.erase(tile);
+        m_stepCosts->invalidate();
         updateStreetConnections(false);
     }
 }
@@ -125,6 +129,7 @@ void TileMap::clearPathCaches()
         unit->getRememberedPath().clear();
     }
     m_pathCache.clear();
+    m_stepCosts->invalidate();
 }
 
 namespace {
@@ -376,6 +381,7 @@ void TileMap::setCornerHeights(int w, int h, float height)
             }
         }
     }
+    invalidateStepCosts();
 }
 
 void TileMap::resetGroundArea(int w, int h)
@@ -394,6 +400,7 @@ void TileMap::resetGroundArea(int w, int h)
             }
         }
     }
+    invalidateStepCosts();
 }
 
 float TileMap::getMinHeight(int x, int y, int dx, int dy) const

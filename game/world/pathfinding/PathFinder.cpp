@@ -1,13 +1,19 @@
 #include "game/world/pathfinding/PathFinder.h"
 
 #include "game/world/Building.h"
+#include "game/world/FindBuilding.h"
+#include "game/world/FindPathTo.h"
 #include "game/world/PathCache.h"
 #include "game/world/TileMap.h"
 #include "game/world/Unit.h"
 #include "game/world/UnitTask.h"
+#include "game/world/pathfinding/StepCostCache.h"
 
 #include <algorithm>
 #include <limits>
+#include <typeinfo>
+#include <unordered_set>
+#include <utility>
 
 namespace game::map::pathfinding {
 
@@ -16,12 +22,45 @@ namespace {
 constexpr float LargestFloat = std::numeric_limits<float>::max();
 // Areas this near are kept however many areas a goal allows.
 constexpr float AlwaysKeptDistance = 25.0f;
+struct Neighbour {
+    int dx;
+    int dy;
+    int direction;
+};
+constexpr Neighbour AllNeighbours[8] = {{-1, -1, 0}, {-1, 0, 1}, {-1, 1, 2}, {0, -1, 7},
+                                        {0, 1, 3},   {1, -1, 6}, {1, 0, 5},  {1, 1, 4}};
+constexpr Neighbour StraightNeighbours[4] = {{-1, 0, 1}, {0, -1, 7}, {0, 1, 3}, {1, 0, 5}};
+// A recorded step with none of these bits is refused whether or not it ends on a goal tile.
+constexpr std::uint8_t MayBeAllowed =
+    StepCostCache::Allowed | StepCostCache::DependsOnDestination | StepCostCache::NotRecorded;
 
-// Orders the open set's heap so that the lowest f, then the earliest node, is on top.
-struct ComesAfter {
-    bool operator()(const SearchState::OpenEntry& a, const SearchState::OpenEntry& b) const
+// Whether the goal's step test is the base one, the map's step cost: then the search reads the
+// step-cost records itself instead of calling canStep. Only these classes are known not to
+// replace it; their subclasses may.
+bool usesMapStepTest(const PathFinderCallback& callback)
+{
+    const std::type_info& type = typeid(callback);
+    return type == typeid(FindPathTo) || type == typeid(FindBuilding) ||
+           type == typeid(FindBuildingByClass) || type == typeid(FindBuildingByTypeId) ||
+           type == typeid(FindBuildingSlot) || type == typeid(FindBuildingSlotClass) ||
+           type == typeid(FindResourceSlot);
+}
+
+using RectangleKey = std::pair<std::uint64_t, std::uint64_t>;
+
+RectangleKey rectangleKey(const GoalArea& area)
+{
+    auto pack = [](std::int32_t a, std::int32_t b) {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) |
+               static_cast<std::uint32_t>(b);
+    };
+    return {pack(area.x, area.y), pack(area.w, area.h)};
+}
+
+struct RectangleHash {
+    size_t operator()(const RectangleKey& key) const
     {
-        return a.f > b.f || (a.f == b.f && a.node > b.node);
+        return std::hash<std::uint64_t>()(key.first * 0x9E3779B97F4A7C15ull ^ key.second);
     }
 };
 
@@ -54,6 +93,8 @@ PathFinderResult PathFinder::findPath(const Coordinate& from, PathFinderCallback
     if (path) {
         path->clear();
     }
+    // The search reads and fills the map's step-cost records, which the worker shares.
+    auto guard = m_map.lock();
     if (isGoalAt(m_map, from, callback)) {
         return PathFound;
     }
@@ -79,32 +120,52 @@ PathFinderResult PathFinder::collectAreas(SearchState& state)
     callback.prepare();
     state.areas.clear();
     state.refused = false;
+    // The rectangles kept so far: a goal of many buildings has thousands of areas.
+    std::unordered_set<RectangleKey, RectangleHash> kept;
+    auto visit = [&](const Tile* tile) {
+        GoalArea area;
+        const int answer = callback.evaluate(tile, &area);
+        if (answer == GoalAnswer::Refused) {
+            state.refused = true;
+            return;
+        }
+        if (!GoalAnswer::isGoal(answer)) {
+            return;
+        }
+        if (kept.count(rectangleKey(area)) != 0) {
+            return;
+        }
+        area.distance = LargestFloat;
+        for (const Coordinate& start : state.starts) {
+            area.distance = std::min(area.distance, callback.getHeuristic(area, start));
+        }
+        if (area.distance < static_cast<float>(callback.minDistance)) {
+            return;
+        }
+        kept.insert(rectangleKey(area));
+        state.areas.push_back(area);
+    };
     const int width = m_map.getWidth();
     const int height = m_map.getHeight();
-    for (int x = width - 1; x >= 0; --x) {
-        for (int y = height - 1; y >= 0; --y) {
-            GoalArea area;
-            const int answer = callback.evaluate(m_map.getTile(x, y), &area);
-            if (answer == GoalAnswer::Refused) {
-                state.refused = true;
-                continue;
+    std::vector<Coordinate>& candidates = state.goalTiles;
+    candidates.clear();
+    state.goalTilesListed = callback.listGoalTiles(candidates);
+    if (state.goalTilesListed) {
+        // Only these tiles can be goal tiles: they are visited in the order of the whole scan.
+        std::sort(candidates.begin(), candidates.end(), [](const Coordinate& a, const Coordinate& b) {
+            return a.x != b.x ? a.x > b.x : a.y > b.y;
+        });
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        for (const Coordinate& c : candidates) {
+            if (const Tile* tile = m_map.getTile(c.x, c.y)) {
+                visit(tile);
             }
-            if (!GoalAnswer::isGoal(answer)) {
-                continue;
+        }
+    } else {
+        for (int x = width - 1; x >= 0; --x) {
+            for (int y = height - 1; y >= 0; --y) {
+                visit(m_map.getTile(x, y));
             }
-            const bool known = std::any_of(state.areas.begin(), state.areas.end(),
-                                           [&](const GoalArea& kept) { return kept.sameRectangle(area); });
-            if (known) {
-                continue;
-            }
-            area.distance = LargestFloat;
-            for (const Coordinate& start : state.starts) {
-                area.distance = std::min(area.distance, callback.getHeuristic(area, start));
-            }
-            if (area.distance < static_cast<float>(callback.minDistance)) {
-                continue;
-            }
-            state.areas.push_back(area);
         }
     }
     if (state.areas.empty()) {
@@ -203,35 +264,6 @@ bool PathFinder::lookIntoCache(SearchState& state, Path* path)
     return false;
 }
 
-float PathFinder::lowestHeuristic(const SearchState& state, const Coordinate& c, std::int32_t& area) const
-{
-    float best = LargestFloat;
-    area = -1;
-    const PathFinderCallback& callback = *state.callback;
-    for (size_t i = 0; i < state.areas.size(); ++i) {
-        const float h = callback.getHeuristic(state.areas[i], c);
-        if (h < best) {
-            best = h;
-            area = static_cast<std::int32_t>(i);
-        }
-    }
-    return best;
-}
-
-void PathFinder::pushOpen(SearchState& state, std::int32_t node)
-{
-    state.open.push_back({state.nodes[static_cast<size_t>(node)].f, node});
-    std::push_heap(state.open.begin(), state.open.end(), ComesAfter());
-}
-
-std::int32_t PathFinder::popOpen(SearchState& state)
-{
-    std::pop_heap(state.open.begin(), state.open.end(), ComesAfter());
-    const std::int32_t node = state.open.back().node;
-    state.open.pop_back();
-    return node;
-}
-
 void PathFinder::start(SearchState& state)
 {
     state.minAreaCost = LargestFloat;
@@ -239,8 +271,10 @@ void PathFinder::start(SearchState& state)
         state.minAreaCost = std::min(state.minAreaCost, area.extraCost);
     }
     state.stepCount = 0;
+    state.mapStepTest = usesMapStepTest(*state.callback);
     state.open.clear();
     state.nodes.clear();
+    state.nodes.reserve(16384);
     const size_t width = static_cast<size_t>(m_map.getWidth());
     m_bestF.assign(width * static_cast<size_t>(m_map.getHeight()), 0.0f);
     for (const Coordinate& start : state.starts) {
@@ -250,7 +284,7 @@ void PathFinder::start(SearchState& state)
         node.h = lowestHeuristic(state, start, node.area);
         node.f = node.h;
         state.nodes.push_back(node);
-        pushOpen(state, static_cast<std::int32_t>(state.nodes.size() - 1));
+        state.open.push(node.f, static_cast<std::int32_t>(state.nodes.size() - 1));
         if (m_map.getTile(start.x, start.y)) {
             m_bestF[static_cast<size_t>(start.x) + static_cast<size_t>(start.y) * width] = node.f;
         }
@@ -287,7 +321,7 @@ PathFinderResult PathFinder::step(SearchState& state, Path* path)
         return fail(state, path);
     }
     ++m_expansions;
-    const std::int32_t index = popOpen(state);
+    const std::int32_t index = state.open.pop();
     state.nodes[static_cast<size_t>(index)].open = false;
     const SearchNode current = state.nodes[static_cast<size_t>(index)];
     const Coordinate at(current.x, current.y);
@@ -320,76 +354,88 @@ PathFinderResult PathFinder::step(SearchState& state, Path* path)
         const SearchNode& parent = state.nodes[static_cast<size_t>(current.parent)];
         parentTile = m_map.getTile(parent.x, parent.y);
     }
-    const Building* fromBuilding = from->building;
-    const bool fromBlocked = fromBuilding && !fromBuilding->isPassable(from, callback.pathFlags);
     const bool diagonals = (callback.pathFlags & PathFlags::Diagonal) != 0;
-    const bool streets = (callback.pathFlags & PathFlags::UseStreets) != 0;
     const size_t width = static_cast<size_t>(m_map.getWidth());
+    // The step test's answers and the penalties of the eight steps out of the node's tile.
+    StepCostCache& cache = m_map.getStepCostCache();
+    const StepCostCache::Record& steps = cache.get(from, current.x, current.y, callback.pathFlags);
 
-    for (int dx = -1; dx <= 1; ++dx) {
-        for (int dy = -1; dy <= 1; ++dy) {
-            if ((dx == 0 && dy == 0) || (!diagonals && dx != 0 && dy != 0)) {
-                continue;
-            }
-            const int nx = current.x + dx;
-            const int ny = current.y + dy;
-            const Tile* to = m_map.getTile(nx, ny);
-            if (!to) {
-                continue;
-            }
-            const Coordinate next(nx, ny);
-            std::int32_t area = -1;
-            const float h = lowestHeuristic(state, next, area);
-            float& best = m_bestF[static_cast<size_t>(nx) + static_cast<size_t>(ny) * width];
-            // Step costs and penalties are never negative: a node that cannot beat the tile's
-            // best f even with a free step would be dropped, so its step is not tested at all.
-            if (best > 0.0f && current.g + h >= best) {
-                continue;
-            }
-            float cost = 0.0f;
-            if (!callback.canStep(m_map, from, to, parentTile, &cost)) {
-                continue;
-            }
-            const Building* toBuilding = to->building;
-            const bool toBlocked = toBuilding && !toBuilding->isPassable(to, callback.pathFlags);
-            if (fromBlocked && !toBuilding && !fromBuilding->isEntranceStep(current.x, current.y, nx, ny)) {
-                cost += 20.0f;
-            }
-            if (!fromBuilding && toBlocked && !toBuilding->isEntranceStep(nx, ny, current.x, current.y)) {
-                cost += 20.0f;
-            }
-            if (fromBlocked && toBlocked) {
-                cost += 50.0f;
-            }
-            const int direction = Coordinate::toDirection(dx, dy);
-            if (streets && from->street && !from->hasStreetConnection(direction)) {
-                cost += 5.0f;
-            }
-            if (direction != current.direction) {
-                cost += 0.01f;
-            }
-            for (const GoalArea& goalArea : state.areas) {
-                if (callback.isInArea(goalArea, next)) {
-                    cost += goalArea.extraCost - state.minAreaCost;
-                }
-            }
-            SearchNode node;
-            node.x = nx;
-            node.y = ny;
-            node.direction = direction;
-            node.g = current.g + cost;
-            node.h = h;
-            node.area = area;
-            node.f = node.g + node.h;
-            node.parent = index;
-            node.depth = current.depth + 1;
-            if (best > 0.0f && node.f >= best) {
-                continue;
-            }
-            best = node.f;
-            state.nodes.push_back(node);
-            pushOpen(state, static_cast<std::int32_t>(state.nodes.size() - 1));
+    // The neighbours in the search's order, dx from -1 to 1 outer, dy inner.
+    const Neighbour* neighbours = diagonals ? AllNeighbours : StraightNeighbours;
+    const int neighbourCount = diagonals ? 8 : 4;
+    for (int i = 0; i < neighbourCount; ++i) {
+        const int dx = neighbours[i].dx;
+        const int dy = neighbours[i].dy;
+        const int direction = neighbours[i].direction;
+        const std::uint8_t bits = steps.bits[static_cast<size_t>(direction)];
+        if (state.mapStepTest && (bits & MayBeAllowed) == 0) {
+            // Refused whether or not the tile is a goal tile (or off the map).
+            continue;
         }
+        const int nx = current.x + dx;
+        const int ny = current.y + dy;
+        const Tile* to = m_map.getTile(nx, ny);
+        if (!to) {
+            continue;
+        }
+        const Coordinate next(nx, ny);
+        std::int32_t area = -1;
+        const float h = lowestHeuristic(state, next, area);
+        float& best = m_bestF[static_cast<size_t>(nx) + static_cast<size_t>(ny) * width];
+        // Step costs and penalties are never negative: a node that cannot beat the tile's
+        // best f even with a free step would be dropped, so its step is not tested at all.
+        if (best > 0.0f && current.g + h >= best) {
+            continue;
+        }
+        float cost = 0.0f;
+        int allowed = -1;
+        if (state.mapStepTest) {
+            allowed = cache.answer(
+                steps, direction, callback.pathFlags,
+                [&] {
+                    // A goal that listed its goal tiles answers 1 for every other tile.
+                    return (!state.goalTilesListed || state.isListedGoalTile(next)) &&
+                           GoalAnswer::isGoal(callback.evaluate(to, nullptr));
+                },
+                cost);
+        }
+        if (allowed < 0) {
+            allowed = callback.canStep(m_map, from, to, parentTile, &cost) ? 1 : 0;
+        }
+        if (allowed == 0) {
+            continue;
+        }
+        cost = StepCostCache::addPenalties(cost, bits);
+        if (direction != current.direction) {
+            cost += 0.01f;
+        }
+        for (const GoalArea& goalArea : state.areas) {
+            if (callback.isInArea(goalArea, next)) {
+                cost += goalArea.extraCost - state.minAreaCost;
+            }
+        }
+        const float g = current.g + cost;
+        const float f = g + h;
+        if (best > 0.0f && f >= best) {
+            continue;
+        }
+        best = f;
+        SearchNode& node = state.nodes.emplace_back();
+        node.x = nx;
+        node.y = ny;
+        node.direction = direction;
+        node.g = g;
+        node.h = h;
+        node.area = area;
+        node.f = f;
+        node.parent = index;
+        node.depth = current.depth + 1;
+        state.open.push(f, static_cast<std::int32_t>(state.nodes.size() - 1));
+    }
+    // The node the next step will most likely take.
+    const std::int32_t next = state.open.peek();
+    if (next >= 0) {
+        __builtin_prefetch(&state.nodes[static_cast<size_t>(next)]);
     }
     return PathSearching;
 }

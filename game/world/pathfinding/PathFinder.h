@@ -11,9 +11,12 @@
 #include "game/world/Coordinate.h"
 #include "game/world/Path.h"
 #include "game/world/PathFinderCallback.h"
+#include "game/world/pathfinding/OpenSet.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace game::map {
@@ -48,14 +51,9 @@ struct SearchState {
 
     bool isCancelled() const { return requestState && requestState->load() == 1; }
 
-    struct OpenEntry {
-        float f;
-        std::int32_t node;
-    };
-
     float minAreaCost = 0.0f;
     std::int32_t stepCount = 0;
-    std::vector<OpenEntry> open;
+    OpenSet open;
     std::vector<SearchNode> nodes;
     PathFinderCallback* callback;
     std::vector<Coordinate> starts;
@@ -64,6 +62,16 @@ struct SearchState {
     std::vector<GoalArea> areas;
     // Whether collecting the areas met a refused goal tile.
     bool refused = false;
+    // Whether the goal's step test is the map's own (set by start).
+    bool mapStepTest = false;
+    // The only tiles that can be goal tiles, when the goal listed them (in scan order).
+    std::vector<Coordinate> goalTiles;
+    bool goalTilesListed = false;
+
+    bool isListedGoalTile(const Coordinate& c) const
+    {
+        return std::find(goalTiles.begin(), goalTiles.end(), c) != goalTiles.end();
+    }
 };
 
 class PathFinder {
@@ -98,10 +106,26 @@ private:
     CandidateAnswer tryCandidate(SearchState& state, const Path& candidate, const Coordinate& a,
                                  const Coordinate& b, Path* path);
     CandidateAnswer tryPath(SearchState& state, const Path& candidate, Path* path);
-    float lowestHeuristic(const SearchState& state, const Coordinate& c, std::int32_t& area) const;
+    // The lowest heuristic over the areas and the first area giving it.
+    float lowestHeuristic(const SearchState& state, const Coordinate& c, std::int32_t& area) const
+    {
+        const PathFinderCallback& callback = *state.callback;
+        if (state.areas.size() == 1) {
+            area = 0;
+            return callback.getHeuristic(state.areas.front(), c);
+        }
+        float best = 3.4028235e38f;
+        area = -1;
+        for (size_t i = 0; i < state.areas.size(); ++i) {
+            const float h = callback.getHeuristic(state.areas[i], c);
+            if (h < best) {
+                best = h;
+                area = static_cast<std::int32_t>(i);
+            }
+        }
+        return best;
+    }
     void buildPath(const SearchState& state, std::int32_t node, Path& path) const;
-    void pushOpen(SearchState& state, std::int32_t node);
-    std::int32_t popOpen(SearchState& state);
 
     TileMap& m_map;
     std::vector<float> m_bestF;

@@ -311,3 +311,46 @@ TEST_F(PathFinderFixture, StreetsWithoutAConnectionAndBuildingsCostExtra)
     }
     PathFinder::release(cross);
 }
+
+TEST_F(PathFinderFixture, SubclassedGoalsKeepTheirOwnGoalTilesAndStepTest)
+{
+    // A walk to (40, 30) that also takes (20, 30): the whole map is scanned, not only the target.
+    class AlsoWest : public FindPathTo {
+    public:
+        using FindPathTo::FindPathTo;
+        int evaluate(const Tile* tile, pathfinding::GoalArea* area) override
+        {
+            if (tile->x == 20 && tile->y == 30) {
+                if (area) {
+                    area->x = 20;
+                    area->y = 30;
+                    area->w = area->h = 1;
+                }
+                return GoalAnswer::Goal;
+            }
+            return FindPathTo::evaluate(tile, area);
+        }
+    };
+    AlsoWest either({40, 30}, PathFlags::Default | PathFlags::NoCacheStore);
+    EXPECT_EQ(finder.findPath({24, 30}, either, &path), PathFound);
+    EXPECT_EQ(path.tileAt(path.size() - 1), Coordinate(20, 30));
+
+    // A walk that may not enter the column x = 27 between y = 25 and 35: its own step test holds.
+    class Fenced : public FindPathTo {
+    public:
+        using FindPathTo::FindPathTo;
+        bool canStep(const TileMap& map, const Tile* from, const Tile* to, const Tile* parent,
+                     float* cost) override
+        {
+            return !(to->x == 27 && to->y >= 25 && to->y <= 35) &&
+                   FindPathTo::canStep(map, from, to, parent, cost);
+        }
+    };
+    Fenced fenced({30, 30}, PathFlags::Default | PathFlags::NoCacheStore);
+    EXPECT_EQ(finder.findPath({24, 30}, fenced, &path), PathFound);
+    ASSERT_FALSE(path.empty());
+    for (int i = 0; i < path.size(); ++i) {
+        const Coordinate at = path.tileAt(i);
+        EXPECT_FALSE(at.x == 27 && at.y >= 25 && at.y <= 35) << at.x << "," << at.y;
+    }
+}
