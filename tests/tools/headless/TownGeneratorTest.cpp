@@ -1,10 +1,14 @@
 #include "tools/headless/town/TownGenerator.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
+#include "game/world/Tile.h"
 #include "game/world/TileMap.h"
+#include "game/world/Unit.h"
 #include "tools/headless/town/HeadlessGame.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 TEST(TownGenerator, FillsTheMapTheSameWayEveryTime)
 {
@@ -26,6 +30,47 @@ TEST(TownGenerator, FillsTheMapTheSameWayEveryTime)
         ASSERT_EQ(x->getTileX(), y->getTileX());
         ASSERT_EQ(x->getTileY(), y->getTileY());
     }
+}
+
+TEST(TownGenerator, EveryUnitCanReachEveryStreetAndEveryBuilding)
+{
+    using namespace game::map;
+    vhtown::HeadlessGame game;
+    vhtown::generateTown(game);
+    TileMap& map = *game.getMap();
+    const Tile* start = *map.getStreetTiles().begin();
+    const std::vector<Tile*> reached =
+        map.floodFill(Coordinate(start->x, start->y), nullptr, PathFlags::Default);
+    const std::set<const Tile*> network(reached.begin(), reached.end());
+    for (const Tile* street : map.getStreetTiles()) {
+        ASSERT_TRUE(network.count(street))
+            << "street tile " << street->x << "," << street->y << " is cut off";
+    }
+    for (const Unit* unit : map.getUnits()) {
+        ASSERT_TRUE(network.count(map.getTile(unit->getTileX(), unit->getTileY())))
+            << "a unit starts cut off at " << unit->getTileX() << "," << unit->getTileY();
+    }
+    // A unit walks into a building from a reachable tile beside it.
+    for (const Building* building : map.getBuildings()) {
+        bool enterable = false;
+        for (int x = building->getTileX(); x < building->getTileX() + building->getWidth() && !enterable;
+             ++x) {
+            for (int y = building->getTileY(); y < building->getTileY() + building->getHeight() && !enterable;
+                 ++y) {
+                for (int dx = -1; dx <= 1 && !enterable; ++dx) {
+                    for (int dy = -1; dy <= 1 && !enterable; ++dy) {
+                        const Tile* from = map.getTile(x + dx, y + dy);
+                        enterable =
+                            from && network.count(from) &&
+                            map.getStepCost(from->x, from->y, x, y, true, PathFlags::Default, nullptr);
+                    }
+                }
+            }
+        }
+        EXPECT_TRUE(enterable) << building->getBuildingClass()->getId() << " at " << building->getTileX()
+                               << "," << building->getTileY() << " cannot be entered";
+    }
+    game.destroySubsystems();
 }
 
 TEST(TownGenerator, RunsHeadlessThroughTheTenSecondPass)
