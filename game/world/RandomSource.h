@@ -26,7 +26,6 @@ class LocalRandom {
 public:
     // Seeded with the next value of the installed source.
     LocalRandom();
-    explicit LocalRandom(std::uint32_t seed) : m_state(seed) {}
 
     // Sixteen raw steps, each giving the top two bits of the new state, the first most
     // significant.

@@ -4,10 +4,13 @@
 #include "game/world/Tile.h"
 #include "game/world/TileMap.h"
 #include "game/world/Unit.h"
+#include "game/world/UnitClass.h"
+#include "game/world/UnitTask.h"
 #include "tools/headless/town/HeadlessGame.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 
 TEST(TownGenerator, FillsTheMapTheSameWayEveryTime)
@@ -32,7 +35,7 @@ TEST(TownGenerator, FillsTheMapTheSameWayEveryTime)
     }
 }
 
-TEST(TownGenerator, EveryUnitCanReachEveryStreetAndEveryBuilding)
+TEST(TownGenerator, EveryUnitCanReachEveryStreetAndEveryBuildingAndEveryWorkerHasWork)
 {
     using namespace game::map;
     vhtown::HeadlessGame game;
@@ -49,6 +52,14 @@ TEST(TownGenerator, EveryUnitCanReachEveryStreetAndEveryBuilding)
     for (const Unit* unit : map.getUnits()) {
         ASSERT_TRUE(network.count(map.getTile(unit->getTileX(), unit->getTileY())))
             << "a unit starts cut off at " << unit->getTileX() << "," << unit->getTileY();
+    }
+    // Every worker's job has work for it at the start.
+    for (Unit* unit : map.getUnits()) {
+        if (unit->getJob()) {
+            const std::unique_ptr<UnitTask> task(unit->getJob()->makeTask(unit));
+            EXPECT_NE(task, nullptr) << "a worker without work at "
+                                     << unit->getWorkplace()->getBuildingClass()->getId();
+        }
     }
     // A unit walks into a building from a reachable tile beside it.
     for (const Building* building : map.getBuildings()) {

@@ -12,6 +12,7 @@
 #include "game/world/ResourceSlot.h"
 #include "game/world/TileMap.h"
 #include "game/world/Unit.h"
+#include "game/world/UnitClass.h"
 #include "game/world/UnitController.h"
 #include "game/world/VisitBuildingTask.h"
 #include "game/world/VisitorSlot.h"
@@ -158,9 +159,13 @@ std::pair<int, int> placeTownUnits(game::GameInstance& game, const TownOptions& 
     map.getPathFinderQueue()->addListener(recorder.get());
 
     // Output slots start empty; harvest slots start full.
+    // Only the town's own jobs get workers: the jobs of the catalogue's buildings take their
+    // tasks from the townsfolk behaviour, without which their workers would stand idle for good.
     std::vector<Building*> workplaces;
     for (Building* building : map.getBuildings()) {
-        if (!building->getBuildingClass()->getJobs().empty()) {
+        const std::vector<UnitClass*>& jobs = building->getBuildingClass()->getJobs();
+        if (!jobs.empty() &&
+            (dynamic_cast<TownHarvester*>(jobs.front()) || dynamic_cast<TownProducer*>(jobs.front()))) {
             workplaces.push_back(building);
         }
     }
