@@ -12,6 +12,8 @@
 
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 TEST(TownGenerator, FillsTheMapTheSameWayEveryTime)
 {
@@ -106,4 +108,60 @@ TEST(TownGenerator, RunsHeadlessThroughTheTenSecondPass)
     EXPECT_LT(house->getDurability(), 1.0f) << "houses wear out in the per-second pass";
     game.destroySubsystems();
     EXPECT_EQ(game.getMap(), nullptr);
+}
+
+namespace {
+
+// A job without any work, as the catalogue's jobs are without the townsfolk behaviour.
+class IdleJob : public game::map::UnitClass {
+public:
+    bool accepts(game::map::Unit* unit) override { return true; }
+};
+
+struct TaskLog : game::map::UnitListener {
+    void onTaskStarted(game::map::Unit* unit, game::map::UnitTask* task) override
+    {
+        names.push_back(task->getSerialTypeName());
+    }
+    std::vector<std::string> names;
+};
+
+} // namespace
+
+TEST(TownGenerator, AWorkerWhoseJobHasNoWorkHereGoesAboutLikeTheJobless)
+{
+    using namespace game::map;
+    vhtown::HeadlessGame game;
+    vhtown::generateTown(game);
+    game.setSeasonById("summer");
+    game.start(true);
+    TileMap& map = *game.getMap();
+    Unit* worker = nullptr;
+    for (Unit* unit : map.getUnits()) {
+        if (unit->getJob()) {
+            worker = unit;
+            break;
+        }
+    }
+    ASSERT_NE(worker, nullptr);
+    // The job changes in place, so the workplace keeps its number of workers.
+    IdleJob job;
+    TaskLog log;
+    {
+        auto lock = map.lock();
+        worker->clearTasks();
+        worker->setJob(&job, worker->getWorkplace());
+        worker->addListener(&log);
+    }
+    for (int frame = 0; frame < 300 && log.names.empty(); ++frame) {
+        game.update(1.0f / 60.0f, 1.0f / 60.0f);
+    }
+    ASSERT_FALSE(log.names.empty()) << "the worker stands idle";
+    EXPECT_TRUE(log.names.front() == "visit_building" || log.names.front() == "walk_to") << log.names.front();
+    {
+        auto lock = map.lock();
+        worker->removeListener(&log);
+        worker->setJob(nullptr, nullptr);
+    }
+    game.destroySubsystems();
 }

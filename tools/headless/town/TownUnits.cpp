@@ -57,6 +57,11 @@ public:
     }
 };
 
+bool isTownJob(UnitClass* job)
+{
+    return dynamic_cast<TownHarvester*>(job) || dynamic_cast<TownProducer*>(job);
+}
+
 // Counts what the town's units and its path finder did.
 class TownRecorder : public UnitListener, public game::ProductionListener, public PathFinderQueueListener {
 public:
@@ -106,7 +111,10 @@ public:
     void update(Unit* unit, float dt) override {}
     UnitTask* chooseTask(Unit* unit) override
     {
-        if (unit->getJob()) {
+        // A job of the catalogue that the game gives a unit (it fills workplaces with free
+        // workers) has no work without the townsfolk behaviour: its worker goes about like the
+        // jobless.
+        if (isTownJob(unit->getJob())) {
             return nullptr;
         }
         m_seed = m_seed * 1103515245u + 12345u;
@@ -164,8 +172,7 @@ std::pair<int, int> placeTownUnits(game::GameInstance& game, const TownOptions& 
     std::vector<Building*> workplaces;
     for (Building* building : map.getBuildings()) {
         const std::vector<UnitClass*>& jobs = building->getBuildingClass()->getJobs();
-        if (!jobs.empty() &&
-            (dynamic_cast<TownHarvester*>(jobs.front()) || dynamic_cast<TownProducer*>(jobs.front()))) {
+        if (!jobs.empty() && isTownJob(jobs.front())) {
             workplaces.push_back(building);
         }
     }
