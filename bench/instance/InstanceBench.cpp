@@ -1,6 +1,9 @@
 // The game instance's frame on the generated test town with its 1,000 units and the path-finder
-// worker running: update and realtimeUpdate at 60 frames per second and speed 1 over 600 frames (ten game
-// seconds, so one ten-second pass). Counters give the mean and the slowest frame in milliseconds.
+// worker running: update and realtimeUpdate at 60 frames per second and speed 1, counted over the
+// first argument's frames after the second argument's uncounted ones: 600 frames after the start
+// (ten game seconds, so one ten-second pass), and 1,200 frames after 600 of warm-up, when the
+// units have spread over the town. Counters give the mean, 99th-percentile and slowest frame in
+// milliseconds.
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"
 
@@ -17,6 +20,7 @@ void BM_GameInstanceFrames(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
     const int frames = static_cast<int>(state.range(0));
+    const int warmUp = static_cast<int>(state.range(1));
     const float frameTime = 1.0f / 60.0f;
     double meanSum = 0.0;
     double slowestSum = 0.0;
@@ -34,11 +38,14 @@ void BM_GameInstanceFrames(benchmark::State& state)
         units = town.units;
         game->setSeasonById("summer");
         game->start(true);
-        // The first frame after the start is not counted: summed in single precision, 600 frames
-        // of 1/60 s fall just short of ten game seconds, so the counted frames are 2 to 601 and
-        // the last of them runs the ten-second pass.
-        game->update(frameTime, frameTime);
-        game->realtimeUpdate(frameTime);
+        // At least the first frame after the start is not counted: summed in single precision,
+        // 600 frames of 1/60 s fall just short of ten game seconds, so the counted frames are 2
+        // to 601 and the last of them runs the ten-second pass.
+        for (int frame = 0; frame < std::max(1, warmUp); ++frame) {
+            game->update(frameTime, frameTime);
+            game->realtimeUpdate(frameTime);
+            vhtown::letPathFinderWork(*game);
+        }
         state.ResumeTiming();
 
         double total = 0.0;
@@ -86,4 +93,8 @@ void BM_GameInstanceFrames(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_GameInstanceFrames)->Arg(600)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameInstanceFrames)
+    ->Args({600, 1})
+    ->Args({1200, 600})
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);

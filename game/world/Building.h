@@ -20,6 +20,7 @@ namespace game::map {
 
 class BuildingAction;
 class BuildingClass;
+class LocalRandom;
 class ResourceSlot;
 class ResourceSlotInfo;
 class Unit;
@@ -142,10 +143,13 @@ public:
 
     // Visitor slots.
     const std::vector<VisitorSlot*>& getVisitorSlots() const { return m_visitorSlots; }
-    VisitorSlot* chooseVisitorSlot(const UnitClass* unitClass);
-    VisitorSlot* chooseVisitorSlot(const std::string& slotName);
-    VisitorSlot* chooseVisitorSlot(const std::function<bool(const VisitorSlotInfo*)>& predicate);
-    VisitorSlot* findVisitorSlot(const VisitorSlotInfo* definition);
+    // In the random assignment the draw comes from the given generator (goals evaluated on the
+    // path-finder worker pass their own), else from the shared one, on the game thread only.
+    VisitorSlot* chooseVisitorSlot(const UnitClass* unitClass, LocalRandom* random = nullptr);
+    VisitorSlot* chooseVisitorSlot(const std::string& slotName, LocalRandom* random = nullptr);
+    VisitorSlot* chooseVisitorSlot(const std::function<bool(const VisitorSlotInfo*)>& predicate,
+                                   LocalRandom* random = nullptr);
+    VisitorSlot* findVisitorSlot(const VisitorSlotInfo* definition, LocalRandom* random = nullptr);
     // False only when the unit's slot belongs here and another unit occupies it.
     bool canUnitEnter(Unit* unit) const;
     // Seats the unit in its slot of this building; answers true.
@@ -232,7 +236,7 @@ private:
         }
     }
     ResourceSlot* createResourceSlot(GameInstance* game, const ResourceSlotInfo* definition);
-    VisitorSlot* chooseAmong(const std::vector<VisitorSlot*>& candidates) const;
+    VisitorSlot* chooseAmong(const std::vector<VisitorSlot*>& candidates, LocalRandom* random) const;
     // Whether the building is a required influence of this one's class.
     bool isInfluenceProvider(const MapObject* other) const;
     void regrow(float dt);

@@ -14,14 +14,15 @@ namespace {
 
 enum Assignment { Sequential = 0, Random = 1 };
 
-size_t uniformIndex(size_t count)
+size_t uniformIndex(size_t count, LocalRandom* random)
 {
-    return static_cast<size_t>((static_cast<std::uint64_t>(nextRandomUInt32()) * count) >> 32);
+    const std::uint32_t draw = random ? random->nextUInt32() : nextRandomUInt32();
+    return static_cast<size_t>((static_cast<std::uint64_t>(draw) * count) >> 32);
 }
 
 } // namespace
 
-VisitorSlot* Building::chooseAmong(const std::vector<VisitorSlot*>& candidates) const
+VisitorSlot* Building::chooseAmong(const std::vector<VisitorSlot*>& candidates, LocalRandom* random) const
 {
     const int mode = m_class->getVisitorAssignment();
     if (candidates.empty() || (mode != Sequential && mode != Random)) {
@@ -46,24 +47,27 @@ VisitorSlot* Building::chooseAmong(const std::vector<VisitorSlot*>& candidates) 
         return shortest;
     }
     const std::vector<VisitorSlot*>& pool = free.empty() ? candidates : free;
-    return pool[uniformIndex(pool.size())];
+    return pool[uniformIndex(pool.size(), random)];
 }
 
-VisitorSlot* Building::chooseVisitorSlot(const UnitClass* unitClass)
-{
-    return chooseVisitorSlot([unitClass](const VisitorSlotInfo* definition) {
-        const std::vector<UnitClass*>& jobs = definition->unitClasses;
-        return std::find(jobs.begin(), jobs.end(), unitClass) != jobs.end();
-    });
-}
-
-VisitorSlot* Building::chooseVisitorSlot(const std::string& slotName)
+VisitorSlot* Building::chooseVisitorSlot(const UnitClass* unitClass, LocalRandom* random)
 {
     return chooseVisitorSlot(
-        [&slotName](const VisitorSlotInfo* definition) { return definition->name == slotName; });
+        [unitClass](const VisitorSlotInfo* definition) {
+            const std::vector<UnitClass*>& jobs = definition->unitClasses;
+            return std::find(jobs.begin(), jobs.end(), unitClass) != jobs.end();
+        },
+        random);
 }
 
-VisitorSlot* Building::chooseVisitorSlot(const std::function<bool(const VisitorSlotInfo*)>& predicate)
+VisitorSlot* Building::chooseVisitorSlot(const std::string& slotName, LocalRandom* random)
+{
+    return chooseVisitorSlot(
+        [&slotName](const VisitorSlotInfo* definition) { return definition->name == slotName; }, random);
+}
+
+VisitorSlot* Building::chooseVisitorSlot(const std::function<bool(const VisitorSlotInfo*)>& predicate,
+                                         LocalRandom* random)
 {
     std::vector<VisitorSlot*> candidates;
     for (VisitorSlot* slot : m_visitorSlots) {
@@ -71,10 +75,10 @@ VisitorSlot* Building::chooseVisitorSlot(const std::function<bool(const VisitorS
             candidates.push_back(slot);
         }
     }
-    return chooseAmong(candidates);
+    return chooseAmong(candidates, random);
 }
 
-VisitorSlot* Building::findVisitorSlot(const VisitorSlotInfo* definition)
+VisitorSlot* Building::findVisitorSlot(const VisitorSlotInfo* definition, LocalRandom* random)
 {
     std::vector<VisitorSlot*> matching;
     for (VisitorSlot* slot : m_visitorSlots) {
@@ -86,7 +90,7 @@ VisitorSlot* Building::findVisitorSlot(const VisitorSlotInfo* definition)
     if (matching.empty() || (mode != Sequential && mode != Random)) {
         return nullptr;
     }
-    return mode == Sequential ? matching.front() : matching[uniformIndex(matching.size())];
+    return mode == Sequential ? matching.front() : matching[uniformIndex(matching.size(), random)];
 }
 
 bool Building::canUnitEnter(Unit* unit) const

@@ -157,8 +157,8 @@ int FindBuildingSlotClass::evaluate(const Tile* tile, pathfinding::GoalArea* are
     if (!building || !m_class || !building->getBuildingClass()->isA(m_class)) {
         return GoalAnswer::NotGoal;
     }
-    VisitorSlot* slot =
-        m_predicate ? building->chooseVisitorSlot(m_predicate) : building->chooseVisitorSlot(m_slotName);
+    VisitorSlot* slot = m_predicate ? building->chooseVisitorSlot(m_predicate, &m_random)
+                                    : building->chooseVisitorSlot(m_slotName, &m_random);
     if (!slot || !slot->isAnchorTile(tile->x, tile->y)) {
         return GoalAnswer::NotGoal;
     }
@@ -234,7 +234,7 @@ int FindResourceSlot::evaluate(const Tile* tile, pathfinding::GoalArea* area)
         }
         VisitorSlot* visitorSlot = nullptr;
         if (definition->visitorSlot) {
-            visitorSlot = building->findVisitorSlot(definition->visitorSlot);
+            visitorSlot = building->findVisitorSlot(definition->visitorSlot, &m_random);
             if (!visitorSlot || !visitorSlot->isAnchorTile(tile->x, tile->y)) {
                 continue;
             }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/world/PathFinderCallback.h"
+#include "game/world/RandomSource.h"
 
 #include <cstdint>
 #include <functional>
@@ -84,7 +85,9 @@ private:
 };
 
 // Reaches an anchor tile of the chosen visitor slot (by predicate, else by name) of any building
-// whose class is the goal's class or derives from it.
+// whose class is the goal's class or derives from it. A building that assigns its slots at random
+// draws from the goal's own generator, seeded where the goal is made: the worker evaluates the
+// goal while the game thread may draw the shared one.
 class FindBuildingSlotClass : public PathFinderCallback {
 public:
     using SlotPredicate = std::function<bool(const VisitorSlotInfo*)>;
@@ -103,11 +106,13 @@ private:
     const BuildingClass* m_class;
     std::string m_slotName;
     SlotPredicate m_predicate;
+    LocalRandom m_random;
 };
 
 // Reaches a building with a resource slot of the resource whose flags share a bit with the
 // filter and that can give (0x02, 0x10) or take (0x01) goods now; the target is the slot. A slot
-// worked at a visitor slot is reached at that slot's anchors.
+// worked at a visitor slot is reached at that slot's anchors (chosen with the goal's own
+// generator, as above).
 class FindResourceSlot : public PathFinderCallback {
 public:
     FindResourceSlot(const eco::Resource* resource, std::uint32_t filter, int pathFlags)
@@ -123,6 +128,7 @@ public:
 private:
     const eco::Resource* m_resource;
     std::uint32_t m_filter;
+    LocalRandom m_random;
 };
 
 } // namespace game::map

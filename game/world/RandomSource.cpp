@@ -47,4 +47,16 @@ std::uint32_t nextRandomRawStep()
     return rawStep ? rawStep() : fallbackRawStep();
 }
 
+LocalRandom::LocalRandom() : m_state(nextRandomUInt32()) {}
+
+std::uint32_t LocalRandom::nextUInt32()
+{
+    std::uint32_t value = 0;
+    for (int i = 0; i < 16; ++i) {
+        m_state = m_state * 3039177861u + 1u;
+        value = (value << 2) | (m_state >> 30);
+    }
+    return value;
+}
+
 } // namespace game::map

@@ -19,4 +19,20 @@ std::uint32_t nextRandomUInt32();
 void setRandomRawStep(RandomSource rawStep);
 std::uint32_t nextRandomRawStep();
 
+// A generator of its own for code that may run on the path-finder worker, which must not draw
+// the shared generator while the game thread uses it. It is seeded from the installed source on
+// the thread that makes it and steps like the shared generator from then on.
+class LocalRandom {
+public:
+    // Seeded with the next value of the installed source.
+    LocalRandom();
+
+    // Sixteen raw steps, each giving the top two bits of the new state, the first most
+    // significant.
+    std::uint32_t nextUInt32();
+
+private:
+    std::uint32_t m_state;
+};
+
 } // namespace game::map

@@ -405,6 +405,12 @@ TEST(UnitCounting, FreeWorkersPreferTheDressedThenTheAvailableThenTheUnavailable
         << "the dressed unit unless the other's ranking reaches its own + 0.5";
     Unit* betterSmith = add(0.2f, false, true);
     EXPECT_EQ(w.map.findFreeWorker(&job), betterSmith);
+    auto* plainRanking = static_cast<RankedController*>(plain->getController());
+    for (const auto& [ranking, chosen] : {std::pair<float, Unit*>{0.65f, betterSmith}, {0.75f, plain}}) {
+        plainRanking->ranking = ranking;
+        EXPECT_EQ(w.map.findFreeWorker(&job), chosen) << "the plain unit at " << ranking << " against 0.2";
+    }
+    plainRanking->ranking = 0.0f;
     betterSmith->setUnitClass(&job);
     EXPECT_NE(w.map.findFreeWorker(&job), betterSmith) << "a unit with a job is not free";
     EXPECT_EQ(w.map.countInhabitants(), 4);

@@ -3,13 +3,17 @@
 #include "framework/l10n/Localization.h"
 #include "game/eco/Resource.h"
 #include "game/world/BuildingTickets.h"
+#include "game/world/FindBuilding.h"
 #include "game/world/RandomSource.h"
+#include "game/world/ResourceSlot.h"
 #include "game/world/TypesList.h"
 #include "game/world/Unit.h"
 #include "game/world/VisitorSlot.h"
 #include "ui/hud/IGameUi.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace worldtest;
 
@@ -225,6 +229,41 @@ TEST_F(VisitorFixture, RandomChoicePrefersTheFreeSlots)
     for (VisitorSlot* slot : slots) {
         slot->setVisitor(nullptr);
     }
+}
+
+namespace {
+
+int sharedDraws = 0;
+std::uint32_t countedDraw()
+{
+    return static_cast<std::uint32_t>(++sharedDraws) * 2654435761u;
+}
+
+} // namespace
+
+TEST_F(VisitorFixture, SlotGoalsChooseAtRandomWithTheirOwnGeneratorSeededWhereTheyAreMade)
+{
+    // The path-finder worker evaluates the goals; only their making may draw the shared generator.
+    addSlot("stall");
+    addSlot("stall");
+    addSlot("stall");
+    Building* building = place(18, 18);
+    sharedDraws = 0;
+    setRandomSource(&countedDraw);
+    FindBuildingSlotClass goal(&workshop, "stall", nullptr, PathFlags::Default);
+    EXPECT_EQ(sharedDraws, 1);
+    std::set<void*> chosen;
+    for (int i = 0; i < 60; ++i) {
+        pathfinding::GoalArea area;
+        ASSERT_EQ(goal.evaluate(map.getTile(18 + i % 2, 18 + i / 2 % 2), &area), GoalAnswer::Goal);
+        chosen.insert(area.target);
+    }
+    EXPECT_EQ(sharedDraws, 1) << "evaluating draws from the goal's own generator";
+    EXPECT_EQ(chosen.size(), 3u) << "every free slot comes up";
+    FindResourceSlot goods(&game::eco::Resources::wood, ResourceSlotInfo::Output, PathFlags::Default);
+    EXPECT_EQ(sharedDraws, 2);
+    setRandomSource(nullptr);
+    EXPECT_EQ(building->getVisitorSlots().size(), 3u);
 }
 
 TEST_F(VisitorFixture, UnitsEnterOnlyAFreeOrTheirOwnSlot)

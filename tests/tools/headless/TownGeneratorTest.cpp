@@ -5,15 +5,21 @@
 #include "game/eco/Stock.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
+#include "game/world/Tile.h"
 #include "game/world/TileMap.h"
 #include "game/world/Unit.h"
+#include "game/world/UnitClass.h"
+#include "game/world/UnitTask.h"
 #include "tools/headless/town/HeadlessGame.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 TEST(TownGenerator, FillsTheMapTheSameWayEveryTime)
 {
@@ -35,6 +41,55 @@ TEST(TownGenerator, FillsTheMapTheSameWayEveryTime)
         ASSERT_EQ(x->getTileX(), y->getTileX());
         ASSERT_EQ(x->getTileY(), y->getTileY());
     }
+}
+
+TEST(TownGenerator, EveryUnitCanReachEveryStreetAndEveryBuildingAndEveryWorkerHasWork)
+{
+    using namespace game::map;
+    vhtown::HeadlessGame game;
+    vhtown::generateTown(game);
+    TileMap& map = *game.getMap();
+    const Tile* start = *map.getStreetTiles().begin();
+    const std::vector<Tile*> reached =
+        map.floodFill(Coordinate(start->x, start->y), nullptr, PathFlags::Default);
+    const std::set<const Tile*> network(reached.begin(), reached.end());
+    for (const Tile* street : map.getStreetTiles()) {
+        ASSERT_TRUE(network.count(street))
+            << "street tile " << street->x << "," << street->y << " is cut off";
+    }
+    for (const Unit* unit : map.getUnits()) {
+        ASSERT_TRUE(network.count(map.getTile(unit->getTileX(), unit->getTileY())))
+            << "a unit starts cut off at " << unit->getTileX() << "," << unit->getTileY();
+    }
+    // Every worker's job has work for it at the start.
+    for (Unit* unit : map.getUnits()) {
+        if (unit->getJob()) {
+            const std::unique_ptr<UnitTask> task(unit->getJob()->makeTask(unit));
+            EXPECT_NE(task, nullptr) << "a worker without work at "
+                                     << unit->getWorkplace()->getBuildingClass()->getId();
+        }
+    }
+    // A unit walks into a building from a reachable tile beside it.
+    for (const Building* building : map.getBuildings()) {
+        bool enterable = false;
+        for (int x = building->getTileX(); x < building->getTileX() + building->getWidth() && !enterable;
+             ++x) {
+            for (int y = building->getTileY(); y < building->getTileY() + building->getHeight() && !enterable;
+                 ++y) {
+                for (int dx = -1; dx <= 1 && !enterable; ++dx) {
+                    for (int dy = -1; dy <= 1 && !enterable; ++dy) {
+                        const Tile* from = map.getTile(x + dx, y + dy);
+                        enterable =
+                            from && network.count(from) &&
+                            map.getStepCost(from->x, from->y, x, y, true, PathFlags::Default, nullptr);
+                    }
+                }
+            }
+        }
+        EXPECT_TRUE(enterable) << building->getBuildingClass()->getId() << " at " << building->getTileX()
+                               << "," << building->getTileY() << " cannot be entered";
+    }
+    game.destroySubsystems();
 }
 
 TEST(TownGenerator, RunsHeadlessThroughTheTenSecondPass)

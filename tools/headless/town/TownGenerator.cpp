@@ -9,6 +9,7 @@
 #include "game/world/GroundType.h"
 #include "game/world/MapObject.h"
 #include "game/world/RandomSource.h"
+#include "game/world/Tile.h"
 #include "game/world/TileMap.h"
 #include "game/world/TypesList.h"
 #include "tools/headless/town/TownUnits.h"
@@ -35,6 +36,10 @@ struct TownClasses {
           forest("town_forest", 2, 2, BuildingClass::IsResourceObject)
     {
         workshop.setMaxWorkers(2);
+        // Every building of the town faces the street above it: units enter from that side too.
+        for (BuildingClass* buildingClass : {&workshop, &house, &well, &decoration, &lumberHut, &forest}) {
+            buildingClass->setEntryMask(BuildingClass::EntryNorthEast, 0xFFFF);
+        }
         // Houses and workshops wear out: they run in the per-second list.
         house.setDecayRate(0.0001f);
         house.setDurabilityLevels({0.25f, 0.5f, 0.75f});
@@ -53,6 +58,20 @@ struct TownClasses {
     BuildingClass lumberHut;
     BuildingClass forest;
 };
+
+// Columns between two avenues.
+constexpr int kAvenueSpacing = 16;
+
+bool bordersStreet(const game::map::TileMap& map, int x, int streetY, int width)
+{
+    for (int i = 0; i < width; ++i) {
+        const game::map::Tile* tile = map.getTile(x + i, streetY);
+        if (!tile || !tile->street) {
+            return false;
+        }
+    }
+    return true;
+}
 
 TownClasses& townClasses()
 {
@@ -125,6 +144,19 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
     const std::vector<BuildingClass*> square = {&statics.fairgrounds[0], &statics.markets[0],
                                                 &statics.fairgrounds[1], &statics.markets[1]};
     bool squareBuilt = false;
+    // The avenues: a street down every sixteenth column joins the rows of street into one
+    // network, so that every street tile reaches every other.
+    for (int x = 0; x < size && dirt; x += kAvenueSpacing) {
+        std::vector<std::pair<float, float>> avenue;
+        for (int y = 0; y < size; ++y) {
+            if (map.isInPlayArea(x, y)) {
+                avenue.emplace_back(static_cast<float>(x), static_cast<float>(y));
+            }
+        }
+        if (!avenue.empty()) {
+            map.buildStreet(avenue, dirt);
+        }
+    }
     size_t next = 0;
     for (int y = 2, depth = 4; y + 3 < size && summary.buildings < options.buildings; y += depth) {
         const bool isSquare = !squareBuilt && y >= size / 2 - 4;
@@ -147,7 +179,10 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
             game::map::Building* building = buildingClass
                                                 ? buildingClass->createBuilding(&game)
                                                 : sites.createSiteFor(&game, &classes.workshop, "site");
-            if (map.placeBuilding(x, y + 1, building)) {
+            // A building stands only where its whole top side borders the street, so that its
+            // workers and visitors can reach it (at the tips of the play area the street is
+            // shorter than the row of buildings below it).
+            if (bordersStreet(map, x, y, building->getWidth()) && map.placeBuilding(x, y + 1, building)) {
                 ++summary.buildings;
                 ++(fromSquare ? squareNext : next);
                 x += building->getWidth();

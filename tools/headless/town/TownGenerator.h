@@ -1,8 +1,8 @@
 // The generated test town shared by the headless runner and the benchmarks: a square map of grass
-// with rows of street and, between them, rows of buildings of a few made-up classes (workshops,
-// houses that decay, wells, decorations). The layout depends only on the options, so every run
-// on the same options simulates the same town. Later parts of the game add their own classes and
-// units here.
+// with rows of street joined by avenues and, between the rows, buildings of a few made-up classes
+// (workshops, houses that decay, wells, decorations), each facing the street above it. The layout depends
+// only on the options, so every run on the same options simulates the same town. Later parts of the game add
+// their own classes and units here.
 #pragma once
 
 #include <cstdint>

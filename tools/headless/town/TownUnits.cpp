@@ -16,6 +16,7 @@
 #include "game/world/ResourceSlot.h"
 #include "game/world/TileMap.h"
 #include "game/world/Unit.h"
+#include "game/world/UnitClass.h"
 #include "game/world/UnitController.h"
 #include "game/world/VisitorSlot.h"
 
@@ -57,6 +58,11 @@ public:
         return task;
     }
 };
+
+bool isTownJob(UnitClass* job)
+{
+    return dynamic_cast<TownHarvester*>(job) || dynamic_cast<TownProducer*>(job);
+}
 
 // Counts what the town's units and its path finder did.
 class TownRecorder : public UnitListener, public game::ProductionListener, public PathFinderQueueListener {
@@ -138,9 +144,12 @@ std::pair<int, int> placeTownUnits(game::GameInstance& game, const TownOptions& 
     map.getPathFinderQueue()->addListener(recorder.get());
 
     // Output slots start empty; harvest slots start full.
+    // Only the town's own jobs get workers: the jobs of the catalogue's buildings take their
+    // tasks from the townsfolk behaviour, without which their workers would stand idle for good.
     std::vector<Building*> workplaces;
     for (Building* building : map.getBuildings()) {
-        if (!building->getBuildingClass()->getJobs().empty()) {
+        const std::vector<UnitClass*>& jobs = building->getBuildingClass()->getJobs();
+        if (!jobs.empty() && isTownJob(jobs.front())) {
             workplaces.push_back(building);
         }
     }

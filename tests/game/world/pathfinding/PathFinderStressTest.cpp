@@ -2,14 +2,22 @@
 // searches with goals that read what it changes: buildings placed and demolished, streets laid
 // and removed, building durability and states, the task and its unit's remembered path; handles
 // are reset and their tasks deleted at once. A second run does the same with walking units whose
-// jobs change and whose tasks are aborted and deleted while their searches run. Run under
+// jobs change and whose tasks are aborted and deleted while their searches run. A third run
+// searches visitor slots of buildings that assign them at random while the game thread draws the
+// shared random generator outside the map mutex, as the presentation does. Run under
 // ThreadSanitizer by tools/tsan.sh.
 #include "PathFixtures.h"
 
+#include "game/eco/Resource.h"
+#include "game/eco/Stock.h"
+
 #include "game/world/FindBuilding.h"
 #include "game/world/GroundType.h"
+#include "game/world/RandomSource.h"
+#include "game/world/ResourceSlot.h"
 #include "game/world/UnitClass.h"
 #include "game/world/VisitBuildingTask.h"
+#include "game/world/VisitorSlot.h"
 #include "game/world/WalkToTask.h"
 
 #include <gtest/gtest.h>
@@ -339,5 +347,91 @@ TEST(PathFinderStress, UnitsWalkWhileTheirJobsChangeAndTheirTasksAreDeleted)
         walked += unit->getWalkedDistance() > 0.0f;
     }
     EXPECT_GT(walked, 0);
+    map.clear();
+}
+
+TEST(PathFinderStress, RandomSlotChoicesOnTheWorkerLeaveTheSharedGeneratorToTheGameThread)
+{
+    // Stalls with three counters, assigned at random; the goods are handed out at the first.
+    TestClass stall("stall", 3, 3);
+    std::vector<VisitorSlotInfo*> counters;
+    for (int i = 0; i < 3; ++i) {
+        auto* counter = new VisitorSlotInfo("counter");
+        counter->anchors = {{i, 2}};
+        stall.addVisitorSlot(counter);
+        counters.push_back(counter);
+    }
+    ResourceSlotInfo goods(10.0f, &game::eco::Resources::wood, ResourceSlotInfo::Output);
+    goods.visitorSlot = counters[0];
+    stall.addResourceSlot(goods);
+    ASSERT_EQ(stall.getVisitorAssignment(), 1);
+    PathWorld w(64);
+    TileMap& map = w.map;
+    PathFinderQueueThreaded& queue = *map.getPathFinderQueue();
+    for (int i = 0; i < 6; ++i) {
+        Building* building = w.place(stall, 18 + 5 * i, 26 + 5 * (i % 2));
+        ASSERT_NE(building, nullptr);
+        building->getResourceSlots()[0]->getStock()->setClamped(5.0f);
+    }
+
+    std::mt19937 random(13);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    std::vector<PathFinderRequestHandle> handles;
+    std::set<const VisitorSlotInfo*> chosen;
+    int found = 0;
+    int wrongTargets = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    int frames = 0;
+    while (std::chrono::steady_clock::now() < end || frames < 50) {
+        ++frames;
+        {
+            auto guard = map.lock();
+            queue.deliverResults();
+            if (handles.size() > 64) {
+                handles.erase(handles.begin(), handles.begin() + 32);
+            }
+            for (int n = pick(1, 3); n > 0; --n) {
+                // Goals are made on the game thread, where they seed their own generators.
+                std::shared_ptr<PathFinderCallback> goal;
+                if (pick(0, 1) == 0) {
+                    goal = std::make_shared<FindBuildingSlotClass>(&stall, "counter", nullptr,
+                                                                   PathFlags::Default);
+                } else {
+                    goal = std::make_shared<FindResourceSlot>(&game::eco::Resources::wood,
+                                                              ResourceSlotInfo::Output, PathFlags::Default);
+                }
+                const bool slotGoal = dynamic_cast<FindBuildingSlotClass*>(goal.get()) != nullptr;
+                handles.push_back(
+                    queue.submit(Coordinate(pick(16, 48), pick(36, 46)), goal,
+                                 [&, goal, slotGoal](PathFinderResult result, const Path* path) {
+                                     if (result != PathFound || !goal->target) {
+                                         return;
+                                     }
+                                     ++found;
+                                     if (slotGoal) {
+                                         const auto* slot = static_cast<VisitorSlot*>(goal->target);
+                                         wrongTargets += slot->getBuilding()->getBuildingClass() != &stall;
+                                         chosen.insert(slot->getDefinition());
+                                     } else {
+                                         const auto* slot = static_cast<ResourceSlot*>(goal->target);
+                                         wrongTargets += slot->getDefinition()->visitorSlot != counters[0];
+                                     }
+                                 }));
+            }
+        }
+        // Between frames the presentation draws the shared generator without the map mutex.
+        for (int n = 0; n < 8; ++n) {
+            nextRandomUInt32();
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    {
+        auto guard = map.lock();
+        queue.deliverResults();
+    }
+    handles.clear();
+    EXPECT_GT(found, 0);
+    EXPECT_EQ(wrongTargets, 0);
+    EXPECT_EQ(chosen.size(), counters.size()) << "every counter is chosen now and then";
     map.clear();
 }
