@@ -52,6 +52,17 @@ public:
     // ticket after a fire.
     static void handleDemolition(game::map::BuildingClass* buildingClass, game::map::Building* building,
                                  game::map::TileMap* map, int x, int y, const std::string& cause);
+
+    // A number other subsystems read to tell kinds of building apart: 0 unless a class sets it.
+    std::int32_t getKindNumber() const { return m_kindNumber; }
+    void setKindNumber(std::int32_t value) { m_kindNumber = value; }
+    // A further class value kept beside the accommodation: 0 unless a class sets it.
+    std::int32_t getClassValue() const { return m_classValue; }
+    void setClassValue(std::int32_t value) { m_classValue = value; }
+
+private:
+    std::int32_t m_kindNumber = 0;
+    std::int32_t m_classValue = 0;
 };
 
 } // namespace varnholt

@@ -1,6 +1,7 @@
 #include "game/instance/TypeFactories.h"
 
 #include "content/townsfolk/FireAction.h"
+#include "content/townsfolk/TransporterUnit.h"
 #include "game/world/AssignToTask.h"
 #include "game/world/ConsumingVisitTasks.h"
 #include "game/world/PickUpTask.h"
@@ -47,7 +48,8 @@ std::vector<TypeFactoryRow> makeRows()
         TypeFactoryRow::pending(Kind::Task, "visit_fire", "varnholt::VisitFireTask"),
         TypeFactoryRow::pending(Kind::Task, "leave_town", "varnholt::LeaveTownTask"),
         TypeFactoryRow::pending(Kind::Task, "disappear", "varnholt::DeerDisappearTask"),
-        TypeFactoryRow::pending(Kind::Task, "transport", "varnholt::TransporterTask"),
+        TypeFactoryRow::make<game::map::UnitTask, varnholt::TransporterTask>(Kind::Task, "transport",
+                                                                             "varnholt::TransporterTask"),
         TypeFactoryRow::make<game::map::UnitTask, game::map::ProductionTask>(Kind::Task, "production",
                                                                              "game::map::ProductionTask"),
         TypeFactoryRow::pending(Kind::Task, "idle", "varnholt::IdleTask"),

@@ -45,11 +45,17 @@ TEST(GlobalBuildingsPackage, HoldsTheExistingClassesInPackageOrderThenForestsAnd
             expected.push_back(level->getId());
         }
     };
+    ownedLevels(statics.warehouses);
+    ownedLevels(statics.sawmills);
     ownedLevels(statics.bakeries);
     levels(statics.churches);
+    ownedLevels(statics.taverns);
+    expected.push_back("building_well");
     levels(statics.markets);
     ownedLevels(statics.tradeGuilds);
     ownedLevels(statics.blacksmiths);
+    ownedLevels(statics.tailors);
+    ownedLevels(statics.mints);
     ownedLevels(statics.headquarters);
     expected.push_back(statics.headquartersPlace.getId());
     levels(statics.joustingSites);
@@ -60,12 +66,16 @@ TEST(GlobalBuildingsPackage, HoldsTheExistingClassesInPackageOrderThenForestsAnd
     ownedLevels(statics.coalers);
     levels(statics.goldsmiths);
     ownedLevels(statics.butchers);
+    ownedLevels(statics.pigfarms);
     levels(statics.armories);
+    ownedLevels(statics.tanneries);
+    ownedLevels(statics.monasteries);
     levels(statics.barracks);
     levels(statics.guardtowers);
     levels(statics.banditcamps);
     levels(statics.fairgrounds);
     levels(statics.archeryContests);
+    ownedLevels(statics.artistCamps);
     expected.push_back("ruins");
     expected.push_back(statics.battleGround.getId());
     for (int size = 1; size <= 5; ++size) {

@@ -77,9 +77,9 @@ TEST(TypeFactories, TheRowsOfWrittenClassesAreLiveAndFillTheRegistriesTheLoaders
             live.push_back(row.key);
         }
     }
-    EXPECT_EQ(live,
-              (std::vector<std::string>{"assign_to", "pick_up", "visit_building", "visit_building_consume",
-                                        "visit_building_consume_more", "production", "walk_to", "fire"}));
+    EXPECT_EQ(live, (std::vector<std::string>{"assign_to", "pick_up", "visit_building",
+                                              "visit_building_consume", "visit_building_consume_more",
+                                              "transport", "production", "walk_to", "fire"}));
 
     // One registry per kind: the table's and the loaders' are the same container.
     using game::map::BuildingAction;
