@@ -9,6 +9,8 @@
 #include "game/world/TransportManager.h"
 #include "game/world/Unit.h"
 
+#include <array>
+
 namespace varnholt {
 
 using game::map::ResourceSlot;
@@ -33,6 +35,10 @@ void FindTransportRequest::prepare()
     }
     transports->sortPickupRequests();
     game::eco::GlobalStock* town = game->getGlobalStock();
+    // The town's fill level once per resource: it sums the whole shared stockyard. Below 0: not
+    // looked at yet; above 1: the town has no stock of it.
+    std::array<float, 256> townFill;
+    townFill.fill(-1.0f);
     std::set<const ResourceSlot*> urgent;
     for (ResourceSlot* request : transports->getPickupRequests()) {
         game::eco::Stock* stock = request->getStock();
@@ -43,8 +49,12 @@ void FindTransportRequest::prepare()
         if (!stock->getReservations().empty()) {
             continue;
         }
-        game::eco::Stock* stored = town ? town->getStock(resource) : nullptr;
-        if (!stored || stored->getFillLevel() >= 1.0f) {
+        float& fill = townFill[resource ? resource->getIndex() : 0];
+        if (fill < 0.0f) {
+            game::eco::Stock* stored = town && resource ? town->getStock(resource) : nullptr;
+            fill = stored ? stored->getFillLevel() : 2.0f;
+        }
+        if (fill >= 1.0f) {
             continue;
         }
         if (stock->getFillLevel() >= 1.0f) {

@@ -1,9 +1,15 @@
 // varnholt-headless: builds the generated test town and runs the game instance for a number of
 // frames at 60 frames per second without a window, GL or audio, then prints a short summary.
 //
-//     varnholt-headless [--frames N | --seconds N] [--buildings N] [--units N] [--speed S]
+//     varnholt-headless [--frames N | --seconds N] [--buildings N] [--units N] [--speed S] [--town]
 //     varnholt-headless --quests DATABASE [--seconds N] [--check]
+//
+// --town adds the production quarter: the headquarters and warehouses with their carriers, the
+// sawmills fed by the lumber huts and the workshops fed from goods seeded into the town's stock.
 #include "content/buildings/StaticBuildings.h"
+#include "game/eco/GlobalStock.h"
+#include "game/eco/Resource.h"
+#include "game/eco/Stock.h"
 #include "game/instance/MapPopulator.h"
 #include "game/instance/Season.h"
 #include "game/instance/ThemeTileFrames.h"
@@ -38,7 +44,8 @@ int usage()
 {
     std::fprintf(
         stderr,
-        "usage: varnholt-headless [--frames N | --seconds N] [--buildings N] [--units N] [--speed 0..16]\n"
+        "usage: varnholt-headless [--frames N | --seconds N] [--buildings N] [--units N] [--speed 0..16] "
+        "[--town]\n"
         "       varnholt-headless --quests DATABASE [--seconds N] [--check]\n");
     return 2;
 }
@@ -51,6 +58,7 @@ int main(int argc, char** argv)
     long buildings = 520;
     long speed = 1;
     long units = 1000;
+    bool production = false;
     vhtown::QuestRunOptions quests;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
@@ -58,6 +66,8 @@ int main(int argc, char** argv)
             quests.database = argv[++i];
         } else if (std::strcmp(argv[i], "--check") == 0) {
             quests.check = true;
+        } else if (std::strcmp(argv[i], "--town") == 0) {
+            production = true;
         } else if (std::strcmp(argv[i], "--frames") == 0 && hasValue) {
             if (!readInt(argv[++i], 0, 100000000, frames)) {
                 return usage();
@@ -97,6 +107,7 @@ int main(int argc, char** argv)
     vhtown::TownOptions options;
     options.buildings = static_cast<int>(buildings);
     options.units = static_cast<int>(units);
+    options.production = production;
     const vhtown::TownSummary town = vhtown::generateTown(game, options);
     game.setSeasonById("summer");
     // The generated town is a fresh start: it is populated like a scenario, then started, then
@@ -143,6 +154,16 @@ int main(int argc, char** argv)
         }
     }
     std::printf("\n");
+    if (production) {
+        std::printf("production quarter: %d buildings; in the town's stock:", town.productionBuildings);
+        game::eco::GlobalStock* stock = game.getGlobalStock();
+        for (const std::string& id : vhtown::productionGoods()) {
+            const game::eco::Stock* goods =
+                stock ? stock->getStock(game::eco::Resource::findByName(id)) : nullptr;
+            std::printf(" %s %.0f", id.c_str(), goods ? goods->getAmount() : 0.0f);
+        }
+        std::printf("\n");
+    }
     std::printf("frame time: mean %.4f ms, slowest %.4f ms\n",
                 frames > 0 ? totalMs / static_cast<double>(frames) : 0.0, slowestMs);
     game.destroySubsystems();

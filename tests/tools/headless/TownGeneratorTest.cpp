@@ -1,7 +1,10 @@
 #include "tools/headless/town/TownGenerator.h"
+#include "game/eco/Resource.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/TileMap.h"
+#include "game/world/Unit.h"
+#include "game/world/UnitClass.h"
 #include "tools/headless/town/HeadlessGame.h"
 
 #include <gtest/gtest.h>
@@ -67,4 +70,30 @@ TEST(TownGenerator, HasASquareOfFairgroundsAndMarketsBesideItsChurchesAndGuardTo
     EXPECT_EQ(counts["building_market"], 2);
     EXPECT_GT(counts["building_church"], 0);
     EXPECT_GT(counts["building_watchtower"], 0);
+}
+
+TEST(TownGenerator, TheProductionQuarterHasItsCarriersWellsAndSeededGoods)
+{
+    vhtown::HeadlessGame game;
+    vhtown::TownOptions options;
+    options.production = true;
+    const vhtown::TownSummary town = vhtown::generateTown(game, options);
+    EXPECT_EQ(town.productionBuildings, 10);
+    std::map<std::string, int> counts;
+    int carriers = 0;
+    for (const game::map::Building* building : game.getMap()->getBuildings()) {
+        ++counts[building->getBuildingClass()->getBaseId()];
+        for (const game::map::Unit* worker : building->getWorkers()) {
+            carriers += worker->getJob() && worker->getJob()->getName() == "carrier";
+        }
+    }
+    EXPECT_EQ(counts["building_warehouse"], 2);
+    EXPECT_EQ(counts["building_sawmill"], 2);
+    EXPECT_EQ(counts["town_well"], 0) << "the game's wells instead";
+    EXPECT_GT(counts["building_well"], 0);
+    EXPECT_EQ(carriers, 4 + 2 + 3) << "the headquarters' and both warehouses'";
+    for (const auto& [id, amount] : vhtown::productionSeed()) {
+        EXPECT_EQ(game.getResourceAmountInTown(game::eco::Resource::findByName(id)), amount) << id;
+    }
+    game.destroySubsystems();
 }

@@ -1,7 +1,9 @@
 #include "tools/headless/town/TownGenerator.h"
 
 #include "content/buildings/StaticBuildings.h"
+#include "game/eco/GlobalStock.h"
 #include "game/eco/Resource.h"
+#include "game/eco/Stock.h"
 #include "game/instance/GameInstance.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
@@ -10,6 +12,7 @@
 #include "game/world/TileMap.h"
 #include "tools/headless/town/TownUnits.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -59,6 +62,21 @@ TownClasses& townClasses()
 
 } // namespace
 
+const std::vector<std::pair<std::string, float>>& productionSeed()
+{
+    static const std::vector<std::pair<std::string, float>> seed = {
+        {"coal", 60},  {"ore", 40},  {"nuggets", 40}, {"hops", 30},
+        {"water", 40}, {"corn", 60}, {"fabric", 40},  {"skins", 40}};
+    return seed;
+}
+
+const std::vector<std::string>& productionGoods()
+{
+    static const std::vector<std::string> goods = {"wood", "planks", "iron",   "gold",
+                                                   "brew", "pig",    "cloths", "leather"};
+    return goods;
+}
+
 TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
 {
     TownClasses& classes = townClasses();
@@ -80,12 +98,25 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
     // Every other round adds a guard tower of the catalogue, whose guards use supplies in the
     // ten-second pass, and a church.
     cycle.insert(cycle.end(), {&classes.house, &statics.guardtowers[0], &classes.well, &statics.churches[0]});
+    if (options.production) {
+        std::replace(cycle.begin(), cycle.end(), static_cast<BuildingClass*>(&classes.well),
+                     static_cast<BuildingClass*>(&statics.well));
+    }
     varnholt::ConstructionSite& sites = statics.constructionSite;
     // One band across the middle of the map is a square, two rows deeper: it begins with
     // fairgrounds (drawn every frame) and marketplaces of five by five tiles, then goes on with the
     // cycle.
-    const std::vector<BuildingClass*> square = {&statics.fairgrounds[0], &statics.markets[0],
-                                                &statics.fairgrounds[1], &statics.markets[1]};
+    std::vector<BuildingClass*> square = {&statics.fairgrounds[0], &statics.markets[0],
+                                          &statics.fairgrounds[1], &statics.markets[1]};
+    // The production quarter comes first: its buildings of four rows fit only the square's band.
+    const std::vector<BuildingClass*> quarter = {statics.headquarters[0].get(), statics.warehouses[0].get(),
+                                                 statics.sawmills[0].get(),     statics.sawmills[1].get(),
+                                                 statics.mints[0].get(),        statics.monasteries[0].get(),
+                                                 statics.pigfarms[0].get(),     statics.tailors[0].get(),
+                                                 statics.tanneries[0].get(),    statics.warehouses[1].get()};
+    if (options.production) {
+        square.insert(square.begin(), quarter.begin(), quarter.end());
+    }
     bool squareBuilt = false;
     size_t next = 0;
     for (int y = 2, depth = 4; y + 3 < size && summary.buildings < options.buildings; y += depth) {
@@ -111,6 +142,9 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
                                                 : sites.createSiteFor(&game, &classes.workshop, "site");
             if (map.placeBuilding(x, y + 1, building)) {
                 ++summary.buildings;
+                if (fromSquare && squareNext < quarter.size() && options.production) {
+                    ++summary.productionBuildings;
+                }
                 ++(fromSquare ? squareNext : next);
                 x += building->getWidth();
             } else {
@@ -120,6 +154,14 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
         }
     }
     summary.streetTiles = static_cast<int>(map.getStreetTiles().size());
+    if (options.production && game.getGlobalStock()) {
+        for (const auto& [id, amount] : productionSeed()) {
+            if (game::eco::Stock* stock =
+                    game.getGlobalStock()->getStock(game::eco::Resource::findByName(id))) {
+                stock->add(amount);
+            }
+        }
+    }
     {
         auto lock = map.lock();
         const std::pair<int, int> placed = placeTownUnits(game, options);

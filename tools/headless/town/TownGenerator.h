@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace game {
 class GameInstance;
@@ -22,10 +24,17 @@ struct TownOptions {
     // Units on the streets: two workers for each lumber hut and workshop, the rest townsfolk who
     // visit wells and houses and walk about.
     int units = 1000;
+    // A production quarter in the square across the middle: the headquarters and two warehouses
+    // with their carriers, sawmills fed by the lumber huts, and a mint, monastery, pig farm, tailor
+    // and tannery fed from goods seeded into the town's stock; the town's wells are the game's,
+    // where the townsfolk draw water.
+    bool production = false;
 };
 
 struct TownSummary {
     int buildings = 0;
+    // The classes of the production quarter that found a place.
+    int productionBuildings = 0;
     int streetTiles = 0;
     int perSecondObjects = 0;
     int perFrameObjects = 0;
@@ -55,6 +64,11 @@ void letPathFinderWork(game::GameInstance& game);
 
 // The statistics of the game's town; zero for a game without one.
 TownStatistics getTownStatistics(game::GameInstance& game);
+
+// What the production quarter seeds into the town's stock (resource id, amount), and the goods
+// its summary reports.
+const std::vector<std::pair<std::string, float>>& productionSeed();
+const std::vector<std::string>& productionGoods();
 
 // Builds a fresh map on the game (replacing any map it had) and fills it. The game's subsystems
 // must exist.

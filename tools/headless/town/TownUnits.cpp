@@ -113,6 +113,12 @@ public:
         const std::vector<Building*>& buildings = map->getBuildings();
         if ((m_seed >> 16) % 3 != 0 && !buildings.empty()) {
             Building* target = buildings[(m_seed >> 8) % buildings.size()];
+            // Water is drawn at the game's wells, at their "well" place.
+            if (target->getBuildingClass()->getId() == "building_well") {
+                if (VisitorSlot* slot = target->chooseVisitorSlot(std::string("well"))) {
+                    return new VisitBuildingTask(unit, target, slot);
+                }
+            }
             if (target->getBuildingClass()->getId() == "town_well" ||
                 target->getBuildingClass()->getId() == "town_house") {
                 auto* visit = new VisitBuildingTask(unit, target, nullptr);
