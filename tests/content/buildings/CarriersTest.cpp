@@ -107,6 +107,15 @@ TEST_F(CarrierTest, ACarrierTakesTheFullSourcesFirstAndSkipsReservedOnes)
     Unit other;
     game::map::TransportReservation* reservation = transports().reserveOutgoing(5.0f, full, &other);
     EXPECT_EQ(candidatesOf(unit), (std::set<const ResourceSlot*>{partial}));
+    {
+        // A fifth full: it costs (1 - 0.2) x 150 more to reach.
+        FindTransportRequest goal(unit, game::map::PathFlags::Default);
+        goal.prepare();
+        game::map::pathfinding::GoalArea area;
+        ASSERT_TRUE(game::map::GoalAnswer::isGoal(goal.evaluate(map.getTile(20 + 3, 20 + 2), &area)));
+        EXPECT_EQ(area.target, partial);
+        EXPECT_FLOAT_EQ(area.extraCost, 120.0f);
+    }
     transports().release(reservation);
     delete reservation;
 

@@ -381,6 +381,7 @@ TEST(PathFinderStress, CarriersSearchWhileTheirSourcesFillEmptyAndGo)
 {
     TransportClasses classes;
     StressJob carrierJob;
+    carrierJob.make = [](Unit*) -> UnitTask* { return nullptr; };
     PathWorld w(64);
     game::setupEconomy(w.world.game);
     TileMap& map = w.map;
