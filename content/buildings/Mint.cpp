@@ -13,9 +13,9 @@ using game::map::ResourceSlotInfo;
 namespace {
 
 struct Level {
-    Costs construction;
+    LevelCosts construction;
     float lifetime;
-    Costs repair;
+    LevelCosts repair;
     float input;
     float output;
     // Per job: coal with ore, coal with nuggets.

@@ -15,9 +15,9 @@ namespace {
 LevelData levelData(int level)
 {
     struct Row {
-        Costs construction;
+        LevelCosts construction;
         float lifetime;
-        Costs repair;
+        LevelCosts repair;
         float input, pigs;
         std::int32_t workers;
     };

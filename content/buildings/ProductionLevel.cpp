@@ -24,7 +24,7 @@ std::vector<VisitorSlotInfo*> addVisitorPlaces(game::map::BuildingClass* buildin
     return added;
 }
 
-std::string levelKey(int level, const std::string& category)
+std::string levelRequirementKey(int level, const std::string& category)
 {
     return "building_level_" + std::to_string(level) + "_" + category;
 }
@@ -33,7 +33,7 @@ void addLevelData(game::map::BuildingClass* buildingClass, int level, const std:
                   const LevelData& data, const std::vector<VisitorSlotInfo*>& workerSlots)
 {
     if (level == 2 || level == 3) {
-        buildingClass->addRequiredKey(levelKey(level, category));
+        buildingClass->addRequiredKey(levelRequirementKey(level, category));
     }
     for (const game::eco::ResourceAmount& cost : data.construction) {
         buildingClass->addConstructionCost(cost.resource, cost.amount);

@@ -17,7 +17,7 @@ class VisitorSlotInfo;
 
 namespace varnholt {
 
-using Costs = std::vector<game::eco::ResourceAmount>;
+using LevelCosts = std::vector<game::eco::ResourceAmount>;
 
 struct LevelSlot {
     const game::eco::Resource* resource;
@@ -28,7 +28,7 @@ struct LevelSlot {
 };
 
 struct LevelJob {
-    Costs inputs;
+    LevelCosts inputs;
     game::eco::ResourceAmount output;
     float seconds;
     // The workers' look.
@@ -36,10 +36,10 @@ struct LevelJob {
 };
 
 struct LevelData {
-    Costs construction;
+    LevelCosts construction;
     // Seconds from full durability to none.
     float lifetime;
-    Costs repair;
+    LevelCosts repair;
     std::vector<LevelSlot> slots;
     std::vector<LevelJob> jobs;
     std::int32_t workers = 0;
@@ -55,7 +55,7 @@ std::vector<game::map::VisitorSlotInfo*> addVisitorPlaces(game::map::BuildingCla
                                                           const std::vector<VisitorPlace>& places);
 
 // "building_level_<level>_<category>".
-std::string levelKey(int level, const std::string& category);
+std::string levelRequirementKey(int level, const std::string& category);
 
 // Adds the level's data to the class; every job works at every one of the worker slots. Levels 2
 // and 3 also require the level key of the category.

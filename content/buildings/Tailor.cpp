@@ -16,9 +16,9 @@ namespace {
 LevelData levelData(int level)
 {
     struct Row {
-        Costs construction;
+        LevelCosts construction;
         float lifetime;
-        Costs repair;
+        LevelCosts repair;
         float fabric, cloths;
         std::int32_t workers;
     };
