@@ -58,8 +58,13 @@ public:
     static void handleDemolition(game::map::BuildingClass* buildingClass, game::map::Building* building,
                                  game::map::TileMap* map, int x, int y, const std::string& cause);
 
+    // A further class value kept beside the accommodation: 0 unless a class sets it.
+    std::int32_t getClassValue() const { return m_classValue; }
+    void setClassValue(std::int32_t value) { m_classValue = value; }
+
 private:
     std::int32_t m_kindNumber = 0;
+    std::int32_t m_classValue = 0;
 };
 
 } // namespace varnholt

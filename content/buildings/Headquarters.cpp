@@ -1,5 +1,6 @@
 #include "content/buildings/Headquarters.h"
 
+#include "content/townsfolk/TransporterUnit.h"
 #include "game/eco/Resource.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/ModifierSet.h"
@@ -49,6 +50,8 @@ Headquarters::Headquarters(int level) : AbstractBuildingClass(BaseId, level, 5, 
         addResourceSlot(ResourceSlotInfo(0.0f, resource, global | ResourceSlotInfo::UseSharedStockyard));
     }
     setOutputIcon("info_icon_transporting.png");
+    // The town's first carriers.
+    addJob(new TransporterUnit());
 
     switch (level) {
     case 1:

@@ -7,6 +7,8 @@
 #include "game/instance/VarnholtGameInstance.h"
 #include "game/world/TileMap.h"
 
+#include <type_traits>
+
 namespace varnholt {
 
 namespace {
@@ -113,6 +115,24 @@ StaticBuildings::StaticBuildings()
     }
     linkUpgradeTargets(*countryHomes[0], *countryHomes[1], *countryHomes[2]);
     // ---- end of residences ----
+    // ---- Production, storage and well ----
+    auto makeLevels = [](auto& levels) {
+        using Class = typename std::decay_t<decltype(levels)>::value_type::element_type;
+        for (int level = 1; level <= 3; ++level) {
+            levels.push_back(std::make_unique<Class>(level));
+        }
+        linkUpgradeTargets(*levels[0], *levels[1], *levels[2]);
+    };
+    makeLevels(sawmills);
+    makeLevels(mints);
+    makeLevels(monasteries);
+    makeLevels(pigfarms);
+    makeLevels(tailors);
+    makeLevels(tanneries);
+    makeLevels(taverns);
+    makeLevels(artistCamps);
+    makeLevels(warehouses);
+    // ---- end of production, storage and well ----
 
     ambientObjects = makeAmbientCatalogue(ruinsAndWaypoint, &dixi);
 }
@@ -134,19 +154,23 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
         }
     };
     addOwned(self->farms);
-    // warehouse (levels 1-3)
+    addOwned(self->warehouses);
     addOwned(self->residences);
     addOwned(self->countryHomes);
     addOwned(self->lumberjacks);
     addOwned(self->huntersHomes);
-    // windmill, sawmill (levels 1-3 each)
+    // windmill (levels 1-3)
+    addOwned(self->sawmills);
     for (const auto& bakery : self->bakeries) {
         add(bakery.get());
     }
     // sheepwalk, herbgarden
     addOwned(self->mines);
     addLevels(self->churches);
-    // tavern (levels 1-3), well
+    for (const auto& tavern : self->taverns) {
+        add(tavern.get());
+    }
+    add(&self->well);
     addLevels(self->markets);
     for (const auto& guild : self->tradeGuilds) {
         add(guild.get());
@@ -154,7 +178,13 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
     for (const auto& blacksmith : self->blacksmiths) {
         add(blacksmith.get());
     }
-    // vineyard, tailor, mint
+    // vineyard
+    for (const auto& tailor : self->tailors) {
+        add(tailor.get());
+    }
+    for (const auto& mint : self->mints) {
+        add(mint.get());
+    }
     for (const auto& castle : self->headquarters) {
         add(castle.get());
     }
@@ -173,9 +203,16 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
     for (const auto& butcher : self->butchers) {
         add(butcher.get());
     }
-    // pigfarm
+    for (const auto& pigfarm : self->pigfarms) {
+        add(pigfarm.get());
+    }
     addLevels(self->armories);
-    // tanner, monestary
+    for (const auto& tannery : self->tanneries) {
+        add(tannery.get());
+    }
+    for (const auto& monastery : self->monasteries) {
+        add(monastery.get());
+    }
     addLevels(self->barracks);
     addLevels(self->guardtowers);
     addLevels(self->banditcamps);
@@ -183,7 +220,9 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
     // winefarm
     addLevels(self->fairgrounds);
     addLevels(self->archeryContests);
-    // jugglercamp (levels 1-3)
+    for (const auto& camp : self->artistCamps) {
+        add(camp.get());
+    }
     add(&self->ruin);
     // ruin_mine
     add(&self->battleGround);

@@ -28,12 +28,22 @@
 #include "content/buildings/MedicalCenter.h"
 #include "content/buildings/MilitaryBuildings.h"
 #include "content/buildings/Mine.h"
+#include "content/buildings/Mint.h"
+#include "content/buildings/Monastery.h"
+#include "content/buildings/Pigfarm.h"
 #include "content/buildings/Residence.h"
 #include "content/buildings/Ruin.h"
+#include "content/buildings/Sawmill.h"
 #include "content/buildings/ServiceBuildings.h"
 #include "content/buildings/SpecialConstructionSites.h"
+#include "content/buildings/Tailor.h"
+#include "content/buildings/Tannery.h"
+#include "content/buildings/Tavern.h"
 #include "content/buildings/TradeGuild.h"
+#include "content/buildings/Travelingartist.h"
 #include "content/buildings/VolatileDecoration.h"
+#include "content/buildings/Warehouse.h"
+#include "content/buildings/Well.h"
 #include "game/world/AmbientObject.h"
 
 #include <array>
@@ -119,6 +129,19 @@ struct StaticBuildings {
     std::vector<std::unique_ptr<Residence>> residences;
     std::vector<std::unique_ptr<Residence01>> countryHomes;
     // ---- end of residences ----
+    // ---- Production, storage and well ----
+    // Each class's levels 1 to 3, each the upgrade target of the one before.
+    std::vector<std::unique_ptr<Sawmill>> sawmills;
+    std::vector<std::unique_ptr<Mint>> mints;
+    std::vector<std::unique_ptr<Monastery>> monasteries;
+    std::vector<std::unique_ptr<Pigfarm>> pigfarms;
+    std::vector<std::unique_ptr<Tailor>> tailors;
+    std::vector<std::unique_ptr<Tannery>> tanneries;
+    std::vector<std::unique_ptr<Tavern>> taverns;
+    std::vector<std::unique_ptr<Travelingartist>> artistCamps;
+    std::vector<std::unique_ptr<Warehouse>> warehouses;
+    Well well;
+    // ---- end of production, storage and well ----
 
     // The contents of the game's type package "global/buildings", in package order: the class
     // objects, the two decorative forests, then every ambient object.

@@ -35,6 +35,8 @@ public:
     virtual map::VisitorSlot* findVisitorSlot(map::Building* building, const std::string& name) = 0;
     virtual map::Unit* getVisitor(map::VisitorSlot* slot) = 0;
     virtual int getUnitState(map::Unit* unit) = 0;
+    // The unit's appearance key; empty where the slots know none.
+    virtual std::string getUnitAppearance(map::Unit* unit) { return {}; }
 
     // The installed object, else the one reading the world's buildings.
     static BuildingSlots& get();

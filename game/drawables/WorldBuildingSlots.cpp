@@ -46,6 +46,10 @@ public:
     }
     map::Unit* getVisitor(map::VisitorSlot* slot) override { return slot->getVisitor(); }
     int getUnitState(map::Unit* unit) override { return unit->getState(); }
+    std::string getUnitAppearance(map::Unit* unit) override
+    {
+        return unit ? unit->getAppearance() : std::string();
+    }
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "content/townsfolk/PickUpAndConsumeTask.h"
 #include "content/townsfolk/TownieController.h"
 #include "content/townsfolk/TownieRecoveryTask.h"
+#include "content/townsfolk/TransporterUnit.h"
 #include "content/townsfolk/VisitTasks.h"
 #include "game/world/AssignToTask.h"
 #include "game/world/ConsumingVisitTasks.h"
@@ -64,7 +65,8 @@ std::vector<TypeFactoryRow> makeRows()
         TypeFactoryRow::make<game::map::UnitTask, varnholt::LeaveTownTask>(Kind::Task, "leave_town",
                                                                            "varnholt::LeaveTownTask"),
         TypeFactoryRow::pending(Kind::Task, "disappear", "varnholt::DeerDisappearTask"),
-        TypeFactoryRow::pending(Kind::Task, "transport", "varnholt::TransporterTask"),
+        TypeFactoryRow::make<game::map::UnitTask, varnholt::TransporterTask>(Kind::Task, "transport",
+                                                                             "varnholt::TransporterTask"),
         TypeFactoryRow::make<game::map::UnitTask, game::map::ProductionTask>(Kind::Task, "production",
                                                                              "game::map::ProductionTask"),
         TypeFactoryRow::make<game::map::UnitTask, varnholt::IdleTask>(Kind::Task, "idle",

@@ -179,4 +179,23 @@ bool TransportManager::hasHigherPickupPriority(const ResourceSlot* a, const Reso
     return fill(a) > fill(b);
 }
 
+void TransportManager::sortPickupRequests()
+{
+    // Each slot's priority once, not once per comparison: carriers sort the whole list for
+    // every search.
+    std::vector<std::pair<float, ResourceSlot*>> keyed;
+    keyed.reserve(m_pickupRequests.size());
+    for (ResourceSlot* slot : m_pickupRequests) {
+        const float key = slot->getDefinition()->hasFlag(ResourceSlotInfo::HasTransportPriority)
+                              ? 0.9f
+                              : slot->getStock()->getFillLevel();
+        keyed.emplace_back(key, slot);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        m_pickupRequests[i] = keyed[i].second;
+    }
+}
+
 } // namespace game::map

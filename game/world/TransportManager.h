@@ -92,6 +92,8 @@ public:
     // The order of pick-up candidates: fuller slots first; a slot with transport priority counts
     // as 90 % full.
     static bool hasHigherPickupPriority(const ResourceSlot* a, const ResourceSlot* b);
+    // Orders the pick-up requests in place by that priority, equal ones keeping their order.
+    void sortPickupRequests();
 
     const std::vector<TransportReservation*>& getReservations() const { return m_reservations; }
     const std::vector<ResourceSlot*>& getPickupRequests() const { return m_pickupRequests; }

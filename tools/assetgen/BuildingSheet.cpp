@@ -4,7 +4,8 @@
 // chimney smoke, the no-worker icon, burned ground and its sign, ruin piles, the dixi, the
 // decorative forests and the ground tiles of a site's patch. "images/buildings/buildings_02" holds
 // the workshops: base pictures, decay and snow overlays, the animated overlays and the work
-// animations. Each frame is one flat colour so drawing tests can tell them apart.
+// animations; "images/buildings/buildings_03" the production buildings, the warehouse and the well.
+// Each frame is one flat colour so drawing tests can tell them apart.
 #include "tools/assetgen/AssetGen.h"
 
 #include <algorithm>
@@ -216,6 +217,41 @@ std::vector<Frame> gathererFrames()
     return frames;
 }
 
+// The production buildings, the warehouse and the well: pictures, overlays, their workers and
+// idle animations, and the icons of the mint and the carriers.
+std::vector<Frame> productionFrames()
+{
+    std::vector<Frame> frames = {{"res_melter.png", 32, 32, rgba(230, 120, 40)},
+                                 {"info_icon_transporting.png", 32, 32, rgba(120, 90, 60)}};
+    addBuildingPictures(frames, "building_sawmill_00", "building_sawmill", 88, 72, rgba(160, 120, 70));
+    frames.push_back({"building_sawmill_01.0.png", 88, 72, rgba(175, 130, 80)});
+    addAnimation(frames, "ani_sawmill_00", 3, 16, 16, rgba(200, 170, 120));
+    addAnimation(frames, "ani_sawmill_01", 3, 20, 12, rgba(210, 210, 220));
+    addBuildingPictures(frames, "building_mint_00", "building_mint", 88, 80, rgba(120, 110, 100));
+    addAnimation(frames, "ani_mint_01", 3, 16, 16, rgba(255, 110, 20));
+    addAnimation(frames, "ani_mint_02", 3, 14, 20, rgba(240, 200, 60));
+    addAnimation(frames, "ani_mint_03", 3, 14, 20, rgba(200, 200, 210));
+    addBuildingPictures(frames, "building_monestary_00", "building_monestary", 88, 84, rgba(180, 170, 150));
+    frames.push_back({"ani_monestary_00.0.png", 24, 16, rgba(250, 240, 180)});
+    addAnimation(frames, "ani_monestary_01", 3, 14, 20, rgba(120, 80, 40));
+    addAnimation(frames, "ani_monestary_02", 3, 14, 20, rgba(140, 90, 50));
+    addBuildingPictures(frames, "building_pigfarm_00", "building_pigfarm", 88, 64, rgba(170, 140, 110));
+    for (int i = 0; i <= 5; ++i) {
+        addAnimation(frames, "ani_pigfarm_0" + std::to_string(i), 2, 12, 10, rgba(240, 170, 170 - i * 20));
+    }
+    addBuildingPictures(frames, "building_tailor_00", "building_tailor", 48, 60, rgba(150, 110, 160));
+    addAnimation(frames, "ani_tailor_00", 3, 12, 16, rgba(190, 80, 200));
+    // The second tailor's animation is named with its ".png".
+    addAnimation(frames, "ani_tailor_01.png", 3, 12, 16, rgba(210, 100, 220));
+    addBuildingPictures(frames, "building_tanner_00", "building_tanner", 68, 64, rgba(130, 100, 70));
+    addAnimation(frames, "ani_tanner_00", 3, 14, 16, rgba(160, 110, 60));
+    addBuildingPictures(frames, "building_warehouse_00", "building_warehouse", 68, 76, rgba(140, 120, 90));
+    addAnimation(frames, "ani_warehouse_00", 3, 16, 16, rgba(190, 160, 90));
+    addBuildingPictures(frames, "building_well_00", "building_well", 30, 36, rgba(110, 130, 170));
+    addAnimation(frames, "ani_well_00", 4, 14, 14, rgba(80, 140, 230));
+    return frames;
+}
+
 bool writeSheet(assetgen::Context& ctx, const std::string& name, const std::vector<Frame>& frames)
 {
     const int width = 512;
@@ -263,8 +299,14 @@ bool generateGathererSheet(assetgen::Context& ctx)
     return writeSheet(ctx, "buildings_03", gathererFrames());
 }
 
+bool generateProductionSheet(assetgen::Context& ctx)
+{
+    return writeSheet(ctx, "buildings_04", productionFrames());
+}
+
 } // namespace
 
 ASSETGEN_REGISTER("buildings_01", generateBuildingsSheet);
 ASSETGEN_REGISTER("buildings_02", generateWorkshopSheet);
 ASSETGEN_REGISTER("buildings_03", generateGathererSheet);
+ASSETGEN_REGISTER("buildings_04", generateProductionSheet);

@@ -2,10 +2,13 @@
 // frames at 60 frames per second without a window, GL or audio, then prints a short summary.
 //
 //     varnholt-headless [--town SEED] [--frames N | --seconds N] [--buildings N] [--units N] [--speed S]
+//                       [--production]
 //     varnholt-headless --quests DATABASE [--seconds N] [--check]
 //
 // --town SEED seeds the game's generator and runs 30 game minutes unless --frames or --seconds
-// say otherwise.
+// say otherwise. --production adds the production quarter: the headquarters and warehouses with
+// their carriers, the sawmills fed by the lumber huts and the workshops fed from goods seeded into
+// the town's stock.
 #include "content/buildings/StaticBuildings.h"
 #include "game/eco/GlobalStock.h"
 #include "game/eco/Resource.h"
@@ -45,7 +48,7 @@ int usage()
     std::fprintf(
         stderr,
         "usage: varnholt-headless [--town SEED] [--frames N | --seconds N] [--buildings N] [--units N]\n"
-        "                         [--speed 0..16]\n"
+        "                         [--speed 0..16] [--production]\n"
         "       varnholt-headless --quests DATABASE [--seconds N] [--check]\n");
     return 2;
 }
@@ -60,6 +63,7 @@ int main(int argc, char** argv)
     long buildings = 520;
     long speed = 1;
     long units = 1000;
+    bool production = false;
     vhtown::QuestRunOptions quests;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
@@ -67,6 +71,8 @@ int main(int argc, char** argv)
             quests.database = argv[++i];
         } else if (std::strcmp(argv[i], "--check") == 0) {
             quests.check = true;
+        } else if (std::strcmp(argv[i], "--production") == 0) {
+            production = true;
         } else if (std::strcmp(argv[i], "--frames") == 0 && hasValue) {
             if (!readInt(argv[++i], 0, 100000000, frames)) {
                 return usage();
@@ -116,6 +122,7 @@ int main(int argc, char** argv)
     vhtown::TownOptions options;
     options.buildings = static_cast<int>(buildings);
     options.units = static_cast<int>(units);
+    options.production = production;
     const vhtown::TownSummary town = vhtown::generateTown(game, options);
     game.setSeasonById("summer");
     // The generated town is a fresh start: it is populated like a scenario, then started, then
@@ -172,6 +179,16 @@ int main(int argc, char** argv)
         }
     }
     std::printf("\n");
+    if (production) {
+        std::printf("production quarter: %d buildings; in the town's stock:", town.productionBuildings);
+        game::eco::GlobalStock* stock = game.getGlobalStock();
+        for (const std::string& id : vhtown::productionGoods()) {
+            const game::eco::Stock* goods =
+                stock ? stock->getStock(game::eco::Resource::findByName(id)) : nullptr;
+            std::printf(" %s %.0f", id.c_str(), goods ? goods->getAmount() : 0.0f);
+        }
+        std::printf("\n");
+    }
     std::printf("frame time: mean %.4f ms, slowest %.4f ms\n",
                 frames > 0 ? totalMs / static_cast<double>(frames) : 0.0, slowestMs);
     game.destroySubsystems();

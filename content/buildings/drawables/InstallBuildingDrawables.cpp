@@ -12,10 +12,12 @@
 #include "content/buildings/drawables/MedicalCenterDrawable.h"
 #include "content/buildings/drawables/MilitaryBuildingDrawables.h"
 #include "content/buildings/drawables/ProducerDrawables.h"
+#include "content/buildings/drawables/ProductionBuildingDrawables.h"
 #include "content/buildings/drawables/ResidenceDrawables.h"
 #include "content/buildings/drawables/ServiceBuildingDrawables.h"
 #include "content/buildings/drawables/ShowGroundDrawables.h"
 #include "content/buildings/drawables/SpecialSiteDrawables.h"
+#include "content/buildings/drawables/StorageAndWellDrawables.h"
 
 namespace varnholt {
 
@@ -99,6 +101,25 @@ void installBuildingDrawables()
                              [](game::map::Building* b) { return new ResidenceDrawable(b); });
     registerBuildingDrawable("Residence01Drawable",
                              [](game::map::Building* b) { return new Residence01Drawable(b); });
+    // Production, storage and the well.
+    registerBuildingDrawable("SawmillDrawable",
+                             [](game::map::Building* b) { return new game::drawables::SawmillDrawable(b); });
+    registerBuildingDrawable("MintDrawable",
+                             [](game::map::Building* b) { return new game::drawables::MintDrawable(b); });
+    registerBuildingDrawable("MonasteryDrawable", [](game::map::Building* b) {
+        return new game::drawables::MonasteryDrawable(b);
+    });
+    registerBuildingDrawable("PigfarmDrawable",
+                             [](game::map::Building* b) { return new game::drawables::PigfarmDrawable(b); });
+    registerBuildingDrawable("TailorDrawable",
+                             [](game::map::Building* b) { return new game::drawables::TailorDrawable(b); });
+    registerBuildingDrawable("TanneryDrawable",
+                             [](game::map::Building* b) { return new game::drawables::TanneryDrawable(b); });
+    registerBuildingDrawable("WarehouseDrawable", [](game::map::Building* b) {
+        return new game::drawables::WarehouseDrawable(b);
+    });
+    registerBuildingDrawable("WellDrawable",
+                             [](game::map::Building* b) { return new game::drawables::WellDrawable(b); });
 }
 
 } // namespace varnholt

@@ -46,16 +46,22 @@ TEST(GlobalBuildingsPackage, HoldsTheExistingClassesInPackageOrderThenForestsAnd
         }
     };
     ownedLevels(statics.farms);
+    ownedLevels(statics.warehouses);
     ownedLevels(statics.residences);
     ownedLevels(statics.countryHomes);
     ownedLevels(statics.lumberjacks);
     ownedLevels(statics.huntersHomes);
+    ownedLevels(statics.sawmills);
     ownedLevels(statics.bakeries);
     ownedLevels(statics.mines);
     levels(statics.churches);
+    ownedLevels(statics.taverns);
+    expected.push_back("building_well");
     levels(statics.markets);
     ownedLevels(statics.tradeGuilds);
     ownedLevels(statics.blacksmiths);
+    ownedLevels(statics.tailors);
+    ownedLevels(statics.mints);
     ownedLevels(statics.headquarters);
     expected.push_back(statics.headquartersPlace.getId());
     levels(statics.joustingSites);
@@ -67,13 +73,17 @@ TEST(GlobalBuildingsPackage, HoldsTheExistingClassesInPackageOrderThenForestsAnd
     levels(statics.goldsmiths);
     ownedLevels(statics.fisherHuts);
     ownedLevels(statics.butchers);
+    ownedLevels(statics.pigfarms);
     levels(statics.armories);
+    ownedLevels(statics.tanneries);
+    ownedLevels(statics.monasteries);
     levels(statics.barracks);
     levels(statics.guardtowers);
     levels(statics.banditcamps);
     ownedLevels(statics.hopsfarms);
     levels(statics.fairgrounds);
     levels(statics.archeryContests);
+    ownedLevels(statics.artistCamps);
     expected.push_back("ruins");
     expected.push_back(statics.battleGround.getId());
     for (int size = 1; size <= 5; ++size) {

@@ -97,6 +97,11 @@ int FakeSlots::getUnitState(Unit* u)
     return reinterpret_cast<Visitor*>(u)->unitState;
 }
 
+std::string FakeSlots::getUnitAppearance(Unit* u)
+{
+    return u ? reinterpret_cast<Visitor*>(u)->appearance : std::string();
+}
+
 void DrawableGlTest::SetUp()
 {
     EngineFixture::SetUp();

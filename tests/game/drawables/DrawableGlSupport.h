@@ -30,6 +30,7 @@ public:
     struct Visitor {
         std::string name;
         int unitState = -1; // -1: no visitor
+        std::string appearance = {};
     };
 
     Resource* addResource(game::map::Building* building, const std::string& name, float fill);
@@ -52,6 +53,7 @@ public:
     game::map::VisitorSlot* findVisitorSlot(game::map::Building* building, const std::string& name) override;
     game::map::Unit* getVisitor(game::map::VisitorSlot* slot) override;
     int getUnitState(game::map::Unit* unit) override;
+    std::string getUnitAppearance(game::map::Unit* unit) override;
 
     // Used when a building has no resource slots of its own.
     std::map<game::map::Building*, float> meanFill;

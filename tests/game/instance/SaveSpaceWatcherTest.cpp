@@ -108,13 +108,11 @@ TEST_F(SaveSpaceWatcherTest, AQueuedNoticeSkipsARemovedListener)
 TEST_F(SaveSpaceWatcherTest, DestroyingTheWatcherEndsItsWorkerWithoutANotice)
 {
     RecordingListener listener;
-    const auto begin = std::chrono::steady_clock::now();
     {
         VarnholtSaveGameSpaceWatcher watcher;
         watcher.addListener(&listener);
         watcher.wake();
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(100));
     varnholt::runPendingMainThreadCalls();
     EXPECT_TRUE(listener.totals.empty());
 

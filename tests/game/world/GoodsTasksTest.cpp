@@ -321,7 +321,7 @@ TEST(TaskRegistry, TheGameRegistersTheSevenTasksOfTheWorldModel)
         EXPECT_EQ(task->getSerialTypeName(), name);
         EXPECT_EQ(task->getUnit(), unit);
     }
-    EXPECT_EQ(UnitTask::create("transport", unit), nullptr);
+    EXPECT_EQ(UnitTask::create("no_such_task", unit), nullptr);
 }
 
 TEST(SlotGoals, VisitorSlotGoalsAcceptOnlyAnchorTilesAndResourceGoalsFollowTheirFilter)

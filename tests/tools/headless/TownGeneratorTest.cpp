@@ -161,3 +161,29 @@ TEST(TownGenerator, ItsTownhousesFillWhenTheGameStartsAndPayTaxes)
     }
     EXPECT_GE(coins->getAmount() - before, 2.0f * static_cast<float>(houses.size()));
 }
+
+TEST(TownGenerator, TheProductionQuarterHasItsCarriersWellsAndSeededGoods)
+{
+    vhtown::HeadlessGame game;
+    vhtown::TownOptions options;
+    options.production = true;
+    const vhtown::TownSummary town = vhtown::generateTown(game, options);
+    EXPECT_EQ(town.productionBuildings, 10);
+    std::map<std::string, int> counts;
+    int carriers = 0;
+    for (const game::map::Building* building : game.getMap()->getBuildings()) {
+        ++counts[building->getBuildingClass()->getBaseId()];
+        for (const game::map::Unit* worker : building->getWorkers()) {
+            carriers += worker->getJob() && worker->getJob()->getName() == "carrier";
+        }
+    }
+    EXPECT_EQ(counts["building_warehouse"], 2);
+    EXPECT_EQ(counts["building_sawmill"], 2);
+    EXPECT_EQ(counts["town_well"], 0) << "the game's wells instead";
+    EXPECT_GT(counts["building_well"], 0);
+    EXPECT_EQ(carriers, 4 + 2 + 3) << "the headquarters' and both warehouses'";
+    for (const auto& [id, amount] : vhtown::productionSeed()) {
+        EXPECT_EQ(game.getResourceAmountInTown(game::eco::Resource::findByName(id)), amount) << id;
+    }
+    game.destroySubsystems();
+}

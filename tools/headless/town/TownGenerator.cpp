@@ -1,7 +1,9 @@
 #include "tools/headless/town/TownGenerator.h"
 
 #include "content/buildings/StaticBuildings.h"
+#include "game/eco/GlobalStock.h"
 #include "game/eco/Resource.h"
+#include "game/eco/Stock.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/VarnholtGameInstance.h"
 #include "game/world/Building.h"
@@ -14,6 +16,7 @@
 #include "game/world/TypesList.h"
 #include "tools/headless/town/TownUnits.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -106,6 +109,21 @@ void seedTownRandom(std::uint32_t seed)
     game::map::setRandomRawStep(&seededRawStep);
 }
 
+const std::vector<std::pair<std::string, float>>& productionSeed()
+{
+    static const std::vector<std::pair<std::string, float>> seed = {
+        {"coal", 60},  {"ore", 40},  {"nuggets", 40}, {"hops", 30},
+        {"water", 40}, {"corn", 60}, {"fabric", 40},  {"skins", 40}};
+    return seed;
+}
+
+const std::vector<std::string>& productionGoods()
+{
+    static const std::vector<std::string> goods = {"wood", "planks", "iron",   "gold",
+                                                   "brew", "pig",    "cloths", "leather"};
+    return goods;
+}
+
 TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
 {
     TownClasses& classes = townClasses();
@@ -129,6 +147,10 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
     // church.
     cycle.insert(cycle.end(),
                  {statics.residences[0].get(), &statics.guardtowers[0], &classes.well, &statics.churches[0]});
+    if (options.production) {
+        std::replace(cycle.begin(), cycle.end(), static_cast<BuildingClass*>(&classes.well),
+                     static_cast<BuildingClass*>(&statics.well));
+    }
     varnholt::ConstructionSite& sites = statics.constructionSite;
     // Saves of the town name their classes by id: the catalogue knows the town's and the game's.
     if (game::TypesList* types = game.getTypes()) {
@@ -141,8 +163,17 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
     // One band across the middle of the map is a square, two rows deeper: it begins with
     // fairgrounds (drawn every frame) and marketplaces of five by five tiles, then goes on with the
     // cycle.
-    const std::vector<BuildingClass*> square = {&statics.fairgrounds[0], &statics.markets[0],
-                                                &statics.fairgrounds[1], &statics.markets[1]};
+    std::vector<BuildingClass*> square = {&statics.fairgrounds[0], &statics.markets[0],
+                                          &statics.fairgrounds[1], &statics.markets[1]};
+    // The production quarter comes first: its buildings of four rows fit only the square's band.
+    const std::vector<BuildingClass*> quarter = {statics.headquarters[0].get(), statics.warehouses[0].get(),
+                                                 statics.sawmills[0].get(),     statics.sawmills[1].get(),
+                                                 statics.mints[0].get(),        statics.monasteries[0].get(),
+                                                 statics.pigfarms[0].get(),     statics.tailors[0].get(),
+                                                 statics.tanneries[0].get(),    statics.warehouses[1].get()};
+    if (options.production) {
+        square.insert(square.begin(), quarter.begin(), quarter.end());
+    }
     bool squareBuilt = false;
     // The avenues: a street down every sixteenth column joins the rows of street into one
     // network, so that every street tile reaches every other.
@@ -184,6 +215,9 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
             // shorter than the row of buildings below it).
             if (bordersStreet(map, x, y, building->getWidth()) && map.placeBuilding(x, y + 1, building)) {
                 ++summary.buildings;
+                if (fromSquare && squareNext < quarter.size() && options.production) {
+                    ++summary.productionBuildings;
+                }
                 ++(fromSquare ? squareNext : next);
                 x += building->getWidth();
             } else {
@@ -193,6 +227,14 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
         }
     }
     summary.streetTiles = static_cast<int>(map.getStreetTiles().size());
+    if (options.production && game.getGlobalStock()) {
+        for (const auto& [id, amount] : productionSeed()) {
+            if (game::eco::Stock* stock =
+                    game.getGlobalStock()->getStock(game::eco::Resource::findByName(id))) {
+                stock->add(amount);
+            }
+        }
+    }
     {
         auto lock = map.lock();
         const std::pair<int, int> placed = placeTownUnits(game, options);

@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace game {
 class GameInstance;
@@ -23,6 +25,11 @@ struct TownOptions {
     // Townsfolk on the streets: two men working in each lumber hut and workshop, the others men
     // and women (every third) living four to a house while houses last.
     int units = 1000;
+    // A production quarter in the square across the middle: the headquarters and two warehouses
+    // with their carriers, sawmills fed by the lumber huts, and a mint, monastery, pig farm, tailor
+    // and tannery fed from goods seeded into the town's stock; the town's wells are the game's,
+    // where the townsfolk draw water.
+    bool production = false;
 };
 
 // Seeds the shared generator of the game logic with the game's recurrence (the runner's
@@ -32,6 +39,8 @@ void seedTownRandom(std::uint32_t seed);
 
 struct TownSummary {
     int buildings = 0;
+    // The classes of the production quarter that found a place.
+    int productionBuildings = 0;
     int streetTiles = 0;
     int perSecondObjects = 0;
     int perFrameObjects = 0;
@@ -63,6 +72,11 @@ void letPathFinderWork(game::GameInstance& game);
 
 // The statistics of the game's town; zero for a game without one.
 TownStatistics getTownStatistics(game::GameInstance& game);
+
+// What the production quarter seeds into the town's stock (resource id, amount), and the goods
+// its summary reports.
+const std::vector<std::pair<std::string, float>>& productionSeed();
+const std::vector<std::string>& productionGoods();
 
 // Builds a fresh map on the game (replacing any map it had) and fills it. The game's subsystems
 // must exist.

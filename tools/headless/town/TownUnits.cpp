@@ -2,7 +2,9 @@
 
 #include "content/townsfolk/FemaleController.h"
 #include "content/townsfolk/FemaleUnit.h"
+#include "content/townsfolk/ProductionUnit.h"
 #include "content/townsfolk/TownieController.h"
+#include "content/townsfolk/TransporterUnit.h"
 
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
@@ -61,7 +63,8 @@ public:
 
 bool isTownJob(UnitClass* job)
 {
-    return dynamic_cast<TownHarvester*>(job) || dynamic_cast<TownProducer*>(job);
+    return dynamic_cast<TownHarvester*>(job) || dynamic_cast<TownProducer*>(job) ||
+           dynamic_cast<varnholt::TransporterUnit*>(job) || dynamic_cast<varnholt::ProductionUnit*>(job);
 }
 
 // Counts what the town's units and its path finder did.
@@ -144,8 +147,8 @@ std::pair<int, int> placeTownUnits(game::GameInstance& game, const TownOptions& 
     map.getPathFinderQueue()->addListener(recorder.get());
 
     // Output slots start empty; harvest slots start full.
-    // Only the town's own jobs get workers: the jobs of the catalogue's buildings take their
-    // tasks from the townsfolk behaviour, without which their workers would stand idle for good.
+    // Only the town's own jobs, the carriers and the workshops get workers here; the other jobs of
+    // the catalogue's buildings are staffed by the game when it starts.
     std::vector<Building*> workplaces;
     for (Building* building : map.getBuildings()) {
         const std::vector<UnitClass*>& jobs = building->getBuildingClass()->getJobs();

@@ -4,12 +4,15 @@
 // are reset and their tasks deleted at once. A second run does the same with walking units whose
 // jobs change and whose tasks are aborted and deleted while their searches run. A third run
 // searches visitor slots of buildings that assign them at random while the game thread draws the
-// shared random generator outside the map mutex, as the presentation does. Run under
-// ThreadSanitizer by tools/tsan.sh.
+// shared random generator outside the map mutex, as the presentation does. A fourth run has
+// carriers search the waiting goods while their sources fill, empty, get reserved and are
+// demolished. Run under ThreadSanitizer by tools/tsan.sh.
 #include "PathFixtures.h"
 
+#include "content/townsfolk/FindTransportRequest.h"
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
+#include "game/world/TransportManager.h"
 
 #include "game/world/FindBuilding.h"
 #include "game/world/GroundType.h"
@@ -433,5 +436,161 @@ TEST(PathFinderStress, RandomSlotChoicesOnTheWorkerLeaveTheSharedGeneratorToTheG
     EXPECT_GT(found, 0);
     EXPECT_EQ(wrongTargets, 0);
     EXPECT_EQ(chosen.size(), counters.size()) << "every counter is chosen now and then";
+    map.clear();
+}
+
+namespace {
+
+// A storage that takes wood in, and producers whose wood waits to be fetched, half of them at a
+// hand-over place.
+struct TransportClasses {
+    TransportClasses()
+    {
+        storage.addResourceSlot(game::map::ResourceSlotInfo(1000.0f, &game::eco::Resources::wood,
+                                                            game::map::ResourceSlotInfo::Input));
+        producer.addResourceSlot(game::map::ResourceSlotInfo(10.0f, &game::eco::Resources::wood,
+                                                             game::map::ResourceSlotInfo::Output));
+        auto* handOver = new VisitorSlotInfo("wood");
+        handOver->anchors = {{1, 1}};
+        handOver->maxQueued = 2;
+        counter.addVisitorSlot(handOver);
+        game::map::ResourceSlotInfo wood(10.0f, &game::eco::Resources::wood,
+                                         game::map::ResourceSlotInfo::Output);
+        wood.visitorSlot = handOver;
+        counter.addResourceSlot(wood);
+    }
+    TestClass storage{"storage", 2, 2};
+    TestClass producer{"producer", 2, 2};
+    TestClass counter{"counter", 2, 2};
+};
+
+} // namespace
+
+TEST(PathFinderStress, CarriersSearchWhileTheirSourcesFillEmptyAndGo)
+{
+    TransportClasses classes;
+    StressJob carrierJob;
+    carrierJob.make = [](Unit*) -> UnitTask* { return nullptr; };
+    PathWorld w(64);
+    game::setupEconomy(w.world.game);
+    TileMap& map = w.map;
+    TransportManager& transports = *w.world.game.getTransportManager();
+    PathFinderQueueThreaded& queue = *map.getPathFinderQueue();
+    std::mt19937 random(5);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+
+    Building* storage = w.place(classes.storage, 30, 30);
+    ASSERT_NE(storage, nullptr);
+    auto* carrier = new TestUnit();
+    carrier->setPosition(29.0f, 29.0f);
+    map.addObject(carrier);
+    carrier->setJob(&carrierJob, storage);
+    Unit other;
+
+    std::vector<Building*> sources;
+    std::map<int, Live> live;
+    int nextId = 0;
+    int completions = 0;
+    int found = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    int frames = 0;
+    while (std::chrono::steady_clock::now() < end || frames < 50) {
+        ++frames;
+        {
+            auto guard = map.lock();
+            queue.deliverResults();
+            for (auto it = live.begin(); it != live.end();) {
+                it = it->second.done ? live.erase(it) : std::next(it);
+            }
+            for (int n = pick(1, 3); n > 0; --n) {
+                const int id = nextId++;
+                Live& request = live[id];
+                request.task = std::make_unique<StressTask>();
+                request.task->setUnit(carrier);
+                auto goal = std::make_shared<varnholt::FindTransportRequest>(carrier, PathFlags::Default);
+                goal->task = request.task.get();
+                goal->prepare();
+                request.handle = queue.submit(Coordinate(pick(15, 48), pick(15, 48)), goal,
+                                              [&, id](PathFinderResult result, const Path* path) {
+                                                  ++completions;
+                                                  found += result == PathFound;
+                                                  live[id].done = true;
+                                              });
+            }
+            if (!live.empty() && pick(0, 3) == 0) {
+                auto it = live.begin();
+                std::advance(it, pick(0, static_cast<int>(live.size()) - 1));
+                it->second.handle.reset();
+                live.erase(it);
+            }
+            switch (pick(0, 4)) {
+            case 0:
+            case 1: {
+                TestClass& type = pick(0, 1) ? classes.producer : classes.counter;
+                if (Building* source = w.place(type, pick(15, 46), pick(15, 46))) {
+                    source->getResourceSlots().front()->getStock()->setClamped(
+                        static_cast<float>(pick(1, 10)));
+                    sources.push_back(source);
+                }
+                break;
+            }
+            case 2:
+                if (!sources.empty()) {
+                    // Its slots go while goals may still list them.
+                    const size_t index = static_cast<size_t>(pick(0, static_cast<int>(sources.size()) - 1));
+                    Building* source = sources[index];
+                    sources.erase(sources.begin() + static_cast<long>(index));
+                    if (TransportReservation* held = other.getReservation()) {
+                        if (held->getSource() && held->getSource()->getBuilding() == source) {
+                            other.releaseReservation();
+                        }
+                    }
+                    source->demolish("stress");
+                }
+                break;
+            case 3:
+                if (!sources.empty()) {
+                    Building* source =
+                        sources[static_cast<size_t>(pick(0, static_cast<int>(sources.size()) - 1))];
+                    ResourceSlot* slot = source->getResourceSlots().front();
+                    if (pick(0, 1) && slot->getUnreservedAmount() > 0.0f) {
+                        transports.reserveOutgoing(1.0f, slot, &other);
+                    } else {
+                        other.releaseReservation();
+                        slot->getStock()->setClamped(static_cast<float>(pick(0, 10)));
+                    }
+                }
+                break;
+            default:
+                break;
+            }
+            map.deleteReleased();
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    const auto drain = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        {
+            auto guard = map.lock();
+            queue.deliverResults();
+        }
+        bool pending = false;
+        for (auto& [id, request] : live) {
+            pending = pending || !request.done;
+        }
+        if (!pending || std::chrono::steady_clock::now() > drain) {
+            EXPECT_FALSE(pending) << "requests never answered";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_GT(completions, 0);
+    EXPECT_GT(found, 0);
+    {
+        auto guard = map.lock();
+        other.releaseReservation();
+        carrier->setJob(nullptr, nullptr);
+    }
+    live.clear();
     map.clear();
 }
