@@ -113,6 +113,18 @@ StaticBuildings::StaticBuildings()
     }
     linkUpgradeTargets(*countryHomes[0], *countryHomes[1], *countryHomes[2]);
     // ---- end of residences ----
+    // ---- Fields and second production table ----
+    for (int level = 1; level <= 3; ++level) {
+        vineyards.push_back(std::make_unique<Vineyard>(level));
+        weavers.push_back(std::make_unique<Weaver>(level));
+        windmills.push_back(std::make_unique<Windmill>(level));
+        winefarms.push_back(std::make_unique<Winefarm>(level));
+    }
+    linkUpgradeTargets(*vineyards[0], *vineyards[1], *vineyards[2]);
+    linkUpgradeTargets(*weavers[0], *weavers[1], *weavers[2]);
+    linkUpgradeTargets(*windmills[0], *windmills[1], *windmills[2]);
+    linkUpgradeTargets(*winefarms[0], *winefarms[1], *winefarms[2]);
+    // ---- end of fields and second production table ----
 
     ambientObjects = makeAmbientCatalogue(ruinsAndWaypoint, &dixi);
 }
@@ -139,11 +151,13 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
     addOwned(self->countryHomes);
     addOwned(self->lumberjacks);
     addOwned(self->huntersHomes);
-    // windmill, sawmill (levels 1-3 each)
+    addOwned(self->windmills);
+    // sawmill (levels 1-3)
     for (const auto& bakery : self->bakeries) {
         add(bakery.get());
     }
-    // sheepwalk, herbgarden
+    add(&self->sheepwalk);
+    add(&self->herbgarden);
     addOwned(self->mines);
     addLevels(self->churches);
     // tavern (levels 1-3), well
@@ -154,7 +168,8 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
     for (const auto& blacksmith : self->blacksmiths) {
         add(blacksmith.get());
     }
-    // vineyard, tailor, mint
+    addOwned(self->vineyards);
+    // tailor, mint
     for (const auto& castle : self->headquarters) {
         add(castle.get());
     }
@@ -164,7 +179,7 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
     addLevels(self->carpenters);
     addLevels(self->firestations);
     addLevels(self->medicalCenters);
-    // weaver
+    addOwned(self->weavers);
     for (const auto& coaler : self->coalers) {
         add(coaler.get());
     }
@@ -180,7 +195,7 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
     addLevels(self->guardtowers);
     addLevels(self->banditcamps);
     addOwned(self->hopsfarms);
-    // winefarm
+    addOwned(self->winefarms);
     addLevels(self->fairgrounds);
     addLevels(self->archeryContests);
     // jugglercamp (levels 1-3)
@@ -197,7 +212,7 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
     add(&self->constructionPlaceholder);
     // build_street, build_street_stone
     add(&self->cornfield);
-    // vinefield_1x1
+    add(&self->vinefield);
     add(&self->hopsfield);
     add(&self->smallForest);
     add(&self->bigForest);

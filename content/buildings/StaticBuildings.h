@@ -30,6 +30,7 @@
 #include "content/buildings/Mine.h"
 #include "content/buildings/Residence.h"
 #include "content/buildings/Ruin.h"
+#include "content/buildings/SecondProducers.h"
 #include "content/buildings/ServiceBuildings.h"
 #include "content/buildings/SpecialConstructionSites.h"
 #include "content/buildings/TradeGuild.h"
@@ -119,6 +120,16 @@ struct StaticBuildings {
     std::vector<std::unique_ptr<Residence>> residences;
     std::vector<std::unique_ptr<Residence01>> countryHomes;
     // ---- end of residences ----
+    // ---- Fields and second production table ----
+    Vinefield vinefield;
+    Herbgarden herbgarden;
+    Sheepwalk sheepwalk;
+    // Each class's levels 1 to 3, each the upgrade target of the one before.
+    std::vector<std::unique_ptr<Vineyard>> vineyards;
+    std::vector<std::unique_ptr<Weaver>> weavers;
+    std::vector<std::unique_ptr<Windmill>> windmills;
+    std::vector<std::unique_ptr<Winefarm>> winefarms;
+    // ---- end of fields and second production table ----
 
     // The contents of the game's type package "global/buildings", in package order: the class
     // objects, the two decorative forests, then every ambient object.
