@@ -2,9 +2,10 @@
 // "images/buildings/buildings_fields": the single-tile fields' growth stages and rotten stages,
 // the herb garden and the sheep walk with their animations and snow, and the vineyard, weaver,
 // windmill and wine farm with their work animations and the windmill's sails. Each frame is one
-// flat colour so drawing tests can tell them apart.
+// flat colour so drawing tests can tell them apart. Also the sheep's and the windmill's sounds.
 #include "tools/assetgen/AssetGen.h"
 #include "tools/assetgen/SheetPacker.h"
+#include "tools/assetgen/VorbisEncoder.h"
 
 #include <string>
 #include <vector>
@@ -80,6 +81,27 @@ bool generateFieldSheet(assetgen::Context& ctx)
     return assetgen::writeSpriteSheet(ctx, "images/buildings/buildings_fields", frames, 512);
 }
 
+// The sheep walk's bleating and the windmill's creaking sails, short tones below "sounds/buildings".
+bool generateFieldSounds(assetgen::Context& ctx)
+{
+    constexpr int rate = 22050;
+    std::vector<std::pair<std::string, float>> sounds;
+    for (int i = 1; i <= 4; ++i) {
+        sounds.emplace_back("sfx_building_sheep_baaing_single_00" + std::to_string(i), 300.0f + 25.0f * i);
+    }
+    for (int i = 1; i <= 3; ++i) {
+        sounds.emplace_back("sfx_building_windmill_" + std::to_string(i), 90.0f + 10.0f * i);
+    }
+    bool ok = true;
+    for (const auto& [name, frequency] : sounds) {
+        const assetgen::PcmChannels pcm = {assetgen::makeTone(frequency, 0.4f, rate, 0.4f)};
+        const std::vector<uint8_t> bytes = assetgen::encodeOggVorbis(pcm, rate);
+        ok = !bytes.empty() && ctx.writeFile("sounds/buildings/" + name + ".ogg", bytes) && ok;
+    }
+    return ok;
+}
+
 } // namespace
 
 ASSETGEN_REGISTER("buildings_fields", generateFieldSheet);
+ASSETGEN_REGISTER("sounds_fields", generateFieldSounds);

@@ -120,13 +120,17 @@ TEST_F(FieldDrawablesGlTest, TheHerbGardenShowsItsRegrowthItsGardenerAndSnow)
     auto* other = slots.addVisitor(garden, "carpenter", 9);
     drawable->onVisitorSlotChanged(slots.slot(other), 3, nullptr);
     EXPECT_EQ(drawable->getNode()->getChildByTag(game::drawables::HerbgardenDrawable::GardenerTag), nullptr);
+    // The gardener's sequence of the animation script is the one named by the unit's look.
     auto* bed = slots.addVisitor(garden, "herbgarden1", 9);
-    drawable->onVisitorSlotChanged(slots.slot(bed), 3, nullptr);
+    game::map::Unit farmer;
+    farmer.setAppearance("townie_farmer");
+    drawable->onVisitorSlotChanged(slots.slot(bed), 3, &farmer);
     cocos2d::Node* gardener =
         drawable->getNode()->getChildByTag(game::drawables::HerbgardenDrawable::GardenerTag);
     ASSERT_NE(gardener, nullptr);
     EXPECT_EQ(gardener->getLocalZOrder(), 200);
-    drawable->onVisitorSlotChanged(slots.slot(bed), 1, nullptr);
+    EXPECT_EQ(gardener->getNumberOfRunningActions(), 1);
+    drawable->onVisitorSlotChanged(slots.slot(bed), 1, &farmer);
     EXPECT_EQ(drawable->getNode()->getChildByTag(game::drawables::HerbgardenDrawable::GardenerTag), nullptr);
 
     std::vector<std::pair<cocos2d::Node*, int>> snow;
