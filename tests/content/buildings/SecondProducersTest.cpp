@@ -4,6 +4,10 @@
 
 #include "content/townsfolk/HarvesterUnit.h"
 #include "content/townsfolk/ProductionUnit.h"
+#include "game/instance/DataChunk.h"
+#include "game/world/PickUpTask.h"
+#include "game/world/TileMapSerializing.h"
+#include "game/world/Unit.h"
 #include "game/world/VisitorSlot.h"
 
 #include <set>
@@ -461,6 +465,50 @@ TEST_F(WinefarmMap, AVolatileDecorationIsPlantedOver)
     ASSERT_NE(build(*statics.winefarms[0], 25, 25), nullptr);
     EXPECT_EQ(vines(), block(30, 30, 1, 1));
     EXPECT_TRUE(buildingsOf(*statics.ruinsAndWaypoint[0]).empty());
+}
+
+} // namespace
+
+namespace {
+
+struct WinefarmWork : BuildingsFixture {};
+
+TEST_F(WinefarmWork, AGrapeHarvestIsSavedAsAPickUpAndComesBackAsAPlainOne)
+{
+    varnholt::Winefarm& winefarm = *statics.winefarms[0];
+    Building* home = place(winefarm, 25, 25);
+    ASSERT_NE(home, nullptr);
+    auto* job = static_cast<varnholt::HarvesterUnit*>(winefarm.getJobs()[0]);
+    auto* juicer = new game::map::Unit();
+    map.addObject(juicer);
+    juicer->setPosition(30.0f, 30.0f);
+    juicer->setJob(job, home);
+
+    std::unique_ptr<game::map::UnitTask> task(job->makeTask(juicer));
+    auto* trip = dynamic_cast<varnholt::VarnholtHarvesterTask*>(task.get());
+    ASSERT_NE(trip, nullptr);
+    EXPECT_EQ(trip->getGoods().resource, &Resources::grapes);
+    EXPECT_EQ(trip->getGoods().amount, 3.0f);
+    EXPECT_EQ(trip->getTarget(), home->getResourceSlots()[0]);
+
+    game::DataChunk chunk(game::DataChunk::KindData, 0, game::map::Unit::ChunkTag,
+                          game::map::Unit::ChunkVersion);
+    game::map::TileMapSerializingContext saving(&world.game, map.getObjects());
+    trip->write(chunk, saving);
+    game::map::TileMapDeSerializingContext loading(&world.game, game::map::Unit::ChunkVersion);
+    for (game::map::MapObject* object : map.getObjects()) {
+        loading.addObject(object);
+    }
+    std::unique_ptr<game::map::UnitTask> loaded(game::map::UnitTask::loadTask(chunk, juicer, loading));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(dynamic_cast<varnholt::VarnholtHarvesterTask*>(loaded.get()), nullptr) << "a plain pick-up";
+    auto* plain = dynamic_cast<game::map::PickUpTask*>(loaded.get());
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->getGoods().resource, &Resources::grapes);
+    EXPECT_EQ(plain->getGoods().amount, 3.0f);
+    EXPECT_EQ(plain->getTarget(), trip->getTarget());
+    EXPECT_EQ(plain->getPhase(), trip->getPhase());
+    juicer->setJob(nullptr, nullptr);
 }
 
 } // namespace
