@@ -385,6 +385,12 @@ void SheepwalkDrawable::onVisitorSlotChanged(map::VisitorSlot* slot, int status,
         return;
     }
     if (status == 3) {
+        for (int tag : ShearingTags) {
+            if (node->getChildByTag(tag)) {
+                // Already shearing.
+                return;
+            }
+        }
         static std::mt19937 draw(std::random_device{}());
         startShearing(static_cast<int>(std::uniform_int_distribution<int>(0, 2)(draw)), unit);
         return;

@@ -167,8 +167,18 @@ TEST_F(FieldDrawablesGlTest, EachShearingTakesOneSheepAwayAndTheSheepComesBack)
         drawable->onVisitorSlotChanged(slots.slot(pen), 1, nullptr);
         EXPECT_EQ(childTags(node), grazing);
     }
-    drawable->onVisitorSlotChanged(slots.slot(pen), 3, nullptr);
-    EXPECT_EQ(node->getChildrenCount(), 5) << "one random variant replaces one sheep";
+    auto shearings = [&] {
+        int count = 0;
+        for (int tag : game::drawables::SheepwalkDrawable::ShearingTags) {
+            count += node->getChildByTag(tag) ? 1 : 0;
+        }
+        return count;
+    };
+    for (int notice = 0; notice < 5; ++notice) {
+        drawable->onVisitorSlotChanged(slots.slot(pen), 3, nullptr);
+        EXPECT_EQ(shearings(), 1) << "one shearing at a time";
+        EXPECT_EQ(node->getChildrenCount(), 5) << "it replaces one sheep";
+    }
 
     std::vector<std::pair<cocos2d::Node*, int>> snow;
     drawable->createThemeNodes(snow, game::Theme::getById("winter"));
