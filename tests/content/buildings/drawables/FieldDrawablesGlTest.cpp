@@ -8,7 +8,9 @@
 #include "engine/2d/SpriteFrameCache.h"
 #include "framework/sprites/SpriteSheet.h"
 #include "game/drawables/SelectionShape.h"
+#include "game/drawables/UnitSkin.h"
 #include "game/world/Unit.h"
+#include "game/world/UnitController.h"
 #include "tests/game/drawables/DrawableGlSupport.h"
 
 #include <algorithm>
@@ -100,6 +102,57 @@ TEST_F(FieldDrawablesGlTest, HopAndVineFieldsEndEveryStockChangeDrawnHigh)
         drawable->onResourceSlotChanged(slots.slot(stock), 0.0f, 5.0f);
         EXPECT_FALSE(drawable->isFlat());
         EXPECT_EQ(drawable->getDrawOrder(), drawable->computeDrawOrder());
+    }
+}
+
+// A controller whose units wear the townsfolk's frame names.
+class SkinnedController : public game::map::UnitController {
+public:
+    SkinnedController() : UnitController("skinned") {}
+    const game::drawables::UnitSkin* getSkin() override { return skin.get(); }
+    bool isInhabitant() override { return true; }
+    bool canWork() override { return true; }
+    game::map::UnitTask* chooseTask(game::map::Unit*) override { return nullptr; }
+    void update(game::map::Unit*, float) override {}
+
+    std::unique_ptr<game::drawables::UnitSkin> skin = game::drawables::UnitSkin::parse(
+        R"({"path": "townie", "member-separator": "_", "layers": {"body": {}}})");
+};
+
+TEST_F(FieldDrawablesGlTest, HarvestersWorkInTheirFieldInTheirOwnLook)
+{
+    const struct {
+        BuildingClass* type;
+        const char* place;
+        const char* body;
+        float scaleX;
+    } rows[] = {{&statics.hopsfield, "hops", "monk", -1.0f}, {&statics.vinefield, "grapes", "juicer", 1.0f}};
+    float x = 2;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.place);
+        Building* field = addBuilding(*row.type, x, 2);
+        x += 3;
+        auto* drawable = drawableOf<game::drawables::WorkedFieldDrawable>(field);
+        ASSERT_NE(drawable, nullptr);
+        game::map::Unit harvester;
+        harvester.setController(new SkinnedController());
+        harvester.getAttributes().set("body", row.body);
+        auto* other = slots.addVisitor(field, "carpenter", 9);
+        drawable->onVisitorSlotChanged(slots.slot(other), 3, &harvester);
+        EXPECT_EQ(drawable->getWorkSprite(), nullptr);
+        auto* place = slots.addVisitor(field, row.place, 9);
+        drawable->onVisitorSlotChanged(slots.slot(place), 3, &harvester);
+        cocos2d::Sprite* work = drawable->getWorkSprite();
+        ASSERT_NE(work, nullptr);
+        EXPECT_EQ(work->getParent(), drawable->getNode());
+        EXPECT_TRUE(work->isFrameDisplayed(cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(
+            std::string("townie_") + row.body + "_work_1.0.png")));
+        EXPECT_EQ(work->getScaleX(), row.scaleX);
+        EXPECT_EQ(work->getNumberOfRunningActions(), 1);
+        drawable->onVisitorSlotChanged(slots.slot(place), 3, &harvester);
+        EXPECT_EQ(drawable->getWorkSprite(), work) << "one sprite while the work goes on";
+        drawable->onVisitorSlotChanged(slots.slot(place), 0, nullptr);
+        EXPECT_EQ(drawable->getWorkSprite(), nullptr);
     }
 }
 
