@@ -133,6 +133,18 @@ StaticBuildings::StaticBuildings()
     makeLevels(artistCamps);
     makeLevels(warehouses);
     // ---- end of production, storage and well ----
+    // ---- Fields and second production table ----
+    for (int level = 1; level <= 3; ++level) {
+        vineyards.push_back(std::make_unique<Vineyard>(level));
+        weavers.push_back(std::make_unique<Weaver>(level));
+        windmills.push_back(std::make_unique<Windmill>(level));
+        winefarms.push_back(std::make_unique<Winefarm>(level));
+    }
+    linkUpgradeTargets(*vineyards[0], *vineyards[1], *vineyards[2]);
+    linkUpgradeTargets(*weavers[0], *weavers[1], *weavers[2]);
+    linkUpgradeTargets(*windmills[0], *windmills[1], *windmills[2]);
+    linkUpgradeTargets(*winefarms[0], *winefarms[1], *winefarms[2]);
+    // ---- end of fields and second production table ----
 
     ambientObjects = makeAmbientCatalogue(ruinsAndWaypoint, &dixi);
 }
@@ -159,12 +171,13 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
     addOwned(self->countryHomes);
     addOwned(self->lumberjacks);
     addOwned(self->huntersHomes);
-    // windmill (levels 1-3)
+    addOwned(self->windmills);
     addOwned(self->sawmills);
     for (const auto& bakery : self->bakeries) {
         add(bakery.get());
     }
-    // sheepwalk, herbgarden
+    add(&self->sheepwalk);
+    add(&self->herbgarden);
     addOwned(self->mines);
     addLevels(self->churches);
     for (const auto& tavern : self->taverns) {
@@ -178,7 +191,7 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
     for (const auto& blacksmith : self->blacksmiths) {
         add(blacksmith.get());
     }
-    // vineyard
+    addOwned(self->vineyards);
     for (const auto& tailor : self->tailors) {
         add(tailor.get());
     }
@@ -194,7 +207,7 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
     addLevels(self->carpenters);
     addLevels(self->firestations);
     addLevels(self->medicalCenters);
-    // weaver
+    addOwned(self->weavers);
     for (const auto& coaler : self->coalers) {
         add(coaler.get());
     }
@@ -217,7 +230,7 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
     addLevels(self->guardtowers);
     addLevels(self->banditcamps);
     addOwned(self->hopsfarms);
-    // winefarm
+    addOwned(self->winefarms);
     addLevels(self->fairgrounds);
     addLevels(self->archeryContests);
     for (const auto& camp : self->artistCamps) {
@@ -236,7 +249,7 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
     add(&self->constructionPlaceholder);
     // build_street, build_street_stone
     add(&self->cornfield);
-    // vinefield_1x1
+    add(&self->vinefield);
     add(&self->hopsfield);
     add(&self->smallForest);
     add(&self->bigForest);

@@ -34,6 +34,7 @@
 #include "content/buildings/Residence.h"
 #include "content/buildings/Ruin.h"
 #include "content/buildings/Sawmill.h"
+#include "content/buildings/SecondProducers.h"
 #include "content/buildings/ServiceBuildings.h"
 #include "content/buildings/SpecialConstructionSites.h"
 #include "content/buildings/Tailor.h"
@@ -142,6 +143,16 @@ struct StaticBuildings {
     std::vector<std::unique_ptr<Warehouse>> warehouses;
     Well well;
     // ---- end of production, storage and well ----
+    // ---- Fields and second production table ----
+    Vinefield vinefield;
+    Herbgarden herbgarden;
+    Sheepwalk sheepwalk;
+    // Each class's levels 1 to 3, each the upgrade target of the one before.
+    std::vector<std::unique_ptr<Vineyard>> vineyards;
+    std::vector<std::unique_ptr<Weaver>> weavers;
+    std::vector<std::unique_ptr<Windmill>> windmills;
+    std::vector<std::unique_ptr<Winefarm>> winefarms;
+    // ---- end of fields and second production table ----
 
     // The contents of the game's type package "global/buildings", in package order: the class
     // objects, the two decorative forests, then every ambient object.

@@ -6,6 +6,7 @@
 #include "content/buildings/drawables/ConstructionSitePlaceholderDrawable.h"
 #include "content/buildings/drawables/CraftBuildingDrawables.h"
 #include "content/buildings/drawables/DecoDrawables.h"
+#include "content/buildings/drawables/FieldDrawables.h"
 #include "content/buildings/drawables/GathererDrawables.h"
 #include "content/buildings/drawables/HappinessBuildingDrawables.h"
 #include "content/buildings/drawables/MarketplaceDrawable.h"
@@ -14,6 +15,7 @@
 #include "content/buildings/drawables/ProducerDrawables.h"
 #include "content/buildings/drawables/ProductionBuildingDrawables.h"
 #include "content/buildings/drawables/ResidenceDrawables.h"
+#include "content/buildings/drawables/SecondProducerDrawables.h"
 #include "content/buildings/drawables/ServiceBuildingDrawables.h"
 #include "content/buildings/drawables/ShowGroundDrawables.h"
 #include "content/buildings/drawables/SpecialSiteDrawables.h"
@@ -120,6 +122,30 @@ void installBuildingDrawables()
     });
     registerBuildingDrawable("WellDrawable",
                              [](game::map::Building* b) { return new game::drawables::WellDrawable(b); });
+    // Fields and the second production table.
+    registerBuildingDrawable("CornfieldDrawable", [](game::map::Building* b) {
+        return new game::drawables::CornfieldDrawable(b);
+    });
+    registerBuildingDrawable("HopsfieldDrawable", [](game::map::Building* b) {
+        return new game::drawables::HopsfieldDrawable(b);
+    });
+    registerBuildingDrawable("VinefieldDrawable", [](game::map::Building* b) {
+        return new game::drawables::VinefieldDrawable(b);
+    });
+    registerBuildingDrawable("HerbgardenDrawable", [](game::map::Building* b) {
+        return new game::drawables::HerbgardenDrawable(b);
+    });
+    registerBuildingDrawable("SheepwalkDrawable", [](game::map::Building* b) {
+        return new game::drawables::SheepwalkDrawable(b);
+    });
+    registerBuildingDrawable("VineyardDrawable",
+                             [](game::map::Building* b) { return new game::drawables::VineyardDrawable(b); });
+    registerBuildingDrawable("WeaverDrawable",
+                             [](game::map::Building* b) { return new game::drawables::WeaverDrawable(b); });
+    registerBuildingDrawable("WindmillDrawable",
+                             [](game::map::Building* b) { return new game::drawables::WindmillDrawable(b); });
+    registerBuildingDrawable("WinefarmDrawable",
+                             [](game::map::Building* b) { return new game::drawables::WinefarmDrawable(b); });
 }
 
 } // namespace varnholt

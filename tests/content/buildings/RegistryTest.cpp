@@ -51,8 +51,11 @@ TEST(GlobalBuildingsPackage, HoldsTheExistingClassesInPackageOrderThenForestsAnd
     ownedLevels(statics.countryHomes);
     ownedLevels(statics.lumberjacks);
     ownedLevels(statics.huntersHomes);
+    ownedLevels(statics.windmills);
     ownedLevels(statics.sawmills);
     ownedLevels(statics.bakeries);
+    expected.push_back("building_sheepwalk");
+    expected.push_back("building_herbgarden");
     ownedLevels(statics.mines);
     levels(statics.churches);
     ownedLevels(statics.taverns);
@@ -60,6 +63,7 @@ TEST(GlobalBuildingsPackage, HoldsTheExistingClassesInPackageOrderThenForestsAnd
     levels(statics.markets);
     ownedLevels(statics.tradeGuilds);
     ownedLevels(statics.blacksmiths);
+    ownedLevels(statics.vineyards);
     ownedLevels(statics.tailors);
     ownedLevels(statics.mints);
     ownedLevels(statics.headquarters);
@@ -69,6 +73,7 @@ TEST(GlobalBuildingsPackage, HoldsTheExistingClassesInPackageOrderThenForestsAnd
     levels(statics.carpenters);
     levels(statics.firestations);
     levels(statics.medicalCenters);
+    ownedLevels(statics.weavers);
     ownedLevels(statics.coalers);
     levels(statics.goldsmiths);
     ownedLevels(statics.fisherHuts);
@@ -81,6 +86,7 @@ TEST(GlobalBuildingsPackage, HoldsTheExistingClassesInPackageOrderThenForestsAnd
     levels(statics.guardtowers);
     levels(statics.banditcamps);
     ownedLevels(statics.hopsfarms);
+    ownedLevels(statics.winefarms);
     levels(statics.fairgrounds);
     levels(statics.archeryContests);
     ownedLevels(statics.artistCamps);
@@ -93,8 +99,8 @@ TEST(GlobalBuildingsPackage, HoldsTheExistingClassesInPackageOrderThenForestsAnd
     expected.push_back("const_mine");
     expected.push_back("const_fishing_lodge");
     expected.push_back("construction_placeholder");
-    for (const char* id :
-         {"cornfield_1x1", "hopfield_1x1", "forest_1x1", "forest_2x2", "nuggets_vein_00", "ore_vein_00"}) {
+    for (const char* id : {"cornfield_1x1", "vinefield_1x1", "hopfield_1x1", "forest_1x1", "forest_2x2",
+                           "nuggets_vein_00", "ore_vein_00"}) {
         expected.push_back(id);
     }
     for (std::size_t i = 0; i < 8; ++i) {

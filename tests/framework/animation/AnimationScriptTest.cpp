@@ -299,7 +299,7 @@ TEST_F(AnimationScriptTest, ShippedScriptsParse)
     // The generated sheets and the scripts of the resource tree.
     qvutil::setLocationRoot(qvutil::Resources, resourceRoot);
     for (auto sheet : {std::make_pair("images/fx/sparkle", 0), std::make_pair("images/animals/chicken", 1),
-                       std::make_pair("images/buildings/herbgarden", 1)}) {
+                       std::make_pair("images/buildings/buildings_fields", 1)}) {
         qvutil::SpriteSheetRequest request(qvutil::FilePath(sheet.first, qvutil::Resources), nullptr);
         request.keepPngExtension = sheet.second;
         ASSERT_TRUE(qvutil::loadSpriteSheet(request)) << sheet.first;
@@ -309,16 +309,15 @@ TEST_F(AnimationScriptTest, ShippedScriptsParse)
         ASSERT_NE(script, nullptr) << name;
         EXPECT_NE(script->getFirstSequence(), nullptr) << name;
     }
+    // The herb garden's gardener: one sequence per look of the farm's harvesters.
     util::AnimationScript* garden = util::AnimationScriptCache::get("ani_herbgarden_00");
-    for (const char* key : {"growing", "ripe", "harvested"}) {
-        EXPECT_NE(garden->getSequence(key), nullptr) << key;
-    }
+    EXPECT_EQ(garden->getSequences().size(), 1u);
+    ASSERT_NE(garden->getSequence("townie_farmer"), nullptr);
     EXPECT_EQ(util::AnimationScriptCache::get("ani_chicken")->getSequences().size(), 3u);
-    // 1.5 s at 0.5 s per frame: three frames of each growing image.
-    const auto& growing = garden->getSequence("growing")->getItems();
-    ASSERT_EQ(growing.size(), 1u);
-    EXPECT_EQ(dynamic_cast<util::AnimationScript_Animation*>(growing[0])->getAnimation()->getFrames().size(),
-              6u);
+    const auto& gardening = garden->getSequence("townie_farmer")->getItems();
+    ASSERT_EQ(gardening.size(), 1u);
+    EXPECT_EQ(
+        dynamic_cast<util::AnimationScript_Animation*>(gardening[0])->getAnimation()->getFrames().size(), 4u);
     const auto& sparkle = util::AnimationScriptCache::get("ani_sparkle")->getFirstSequence()->getItems();
     ASSERT_EQ(sparkle.size(), 2u);
     EXPECT_EQ(dynamic_cast<util::AnimationScript_Animation*>(sparkle[0])->getAnimation()->getFrames().size(),
