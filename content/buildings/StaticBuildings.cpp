@@ -195,7 +195,8 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
     add(&self->mineSite);
     add(&self->fisherHutSite);
     add(&self->constructionPlaceholder);
-    // build_street, build_street_stone
+    add(&self->dirtStreet);
+    add(&self->stoneStreet);
     add(&self->cornfield);
     // vinefield_1x1
     add(&self->hopsfield);

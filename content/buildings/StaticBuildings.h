@@ -32,9 +32,11 @@
 #include "content/buildings/Ruin.h"
 #include "content/buildings/ServiceBuildings.h"
 #include "content/buildings/SpecialConstructionSites.h"
+#include "content/buildings/Street.h"
 #include "content/buildings/TradeGuild.h"
 #include "content/buildings/VolatileDecoration.h"
 #include "game/world/AmbientObject.h"
+#include "game/world/GroundType.h"
 
 #include <array>
 #include <memory>
@@ -119,6 +121,10 @@ struct StaticBuildings {
     std::vector<std::unique_ptr<Residence>> residences;
     std::vector<std::unique_ptr<Residence01>> countryHomes;
     // ---- end of residences ----
+    // ---- Streets, mines and ruins ----
+    Street dirtStreet{Street::DirtId, game::map::StreetType::getBuiltIn('g')};
+    Street stoneStreet{Street::StoneId, game::map::StreetType::getBuiltIn('s')};
+    // ---- end of streets, mines and ruins ----
 
     // The contents of the game's type package "global/buildings", in package order: the class
     // objects, the two decorative forests, then every ambient object.

@@ -16,6 +16,7 @@
 #include "content/buildings/drawables/ServiceBuildingDrawables.h"
 #include "content/buildings/drawables/ShowGroundDrawables.h"
 #include "content/buildings/drawables/SpecialSiteDrawables.h"
+#include "content/buildings/drawables/StreetDrawable.h"
 
 namespace varnholt {
 
@@ -99,6 +100,8 @@ void installBuildingDrawables()
                              [](game::map::Building* b) { return new ResidenceDrawable(b); });
     registerBuildingDrawable("Residence01Drawable",
                              [](game::map::Building* b) { return new Residence01Drawable(b); });
+    // ---- Streets, mines and ruins ----
+    registerBuildingDrawable("StreetDrawable", [](game::map::Building* b) { return new StreetDrawable(b); });
 }
 
 } // namespace varnholt

@@ -83,6 +83,8 @@ TEST(GlobalBuildingsPackage, HoldsTheExistingClassesInPackageOrderThenForestsAnd
     expected.push_back("const_mine");
     expected.push_back("const_fishing_lodge");
     expected.push_back("construction_placeholder");
+    expected.push_back("build_street");
+    expected.push_back("build_street_stone");
     for (const char* id :
          {"cornfield_1x1", "hopfield_1x1", "forest_1x1", "forest_2x2", "nuggets_vein_00", "ore_vein_00"}) {
         expected.push_back(id);
