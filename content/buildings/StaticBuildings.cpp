@@ -185,7 +185,7 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
     addLevels(self->archeryContests);
     // jugglercamp (levels 1-3)
     add(&self->ruin);
-    // ruin_mine
+    add(&self->ruinMine);
     add(&self->battleGround);
     for (BurnedGround& ground : self->burnedGrounds) {
         add(&ground);

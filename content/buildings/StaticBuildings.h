@@ -124,6 +124,8 @@ struct StaticBuildings {
     // ---- Streets, mines and ruins ----
     Street dirtStreet{Street::DirtId, game::map::StreetType::getBuiltIn('g')};
     Street stoneStreet{Street::StoneId, game::map::StreetType::getBuiltIn('s')};
+    // What a mine leaves behind.
+    RuinMine ruinMine;
     // ---- end of streets, mines and ruins ----
 
     // The contents of the game's type package "global/buildings", in package order: the class

@@ -75,6 +75,7 @@ TEST(GlobalBuildingsPackage, HoldsTheExistingClassesInPackageOrderThenForestsAnd
     levels(statics.fairgrounds);
     levels(statics.archeryContests);
     expected.push_back("ruins");
+    expected.push_back("ruin_mine");
     expected.push_back(statics.battleGround.getId());
     for (int size = 1; size <= 5; ++size) {
         expected.push_back("burned_ground_" + std::to_string(size));
