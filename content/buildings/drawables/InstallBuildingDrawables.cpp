@@ -11,6 +11,7 @@
 #include "content/buildings/drawables/MarketplaceDrawable.h"
 #include "content/buildings/drawables/MedicalCenterDrawable.h"
 #include "content/buildings/drawables/MilitaryBuildingDrawables.h"
+#include "content/buildings/drawables/MineDrawables.h"
 #include "content/buildings/drawables/ProducerDrawables.h"
 #include "content/buildings/drawables/ResidenceDrawables.h"
 #include "content/buildings/drawables/ServiceBuildingDrawables.h"
@@ -102,6 +103,12 @@ void installBuildingDrawables()
                              [](game::map::Building* b) { return new Residence01Drawable(b); });
     // ---- Streets, mines and ruins ----
     registerBuildingDrawable("StreetDrawable", [](game::map::Building* b) { return new StreetDrawable(b); });
+    registerBuildingDrawable("MineDrawable", [](game::map::Building* b) { return new MineDrawable(b); });
+    registerBuildingDrawable("OreVeinDrawable",
+                             [](game::map::Building* b) { return new OreVeinDrawable(b); });
+    registerBuildingDrawable("RuinDrawable", [](game::map::Building* b) { return new RuinDrawable(b); });
+    registerBuildingDrawable("RuinMineDrawable",
+                             [](game::map::Building* b) { return new RuinMineDrawable(b); });
 }
 
 } // namespace varnholt
