@@ -211,6 +211,9 @@ TEST_F(BuildersTest, BuildersCarryTheMaterialsFromAStoreAndFinishTheSite)
     addBuilder(site, 18.0f, 22.0f);
     ASSERT_TRUE(runUntil([&] { return !buildingsOf(workshop).empty(); }, 0.25f));
     EXPECT_EQ(log.events, std::vector<std::string>{"constructed building_workshop"});
-    EXPECT_FLOAT_EQ(storeBuilding->getResourceSlots()[0]->getStock()->getAmount(), 440.0f);
+    // 60 wood: one load of 50 and, for the open 10, a second load of 50 when the other builder is
+    // still on his way, or just 10 when the first load has arrived.
+    const float wood = storeBuilding->getResourceSlots()[0]->getStock()->getAmount();
+    EXPECT_TRUE(wood == 440.0f || wood == 400.0f) << wood;
     EXPECT_FLOAT_EQ(storeBuilding->getResourceSlots()[1]->getStock()->getAmount(), 496.0f);
 }

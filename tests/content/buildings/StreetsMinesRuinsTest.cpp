@@ -7,13 +7,17 @@
 #include "game/instance/ModifierSet.h"
 #include "game/instance/TicketCenter.h"
 #include "game/world/GroundType.h"
+#include "game/world/PathFinderQueueThreaded.h"
 #include "game/world/ProductionTask.h"
 #include "game/world/TileMap.h"
 #include "game/world/Unit.h"
 #include "game/world/UnitController.h"
 #include "game/world/VisitorSlot.h"
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 using namespace buildingtest;
 using varnholt::Street;
@@ -355,6 +359,41 @@ TEST_F(GeologistTest, TheMineWorksWhileHeWorksInside)
     unit->startAction(5.0f, true);
     unit->setState(Unit::StateIdle);
     EXPECT_EQ(pit->getState(), Building::StateIdle) << "off the map nothing changes";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GeologistTest, InARunningGameTheMinerDrawsOreWhileTheGeologistRefillsTheDeposit)
+{
+    world.game.unlockKey("mine.geologist");
+    deposit->setClamped(20.0f);
+    auto* miner = dynamic_cast<varnholt::MinerUnit*>(mine.getJobs()[1]);
+    ASSERT_NE(miner, nullptr);
+    auto* man = new Unit();
+    man->setController(new QuietController());
+    man->setPosition(32.0f, 31.0f);
+    map.addObject(man);
+    man->setJob(miner, pit);
+    unit->setPosition(32.0f, 30.0f);
+    game::eco::Stock* store = pit->findResourceSlot(&Resources::ore, ResourceSlotInfo::Output)->getStock();
+    float lowest = deposit->getAmount();
+    bool refilled = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < end && !(store->getAmount() >= 4.0f && refilled)) {
+        auto lock = map.lock();
+        if (game::map::PathFinderQueueThreaded* queue = map.peekPathFinderQueue()) {
+            queue->deliverResults();
+        }
+        map.updateFrameList(0.25f);
+        lock.unlock();
+        lowest = std::min(lowest, deposit->getAmount());
+        refilled = refilled || deposit->getAmount() > lowest;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    EXPECT_GE(store->getAmount(), 4.0f) << "the miner's ore reached the store";
+    EXPECT_TRUE(refilled) << "the geologist produced into the deposit";
 }
 
 } // namespace
