@@ -3,6 +3,7 @@
 #include "content/buildings/AbstractBuildingClass.h"
 #include "content/buildings/BuildingDrawables.h"
 #include "content/buildings/BuildingHelpers.h"
+#include "content/townsfolk/ConstructionWorker.h"
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
 #include "game/instance/DataChunk.h"
@@ -45,15 +46,27 @@ ConstructionSite::ConstructionSite(const std::string& typeId, std::int32_t width
     for (EntrySide side : {EntryNorthEast, EntrySouthEast, EntrySouthWest, EntryNorthWest}) {
         setEntryMask(side, 0x00FF);
     }
+    auto* builders = new ConstructionWorker();
     for (const char* name : {"worker1", "worker2"}) {
         auto* slot = new game::map::VisitorSlotInfo(name);
         slot->owner = this;
         slot->maxQueued = 0;
         slot->workTime = 0.0f;
+        slot->unitClasses.push_back(builders);
         addVisitorSlot(slot);
     }
+    addJob(builders);
     setVisitorAssignment(0);
     setMaxWorkers(2);
+    ConstructionSiteAccess access;
+    access.isSiteClass = [](const BuildingClass* buildingClass) {
+        return dynamic_cast<const ConstructionSite*>(buildingClass) != nullptr;
+    };
+    access.finishSite = [](Building* site) {
+        auto* siteClass = dynamic_cast<ConstructionSite*>(site->getBuildingClass());
+        return siteClass && siteClass->finishConstruction(site);
+    };
+    setConstructionSiteAccess(access);
     m_flags |= UserContextMenu | UserDestructible;
 }
 

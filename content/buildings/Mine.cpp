@@ -1,13 +1,19 @@
 #include "content/buildings/Mine.h"
 
+#include "content/buildings/BuildingDrawables.h"
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/WorkshopSetup.h"
+#include "content/townsfolk/MinerUnit.h"
+#include "game/eco/GlobalStock.h"
 #include "game/eco/Resource.h"
+#include "game/eco/Stock.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/ModifierSet.h"
 #include "game/world/Building.h"
+#include "game/world/ResourceSlot.h"
 #include "game/world/TileMap.h"
 #include "game/world/TileMapListener.h"
+#include "game/world/VisitorSlot.h"
 
 #include <cmath>
 #include <limits>
@@ -33,8 +39,38 @@ int findCliffOrientation(TileMap* map, int x, int y, int width, int height)
     return 0;
 }
 
+int moveDeposits(const Building* source, Building* target, DepositMove which)
+{
+    if (!source || !target) {
+        return 0;
+    }
+    int moved = 0;
+    for (const game::map::ResourceSlot* slot : source->getResourceSlots()) {
+        const ResourceSlotInfo* definition = slot->getDefinition();
+        const float amount = slot->getStock()->getAmount();
+        if (!definition->hasFlag(ResourceSlotInfo::Harvest) ||
+            (which == DepositMove::Inherited && dynamic_cast<const Mine*>(definition->owner)) ||
+            (which == DepositMove::Filled && !(amount > 0.0f))) {
+            continue;
+        }
+        game::map::ResourceSlot* copy = target->appendResourceSlot(target->getGame(), definition);
+        copy->getStock()->setClamped(std::max(0.0f, amount));
+        target->notifyResourceSlotAdded(copy);
+        ++moved;
+        if (which == DepositMove::First) {
+            break;
+        }
+    }
+    return moved;
+}
+
 Mine::Mine(int level) : AbstractBuildingClass(BaseId, level, 2, 2, 0)
 {
+    setKindNumber(5);
+    getSounds() = {"sfx_building_mine_pickaxe_1", "sfx_building_mine_pickaxe_2",
+                   "sfx_building_mine_pickaxe_3"};
+    getSounds2().clear();
+    getSounds3().clear();
     setNameTextId("T_GAME_BUILDING_MINE");
     setInfoTextId("T_GAME_BUILDING_INFO_MINE");
     setPlacementTextId("T_GAME_CONSTRUCT_ON_CLIFF");
@@ -47,6 +83,41 @@ Mine::Mine(int level) : AbstractBuildingClass(BaseId, level, 2, 2, 0)
     cliff.capacity = cliff.initialMin = cliff.initialMax = std::numeric_limits<float>::infinity();
     addResourceSlot(cliff);
     setVisitorAssignment(0);
+    std::vector<game::map::VisitorSlotInfo*> minerPlaces;
+    std::vector<game::map::VisitorSlotInfo*> diggerPlaces;
+    for (const char* name : {"miner", "miner_1", "miner_2", "digger_0", "digger_1", "digger_2"}) {
+        auto* place = new game::map::VisitorSlotInfo(name);
+        place->owner = this;
+        (name[0] == 'm' ? minerPlaces : diggerPlaces).push_back(place);
+        addVisitorSlot(place);
+    }
+    const struct {
+        const game::eco::Resource* resource;
+        const char* name;
+    } miners[] = {{&Resources::nuggets, "goldminer"},
+                  {&Resources::ore, "ironminer"},
+                  {&Resources::stone, "stoneminer"}};
+    for (const auto& row : miners) {
+        auto* miner = new MinerUnit(row.resource, 2.0f);
+        miner->setName(row.name);
+        addJob(miner);
+        for (game::map::VisitorSlotInfo* place : minerPlaces) {
+            place->unitClasses.push_back(miner);
+        }
+    }
+    const struct {
+        const game::eco::Resource* resource;
+        const char* name;
+    } geologists[] = {{&Resources::nuggets, "goldgeologist"}, {&Resources::ore, "irongeologist"}};
+    for (const auto& row : geologists) {
+        auto* geologist = new MineDiggerUnit(row.resource, 2.0f);
+        geologist->setName(row.name);
+        geologist->setTextKey("T_MOD_BUILDING_FEATURE_GEOLOGIST");
+        addJob(geologist);
+        for (game::map::VisitorSlotInfo* place : diggerPlaces) {
+            place->unitClasses.push_back(geologist);
+        }
+    }
     if (level >= 1 && level <= 3) {
         const struct {
             std::vector<ResourceAmount> costs;
@@ -118,8 +189,10 @@ bool Mine::canPlaceAt(Building* building, TileMap* map, int x, int y,
             if (!tile) {
                 result = false;
             } else if (Building* occupant = tile->building) {
-                // A vein standing on the mine's origin, or the site this mine finishes.
-                const bool vein = dynamic_cast<const OreVein*>(occupant->getBuildingClass()) &&
+                // A vein or ruined mine standing on the mine's origin, or the site this mine
+                // finishes.
+                const bool vein = (dynamic_cast<const OreVein*>(occupant->getBuildingClass()) ||
+                                   dynamic_cast<const RuinMine*>(occupant->getBuildingClass())) &&
                                   static_cast<int>(occupant->getX() + 0.5f) == x &&
                                   static_cast<int>(occupant->getY() + 0.5f) == y;
                 result =
@@ -140,6 +213,59 @@ bool Mine::canPlaceAt(Building* building, TileMap* map, int x, int y,
     }
     const bool borders = checkPlacementBorders(building, map, x, y, feedback);
     return result && borders;
+}
+
+void Mine::onPlaced(Building* building, TileMap* map, int x, int y)
+{
+    const game::map::Tile* tile = map ? map->getTile(x, y) : nullptr;
+    Building* source = tile ? tile->building : nullptr;
+    if (source && source != building &&
+        (dynamic_cast<const OreVein*>(source->getBuildingClass()) ||
+         dynamic_cast<const RuinMine*>(source->getBuildingClass()))) {
+        moveDeposits(source, building, DepositMove::First);
+    }
+}
+
+void Mine::onConstructedFrom(Building* site, Building* building, TileMap* map, int x, int y)
+{
+    AbstractBuildingClass::onConstructedFrom(site, building, map, x, y);
+    moveDeposits(site, building, DepositMove::First);
+}
+
+Building* Mine::createRemains(Building* building, TileMap* map, const std::string& cause)
+{
+    game::GameInstance* game = map ? map->getGame() : building->getGame();
+    RuinMine& ruinClass = getStaticBuildings().ruinMine;
+    Building* ruin = ruinClass.createBuilding(game);
+    const int x = static_cast<int>(building->getX() + 0.5f);
+    const int y = static_cast<int>(building->getY() + 0.5f);
+    if (!map || !ruinClass.canPlaceAt(ruin, map, x, y, nullptr)) {
+        delete ruin;
+        return nullptr;
+    }
+    moveDeposits(building, ruin, DepositMove::Inherited);
+    return ruin;
+}
+
+void Mine::onDestroyedByUser(Building* building, TileMap* map)
+{
+    game::GameInstance* game = map ? map->getGame() : building->getGame();
+    game::eco::GlobalStock* stock = game ? game->getGlobalStock() : nullptr;
+    if (!stock) {
+        return;
+    }
+    for (const ResourceAmount& cost : getConstructionCosts(game)) {
+        const float half = std::trunc(cost.amount * 0.5f);
+        game::eco::Stock* target = cost.resource ? stock->getStock(cost.resource) : nullptr;
+        if (target && half > 0.0f) {
+            target->add(half);
+        }
+    }
+}
+
+game::drawables::IDrawable* Mine::createDrawable(Building* building)
+{
+    return createBuildingDrawable("MineDrawable", building);
 }
 
 OreVein::OreVein(const game::eco::Resource* resource)
@@ -172,6 +298,11 @@ float OreVein::getCapacityFactor(const ResourceSlotInfo* definition, const Build
         factor *= building->getGame()->getModifiers()->getValue("mod_mine_capacity");
     }
     return factor;
+}
+
+game::drawables::IDrawable* OreVein::createDrawable(Building* building)
+{
+    return createBuildingDrawable("OreVeinDrawable", building);
 }
 
 } // namespace varnholt

@@ -237,7 +237,7 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
         add(camp.get());
     }
     add(&self->ruin);
-    // ruin_mine
+    add(&self->ruinMine);
     add(&self->battleGround);
     for (BurnedGround& ground : self->burnedGrounds) {
         add(&ground);
@@ -247,7 +247,8 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
     add(&self->mineSite);
     add(&self->fisherHutSite);
     add(&self->constructionPlaceholder);
-    // build_street, build_street_stone
+    add(&self->dirtStreet);
+    add(&self->stoneStreet);
     add(&self->cornfield);
     add(&self->vinefield);
     add(&self->hopsfield);

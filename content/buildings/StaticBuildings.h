@@ -40,12 +40,14 @@
 #include "content/buildings/Tailor.h"
 #include "content/buildings/Tannery.h"
 #include "content/buildings/Tavern.h"
+#include "content/buildings/Street.h"
 #include "content/buildings/TradeGuild.h"
 #include "content/buildings/Travelingartist.h"
 #include "content/buildings/VolatileDecoration.h"
 #include "content/buildings/Warehouse.h"
 #include "content/buildings/Well.h"
 #include "game/world/AmbientObject.h"
+#include "game/world/GroundType.h"
 
 #include <array>
 #include <memory>
@@ -153,6 +155,12 @@ struct StaticBuildings {
     std::vector<std::unique_ptr<Windmill>> windmills;
     std::vector<std::unique_ptr<Winefarm>> winefarms;
     // ---- end of fields and second production table ----
+    // ---- Streets, mines and ruins ----
+    Street dirtStreet{Street::DirtId, game::map::StreetType::getBuiltIn('g')};
+    Street stoneStreet{Street::StoneId, game::map::StreetType::getBuiltIn('s')};
+    // What a mine leaves behind.
+    RuinMine ruinMine;
+    // ---- end of streets, mines and ruins ----
 
     // The contents of the game's type package "global/buildings", in package order: the class
     // objects, the two decorative forests, then every ambient object.

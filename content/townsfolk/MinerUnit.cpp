@@ -1,5 +1,7 @@
 #include "content/townsfolk/MinerUnit.h"
 
+#include "content/townsfolk/ConstructionWorker.h"
+
 #include "framework/l10n/Localization.h"
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
@@ -87,10 +89,84 @@ std::string BuildingMineRefilledTicket::getTitle() const
     return resourceText("T_GAME_QUESTION_NOREFILL", m_resource);
 }
 
-MinerUnit::MinerUnit(const game::eco::Resource* resource, float amountPerCycle)
+MineDiggerUnit::MineDiggerUnit(const game::eco::Resource* resource, float amountPerCycle)
     : m_resource(resource), m_amountPerCycle(amountPerCycle)
 {
     setAttributes("craftsman", "");
+}
+
+bool MineDiggerUnit::acceptsWorkplace(game::map::Building* building)
+{
+    if (!building) {
+        return false;
+    }
+    if (building->getMap()) {
+        game::GameInstance* game = building->getGame();
+        if (!game || !game->isKeyUnlocked(UnlockKey)) {
+            return false;
+        }
+    }
+    return building->findResourceSlot(m_resource, ResourceSlotInfo::Harvest) != nullptr;
+}
+
+game::map::UnitTask* MineDiggerUnit::makeTask(game::map::Unit* unit)
+{
+    game::map::Building* workplace = unit->getWorkplace();
+    game::map::ResourceSlot* deposit =
+        workplace ? workplace->findResourceSlot(m_resource, ResourceSlotInfo::Harvest) : nullptr;
+    if (!deposit) {
+        return nullptr;
+    }
+    game::GameInstance* game = unit->getGame();
+    game::TicketCenter* tickets = game ? game->getTicketCenter() : nullptr;
+    const float capacity = deposit->getStock()->getStockyard()->getCapacity();
+    const float available = deposit->getUnreservedAmount();
+    if (available < capacity) {
+        if (available > 4.0f && tickets) {
+            tickets->removeTicket(workplace, BuildingMineNoDepositTicket::getInstance(m_resource));
+        }
+        auto* task = new game::map::ProductionTask(unit, game::eco::ResourceList(),
+                                                   game::eco::ResourceAmount{m_resource, m_amountPerCycle});
+        task->setOutputSlot(m_resource, deposit);
+        return task;
+    }
+    if (tickets) {
+        tickets->postTicket(workplace, BuildingMineRefilledTicket::getInstance(m_resource));
+    }
+    unit->changeState(game::map::Unit::StateComplaining, FullDepositWait);
+    return nullptr;
+}
+
+bool MineDiggerUnit::canChangeState(game::map::Unit* unit, int oldState, int newState)
+{
+    if (oldState == game::map::Unit::StateHiddenAction && newState != game::map::Unit::StateHiddenAction) {
+        setStateOfBuildingUnderUnit(unit, game::map::Building::StateIdle);
+    }
+    return true;
+}
+
+void MineDiggerUnit::onStateChanged(game::map::Unit* unit, int newState, int oldState)
+{
+    if (newState == game::map::Unit::StateHiddenAction && oldState != game::map::Unit::StateHiddenAction) {
+        setStateOfBuildingUnderUnit(unit, game::map::Building::StateWorking);
+    }
+}
+
+bool MineDiggerUnit::producesResource(const void* context, const game::eco::Resource* resource)
+{
+    return resource == m_resource;
+}
+
+game::eco::ResourceList MineDiggerUnit::getOutputs()
+{
+    game::eco::ResourceList outputs = TownieUnitClass::getOutputs();
+    outputs.add(m_resource, m_amountPerCycle);
+    return outputs;
+}
+
+MinerUnit::MinerUnit(const game::eco::Resource* resource, float amountPerCycle)
+    : MineDiggerUnit(resource, amountPerCycle)
+{
 }
 
 bool MinerUnit::acceptsWorkplace(game::map::Building* building)
@@ -138,31 +214,6 @@ game::map::UnitTask* MinerUnit::makeTask(game::map::Unit* unit)
     }
     return new game::map::ProductionTask(unit, game::eco::ResourceList(),
                                          game::eco::ResourceAmount{m_resource, m_amountPerCycle});
-}
-
-void MinerUnit::onStateChanged(game::map::Unit* unit, int newState, int oldState)
-{
-    game::map::Building* workplace = unit->getWorkplace();
-    if (!workplace) {
-        return;
-    }
-    if (newState == game::map::Unit::StateHiddenAction) {
-        workplace->setState(game::map::Building::StateWorking);
-    } else if (oldState == game::map::Unit::StateHiddenAction) {
-        workplace->setState(game::map::Building::StateIdle);
-    }
-}
-
-bool MinerUnit::producesResource(const void* context, const game::eco::Resource* resource)
-{
-    return resource == m_resource;
-}
-
-game::eco::ResourceList MinerUnit::getOutputs()
-{
-    game::eco::ResourceList outputs;
-    outputs.add(m_resource, m_amountPerCycle);
-    return outputs;
 }
 
 } // namespace varnholt

@@ -1,6 +1,7 @@
-// The worker of a mine: takes one cycle's amount from the building's deposit when the task is
-// made and produces it into the mine's store. An empty deposit raises the no-deposit notice and
-// idles him; a full store idles him without touching the deposit.
+// The workers of a mine. The miner takes one cycle's amount from the building's deposit when the
+// task is made and produces it into the mine's store; an empty deposit raises the no-deposit
+// notice and idles him, a full store idles him without touching the deposit. The geologist
+// refills the deposit.
 #pragma once
 
 #include "content/townsfolk/TownieUnitClassT.h"
@@ -30,7 +31,44 @@ public:
     std::string getTitle() const override;
 };
 
-class MinerUnit : public TownieUnitClass {
+// The geologist: refills his mine's deposit of one resource (the mine's harvest slot of it) by
+// producing into it while it is below its capacity, working inside the mine, and raises the
+// refilled notice when it is full. His state hooks (the mine works while he works inside) and his
+// outputs serve the miners too.
+class MineDiggerUnit : public TownieUnitClass {
+public:
+    // The unlock key without which a mine on a map takes no geologists.
+    static constexpr const char* UnlockKey = "mine.geologist";
+    // Seconds a geologist waits at a full deposit before asking again.
+    static constexpr float FullDepositWait = 10.0f;
+
+    MineDiggerUnit(const game::eco::Resource* resource, float amountPerCycle);
+
+    static const char* getWorkerName() { return "geologist"; }
+
+    // The building has a deposit of the resource; on a map the game must have unlocked
+    // "mine.geologist" as well.
+    bool acceptsWorkplace(game::map::Building* building) override;
+    // A refill run into the deposit while it is below its capacity (withdrawing the no-deposit
+    // notice once more than 4 units are available); at a full deposit the refilled notice and a
+    // pause, and no task.
+    game::map::UnitTask* makeTask(game::map::Unit* unit) override;
+    // The building the unit stands on works (state 4) while the unit works inside it (unit state
+    // 10) and turns idle when it stops.
+    bool canChangeState(game::map::Unit* unit, int oldState, int newState) override;
+    void onStateChanged(game::map::Unit* unit, int newState, int oldState) override;
+    bool producesResource(const void* context, const game::eco::Resource* resource) override;
+    game::eco::ResourceList getOutputs() override;
+
+    const game::eco::Resource* getResource() const { return m_resource; }
+    float getAmountPerCycle() const { return m_amountPerCycle; }
+
+protected:
+    const game::eco::Resource* m_resource;
+    float m_amountPerCycle;
+};
+
+class MinerUnit : public MineDiggerUnit {
 public:
     MinerUnit(const game::eco::Resource* resource, float amountPerCycle);
 
@@ -40,17 +78,6 @@ public:
     // The mine's two deposit notices.
     bool handlesTicket(const game::TicketEntry& entry) override;
     game::map::UnitTask* makeTask(game::map::Unit* unit) override;
-    // The mine works (building state 4) while a miner works inside (unit state 10).
-    void onStateChanged(game::map::Unit* unit, int newState, int oldState) override;
-    bool producesResource(const void* context, const game::eco::Resource* resource) override;
-    game::eco::ResourceList getOutputs() override;
-
-    const game::eco::Resource* getResource() const { return m_resource; }
-    float getAmountPerCycle() const { return m_amountPerCycle; }
-
-private:
-    const game::eco::Resource* m_resource;
-    float m_amountPerCycle;
 };
 
 } // namespace varnholt

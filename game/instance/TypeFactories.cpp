@@ -1,6 +1,7 @@
 #include "game/instance/TypeFactories.h"
 
 #include "content/townsfolk/AnimalController.h"
+#include "content/townsfolk/ConstructionWorker.h"
 #include "content/townsfolk/CruiseTask.h"
 #include "content/townsfolk/FemaleController.h"
 #include "content/townsfolk/FireAction.h"
@@ -90,8 +91,8 @@ std::vector<TypeFactoryRow> makeRows()
         TypeFactoryRow::pending(Kind::Task, "guard_catch_bandit", "varnholt::GuardCatchBanditTask"),
         TypeFactoryRow::make<game::map::UnitTask, varnholt::TownieRecoveryTask>(
             Kind::Task, "townie_recovery", "varnholt::TownieRecoveryTask"),
-        TypeFactoryRow::pending(Kind::Task, "finish_construction_site",
-                                "varnholt::FinishConstructionSiteTask"),
+        TypeFactoryRow::make<game::map::UnitTask, varnholt::FinishConstructionSiteTask>(
+            Kind::Task, "finish_construction_site", "varnholt::FinishConstructionSiteTask"),
 
         TypeFactoryRow::make<game::map::BuildingAction, varnholt::FireAction>(Kind::BuildingAction, "fire",
                                                                               "varnholt::FireAction"),

@@ -12,6 +12,7 @@
 #include "content/buildings/drawables/MarketplaceDrawable.h"
 #include "content/buildings/drawables/MedicalCenterDrawable.h"
 #include "content/buildings/drawables/MilitaryBuildingDrawables.h"
+#include "content/buildings/drawables/MineDrawables.h"
 #include "content/buildings/drawables/ProducerDrawables.h"
 #include "content/buildings/drawables/ProductionBuildingDrawables.h"
 #include "content/buildings/drawables/ResidenceDrawables.h"
@@ -20,6 +21,7 @@
 #include "content/buildings/drawables/ShowGroundDrawables.h"
 #include "content/buildings/drawables/SpecialSiteDrawables.h"
 #include "content/buildings/drawables/StorageAndWellDrawables.h"
+#include "content/buildings/drawables/StreetDrawable.h"
 
 namespace varnholt {
 
@@ -146,6 +148,14 @@ void installBuildingDrawables()
                              [](game::map::Building* b) { return new game::drawables::WindmillDrawable(b); });
     registerBuildingDrawable("WinefarmDrawable",
                              [](game::map::Building* b) { return new game::drawables::WinefarmDrawable(b); });
+    // ---- Streets, mines and ruins ----
+    registerBuildingDrawable("StreetDrawable", [](game::map::Building* b) { return new StreetDrawable(b); });
+    registerBuildingDrawable("MineDrawable", [](game::map::Building* b) { return new MineDrawable(b); });
+    registerBuildingDrawable("OreVeinDrawable",
+                             [](game::map::Building* b) { return new OreVeinDrawable(b); });
+    registerBuildingDrawable("RuinDrawable", [](game::map::Building* b) { return new RuinDrawable(b); });
+    registerBuildingDrawable("RuinMineDrawable",
+                             [](game::map::Building* b) { return new RuinMineDrawable(b); });
 }
 
 } // namespace varnholt

@@ -91,6 +91,7 @@ TEST(GlobalBuildingsPackage, HoldsTheExistingClassesInPackageOrderThenForestsAnd
     levels(statics.archeryContests);
     ownedLevels(statics.artistCamps);
     expected.push_back("ruins");
+    expected.push_back("ruin_mine");
     expected.push_back(statics.battleGround.getId());
     for (int size = 1; size <= 5; ++size) {
         expected.push_back("burned_ground_" + std::to_string(size));
@@ -99,6 +100,8 @@ TEST(GlobalBuildingsPackage, HoldsTheExistingClassesInPackageOrderThenForestsAnd
     expected.push_back("const_mine");
     expected.push_back("const_fishing_lodge");
     expected.push_back("construction_placeholder");
+    expected.push_back("build_street");
+    expected.push_back("build_street_stone");
     for (const char* id : {"cornfield_1x1", "vinefield_1x1", "hopfield_1x1", "forest_1x1", "forest_2x2",
                            "nuggets_vein_00", "ore_vein_00"}) {
         expected.push_back(id);

@@ -81,7 +81,7 @@ TEST(TypeFactories, TheRowsOfWrittenClassesAreLiveAndFillTheRegistriesTheLoaders
                                               "pickup_consume", "visit_building", "visit_building_consume",
                                               "visit_building_consume_more", "visit_deco", "visit_home",
                                               "leave_town", "transport", "production", "idle", "cruise",
-                                              "walk_to", "townie_recovery", "fire"}));
+                                              "walk_to", "townie_recovery", "finish_construction_site", "fire"}));
 
     // One registry per kind: the table's and the loaders' are the same container.
     using game::map::BuildingAction;

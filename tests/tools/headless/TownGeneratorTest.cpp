@@ -187,3 +187,30 @@ TEST(TownGenerator, TheProductionQuarterHasItsCarriersWellsAndSeededGoods)
     }
     game.destroySubsystems();
 }
+
+TEST(TownGenerator, ItsBuildersFinishTheConstructionSites)
+{
+    vhtown::HeadlessGame game;
+    vhtown::TownOptions options;
+    options.buildings = 150;
+    options.units = 300;
+    vhtown::generateTown(game, options);
+    auto sites = [&game] {
+        return std::count_if(game.getMap()->getBuildings().begin(), game.getMap()->getBuildings().end(),
+                             [](const game::map::Building* building) {
+                                 return building->getBuildingClass()->getId() == "construction_site";
+                             });
+    };
+    const auto before = sites();
+    ASSERT_GT(before, 0);
+    game.setSeasonById("summer");
+    game.start(true);
+    for (int frame = 0; frame < 6000 && vhtown::getTownStatistics(game).sitesFinished == 0; ++frame) {
+        game.update(0.1f, 0.1f);
+        game.realtimeUpdate(0.1f);
+        vhtown::letPathFinderWork(game);
+    }
+    EXPECT_GT(vhtown::getTownStatistics(game).sitesFinished, 0);
+    EXPECT_LT(sites(), before);
+    game.destroySubsystems();
+}

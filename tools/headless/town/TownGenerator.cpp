@@ -49,9 +49,10 @@ struct TownClasses {
         workshop.setDecayRate(0.00005f);
         workshop.setDurabilityLevels({0.25f, 0.5f, 0.75f});
         equipTownClasses(lumberHut, workshop, forest);
-        // Workshops are built from construction sites; the town has some still standing.
+        // Workshops are built from construction sites, of wood and planks from the town's own
+        // huts and workshops; the town has some still standing, which their builders finish.
         workshop.addConstructionCost(&game::eco::Resources::wood, 10.0f);
-        workshop.addConstructionCost(&game::eco::Resources::stone, 4.0f);
+        workshop.addConstructionCost(&game::eco::Resources::planks, 4.0f);
     }
 
     BuildingClass workshop;

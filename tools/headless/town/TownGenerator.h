@@ -56,6 +56,8 @@ struct TownStatistics {
     long pathResults = 0;
     long pathsFound = 0;
     long tasksFinished = 0;
+    // Construction sites that their builders finished.
+    long sitesFinished = 0;
     // Units that finished at least one task, and units idle without a task right now.
     int unitsWithFinishedTask = 0;
     int idleUnits = 0;

@@ -1,5 +1,6 @@
 #include "tools/headless/town/TownUnits.h"
 
+#include "content/townsfolk/ConstructionWorker.h"
 #include "content/townsfolk/FemaleController.h"
 #include "content/townsfolk/FemaleUnit.h"
 #include "content/townsfolk/ProductionUnit.h"
@@ -68,8 +69,12 @@ bool isTownJob(UnitClass* job)
 }
 
 // Counts what the town's units and its path finder did.
-class TownRecorder : public UnitListener, public game::ProductionListener, public PathFinderQueueListener {
+class TownRecorder : public UnitListener,
+                     public game::ProductionListener,
+                     public game::ConstructionListener,
+                     public PathFinderQueueListener {
 public:
+    void onBuildingConstructed(TileMap* map, Building* building) override { ++stats.sitesFinished; }
     void onTaskFinished(Unit* unit, UnitTask* task) override
     {
         ++stats.tasksFinished;
@@ -144,6 +149,7 @@ std::pair<int, int> placeTownUnits(game::GameInstance& game, const TownOptions& 
     auto& recorder = recorders()[&game];
     recorder = std::make_unique<TownRecorder>();
     game.addListener(static_cast<game::ProductionListener*>(recorder.get()));
+    game.addListener(static_cast<game::ConstructionListener*>(recorder.get()));
     map.getPathFinderQueue()->addListener(recorder.get());
 
     // Output slots start empty; harvest slots start full.
@@ -156,6 +162,10 @@ std::pair<int, int> placeTownUnits(game::GameInstance& game, const TownOptions& 
             workplaces.push_back(building);
         }
     }
+    // Construction sites get their builders after every other workplace has its workers.
+    std::stable_partition(workplaces.begin(), workplaces.end(), [](Building* building) {
+        return !dynamic_cast<varnholt::ConstructionWorker*>(building->getBuildingClass()->getJobs().front());
+    });
     std::vector<std::pair<int, int>> streetTiles;
     for (Tile* tile : map.getStreetTiles()) {
         streetTiles.emplace_back(tile->x, tile->y);
