@@ -52,9 +52,17 @@ bool isOutcome(int state)
 void writeUnits(game::DataChunk& chunk, game::map::TileMapSerializingContext& context,
                 const std::set<game::map::Unit*>& units)
 {
-    chunk.write32(static_cast<std::int32_t>(units.size()));
+    // In the order of the references, not of the addresses: the same raid saves the same bytes
+    // however its units lie in memory.
+    std::vector<std::uint16_t> references;
+    references.reserve(units.size());
     for (game::map::Unit* unit : units) {
-        chunk.write16(context.getReference(unit));
+        references.push_back(context.getReference(unit));
+    }
+    std::sort(references.begin(), references.end());
+    chunk.write32(static_cast<std::int32_t>(references.size()));
+    for (std::uint16_t reference : references) {
+        chunk.write16(reference);
     }
 }
 

@@ -176,6 +176,10 @@ struct RaidFixture : TownFixture {
         Draws::queue().insert(Draws::queue().end(), draws.begin(), draws.end());
     }
 
+    // Classes of the buildings that raids single out; the map is cleared before they go.
+    BuildingClass camp{"building_banditcamp", 3, 3, 0};
+    BuildingClass ground{"battleground", 1, 1, 0};
+    BuildingClass lookalike{"battleground", 1, 1, 0};
     FxLog fx;
     RecordingRaidListener listener;
 };

@@ -25,7 +25,6 @@ bool hasEntry(game::TicketCenter* centre, const std::shared_ptr<game::TicketInfo
 
 TEST_F(RaidFixture, RaidersAloneRaidForTheDurationAndASoldiersRaidDemolishesTheCamp)
 {
-    game::map::BuildingClass camp{"building_banditcamp", 3, 3, 0};
     Building* target = place(camp, 20, 20);
     RaidAction* raid = raidOn(target, RaidAction::KindDemolish);
     EXPECT_FLOAT_EQ(raid->getDuration(), RaidAction::CampRaidTime);
