@@ -2,10 +2,12 @@
 // frames at 60 frames per second without a window, GL or audio, then prints a short summary.
 //
 //     varnholt-headless [--town SEED] [--frames N | --seconds N] [--buildings N] [--units N] [--speed S]
+//                       [--events raid]
 //     varnholt-headless --quests DATABASE [--seconds N] [--check]
 //
 // --town SEED seeds the game's generator and runs 30 game minutes unless --frames or --seconds
-// say otherwise.
+// say otherwise. --events stages a town event on the started town and reports how it ran
+// (EventsRun.h); the exit code is then the event's.
 #include "content/buildings/StaticBuildings.h"
 #include "game/eco/GlobalStock.h"
 #include "game/eco/Resource.h"
@@ -16,6 +18,7 @@
 #include "game/instance/VarnholtGameInstance.h"
 #include "game/world/TileMap.h"
 #include "game/world/TypesList.h"
+#include "tools/headless/EventsRun.h"
 #include "tools/headless/QuestRun.h"
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"
@@ -25,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -45,7 +49,7 @@ int usage()
     std::fprintf(
         stderr,
         "usage: varnholt-headless [--town SEED] [--frames N | --seconds N] [--buildings N] [--units N]\n"
-        "                         [--speed 0..16]\n"
+        "                         [--speed 0..16] [--events raid]\n"
         "       varnholt-headless --quests DATABASE [--seconds N] [--check]\n");
     return 2;
 }
@@ -61,10 +65,13 @@ int main(int argc, char** argv)
     long speed = 1;
     long units = 1000;
     vhtown::QuestRunOptions quests;
+    std::string events;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--quests") == 0 && hasValue) {
             quests.database = argv[++i];
+        } else if (std::strcmp(argv[i], "--events") == 0 && hasValue) {
+            events = argv[++i];
         } else if (std::strcmp(argv[i], "--check") == 0) {
             quests.check = true;
         } else if (std::strcmp(argv[i], "--frames") == 0 && hasValue) {
@@ -127,6 +134,13 @@ int main(int argc, char** argv)
         varnholt::MapPopulator::getInstance().populate(game.getMap());
     game.start(true);
     varnholt::loadThemeTileFrames(&game);
+    std::unique_ptr<vhtown::StagedEvent> staged;
+    if (!events.empty()) {
+        staged = vhtown::stageEvent(events, game);
+        if (!staged) {
+            return usage();
+        }
+    }
 
     using Clock = std::chrono::steady_clock;
     const float frameTime = 1.0f / 60.0f;
@@ -140,6 +154,9 @@ int main(int argc, char** argv)
         totalMs += ms;
         slowestMs = std::max(slowestMs, ms);
         vhtown::letPathFinderWork(game);
+        if (staged) {
+            staged->afterFrame(game.getProperties().get<int>("map.playtime", 0));
+        }
     }
 
     std::printf("town: %dx%d, %d buildings, %d street tiles, %d per-second objects\n", options.size,
@@ -174,6 +191,8 @@ int main(int argc, char** argv)
     std::printf("\n");
     std::printf("frame time: mean %.4f ms, slowest %.4f ms\n",
                 frames > 0 ? totalMs / static_cast<double>(frames) : 0.0, slowestMs);
+    const int eventResult = staged ? staged->report() : 0;
+    staged.reset();
     game.destroySubsystems();
-    return 0;
+    return eventResult;
 }
