@@ -76,9 +76,7 @@ bool readUnits(game::DataChunk& chunk, game::map::TileMapDeSerializingContext& c
         return false;
     }
     for (std::int32_t i = 0; i < count; ++i) {
-        std::uint16_t reference = 0;
-        chunk.read16(reference);
-        if (auto* unit = dynamic_cast<game::map::Unit*>(context.getObject(reference))) {
+        if (game::map::Unit* unit = game::map::readUnitRef(chunk, context)) {
             units.insert(unit);
         }
     }

@@ -13,6 +13,7 @@
 #include "game/instance/GameInstance.h"
 #include "game/instance/SoundComponent.h"
 #include "game/world/Building.h"
+#include "game/world/TicketEntryHolder.h"
 #include "game/world/Unit.h"
 
 #include <algorithm>
@@ -117,6 +118,12 @@ bool RaidFxNode::initWithRaid(RaidAction* raid)
             util::ResourceManager::getInstance()->getSkeletonData("hud/fighting_overlay.json");
         m_overlay = data ? data->createNode() : nullptr;
         if (m_overlay) {
+            // The overlay's events reach the building as its own animation events.
+            m_overlay->setEventListener([building](spine::TrackEntry*, const spine::Event* event) {
+                if (event && event->data) {
+                    game::map::onAnimationEvent(building, event->data->name, event->stringValue);
+                }
+            });
             const cocos2d::Size iconSize = m_fightIcon->getContentSize();
             m_overlay->setPosition(cocos2d::Vec2(iconSize.width * 0.5f, iconSize.height * 0.5f));
             m_overlay->setVisible(false);
