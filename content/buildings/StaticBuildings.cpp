@@ -2,6 +2,7 @@
 
 #include "content/buildings/AbstractBuildingClass.h"
 #include "content/buildings/AmbientCatalogue.h"
+#include "content/townsfolk/RaidFx.h"
 #include "game/eco/Resource.h"
 #include "game/instance/MapPopulator.h"
 #include "game/instance/VarnholtGameInstance.h"
@@ -279,6 +280,7 @@ StaticBuildings& getStaticBuildings()
         auto* statics = new StaticBuildings();
         VarnholtGameInstance::setGlobalBuildingTypes([] { return getStaticBuildings().packageTypes(); });
         game::map::TileMap::setSickTownieTest(&isSickTownie);
+        setRaidBuildingClasses({&statics->guardtowers[0], &statics->banditcamps[0], &statics->battleGround});
         MapPopulator::setAnimalBlockerTest([](const game::map::BuildingClass* buildingClass) {
             return dynamic_cast<const AbstractBuildingClass*>(buildingClass) ||
                    dynamic_cast<const DecoBuildingClass*>(buildingClass) ||

@@ -3,11 +3,14 @@
 #include "content/townsfolk/AnimalController.h"
 #include "content/townsfolk/ConstructionWorker.h"
 #include "content/townsfolk/CruiseTask.h"
+#include "content/townsfolk/DuelAction.h"
 #include "content/townsfolk/FemaleController.h"
 #include "content/townsfolk/FireAction.h"
 #include "content/townsfolk/IdleTask.h"
 #include "content/townsfolk/LeaveTownTask.h"
 #include "content/townsfolk/PickUpAndConsumeTask.h"
+#include "content/townsfolk/RaidAction.h"
+#include "content/townsfolk/RaidTask.h"
 #include "content/townsfolk/TownieController.h"
 #include "content/townsfolk/TownieRecoveryTask.h"
 #include "content/townsfolk/TransporterUnit.h"
@@ -83,11 +86,13 @@ std::vector<TypeFactoryRow> makeRows()
         TypeFactoryRow::pending(Kind::Task, "bandit_flee_task", "varnholt::BanditFleeTask"),
         TypeFactoryRow::make<game::map::UnitTask, game::map::WalkToTask>(Kind::Task, "walk_to",
                                                                          "game::map::WalkToTask"),
-        TypeFactoryRow::pending(Kind::Task, "join_raid", "varnholt::JoinRaidTask"),
+        TypeFactoryRow::make<game::map::UnitTask, varnholt::JoinRaidTask>(Kind::Task, "join_raid",
+                                                                          "varnholt::JoinRaidTask"),
         TypeFactoryRow::pending(Kind::Task, "bandit_raid_task", "varnholt::BanditRaidTask"),
         TypeFactoryRow::pending(Kind::Task, "bandit_loot_task", "varnholt::BanditLootBuildingTask"),
         TypeFactoryRow::pending(Kind::Task, "guard_raid", "varnholt::GuardRaidTask"),
-        TypeFactoryRow::pending(Kind::Task, "guard_join_raid", "varnholt::GuardJoinRaidTask"),
+        TypeFactoryRow::make<game::map::UnitTask, varnholt::GuardJoinRaidTask>(Kind::Task, "guard_join_raid",
+                                                                               "varnholt::GuardJoinRaidTask"),
         TypeFactoryRow::pending(Kind::Task, "guard_catch_bandit", "varnholt::GuardCatchBanditTask"),
         TypeFactoryRow::make<game::map::UnitTask, varnholt::TownieRecoveryTask>(
             Kind::Task, "townie_recovery", "varnholt::TownieRecoveryTask"),
@@ -97,8 +102,10 @@ std::vector<TypeFactoryRow> makeRows()
         TypeFactoryRow::make<game::map::BuildingAction, varnholt::FireAction>(Kind::BuildingAction, "fire",
                                                                               "varnholt::FireAction"),
         TypeFactoryRow::pending(Kind::BuildingAction, "plague", "varnholt::PlagueAction"),
-        TypeFactoryRow::pending(Kind::BuildingAction, "raid", "varnholt::RaidAction"),
-        TypeFactoryRow::pending(Kind::BuildingAction, "duel", "varnholt::DuelAction"),
+        TypeFactoryRow::make<game::map::BuildingAction, varnholt::RaidAction>(Kind::BuildingAction, "raid",
+                                                                              "varnholt::RaidAction"),
+        TypeFactoryRow::make<game::map::BuildingAction, varnholt::DuelAction>(Kind::BuildingAction, "duel",
+                                                                              "varnholt::DuelAction"),
     };
 }
 

@@ -352,6 +352,9 @@ void Building::removeWorker(Unit* unit)
 
 void Building::onObjectReleased(MapObject* other)
 {
+    for (BuildingAction* action : std::vector<BuildingAction*>(m_actions)) {
+        action->onObjectReleased(other);
+    }
     // A released unit leaves no trace; nobody is told of the workers.
     auto* unit = dynamic_cast<Unit*>(other);
     if (!unit) {

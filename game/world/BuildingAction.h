@@ -16,6 +16,7 @@ class DataChunk;
 namespace game::map {
 
 class Building;
+class MapObject;
 class TileMap;
 class TileMapSerializingContext;
 class TileMapDeSerializingContext;
@@ -54,6 +55,9 @@ public:
     virtual void write(DataChunk& chunk, TileMapSerializingContext& context) = 0;
     // Reads what write wrote after the serial type name.
     virtual void read(DataChunk& chunk, TileMapDeSerializingContext& context) = 0;
+    // An object is about to be deleted (also one dropped while the map is read, before the
+    // building is placed): an action that keeps pointers to objects lets go of it.
+    virtual void onObjectReleased(MapObject* object) {}
 
     Building* getBuilding() const { return m_building; }
     void setBuilding(Building* building) { m_building = building; }

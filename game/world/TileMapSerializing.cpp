@@ -1,8 +1,10 @@
 #include "game/world/TileMapSerializing.h"
 
+#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/world/Building.h"
 #include "game/world/TypesList.h"
+#include "game/world/Unit.h"
 
 namespace game::map {
 
@@ -58,6 +60,20 @@ BuildingClass* TileMapDeSerializingContext::findBuildingClass(const std::string&
         return nullptr;
     }
     return m_game->getTypes()->findBuildingClass(id);
+}
+
+Building* readBuildingRef(DataChunk& chunk, const TileMapDeSerializingContext& context)
+{
+    std::uint16_t reference = 0;
+    chunk.read16(reference);
+    return context.getBuilding(reference);
+}
+
+Unit* readUnitRef(DataChunk& chunk, const TileMapDeSerializingContext& context)
+{
+    std::uint16_t reference = 0;
+    chunk.read16(reference);
+    return dynamic_cast<Unit*>(context.getObject(reference));
 }
 
 } // namespace game::map

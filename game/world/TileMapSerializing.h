@@ -9,14 +9,16 @@
 #include <vector>
 
 namespace game {
+class DataChunk;
 class GameInstance;
-}
+} // namespace game
 
 namespace game::map {
 
 class Building;
 class BuildingClass;
 class MapObject;
+class Unit;
 
 class TileMapSerializingContext {
 public:
@@ -66,5 +68,10 @@ private:
     std::uint8_t m_version;
     std::vector<MapObject*> m_objects;
 };
+
+// Reads a u16 object reference; null for 0, for a number that names no object, and for an
+// object that is not a building (readBuildingRef) or not a unit (readUnitRef).
+Building* readBuildingRef(DataChunk& chunk, const TileMapDeSerializingContext& context);
+Unit* readUnitRef(DataChunk& chunk, const TileMapDeSerializingContext& context);
 
 } // namespace game::map

@@ -1,7 +1,7 @@
 // Placeholder sprite sheets and skeletal animations: the HUD icon font (simple XML sheet), a few
 // frame-animation sheets (LibGDX text atlas and simple XML sheets) whose frames the scripts in
-// resources/animations name, and the skeletons "hud/levelup", "menu/menu_logo" and "fx/ko_fx"
-// in the project's skeleton JSON form with their atlases.
+// resources/animations name, and the skeletons "hud/levelup", "menu/menu_logo", "fx/ko_fx" and
+// "hud/fighting_overlay" in the project's skeleton JSON form with their atlases.
 #include "tools/assetgen/AssetGen.h"
 
 #include <algorithm>
@@ -405,6 +405,68 @@ bool generateKoEffect(assetgen::Context& ctx)
     return ctx.writeText("images/fx/ko_fx.json", json);
 }
 
+// The fighting overlay over a raid's fight: for each side ("soldier_", "bandit_") a looping
+// "prepare" and the one-shot "hit", "miss" and "block", each with an event the building hears.
+bool generateFightingOverlay(assetgen::Context& ctx)
+{
+    if (!writeSkeletonAtlas(ctx, "images/hud/fighting_overlay",
+                            {{"sword", 24, 8, rgba(200, 200, 210)},
+                             {"club", 20, 8, rgba(110, 70, 40)},
+                             {"spark", 12, 12, rgba(255, 230, 90)}})) {
+        return false;
+    }
+    std::ostringstream json;
+    json << R"({
+  "skeleton": { "width": 64, "height": 48 },
+  "bones": [
+    { "name": "root" },
+    { "name": "soldier", "parent": "root", "x": -12 },
+    { "name": "bandit", "parent": "root", "x": 12 },
+    { "name": "spark", "parent": "root", "y": 8 }
+  ],
+  "slots": [
+    { "name": "sword", "bone": "soldier", "attachment": "sword" },
+    { "name": "club", "bone": "bandit", "attachment": "club" },
+    { "name": "spark", "bone": "spark", "color": "ffffff00", "attachment": "spark" }
+  ],
+  "skins": {
+    "default": {
+      "sword": { "sword": { "type": "region", "width": 24, "height": 8 } },
+      "club": { "club": { "type": "region", "width": 20, "height": 8 } },
+      "spark": { "spark": { "type": "region", "width": 12, "height": 12 } }
+    }
+  },
+  "events": { "strike": {} },
+  "animations": {)";
+    const char* sides[] = {"soldier", "bandit"};
+    const char* actions[] = {"prepare", "hit", "miss", "block"};
+    bool first = true;
+    for (const char* side : sides) {
+        const bool soldier = std::string(side) == "soldier";
+        const char* bone = soldier ? "soldier" : "bandit";
+        const int swing = soldier ? -60 : 60;
+        for (const char* action : actions) {
+            json << (first ? "\n" : ",\n");
+            first = false;
+            const std::string name = std::string(action);
+            json << "    \"" << side << "_" << action << "\": {\n      \"bones\": {\n        \"" << bone
+                 << "\": { \"rotate\": [ { \"time\": 0, \"angle\": 0 }, { \"time\": 0.3, \"angle\": "
+                 << (name == "prepare" ? swing / 3 : swing)
+                 << " }, { \"time\": 0.6, \"angle\": 0 } ] }\n      }";
+            if (name != "prepare") {
+                const char* colour = name == "hit" ? "ffffffff" : name == "block" ? "aaaaffff" : "ffffff00";
+                json << ",\n      \"slots\": {\n        \"spark\": { \"color\": [ { \"time\": 0.3, "
+                        "\"color\": \""
+                     << colour << "\" }, { \"time\": 0.6, \"color\": \"ffffff00\" } ] }\n      },\n"
+                     << "      \"events\": [ { \"time\": 0.3, \"name\": \"strike\" } ]";
+            }
+            json << ",\n      \"duration\": 0.6\n    }";
+        }
+    }
+    json << "\n  }\n}\n";
+    return ctx.writeText("images/hud/fighting_overlay.json", json.str());
+}
+
 } // namespace
 
 ASSETGEN_REGISTER("hud_sprite_font", generateHudFont);
@@ -412,3 +474,4 @@ ASSETGEN_REGISTER("animation_sheets", generateAnimationSheets);
 ASSETGEN_REGISTER("skeleton_levelup", generateLevelUp);
 ASSETGEN_REGISTER("skeleton_menu_logo", generateMenuLogo);
 ASSETGEN_REGISTER("skeleton_ko_fx", generateKoEffect);
+ASSETGEN_REGISTER("skeleton_fighting_overlay", generateFightingOverlay);

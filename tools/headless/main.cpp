@@ -2,13 +2,14 @@
 // frames at 60 frames per second without a window, GL or audio, then prints a short summary.
 //
 //     varnholt-headless [--town SEED] [--frames N | --seconds N] [--buildings N] [--units N] [--speed S]
-//                       [--production]
+//                       [--production] [--events raid]
 //     varnholt-headless --quests DATABASE [--seconds N] [--check]
 //
 // --town SEED seeds the game's generator and runs 30 game minutes unless --frames or --seconds
 // say otherwise. --production adds the production quarter: the headquarters and warehouses with
 // their carriers, the sawmills fed by the lumber huts and the workshops fed from goods seeded into
-// the town's stock.
+// the town's stock. --events stages a town event on the started town and reports how it ran
+// (EventsRun.h); the exit code is then the event's.
 #include "content/buildings/StaticBuildings.h"
 #include "game/eco/GlobalStock.h"
 #include "game/eco/Resource.h"
@@ -19,6 +20,7 @@
 #include "game/instance/VarnholtGameInstance.h"
 #include "game/world/TileMap.h"
 #include "game/world/TypesList.h"
+#include "tools/headless/EventsRun.h"
 #include "tools/headless/QuestRun.h"
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"
@@ -28,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -48,7 +51,7 @@ int usage()
     std::fprintf(
         stderr,
         "usage: varnholt-headless [--town SEED] [--frames N | --seconds N] [--buildings N] [--units N]\n"
-        "                         [--speed 0..16] [--production]\n"
+        "                         [--speed 0..16] [--production] [--events raid]\n"
         "       varnholt-headless --quests DATABASE [--seconds N] [--check]\n");
     return 2;
 }
@@ -65,10 +68,13 @@ int main(int argc, char** argv)
     long units = 1000;
     bool production = false;
     vhtown::QuestRunOptions quests;
+    std::string events;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--quests") == 0 && hasValue) {
             quests.database = argv[++i];
+        } else if (std::strcmp(argv[i], "--events") == 0 && hasValue) {
+            events = argv[++i];
         } else if (std::strcmp(argv[i], "--check") == 0) {
             quests.check = true;
         } else if (std::strcmp(argv[i], "--production") == 0) {
@@ -134,6 +140,13 @@ int main(int argc, char** argv)
         varnholt::MapPopulator::getInstance().populate(game.getMap());
     game.start(true);
     varnholt::loadThemeTileFrames(&game);
+    std::unique_ptr<vhtown::StagedEvent> staged;
+    if (!events.empty()) {
+        staged = vhtown::stageEvent(events, game);
+        if (!staged) {
+            return usage();
+        }
+    }
 
     using Clock = std::chrono::steady_clock;
     const float frameTime = 1.0f / 60.0f;
@@ -147,6 +160,9 @@ int main(int argc, char** argv)
         totalMs += ms;
         slowestMs = std::max(slowestMs, ms);
         vhtown::letPathFinderWork(game);
+        if (staged) {
+            staged->afterFrame(game.getProperties().get<int>("map.playtime", 0));
+        }
     }
 
     std::printf("town: %dx%d, %d buildings, %d street tiles, %d per-second objects\n", options.size,
@@ -192,6 +208,8 @@ int main(int argc, char** argv)
     }
     std::printf("frame time: mean %.4f ms, slowest %.4f ms\n",
                 frames > 0 ? totalMs / static_cast<double>(frames) : 0.0, slowestMs);
+    const int eventResult = staged ? staged->report() : 0;
+    staged.reset();
     game.destroySubsystems();
-    return 0;
+    return eventResult;
 }

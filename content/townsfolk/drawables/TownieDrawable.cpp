@@ -1,6 +1,7 @@
 #include "content/townsfolk/drawables/TownieDrawable.h"
 
 #include "content/townsfolk/TownsfolkHooks.h"
+#include "content/townsfolk/drawables/RaidFxNode.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/skeleton/CCSpine.h"
 #include "game/drawables/BuildingEffects.h"
@@ -148,6 +149,7 @@ void installTownsfolkPresentation()
     if (getTownsfolkPresentation() != &presentation) {
         setTownsfolkPresentation(&presentation);
     }
+    installRaidPresentation();
 }
 
 } // namespace varnholt

@@ -367,8 +367,10 @@ TEST_F(SkeletonTest, ShippedSkeletonsLoad)
         const char* animation;
         bool hasBox;
     };
-    for (const Case& c : {Case{"hud/levelup", "levelup_1", true}, Case{"menu/menu_logo", "start", true},
-                          Case{"fx/ko_fx", "idle", false}}) {
+    for (const Case& c :
+         {Case{"hud/levelup", "levelup_1", true}, Case{"menu/menu_logo", "start", true},
+          Case{"fx/ko_fx", "idle", false}, Case{"hud/fighting_overlay", "soldier_prepare", false},
+          Case{"hud/fighting_overlay", "bandit_block", false}}) {
         const std::string base = std::string("images/") + c.base;
         spine::CCSpineAtlas* atlas =
             spine::CCSpineAtlas::createFromFile(qvutil::FilePath(base + ".atlas", qvutil::Resources));

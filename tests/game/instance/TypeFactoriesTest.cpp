@@ -94,9 +94,13 @@ TEST(TypeFactories, TheRowsOfWrittenClassesAreLiveAndFillTheRegistriesTheLoaders
                                               "idle",
                                               "cruise",
                                               "walk_to",
+                                              "join_raid",
+                                              "guard_join_raid",
                                               "townie_recovery",
                                               "finish_construction_site",
-                                              "fire"}));
+                                              "fire",
+                                              "raid",
+                                              "duel"}));
 
     // One registry per kind: the table's and the loaders' are the same container.
     using game::map::BuildingAction;
