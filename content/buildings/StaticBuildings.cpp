@@ -2,6 +2,8 @@
 
 #include "content/buildings/AbstractBuildingClass.h"
 #include "content/buildings/AmbientCatalogue.h"
+#include "content/buildings/ResidenceBase.h"
+#include "content/townsfolk/TownEvents.h"
 #include "game/eco/Resource.h"
 #include "game/instance/MapPopulator.h"
 #include "game/instance/VarnholtGameInstance.h"
@@ -226,6 +228,9 @@ StaticBuildings& getStaticBuildings()
         auto* statics = new StaticBuildings();
         VarnholtGameInstance::setGlobalBuildingTypes([] { return getStaticBuildings().packageTypes(); });
         game::map::TileMap::setSickTownieTest(&isSickTownie);
+        PlagueGameEvent::setResidenceTest([](const game::map::BuildingClass* buildingClass) {
+            return dynamic_cast<const ResidenceBase*>(buildingClass) != nullptr;
+        });
         MapPopulator::setAnimalBlockerTest([](const game::map::BuildingClass* buildingClass) {
             return dynamic_cast<const AbstractBuildingClass*>(buildingClass) ||
                    dynamic_cast<const DecoBuildingClass*>(buildingClass) ||

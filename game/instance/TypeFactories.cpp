@@ -7,6 +7,8 @@
 #include "content/townsfolk/IdleTask.h"
 #include "content/townsfolk/LeaveTownTask.h"
 #include "content/townsfolk/PickUpAndConsumeTask.h"
+#include "content/townsfolk/PlagueAction.h"
+#include "content/townsfolk/PlagueTasks.h"
 #include "content/townsfolk/TownieController.h"
 #include "content/townsfolk/TownieRecoveryTask.h"
 #include "content/townsfolk/VisitTasks.h"
@@ -74,9 +76,11 @@ std::vector<TypeFactoryRow> makeRows()
         TypeFactoryRow::pending(Kind::Task, "hunting", "varnholt::HunterTask"),
         TypeFactoryRow::pending(Kind::Task, "hunter_delivery", "varnholt::HunterDeliveryTask"),
         TypeFactoryRow::pending(Kind::Task, "deer_rendezvous", "varnholt::DeerRendezvousTask"),
-        TypeFactoryRow::pending(Kind::Task, "get_cured", "varnholt::MedicHealthTask"),
+        TypeFactoryRow::make<game::map::UnitTask, varnholt::MedicHealthTask>(Kind::Task, "get_cured",
+                                                                             "varnholt::MedicHealthTask"),
         TypeFactoryRow::pending(Kind::Task, "medicus.cure", "varnholt::MedicusCureTheSickTask"),
-        TypeFactoryRow::pending(Kind::Task, "plague_townie_dies", "varnholt::TownieDiesTask"),
+        TypeFactoryRow::make<game::map::UnitTask, varnholt::TownieDiesTask>(Kind::Task, "plague_townie_dies",
+                                                                            "varnholt::TownieDiesTask"),
         TypeFactoryRow::pending(Kind::Task, "bandit_flee_task", "varnholt::BanditFleeTask"),
         TypeFactoryRow::make<game::map::UnitTask, game::map::WalkToTask>(Kind::Task, "walk_to",
                                                                          "game::map::WalkToTask"),
@@ -93,7 +97,8 @@ std::vector<TypeFactoryRow> makeRows()
 
         TypeFactoryRow::make<game::map::BuildingAction, varnholt::FireAction>(Kind::BuildingAction, "fire",
                                                                               "varnholt::FireAction"),
-        TypeFactoryRow::pending(Kind::BuildingAction, "plague", "varnholt::PlagueAction"),
+        TypeFactoryRow::make<game::map::BuildingAction, varnholt::PlagueAction>(
+            Kind::BuildingAction, "plague", "varnholt::PlagueAction"),
         TypeFactoryRow::pending(Kind::BuildingAction, "raid", "varnholt::RaidAction"),
         TypeFactoryRow::pending(Kind::BuildingAction, "duel", "varnholt::DuelAction"),
     };
@@ -111,6 +116,7 @@ void registerTypeFactories()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        installPlagueHooks();
         for (const TypeFactoryRow& row : getTypeFactoryRows()) {
             if (row.registerCreator) {
                 row.registerCreator(row.key);

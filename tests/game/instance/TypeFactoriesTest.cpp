@@ -77,11 +77,27 @@ TEST(TypeFactories, TheRowsOfWrittenClassesAreLiveAndFillTheRegistriesTheLoaders
             live.push_back(row.key);
         }
     }
-    EXPECT_EQ(live, (std::vector<std::string>{"townie", "female", "animal", "assign_to", "pick_up",
-                                              "pickup_consume", "visit_building", "visit_building_consume",
-                                              "visit_building_consume_more", "visit_deco", "visit_home",
-                                              "leave_town", "production", "idle", "cruise", "walk_to",
-                                              "townie_recovery", "fire"}));
+    EXPECT_EQ(live, (std::vector<std::string>{"townie",
+                                              "female",
+                                              "animal",
+                                              "assign_to",
+                                              "pick_up",
+                                              "pickup_consume",
+                                              "visit_building",
+                                              "visit_building_consume",
+                                              "visit_building_consume_more",
+                                              "visit_deco",
+                                              "visit_home",
+                                              "leave_town",
+                                              "production",
+                                              "idle",
+                                              "cruise",
+                                              "get_cured",
+                                              "plague_townie_dies",
+                                              "walk_to",
+                                              "townie_recovery",
+                                              "fire",
+                                              "plague"}));
 
     // One registry per kind: the table's and the loaders' are the same container.
     using game::map::BuildingAction;
