@@ -27,6 +27,8 @@ public:
 struct PlagueFixture : TownFixture {
     PlagueFixture()
     {
+        // Other tests install hooks of their own.
+        varnholt::installPlagueHooks();
         varnholt::PlagueGameEvent::setResidenceTest(
             [](const BuildingClass* buildingClass) { return buildingClass->getBaseId() == "town_house"; });
     }
