@@ -1,11 +1,14 @@
 #include "game/instance/TypeFactories.h"
 
 #include "content/townsfolk/AnimalController.h"
+#include "content/townsfolk/Carpentry.h"
 #include "content/townsfolk/CruiseTask.h"
 #include "content/townsfolk/FemaleController.h"
 #include "content/townsfolk/FireAction.h"
+#include "content/townsfolk/FireFighting.h"
 #include "content/townsfolk/IdleTask.h"
 #include "content/townsfolk/LeaveTownTask.h"
+#include "content/townsfolk/MedicusCure.h"
 #include "content/townsfolk/PickUpAndConsumeTask.h"
 #include "content/townsfolk/PlagueAction.h"
 #include "content/townsfolk/PlagueTasks.h"
@@ -61,8 +64,10 @@ std::vector<TypeFactoryRow> makeRows()
         TypeFactoryRow::make<game::map::UnitTask, varnholt::VisitHomeTask>(Kind::Task, "visit_home",
                                                                            "varnholt::VisitHomeTask"),
         TypeFactoryRow::pending(Kind::Task, "visit_collector", "varnholt::VisitCollectorTask"),
-        TypeFactoryRow::pending(Kind::Task, "visit_carpenter", "varnholt::VisitCarpenterTask"),
-        TypeFactoryRow::pending(Kind::Task, "visit_fire", "varnholt::VisitFireTask"),
+        TypeFactoryRow::make<game::map::UnitTask, varnholt::VisitCarpenterTask>(
+            Kind::Task, "visit_carpenter", "varnholt::VisitCarpenterTask"),
+        TypeFactoryRow::make<game::map::UnitTask, varnholt::VisitFireTask>(Kind::Task, "visit_fire",
+                                                                           "varnholt::VisitFireTask"),
         TypeFactoryRow::make<game::map::UnitTask, varnholt::LeaveTownTask>(Kind::Task, "leave_town",
                                                                            "varnholt::LeaveTownTask"),
         TypeFactoryRow::pending(Kind::Task, "disappear", "varnholt::DeerDisappearTask"),
@@ -78,7 +83,8 @@ std::vector<TypeFactoryRow> makeRows()
         TypeFactoryRow::pending(Kind::Task, "deer_rendezvous", "varnholt::DeerRendezvousTask"),
         TypeFactoryRow::make<game::map::UnitTask, varnholt::MedicHealthTask>(Kind::Task, "get_cured",
                                                                              "varnholt::MedicHealthTask"),
-        TypeFactoryRow::pending(Kind::Task, "medicus.cure", "varnholt::MedicusCureTheSickTask"),
+        TypeFactoryRow::make<game::map::UnitTask, varnholt::MedicusCureTheSickTask>(
+            Kind::Task, "medicus.cure", "varnholt::MedicusCureTheSickTask"),
         TypeFactoryRow::make<game::map::UnitTask, varnholt::TownieDiesTask>(Kind::Task, "plague_townie_dies",
                                                                             "varnholt::TownieDiesTask"),
         TypeFactoryRow::pending(Kind::Task, "bandit_flee_task", "varnholt::BanditFleeTask"),
