@@ -102,11 +102,11 @@ std::vector<VisitorSlot*> FirefighterUnit::findFireSlots(Unit* unit)
             targeted.insert(task->getTargetSlot()->getBuilding());
         }
     }
-    const game::map::Coordinate origin(station->getTileX(), station->getTileY());
     std::vector<VisitorSlot*> slots;
     for (Building* building : map->getBuildings()) {
         if (!FireAction::findActive(building) ||
-            !building->isAreaInRadius(origin, station->getWidth(), station->getHeight(), range)) {
+            !station->isAreaInRadius(game::map::Coordinate(building->getTileX(), building->getTileY()),
+                                     building->getWidth(), building->getHeight(), range)) {
             continue;
         }
         VisitorSlot* slot = fireSlotOf(building);
