@@ -2,10 +2,12 @@
 // frames at 60 frames per second without a window, GL or audio, then prints a short summary.
 //
 //     varnholt-headless [--town SEED] [--frames N | --seconds N] [--buildings N] [--units N] [--speed S]
+//                       [--events fire,plague]
 //     varnholt-headless --quests DATABASE [--seconds N] [--check]
 //
 // --town SEED seeds the game's generator and runs 30 game minutes unless --frames or --seconds
-// say otherwise.
+// say otherwise. --events adds a fire station, a medical centre and a carpenter to the town and
+// runs the fire and plague events, made frequent, with their counts in the summary.
 #include "content/buildings/StaticBuildings.h"
 #include "game/eco/GlobalStock.h"
 #include "game/eco/Resource.h"
@@ -17,6 +19,7 @@
 #include "game/world/TileMap.h"
 #include "game/world/TypesList.h"
 #include "tools/headless/QuestRun.h"
+#include "tools/headless/TownEventRun.h"
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"
 
@@ -25,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -45,7 +49,7 @@ int usage()
     std::fprintf(
         stderr,
         "usage: varnholt-headless [--town SEED] [--frames N | --seconds N] [--buildings N] [--units N]\n"
-        "                         [--speed 0..16]\n"
+        "                         [--speed 0..16] [--events fire,plague]\n"
         "       varnholt-headless --quests DATABASE [--seconds N] [--check]\n");
     return 2;
 }
@@ -61,6 +65,8 @@ int main(int argc, char** argv)
     long speed = 1;
     long units = 1000;
     vhtown::QuestRunOptions quests;
+    vhtown::TownEventOptions events;
+    bool withEvents = false;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--quests") == 0 && hasValue) {
@@ -88,6 +94,11 @@ int main(int argc, char** argv)
             if (!readInt(argv[++i], 0, 100000, buildings)) {
                 return usage();
             }
+        } else if (std::strcmp(argv[i], "--events") == 0 && hasValue) {
+            if (!vhtown::parseTownEvents(argv[++i], events)) {
+                return usage();
+            }
+            withEvents = true;
         } else if (std::strcmp(argv[i], "--speed") == 0 && hasValue) {
             if (!readInt(argv[++i], 0, 16, speed)) {
                 return usage();
@@ -116,6 +127,7 @@ int main(int argc, char** argv)
     vhtown::TownOptions options;
     options.buildings = static_cast<int>(buildings);
     options.units = static_cast<int>(units);
+    options.townEvents = withEvents;
     const vhtown::TownSummary town = vhtown::generateTown(game, options);
     game.setSeasonById("summer");
     // The generated town is a fresh start: it is populated like a scenario, then started, then
@@ -127,6 +139,10 @@ int main(int argc, char** argv)
         varnholt::MapPopulator::getInstance().populate(game.getMap());
     game.start(true);
     varnholt::loadThemeTileFrames(&game);
+    std::unique_ptr<vhtown::TownEventRun> eventRun;
+    if (withEvents) {
+        eventRun = std::make_unique<vhtown::TownEventRun>(game, events);
+    }
 
     using Clock = std::chrono::steady_clock;
     const float frameTime = 1.0f / 60.0f;
@@ -140,6 +156,9 @@ int main(int argc, char** argv)
         totalMs += ms;
         slowestMs = std::max(slowestMs, ms);
         vhtown::letPathFinderWork(game);
+        if (eventRun) {
+            eventRun->afterFrame();
+        }
     }
 
     std::printf("town: %dx%d, %d buildings, %d street tiles, %d per-second objects\n", options.size,
@@ -172,6 +191,10 @@ int main(int argc, char** argv)
         }
     }
     std::printf("\n");
+    if (eventRun) {
+        eventRun->print();
+        eventRun.reset();
+    }
     std::printf("frame time: mean %.4f ms, slowest %.4f ms\n",
                 frames > 0 ? totalMs / static_cast<double>(frames) : 0.0, slowestMs);
     game.destroySubsystems();

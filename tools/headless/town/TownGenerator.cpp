@@ -110,6 +110,10 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
     // church.
     cycle.insert(cycle.end(),
                  {statics.residences[0].get(), &statics.guardtowers[0], &classes.well, &statics.churches[0]});
+    if (options.townEvents) {
+        cycle.insert(cycle.end(),
+                     {&statics.firestations[0], &statics.medicalCenters[0], &statics.carpenters[0]});
+    }
     varnholt::ConstructionSite& sites = statics.constructionSite;
     // Saves of the town name their classes by id: the catalogue knows the town's and the game's.
     if (game::TypesList* types = game.getTypes()) {

@@ -23,6 +23,9 @@ struct TownOptions {
     // Townsfolk on the streets: two men working in each lumber hut and workshop, the others men
     // and women (every third) living four to a house while houses last.
     int units = 1000;
+    // The town events' buildings join the cycle: a fire station, a medical centre and a
+    // carpenter.
+    bool townEvents = false;
 };
 
 // Seeds the shared generator of the game logic with the game's recurrence (the runner's
