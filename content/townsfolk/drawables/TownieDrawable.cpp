@@ -1,4 +1,5 @@
 #include "content/townsfolk/drawables/TownieDrawable.h"
+#include "content/townsfolk/drawables/TownEventEffectNodes.h"
 
 #include "content/townsfolk/TownsfolkHooks.h"
 #include "framework/resources/ResourceManager.h"
@@ -148,6 +149,8 @@ void installTownsfolkPresentation()
     if (getTownsfolkPresentation() != &presentation) {
         setTownsfolkPresentation(&presentation);
     }
+    // The fire's and the plague's effect nodes belong to the same presentation.
+    installTownEventEffects();
 }
 
 } // namespace varnholt
