@@ -273,6 +273,51 @@ TEST_F(FireFixture, AFireDeletedWithItsBuildingLeavesTheRepairListeners)
     other->repair(0.5f, "carpenter"); // must not reach the deleted fire
 }
 
+TEST_F(FireFixture, ABuildingKeepsItsFireAndPlagueThroughSaveAndLoadByteForByte)
+{
+    // A fire loaded while it burns, and a plague in each of its states.
+    for (int plagueState :
+         {varnholt::PlagueAction::New, varnholt::PlagueAction::Infected, varnholt::PlagueAction::Purged}) {
+        Building* home = place(hut, 15, 15);
+        FireAction* fire = light(home);
+        fire->state = FireAction::Spreading;
+        fire->timer = 3.0f;
+        fire->progress = 0.85f;
+        auto* plague = new varnholt::PlagueAction(home);
+        home->addAction(plague);
+        plague->state = plagueState;
+
+        game::map::TileMapSerializingContext saving(&game, map.getObjects());
+        std::unique_ptr<game::DataChunk> chunk(home->save(saving));
+        ASSERT_NE(chunk, nullptr);
+        const std::string bytes = chunk->encode();
+        game::map::TileMapDeSerializingContext loading(&game, chunk->getVersion());
+        for (game::map::MapObject* object : map.getObjects()) {
+            loading.addObject(object);
+        }
+        game::DataChunk copy(game::DataChunk::KindData, 0, chunk->getTag(), chunk->getVersion());
+        copy.getPayload().write(chunk->getData().data(),
+                                static_cast<std::streamsize>(chunk->getData().size()));
+        std::unique_ptr<Building> loaded(Building::createFromChunk(copy, &map));
+        ASSERT_NE(loaded, nullptr);
+        ASSERT_TRUE(loaded->load(copy, loading));
+        ASSERT_EQ(loaded->getActions().size(), 2u);
+        const auto* loadedFire = dynamic_cast<FireAction*>(loaded->getActions()[0]);
+        const auto* loadedPlague = dynamic_cast<varnholt::PlagueAction*>(loaded->getActions()[1]);
+        ASSERT_NE(loadedFire, nullptr);
+        ASSERT_NE(loadedPlague, nullptr);
+        EXPECT_EQ(loadedFire->state, FireAction::Spreading);
+        EXPECT_FLOAT_EQ(loadedFire->progress, 0.85f);
+        EXPECT_EQ(loadedPlague->state, plagueState);
+        EXPECT_FLOAT_EQ(loadedPlague->timer, plagueState == varnholt::PlagueAction::Purged ? 15.0f : 10.0f);
+        std::unique_ptr<game::DataChunk> again(loaded->save(saving));
+        EXPECT_EQ(again->encode(), bytes) << plagueState;
+        loaded.reset();
+        home->demolish("other");
+        map.deleteReleased();
+    }
+}
+
 struct FireEventFixture : FireFixture {
     FireEventFixture() { game.unlockKey("building_blacksmith_constructed"); }
     void populate(int count)

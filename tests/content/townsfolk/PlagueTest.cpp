@@ -10,6 +10,7 @@
 #include "content/townsfolk/ServiceUnits.h"
 #include "content/townsfolk/TownEvents.h"
 #include "game/instance/DataChunk.h"
+#include "game/instance/ProfileProperties.h"
 #include "game/world/BuildingTickets.h"
 #include "game/world/TileMapSerializing.h"
 
@@ -175,6 +176,7 @@ TEST_F(PlagueFixture, AnIllTownieDiesAfterHalfASecondAndLeavesItsNotices)
     homeWorker->setJob(&job, home);
     illness(worker).infect(worker);
     illness(homeWorker).infect(homeWorker);
+    const long long cured = game::getProfileProperties().get<long long>("achievement.plagueCured", 0);
 
     for (Unit* unit : {worker, homeWorker}) {
         unit->addTask(new varnholt::TownieDiesTask(unit));
@@ -193,6 +195,8 @@ TEST_F(PlagueFixture, AnIllTownieDiesAfterHalfASecondAndLeavesItsNotices)
         EXPECT_FALSE(illness(unit).isIll());
     }
     EXPECT_EQ(game.getProperties().getString("achievement.lostPlague"), "2");
+    EXPECT_EQ(game::getProfileProperties().get<long long>("achievement.plagueCured", 0), cured)
+        << "a death is no cure";
     EXPECT_TRUE(hasTicket(nullptr, varnholt::UnitDiedTicket::getInstance()));
     EXPECT_TRUE(hasTicket(shop, game::map::BuildingHasNoWorkerTicket::getInstance()));
     EXPECT_FALSE(hasTicket(home, game::map::BuildingHasNoWorkerTicket::getInstance()))

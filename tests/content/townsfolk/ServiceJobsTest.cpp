@@ -11,6 +11,7 @@
 #include "game/eco/GlobalStock.h"
 #include "game/eco/Stock.h"
 #include "game/instance/DataChunk.h"
+#include "game/instance/ProfileProperties.h"
 #include "game/world/BuildingTickets.h"
 #include "game/world/PickUpTask.h"
 #include "game/world/TileMapSerializing.h"
@@ -353,8 +354,13 @@ TEST_F(JobsFixture, TheMedicusTreatsOnlyWithPatientsAndAHerb)
     EXPECT_FLOAT_EQ(doctor->getStateTimer(), 30.0f);
     EXPECT_FALSE(hasTicket(centre, missing));
     doctor->setState(Unit::StateIdle);
+    const auto cured = [] {
+        return game::getProfileProperties().get<long long>("achievement.plagueCured", 0);
+    };
+    const long long before = cured();
     EXPECT_EQ(cure.update(0.0f), game::map::UnitTask::Done);
     EXPECT_FALSE(static_cast<varnholt::BasicTownieController*>(patient->getController())->isIll());
+    EXPECT_EQ(cured(), before + 1) << "the achievement sink hears of the cure";
     EXPECT_EQ(game.sounds.played.back(), "sfx_plague_doctor_calling");
 }
 
