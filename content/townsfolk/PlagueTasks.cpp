@@ -53,8 +53,8 @@ int MedicHealthTask::chooseTarget()
             }
         }
     }
-    // Walkable ground: ground-type flags 0 and 1.
-    auto goal = std::make_shared<game::map::FindBuildingSlot>(std::move(free), 0x3);
+    // Over walkable ground, streets included.
+    auto goal = std::make_shared<game::map::FindBuildingSlot>(std::move(free), game::map::PathFlags::Default);
     const int answer = goTo(goal, [this, goal](game::map::PathFinderResult result, const game::map::Path*) {
         Unit* self = getUnit();
         if (result == game::map::PathFound || result == game::map::PathPartial) {
