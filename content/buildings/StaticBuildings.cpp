@@ -2,7 +2,9 @@
 
 #include "content/buildings/AbstractBuildingClass.h"
 #include "content/buildings/AmbientCatalogue.h"
+#include "content/buildings/ResidenceBase.h"
 #include "content/townsfolk/RaidFx.h"
+#include "content/townsfolk/TownEvents.h"
 #include "game/eco/Resource.h"
 #include "game/instance/MapPopulator.h"
 #include "game/instance/VarnholtGameInstance.h"
@@ -281,6 +283,9 @@ StaticBuildings& getStaticBuildings()
         VarnholtGameInstance::setGlobalBuildingTypes([] { return getStaticBuildings().packageTypes(); });
         game::map::TileMap::setSickTownieTest(&isSickTownie);
         setRaidBuildingClasses({&statics->guardtowers[0], &statics->banditcamps[0], &statics->battleGround});
+        PlagueGameEvent::setResidenceTest([](const game::map::BuildingClass* buildingClass) {
+            return dynamic_cast<const ResidenceBase*>(buildingClass) != nullptr;
+        });
         MapPopulator::setAnimalBlockerTest([](const game::map::BuildingClass* buildingClass) {
             return dynamic_cast<const AbstractBuildingClass*>(buildingClass) ||
                    dynamic_cast<const DecoBuildingClass*>(buildingClass) ||

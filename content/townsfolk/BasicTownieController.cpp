@@ -17,6 +17,7 @@
 #include "game/instance/ModifierSet.h"
 #include "game/instance/TicketCenter.h"
 #include "game/instance/VarnholtGameInstance.h"
+#include "game/quests/EventHandler.h"
 #include "game/world/AssignToTask.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingAction.h"
@@ -761,6 +762,7 @@ void BasicTownieController::cure(Unit* unit, const std::string& reason)
     if (auto* product = dynamic_cast<VarnholtGameInstance*>(game)) {
         product->notifyTownieCured(unit);
     }
+    EventHandler::getInstance()->onUnitCured(reason);
     Building* workplace = unit->getWorkplace();
     if (workplace && workplace != unit->getHome() && !anyIllWorker(workplace)) {
         removeTicket(unit, workplace, BuildingHasInfectedWorkerTicket::getInstance());

@@ -5,12 +5,34 @@
 #include "content/townsfolk/TownieUnitClassT.h"
 #include "game/eco/ResourceList.h"
 
+#include <string>
+#include <vector>
+
+namespace game {
+struct TicketEntry;
+}
+namespace game::map {
+class Building;
+class Unit;
+class UnitTask;
+class VisitorSlot;
+} // namespace game::map
+
 namespace varnholt {
 
-// Repairs buildings by visiting their "carpenter" visitor slot.
+// Repairs buildings by visiting their "carpenter" visitor slot, paying the repair costs from the
+// town's stock.
 class CarpenterUnit : public TownieUnitClass {
 public:
     CarpenterUnit() { setAttributes("craftsman", ""); }
+    // Every building action of the building admits the job.
+    bool canWorkAt(game::map::Building* building) override;
+    // A repair visit while there is a candidate and the unit is not working.
+    game::map::UnitTask* makeTask(game::map::Unit* unit) override;
+    // The "carpenter" slots a carpenter may repair now: its own workplace's alone when that is
+    // at durability 0 or smoulders, else those of every decaying building at 0.8 or less that
+    // does not burn and whose slot is free for him.
+    static std::vector<game::map::VisitorSlot*> findCandidates(game::map::Unit* unit);
 };
 
 // Walks the town collecting taxes.
@@ -19,10 +41,18 @@ public:
     CollectorUnit() { setAttributes("sheriff", ""); }
 };
 
-// Fights fires with water drawn at its fire station.
+// Fights the fires within its station's influence range with water from a water source.
 class FirefighterUnit : public TownieUnitClass {
 public:
     FirefighterUnit() { setAttributes("craftsman", "craftsman_firefighter"); }
+    // A fire task while some fire is in range and the unit is not working.
+    game::map::UnitTask* makeUrgentTask(game::map::Unit* unit) override;
+    // The station's missing-water notice.
+    bool handlesTicket(const game::TicketEntry& entry) override;
+    // The "carpenter" slots of the burning buildings the unit may fight: the station's own when
+    // it burns, else those in the station's range that no other firefighter targets, in map
+    // order.
+    static std::vector<game::map::VisitorSlot*> findFireSlots(game::map::Unit* unit);
 };
 
 // The soldiers' service at the barracks.
@@ -46,6 +76,15 @@ public:
     }
     // The herbs fetched per trip.
     const game::eco::ResourceAmount& getHerbs() const { return m_herbs; }
+    // Fetches herbs until the centre's herb slot is full.
+    game::map::UnitTask* makeTask(game::map::Unit* unit) override;
+    // While patients wait at "infected1": a treatment when the centre holds a herb, else a herb
+    // fetch.
+    game::map::UnitTask* makeUrgentTask(game::map::Unit* unit) override;
+    std::string getJobName(const game::map::UnitAttributes&) override { return "medicus"; }
+    game::eco::ResourceList getInputs() override;
+    // Cures the unit's illness with the reason "medicus"; false without a townie controller.
+    static bool curePatient(game::map::Unit* unit);
 
 private:
     game::eco::ResourceAmount m_herbs;

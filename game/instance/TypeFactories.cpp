@@ -1,14 +1,19 @@
 #include "game/instance/TypeFactories.h"
 
 #include "content/townsfolk/AnimalController.h"
+#include "content/townsfolk/Carpentry.h"
 #include "content/townsfolk/ConstructionWorker.h"
 #include "content/townsfolk/CruiseTask.h"
 #include "content/townsfolk/DuelAction.h"
 #include "content/townsfolk/FemaleController.h"
 #include "content/townsfolk/FireAction.h"
+#include "content/townsfolk/FireFighting.h"
 #include "content/townsfolk/IdleTask.h"
 #include "content/townsfolk/LeaveTownTask.h"
+#include "content/townsfolk/MedicusCure.h"
 #include "content/townsfolk/PickUpAndConsumeTask.h"
+#include "content/townsfolk/PlagueAction.h"
+#include "content/townsfolk/PlagueTasks.h"
 #include "content/townsfolk/RaidAction.h"
 #include "content/townsfolk/RaidTask.h"
 #include "content/townsfolk/TownieController.h"
@@ -64,8 +69,10 @@ std::vector<TypeFactoryRow> makeRows()
         TypeFactoryRow::make<game::map::UnitTask, varnholt::VisitHomeTask>(Kind::Task, "visit_home",
                                                                            "varnholt::VisitHomeTask"),
         TypeFactoryRow::pending(Kind::Task, "visit_collector", "varnholt::VisitCollectorTask"),
-        TypeFactoryRow::pending(Kind::Task, "visit_carpenter", "varnholt::VisitCarpenterTask"),
-        TypeFactoryRow::pending(Kind::Task, "visit_fire", "varnholt::VisitFireTask"),
+        TypeFactoryRow::make<game::map::UnitTask, varnholt::VisitCarpenterTask>(
+            Kind::Task, "visit_carpenter", "varnholt::VisitCarpenterTask"),
+        TypeFactoryRow::make<game::map::UnitTask, varnholt::VisitFireTask>(Kind::Task, "visit_fire",
+                                                                           "varnholt::VisitFireTask"),
         TypeFactoryRow::make<game::map::UnitTask, varnholt::LeaveTownTask>(Kind::Task, "leave_town",
                                                                            "varnholt::LeaveTownTask"),
         TypeFactoryRow::pending(Kind::Task, "disappear", "varnholt::DeerDisappearTask"),
@@ -80,9 +87,12 @@ std::vector<TypeFactoryRow> makeRows()
         TypeFactoryRow::pending(Kind::Task, "hunting", "varnholt::HunterTask"),
         TypeFactoryRow::pending(Kind::Task, "hunter_delivery", "varnholt::HunterDeliveryTask"),
         TypeFactoryRow::pending(Kind::Task, "deer_rendezvous", "varnholt::DeerRendezvousTask"),
-        TypeFactoryRow::pending(Kind::Task, "get_cured", "varnholt::MedicHealthTask"),
-        TypeFactoryRow::pending(Kind::Task, "medicus.cure", "varnholt::MedicusCureTheSickTask"),
-        TypeFactoryRow::pending(Kind::Task, "plague_townie_dies", "varnholt::TownieDiesTask"),
+        TypeFactoryRow::make<game::map::UnitTask, varnholt::MedicHealthTask>(Kind::Task, "get_cured",
+                                                                             "varnholt::MedicHealthTask"),
+        TypeFactoryRow::make<game::map::UnitTask, varnholt::MedicusCureTheSickTask>(
+            Kind::Task, "medicus.cure", "varnholt::MedicusCureTheSickTask"),
+        TypeFactoryRow::make<game::map::UnitTask, varnholt::TownieDiesTask>(Kind::Task, "plague_townie_dies",
+                                                                            "varnholt::TownieDiesTask"),
         TypeFactoryRow::pending(Kind::Task, "bandit_flee_task", "varnholt::BanditFleeTask"),
         TypeFactoryRow::make<game::map::UnitTask, game::map::WalkToTask>(Kind::Task, "walk_to",
                                                                          "game::map::WalkToTask"),
@@ -101,7 +111,8 @@ std::vector<TypeFactoryRow> makeRows()
 
         TypeFactoryRow::make<game::map::BuildingAction, varnholt::FireAction>(Kind::BuildingAction, "fire",
                                                                               "varnholt::FireAction"),
-        TypeFactoryRow::pending(Kind::BuildingAction, "plague", "varnholt::PlagueAction"),
+        TypeFactoryRow::make<game::map::BuildingAction, varnholt::PlagueAction>(
+            Kind::BuildingAction, "plague", "varnholt::PlagueAction"),
         TypeFactoryRow::make<game::map::BuildingAction, varnholt::RaidAction>(Kind::BuildingAction, "raid",
                                                                               "varnholt::RaidAction"),
         TypeFactoryRow::make<game::map::BuildingAction, varnholt::DuelAction>(Kind::BuildingAction, "duel",
@@ -121,6 +132,7 @@ void registerTypeFactories()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        installPlagueHooks();
         for (const TypeFactoryRow& row : getTypeFactoryRows()) {
             if (row.registerCreator) {
                 row.registerCreator(row.key);

@@ -79,16 +79,6 @@ private:
     std::size_t m_offset = 0;
 };
 
-// A building the random events may pick: it decays, its class allows events and nothing happens
-// on it yet.
-bool isEventCapable(const game::map::Building* building)
-{
-    const game::map::BuildingClass* buildingClass = building->getBuildingClass();
-    return buildingClass && buildingClass->getDecayRate() > 0.0f &&
-           !buildingClass->hasFlag(game::map::BuildingClass::NoRandomEvents) &&
-           building->getActions().empty();
-}
-
 } // namespace
 
 VarnholtGameInstance::VarnholtGameInstance() = default;
@@ -374,6 +364,19 @@ void VarnholtGameInstance::onDesireSample(const game::eco::Satisfaction* satisfa
     }
 }
 
+std::vector<game::map::Building*> VarnholtGameInstance::collectFireCandidates(game::map::TileMap* map)
+{
+    std::vector<game::map::Building*> candidates;
+    if (map) {
+        for (game::map::Building* building : map->getBuildings()) {
+            if (canHostRandomEvent(building)) {
+                candidates.push_back(building);
+            }
+        }
+    }
+    return candidates;
+}
+
 void VarnholtGameInstance::setBuildingsOnFire(const std::string& filter, int count, bool outbreakNow)
 {
     if (!m_map) {
@@ -383,7 +386,7 @@ void VarnholtGameInstance::setBuildingsOnFire(const std::string& filter, int cou
         game::BuildingSelector::selectMatching(filter, m_map.get());
     std::vector<game::map::Building*> candidates;
     for (game::map::Building* building : matched) {
-        if (isEventCapable(building)) {
+        if (canHostRandomEvent(building)) {
             candidates.push_back(building);
         }
     }
@@ -393,16 +396,11 @@ void VarnholtGameInstance::setBuildingsOnFire(const std::string& filter, int cou
             static_cast<std::size_t>(r / 4294967295.0 * static_cast<double>(candidates.size()));
         index = std::min(index, candidates.size() - 1);
         game::map::Building* building = candidates[index];
-        auto* fire = new FireAction();
-        fire->countdown = FireAction::StartCountdown;
-        fire->state = FireAction::Smouldering;
-        fire->setBuilding(building);
+        auto* fire = new FireAction(building);
         // Starts the fire and attaches it to the building's map.
         building->addAction(fire);
-        if (outbreakNow && fire->state != FireAction::Outbreak) {
-            fire->state = FireAction::Outbreak;
-            notifyBuildingOnFire(building);
-            fire->updateTickets(FireAction::Outbreak);
+        if (outbreakNow) {
+            fire->setState(FireAction::Outbreak);
         }
         candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(index));
     }
@@ -415,7 +413,7 @@ void VarnholtGameInstance::makeWorkersSick(const std::string& name, int count)
     }
     std::vector<game::map::Building*> candidates;
     for (game::map::Building* building : m_map->getBuildings()) {
-        if (isEventCapable(building) && (name.empty() || building->getObjectName() == name)) {
+        if (canHostRandomEvent(building) && (name.empty() || building->getObjectName() == name)) {
             candidates.push_back(building);
         }
     }

@@ -84,6 +84,9 @@ public:
     // BuildingAssignListener
     void onHomeChanged(game::map::Unit* unit, game::map::Building* home) override { updateHomelessTicket(); }
 
+    // Every building of the map, in map order, that random events may strike.
+    static std::vector<game::map::Building*> collectFireCandidates(game::map::TileMap* map);
+
     // Sets up to `count` fires on decaying, event-capable buildings without an action that the
     // building selector `filter` matches, chosen with the shared random generator; with
     // `outbreakNow` each fire breaks out at once.

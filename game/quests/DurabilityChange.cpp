@@ -49,13 +49,9 @@ void DurabilityChange::apply()
         return;
     }
     if (produceFire && !FireAction::findActive(building) && mayHostEvent(building)) {
-        auto* fire = new FireAction();
-        fire->setBuilding(building);
+        auto* fire = new FireAction(building);
         building->addAction(fire);
-        if (fire->state != FireAction::Burning) {
-            fire->state = FireAction::Burning;
-            fire->updateTickets(FireAction::Burning);
-        }
+        fire->setState(FireAction::Burning);
     }
 }
 

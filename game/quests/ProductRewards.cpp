@@ -11,7 +11,6 @@
 #include "game/instance/Scenario.h"
 #include "game/instance/VarnholtGameInstance.h"
 #include "game/quests/BuildingSelector.h"
-#include "game/quests/EventHandler.h"
 #include "game/quests/ProductQuestSupport.h"
 #include "game/world/Building.h"
 #include "game/world/TileMap.h"
@@ -167,9 +166,8 @@ bool RewardCureSick::apply(game::GameInstance* game)
         if (!controller || controller->getIllnessStage() == BasicTownieController::Healthy) {
             continue;
         }
-        // Curing tells the game instance's listeners itself.
+        // Curing tells the game instance's listeners and the achievement sink itself.
         controller->cure(unit, reason);
-        EventHandler::getInstance()->onUnitCured(reason);
         ++cured;
         if (amount > 0 && cured >= amount) {
             break;

@@ -3,7 +3,9 @@
 // not); tests install a seeded one. Without an installed source a fixed-seed generator serves.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace game::map {
 
@@ -36,3 +38,20 @@ private:
 };
 
 } // namespace game::map
+
+namespace game {
+
+// One element of a non-empty list, drawn uniformly with the shared generator: the only one of a
+// list of one without a draw, else the element at trunc(u / (2^32 - 1) x size), kept below the
+// size.
+template <typename T> T* randomElement(const std::vector<T*>& elements)
+{
+    if (elements.size() == 1) {
+        return elements.front();
+    }
+    const double u = static_cast<double>(map::nextRandomUInt32());
+    const auto index = static_cast<std::size_t>(u / 4294967295.0 * static_cast<double>(elements.size()));
+    return elements[std::min(index, elements.size() - 1)];
+}
+
+} // namespace game

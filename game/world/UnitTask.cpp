@@ -8,6 +8,8 @@
 #include "game/world/PathFinderCallback.h"
 #include "game/world/Unit.h"
 
+#include <memory>
+
 namespace game::map {
 
 UnitTask::UnitTask(std::string serialTypeName, Unit* unit, float priority)
@@ -78,11 +80,12 @@ UnitTask* UnitTask::loadTask(DataChunk& chunk, Unit* unit, TileMapDeSerializingC
     if (name.empty()) {
         return nullptr;
     }
-    UnitTask* task = create(name, unit);
+    // A reader that rejects its record by throwing must not leave the task behind.
+    std::unique_ptr<UnitTask> task(create(name, unit));
     if (task) {
         task->read(chunk, context);
     }
-    return task;
+    return task.release();
 }
 
 UnitTask* UnitTask::create(const std::string& serialTypeName, Unit* unit)

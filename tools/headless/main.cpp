@@ -2,14 +2,16 @@
 // frames at 60 frames per second without a window, GL or audio, then prints a short summary.
 //
 //     varnholt-headless [--town SEED] [--frames N | --seconds N] [--buildings N] [--units N] [--speed S]
-//                       [--production] [--events raid]
+//                       [--production] [--events fire,plague] [--stage raid]
 //     varnholt-headless --quests DATABASE [--seconds N] [--check]
 //
 // --town SEED seeds the game's generator and runs 30 game minutes unless --frames or --seconds
 // say otherwise. --production adds the production quarter: the headquarters and warehouses with
 // their carriers, the sawmills fed by the lumber huts and the workshops fed from goods seeded into
-// the town's stock. --events stages a town event on the started town and reports how it ran
-// (EventsRun.h); the exit code is then the event's.
+// the town's stock. --events adds a fire station, a medical centre and a carpenter to the town and
+// runs the fire and plague events, made frequent, with their counts in the summary. --stage
+// stages a town event on the started town and reports how it ran (EventsRun.h); the exit code is
+// then the event's.
 #include "content/buildings/StaticBuildings.h"
 #include "game/eco/GlobalStock.h"
 #include "game/eco/Resource.h"
@@ -22,6 +24,7 @@
 #include "game/world/TypesList.h"
 #include "tools/headless/EventsRun.h"
 #include "tools/headless/QuestRun.h"
+#include "tools/headless/TownEventRun.h"
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"
 
@@ -51,7 +54,7 @@ int usage()
     std::fprintf(
         stderr,
         "usage: varnholt-headless [--town SEED] [--frames N | --seconds N] [--buildings N] [--units N]\n"
-        "                         [--speed 0..16] [--production] [--events raid]\n"
+        "                         [--speed 0..16] [--production] [--events fire,plague] [--stage raid]\n"
         "       varnholt-headless --quests DATABASE [--seconds N] [--check]\n");
     return 2;
 }
@@ -68,13 +71,15 @@ int main(int argc, char** argv)
     long units = 1000;
     bool production = false;
     vhtown::QuestRunOptions quests;
-    std::string events;
+    std::string stage;
+    vhtown::TownEventOptions events;
+    bool withEvents = false;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--quests") == 0 && hasValue) {
             quests.database = argv[++i];
-        } else if (std::strcmp(argv[i], "--events") == 0 && hasValue) {
-            events = argv[++i];
+        } else if (std::strcmp(argv[i], "--stage") == 0 && hasValue) {
+            stage = argv[++i];
         } else if (std::strcmp(argv[i], "--check") == 0) {
             quests.check = true;
         } else if (std::strcmp(argv[i], "--production") == 0) {
@@ -100,6 +105,11 @@ int main(int argc, char** argv)
             if (!readInt(argv[++i], 0, 100000, buildings)) {
                 return usage();
             }
+        } else if (std::strcmp(argv[i], "--events") == 0 && hasValue) {
+            if (!vhtown::parseTownEvents(argv[++i], events)) {
+                return usage();
+            }
+            withEvents = true;
         } else if (std::strcmp(argv[i], "--speed") == 0 && hasValue) {
             if (!readInt(argv[++i], 0, 16, speed)) {
                 return usage();
@@ -129,6 +139,7 @@ int main(int argc, char** argv)
     options.buildings = static_cast<int>(buildings);
     options.units = static_cast<int>(units);
     options.production = production;
+    options.townEvents = withEvents;
     const vhtown::TownSummary town = vhtown::generateTown(game, options);
     game.setSeasonById("summer");
     // The generated town is a fresh start: it is populated like a scenario, then started, then
@@ -141,11 +152,15 @@ int main(int argc, char** argv)
     game.start(true);
     varnholt::loadThemeTileFrames(&game);
     std::unique_ptr<vhtown::StagedEvent> staged;
-    if (!events.empty()) {
-        staged = vhtown::stageEvent(events, game);
+    if (!stage.empty()) {
+        staged = vhtown::stageEvent(stage, game);
         if (!staged) {
             return usage();
         }
+    }
+    std::unique_ptr<vhtown::TownEventRun> eventRun;
+    if (withEvents) {
+        eventRun = std::make_unique<vhtown::TownEventRun>(game, events);
     }
 
     using Clock = std::chrono::steady_clock;
@@ -162,6 +177,9 @@ int main(int argc, char** argv)
         vhtown::letPathFinderWork(game);
         if (staged) {
             staged->afterFrame(game.getProperties().get<int>("map.playtime", 0));
+        }
+        if (eventRun) {
+            eventRun->afterFrame();
         }
     }
 
@@ -205,6 +223,10 @@ int main(int argc, char** argv)
             std::printf(" %s %.0f", id.c_str(), goods ? goods->getAmount() : 0.0f);
         }
         std::printf("\n");
+    }
+    if (eventRun) {
+        eventRun->print();
+        eventRun.reset();
     }
     std::printf("frame time: mean %.4f ms, slowest %.4f ms\n",
                 frames > 0 ? totalMs / static_cast<double>(frames) : 0.0, slowestMs);

@@ -1,4 +1,5 @@
 #include "content/townsfolk/drawables/TownieDrawable.h"
+#include "content/townsfolk/drawables/TownEventEffectNodes.h"
 
 #include "content/townsfolk/TownsfolkHooks.h"
 #include "content/townsfolk/drawables/RaidFxNode.h"
@@ -150,6 +151,8 @@ void installTownsfolkPresentation()
         setTownsfolkPresentation(&presentation);
     }
     installRaidPresentation();
+    // The fire's and the plague's effect nodes belong to the same presentation.
+    installTownEventEffects();
 }
 
 } // namespace varnholt

@@ -275,7 +275,7 @@ TEST(VarnholtGameInstance, FiresAndPlagueChooseOnlyEventCapableBuildings)
         varnholt::FireAction* fire = varnholt::FireAction::findActive(mills[i]);
         ASSERT_NE(fire, nullptr);
         EXPECT_EQ(fire->state, varnholt::FireAction::Outbreak);
-        EXPECT_FLOAT_EQ(fire->countdown, 5.0f);
+        EXPECT_FLOAT_EQ(fire->timer, 5.0f);
         EXPECT_EQ(fire->getAttachedMap(), game.getMap());
     }
     EXPECT_EQ(mills[2]->getActions().size(), 1u);

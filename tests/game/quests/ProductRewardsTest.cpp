@@ -329,9 +329,10 @@ TEST(ProductRewards, DurabilityChangeDamagesRepairsAndDemolishesAfterTheWalk)
 
 TEST(ProductRewards, LightningStrikesBetweenTheCountsAndSetsSurvivorsOnFire)
 {
-    ProductGame game;
+    // The classes outlive the game: the fires' notices name their buildings until it ends.
     auto house = producttest::makeClass("house");
     auto rock = producttest::makeClass("rock", 1, 0.0f);
+    ProductGame game;
     std::vector<game::map::Building*> houses;
     for (int i = 0; i < 8; ++i) {
         houses.push_back(game.place(*house, 2.0f + static_cast<float>(i), 2.0f));

@@ -152,6 +152,10 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
         std::replace(cycle.begin(), cycle.end(), static_cast<BuildingClass*>(&classes.well),
                      static_cast<BuildingClass*>(&statics.well));
     }
+    if (options.townEvents) {
+        cycle.insert(cycle.end(),
+                     {&statics.firestations[0], &statics.medicalCenters[0], &statics.carpenters[0]});
+    }
     varnholt::ConstructionSite& sites = statics.constructionSite;
     // Saves of the town name their classes by id: the catalogue knows the town's and the game's.
     if (game::TypesList* types = game.getTypes()) {

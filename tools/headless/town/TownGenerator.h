@@ -30,6 +30,9 @@ struct TownOptions {
     // and tannery fed from goods seeded into the town's stock; the town's wells are the game's,
     // where the townsfolk draw water.
     bool production = false;
+    // The town events' buildings join the cycle: a fire station, a medical centre and a
+    // carpenter.
+    bool townEvents = false;
 };
 
 // Seeds the shared generator of the game logic with the game's recurrence (the runner's

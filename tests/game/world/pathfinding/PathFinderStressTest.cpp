@@ -2,14 +2,18 @@
 // searches with goals that read what it changes: buildings placed and demolished, streets laid
 // and removed, building durability and states, the task and its unit's remembered path; handles
 // are reset and their tasks deleted at once. A second run does the same with walking units whose
-// jobs change and whose tasks are aborted and deleted while their searches run. A third run
-// searches visitor slots of buildings that assign them at random while the game thread draws the
-// shared random generator outside the map mutex, as the presentation does. A fourth run has
-// carriers search the waiting goods while their sources fill, empty, get reserved and are
-// demolished. Run under ThreadSanitizer by tools/tsan.sh.
+// jobs change and whose tasks are aborted and deleted while their searches run; the fire and
+// repair searches of the town's firefighters and carpenters run among the goals, with fires lit and
+// put out on the searched buildings. A third run searches visitor slots of buildings that assign
+// them at random while the game thread draws the shared random generator outside the map mutex, as
+// the presentation does. A fourth run has carriers search the waiting goods while their sources
+// fill, empty, get reserved and are demolished. Run under ThreadSanitizer by tools/tsan.sh.
 #include "PathFixtures.h"
 
+#include "content/townsfolk/Carpentry.h"
 #include "content/townsfolk/FindTransportRequest.h"
+#include "content/townsfolk/FireAction.h"
+#include "content/townsfolk/FireFighting.h"
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
 #include "game/world/TransportManager.h"
@@ -61,6 +65,9 @@ TEST(PathFinderStress, GameThreadChangesTheMapWhileTheWorkerSearches)
     TileMap& map = w.map;
     TestClass house("house", 2, 2);
     house.setDecayRate(0.5f);
+    auto* repairSlot = new VisitorSlotInfo("carpenter");
+    repairSlot->owner = &house;
+    house.addVisitorSlot(repairSlot);
     const StreetType* dirt = StreetType::getBuiltIn('g');
     auto* unit = new TestUnit();
     map.addObject(unit);
@@ -99,8 +106,18 @@ TEST(PathFinderStress, GameThreadChangesTheMapWhileTheWorkerSearches)
                 request.task = std::make_unique<StressTask>();
                 request.task->setUnit(pick(0, 1) ? unit : nullptr);
                 std::shared_ptr<PathFinderCallback> goal;
-                const int kind = pick(0, 2);
-                if (kind == 0 && !houses.empty()) {
+                const int kind = pick(0, 4);
+                if (kind >= 3 && !houses.empty()) {
+                    // The fire and repair searches read only what they stored from their candidates.
+                    request.candidate =
+                        houses[static_cast<size_t>(pick(0, static_cast<int>(houses.size()) - 1))];
+                    std::vector<VisitorSlot*> slots(request.candidate->getVisitorSlots());
+                    if (kind == 3) {
+                        goal = std::make_shared<FindFire>(std::move(slots), PathFlags::Default);
+                    } else {
+                        goal = std::make_shared<FindDefectBuilding>(std::move(slots), PathFlags::Default);
+                    }
+                } else if (kind == 0 && !houses.empty()) {
                     request.candidate =
                         houses[static_cast<size_t>(pick(0, static_cast<int>(houses.size()) - 1))];
                     goal = std::make_shared<FindBuilding>(std::vector<Building*>{request.candidate},
@@ -171,6 +188,14 @@ TEST(PathFinderStress, GameThreadChangesTheMapWhileTheWorkerSearches)
                         houses[static_cast<size_t>(pick(0, static_cast<int>(houses.size()) - 1))];
                     building->setDurability(static_cast<float>(pick(0, 4)) * 0.25f);
                     building->setState(pick(0, 1) ? Building::StateDisabled : Building::StateIdle);
+                    if (varnholt::FireAction* fire = varnholt::FireAction::findActive(building)) {
+                        fire->extinguish(1.0f, "stress");
+                    } else if (building->getActions().empty()) {
+                        auto* lit = new varnholt::FireAction(building);
+                        building->addAction(lit);
+                        lit->state = varnholt::FireAction::Burning;
+                        lit->progress = static_cast<float>(pick(0, 9)) * 0.1f;
+                    }
                 }
                 break;
             default:
