@@ -201,19 +201,16 @@ TEST(TownGenerator, ItsFarmlandPlantsItsFieldsAndIsWorkedByTownsfolkLivingInTheT
     for (const game::map::Building* building : game.getMap()->getBuildings()) {
         ++counts[building->getBuildingClass()];
     }
-    EXPECT_EQ(counts[statics.farms[0].get()], 2);
-    EXPECT_EQ(counts[statics.hopsfarms[0].get()], 1);
     EXPECT_EQ(counts[&statics.cornfield], 18) << "a full block of nine beside each farm";
     EXPECT_EQ(counts[&statics.hopsfield], 9);
     EXPECT_EQ(counts[&statics.bigForest], 2);
-    // Each of these has its level's full staff of men, all living in the town's houses.
-    for (const game::map::BuildingClass* type :
-         {static_cast<const game::map::BuildingClass*>(statics.farms[0].get()),
-          static_cast<const game::map::BuildingClass*>(statics.hopsfarms[0].get()),
-          static_cast<const game::map::BuildingClass*>(statics.lumberjacks[0].get()),
-          static_cast<const game::map::BuildingClass*>(statics.huntersHomes[0].get()),
-          static_cast<const game::map::BuildingClass*>(statics.windmills[0].get()),
-          static_cast<const game::map::BuildingClass*>(statics.bakeries[0].get())}) {
+    // Each workplace stands, with its level's full staff of men, all living in the town's houses.
+    const std::pair<const game::map::BuildingClass*, int> workplaces[] = {
+        {statics.farms[0].get(), 2},       {statics.hopsfarms[0].get(), 1},
+        {statics.lumberjacks[0].get(), 1}, {statics.huntersHomes[0].get(), 1},
+        {statics.windmills[0].get(), 1},   {statics.bakeries[0].get(), 1}};
+    for (const auto& [type, expected] : workplaces) {
+        EXPECT_EQ(counts[type], expected) << type->getId();
         for (const game::map::Building* building : game.getMap()->getBuildings()) {
             if (building->getBuildingClass() != type) {
                 continue;
