@@ -207,6 +207,11 @@ int main(int argc, char** argv)
     std::printf("goods: %ld harvested, %ld produced, %ld deliveries, %ld tasks finished\n", stats.harvested,
                 stats.produced, stats.delivered, stats.tasksFinished);
     std::printf("construction: %ld sites finished\n", stats.sitesFinished);
+    std::printf("harvested and produced by good:");
+    for (const auto& [id, amount] : stats.producedByResource) {
+        std::printf(" %s %ld", id.c_str(), amount);
+    }
+    std::printf("\n");
     std::printf("path results: %ld (%ld with a path)\nunit states:", stats.pathResults, stats.pathsFound);
     for (int state = 0; state <= 18; ++state) {
         if (stats.unitsByState[state] > 0) {

@@ -1,5 +1,8 @@
 #include "tools/headless/town/TownGenerator.h"
 #include "content/buildings/ResidenceBase.h"
+#include "content/buildings/StaticBuildings.h"
+#include "content/townsfolk/HunterUnit.h"
+#include "content/townsfolk/TownieController.h"
 #include "game/eco/GlobalStock.h"
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
@@ -61,9 +64,10 @@ TEST(TownGenerator, EveryUnitCanReachEveryStreetAndEveryBuildingAndEveryWorkerHa
         ASSERT_TRUE(network.count(map.getTile(unit->getTileX(), unit->getTileY())))
             << "a unit starts cut off at " << unit->getTileX() << "," << unit->getTileY();
     }
-    // Every worker's job has work for it at the start.
+    // Every worker's job has work for it at the start; hunters wait for game, which the generated
+    // town has none of.
     for (Unit* unit : map.getUnits()) {
-        if (unit->getJob()) {
+        if (unit->getJob() && !dynamic_cast<const varnholt::HunterUnit*>(unit->getJob())) {
             const std::unique_ptr<UnitTask> task(unit->getJob()->makeTask(unit));
             EXPECT_NE(task, nullptr) << "a worker without work at "
                                      << unit->getWorkplace()->getBuildingClass()->getId();
@@ -212,5 +216,66 @@ TEST(TownGenerator, ItsBuildersFinishTheConstructionSites)
     }
     EXPECT_GT(vhtown::getTownStatistics(game).sitesFinished, 0);
     EXPECT_LT(sites(), before);
+    game.destroySubsystems();
+}
+
+TEST(TownGenerator, ItsFarmlandPlantsItsFieldsAndIsWorkedByTownsfolkLivingInTheTown)
+{
+    vhtown::HeadlessGame game;
+    vhtown::generateTown(game);
+    varnholt::StaticBuildings& statics = varnholt::getStaticBuildings();
+    std::map<const game::map::BuildingClass*, int> counts;
+    for (const game::map::Building* building : game.getMap()->getBuildings()) {
+        ++counts[building->getBuildingClass()];
+    }
+    EXPECT_EQ(counts[&statics.cornfield], 18) << "a full block of nine beside each farm";
+    EXPECT_EQ(counts[&statics.hopsfield], 9);
+    EXPECT_EQ(counts[&statics.bigForest], 2);
+    // Each workplace stands, with its level's full staff of men, all living in the town's houses.
+    const std::pair<const game::map::BuildingClass*, int> workplaces[] = {
+        {statics.farms[0].get(), 2},       {statics.hopsfarms[0].get(), 1},
+        {statics.lumberjacks[0].get(), 1}, {statics.huntersHomes[0].get(), 1},
+        {statics.windmills[0].get(), 1},   {statics.bakeries[0].get(), 1}};
+    for (const auto& [type, expected] : workplaces) {
+        EXPECT_EQ(counts[type], expected) << type->getId();
+        for (const game::map::Building* building : game.getMap()->getBuildings()) {
+            if (building->getBuildingClass() != type) {
+                continue;
+            }
+            ASSERT_EQ(static_cast<int>(building->getWorkers().size()), type->getMaxWorkers())
+                << type->getId();
+            for (const game::map::Unit* worker : building->getWorkers()) {
+                EXPECT_EQ(worker->getJob(), type->getJobs().front()) << type->getId();
+                EXPECT_NE(dynamic_cast<const varnholt::TownieController*>(worker->getController()), nullptr)
+                    << type->getId();
+                EXPECT_NE(worker->getHome(), nullptr) << type->getId();
+            }
+        }
+    }
+    game.destroySubsystems();
+}
+
+TEST(TownGenerator, WithItsProductionQuarterItHarvestsCornMillsFlourAndBakesBread)
+{
+    vhtown::HeadlessGame game;
+    vhtown::TownOptions options;
+    options.production = true;
+    options.units = 300;
+    vhtown::generateTown(game, options);
+    game.setSeasonById("summer");
+    game.start(true);
+    std::map<std::string, long> goods;
+    for (int frame = 0;
+         frame < 60 * 600 && (goods["corn"] == 0 || goods["flour"] == 0 || goods["bread"] == 0); ++frame) {
+        game.update(1.0f / 60.0f, 1.0f / 60.0f);
+        game.realtimeUpdate(1.0f / 60.0f);
+        vhtown::letPathFinderWork(game);
+        if (frame % 60 == 0) {
+            goods = vhtown::getTownStatistics(game).producedByResource;
+        }
+    }
+    EXPECT_GT(goods["corn"], 0) << "harvested on the farms' fields";
+    EXPECT_GT(goods["flour"], 0) << "milled in the windmill";
+    EXPECT_GT(goods["bread"], 0) << "baked in the bakery";
     game.destroySubsystems();
 }

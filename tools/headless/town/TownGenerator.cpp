@@ -17,6 +17,7 @@
 #include "tools/headless/town/TownUnits.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -170,6 +171,18 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
     // cycle.
     std::vector<BuildingClass*> square = {&statics.fairgrounds[0], &statics.markets[0],
                                           &statics.fairgrounds[1], &statics.markets[1]};
+    // The band below the square is farmland, three rows deeper still: two farms and a hops farm,
+    // each at the start of a stretch between two avenues, which plant a full block of their fields
+    // beyond their lower right corner once the town stands; then a lumberjack between two forests,
+    // a hunter's cabin, and the windmill and bakery that turn the farms' corn into flour and bread.
+    // Nothing else stands in that band.
+    const std::vector<BuildingClass*> farmland = {statics.farms[0].get(),        statics.farms[0].get(),
+                                                  statics.hopsfarms[0].get(),    &statics.bigForest,
+                                                  statics.lumberjacks[0].get(),  &statics.bigForest,
+                                                  statics.huntersHomes[0].get(), statics.windmills[0].get(),
+                                                  statics.bakeries[0].get()};
+    const std::set<const BuildingClass*> planterClasses = {statics.farms[0].get(),
+                                                           statics.hopsfarms[0].get()};
     // The production quarter comes first: its buildings of four rows fit only the square's band.
     const std::vector<BuildingClass*> quarter = {statics.headquarters[0].get(), statics.warehouses[0].get(),
                                                  statics.sawmills[0].get(),     statics.sawmills[1].get(),
@@ -180,6 +193,7 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
         square.insert(square.begin(), quarter.begin(), quarter.end());
     }
     bool squareBuilt = false;
+    std::vector<game::map::Building*> planters;
     // The avenues: a street down every sixteenth column joins the rows of street into one
     // network, so that every street tile reaches every other.
     for (int x = 0; x < size && dirt; x += kAvenueSpacing) {
@@ -194,10 +208,13 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
         }
     }
     size_t next = 0;
+    bool farmlandBuilt = false;
     for (int y = 2, depth = 4; y + 3 < size && summary.buildings < options.buildings; y += depth) {
         const bool isSquare = !squareBuilt && y >= size / 2 - 4;
+        const bool isFarmland = squareBuilt && !farmlandBuilt;
+        farmlandBuilt = farmlandBuilt || isFarmland;
         squareBuilt = squareBuilt || isSquare;
-        depth = isSquare ? 6 : 4;
+        depth = isSquare ? 6 : (isFarmland ? 9 : 4);
         std::vector<std::pair<float, float>> street;
         for (int x = 0; x < size; ++x) {
             if (map.isInPlayArea(x, y)) {
@@ -209,9 +226,22 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
         }
         int x = 0;
         size_t squareNext = 0;
-        while (x < size && summary.buildings < options.buildings) {
+        size_t farmlandNext = 0;
+        while (x < size && summary.buildings < options.buildings &&
+               (!isFarmland || farmlandNext < farmland.size())) {
             const bool fromSquare = isSquare && squareNext < square.size();
-            BuildingClass* buildingClass = fromSquare ? square[squareNext] : cycle[next % cycle.size()];
+            BuildingClass* buildingClass = isFarmland   ? farmland[farmlandNext]
+                                           : fromSquare ? square[squareNext]
+                                                        : cycle[next % cycle.size()];
+            const bool planter = isFarmland && planterClasses.count(buildingClass) != 0;
+            // The fields begin at the column x + 2 * (w / 2) + 1 and take three columns; with one
+            // to spare they end before the next avenue.
+            const int planterColumns = planter ? 2 * (buildingClass->getWidth() / 2) + 5 : 0;
+            const int avenueX = (x / kAvenueSpacing + 1) * kAvenueSpacing;
+            if (planter && (x % kAvenueSpacing == 0 || x + planterColumns > avenueX)) {
+                x = x % kAvenueSpacing == 0 ? x + 1 : avenueX + 1;
+                continue;
+            }
             game::map::Building* building = buildingClass
                                                 ? buildingClass->createBuilding(&game)
                                                 : sites.createSiteFor(&game, &classes.workshop, "site");
@@ -223,14 +253,24 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
                 if (fromSquare && squareNext < quarter.size() && options.production) {
                     ++summary.productionBuildings;
                 }
-                ++(fromSquare ? squareNext : next);
-                x += building->getWidth();
+                ++(isFarmland ? farmlandNext : (fromSquare ? squareNext : next));
+                x += planter ? planterColumns : building->getWidth();
+                if (planter) {
+                    planters.push_back(building);
+                }
             } else {
                 delete building;
                 ++x;
             }
         }
     }
+    // The farms are finished as the build mode finishes them: they plant their fields.
+    const size_t beforePlanting = map.getBuildings().size();
+    for (game::map::Building* planter : planters) {
+        planter->getBuildingClass()->onConstructed(planter, &map, planter->getTileX(), planter->getTileY());
+    }
+    summary.fields = static_cast<int>(map.getBuildings().size() - beforePlanting);
+    summary.buildings += summary.fields;
     summary.streetTiles = static_cast<int>(map.getStreetTiles().size());
     if (options.production && game.getGlobalStock()) {
         for (const auto& [id, amount] : productionSeed()) {

@@ -1,8 +1,9 @@
 // The generated test town shared by the headless runner and the benchmarks: a square map of grass
 // with rows of street joined by avenues and, between the rows, buildings of a few made-up classes
-// (workshops, houses that decay, wells, decorations), each facing the street above it. The layout depends
-// only on the options, so every run on the same options simulates the same town. Later parts of the game add
-// their own classes and units here.
+// (workshops, houses that decay, wells, decorations) and of the game's catalogue, each facing the
+// street above it, with a square across the middle and, below it, farmland whose farms plant their
+// fields. The layout depends only on the options, so every run on the same options simulates the
+// same town. Later parts of the game add their own classes and units here.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +23,9 @@ struct TownOptions {
     int size = 128;
     // Placement stops once this many buildings stand (or the play area is full).
     int buildings = 520;
-    // Townsfolk on the streets: two men working in each lumber hut and workshop, the others men
-    // and women (every third) living four to a house while houses last.
+    // Townsfolk on the streets: men working in each lumber hut and workshop, in the farmland's
+    // farms, gatherers, windmill and bakery (each in its first job) and in the production quarter,
+    // the others men and women (every third); all living four to a house while houses last.
     int units = 1000;
     // A production quarter in the square across the middle: the headquarters and two warehouses
     // with their carriers, sawmills fed by the lumber huts, and a mint, monastery, pig farm, tailor
@@ -42,6 +44,8 @@ void seedTownRandom(std::uint32_t seed);
 
 struct TownSummary {
     int buildings = 0;
+    // The fields the farms planted (counted in buildings too).
+    int fields = 0;
     // The classes of the production quarter that found a place.
     int productionBuildings = 0;
     int streetTiles = 0;
@@ -66,6 +70,8 @@ struct TownStatistics {
     int idleUnits = 0;
     // Units by state (0 to 18) right now.
     int unitsByState[19] = {};
+    // Goods harvested or produced by resource id.
+    std::map<std::string, long> producedByResource;
     // Finished tasks by serial type name.
     std::map<std::string, long> tasksByKind;
 };

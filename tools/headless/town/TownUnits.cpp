@@ -3,6 +3,8 @@
 #include "content/townsfolk/ConstructionWorker.h"
 #include "content/townsfolk/FemaleController.h"
 #include "content/townsfolk/FemaleUnit.h"
+#include "content/townsfolk/HarvesterUnit.h"
+#include "content/townsfolk/HunterUnit.h"
 #include "content/townsfolk/ProductionUnit.h"
 #include "content/townsfolk/TownieController.h"
 #include "content/townsfolk/TransporterUnit.h"
@@ -65,7 +67,8 @@ public:
 bool isTownJob(UnitClass* job)
 {
     return dynamic_cast<TownHarvester*>(job) || dynamic_cast<TownProducer*>(job) ||
-           dynamic_cast<varnholt::TransporterUnit*>(job) || dynamic_cast<varnholt::ProductionUnit*>(job);
+           dynamic_cast<varnholt::TransporterUnit*>(job) || dynamic_cast<varnholt::ProductionUnit*>(job) ||
+           dynamic_cast<varnholt::HarvesterUnit*>(job) || dynamic_cast<varnholt::HunterUnit*>(job);
 }
 
 // Counts what the town's units and its path finder did.
@@ -83,6 +86,9 @@ public:
     }
     void onResourceProduced(Unit* unit, const game::eco::Resource* resource, float amount) override
     {
+        if (resource) {
+            stats.producedByResource[resource->getId()] += static_cast<long>(amount);
+        }
         if (resource == &Resources::wood) {
             stats.harvested += static_cast<long>(amount);
         } else {
@@ -153,8 +159,9 @@ std::pair<int, int> placeTownUnits(game::GameInstance& game, const TownOptions& 
     map.getPathFinderQueue()->addListener(recorder.get());
 
     // Output slots start empty; harvest slots start full.
-    // Only the town's own jobs, the carriers and the workshops get workers here; the other jobs of
-    // the catalogue's buildings are staffed by the game when it starts.
+    // The town's own jobs, the carriers, the workshops and the catalogue's harvesters, hunters and
+    // producers get workers here, each the building's first job; the other jobs of the catalogue's
+    // buildings are staffed by the game when it starts.
     std::vector<Building*> workplaces;
     for (Building* building : map.getBuildings()) {
         const std::vector<UnitClass*>& jobs = building->getBuildingClass()->getJobs();
