@@ -3,6 +3,7 @@
 //
 //     varnholt-headless [--town SEED] [--frames N | --seconds N] [--buildings N] [--units N] [--speed S]
 //     varnholt-headless --quests DATABASE [--seconds N] [--check]
+//     varnholt-headless (--scenario ID | --load DIR) [--seconds N] [--save DIR]
 //
 // --town SEED seeds the game's generator and runs 30 game minutes unless --frames or --seconds
 // say otherwise.
@@ -17,6 +18,7 @@
 #include "game/world/TileMap.h"
 #include "game/world/TypesList.h"
 #include "tools/headless/QuestRun.h"
+#include "tools/headless/ScenarioRun.h"
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"
 
@@ -46,7 +48,8 @@ int usage()
         stderr,
         "usage: varnholt-headless [--town SEED] [--frames N | --seconds N] [--buildings N] [--units N]\n"
         "                         [--speed 0..16]\n"
-        "       varnholt-headless --quests DATABASE [--seconds N] [--check]\n");
+        "       varnholt-headless --quests DATABASE [--seconds N] [--check]\n"
+        "       varnholt-headless (--scenario ID | --load DIR) [--seconds N] [--save DIR]\n");
     return 2;
 }
 
@@ -61,10 +64,17 @@ int main(int argc, char** argv)
     long speed = 1;
     long units = 1000;
     vhtown::QuestRunOptions quests;
+    vhtown::ScenarioRunOptions scenario;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--quests") == 0 && hasValue) {
             quests.database = argv[++i];
+        } else if (std::strcmp(argv[i], "--scenario") == 0 && hasValue) {
+            scenario.scenario = argv[++i];
+        } else if (std::strcmp(argv[i], "--load") == 0 && hasValue) {
+            scenario.load = argv[++i];
+        } else if (std::strcmp(argv[i], "--save") == 0 && hasValue) {
+            scenario.save = argv[++i];
         } else if (std::strcmp(argv[i], "--check") == 0) {
             quests.check = true;
         } else if (std::strcmp(argv[i], "--frames") == 0 && hasValue) {
@@ -99,6 +109,16 @@ int main(int argc, char** argv)
 
     if (!quests.database.empty()) {
         return vhtown::runQuests(quests);
+    }
+    if (!scenario.scenario.empty() || !scenario.load.empty()) {
+        if (!scenario.scenario.empty() && !scenario.load.empty()) {
+            return usage();
+        }
+        scenario.seconds = seconds >= 0 ? seconds : scenario.seconds;
+        return vhtown::runScenario(scenario);
+    }
+    if (!scenario.save.empty()) {
+        return usage();
     }
     if (quests.check) {
         return usage();
