@@ -6,11 +6,15 @@
 #include "game/eco/Stock.h"
 #include "game/instance/MapPopulator.h"
 #include "game/instance/SaveGame.h"
+#include "game/instance/SaveGameGroup.h"
+#include "game/instance/SaveGameHost.h"
 #include "game/instance/ScenarioSaveGame.h"
 #include "game/instance/Season.h"
 #include "game/instance/ThemeTileFrames.h"
 #include "game/instance/TicketCenter.h"
 #include "game/instance/VarnholtGameInstance.h"
+#include "game/instance/VarnholtSaveGameSpaceWatcher.h"
+#include "game/instance/VarnholtSaveGameUtil.h"
 #include "game/world/TileMap.h"
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
@@ -109,9 +113,8 @@ std::unique_ptr<varnholt::VarnholtGameInstance> startGame(const std::shared_ptr<
     return game;
 }
 
-std::unique_ptr<varnholt::VarnholtGameInstance> loadSave(const qvutil::Directory& folder)
+std::unique_ptr<varnholt::VarnholtGameInstance> loadSave(const std::shared_ptr<game::SaveGame>& save)
 {
-    std::shared_ptr<game::SaveGame> save = game::SaveGame::create(folder);
     if (!save->readHeader()) {
         std::fprintf(stderr, "cannot load the game: %s\n", save->getInvalidReason().c_str());
         return nullptr;
@@ -119,11 +122,96 @@ std::unique_ptr<varnholt::VarnholtGameInstance> loadSave(const qvutil::Directory
     return startGame(save, false);
 }
 
+std::unique_ptr<varnholt::VarnholtGameInstance> loadSave(const qvutil::Directory& folder)
+{
+    return loadSave(game::SaveGame::create(folder));
+}
+
+// The map scene's part in saving, without a picture or a screen.
+class RunnerHost : public varnholt::SaveGameHost {
+public:
+    explicit RunnerHost(game::GameInstance* game) : m_game(game) {}
+    game::GameInstance* getSavedGame() override { return m_game; }
+    std::shared_ptr<game::SaveGame> createSaveGame(const qvutil::Directory& folder) override
+    {
+        return game::createSaveGame(*m_game, folder);
+    }
+
+private:
+    game::GameInstance* m_game;
+};
+
+// The newest of the saves the groups name last.
+std::shared_ptr<game::SaveGame> newestSave()
+{
+    varnholt::VarnholtSaveGameUtil util(nullptr);
+    std::shared_ptr<game::SaveGame> newest;
+    for (const auto& save : util.getLastSaves()) {
+        if (save->readHeader() && (!newest || save->getTime() >= newest->getTime())) {
+            newest = save;
+        }
+    }
+    return newest;
+}
+
+// Three autosaves spread over the run and a manual save at its end; the newest save is then
+// loaded back. 0 when the reloaded game's summary matches.
+int runWithSlots(std::unique_ptr<varnholt::VarnholtGameInstance> game, long seconds)
+{
+    RunnerHost host(game.get());
+    varnholt::VarnholtSaveGameUtil util(&host);
+    for (int i = 0; i < 3; ++i) {
+        run(*game, seconds / 4);
+        if (!util.autosave().game) {
+            std::fprintf(stderr, "autosave %d failed\n", i + 1);
+            game->destroySubsystems();
+            return 1;
+        }
+        std::printf("autosave %d\n", i + 1);
+    }
+    run(*game, seconds - 3 * (seconds / 4));
+    const std::string summary = summarize(*game);
+    std::printf("%s", summary.c_str());
+    const varnholt::SaveGameSlot manual = util.saveManual(0);
+    if (!manual.game) {
+        std::fprintf(stderr, "the manual save failed\n");
+        game->destroySubsystems();
+        return 1;
+    }
+    const std::string uuid = game->getMapUuid();
+    game->destroySubsystems();
+    game.reset();
+
+    const auto group = varnholt::SaveGameGroup::find(uuid);
+    const std::shared_ptr<game::SaveGame> last = group ? group->getLastSave() : nullptr;
+    if (!last) {
+        std::fprintf(stderr, "no newest save in the group %s\n", uuid.c_str());
+        return 1;
+    }
+    std::printf("newest save: %s\n", last->getDirectory().getPath().c_str());
+    std::unique_ptr<varnholt::VarnholtGameInstance> reloaded = loadSave(last);
+    if (!reloaded) {
+        return 1;
+    }
+    const std::string again = summarize(*reloaded);
+    reloaded->destroySubsystems();
+    if (again != summary) {
+        std::printf("reloaded game differs:\n%s", again.c_str());
+        return 1;
+    }
+    std::printf("reloaded: same summary\n");
+    return 0;
+}
+
 } // namespace
 
 int runScenario(const ScenarioRunOptions& options)
 {
     useBuiltResources();
+    if (!options.slots.empty()) {
+        std::filesystem::create_directories(options.slots);
+        qvutil::setLocationRoot(qvutil::SaveData, std::filesystem::absolute(options.slots).string());
+    }
     varnholt::getStaticBuildings();
     // Made on first use, with the type-name factories.
     varnholt::MapPopulator::getInstance();
@@ -137,11 +225,25 @@ int runScenario(const ScenarioRunOptions& options)
             return 2;
         }
         game = startGame(game::ScenarioSaveGame::create(*row), true);
+    } else if (options.newest) {
+        std::shared_ptr<game::SaveGame> newest = newestSave();
+        if (!newest) {
+            std::fprintf(stderr, "no save below %s\n", options.slots.c_str());
+            return 1;
+        }
+        std::printf("newest save: %s\n", newest->getDirectory().getPath().c_str());
+        game = loadSave(newest);
     } else {
         game = loadSave(saveFolder(options.load));
     }
     if (!game) {
         return 1;
+    }
+    if (!options.slots.empty()) {
+        const int result = runWithSlots(std::move(game), options.seconds);
+        // The save-space watcher's thread ends with the platform singletons.
+        varnholt::VarnholtSaveGameSpaceWatcher::releaseInstance();
+        return result;
     }
     run(*game, options.seconds);
     const std::string summary = summarize(*game);

@@ -1,6 +1,8 @@
-// The scenario mode of varnholt-headless: starts a shipped scenario (populated like a new game)
-// or loads a stored save, runs it, and optionally saves it and loads the save back into a new
-// game, printing the same summary before and after.
+// The scenario mode of varnholt-headless: starts a shipped scenario (populated like a new game),
+// a stored save folder or the newest save of a save root, runs it, and optionally saves it and
+// loads the save back into a new game, printing the same summary before and after. With a save
+// root the game saves like the map scene: three autosaves during the run and a manual save at its
+// end, into the map's save group; the newest save is then loaded back.
 #pragma once
 
 #include <string>
@@ -14,6 +16,10 @@ struct ScenarioRunOptions {
     std::string load;
     // A folder to save the game into after the run; it is then loaded back and compared.
     std::string save;
+    // A save root ("savegames" below it) for the slot saves; with `newest` the run starts from
+    // its newest save.
+    std::string slots;
+    bool newest = false;
     long seconds = 10;
 };
 

@@ -4,7 +4,10 @@
 //     varnholt-headless [--town SEED] [--frames N | --seconds N] [--buildings N] [--units N] [--speed S]
 //     varnholt-headless --quests DATABASE [--seconds N] [--check]
 //     varnholt-headless (--scenario ID | --load DIR) [--seconds N] [--save DIR]
+//     varnholt-headless (--scenario ID | --newest) --slots ROOT [--seconds N]
 //
+// --slots ROOT saves into the save slots below ROOT (three autosaves and a manual save) and loads
+// the newest save back; --newest starts from the newest save below ROOT.
 // --town SEED seeds the game's generator and runs 30 game minutes unless --frames or --seconds
 // say otherwise.
 #include "content/buildings/StaticBuildings.h"
@@ -49,7 +52,8 @@ int usage()
         "usage: varnholt-headless [--town SEED] [--frames N | --seconds N] [--buildings N] [--units N]\n"
         "                         [--speed 0..16]\n"
         "       varnholt-headless --quests DATABASE [--seconds N] [--check]\n"
-        "       varnholt-headless (--scenario ID | --load DIR) [--seconds N] [--save DIR]\n");
+        "       varnholt-headless (--scenario ID | --load DIR) [--seconds N] [--save DIR]\n"
+        "       varnholt-headless (--scenario ID | --newest) --slots ROOT [--seconds N]\n");
     return 2;
 }
 
@@ -75,6 +79,10 @@ int main(int argc, char** argv)
             scenario.load = argv[++i];
         } else if (std::strcmp(argv[i], "--save") == 0 && hasValue) {
             scenario.save = argv[++i];
+        } else if (std::strcmp(argv[i], "--slots") == 0 && hasValue) {
+            scenario.slots = argv[++i];
+        } else if (std::strcmp(argv[i], "--newest") == 0) {
+            scenario.newest = true;
         } else if (std::strcmp(argv[i], "--check") == 0) {
             quests.check = true;
         } else if (std::strcmp(argv[i], "--frames") == 0 && hasValue) {
@@ -110,14 +118,17 @@ int main(int argc, char** argv)
     if (!quests.database.empty()) {
         return vhtown::runQuests(quests);
     }
-    if (!scenario.scenario.empty() || !scenario.load.empty()) {
-        if (!scenario.scenario.empty() && !scenario.load.empty()) {
+    if (!scenario.scenario.empty() || !scenario.load.empty() || scenario.newest) {
+        const int starts =
+            (scenario.scenario.empty() ? 0 : 1) + (scenario.load.empty() ? 0 : 1) + (scenario.newest ? 1 : 0);
+        if (starts != 1 || (scenario.newest && scenario.slots.empty()) ||
+            (!scenario.slots.empty() && (!scenario.save.empty() || !scenario.load.empty()))) {
             return usage();
         }
         scenario.seconds = seconds >= 0 ? seconds : scenario.seconds;
         return vhtown::runScenario(scenario);
     }
-    if (!scenario.save.empty()) {
+    if (!scenario.save.empty() || !scenario.slots.empty()) {
         return usage();
     }
     if (quests.check) {
