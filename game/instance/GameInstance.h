@@ -83,8 +83,6 @@ public:
     GameInstance& operator=(const GameInstance&) = delete;
 
     // ---- Life cycle and ticks (virtual, in slot order) ----
-    // The saving and loading slots (loadMap, loadScenario, the chunk builders and readers) sit
-    // between these with the save code.
 
     // Deletes the game events, the quest handler, the economy, the tile map and the type list, in
     // that order. Withdraws every ticket first, while the senders and listeners still live.

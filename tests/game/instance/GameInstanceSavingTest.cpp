@@ -29,6 +29,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -403,18 +404,30 @@ TEST(GameInstanceSaving, HostileChunksFailTheLoadWithAReason)
 
 // ---- Damaged and hostile save files ----
 
-TEST(GameInstanceSaving, EveryTruncationOfASaveFileEndsTheLoadWithAReason)
+// Truncation at every byte, and a flipped bit in every byte of the stored payload and its check
+// value (everything after the magic and the root chunk's 9 header bytes).
+TEST(GameInstanceSaving, EveryTruncationOrBitFlipOfASaveFileEndsTheLoadWithAReason)
 {
     SavedGame saved;
+    constexpr std::size_t PayloadStart = 4 + 9;
     for (const char* file : {"save", "map", "data"}) {
         const std::string path = saved.path(file);
         const std::string bytes = readBytes(path);
-        ASSERT_GT(bytes.size(), 8u) << file;
+        ASSERT_GT(bytes.size(), PayloadStart + 4) << file;
+        std::vector<std::pair<std::string, std::string>> damaged;
         for (std::size_t size = 0; size < bytes.size(); ++size) {
-            writeBytes(path, bytes.substr(0, size));
+            damaged.emplace_back("cut to " + std::to_string(size), bytes.substr(0, size));
+        }
+        for (std::size_t i = PayloadStart; i < bytes.size(); ++i) {
+            std::string flipped = bytes;
+            flipped[i] = static_cast<char>(flipped[i] ^ (1 << (i % 8)));
+            damaged.emplace_back("bit flipped in byte " + std::to_string(i), flipped);
+        }
+        for (const auto& [what, content] : damaged) {
+            writeBytes(path, content);
             LoadResult loaded = loadSave(saved.folder);
-            ASSERT_FALSE(loaded.ok) << file << " cut to " << size;
-            EXPECT_FALSE(loaded.reason.empty()) << file << " cut to " << size;
+            ASSERT_FALSE(loaded.ok) << file << " " << what;
+            EXPECT_FALSE(loaded.reason.empty()) << file << " " << what;
             if (loaded.game) {
                 loaded.game->destroySubsystems();
             }
