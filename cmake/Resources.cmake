@@ -20,4 +20,15 @@ add_custom_command(
     COMMENT "Generating placeholder assets"
     VERBATIM)
 
-add_custom_target(vh_resources ALL DEPENDS "${VH_RESOURCE_STAMP}" "${VH_GENERATED_STAMP}")
+# The shipped maps, written by the map generator.
+set(VH_MAPS_STAMP "${CMAKE_BINARY_DIR}/resources.maps.stamp")
+add_custom_command(
+    OUTPUT "${VH_MAPS_STAMP}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${VH_RESOURCE_DIR}/maps"
+    COMMAND vh_mapgen --out "${VH_RESOURCE_DIR}/maps"
+    COMMAND ${CMAKE_COMMAND} -E touch "${VH_MAPS_STAMP}"
+    DEPENDS vh_mapgen "${VH_RESOURCE_STAMP}"
+    COMMENT "Generating the shipped maps"
+    VERBATIM)
+
+add_custom_target(vh_resources ALL DEPENDS "${VH_RESOURCE_STAMP}" "${VH_GENERATED_STAMP}" "${VH_MAPS_STAMP}")

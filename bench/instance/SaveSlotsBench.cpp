@@ -1,9 +1,10 @@
-// One save into the autosave slots and one load of the newest save, measured in one run. The
-// save is the whole safe path without a thumbnail: build, encode and write the three files,
-// flush and read them back, rotate the slots and replace the "last" files. The load opens the
-// group, reads the header, loads both chunks strictly and creates the product's game instance.
-// Until the game instance writes its own chunks, the save carries chunks of the size a 128 x 128
-// town gives (the map's tile rows and a data block), built from the generated town's numbers.
+// One save into the autosave slots and one load of the newest save, measured in one run, on the
+// generated 128 x 128 town. The save is the whole safe path without a thumbnail: build the save
+// from the running game (createSaveGame: the data chunk and the tile map's chunk), encode and
+// write the three files, flush and read them back, rotate the slots and replace the "last" files.
+// The load opens the group, reads the header, loads both chunks strictly, creates the product's
+// game instance (with its pre-load pass), loads the map (the full pass) and starts the game.
+#include "content/buildings/StaticBuildings.h"
 #include "framework/core/Properties.h"
 #include "game/instance/DataChunk.h"
 #include "game/instance/ProductServices.h"
@@ -13,6 +14,7 @@
 #include "game/instance/VarnholtGameInstance.h"
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
 #include "game/instance/VarnholtSaveGameUtil.h"
+#include "game/world/TypesList.h"
 #include "platform/files/FileRoots.h"
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"
@@ -38,33 +40,13 @@ double msSince(Clock::time_point begin)
 
 class BenchHost : public varnholt::SaveGameHost {
 public:
-    explicit BenchHost(game::GameInstance* game, int size) : m_game(game), m_size(size) {}
+    explicit BenchHost(game::GameInstance* game) : m_game(game) {}
 
     game::GameInstance* getSavedGame() override { return m_game; }
     std::shared_ptr<game::SaveGame> createSaveGame(const qvutil::Directory& folder) override
     {
         const Clock::time_point begin = Clock::now();
-        auto save = game::SaveGame::create(folder);
-        save->setName("bench town");
-        glimmerix::Properties properties = m_game->getProperties();
-        save->setProperties(properties);
-        auto map = std::make_shared<game::DataChunk>(game::DataChunk::KindContainer,
-                                                     game::DataChunk::FlagCompressed, 100, 0);
-        for (int y = 0; y < m_size; ++y) {
-            auto row = std::make_shared<game::DataChunk>(game::DataChunk::KindData, 0, 1, 0);
-            for (int x = 0; x < m_size; ++x) {
-                row->write32(static_cast<std::uint32_t>((x * 7 + y * 13) % 29));
-                row->write32(static_cast<std::uint32_t>(x ^ y) & 0xFFu);
-            }
-            map->addChild(row);
-        }
-        save->setMapChunk(map);
-        auto data = std::make_shared<game::DataChunk>(game::DataChunk::KindData,
-                                                      game::DataChunk::FlagCompressed, 1, 0);
-        for (int i = 0; i < 8192; ++i) {
-            data->write32(static_cast<std::uint32_t>(i * 2654435761u));
-        }
-        save->setDataChunk(data);
+        std::shared_ptr<game::SaveGame> save = game::createSaveGame(*m_game, folder);
         buildMs += msSince(begin);
         writeBegin = Clock::now();
         return save;
@@ -76,13 +58,13 @@ public:
 
 private:
     game::GameInstance* m_game;
-    int m_size;
     Clock::time_point writeBegin;
 };
 
 void BM_SaveAndLoad(benchmark::State& state)
 {
     vhtown::useBuiltResources();
+    varnholt::getStaticBuildings();
     const std::filesystem::path root =
         std::filesystem::temp_directory_path() / ("varnholt-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root);
@@ -92,7 +74,9 @@ void BM_SaveAndLoad(benchmark::State& state)
     vhtown::TownOptions options;
     vhtown::generateTown(game, options);
     game.start(true);
-    BenchHost host(&game, options.size);
+    const std::shared_ptr<game::TypesList::Package> townTypes =
+        game.getTypes()->getPackages().at("town/buildings");
+    BenchHost host(&game);
     varnholt::VarnholtSaveGameUtil util(&host);
     // Two saves first, so that every measured save rotates both autosave slots.
     util.autosave();
@@ -103,6 +87,8 @@ void BM_SaveAndLoad(benchmark::State& state)
     double loadMs = 0.0;
     double readMs = 0.0;
     double createMs = 0.0;
+    double mapMs = 0.0;
+    double startMs = 0.0;
     for (auto _ : state) {
         Clock::time_point begin = Clock::now();
         const auto saved = util.autosave();
@@ -120,11 +106,30 @@ void BM_SaveAndLoad(benchmark::State& state)
             break;
         }
         readMs += msSince(begin);
-        const Clock::time_point created = Clock::now();
+        Clock::time_point phase = Clock::now();
         auto loaded = varnholt::createGameInstance(last);
-        createMs += msSince(created);
-        loaded->destroySubsystems();
+        createMs += msSince(phase);
+        // The generated town's own classes, which the game knows from the generator.
+        if (loaded) {
+            loaded->getTypes()->addPackage("town/buildings", townTypes);
+        }
+        phase = Clock::now();
+        const bool mapLoaded = loaded && loaded->loadMap(*last);
+        mapMs += msSince(phase);
+        if (!mapLoaded) {
+            state.SkipWithError(("the newest save does not load: " +
+                                 (loaded ? loaded->getLoadError() : std::string("pre-load pass failed")))
+                                    .c_str());
+            break;
+        }
+        phase = Clock::now();
+        loaded->start(false);
+        startMs += msSince(phase);
         loadMs += msSince(begin);
+        state.PauseTiming();
+        loaded->destroySubsystems();
+        loaded.reset();
+        state.ResumeTiming();
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["save_ms"] = saveMs / n;
@@ -134,6 +139,8 @@ void BM_SaveAndLoad(benchmark::State& state)
     state.counters["load_ms"] = loadMs / n;
     state.counters["load_read_ms"] = readMs / n;
     state.counters["load_create_instance_ms"] = createMs / n;
+    state.counters["load_map_ms"] = mapMs / n;
+    state.counters["load_start_ms"] = startMs / n;
     state.counters["save_plus_load_ms"] = (saveMs + loadMs) / n;
     game.destroySubsystems();
     varnholt::VarnholtSaveGameSpaceWatcher::releaseInstance();

@@ -25,14 +25,20 @@
 #include <utility>
 #include <vector>
 
+namespace qvutil {
+class Directory;
+}
+
 namespace game {
 
 class Context;
+class DataChunk;
 class GameEvent;
 class IGameUi;
 class ModifierSet;
 class QuestHandler;
 class ResearchHandler;
+class SaveGame;
 class Season;
 class SoundComponent;
 class Theme;
@@ -77,8 +83,6 @@ public:
     GameInstance& operator=(const GameInstance&) = delete;
 
     // ---- Life cycle and ticks (virtual, in slot order) ----
-    // The saving and loading slots (loadMap, loadScenario, the chunk builders and readers) sit
-    // between these with the save code.
 
     // Deletes the game events, the quest handler, the economy, the tile map and the type list, in
     // that order. Withdraws every ticket first, while the senders and listeners still live.
@@ -107,6 +111,47 @@ public:
     virtual const TownLevel* getTownLevelInfo(int level) const = 0;
     // Stores the season timer as "season.timeout".
     virtual void prepareSave();
+
+    // ---- Saving and loading (GameInstanceSaving.cpp) ----
+    // The full pass: the import list, the tile map built from the save's map chunk (replacing the
+    // current one), the quest database, then the map chunk and the data chunk. False, with the
+    // reason in getLoadError, when any of them fails.
+    virtual bool loadMap(SaveGame& saveGame);
+    // The pre-load pass before the world exists: the map name, the properties (a scenario's map
+    // settings, or the saved properties), the season, its timer and the theme.
+    virtual bool loadScenario(SaveGame& saveGame);
+    // Tag 200: every property as key=value text.
+    virtual std::shared_ptr<DataChunk> createPropertiesChunk();
+    // Tag 11, version 0: the unlocked keys, then the allowed keys with their flags.
+    virtual std::shared_ptr<DataChunk> createUnlocksChunk() const;
+    // Tag 201: the game events' state as key=value text.
+    virtual std::shared_ptr<DataChunk> createGameEventsChunk();
+    // The full pass over one chunk and its children. A failing child fails its container; a tag
+    // no service reads is skipped.
+    virtual bool loadChunk(DataChunk* chunk);
+    // The pre-load pass: the containers, the map settings and the properties; always true.
+    virtual bool preloadChunk(DataChunk* chunk);
+    // Tag 101 in the full pass: the start stock, clamped to what the stockyard has room for.
+    virtual bool loadMapSettings(DataChunk& chunk);
+    // Tag 101 in the pre-load pass: the map name, the map's modifiers, the tax rate and the map's
+    // text properties.
+    virtual bool preloadMapSettings(DataChunk& chunk);
+    // Tag 200: the saved properties; modifier keys become map modifiers and leave the store.
+    virtual bool loadProperties(DataChunk& chunk);
+    // Tag 12 of older map files: production factors per building class and 14 named factors.
+    virtual bool loadLegacyMapModifiers(DataChunk& chunk);
+    // Tag 11, version 0: replaces both key stores; no listener is told.
+    virtual bool loadUnlocks(DataChunk& chunk);
+    // Tag 201: hands the saved state to every game event.
+    virtual bool loadGameEvents(DataChunk& chunk);
+    // The root of the data chunk (tag 2, compressed): properties, game events, quests, economy,
+    // merchant, global stock, modifiers, automatic trade, dynamic prices, unlocks and research.
+    std::shared_ptr<DataChunk> createSaveChunk();
+    // Why the last loadScenario or loadMap failed (the file, the chunk tag and what was wrong);
+    // empty after a load that succeeded.
+    const std::string& getLoadError() const { return m_loadError; }
+    // A key of a map modifier: "mod_" + name, or "season." + id + ".multiplier".
+    static bool isModifierKey(const std::string& key);
 
     // ---- Services ----
     TypesList* getTypes() const { return m_types.get(); }
@@ -338,12 +383,23 @@ protected:
     std::map<std::string, bool> m_questFlags;
     std::string m_mapUuid;
     std::map<map::Building*, std::array<std::uint32_t, 4>> m_buildingValues;
+    std::string m_loadError;
+
+    // Records why a load failed (the first reason sticks until the next load begins); false.
+    bool failLoad(const std::string& reason);
 
 private:
+    bool loadChunkAt(DataChunk* chunk, int depth);
+    bool preloadChunkAt(DataChunk* chunk, int depth);
     void deleteGameEvents();
     // Withdraws every ticket while senders and listeners still live.
     void withdrawTickets();
 };
+
+// An unsaved save game of the running game for the folder: prepareSave, then the data chunk
+// (createSaveChunk), the map chunk, the game's properties and its map name. Null when the
+// folder's path is empty or no map is loaded.
+std::shared_ptr<SaveGame> createSaveGame(GameInstance& game, const qvutil::Directory& folder);
 
 // Makes the version-4 UUIDs of new maps. The game installs the platform's generator at start-up
 // (it lives in a library the model does not link); without one a local generator serves.

@@ -2,13 +2,16 @@
 
 #include "game/eco/PriceList.h"
 #include "game/eco/Resource.h"
+#include "game/eco/SaveChunkReading.h"
 #include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/ResearchHandler.h"
 #include "game/world/BuildingClass.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
+#include <vector>
 
 namespace game {
 
@@ -243,19 +246,25 @@ bool ModifierSet::loadChunk(DataChunk& chunk)
 {
     std::uint32_t count = 0;
     chunk.read32(count);
-    if (!chunk.getPayload()) {
+    // A record is at least two empty strings and the value: the count is checked against the
+    // bytes left before anything is read.
+    if (!eco::payloadHolds(chunk, count, 8)) {
         return false;
     }
-    // The count is not trusted: reading stops where the payload ends.
+    std::vector<Modifier> loaded;
+    loaded.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         std::string name = chunk.readString();
         std::string tag = chunk.readString();
         float value = 1.0f;
         chunk.read32(value);
-        if (!chunk.getPayload()) {
+        if (eco::payloadReadFailed(chunk) || !std::isfinite(value)) {
             return false;
         }
-        add(Modifier(std::move(name), std::move(tag), value));
+        loaded.emplace_back(std::move(name), std::move(tag), value);
+    }
+    for (Modifier& modifier : loaded) {
+        add(modifier);
     }
     return true;
 }

@@ -109,8 +109,9 @@ public:
 
     // Tag 15: the count of modifiers, then (name, tag, value) in name and tag order.
     std::shared_ptr<DataChunk> createChunk() const;
-    // Adds every modifier of the chunk; modifiers absent from it stay. False for a damaged chunk
-    // (the modifiers read before the damage are kept).
+    // Adds every modifier of the chunk; modifiers absent from it stay. False, with nothing added,
+    // for a damaged chunk: a count larger than the bytes left, a short read or a value that is
+    // not finite.
     bool loadChunk(DataChunk& chunk);
 
     const std::map<std::string, std::map<std::string, Modifier>>& getModifiers() const { return m_modifiers; }

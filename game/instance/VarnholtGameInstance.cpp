@@ -553,12 +553,35 @@ void VarnholtGameInstance::notifyRaidDefeated(RaidParty* party, game::map::Build
     tellProduct<RaidListener>([&](RaidListener* listener) { listener->onRaidDefeated(party, building); });
 }
 
-std::unique_ptr<VarnholtGameInstance> createGameInstance(const std::shared_ptr<game::SaveGame>& saveGame)
+std::unique_ptr<VarnholtGameInstance> createGameInstance(const std::shared_ptr<game::SaveGame>& saveGame,
+                                                         std::string* error)
 {
     auto game = std::make_unique<VarnholtGameInstance>();
     game->createSubsystems();
     game->restorePlayerProgress();
+    if (saveGame && !game->loadScenario(*saveGame)) {
+        if (error) {
+            *error = game->getLoadError();
+        }
+        return nullptr;
+    }
     return game;
+}
+
+bool VarnholtGameInstance::loadMap(game::SaveGame& saveGame)
+{
+    // The building catalogue's static classes exist by now (the program makes them at start-up):
+    // the type list and the package refer to them.
+    m_types->load("buildings/default.list");
+    m_types->addPackage("global/buildings", getGlobalBuildingsPackage());
+    return game::GameInstance::loadMap(saveGame);
+}
+
+bool VarnholtGameInstance::loadScenario(game::SaveGame& saveGame)
+{
+    const bool result = game::GameInstance::loadScenario(saveGame);
+    restorePlayerProgress();
+    return result;
 }
 
 } // namespace varnholt

@@ -55,6 +55,11 @@ public:
     const game::TownLevel* getTownLevelInfo(int level) const override;
     // "vh.version" = 5, and the town level and experience into the player's profile.
     void prepareSave() override;
+    // The building type list "buildings/default.list" and the package "global/buildings", then
+    // the base's load. The building catalogue's static classes must have been made.
+    bool loadMap(game::SaveGame& saveGame) override;
+    // The base's pre-load pass, then the player's town level and experience from the profile.
+    bool loadScenario(game::SaveGame& saveGame) override;
     bool isBanditMode() const override;
     // The capacity hints of "market", "entertainment", "religion" and "tavern" and the
     // tavern-supply hints of "juice" and "brew".
@@ -67,11 +72,11 @@ public:
 
     // Tag 11, version 2: the unlocked keys, the allowed keys, an empty legacy list and the
     // quest flags, each in key order.
-    std::shared_ptr<game::DataChunk> createUnlocksChunk() const;
+    std::shared_ptr<game::DataChunk> createUnlocksChunk() const override;
     // Reads a chunk of versions 0 to 2; false (with nothing changed) for another tag or a
     // payload that ends early or carries impossible counts. Quest flags of version 2 replace the
     // stored ones, and each changed flag is told to the quest-flag listeners.
-    bool loadUnlocks(game::DataChunk& chunk);
+    bool loadUnlocks(game::DataChunk& chunk) override;
 
     // Posts the shared homeless ticket while some inhabitant has no home, else removes it.
     void updateHomelessTicket();
@@ -169,8 +174,10 @@ private:
     std::shared_ptr<game::eco::BuildingFullTicket> m_entertainmentFullTicket;
 };
 
-// Creates the product's game instance with its subsystems and the player's progress. The
-// scenario's pre-load pass joins here once the game instance loads its saves.
-std::unique_ptr<VarnholtGameInstance> createGameInstance(const std::shared_ptr<game::SaveGame>& saveGame);
+// Creates the product's game instance with its subsystems and the player's progress, then runs
+// the save's pre-load pass (loadScenario). Null when that fails; `error` (when given) then holds
+// the reason. Without a save game the instance is returned without a pre-load pass.
+std::unique_ptr<VarnholtGameInstance> createGameInstance(const std::shared_ptr<game::SaveGame>& saveGame,
+                                                         std::string* error = nullptr);
 
 } // namespace varnholt

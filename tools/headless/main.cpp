@@ -4,7 +4,11 @@
 //     varnholt-headless [--town SEED] [--frames N | --seconds N] [--buildings N] [--units N] [--speed S]
 //                       [--production] [--events fire,plague] [--stage raid]
 //     varnholt-headless --quests DATABASE [--seconds N] [--check]
+//     varnholt-headless (--scenario ID | --load DIR) [--seconds N] [--save DIR]
+//     varnholt-headless (--scenario ID | --newest) --slots ROOT [--seconds N]
 //
+// --slots ROOT saves into the save slots below ROOT (three autosaves and a manual save) and loads
+// the newest save back; --newest starts from the newest save below ROOT.
 // --town SEED seeds the game's generator and runs 30 game minutes unless --frames or --seconds
 // say otherwise. --production adds the production quarter: the headquarters and warehouses with
 // their carriers, the sawmills fed by the lumber huts and the workshops fed from goods seeded into
@@ -24,6 +28,7 @@
 #include "game/world/TypesList.h"
 #include "tools/headless/EventsRun.h"
 #include "tools/headless/QuestRun.h"
+#include "tools/headless/ScenarioRun.h"
 #include "tools/headless/TownEventRun.h"
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"
@@ -55,7 +60,9 @@ int usage()
         stderr,
         "usage: varnholt-headless [--town SEED] [--frames N | --seconds N] [--buildings N] [--units N]\n"
         "                         [--speed 0..16] [--production] [--events fire,plague] [--stage raid]\n"
-        "       varnholt-headless --quests DATABASE [--seconds N] [--check]\n");
+        "       varnholt-headless --quests DATABASE [--seconds N] [--check]\n"
+        "       varnholt-headless (--scenario ID | --load DIR) [--seconds N] [--save DIR]\n"
+        "       varnholt-headless (--scenario ID | --newest) --slots ROOT [--seconds N]\n");
     return 2;
 }
 
@@ -74,12 +81,23 @@ int main(int argc, char** argv)
     std::string stage;
     vhtown::TownEventOptions events;
     bool withEvents = false;
+    vhtown::ScenarioRunOptions scenario;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--quests") == 0 && hasValue) {
             quests.database = argv[++i];
         } else if (std::strcmp(argv[i], "--stage") == 0 && hasValue) {
             stage = argv[++i];
+        } else if (std::strcmp(argv[i], "--scenario") == 0 && hasValue) {
+            scenario.scenario = argv[++i];
+        } else if (std::strcmp(argv[i], "--load") == 0 && hasValue) {
+            scenario.load = argv[++i];
+        } else if (std::strcmp(argv[i], "--save") == 0 && hasValue) {
+            scenario.save = argv[++i];
+        } else if (std::strcmp(argv[i], "--slots") == 0 && hasValue) {
+            scenario.slots = argv[++i];
+        } else if (std::strcmp(argv[i], "--newest") == 0) {
+            scenario.newest = true;
         } else if (std::strcmp(argv[i], "--check") == 0) {
             quests.check = true;
         } else if (std::strcmp(argv[i], "--production") == 0) {
@@ -121,6 +139,19 @@ int main(int argc, char** argv)
 
     if (!quests.database.empty()) {
         return vhtown::runQuests(quests);
+    }
+    if (!scenario.scenario.empty() || !scenario.load.empty() || scenario.newest) {
+        const int starts =
+            (scenario.scenario.empty() ? 0 : 1) + (scenario.load.empty() ? 0 : 1) + (scenario.newest ? 1 : 0);
+        if (starts != 1 || (scenario.newest && scenario.slots.empty()) ||
+            (!scenario.slots.empty() && (!scenario.save.empty() || !scenario.load.empty()))) {
+            return usage();
+        }
+        scenario.seconds = seconds >= 0 ? seconds : scenario.seconds;
+        return vhtown::runScenario(scenario);
+    }
+    if (!scenario.save.empty() || !scenario.slots.empty()) {
+        return usage();
     }
     if (quests.check) {
         return usage();

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using game::Modifier;
 using instancetest::GameWithMap;
 
@@ -143,9 +145,20 @@ TEST(ModifierSet, DamagedChunkIsRefusedWithoutRunningAway)
     chunk.write32(2.0f);
     chunk.writeString("mod_cut");
     game::ModifierSet& set = *world.game.getModifiers();
-    EXPECT_FALSE(set.loadChunk(chunk));
-    EXPECT_EQ(set.getValue("mod_taxes"), 2.0f);
+    EXPECT_FALSE(set.loadChunk(chunk)) << "more records than the bytes left can hold";
+    EXPECT_EQ(set.getValue("mod_taxes"), 1.0f) << "a refused chunk applies nothing";
     EXPECT_EQ(set.getValue("mod_cut"), 1.0f);
+
+    game::DataChunk notANumber(game::DataChunk::KindData, 0, 15, 0);
+    notANumber.write32(std::uint32_t{2});
+    notANumber.writeString("mod_taxes");
+    notANumber.writeString("map");
+    notANumber.write32(2.0f);
+    notANumber.writeString("mod_cut");
+    notANumber.writeString("map");
+    notANumber.write32(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FALSE(set.loadChunk(notANumber));
+    EXPECT_EQ(set.getValue("mod_taxes"), 1.0f);
 
     game::DataChunk empty(game::DataChunk::KindData, 0, 15, 0);
     EXPECT_FALSE(set.loadChunk(empty));

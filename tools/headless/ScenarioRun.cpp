@@ -1,0 +1,286 @@
+#include "tools/headless/ScenarioRun.h"
+
+#include "content/buildings/StaticBuildings.h"
+#include "game/eco/GlobalStock.h"
+#include "game/eco/Resource.h"
+#include "game/eco/Stock.h"
+#include "game/instance/MapPopulator.h"
+#include "game/instance/SaveGame.h"
+#include "game/instance/SaveGameGroup.h"
+#include "game/instance/SaveGameHost.h"
+#include "game/instance/ScenarioSaveGame.h"
+#include "game/instance/Season.h"
+#include "game/instance/ThemeTileFrames.h"
+#include "game/instance/TicketCenter.h"
+#include "game/instance/VarnholtGameInstance.h"
+#include "game/instance/VarnholtSaveGameSpaceWatcher.h"
+#include "game/instance/VarnholtSaveGameUtil.h"
+#include "game/world/TileMap.h"
+#include "platform/files/FilePath.h"
+#include "platform/files/FileRoots.h"
+#include "tools/headless/town/HeadlessGame.h"
+#include "tools/headless/town/TownGenerator.h"
+
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace vhtown {
+
+namespace {
+
+// A save folder given on the command line: its parent becomes the save root.
+qvutil::Directory saveFolder(const std::string& path)
+{
+    const std::filesystem::path absolute = std::filesystem::absolute(path).lexically_normal();
+    std::filesystem::path folder = absolute;
+    if (folder.filename().empty()) {
+        folder = folder.parent_path();
+    }
+    qvutil::setLocationRoot(qvutil::SaveData, folder.parent_path().string());
+    return qvutil::Directory(folder.filename().string(), qvutil::SaveData);
+}
+
+std::string summarize(varnholt::VarnholtGameInstance& game)
+{
+    std::ostringstream out;
+    game::map::TileMap* map = game.getMap();
+    int ambient = 0;
+    for (int x = 0; x < map->getWidth(); ++x) {
+        for (int y = 0; y < map->getHeight(); ++y) {
+            ambient += map->getTile(x, y)->ambient ? 1 : 0;
+        }
+    }
+    out << "map: " << game.getMapName() << ", " << map->getWidth() << "x" << map->getHeight() << ", "
+        << map->getBuildings().size() << " buildings, " << map->getUnits().size() << " units, " << ambient
+        << " ambient objects\n";
+    out << "stocks:";
+    for (const game::eco::Stock* stock : game.getGlobalStock()->getStocks()) {
+        const float amount = stock->getAmount();
+        if (amount != 0.0f) {
+            out << " " << stock->getResource()->getName() << ":" << std::lround(amount);
+        }
+    }
+    out << "\nseason: " << (game.getSeason() ? game.getSeason()->id : std::string("none")) << ", town level "
+        << game.getTownLevel() << ", experience " << game.getExperience() << ", "
+        << game.getTicketCenter()->getEntries().size() << " tickets, " << game.getUnlockedKeys().size()
+        << " unlocked keys\n";
+    return out.str();
+}
+
+void run(varnholt::VarnholtGameInstance& game, long seconds)
+{
+    const float frame = 1.0f / 60.0f;
+    for (long i = 0; i < seconds * 60; ++i) {
+        game.update(frame, frame);
+        game.realtimeUpdate(frame);
+        letPathFinderWork(game);
+    }
+}
+
+// The loading scene's game path: the instance and its pre-load pass, the full load, the
+// population of a scenario started afresh, the start and the theme's tile frames.
+std::unique_ptr<varnholt::VarnholtGameInstance> startGame(const std::shared_ptr<game::SaveGame>& save,
+                                                          bool scenario)
+{
+    if (!save->loadData()) {
+        std::fprintf(stderr, "cannot load the game: %s\n", save->getInvalidReason().c_str());
+        return nullptr;
+    }
+    std::string error;
+    std::unique_ptr<varnholt::VarnholtGameInstance> game = varnholt::createGameInstance(save, &error);
+    if (!game) {
+        std::fprintf(stderr, "cannot load the game: %s\n", error.c_str());
+        return nullptr;
+    }
+    if (!game->loadMap(*save)) {
+        std::fprintf(stderr, "cannot load the game: %s\n", game->getLoadError().c_str());
+        game->destroySubsystems();
+        return nullptr;
+    }
+    if (scenario) {
+        const varnholt::MapPopulator::Counts counts =
+            varnholt::MapPopulator::getInstance().populate(game->getMap());
+        std::printf("populated: %d patches, %d animals, %d ambient objects\n", counts.patches, counts.animals,
+                    counts.ambientObjects);
+    }
+    game->start(scenario);
+    varnholt::loadThemeTileFrames(game.get());
+    return game;
+}
+
+std::unique_ptr<varnholt::VarnholtGameInstance> loadSave(const std::shared_ptr<game::SaveGame>& save)
+{
+    if (!save->readHeader()) {
+        std::fprintf(stderr, "cannot load the game: %s\n", save->getInvalidReason().c_str());
+        return nullptr;
+    }
+    return startGame(save, false);
+}
+
+std::unique_ptr<varnholt::VarnholtGameInstance> loadSave(const qvutil::Directory& folder)
+{
+    return loadSave(game::SaveGame::create(folder));
+}
+
+// The map scene's part in saving, without a picture or a screen.
+class RunnerHost : public varnholt::SaveGameHost {
+public:
+    explicit RunnerHost(game::GameInstance* game) : m_game(game) {}
+    game::GameInstance* getSavedGame() override { return m_game; }
+    std::shared_ptr<game::SaveGame> createSaveGame(const qvutil::Directory& folder) override
+    {
+        return game::createSaveGame(*m_game, folder);
+    }
+
+private:
+    game::GameInstance* m_game;
+};
+
+// The newest of the saves the groups name last.
+std::shared_ptr<game::SaveGame> newestSave()
+{
+    varnholt::VarnholtSaveGameUtil util(nullptr);
+    std::shared_ptr<game::SaveGame> newest;
+    for (const auto& save : util.getLastSaves()) {
+        if (save->readHeader() && (!newest || save->getTime() >= newest->getTime())) {
+            newest = save;
+        }
+    }
+    return newest;
+}
+
+// Three autosaves spread over the run and a manual save at its end; the newest save is then
+// loaded back. 0 when the reloaded game's summary matches.
+int runWithSlots(std::unique_ptr<varnholt::VarnholtGameInstance> game, long seconds)
+{
+    RunnerHost host(game.get());
+    varnholt::VarnholtSaveGameUtil util(&host);
+    for (int i = 0; i < 3; ++i) {
+        run(*game, seconds / 4);
+        if (!util.autosave().game) {
+            std::fprintf(stderr, "autosave %d failed\n", i + 1);
+            game->destroySubsystems();
+            return 1;
+        }
+        std::printf("autosave %d\n", i + 1);
+    }
+    run(*game, seconds - 3 * (seconds / 4));
+    const std::string summary = summarize(*game);
+    std::printf("%s", summary.c_str());
+    const varnholt::SaveGameSlot manual = util.saveManual(0);
+    if (!manual.game) {
+        std::fprintf(stderr, "the manual save failed\n");
+        game->destroySubsystems();
+        return 1;
+    }
+    const std::string uuid = game->getMapUuid();
+    game->destroySubsystems();
+    game.reset();
+
+    const auto group = varnholt::SaveGameGroup::find(uuid);
+    const std::shared_ptr<game::SaveGame> last = group ? group->getLastSave() : nullptr;
+    if (!last) {
+        std::fprintf(stderr, "no newest save in the group %s\n", uuid.c_str());
+        return 1;
+    }
+    std::printf("newest save: %s\n", last->getDirectory().getPath().c_str());
+    std::unique_ptr<varnholt::VarnholtGameInstance> reloaded = loadSave(last);
+    if (!reloaded) {
+        return 1;
+    }
+    const std::string again = summarize(*reloaded);
+    reloaded->destroySubsystems();
+    if (again != summary) {
+        std::printf("reloaded game differs:\n%s", again.c_str());
+        return 1;
+    }
+    std::printf("reloaded: same summary\n");
+    return 0;
+}
+
+} // namespace
+
+int runScenario(const ScenarioRunOptions& options)
+{
+    useBuiltResources();
+    if (!options.slots.empty()) {
+        std::filesystem::create_directories(options.slots);
+        qvutil::setLocationRoot(qvutil::SaveData, std::filesystem::absolute(options.slots).string());
+    }
+    varnholt::getStaticBuildings();
+    // Made on first use, with the type-name factories.
+    varnholt::MapPopulator::getInstance();
+
+    std::unique_ptr<varnholt::VarnholtGameInstance> game;
+    if (!options.scenario.empty()) {
+        const std::shared_ptr<game::Scenario> row = game::Scenario::find(options.scenario);
+        if (!row) {
+            std::fprintf(stderr, "no scenario \"%s\" in %s\n", options.scenario.c_str(),
+                         game::Scenario::ListPath);
+            return 2;
+        }
+        game = startGame(game::ScenarioSaveGame::create(*row), true);
+    } else if (options.newest) {
+        std::shared_ptr<game::SaveGame> newest = newestSave();
+        if (!newest) {
+            std::fprintf(stderr, "no save below %s\n", options.slots.c_str());
+            return 1;
+        }
+        std::printf("newest save: %s\n", newest->getDirectory().getPath().c_str());
+        game = loadSave(newest);
+    } else {
+        game = loadSave(saveFolder(options.load));
+    }
+    if (!game) {
+        return 1;
+    }
+    if (!options.slots.empty()) {
+        const int result = runWithSlots(std::move(game), options.seconds);
+        // The save-space watcher's thread ends with the platform singletons.
+        varnholt::VarnholtSaveGameSpaceWatcher::releaseInstance();
+        return result;
+    }
+    run(*game, options.seconds);
+    const std::string summary = summarize(*game);
+    std::printf("%s", summary.c_str());
+    if (options.save.empty()) {
+        game->destroySubsystems();
+        return 0;
+    }
+
+    const qvutil::Directory folder = saveFolder(options.save);
+    std::shared_ptr<game::SaveGame> save = game::createSaveGame(*game, folder);
+    try {
+        if (!save || !folder.create()) {
+            throw std::runtime_error("cannot create the save folder " + folder.getNativePath());
+        }
+        save->save();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "cannot save the game: %s\n", error.what());
+        game->destroySubsystems();
+        return 1;
+    }
+    game->destroySubsystems();
+    game.reset();
+    std::printf("saved to %s\n", folder.getNativePath().c_str());
+
+    std::unique_ptr<varnholt::VarnholtGameInstance> reloaded = loadSave(folder);
+    if (!reloaded) {
+        return 1;
+    }
+    const std::string again = summarize(*reloaded);
+    reloaded->destroySubsystems();
+    if (again != summary) {
+        std::printf("reloaded game differs:\n%s", again.c_str());
+        return 1;
+    }
+    std::printf("reloaded: same summary\n");
+    return 0;
+}
+
+} // namespace vhtown

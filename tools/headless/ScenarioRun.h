@@ -1,0 +1,31 @@
+// The scenario mode of varnholt-headless: starts a shipped scenario (populated like a new game),
+// a stored save folder or the newest save of a save root, runs it, and optionally saves it and
+// loads the save back into a new game, printing the same summary before and after. With a save
+// root the game saves like the map scene: three autosaves during the run and a manual save at its
+// end, into the map's save group; the newest save is then loaded back.
+#pragma once
+
+#include <string>
+
+namespace vhtown {
+
+struct ScenarioRunOptions {
+    // The map list's scenario id; empty when a save is loaded instead.
+    std::string scenario;
+    // A save folder to load instead of a scenario.
+    std::string load;
+    // A folder to save the game into after the run; it is then loaded back and compared.
+    std::string save;
+    // A save root ("savegames" below it) for the slot saves; with `newest` the run starts from
+    // its newest save.
+    std::string slots;
+    bool newest = false;
+    long seconds = 10;
+};
+
+// 0 when the game ran (and the reloaded game's summary matched the saved one); 1 with the
+// loader's reason on stderr when a load failed or the summaries differ; 2 for an unknown
+// scenario.
+int runScenario(const ScenarioRunOptions& options);
+
+} // namespace vhtown
