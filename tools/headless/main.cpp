@@ -247,8 +247,16 @@ int main(int argc, char** argv)
         std::printf("\n");
     }
     if (mining) {
-        std::printf("farming and mining: %d buildings, %d vine fields; geologists refilled %ld\n",
-                    town.miningBuildings, town.vineFields, stats.refilled);
+        // The miners' ore and the geologists' refills both count as ore produced.
+        auto made = [&stats](const char* id) {
+            const auto it = stats.producedByResource.find(id);
+            return it == stats.producedByResource.end() ? 0L : it->second;
+        };
+        std::printf("farming and mining: %d buildings, %d vine fields; grapes %ld, juice %ld, herbs %ld, "
+                    "wool %ld, fabric %ld, cloths %ld; ore mined %ld, refilled %ld, iron minted %ld\n",
+                    town.miningBuildings, town.vineFields, made("grapes"), made("juice"), made("herbs"),
+                    made("wool"), made("fabric"), made("cloths"), made("ore") - stats.refilled,
+                    stats.refilled, made("iron"));
         winter->print();
     }
     if (eventRun) {

@@ -309,6 +309,7 @@ TEST(TownGenerator, ItsMiningBandStandsWithItsVineFieldsAndAMineOverTheVeinOnIts
         mine->findResourceSlot(&game::eco::Resources::ore, game::map::ResourceSlotInfo::Harvest);
     ASSERT_NE(deposit, nullptr) << "the vein's deposit moved into the mine";
     EXPECT_FLOAT_EQ(deposit->getStock()->getAmount(), 60.0f);
+    EXPECT_EQ(game.getResourceAmountInTown(&game::eco::Resources::ore), 0.0f) << "the mine brings the ore";
     // The mine's miner and geologist of ore, the farm's shepherd and herbalist.
     const std::pair<game::map::Building*, std::vector<std::string>> staffs[] = {
         {mine, {"ironminer", "irongeologist"}},

@@ -74,6 +74,8 @@ constexpr int kAvenueSpacing = 16;
 
 // What the ore vein under the mine holds at the start: little, so that the geologist has work.
 constexpr float kVeinOre = 60.0f;
+// The coal seeded beside the production quarter's for the mint smelting the mine's ore.
+constexpr float kMiningCoal = 140.0f;
 
 // A cliff facing direction 7 under a 2 x 2 footprint at (x, y): the upper two rows of vertices at
 // level 1, the middle one cliff, the lower row of grass at level 0.
@@ -358,7 +360,11 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
     summary.buildings += summary.fields;
     summary.streetTiles = static_cast<int>(map.getStreetTiles().size());
     if (options.production && game.getGlobalStock()) {
-        for (const auto& [id, amount] : productionSeed()) {
+        for (const auto& [id, seeded] : productionSeed()) {
+            // With mining the mine brings the mint all its ore, and the mint gets more coal.
+            const float amount = options.mining && id == "ore"    ? 0.0f
+                                 : options.mining && id == "coal" ? seeded + kMiningCoal
+                                                                  : seeded;
             if (game::eco::Stock* stock =
                     game.getGlobalStock()->getStock(game::eco::Resource::findByName(id))) {
                 stock->add(amount);

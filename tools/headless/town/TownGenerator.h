@@ -95,8 +95,8 @@ void letPathFinderWork(game::GameInstance& game);
 // The statistics of the game's town; zero for a game without one.
 TownStatistics getTownStatistics(game::GameInstance& game);
 
-// What the production quarter seeds into the town's stock (resource id, amount), and the goods
-// its summary reports.
+// What the production quarter seeds into the town's stock (resource id, amount; with mining no
+// ore and more coal), and the goods its summary reports.
 const std::vector<std::pair<std::string, float>>& productionSeed();
 const std::vector<std::string>& productionGoods();
 
