@@ -2,7 +2,8 @@
 // "images/buildings/buildings_fields": the single-tile fields' growth stages and rotten stages,
 // the herb garden and the sheep walk with their animations and snow, and the vineyard, weaver,
 // windmill and wine farm with their work animations and the windmill's sails. Each frame is one
-// flat colour so drawing tests can tell them apart. Also the sheep's and the windmill's sounds.
+// flat colour so drawing tests can tell them apart. Also the sheep's, the windmill's
+// and the mine's pickaxe sounds.
 #include "tools/assetgen/AssetGen.h"
 #include "tools/assetgen/SheetPacker.h"
 #include "tools/assetgen/VorbisEncoder.h"
@@ -81,7 +82,8 @@ bool generateFieldSheet(assetgen::Context& ctx)
     return assetgen::writeSpriteSheet(ctx, "images/buildings/buildings_fields", frames, 512);
 }
 
-// The sheep walk's bleating and the windmill's creaking sails, short tones below "sounds/buildings".
+// The sheep walk's bleating, the windmill's creaking sails and the mine's pickaxes, short tones below
+// "sounds/buildings".
 bool generateFieldSounds(assetgen::Context& ctx)
 {
     constexpr int rate = 22050;
@@ -91,6 +93,9 @@ bool generateFieldSounds(assetgen::Context& ctx)
     }
     for (int i = 1; i <= 3; ++i) {
         sounds.emplace_back("sfx_building_windmill_" + std::to_string(i), 90.0f + 10.0f * i);
+    }
+    for (int i = 1; i <= 3; ++i) {
+        sounds.emplace_back("sfx_building_mine_pickaxe_" + std::to_string(i), 900.0f + 150.0f * i);
     }
     bool ok = true;
     for (const auto& [name, frequency] : sounds) {

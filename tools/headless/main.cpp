@@ -2,7 +2,7 @@
 // frames at 60 frames per second without a window, GL or audio, then prints a short summary.
 //
 //     varnholt-headless [--town SEED] [--frames N | --seconds N] [--buildings N] [--units N] [--speed S]
-//                       [--production] [--events fire,plague] [--stage raid]
+//                       [--production] [--mining] [--events fire,plague] [--stage raid]
 //     varnholt-headless --quests DATABASE [--seconds N] [--check]
 //     varnholt-headless (--scenario ID | --load DIR) [--seconds N] [--save DIR]
 //     varnholt-headless (--scenario ID | --newest) --slots ROOT [--seconds N]
@@ -12,7 +12,10 @@
 // --town SEED seeds the game's generator and runs 30 game minutes unless --frames or --seconds
 // say otherwise. --production adds the production quarter: the headquarters and warehouses with
 // their carriers, the sawmills fed by the lumber huts and the workshops fed from goods seeded into
-// the town's stock. --events adds a fire station, a medical centre and a carpenter to the town and
+// the town's stock. --mining adds the farming and mining band to the production quarter (a wine
+// farm and vineyard, herb garden, sheep walk and weaver, a mine on a cliff with its geologist) and
+// turns the theme to winter from 40 % to 70 % of the run, counting the withered and regrown fields.
+// --events adds a fire station, a medical centre and a carpenter to the town and
 // runs the fire and plague events, made frequent, with their counts in the summary. --stage
 // stages a town event on the started town and reports how it ran (EventsRun.h); the exit code is
 // then the event's.
@@ -32,6 +35,7 @@
 #include "tools/headless/TownEventRun.h"
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"
+#include "tools/headless/town/WinterRun.h"
 
 #include <algorithm>
 #include <chrono>
@@ -59,7 +63,8 @@ int usage()
     std::fprintf(
         stderr,
         "usage: varnholt-headless [--town SEED] [--frames N | --seconds N] [--buildings N] [--units N]\n"
-        "                         [--speed 0..16] [--production] [--events fire,plague] [--stage raid]\n"
+        "                         [--speed 0..16] [--production] [--mining] [--events fire,plague]\n"
+        "                         [--stage raid]\n"
         "       varnholt-headless --quests DATABASE [--seconds N] [--check]\n"
         "       varnholt-headless (--scenario ID | --load DIR) [--seconds N] [--save DIR]\n"
         "       varnholt-headless (--scenario ID | --newest) --slots ROOT [--seconds N]\n");
@@ -77,6 +82,7 @@ int main(int argc, char** argv)
     long speed = 1;
     long units = 1000;
     bool production = false;
+    bool mining = false;
     vhtown::QuestRunOptions quests;
     std::string stage;
     vhtown::TownEventOptions events;
@@ -102,6 +108,9 @@ int main(int argc, char** argv)
             quests.check = true;
         } else if (std::strcmp(argv[i], "--production") == 0) {
             production = true;
+        } else if (std::strcmp(argv[i], "--mining") == 0) {
+            production = true;
+            mining = true;
         } else if (std::strcmp(argv[i], "--frames") == 0 && hasValue) {
             if (!readInt(argv[++i], 0, 100000000, frames)) {
                 return usage();
@@ -170,6 +179,7 @@ int main(int argc, char** argv)
     options.buildings = static_cast<int>(buildings);
     options.units = static_cast<int>(units);
     options.production = production;
+    options.mining = mining;
     options.townEvents = withEvents;
     const vhtown::TownSummary town = vhtown::generateTown(game, options);
     game.setSeasonById("summer");
@@ -188,6 +198,10 @@ int main(int argc, char** argv)
         if (!staged) {
             return usage();
         }
+    }
+    std::unique_ptr<vhtown::WinterRun> winter;
+    if (mining) {
+        winter = std::make_unique<vhtown::WinterRun>(game, frames * 4 / 10, frames * 7 / 10);
     }
     std::unique_ptr<vhtown::TownEventRun> eventRun;
     if (withEvents) {
@@ -211,6 +225,9 @@ int main(int argc, char** argv)
         }
         if (eventRun) {
             eventRun->afterFrame();
+        }
+        if (winter) {
+            winter->afterFrame(frame);
         }
     }
 
@@ -259,6 +276,19 @@ int main(int argc, char** argv)
             std::printf(" %s %.0f", id.c_str(), goods ? goods->getAmount() : 0.0f);
         }
         std::printf("\n");
+    }
+    if (mining) {
+        // The miners' ore and the geologists' refills both count as ore produced.
+        auto made = [&stats](const char* id) {
+            const auto it = stats.producedByResource.find(id);
+            return it == stats.producedByResource.end() ? 0L : it->second;
+        };
+        std::printf("farming and mining: %d buildings, %d vine fields; grapes %ld, juice %ld, herbs %ld, "
+                    "wool %ld, fabric %ld, cloths %ld; ore mined %ld, refilled %ld, iron minted %ld\n",
+                    town.miningBuildings, town.vineFields, made("grapes"), made("juice"), made("herbs"),
+                    made("wool"), made("fabric"), made("cloths"), made("ore") - stats.refilled,
+                    stats.refilled, made("iron"));
+        winter->print();
     }
     if (eventRun) {
         eventRun->print();

@@ -164,3 +164,27 @@ TEST_F(ShippedDataTest, TheEffectSheetAndTheSoundsHoldWhatTheEffectsAskFor)
         EXPECT_TRUE(qvutil::FilePath("sounds/" + sound + ".ogg", qvutil::Resources).exists()) << sound;
     }
 }
+
+TEST_F(ShippedDataTest, TheSoundListAndTheSoundsHoldTheBuildingsSounds)
+{
+    std::ifstream list(qvutil::FilePath("data/sounds/soundlist.csv", qvutil::Resources).getNativePath());
+    ASSERT_TRUE(list.good());
+    std::set<std::string> rows;
+    for (std::string line; std::getline(list, line);) {
+        rows.insert(line.substr(0, line.find(';')));
+    }
+    // The sheep walk's, the windmill's and the mine's.
+    std::vector<std::string> sounds;
+    for (int i = 1; i <= 4; ++i) {
+        sounds.push_back("sfx_building_sheep_baaing_single_00" + std::to_string(i));
+    }
+    for (int i = 1; i <= 3; ++i) {
+        sounds.push_back("sfx_building_windmill_" + std::to_string(i));
+        sounds.push_back("sfx_building_mine_pickaxe_" + std::to_string(i));
+    }
+    for (const std::string& sound : sounds) {
+        EXPECT_TRUE(rows.count(sound)) << sound;
+        EXPECT_TRUE(qvutil::FilePath("sounds/buildings/" + sound + ".ogg", qvutil::Resources).exists())
+            << sound;
+    }
+}

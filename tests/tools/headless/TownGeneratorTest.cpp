@@ -6,14 +6,17 @@
 #include "game/eco/GlobalStock.h"
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
+#include "game/instance/Theme.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
+#include "game/world/ResourceSlot.h"
 #include "game/world/Tile.h"
 #include "game/world/TileMap.h"
 #include "game/world/Unit.h"
 #include "game/world/UnitClass.h"
 #include "game/world/UnitTask.h"
 #include "tools/headless/town/HeadlessGame.h"
+#include "tools/headless/town/WinterRun.h"
 
 #include <gtest/gtest.h>
 
@@ -277,5 +280,109 @@ TEST(TownGenerator, WithItsProductionQuarterItHarvestsCornMillsFlourAndBakesBrea
     EXPECT_GT(goods["corn"], 0) << "harvested on the farms' fields";
     EXPECT_GT(goods["flour"], 0) << "milled in the windmill";
     EXPECT_GT(goods["bread"], 0) << "baked in the bakery";
+    game.destroySubsystems();
+}
+
+TEST(TownGenerator, ItsMiningBandStandsWithItsVineFieldsAndAMineOverTheVeinOnItsCliff)
+{
+    vhtown::HeadlessGame game;
+    vhtown::TownOptions options;
+    options.mining = true;
+    options.production = true;
+    const vhtown::TownSummary town = vhtown::generateTown(game, options);
+    varnholt::StaticBuildings& statics = varnholt::getStaticBuildings();
+    EXPECT_EQ(town.miningBuildings, 7);
+    EXPECT_EQ(town.vineFields, 9) << "a full block beside the wine farm";
+    EXPECT_EQ(town.productionBuildings, 10) << "the quarter stays as it was";
+    std::map<const game::map::BuildingClass*, std::vector<game::map::Building*>> found;
+    for (game::map::Building* building : game.getMap()->getBuildings()) {
+        found[building->getBuildingClass()].push_back(building);
+    }
+    EXPECT_EQ(found[&statics.vinefield].size(), 9u);
+    EXPECT_EQ(found[statics.farms[0].get()].size(), 3u);
+    EXPECT_EQ(found[&statics.cornfield].size(), 18u) << "the herb and wool farm plants no corn";
+    EXPECT_TRUE(found[statics.oreVeins[1].get()].empty()) << "the mine replaced its vein";
+    ASSERT_EQ(found[statics.mines[1].get()].size(), 1u);
+    game::map::Building* mine = found[statics.mines[1].get()][0];
+    EXPECT_EQ(mine->getOrientation(), 7) << "on the shaped cliff";
+    const game::map::ResourceSlot* deposit =
+        mine->findResourceSlot(&game::eco::Resources::ore, game::map::ResourceSlotInfo::Harvest);
+    ASSERT_NE(deposit, nullptr) << "the vein's deposit moved into the mine";
+    EXPECT_FLOAT_EQ(deposit->getStock()->getAmount(), 60.0f);
+    EXPECT_EQ(game.getResourceAmountInTown(&game::eco::Resources::ore), 0.0f) << "the mine brings the ore";
+    // The mine's miner and geologist of ore, the farm's shepherd and herbalist.
+    const std::pair<game::map::Building*, std::vector<std::string>> staffs[] = {
+        {mine, {"ironminer", "irongeologist"}},
+        {found[statics.farms[0].get()].back(), {"harvester_wool", "harvester_herbs"}}};
+    for (const auto& [building, jobs] : staffs) {
+        std::vector<std::string> names;
+        for (const game::map::Unit* worker : building->getWorkers()) {
+            names.push_back(worker->getJob()->getName());
+        }
+        EXPECT_EQ(names, jobs);
+        for (const game::map::Unit* worker : building->getWorkers()) {
+            EXPECT_TRUE(worker->getJob()->acceptsWorkplace(building)) << worker->getJob()->getName();
+        }
+    }
+    game.destroySubsystems();
+}
+
+TEST(TownGenerator, WithMiningItPressesJuiceWeavesClothAndMintsOreWhileTheGeologistRefillsTheMine)
+{
+    vhtown::HeadlessGame game;
+    vhtown::TownOptions options;
+    options.mining = true;
+    options.production = true;
+    options.units = 400;
+    vhtown::generateTown(game, options);
+    game.setSeasonById("summer");
+    game.start(true);
+    const char* wanted[] = {"grapes", "juice", "herbs", "wool", "fabric", "cloths", "ore", "iron"};
+    auto missing = [&](const vhtown::TownStatistics& stats) {
+        std::string out;
+        for (const char* id : wanted) {
+            const auto it = stats.producedByResource.find(id);
+            out += it == stats.producedByResource.end() || it->second == 0 ? std::string(" ") + id : "";
+        }
+        return out + (stats.refilled == 0 ? " refill" : "");
+    };
+    std::string still = "all";
+    for (int frame = 0; frame < 20 * 900 && !still.empty(); ++frame) {
+        game.update(0.05f, 0.05f);
+        game.realtimeUpdate(0.05f);
+        vhtown::letPathFinderWork(game);
+        if (frame % 20 == 0) {
+            still = missing(vhtown::getTownStatistics(game));
+        }
+    }
+    EXPECT_EQ(missing(vhtown::getTownStatistics(game)), "") << "goods never made";
+    game.destroySubsystems();
+}
+
+TEST(TownGenerator, AWinterWithersItsFieldsAndTheyRegrowAfterTheThaw)
+{
+    vhtown::HeadlessGame game;
+    vhtown::TownOptions options;
+    options.mining = true;
+    options.production = true;
+    options.units = 100;
+    vhtown::generateTown(game, options);
+    game.setSeasonById("summer");
+    game.start(true);
+    vhtown::WinterRun winter(game, 0, 600);
+    for (long frame = 0; frame < 600 + 3000; ++frame) {
+        game.update(0.1f, 0.1f);
+        vhtown::letPathFinderWork(game);
+        winter.afterFrame(frame);
+        if (frame == 0) {
+            EXPECT_EQ(game.getTheme(), game::Theme::getById("winter"));
+        }
+    }
+    EXPECT_EQ(game.getTheme(), game::Theme::getById("summer")) << "back to the season's theme";
+    const vhtown::WinterCounts counts = winter.finish();
+    EXPECT_EQ(counts.fields, 9 + 18 + 9);
+    EXPECT_EQ(counts.withered, counts.fields) << "a minute of winter withers every field";
+    EXPECT_EQ(counts.regrowing, counts.fields);
+    EXPECT_GT(counts.harvestable, 0) << "five minutes after the thaw some hold a harvest again";
     game.destroySubsystems();
 }

@@ -1,6 +1,7 @@
 #include "tools/headless/town/TownGenerator.h"
 
 #include "content/buildings/StaticBuildings.h"
+#include "content/townsfolk/MinerUnit.h"
 #include "game/eco/GlobalStock.h"
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
@@ -11,12 +12,16 @@
 #include "game/world/GroundType.h"
 #include "game/world/MapObject.h"
 #include "game/world/RandomSource.h"
+#include "game/world/ResourceSlot.h"
 #include "game/world/Tile.h"
 #include "game/world/TileMap.h"
+#include "game/world/TileMapGround.h"
 #include "game/world/TypesList.h"
+#include "game/world/UnitClass.h"
 #include "tools/headless/town/TownUnits.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -66,6 +71,32 @@ struct TownClasses {
 
 // Columns between two avenues.
 constexpr int kAvenueSpacing = 16;
+
+// What the ore vein under the mine holds at the start: little, so that the geologist has work.
+constexpr float kVeinOre = 60.0f;
+// The coal seeded beside the production quarter's for the mint smelting the mine's ore.
+constexpr float kMiningCoal = 140.0f;
+
+// A cliff facing direction 7 under a 2 x 2 footprint at (x, y): the upper two rows of vertices at
+// level 1, the middle one cliff, the lower row of grass at level 0.
+void shapeCliff(game::map::TileMap& map, int x, int y)
+{
+    game::map::TileMapGround& ground = map.getGround();
+    ground.setVertexGround(x, y, 3, 1, game::map::GroundType::getBuiltIn('g'), 1);
+    ground.setVertexGround(x, y + 1, 3, 1, game::map::GroundType::getBuiltIn('c'), 1);
+    ground.setVertexGround(x, y + 2, 3, 1, game::map::GroundType::getBuiltIn('g'), 0);
+}
+
+// The job of the building's name, or null.
+game::map::UnitClass* findJob(const BuildingClass* buildingClass, const std::string& name)
+{
+    for (game::map::UnitClass* job : buildingClass->getJobs()) {
+        if (job->getName() == name) {
+            return job;
+        }
+    }
+    return nullptr;
+}
 
 bool bordersStreet(const game::map::TileMap& map, int x, int streetY, int width)
 {
@@ -183,6 +214,21 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
                                                   statics.bakeries[0].get()};
     const std::set<const BuildingClass*> planterClasses = {statics.farms[0].get(),
                                                            statics.hopsfarms[0].get()};
+    // With mining, the band below the farmland holds a wine farm that plants its vine fields the
+    // same way, beside the vineyard pressing its grapes; a farm whose farmers tend the herb
+    // garden and sheep walk beside it (it plants no fields); the weaver spinning the wool; and a
+    // mine over an ore vein on a cliff shaped where it stands.
+    BuildingClass* const mineClass = statics.mines[1].get();
+    const std::vector<BuildingClass*> miningBand = {statics.winefarms[0].get(),
+                                                    statics.vineyards[0].get(),
+                                                    statics.farms[0].get(),
+                                                    &statics.herbgarden,
+                                                    &statics.sheepwalk,
+                                                    statics.weavers[0].get(),
+                                                    mineClass};
+    const std::set<const BuildingClass*> miningPlanters = {statics.winefarms[0].get()};
+    const std::set<const BuildingClass*> miningClasses(miningBand.begin(), miningBand.end());
+    std::map<game::map::Building*, std::vector<game::map::UnitClass*>> staffing;
     // The production quarter comes first: its buildings of four rows fit only the square's band.
     const std::vector<BuildingClass*> quarter = {statics.headquarters[0].get(), statics.warehouses[0].get(),
                                                  statics.sawmills[0].get(),     statics.sawmills[1].get(),
@@ -209,12 +255,17 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
     }
     size_t next = 0;
     bool farmlandBuilt = false;
+    bool miningBuilt = false;
     for (int y = 2, depth = 4; y + 3 < size && summary.buildings < options.buildings; y += depth) {
         const bool isSquare = !squareBuilt && y >= size / 2 - 4;
         const bool isFarmland = squareBuilt && !farmlandBuilt;
+        const bool isMining = options.mining && farmlandBuilt && !miningBuilt;
+        miningBuilt = miningBuilt || isMining;
         farmlandBuilt = farmlandBuilt || isFarmland;
         squareBuilt = squareBuilt || isSquare;
-        depth = isSquare ? 6 : (isFarmland ? 9 : 4);
+        depth = isSquare ? 6 : (isFarmland || isMining ? 9 : 4);
+        const bool isBand = isFarmland || isMining;
+        const std::vector<BuildingClass*>& band = isMining ? miningBand : farmland;
         std::vector<std::pair<float, float>> street;
         for (int x = 0; x < size; ++x) {
             if (map.isInPlayArea(x, y)) {
@@ -226,14 +277,14 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
         }
         int x = 0;
         size_t squareNext = 0;
-        size_t farmlandNext = 0;
-        while (x < size && summary.buildings < options.buildings &&
-               (!isFarmland || farmlandNext < farmland.size())) {
+        size_t bandNext = 0;
+        while (x < size && summary.buildings < options.buildings && (!isBand || bandNext < band.size())) {
             const bool fromSquare = isSquare && squareNext < square.size();
-            BuildingClass* buildingClass = isFarmland   ? farmland[farmlandNext]
+            BuildingClass* buildingClass = isBand       ? band[bandNext]
                                            : fromSquare ? square[squareNext]
                                                         : cycle[next % cycle.size()];
-            const bool planter = isFarmland && planterClasses.count(buildingClass) != 0;
+            const bool planter =
+                (isMining ? miningPlanters : planterClasses).count(buildingClass) != 0 && isBand;
             // The fields begin at the column x + 2 * (w / 2) + 1 and take three columns; with one
             // to spare they end before the next avenue.
             const int planterColumns = planter ? 2 * (buildingClass->getWidth() / 2) + 5 : 0;
@@ -241,6 +292,23 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
             if (planter && (x % kAvenueSpacing == 0 || x + planterColumns > avenueX)) {
                 x = x % kAvenueSpacing == 0 ? x + 1 : avenueX + 1;
                 continue;
+            }
+            // The mine's cliff keeps clear of the avenues; the vein goes in first, and the mine
+            // placed over it takes its deposit.
+            game::map::Building* vein = nullptr;
+            if (isMining && buildingClass == mineClass) {
+                if (x % kAvenueSpacing == 0 || x + 2 >= avenueX) {
+                    x = x % kAvenueSpacing == 0 ? x + 1 : avenueX + 1;
+                    continue;
+                }
+                shapeCliff(map, x, y + 1);
+                vein = statics.oreVeins[1]->createBuilding(&game);
+                if (bordersStreet(map, x, y, 2) && map.placeBuilding(x, y + 1, vein)) {
+                    vein->getResourceSlots()[0]->getStock()->setClamped(kVeinOre);
+                } else {
+                    delete vein;
+                    vein = nullptr;
+                }
             }
             game::map::Building* building = buildingClass
                                                 ? buildingClass->createBuilding(&game)
@@ -253,13 +321,26 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
                 if (fromSquare && squareNext < quarter.size() && options.production) {
                     ++summary.productionBuildings;
                 }
-                ++(isFarmland ? farmlandNext : (fromSquare ? squareNext : next));
+                if (isMining && miningClasses.count(buildingClass) != 0) {
+                    ++summary.miningBuildings;
+                }
+                if (isMining && buildingClass == statics.farms[0].get()) {
+                    staffing[building] = {findJob(buildingClass, "harvester_wool"),
+                                          findJob(buildingClass, "harvester_herbs")};
+                } else if (buildingClass == mineClass) {
+                    staffing[building] = {findJob(buildingClass, "ironminer"),
+                                          findJob(buildingClass, "irongeologist")};
+                }
+                ++(isBand ? bandNext : (fromSquare ? squareNext : next));
                 x += planter ? planterColumns : building->getWidth();
                 if (planter) {
                     planters.push_back(building);
                 }
             } else {
                 delete building;
+                if (vein) {
+                    vein->demolish("town");
+                }
                 ++x;
             }
         }
@@ -270,10 +351,20 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
         planter->getBuildingClass()->onConstructed(planter, &map, planter->getTileX(), planter->getTileY());
     }
     summary.fields = static_cast<int>(map.getBuildings().size() - beforePlanting);
+    for (size_t i = beforePlanting; i < map.getBuildings().size(); ++i) {
+        summary.vineFields += map.getBuildings()[i]->getBuildingClass() == &statics.vinefield;
+    }
+    if (options.mining) {
+        game.unlockKey(varnholt::MineDiggerUnit::UnlockKey);
+    }
     summary.buildings += summary.fields;
     summary.streetTiles = static_cast<int>(map.getStreetTiles().size());
     if (options.production && game.getGlobalStock()) {
-        for (const auto& [id, amount] : productionSeed()) {
+        for (const auto& [id, seeded] : productionSeed()) {
+            // With mining the mine brings the mint all its ore, and the mint gets more coal.
+            const float amount = options.mining && id == "ore"    ? 0.0f
+                                 : options.mining && id == "coal" ? seeded + kMiningCoal
+                                                                  : seeded;
             if (game::eco::Stock* stock =
                     game.getGlobalStock()->getStock(game::eco::Resource::findByName(id))) {
                 stock->add(amount);
@@ -282,7 +373,7 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
     }
     {
         auto lock = map.lock();
-        const std::pair<int, int> placed = placeTownUnits(game, options);
+        const std::pair<int, int> placed = placeTownUnits(game, options, staffing);
         summary.units = placed.first;
         summary.workers = placed.second;
     }

@@ -35,6 +35,11 @@ struct TownOptions {
     // The town events' buildings join the cycle: a fire station, a medical centre and a
     // carpenter.
     bool townEvents = false;
+    // Farming and mining below the farmland (needs the production quarter's carriers): a wine
+    // farm planting its vine fields beside a vineyard, a farm whose herb garden and sheep walk
+    // bring herbs and wool to a weaver, and a mine over an ore vein on a cliff shaped into the
+    // ground, with a miner and a geologist ("mine.geologist" is unlocked).
+    bool mining = false;
 };
 
 // Seeds the shared generator of the game logic with the game's recurrence (the runner's
@@ -48,6 +53,10 @@ struct TownSummary {
     int fields = 0;
     // The classes of the production quarter that found a place.
     int productionBuildings = 0;
+    // The classes of the farming and mining band that found a place, and the vine fields the
+    // wine farm planted (counted in fields too).
+    int miningBuildings = 0;
+    int vineFields = 0;
     int streetTiles = 0;
     int perSecondObjects = 0;
     int perFrameObjects = 0;
@@ -65,6 +74,8 @@ struct TownStatistics {
     long tasksFinished = 0;
     // Construction sites that their builders finished.
     long sitesFinished = 0;
+    // What the geologists put back into their mines' deposits.
+    long refilled = 0;
     // Units that finished at least one task, and units idle without a task right now.
     int unitsWithFinishedTask = 0;
     int idleUnits = 0;
@@ -84,8 +95,8 @@ void letPathFinderWork(game::GameInstance& game);
 // The statistics of the game's town; zero for a game without one.
 TownStatistics getTownStatistics(game::GameInstance& game);
 
-// What the production quarter seeds into the town's stock (resource id, amount), and the goods
-// its summary reports.
+// What the production quarter seeds into the town's stock (resource id, amount; with mining no
+// ore and more coal), and the goods its summary reports.
 const std::vector<std::pair<std::string, float>>& productionSeed();
 const std::vector<std::string>& productionGoods();
 

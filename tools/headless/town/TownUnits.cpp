@@ -5,6 +5,7 @@
 #include "content/townsfolk/FemaleUnit.h"
 #include "content/townsfolk/HarvesterUnit.h"
 #include "content/townsfolk/HunterUnit.h"
+#include "content/townsfolk/MinerUnit.h"
 #include "content/townsfolk/ProductionUnit.h"
 #include "content/townsfolk/TownieController.h"
 #include "content/townsfolk/TransporterUnit.h"
@@ -89,6 +90,10 @@ public:
         if (resource) {
             stats.producedByResource[resource->getId()] += static_cast<long>(amount);
         }
+        if (unit && dynamic_cast<varnholt::MineDiggerUnit*>(unit->getJob()) &&
+            !dynamic_cast<varnholt::MinerUnit*>(unit->getJob())) {
+            stats.refilled += static_cast<long>(amount);
+        }
         if (resource == &Resources::wood) {
             stats.harvested += static_cast<long>(amount);
         } else {
@@ -149,7 +154,8 @@ void equipTownClasses(BuildingClass& lumberHut, BuildingClass& workshop, Buildin
     workshop.setMaxWorkers(2);
 }
 
-std::pair<int, int> placeTownUnits(game::GameInstance& game, const TownOptions& options)
+std::pair<int, int> placeTownUnits(game::GameInstance& game, const TownOptions& options,
+                                   const std::map<Building*, std::vector<UnitClass*>>& staffing)
 {
     TileMap& map = *game.getMap();
     auto& recorder = recorders()[&game];
@@ -165,7 +171,7 @@ std::pair<int, int> placeTownUnits(game::GameInstance& game, const TownOptions& 
     std::vector<Building*> workplaces;
     for (Building* building : map.getBuildings()) {
         const std::vector<UnitClass*>& jobs = building->getBuildingClass()->getJobs();
-        if (!jobs.empty() && isTownJob(jobs.front())) {
+        if ((!jobs.empty() && isTownJob(jobs.front())) || staffing.count(building) != 0) {
             workplaces.push_back(building);
         }
     }
@@ -217,7 +223,11 @@ std::pair<int, int> placeTownUnits(game::GameInstance& game, const TownOptions& 
             Building* workplace = workplaces[nextWorkplace];
             unit->setPosition(static_cast<float>(workplace->getTileX()),
                               static_cast<float>(workplace->getTileY() - 1));
-            unit->setJob(workplace->getBuildingClass()->getJobs().front(), workplace);
+            const auto staff = staffing.find(workplace);
+            const bool named = staff != staffing.end() && static_cast<size_t>(seat) < staff->second.size() &&
+                               staff->second[seat];
+            unit->setJob(named ? staff->second[seat] : workplace->getBuildingClass()->getJobs().front(),
+                         workplace);
             ++workers;
             if (++seat == workplace->getBuildingClass()->getMaxWorkers()) {
                 seat = 0;

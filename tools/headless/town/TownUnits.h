@@ -5,6 +5,7 @@
 
 #include "tools/headless/town/TownGenerator.h"
 
+#include <map>
 #include <vector>
 
 namespace game::map {
@@ -20,7 +21,11 @@ namespace vhtown {
 void equipTownClasses(game::map::BuildingClass& lumberHut, game::map::BuildingClass& workshop,
                       game::map::BuildingClass& forest);
 
-// Places the units on street tiles; workers get their jobs at once. Returns (units, workers).
-std::pair<int, int> placeTownUnits(game::GameInstance& game, const TownOptions& options);
+// Places the units on street tiles; workers get their jobs at once, each the building's first
+// job unless the staffing names one per seat (such buildings are workplaces whatever their first
+// job). Returns (units, workers).
+std::pair<int, int>
+placeTownUnits(game::GameInstance& game, const TownOptions& options,
+               const std::map<game::map::Building*, std::vector<game::map::UnitClass*>>& staffing = {});
 
 } // namespace vhtown

@@ -1,0 +1,79 @@
+#include "tools/headless/town/WinterRun.h"
+
+#include "content/buildings/HarvestFields.h"
+#include "game/eco/Stock.h"
+#include "game/instance/GameInstance.h"
+#include "game/instance/Season.h"
+#include "game/instance/Theme.h"
+#include "game/world/Building.h"
+#include "game/world/ResourceSlot.h"
+#include "game/world/TileMap.h"
+
+#include <cstdio>
+
+namespace vhtown {
+
+namespace {
+
+using game::map::Building;
+
+template <typename Visit> void forEachField(game::GameInstance& game, Visit visit)
+{
+    if (!game.getMap()) {
+        return;
+    }
+    for (Building* building : game.getMap()->getBuildings()) {
+        if (dynamic_cast<const varnholt::AbstractHarvestResourceBuilding*>(building->getBuildingClass())) {
+            visit(building);
+        }
+    }
+}
+
+} // namespace
+
+WinterRun::WinterRun(game::GameInstance& game, long winterStart, long thaw)
+    : m_game(game), m_winterStart(winterStart), m_thaw(thaw)
+{
+}
+
+void WinterRun::afterFrame(long frame)
+{
+    if (frame == m_winterStart) {
+        m_game.setThemeById("winter");
+    } else if (frame == m_thaw) {
+        m_counts.fields = 0;
+        m_counts.withered = 0;
+        forEachField(m_game, [this](Building* field) {
+            ++m_counts.fields;
+            m_counts.withered += field->getState() == Building::StateDisabled;
+        });
+        const game::Season* season = m_game.getSeason();
+        m_game.setTheme(season ? season->theme : game::Theme::getById("summer"));
+    }
+}
+
+WinterCounts WinterRun::finish() const
+{
+    WinterCounts counts = m_counts;
+    counts.regrowing = 0;
+    counts.harvestable = 0;
+    forEachField(m_game, [&counts](Building* field) {
+        counts.regrowing += field->getState() != Building::StateDisabled;
+        bool holds = false;
+        for (const game::map::ResourceSlot* slot : field->getResourceSlots()) {
+            holds = holds || slot->getStock()->getAmount() > 0.0f;
+        }
+        counts.harvestable += holds;
+    });
+    return counts;
+}
+
+void WinterRun::print() const
+{
+    const WinterCounts counts = finish();
+    std::printf("winter: %d of %d fields withered by the thaw; at the end %d growing again, %d with a "
+                "harvest\n",
+                counts.withered, counts.fields, counts.regrowing, counts.harvestable);
+}
+
+} // namespace vhtown
