@@ -17,6 +17,7 @@
 #include "game/instance/TicketCenter.h"
 #include "game/world/GroundType.h"
 #include "game/world/ResourceSlot.h"
+#include "game/world/TypesList.h"
 #include "game/world/Unit.h"
 #include "game/world/VisitorSlot.h"
 #include "scenes/audio/AudioController.h"
@@ -366,4 +367,33 @@ TEST_F(BuildingsGlTest, ACarpenterAtWorkSoundsEveryTwoSeconds)
     drawable->release();
     delete building;
     audio.clearRequests();
+}
+
+TEST_F(BuildingsGlTest, EveryShippedDecorationShowsItsPicture)
+{
+    game::TypesList types;
+    ASSERT_TRUE(types.load("buildings/default.list"));
+    int decorations = 0;
+    std::vector<Building*> placed;
+    for (BuildingClass* type : types.getBuildingClasses()) {
+        if (!type->hasFlag(BuildingClass::IsDecorationObject)) {
+            continue;
+        }
+        ++decorations;
+        SCOPED_TRACE(type->getId());
+        Building* building = addBuilding(*type, 2.0f + decorations, 2.0f);
+        placed.push_back(building);
+        game::drawables::IDrawable* drawable = building->getDrawable();
+        ASSERT_NE(drawable, nullptr);
+        ASSERT_NE(drawable->getNode(), nullptr);
+        ASSERT_EQ(drawable->getNode()->getChildrenCount(), 1) << "the frame " << type->getId() << "_00.0.png";
+        EXPECT_GT(drawable->getNode()->getChildren().at(0)->getContentSize().height, 0.0f);
+    }
+    EXPECT_GE(decorations, 6);
+    // The classes go with the list.
+    for (Building* building : placed) {
+        world->map->removeObject(building);
+        world->map->releaseLater(building);
+    }
+    world->map->deleteReleased();
 }
