@@ -258,6 +258,36 @@ TEST_F(BuildingsGlTest, SleepingSnowSmokeAndAlertIcons)
     EXPECT_FALSE(drawable->hasIcon("ALERT_" + entry.getIdString()));
 }
 
+TEST_F(BuildingsGlTest, SleepingFollowsTheWorkersAndAPlainClassNeitherSleepsNorDecays)
+{
+    Building* building = addBuilding(hut, 3, 3);
+    auto* drawable = drawableOf<HutDrawable>(building);
+    ASSERT_NE(drawable, nullptr);
+    auto worker = std::make_unique<Unit>();
+    building->addWorker(worker.get());
+    EXPECT_FALSE(drawable->hasIcon(varnholt::VarnholtBuildingDrawable::SleepingIcon));
+    building->removeWorker(worker.get());
+    EXPECT_TRUE(drawable->hasIcon(varnholt::VarnholtBuildingDrawable::SleepingIcon));
+
+    // No jobs and no durability levels.
+    struct PlainClass : BuildingClass {
+        PlainClass() : BuildingClass("test_plain", 1, 1, 0) {}
+        game::drawables::IDrawable* createDrawable(Building* b) override { return new HutDrawable(b); }
+    } plain;
+    Building* shed = addBuilding(plain, 6, 6);
+    auto* plainDrawable = drawableOf<HutDrawable>(shed);
+    ASSERT_NE(plainDrawable, nullptr);
+    EXPECT_FALSE(plainDrawable->hasIcon(varnholt::VarnholtBuildingDrawable::SleepingIcon));
+    const auto children = plainDrawable->getNode()->getChildrenCount();
+    plainDrawable->onDurabilityLevelChanged(3, 0);
+    advance(1.1f);
+    EXPECT_TRUE(plainDrawable->getDecayOverlays().empty());
+    EXPECT_EQ(plainDrawable->getNode()->getChildrenCount(), children);
+    EXPECT_EQ(plainDrawable->getNode()->getChildren().at(0)->getColor(), cocos2d::Color3B(255, 255, 255));
+    world->map->removeObject(shed);
+    delete shed;
+}
+
 TEST_F(BuildingsGlTest, DecorativeForestsDrawAForestFromTheirListAndRerollOnThemeChange)
 {
     Building* forest = addBuilding(*statics.decoForests[0], 3, 3);
