@@ -5,6 +5,7 @@
 #include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/ModifierSet.h"
+#include "game/world/Building.h"
 #include "game/world/Unit.h"
 
 #include <cstdint>
@@ -145,7 +146,14 @@ void Economy::satisfyNeed(map::Unit* unit, const std::string& name, float value)
 
 void Economy::consume(map::Unit* unit, map::Building* building, const std::string& name, float value)
 {
-    satisfyNeed(unit, name, building ? value : 0.0f);
+    const float used = building ? value : 0.0f;
+    satisfyNeed(unit, name, used);
+    // The building's drawable shows the served need as a bubble.
+    if (building) {
+        if (Satisfaction* satisfaction = getSatisfaction(name)) {
+            building->notifyNeedSatisfied(satisfaction, used);
+        }
+    }
 }
 
 Satisfaction* Economy::getSatisfaction(const std::string& name) const

@@ -269,6 +269,11 @@ void Building::notifyChanged()
     tellListeners([](BuildingListener* listener) { listener->onBuildingChanged(); });
 }
 
+void Building::notifyNeedSatisfied(eco::Satisfaction* satisfaction, float value)
+{
+    tellListeners([&](BuildingListener* listener) { listener->onNeedSatisfied(satisfaction, value); });
+}
+
 void Building::addWorker(Unit* unit)
 {
     if (std::find(m_workers.begin(), m_workers.end(), unit) == m_workers.end()) {

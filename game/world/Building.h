@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+namespace game::eco {
+class Satisfaction;
+}
+
 namespace game::map {
 
 class BuildingAction;
@@ -40,6 +44,8 @@ public:
     virtual void onResourceSlotChanged(ResourceSlot* slot, float oldAmount, float newAmount) {}
     virtual void onVisitorSlotChanged(VisitorSlot* slot, int status, Unit* unit) {}
     virtual void onDurabilityLevelChanged(int oldLevel, int newLevel) {}
+    // The economy served a unit's need at this building with the value.
+    virtual void onNeedSatisfied(eco::Satisfaction* satisfaction, float value) {}
     virtual void onBuildingChanged() {}
     virtual void onRemovedFromMap() {}
     virtual void onDemolished() {}
@@ -84,6 +90,7 @@ public:
     bool setFootprint(std::int32_t width, std::int32_t height);
     int getOrientation() const { return m_orientation; }
     void notifyChanged();
+    void notifyNeedSatisfied(eco::Satisfaction* satisfaction, float value);
 
     // The display name, separate from the map object's name.
     std::string getName() const { return m_displayName; }

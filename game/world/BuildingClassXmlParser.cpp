@@ -250,7 +250,7 @@ void BuildingClassXmlParser::readChildren(XMLElement* root)
                                                           return;
                                                       }
                                                       const eco::Resource* found =
-                                                          eco::Resource::findByName(type);
+                                                          eco::Resource::findByName(expand(type));
                                                       const float amount = toFloat(expand(amountText));
                                                       if (found && amount > 0.0f) {
                                                           entries.emplace_back(found, amount);

@@ -135,6 +135,10 @@ std::vector<Frame> sheetFrames()
     frames.push_back({"deco_flowerbed_00.0.png", 60, 32, rgba(220, 120, 160)});
     frames.push_back({"deco_statue_00.0.png", 100, 110, rgba(170, 170, 160)});
     frames.push_back({"deco_well_house_00.0.png", 110, 96, rgba(100, 120, 150)});
+    frames.push_back({"deco_hedge_00.0.png", 60, 30, rgba(50, 120, 50)});
+    frames.push_back({"deco_fountain_00.0.png", 110, 80, rgba(120, 170, 220)});
+    frames.push_back({"deco_banner_00.0.png", 30, 80, rgba(200, 40, 50)});
+    frames.push_back({"deco_bench_00.0.png", 50, 28, rgba(140, 100, 60)});
     return frames;
 }
 

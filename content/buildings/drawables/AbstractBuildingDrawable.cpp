@@ -1,5 +1,6 @@
 #include "content/buildings/drawables/AbstractBuildingDrawable.h"
 
+#include "game/drawables/BuildingEffects.h"
 #include "game/world/Building.h"
 #include "game/world/Unit.h"
 #include "game/world/VisitorSlot.h"
@@ -14,24 +15,21 @@ void AbstractBuildingDrawable::update(float dt)
     if (!building) {
         return;
     }
-    bool repairing = false;
     for (const map::VisitorSlot* slot : building->getVisitorSlots()) {
         if (!slot->getDefinition() || slot->getDefinition()->name != "carpenter") {
             continue;
         }
         const map::Unit* visitor = slot->getVisitor();
-        const int state = visitor ? visitor->getState() : 0;
-        repairing = state >= map::Unit::StateVisibleWork && state <= map::Unit::StateHiddenAction;
-        break;
-    }
-    if (!repairing) {
-        m_repairTime = 0.0f;
+        const int state = visitor ? visitor->getState() : map::Unit::StateIdle;
+        if (state < map::Unit::StateVisibleWork || state > map::Unit::StateHiddenAction) {
+            return;
+        }
+        const float t = visitor->getStateTimer();
+        if (std::trunc(t * 0.5f) != std::trunc((t + dt) * 0.5f)) {
+            util::playRepairEffect(building);
+            audio::AudioController::getInstance().playObjectSoundAt("sfx_buildings_carpenter", building);
+        }
         return;
-    }
-    const float before = m_repairTime;
-    m_repairTime += dt;
-    if (std::trunc(before * 0.5f) != std::trunc(m_repairTime * 0.5f)) {
-        audio::AudioController::getInstance().playObjectSoundAt("sfx_buildings_carpenter", building);
     }
 }
 

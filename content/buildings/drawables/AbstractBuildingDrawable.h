@@ -1,5 +1,6 @@
 // The base of the catalogue buildings' drawables: the common building feedback, and the
-// carpenter's repair sound once every two seconds while a carpenter works at the building.
+// carpenter's repair effect and sound once every two seconds while a carpenter works at the
+// building.
 #pragma once
 
 #include "content/buildings/drawables/VarnholtBuildingDrawable.h"
@@ -10,11 +11,9 @@ class AbstractBuildingDrawable : public varnholt::VarnholtBuildingDrawable {
 public:
     using VarnholtBuildingDrawable::VarnholtBuildingDrawable;
 
+    // The carpenter's state timer runs down while it works: the effect plays whenever this
+    // frame's time took it past a multiple of two seconds.
     void update(float dt) override;
-
-private:
-    // How long the carpenter at work has been working; the units keep no such timer of their own.
-    float m_repairTime = 0.0f;
 };
 
 } // namespace game::drawables

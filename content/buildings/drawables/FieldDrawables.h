@@ -71,7 +71,11 @@ public:
 
     cocos2d::Node* createNode() override;
     void onBuildingChanged() override;
-    void onStateChanged(int newState, int oldState) override { onBuildingChanged(); }
+    void onStateChanged(int newState, int oldState) override
+    {
+        AbstractBuildingDrawable::onStateChanged(newState, oldState);
+        onBuildingChanged();
+    }
     void onVisitorSlotChanged(map::VisitorSlot* slot, int status, map::Unit* unit) override;
     void createThemeNodes(std::vector<std::pair<cocos2d::Node*, int>>& out, const Theme* theme) override;
 
@@ -94,7 +98,11 @@ public:
 
     cocos2d::Node* createNode() override;
     void onBuildingChanged() override;
-    void onStateChanged(int newState, int oldState) override { onBuildingChanged(); }
+    void onStateChanged(int newState, int oldState) override
+    {
+        AbstractBuildingDrawable::onStateChanged(newState, oldState);
+        onBuildingChanged();
+    }
     void onVisitorSlotChanged(map::VisitorSlot* slot, int status, map::Unit* unit) override;
     void createThemeNodes(std::vector<std::pair<cocos2d::Node*, int>>& out, const Theme* theme) override;
 

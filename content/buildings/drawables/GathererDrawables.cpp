@@ -93,11 +93,13 @@ cocos2d::Node* FarmDrawable::getBaseSprite()
 
 void FarmDrawable::onStateChanged(int newState, int oldState)
 {
+    AbstractBuildingDrawable::onStateChanged(newState, oldState);
     onBuildingChanged();
 }
 
 void FarmDrawable::onResourceSlotChanged(map::ResourceSlot* slot, float oldAmount, float newAmount)
 {
+    AbstractBuildingDrawable::onResourceSlotChanged(slot, oldAmount, newAmount);
     if (slot && slot->getDefinition()->isOutputOnly() && newAmount > oldAmount) {
         onBuildingChanged();
     }
@@ -327,6 +329,7 @@ cocos2d::Node* FisherHutDrawable::getBaseSprite()
 
 void FisherHutDrawable::onStateChanged(int newState, int oldState)
 {
+    AbstractBuildingDrawable::onStateChanged(newState, oldState);
     onBuildingChanged();
 }
 

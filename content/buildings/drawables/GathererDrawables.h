@@ -40,13 +40,21 @@ private:
 class LumberjackDrawable : public WorkshopDrawable {
 public:
     explicit LumberjackDrawable(map::Building* building);
-    void onStateChanged(int newState, int oldState) override { onBuildingChanged(); }
+    void onStateChanged(int newState, int oldState) override
+    {
+        AbstractBuildingDrawable::onStateChanged(newState, oldState);
+        onBuildingChanged();
+    }
 };
 
 class HuntersHomeDrawable : public WorkshopDrawable {
 public:
     explicit HuntersHomeDrawable(map::Building* building);
-    void onStateChanged(int newState, int oldState) override { onBuildingChanged(); }
+    void onStateChanged(int newState, int oldState) override
+    {
+        AbstractBuildingDrawable::onStateChanged(newState, oldState);
+        onBuildingChanged();
+    }
 };
 
 // The hops farm: the base picture alone; its preview stands still.

@@ -123,14 +123,6 @@ void ProductionBuildingDrawable::smokeAt(float x, float y, float scale)
     startSmoke(m_picture, size.width * x, size.height * y, scale);
 }
 
-void ProductionBuildingDrawable::showProduction(map::ResourceSlot* slot, float oldAmount, float newAmount)
-{
-    if (!slot || !building || newAmount <= oldAmount || !slot->getDefinition()->isOutputOnly()) {
-        return;
-    }
-    util::showResourceBubble({slot->getStock()->getResource(), newAmount - oldAmount}, building, 1.0f);
-}
-
 // ---- Sawmill ----
 
 SawmillDrawable::SawmillDrawable(map::Building* building) : ProductionBuildingDrawable(building, "_01.0.png")
@@ -201,11 +193,6 @@ void SawmillDrawable::onVisitorSlotChanged(map::VisitorSlot* slot, int status, m
     if (m_saw) {
         m_saw->stopAllActions();
     }
-}
-
-void SawmillDrawable::onResourceSlotChanged(map::ResourceSlot* slot, float oldAmount, float newAmount)
-{
-    showProduction(slot, oldAmount, newAmount);
 }
 
 SelectionShape* SawmillDrawable::getSelectionShape()

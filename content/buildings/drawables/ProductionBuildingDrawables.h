@@ -47,8 +47,6 @@ protected:
     void drop(cocos2d::Sprite*& sprite);
     // The smoke at the share (x, y) of the picture's size.
     void smokeAt(float x, float y, float scale);
-    // The amount an output-only slot gained, over the building.
-    void showProduction(map::ResourceSlot* slot, float oldAmount, float newAmount);
 
 private:
     const char* m_pictureSuffix;
@@ -66,7 +64,6 @@ public:
 
     void onBuildingChanged() override;
     void onVisitorSlotChanged(map::VisitorSlot* slot, int status, map::Unit* unit) override;
-    void onResourceSlotChanged(map::ResourceSlot* slot, float oldAmount, float newAmount) override;
     SelectionShape* getSelectionShape() override;
 
     cocos2d::Sprite* getSaw() const { return m_saw; }

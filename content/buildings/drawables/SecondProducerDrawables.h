@@ -32,7 +32,11 @@ public:
 
     cocos2d::Node* createNode() override;
     void onBuildingChanged() override;
-    void onStateChanged(int newState, int oldState) override { onBuildingChanged(); }
+    void onStateChanged(int newState, int oldState) override
+    {
+        AbstractBuildingDrawable::onStateChanged(newState, oldState);
+        onBuildingChanged();
+    }
     void onWorkerAdded() override;
     void onWorkerRemoved() override;
     SelectionShape* getSelectionShape() override;

@@ -75,6 +75,7 @@ Node* ServiceBuildingDrawable::mainNode() const
 
 void ServiceBuildingDrawable::onStateChanged(int newState, int oldState)
 {
+    AbstractBuildingDrawable::onStateChanged(newState, oldState);
     onBuildingChanged();
 }
 

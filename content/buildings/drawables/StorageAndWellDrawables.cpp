@@ -49,11 +49,6 @@ void WarehouseDrawable::onBuildingChanged()
     }
 }
 
-void WarehouseDrawable::onResourceSlotChanged(map::ResourceSlot* slot, float oldAmount, float newAmount)
-{
-    showProduction(slot, oldAmount, newAmount);
-}
-
 SelectionShape* WarehouseDrawable::getSelectionShape()
 {
     static PolygonShape shape(

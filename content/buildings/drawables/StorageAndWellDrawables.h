@@ -14,8 +14,6 @@ public:
     explicit WarehouseDrawable(map::Building* building);
 
     void onBuildingChanged() override;
-    // Only output-only slots show a bubble: never a warehouse's.
-    void onResourceSlotChanged(map::ResourceSlot* slot, float oldAmount, float newAmount) override;
     SelectionShape* getSelectionShape() override;
 
     // 0.15 to 0.20 s per frame.

@@ -6,11 +6,17 @@
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "game/drawables/BuildingEffects.h"
 #include "game/drawables/DrawableFrames.h"
+#include "game/eco/Resource.h"
+#include "game/eco/Satisfaction.h"
 #include "game/instance/Theme.h"
 #include "game/instance/TicketCenter.h"
 #include "game/world/BuildingClass.h"
+#include "game/world/ResourceSlot.h"
 #include "game/world/TileMap.h"
+
+#include <cmath>
 
 namespace varnholt {
 
@@ -19,6 +25,8 @@ using cocos2d::Sprite;
 using cocos2d::Vec2;
 
 namespace {
+
+constexpr float BubbleDuration = 1.0f;
 
 bool hasFrame(const std::string& name)
 {
@@ -224,6 +232,55 @@ void VarnholtBuildingDrawable::onDurabilityLevelChanged(int oldLevel, int newLev
         }
         m_decayOverlays.push_back(overlay);
     }
+}
+
+void VarnholtBuildingDrawable::onStateChanged(int newState, int oldState)
+{
+    if (newState == game::map::Building::StateConstructed) {
+        util::playBuildCloudEffect(building);
+    } else if (newState == game::map::Building::StateDestroyed) {
+        util::playDestructionCloudEffect(building);
+    }
+}
+
+void VarnholtBuildingDrawable::onResourceSlotChanged(game::map::ResourceSlot* slot, float oldAmount,
+                                                     float newAmount)
+{
+    if (slot && slot->getDefinition()->isOutputOnly() && newAmount > oldAmount) {
+        showResourceGain(slot->getDefinition()->resource, newAmount - oldAmount);
+    }
+}
+
+void VarnholtBuildingDrawable::onNeedSatisfied(game::eco::Satisfaction* satisfaction, float value)
+{
+    if (!satisfaction || !building) {
+        return;
+    }
+    const std::string icon = "wish_" + satisfaction->getName() + ".png";
+    if (value > 0.0f) {
+        const float n = std::trunc(value * 10.0f + 0.5f);
+        if (n > 0.0f) {
+            util::showBubble(icon, n, building, BubbleDuration);
+        }
+    } else if (satisfaction->getValue() > 0.0f) {
+        util::showBubble(icon, -10.0f, building, BubbleDuration);
+    }
+}
+
+void VarnholtBuildingDrawable::showResourceGain(const game::eco::Resource* resource, float amount)
+{
+    if (!resource || resource == &game::eco::Resources::none || amount == 0.0f) {
+        return;
+    }
+    util::showResourceBubble({resource, amount}, building, BubbleDuration);
+}
+
+void VarnholtBuildingDrawable::showResourceLoss(const game::eco::Resource* resource, float amount)
+{
+    if (!resource || resource == &game::eco::Resources::none || amount == 0.0f) {
+        return;
+    }
+    util::showResourceBubble({resource, amount > 0.0f ? -amount : amount}, building, BubbleDuration);
 }
 
 void VarnholtBuildingDrawable::onWorkerAdded()

@@ -1,7 +1,9 @@
 // The base of the product's building drawables. Over the building drawable it gives the common
 // feedback: the "Sleeping" icon while a building with jobs has no worker, alert icons for the
-// tickets that name the building, decay overlays and tint as the building wears out, the winter
-// snow overlay (theme nodes) and one chimney smoke sprite.
+// tickets that name the building, the bubbles of produced goods and served needs, the clouds of a
+// finished and a destroyed building, decay overlays and tint as the building wears out, the
+// winter snow overlay (theme nodes) and one chimney smoke sprite. Subclasses that handle the
+// listener calls themselves call these first.
 #pragma once
 
 #include "game/drawables/BuildingDrawable.h"
@@ -38,9 +40,20 @@ public:
     void onThemeUnloading(const game::Theme* theme) override;
     void onThemeLoaded(const game::Theme* theme) override;
 
+    // Finished (2): the build cloud; destroyed (3): the destruction cloud.
+    void onStateChanged(int newState, int oldState) override;
+    // A rise in a pure out slot shows the gain.
+    void onResourceSlotChanged(game::map::ResourceSlot* slot, float oldAmount, float newAmount) override;
     void onDurabilityLevelChanged(int oldLevel, int newLevel) override;
+    // A served need shows its wish bubble: +trunc(value * 10 + 0.5), or -10 when nothing was served
+    // of a need that stands above 0.
+    void onNeedSatisfied(game::eco::Satisfaction* satisfaction, float value) override;
     void onWorkerAdded() override;
     void onWorkerRemoved() override;
+
+    // The resource bubbles over the building; nothing without a resource or for 0.
+    void showResourceGain(const game::eco::Resource* resource, float amount);
+    void showResourceLoss(const game::eco::Resource* resource, float amount);
 
     // The chimney smoke at (x, y) from the reference node's lower-left corner; replaces any
     // running smoke.

@@ -9,6 +9,7 @@
 #include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/ModifierSet.h"
+#include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/Unit.h"
 #include "platform/files/FileRoots.h"
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -120,6 +122,26 @@ TEST_F(EconomyTest, ConsumeWithoutABuildingRecordsZero)
 {
     economy.consume(nullptr, nullptr, "food", 1.0f);
     EXPECT_FLOAT_EQ(economy.getSatisfactionValue("food"), 0.9f);
+}
+
+TEST_F(EconomyTest, ConsumeAtABuildingTellsItsListenersOfKnownNeeds)
+{
+    struct Listener : game::map::BuildingListener {
+        void onNeedSatisfied(Satisfaction* satisfaction, float value) override
+        {
+            heard.emplace_back(satisfaction ? satisfaction->getName() : "", value);
+        }
+        std::vector<std::pair<std::string, float>> heard;
+    };
+    game::map::BuildingClass type("test_well", 1, 1, 0);
+    game::map::Building well(&game, "well", &type);
+    Listener listener;
+    well.addListener(&listener);
+    economy.consume(nullptr, &well, "water", 0.5f);
+    economy.consume(nullptr, &well, "unknown", 1.0f);
+    EXPECT_EQ(listener.heard, (std::vector<std::pair<std::string, float>>{{"water", 0.5f}}));
+    EXPECT_FLOAT_EQ(economy.getSatisfactionValue("water"), 0.95f);
+    well.removeListener(&listener);
 }
 
 TEST_F(EconomyTest, HappinessTaxesProductivityAndStrikeChance)

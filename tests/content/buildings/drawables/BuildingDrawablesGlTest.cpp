@@ -9,14 +9,18 @@
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
+#include "framework/sprites/BitmapFont.h"
 #include "framework/sprites/SpriteSheet.h"
+#include "game/drawables/BuildingEffects.h"
 #include "game/drawables/DrawableFrames.h"
 #include "game/drawables/SelectionShape.h"
 #include "game/eco/Resource.h"
+#include "game/eco/Satisfaction.h"
 #include "game/eco/Stock.h"
 #include "game/instance/TicketCenter.h"
 #include "game/world/GroundType.h"
 #include "game/world/ResourceSlot.h"
+#include "game/world/TypesList.h"
 #include "game/world/Unit.h"
 #include "game/world/VisitorSlot.h"
 #include "scenes/audio/AudioController.h"
@@ -39,6 +43,18 @@ public:
         created->addChild(game::drawables::createSpriteOfFrame("map_marker.png"));
         return created;
     }
+    // Keeps the texts of the bubbles shown over the building: the icon, then sign and digits.
+    void queueVolatileIcon(cocos2d::Node* icon) override
+    {
+        std::string text;
+        for (cocos2d::Node* glyph : icon->getChildren().at(0)->getChildren()) {
+            auto* label = dynamic_cast<glimmerix::BitmapLabel*>(glyph);
+            text += label ? label->getString() : "[icon]";
+        }
+        bubbles.push_back(text);
+        VarnholtBuildingDrawable::queueVolatileIcon(icon);
+    }
+    std::vector<std::string> bubbles;
 };
 
 class HutClass : public BuildingClass {
@@ -51,6 +67,17 @@ public:
     game::drawables::IDrawable* createDrawable(Building* building) override
     {
         return new HutDrawable(building);
+    }
+};
+
+// The hut with a pure out slot of wood and an in-and-out slot of stone.
+class StoreHutClass : public HutClass {
+public:
+    StoreHutClass()
+    {
+        addResourceSlot(ResourceSlotInfo(10.0f, &Resources::wood, ResourceSlotInfo::Output));
+        addResourceSlot(
+            ResourceSlotInfo(10.0f, &Resources::stone, ResourceSlotInfo::Input | ResourceSlotInfo::Output));
     }
 };
 
@@ -75,6 +102,14 @@ protected:
         cache->addSpriteFrame(cache->getSpriteFrameByName("ruins_00.0.png"), "test_hut_decay_00.png");
         cache->addSpriteFrame(cache->getSpriteFrameByName("ruins_01.0.png"), "test_hut_decay_01.png");
         cache->addSpriteFrame(cache->getSpriteFrameByName("map_marker.png"), "test_hut_snow.png");
+    }
+
+    // The clouds' frames.
+    static void loadEffectFrames()
+    {
+        qvutil::SpriteSheetRequest request(qvutil::FilePath("images/fx/fx", qvutil::Resources), nullptr);
+        request.keepPngExtension = 1;
+        ASSERT_TRUE(qvutil::loadSpriteSheet(request));
     }
 
     template <typename T> T* drawableOf(Building* building)
@@ -223,6 +258,36 @@ TEST_F(BuildingsGlTest, SleepingSnowSmokeAndAlertIcons)
     EXPECT_FALSE(drawable->hasIcon("ALERT_" + entry.getIdString()));
 }
 
+TEST_F(BuildingsGlTest, SleepingFollowsTheWorkersAndAPlainClassNeitherSleepsNorDecays)
+{
+    Building* building = addBuilding(hut, 3, 3);
+    auto* drawable = drawableOf<HutDrawable>(building);
+    ASSERT_NE(drawable, nullptr);
+    auto worker = std::make_unique<Unit>();
+    building->addWorker(worker.get());
+    EXPECT_FALSE(drawable->hasIcon(varnholt::VarnholtBuildingDrawable::SleepingIcon));
+    building->removeWorker(worker.get());
+    EXPECT_TRUE(drawable->hasIcon(varnholt::VarnholtBuildingDrawable::SleepingIcon));
+
+    // No jobs and no durability levels.
+    struct PlainClass : BuildingClass {
+        PlainClass() : BuildingClass("test_plain", 1, 1, 0) {}
+        game::drawables::IDrawable* createDrawable(Building* b) override { return new HutDrawable(b); }
+    } plain;
+    Building* shed = addBuilding(plain, 6, 6);
+    auto* plainDrawable = drawableOf<HutDrawable>(shed);
+    ASSERT_NE(plainDrawable, nullptr);
+    EXPECT_FALSE(plainDrawable->hasIcon(varnholt::VarnholtBuildingDrawable::SleepingIcon));
+    const auto children = plainDrawable->getNode()->getChildrenCount();
+    plainDrawable->onDurabilityLevelChanged(3, 0);
+    advance(1.1f);
+    EXPECT_TRUE(plainDrawable->getDecayOverlays().empty());
+    EXPECT_EQ(plainDrawable->getNode()->getChildrenCount(), children);
+    EXPECT_EQ(plainDrawable->getNode()->getChildren().at(0)->getColor(), cocos2d::Color3B(255, 255, 255));
+    world->map->removeObject(shed);
+    delete shed;
+}
+
 TEST_F(BuildingsGlTest, DecorativeForestsDrawAForestFromTheirListAndRerollOnThemeChange)
 {
     Building* forest = addBuilding(*statics.decoForests[0], 3, 3);
@@ -339,31 +404,139 @@ TEST_F(BuildingsGlTest, AWorkingBuilderRaisesShovelSoundsEveryOneAndAHalfSeconds
     audio.clearRequests();
 }
 
-TEST_F(BuildingsGlTest, ACarpenterAtWorkSoundsEveryTwoSeconds)
+TEST_F(BuildingsGlTest, ACarpenterAtWorkRepairsVisiblyEveryTwoSecondsOfItsTimer)
 {
-    varnholt::AbstractBuildingClass workshop("building_test", 1, 2, 2, 0);
-    Building* building = workshop.createBuilding(&world->game);
+    loadEffectFrames();
     struct ShedDrawable : game::drawables::AbstractBuildingDrawable {
         using AbstractBuildingDrawable::AbstractBuildingDrawable;
         cocos2d::Node* createNode() override { return cocos2d::Node::create(); }
     };
-    auto* drawable = new ShedDrawable(building);
+    struct ShedClass : varnholt::AbstractBuildingClass {
+        ShedClass() : AbstractBuildingClass("building_test", 1, 2, 2, 0) {}
+        game::drawables::IDrawable* createDrawable(Building* building) override
+        {
+            return new ShedDrawable(building);
+        }
+    } shed;
+    Building* building = addBuilding(shed, 3, 3);
+    auto* drawable = drawableOf<ShedDrawable>(building);
+    ASSERT_NE(drawable, nullptr);
     audio::AudioController& audio = audio::AudioController::getInstance();
     audio.clearRequests();
     auto carpenter = std::make_unique<Unit>();
-    carpenter->setState(Unit::StateHiddenWork);
     VisitorSlot* slot = building->chooseVisitorSlot("carpenter");
     ASSERT_NE(slot, nullptr);
     slot->setVisitor(carpenter.get());
-    for (int step = 0; step < 50; ++step) {
-        drawable->update(0.1f);
-    }
-    EXPECT_EQ(audio.getRequests().size(), 2u) << "five seconds of work";
+
+    // The carpenter's timer runs down from 5 s as it works; the effect plays as it passes 4 and 2.
+    const auto childrenBefore = root()->getChildrenCount();
+    auto work = [&](int state) {
+        carpenter->changeState(state, 5.0f);
+        for (int step = 0; step < 50; ++step) {
+            carpenter->setStateTimer(carpenter->getStateTimer() - 0.1f);
+            drawable->update(0.1f);
+        }
+    };
+    work(Unit::StatePause);
+    EXPECT_TRUE(audio.getRequests().empty()) << "resting is no work";
+    work(Unit::StateHiddenWork);
+    const auto requests = audio.getRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].soundId, "sfx_buildings_carpenter");
+    EXPECT_EQ(requests[0].object, building);
+    EXPECT_EQ(root()->getChildrenCount(), childrenBefore + 2) << "two repair clouds beside the building";
     slot->setVisitor(nullptr);
     drawable->update(0.1f);
     EXPECT_EQ(audio.getRequests().size(), 2u);
-    drawable->detach();
-    drawable->release();
+    world->map->removeObject(building);
     delete building;
     audio.clearRequests();
+}
+
+TEST_F(BuildingsGlTest, CloudsAndBubblesFollowTheBuildingsEvents)
+{
+    loadEffectFrames();
+    StoreHutClass store;
+    Building* building = addBuilding(store, 3, 3);
+    auto* drawable = drawableOf<HutDrawable>(building);
+    ASSERT_NE(drawable, nullptr);
+    audio::AudioController& audio = audio::AudioController::getInstance();
+    audio.clearRequests();
+
+    // Clouds beside the node for a finished and a destroyed building, nothing for other states.
+    const auto childrenBefore = root()->getChildrenCount();
+    building->setState(Building::StateWorking);
+    EXPECT_EQ(root()->getChildrenCount(), childrenBefore);
+    building->setState(Building::StateConstructed);
+    EXPECT_EQ(root()->getChildrenCount(), childrenBefore + 1);
+    building->setState(Building::StateDestroyed);
+    EXPECT_EQ(root()->getChildrenCount(), childrenBefore + 2);
+    std::vector<std::string> sounds;
+    for (const auto& request : audio.getRequests()) {
+        sounds.push_back(request.soundId);
+    }
+    EXPECT_EQ(sounds, (std::vector<std::string>{"sfx_ui_building_finished", "sfx_ui_building_collapse"}));
+    building->setState(Building::StateIdle);
+
+    // Only a rise in the pure out slot shows; the in-and-out slot and falls show nothing.
+    ResourceSlot* wood = building->getResourceSlots()[0];
+    ResourceSlot* stone = building->getResourceSlots()[1];
+    wood->getStock()->setClamped(2.0f);
+    stone->getStock()->setClamped(2.0f);
+    drawable->bubbles.clear();
+    wood->getStock()->setClamped(5.0f);
+    stone->getStock()->setClamped(6.0f);
+    EXPECT_EQ(drawable->bubbles, std::vector<std::string>{"+3"}) << "the resource icons are not loaded here";
+
+    // A served need: +trunc(value * 10 + 0.5); a failed visit -10 while the need stands above 0.
+    drawable->bubbles.clear();
+    game::eco::Satisfaction served(0.5f, "water", 10);
+    game::eco::Satisfaction empty(0.0f, "food", 10);
+    drawable->onNeedSatisfied(&served, 0.44f);
+    drawable->onNeedSatisfied(&served, 0.04f);
+    drawable->onNeedSatisfied(&served, 0.0f);
+    drawable->onNeedSatisfied(&empty, 0.0f);
+    EXPECT_EQ(drawable->bubbles, (std::vector<std::string>{"[icon]+4", "[icon]-10"}));
+
+    drawable->bubbles.clear();
+    drawable->showResourceGain(nullptr, 3.0f);
+    drawable->showResourceGain(&Resources::wood, 0.0f);
+    drawable->showResourceLoss(&Resources::none, 2.0f);
+    EXPECT_TRUE(drawable->bubbles.empty());
+    drawable->showResourceLoss(&Resources::wood, 2.0f);
+    drawable->showResourceLoss(&Resources::wood, -3.0f);
+    EXPECT_EQ(drawable->bubbles, (std::vector<std::string>{"-2", "-3"}));
+    audio.clearRequests();
+    // The class is the test's own.
+    world->map->removeObject(building);
+    delete building;
+}
+
+TEST_F(BuildingsGlTest, EveryShippedDecorationShowsItsPicture)
+{
+    game::TypesList types;
+    ASSERT_TRUE(types.load("buildings/default.list"));
+    int decorations = 0;
+    std::vector<Building*> placed;
+    for (BuildingClass* type : types.getBuildingClasses()) {
+        if (!type->hasFlag(BuildingClass::IsDecorationObject)) {
+            continue;
+        }
+        ++decorations;
+        SCOPED_TRACE(type->getId());
+        Building* building = addBuilding(*type, 2.0f + decorations, 2.0f);
+        placed.push_back(building);
+        game::drawables::IDrawable* drawable = building->getDrawable();
+        ASSERT_NE(drawable, nullptr);
+        ASSERT_NE(drawable->getNode(), nullptr);
+        ASSERT_EQ(drawable->getNode()->getChildrenCount(), 1) << "the frame " << type->getId() << "_00.0.png";
+        EXPECT_GT(drawable->getNode()->getChildren().at(0)->getContentSize().height, 0.0f);
+    }
+    EXPECT_GE(decorations, 6);
+    // The classes go with the list.
+    for (Building* building : placed) {
+        world->map->removeObject(building);
+        world->map->releaseLater(building);
+    }
+    world->map->deleteReleased();
 }
