@@ -13,10 +13,13 @@ public:
     CarpenterUnit() { setAttributes("craftsman", ""); }
 };
 
-// Walks the town collecting taxes.
+// Walks the town collecting taxes: each round fills one residence's treasury.
 class CollectorUnit : public TownieUnitClass {
 public:
     CollectorUnit() { setAttributes("sheriff", ""); }
+    std::string getAnimationPrefix() override { return "taxman"; }
+    // A collection round, unless the unit is working (states 8, 9 and 10).
+    game::map::UnitTask* makeTask(game::map::Unit* unit) override;
 };
 
 // Fights fires with water drawn at its fire station.

@@ -88,6 +88,12 @@ public:
     {
         return c.x >= area.x && c.x < area.x + area.w && c.y >= area.y && c.y < area.y + area.h;
     }
+    // Whether the search may end on the coordinate for the area: by default inside it. A goal
+    // that is reached from a distance (a hunter's shot) widens it.
+    virtual bool isGoalReached(const pathfinding::GoalArea& area, const Coordinate& c) const
+    {
+        return isInArea(area, c);
+    }
     virtual std::string getDebugText() const = 0;
 
     // Whether the goal's task may visit the building (always without a task).
