@@ -106,10 +106,11 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
                                          &classes.lumberHut,  &classes.well,   nullptr};
     varnholt::StaticBuildings& statics = varnholt::getStaticBuildings();
     // Every other round adds a townhouse of the catalogue, which fills with townsfolk when the game
-    // starts and pays taxes, a guard tower, whose guards use supplies in the ten-second pass, and a
-    // church.
-    cycle.insert(cycle.end(),
-                 {statics.residences[0].get(), &statics.guardtowers[0], &classes.well, &statics.churches[0]});
+    // starts and pays taxes, a guard tower, whose guards use supplies in the ten-second pass, a
+    // church, a tax collector's office, whose collectors fill the townhouses' treasuries, and a
+    // hunter's cabin, whose hunters shoot the deer and bunnies that roam the map.
+    cycle.insert(cycle.end(), {statics.residences[0].get(), &statics.guardtowers[0], &classes.well,
+                               &statics.churches[0], &statics.collectors[0], statics.huntersHomes[0].get()});
     varnholt::ConstructionSite& sites = statics.constructionSite;
     // Saves of the town name their classes by id: the catalogue knows the town's and the game's.
     if (game::TypesList* types = game.getTypes()) {
