@@ -9,6 +9,7 @@
 #include "content/townsfolk/HunterTasks.h"
 #include "content/townsfolk/IdleTask.h"
 #include "content/townsfolk/LeaveTownTask.h"
+#include "content/townsfolk/MerchantController.h"
 #include "content/townsfolk/PickUpAndConsumeTask.h"
 #include "content/townsfolk/TownieController.h"
 #include "content/townsfolk/TownieRecoveryTask.h"
@@ -43,7 +44,8 @@ std::vector<TypeFactoryRow> makeRows()
         TypeFactoryRow::pending(Kind::Controller, "bandit", "varnholt::BanditController"),
         TypeFactoryRow::make<game::map::UnitController, varnholt::DeerController>(
             Kind::Controller, "deer_controler", "varnholt::DeerController"),
-        TypeFactoryRow::pending(Kind::Controller, "merchant", "varnholt::MerchantController"),
+        TypeFactoryRow::make<game::map::UnitController, varnholt::MerchantController>(
+            Kind::Controller, "merchant", "varnholt::MerchantController"),
 
         TypeFactoryRow::make<game::map::UnitTask, game::map::AssignToTask>(Kind::Task, "assign_to",
                                                                            "game::map::AssignToTask"),

@@ -83,6 +83,7 @@ TEST(TypeFactories, TheRowsOfWrittenClassesAreLiveAndFillTheRegistriesTheLoaders
                                               "female",
                                               "animal",
                                               "deer_controler",
+                                              "merchant",
                                               "assign_to",
                                               "pick_up",
                                               "pickup_consume",
