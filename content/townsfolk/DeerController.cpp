@@ -74,6 +74,14 @@ DeerController* createBunnyController()
     return createAnimal("bunny");
 }
 
+std::string animalLook(game::map::Unit* unit)
+{
+    if (!unit->getAppearance().empty()) {
+        return unit->getAppearance();
+    }
+    return unit->getAttributes().get("body").value_or(std::string());
+}
+
 bool isAnimalSpawnDisallowed(const game::map::Unit* unit)
 {
     game::GameInstance* game = unit && unit->getMap() ? unit->getMap()->getGame() : nullptr;
@@ -128,7 +136,7 @@ void turnIntoCorpse(game::map::Unit* unit)
         return;
     }
     auto guard = map->lock();
-    AnimalCorpse& corpseClass = AnimalCorpse::forAppearance(unit->getAppearance());
+    AnimalCorpse& corpseClass = AnimalCorpse::forAppearance(animalLook(unit));
     game::map::Building* corpse = corpseClass.createBuilding(map->getGame());
     corpse->setOrientation(AnimalCorpse::orientationFor(unit->getDirection()));
     if (AnimalCorpse::placeNear(map, corpse, unit->getTileX(), unit->getTileY())) {

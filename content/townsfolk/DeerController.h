@@ -7,6 +7,8 @@
 #include "content/townsfolk/AnimalController.h"
 #include "game/world/UnitTask.h"
 
+#include <string>
+
 namespace game::map {
 class Unit;
 }
@@ -44,6 +46,10 @@ private:
 // A deer or bunny controller: the skin's attributes with the body replaced.
 DeerController* createDeerController();
 DeerController* createBunnyController();
+
+// The animal a unit looks like: its appearance key, or without a skin (no presentation) its
+// "body" attribute.
+std::string animalLook(game::map::Unit* unit);
 
 // Whether the unit's game has disallowed "animal_spawn"; a key never set allows animals.
 bool isAnimalSpawnDisallowed(const game::map::Unit* unit);

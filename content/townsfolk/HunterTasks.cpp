@@ -1,6 +1,7 @@
 #include "content/townsfolk/HunterTasks.h"
 
 #include "content/townsfolk/AnimalCorpse.h"
+#include "content/townsfolk/DeerController.h"
 #include "content/townsfolk/HunterUnit.h"
 #include "framework/core/ActionQueue.h"
 #include "game/eco/Resource.h"
@@ -27,9 +28,10 @@ using game::map::Unit;
 
 namespace {
 
-bool isWildAnimalLook(const Unit* unit)
+bool isWildAnimalLook(Unit* unit)
 {
-    return unit->getAppearance() == "deer" || unit->getAppearance() == "bunny";
+    const std::string look = varnholt::animalLook(unit);
+    return look == "deer" || look == "bunny";
 }
 
 Coordinate tileOf(const Unit* unit)
@@ -279,7 +281,15 @@ void HunterTask::search()
 void HunterTask::onSearchResult(PathFinderResult result, const game::map::Path* path, Unit* found)
 {
     Unit* hunter = getUnit();
-    if ((result != game::map::PathFound && result != game::map::PathPartial) || !path || !found) {
+    const bool reached = (result == game::map::PathFound || result == game::map::PathPartial) && path;
+    // A search cut short (a crowded path finder) names no animal but still shows the way.
+    if (reached && path->size() >= FreezeDistance) {
+        game::map::Path leg = *path;
+        leg.removeLast(path->size() - Leg);
+        hunter->followPath(leg);
+        return;
+    }
+    if (!reached || !found) {
         hunter->changeState(Unit::StateNoPath, Wait);
         if (++m_retries > MaxRetries) {
             m_phase = Finished;
@@ -287,12 +297,6 @@ void HunterTask::onSearchResult(PathFinderResult result, const game::map::Path* 
         return;
     }
     const int n = path->size();
-    if (n >= FreezeDistance) {
-        game::map::Path leg = *path;
-        leg.removeLast(n - Leg);
-        hunter->followPath(leg);
-        return;
-    }
     if (found != m_prey) {
         releasePrey();
     }
@@ -347,7 +351,7 @@ void HunterTask::kill()
         m_phase = Finished;
         return;
     }
-    AnimalCorpse& corpseClass = AnimalCorpse::forAppearance(prey->getAppearance());
+    AnimalCorpse& corpseClass = AnimalCorpse::forAppearance(animalLook(prey));
     Building* corpse = corpseClass.createBuilding(map->getGame());
     corpse->setOrientation(AnimalCorpse::orientationFor(prey->getDirection()));
     const float amount = getUnit()->getJob() && dynamic_cast<HunterUnit*>(getUnit()->getJob())

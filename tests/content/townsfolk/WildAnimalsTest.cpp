@@ -157,3 +157,24 @@ TEST_F(WildAnimalsFixture, TheAgeIsSavedAndOlderSavesKeepTheDrawnAge)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WildAnimalsFixture, WithoutASkinTheBodyAttributeNamesTheAnimal)
+{
+    // No presentation loads skins in a headless game: the unit has no appearance key.
+    auto* unit = new Unit();
+    auto* controller = varnholt::createDeerController();
+    unit->setController(controller);
+    controller->applyAttributes(unit);
+    unit->setPosition(20.0f, 20.0f);
+    map.addObject(unit);
+    ASSERT_TRUE(unit->getAppearance().empty());
+    EXPECT_EQ(varnholt::animalLook(unit), "deer");
+    varnholt::turnIntoCorpse(unit);
+    ASSERT_NE(buildingAt(20, 20), nullptr);
+    EXPECT_EQ(buildingAt(20, 20)->getBuildingClass(), &AnimalCorpse::deer());
+    map.deleteReleased();
+}
+
+} // namespace
