@@ -1,5 +1,6 @@
 #include "content/buildings/Headquarters.h"
 
+#include "content/townsfolk/MerchantController.h"
 #include "content/townsfolk/TransporterUnit.h"
 #include "game/eco/Resource.h"
 #include "game/instance/GameInstance.h"
@@ -126,8 +127,11 @@ game::map::Unit* HeadquartersPlace::spawnMerchant(game::map::Building* building,
     if (!building || !map) {
         return nullptr;
     }
-    // The merchant's behaviour comes with its controller; the place only puts it there.
     auto* merchant = new game::map::Unit();
+    auto* controller = new MerchantController();
+    merchant->setController(controller);
+    controller->applyAttributes(merchant);
+    merchant->updateAppearance();
     merchant->setState(4);
     const int tileX = static_cast<int>(building->getX() + 0.5f);
     const int tileY = static_cast<int>(building->getY() + 0.5f);

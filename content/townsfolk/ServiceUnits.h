@@ -35,10 +35,13 @@ public:
     static std::vector<game::map::VisitorSlot*> findCandidates(game::map::Unit* unit);
 };
 
-// Walks the town collecting taxes.
+// Walks the town collecting taxes: each round fills one residence's treasury.
 class CollectorUnit : public TownieUnitClass {
 public:
     CollectorUnit() { setAttributes("sheriff", ""); }
+    std::string getAnimationPrefix() override { return "taxman"; }
+    // A collection round, unless the unit is working (states 8, 9 and 10).
+    game::map::UnitTask* makeTask(game::map::Unit* unit) override;
 };
 
 // Fights the fires within its station's influence range with water from a water source.

@@ -25,21 +25,6 @@ PlagueGameEvent::PlagueGameEvent(game::GameInstance* game)
 {
 }
 
-FairgroundEvent::FairgroundEvent(game::GameInstance* game) : GameEvent(game)
-{
-    if (game && game->getModifiers()) {
-        game->getModifiers()->addListener(this);
-    }
-}
-
-FairgroundEvent::~FairgroundEvent()
-{
-    game::GameInstance* game = getGame();
-    if (game && game->getModifiers()) {
-        game->getModifiers()->removeListener(this);
-    }
-}
-
 bool BanditEvent::isRaidTarget(const game::map::Building* building)
 {
     const game::map::BuildingClass* buildingClass = building ? building->getBuildingClass() : nullptr;

@@ -3,8 +3,8 @@
 // behaviour (outbreaks, raids, the fair) belongs to the townsfolk side and runs in `update`.
 #pragma once
 
+#include "content/townsfolk/FairAndRespawnEvents.h"
 #include "game/instance/GameEvent.h"
-#include "game/instance/ModifierSet.h"
 
 #include <cstdint>
 #include <string>
@@ -74,20 +74,6 @@ public:
     float timer = 0.0f;
 };
 
-class RespawnEvent : public game::GameEvent {
-public:
-    explicit RespawnEvent(game::GameInstance* game) : GameEvent(game) {}
-    void update(float dt) override {}
-    void saveState(glimmerix::Properties& properties) override {}
-    void loadState(const glimmerix::Properties& properties) override {}
-
-    int respawned = 0;
-    int pending = 0;
-    float timer = 0.0f;
-    float spawnTimer = 0.0f;
-    bool active = false;
-};
-
 class BanditEvent : public game::GameEvent {
 public:
     // Both kinds of raid.
@@ -118,17 +104,6 @@ public:
 
     float timer = 0.0f;
     std::uint32_t raidKinds = AllRaids;
-};
-
-// Listens to the game's modifiers from its creation on; the fair switches the game property
-// "fairground.triggered".
-class FairgroundEvent : public game::GameEvent, public game::ModifierListener {
-public:
-    explicit FairgroundEvent(game::GameInstance* game);
-    ~FairgroundEvent() override;
-    void update(float dt) override {}
-    void saveState(glimmerix::Properties& properties) override {}
-    void loadState(const glimmerix::Properties& properties) override {}
 };
 
 } // namespace varnholt

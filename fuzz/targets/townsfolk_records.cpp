@@ -1,8 +1,9 @@
-// The townsfolk's records inside a unit chunk: a controller ("townie", "female", "animal") or a
-// task ("idle", "cruise", "visit_home", "visit_deco", "pickup_consume", "leave_town",
-// "townie_recovery", "join_raid", "guard_join_raid"), read by name through the registries. The first input
-// byte is the chunk version, the second chooses a controller (even) or a task (odd), the rest is the record.
-// A record that loads is written again and read back.
+// The townsfolk's records inside a unit chunk: a controller ("townie", "female", "animal",
+// "deer_controler", "merchant") or a task ("idle", "cruise", "visit_home", "visit_deco",
+// "pickup_consume", "leave_town", "townie_recovery", "join_raid", "guard_join_raid", "visit_collector",
+// "disappear", "hunting", "deer_rendezvous", "hunter_delivery"), read by name through the registries. The
+// first input byte is the chunk version, the second chooses a controller (even) or a task (odd), the rest
+// is the record. A record that loads is written again and read back.
 #include "fuzz/support/MapObjectChunkWorld.h"
 #include "game/world/UnitController.h"
 #include "game/world/UnitTask.h"

@@ -2,6 +2,7 @@
 
 #include "game/drawables/BuildingDynamicDrawable.h"
 #include "game/drawables/BuildingDynamicDrawableData.h"
+#include "game/drawables/Bullet.h"
 #include "game/drawables/LightningStrike.h"
 #include "game/drawables/SpriteDrawable.h"
 #include "game/drawables/SpriteUnitDrawable.h"
@@ -43,6 +44,8 @@ public:
         // Created with one reference, which the caller holds.
         return new SpriteUnitDrawable(unit);
     }
+
+    IDrawable* createBulletDrawable(map::Bullet* bullet) override { return new BulletDrawable(bullet); }
 
     void setMapPosition(IDrawable* drawable, float x, float y) override { drawable->setMapPosition(x, y); }
     void update(IDrawable* drawable, float dt) override { drawable->update(dt); }

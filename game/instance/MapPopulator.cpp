@@ -1,5 +1,6 @@
 #include "game/instance/MapPopulator.h"
 
+#include "content/townsfolk/DeerController.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/TypeFactories.h"
 #include "game/world/AmbientObject.h"
@@ -216,8 +217,9 @@ std::vector<game::map::Unit*> MapPopulator::spawnWildAnimals(TileMap* map)
     struct Phase {
         const char* animal;
         int target;
+        bool deer;
     };
-    const Phase phases[] = {{"bunny", width * height / 800}, {"deer", width * height / 1300}};
+    const Phase phases[] = {{"bunny", width * height / 800, false}, {"deer", width * height / 1300, true}};
     std::vector<game::map::Unit*> animals;
     for (const Phase& phase : phases) {
         int placed = 0;
@@ -229,6 +231,10 @@ std::vector<game::map::Unit*> MapPopulator::spawnWildAnimals(TileMap* map)
                 auto* unit = new game::map::Unit();
                 unit->setObjectName(phase.animal);
                 unit->setPosition(static_cast<float>(x), static_cast<float>(y));
+                DeerController* controller = phase.deer ? createDeerController() : createBunnyController();
+                unit->setController(controller);
+                controller->applyAttributes(unit);
+                unit->updateAppearance();
                 animals.push_back(unit);
                 ++placed;
             }

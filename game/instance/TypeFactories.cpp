@@ -2,15 +2,19 @@
 
 #include "content/townsfolk/AnimalController.h"
 #include "content/townsfolk/Carpentry.h"
+#include "content/townsfolk/CollectorTasks.h"
 #include "content/townsfolk/ConstructionWorker.h"
 #include "content/townsfolk/CruiseTask.h"
+#include "content/townsfolk/DeerController.h"
 #include "content/townsfolk/DuelAction.h"
 #include "content/townsfolk/FemaleController.h"
 #include "content/townsfolk/FireAction.h"
 #include "content/townsfolk/FireFighting.h"
+#include "content/townsfolk/HunterTasks.h"
 #include "content/townsfolk/IdleTask.h"
 #include "content/townsfolk/LeaveTownTask.h"
 #include "content/townsfolk/MedicusCure.h"
+#include "content/townsfolk/MerchantController.h"
 #include "content/townsfolk/PickUpAndConsumeTask.h"
 #include "content/townsfolk/PlagueAction.h"
 #include "content/townsfolk/PlagueTasks.h"
@@ -48,8 +52,10 @@ std::vector<TypeFactoryRow> makeRows()
         TypeFactoryRow::make<game::map::UnitController, varnholt::AnimalController>(
             Kind::Controller, "animal", "varnholt::AnimalController"),
         TypeFactoryRow::pending(Kind::Controller, "bandit", "varnholt::BanditController"),
-        TypeFactoryRow::pending(Kind::Controller, "deer_controler", "varnholt::DeerController"),
-        TypeFactoryRow::pending(Kind::Controller, "merchant", "varnholt::MerchantController"),
+        TypeFactoryRow::make<game::map::UnitController, varnholt::DeerController>(
+            Kind::Controller, "deer_controler", "varnholt::DeerController"),
+        TypeFactoryRow::make<game::map::UnitController, varnholt::MerchantController>(
+            Kind::Controller, "merchant", "varnholt::MerchantController"),
 
         TypeFactoryRow::make<game::map::UnitTask, game::map::AssignToTask>(Kind::Task, "assign_to",
                                                                            "game::map::AssignToTask"),
@@ -68,14 +74,16 @@ std::vector<TypeFactoryRow> makeRows()
             Kind::Task, "visit_deco", "varnholt::VisitDecorationObjectTask"),
         TypeFactoryRow::make<game::map::UnitTask, varnholt::VisitHomeTask>(Kind::Task, "visit_home",
                                                                            "varnholt::VisitHomeTask"),
-        TypeFactoryRow::pending(Kind::Task, "visit_collector", "varnholt::VisitCollectorTask"),
+        TypeFactoryRow::make<game::map::UnitTask, varnholt::VisitCollectorTask>(
+            Kind::Task, "visit_collector", "varnholt::VisitCollectorTask"),
         TypeFactoryRow::make<game::map::UnitTask, varnholt::VisitCarpenterTask>(
             Kind::Task, "visit_carpenter", "varnholt::VisitCarpenterTask"),
         TypeFactoryRow::make<game::map::UnitTask, varnholt::VisitFireTask>(Kind::Task, "visit_fire",
                                                                            "varnholt::VisitFireTask"),
         TypeFactoryRow::make<game::map::UnitTask, varnholt::LeaveTownTask>(Kind::Task, "leave_town",
                                                                            "varnholt::LeaveTownTask"),
-        TypeFactoryRow::pending(Kind::Task, "disappear", "varnholt::DeerDisappearTask"),
+        TypeFactoryRow::make<game::map::UnitTask, varnholt::DeerDisappearTask>(Kind::Task, "disappear",
+                                                                               "varnholt::DeerDisappearTask"),
         TypeFactoryRow::make<game::map::UnitTask, varnholt::TransporterTask>(Kind::Task, "transport",
                                                                              "varnholt::TransporterTask"),
         TypeFactoryRow::make<game::map::UnitTask, game::map::ProductionTask>(Kind::Task, "production",
@@ -84,9 +92,12 @@ std::vector<TypeFactoryRow> makeRows()
                                                                       "varnholt::IdleTask"),
         TypeFactoryRow::make<game::map::UnitTask, varnholt::CruiseTask>(Kind::Task, "cruise",
                                                                         "varnholt::CruiseTask"),
-        TypeFactoryRow::pending(Kind::Task, "hunting", "varnholt::HunterTask"),
-        TypeFactoryRow::pending(Kind::Task, "hunter_delivery", "varnholt::HunterDeliveryTask"),
-        TypeFactoryRow::pending(Kind::Task, "deer_rendezvous", "varnholt::DeerRendezvousTask"),
+        TypeFactoryRow::make<game::map::UnitTask, varnholt::HunterTask>(Kind::Task, "hunting",
+                                                                        "varnholt::HunterTask"),
+        TypeFactoryRow::make<game::map::UnitTask, varnholt::HunterDeliveryTask>(
+            Kind::Task, "hunter_delivery", "varnholt::HunterDeliveryTask"),
+        TypeFactoryRow::make<game::map::UnitTask, varnholt::DeerRendezvousTask>(
+            Kind::Task, "deer_rendezvous", "varnholt::DeerRendezvousTask"),
         TypeFactoryRow::make<game::map::UnitTask, varnholt::MedicHealthTask>(Kind::Task, "get_cured",
                                                                              "varnholt::MedicHealthTask"),
         TypeFactoryRow::make<game::map::UnitTask, varnholt::MedicusCureTheSickTask>(

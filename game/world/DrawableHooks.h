@@ -24,6 +24,7 @@ class UnitSkin;
 namespace game::map {
 
 class Building;
+class Bullet;
 class Unit;
 class UnitAttributes;
 
@@ -46,6 +47,9 @@ public:
     // The standard drawable of a unit, which unit controllers make unless they draw their units
     // otherwise. The caller holds one reference.
     virtual drawables::IDrawable* createUnitDrawable(Unit* unit);
+    // The drawable of a flying projectile; none without a presentation. The caller holds one
+    // reference.
+    virtual drawables::IDrawable* createBulletDrawable(Bullet* bullet) { return nullptr; }
 
     virtual void setMapPosition(drawables::IDrawable* drawable, float x, float y) = 0;
     virtual void update(drawables::IDrawable* drawable, float dt) = 0;

@@ -91,6 +91,12 @@ public:
     {
         return c.x >= area.x && c.x < area.x + area.w && c.y >= area.y && c.y < area.y + area.h;
     }
+    // Whether the search may end on the coordinate for the area: by default inside it. A goal
+    // that is reached from a distance (a hunter's shot) widens it.
+    virtual bool isGoalReached(const pathfinding::GoalArea& area, const Coordinate& c) const
+    {
+        return isInArea(area, c);
+    }
     virtual std::string getDebugText() const = 0;
     // Spares the search its scan of every tile: a goal that knows every tile for which evaluate
     // can answer anything but 1 lists them (in any order) and answers true; the search then

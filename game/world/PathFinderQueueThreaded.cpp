@@ -118,7 +118,9 @@ PathFinderRequestHandle PathFinderQueueThreaded::submit(const std::vector<Coordi
     } else {
         std::lock_guard<std::mutex> lock(m_pendingMutex);
         m_pending.push_back({request, priority});
-        m_wake.notify_one();
+        // All waiters, though there is one worker: glibc's condition variable can lose a single
+        // signal (its "stealing" fault), which left a request pending with the worker asleep.
+        m_wake.notify_all();
     }
     tellListeners([&](PathFinderQueueListener* l) { l->onRequestAdded(request.get()); });
     return PathFinderRequestHandle(this, request);

@@ -360,6 +360,12 @@ void Unit::addTask(UnitTask* task)
     m_taskQueue.push_back(task);
 }
 
+void Unit::addTaskFront(UnitTask* task)
+{
+    task->setUnit(this);
+    m_taskQueue.insert(m_taskQueue.begin(), task);
+}
+
 bool Unit::startNextTask()
 {
     if (m_currentTask || !getMap()) {

@@ -180,6 +180,8 @@ public:
     // ---- Tasks ----
     // Appends a task; the unit owns it.
     void addTask(UnitTask* task);
+    // Puts a task at the front of the queue: the next one taken.
+    void addTaskFront(UnitTask* task);
     bool startNextTask();
     void finishTask(UnitTask* task, int result);
     void clearTasks();

@@ -84,6 +84,10 @@ bool generateEffects(assetgen::Context& ctx)
         {"sounds/ui/sfx_ui_building_finished", {{392, 0.1f}, {523, 0.1f}, {659, 0.2f}}},
         {"sounds/ui/sfx_ui_building_collapse", {{196, 0.15f}, {147, 0.15f}, {98, 0.3f}}},
         {"sounds/events/sfx_avalanche_going_down", {{82, 1.5f}, {73, 1.5f}}},
+        {"sounds/events/sfx_global_fairground_spring", {{523, 0.2f}, {659, 0.2f}, {784, 0.2f}, {659, 0.2f}}},
+        {"sounds/events/sfx_global_fairground_summer", {{587, 0.2f}, {740, 0.2f}, {880, 0.2f}, {740, 0.2f}}},
+        {"sounds/events/sfx_global_fairground_autumn", {{440, 0.2f}, {523, 0.2f}, {659, 0.2f}, {523, 0.2f}}},
+        {"sounds/events/sfx_global_fairground_winter", {{392, 0.2f}, {466, 0.2f}, {587, 0.2f}, {466, 0.2f}}},
     };
     bool ok = true;
     for (const Effect& effect : effects) {

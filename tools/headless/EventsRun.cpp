@@ -99,7 +99,9 @@ public:
 
     void onBuildingDemolished(game::map::Building* building, const std::string& cause) override
     {
-        if (building == m_camp) {
+        // Once gone, the camp's address may be taken by what replaces it (its ruin, which carriers
+        // empty and so demolish in turn).
+        if (building == m_camp && !m_demolished) {
             // The raid is still there: its success demolishes the camp.
             m_succeeded = m_raid->getState() == varnholt::RaidAction::Succeeded;
             m_demolished = true;

@@ -327,10 +327,11 @@ PathFinderResult PathFinder::step(SearchState& state, Path* path)
     const Coordinate at(current.x, current.y);
 
     for (const GoalArea& area : state.areas) {
-        if (!callback.isInArea(area, at)) {
+        if (!callback.isGoalReached(area, at)) {
             continue;
         }
-        const bool store = current.parent >= 0 && !(area.extraCost > 0.0f) &&
+        // A path that ends short of the area is this goal's own: it is not cached.
+        const bool store = current.parent >= 0 && !(area.extraCost > 0.0f) && callback.isInArea(area, at) &&
                            (callback.pathFlags & PathFlags::NoCacheStore) == 0;
         if (path || store) {
             Path built;

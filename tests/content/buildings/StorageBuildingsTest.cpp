@@ -1,6 +1,7 @@
 #include "BuildingFixtures.h"
 
 #include "content/buildings/TradeGuild.h"
+#include "content/townsfolk/MerchantController.h"
 #include "game/eco/AutoTrade.h"
 #include "game/eco/GlobalStock.h"
 #include "game/instance/ModifierSet.h"
@@ -330,6 +331,11 @@ TEST_F(StorageTest, ThePlaceSpawnsTheMerchantOnANewGameAndWhenBuiltButNotOnLoad)
     EXPECT_EQ(units[0]->getTileX(), 24);
     EXPECT_EQ(units[0]->getTileY(), 21);
     EXPECT_EQ(units[0]->getState(), 4);
+    // The merchant's unit stands still: on no update list and without tasks.
+    ASSERT_NE(dynamic_cast<varnholt::MerchantController*>(units[0]->getController()), nullptr);
+    EXPECT_EQ(units[0]->getController()->chooseTask(units[0]), nullptr);
+    EXPECT_EQ(std::count(map.getFrameList().begin(), map.getFrameList().end(), units[0]), 0);
+    EXPECT_EQ(std::count(map.getSecondList().begin(), map.getSecondList().end(), units[0]), 0);
 
     placeClass.onConstructed(place, &map, 20, 20);
     EXPECT_EQ(unitsOn(map).size(), 2u) << "the place never looks for a merchant in town";

@@ -1,6 +1,8 @@
 #include "game/instance/TypeFactories.h"
 
+#include "content/townsfolk/DeerController.h"
 #include "content/townsfolk/FireAction.h"
+#include "content/townsfolk/HunterTasks.h"
 #include "game/world/BuildingAction.h"
 #include "game/world/UnitController.h"
 #include "game/world/UnitTask.h"
@@ -80,6 +82,8 @@ TEST(TypeFactories, TheRowsOfWrittenClassesAreLiveAndFillTheRegistriesTheLoaders
     EXPECT_EQ(live, (std::vector<std::string>{"townie",
                                               "female",
                                               "animal",
+                                              "deer_controler",
+                                              "merchant",
                                               "assign_to",
                                               "pick_up",
                                               "pickup_consume",
@@ -88,13 +92,18 @@ TEST(TypeFactories, TheRowsOfWrittenClassesAreLiveAndFillTheRegistriesTheLoaders
                                               "visit_building_consume_more",
                                               "visit_deco",
                                               "visit_home",
+                                              "visit_collector",
                                               "visit_carpenter",
                                               "visit_fire",
                                               "leave_town",
+                                              "disappear",
                                               "transport",
                                               "production",
                                               "idle",
                                               "cruise",
+                                              "hunting",
+                                              "hunter_delivery",
+                                              "deer_rendezvous",
                                               "get_cured",
                                               "medicus.cure",
                                               "plague_townie_dies",
@@ -125,8 +134,11 @@ TEST(TypeFactories, TheRowsOfWrittenClassesAreLiveAndFillTheRegistriesTheLoaders
     std::unique_ptr<BuildingAction> fire(BuildingActionFactory::create("fire"));
     ASSERT_NE(dynamic_cast<varnholt::FireAction*>(fire.get()), nullptr);
     EXPECT_EQ(fire->getSerialTypeName(), "fire");
-    EXPECT_EQ(UnitTask::create("hunting", nullptr), nullptr) << "a placeholder row makes nothing yet";
-    EXPECT_EQ(UnitController::create("deer_controler"), nullptr);
+    EXPECT_EQ(UnitController::create("bandit"), nullptr) << "a placeholder row makes nothing yet";
+    std::unique_ptr<UnitController> deer(UnitController::create("deer_controler"));
+    EXPECT_NE(dynamic_cast<varnholt::DeerController*>(deer.get()), nullptr);
+    std::unique_ptr<UnitTask> hunt(UnitTask::create("hunting", nullptr));
+    EXPECT_NE(dynamic_cast<varnholt::HunterTask*>(hunt.get()), nullptr);
 }
 
 TEST(TypeFactories, ARowRegistersItsClassUnderItsKeyAndNothingElse)

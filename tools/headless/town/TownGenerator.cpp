@@ -176,10 +176,10 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
                                          &classes.lumberHut,  &classes.well,   nullptr};
     varnholt::StaticBuildings& statics = varnholt::getStaticBuildings();
     // Every other round adds a townhouse of the catalogue, which fills with townsfolk when the game
-    // starts and pays taxes, a guard tower, whose guards use supplies in the ten-second pass, and a
-    // church.
-    cycle.insert(cycle.end(),
-                 {statics.residences[0].get(), &statics.guardtowers[0], &classes.well, &statics.churches[0]});
+    // starts and pays taxes, a guard tower, whose guards use supplies in the ten-second pass, a
+    // church, and a tax collector's office, whose collectors fill the townhouses' treasuries.
+    cycle.insert(cycle.end(), {statics.residences[0].get(), &statics.guardtowers[0], &classes.well,
+                               &statics.churches[0], &statics.collectors[0]});
     if (options.production) {
         std::replace(cycle.begin(), cycle.end(), static_cast<BuildingClass*>(&classes.well),
                      static_cast<BuildingClass*>(&statics.well));

@@ -7,13 +7,17 @@
 // put out on the searched buildings. A third run searches visitor slots of buildings that assign
 // them at random while the game thread draws the shared random generator outside the map mutex, as
 // the presentation does. A fourth run has carriers search the waiting goods while their sources
-// fill, empty, get reserved and are demolished. Run under ThreadSanitizer by tools/tsan.sh.
+// fill, empty, get reserved and are demolished. A fifth run searches with the hunters' and tax
+// collectors' goals. Run under ThreadSanitizer by tools/tsan.sh.
 #include "PathFixtures.h"
 
+#include "content/buildings/Residence.h"
 #include "content/townsfolk/Carpentry.h"
+#include "content/townsfolk/CollectorTasks.h"
 #include "content/townsfolk/FindTransportRequest.h"
 #include "content/townsfolk/FireAction.h"
 #include "content/townsfolk/FireFighting.h"
+#include "content/townsfolk/HunterTasks.h"
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
 #include "game/world/TransportManager.h"
@@ -617,5 +621,82 @@ TEST(PathFinderStress, CarriersSearchWhileTheirSourcesFillEmptyAndGo)
         carrier->setJob(nullptr, nullptr);
     }
     live.clear();
+    map.clear();
+}
+
+// The hunters' and the tax collectors' goals: the game thread adds and removes animals (the map
+// prunes them from the live prey goals under the map mutex), fills and empties treasuries and
+// drops searches, so that goals go on either thread, while the worker evaluates them.
+TEST(PathFinderStress, PreyAndTreasurySearchesWhileAnimalsComeAndGoAndTreasuriesChange)
+{
+    PathWorld w(64);
+    TileMap& map = w.map;
+    varnholt::Residence residenceClass(1);
+    std::vector<Building*> residences;
+    for (int i = 0; i < 4; ++i) {
+        if (Building* residence = w.place(residenceClass, 20 + 6 * i, 30)) {
+            residences.push_back(residence);
+        }
+    }
+    ASSERT_FALSE(residences.empty());
+    PathFinderQueueThreaded& queue = *map.getPathFinderQueue();
+    std::mt19937 random(11);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    std::vector<Unit*> animals;
+    std::map<int, PathFinderRequestHandle> live;
+    int nextId = 0;
+    int completions = 0;
+
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    int frames = 0;
+    while (std::chrono::steady_clock::now() < end || frames < 50) {
+        ++frames;
+        {
+            auto guard = map.lock();
+            queue.deliverResults();
+            if (animals.size() < 12) {
+                auto* animal = new TestUnit();
+                animal->setPosition(static_cast<float>(pick(16, 48)), static_cast<float>(pick(16, 48)));
+                map.addObject(animal);
+                animals.push_back(animal);
+            }
+            const int id = nextId++;
+            std::shared_ptr<PathFinderCallback> goal;
+            if (pick(0, 1) == 0 && !animals.empty()) {
+                goal = std::make_shared<FindPrey>(&map, animals, PathFlags::Default);
+            } else {
+                goal = std::make_shared<TaxCollectorFindBuilding>(PathFlags::Default);
+            }
+            live[id] = queue.submit(Coordinate(pick(16, 48), pick(16, 48)), goal,
+                                    [&, id](PathFinderResult, const Path*) {
+                                        ++completions;
+                                        live.erase(id);
+                                    });
+            // Drop a search, perhaps the last holder of its goal.
+            if (pick(0, 2) == 0 && !live.empty()) {
+                live.erase(live.begin());
+            }
+            // An animal leaves: the live prey goals forget it inside the removal.
+            if (pick(0, 1) == 0 && !animals.empty()) {
+                const size_t index = static_cast<size_t>(pick(0, static_cast<int>(animals.size()) - 1));
+                Unit* animal = animals[index];
+                animals.erase(animals.begin() + static_cast<long>(index));
+                map.removeObject(animal);
+                map.releaseLater(animal);
+            }
+            Building* residence =
+                residences[static_cast<size_t>(pick(0, static_cast<int>(residences.size()) - 1))];
+            if (game::map::ResourceSlot* treasury = varnholt::findTreasury(residence)) {
+                treasury->getStock()->setClamped(pick(0, 1) ? 0.0f : 1000.0f);
+            }
+            map.deleteReleased();
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    {
+        auto guard = map.lock();
+        live.clear();
+    }
+    EXPECT_GT(completions, 0);
     map.clear();
 }
