@@ -15,6 +15,8 @@
 #include "game/instance/VarnholtGameInstance.h"
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
 #include "game/instance/VarnholtSaveGameUtil.h"
+#include "game/world/Building.h"
+#include "game/world/BuildingClass.h"
 #include "game/world/TileMap.h"
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
@@ -25,6 +27,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -58,7 +61,16 @@ std::string summarize(varnholt::VarnholtGameInstance& game)
     out << "map: " << game.getMapName() << ", " << map->getWidth() << "x" << map->getHeight() << ", "
         << map->getBuildings().size() << " buildings, " << map->getUnits().size() << " units, " << ambient
         << " ambient objects\n";
-    out << "stocks:";
+    // The buildings by class, for a map that comes furnished.
+    std::map<std::string, int> classes;
+    for (const game::map::Building* building : map->getBuildings()) {
+        ++classes[building->getBuildingClass()->getId()];
+    }
+    out << "buildings:";
+    for (const auto& [id, count] : classes) {
+        out << " " << id << ":" << count;
+    }
+    out << "\nstocks:";
     for (const game::eco::Stock* stock : game.getGlobalStock()->getStocks()) {
         const float amount = stock->getAmount();
         if (amount != 0.0f) {

@@ -6,11 +6,23 @@
 // chunks (ground, ambient objects, objects) and the map settings (tag 101: the map's name, its
 // start stock, tax rate and modifiers as hundredths, and text properties). Each map has grass
 // meadows and water bodies wide enough for deep water, so that a scenario start has terrain to
-// populate.
+// populate. The starter and the coast sandbox also stand furnished: a headquarters with its
+// place, a street of residences and forests; the coast sandbox has a plateau whose cliffs carry
+// ore veins and a ruined mine. The buildings are the game's own classes, placed on the map as
+// the game places them, with a fixed random seed, so that every build writes the same maps.
+#include "content/buildings/StaticBuildings.h"
+#include "game/eco/Stock.h"
 #include "game/instance/DataChunk.h"
+#include "game/instance/VarnholtGameInstance.h"
+#include "game/world/Building.h"
+#include "game/world/BuildingClass.h"
 #include "game/world/GroundType.h"
+#include "game/world/ResourceSlot.h"
 #include "game/world/Tile.h"
 #include "game/world/TileMap.h"
+#include "game/world/TypesList.h"
+#include "tools/headless/town/HeadlessGame.h"
+#include "tools/headless/town/TownGenerator.h"
 
 #include <cmath>
 #include <cstdio>
@@ -24,7 +36,134 @@
 
 namespace {
 
+using game::map::Building;
+using game::map::BuildingClass;
+using game::map::GroundType;
+using game::map::TileMap;
+
 using Ground = std::function<char(int x, int y)>;
+
+// Places buildings of the catalogue on a map; a building that must stand and cannot is an error.
+class Furnisher {
+public:
+    Furnisher(TileMap& map, game::GameInstance& game) : m_map(map), m_game(game) {}
+
+    Building* place(BuildingClass& buildingClass, int x, int y, bool required = true)
+    {
+        Building* building = buildingClass.createBuilding(&m_game);
+        if (!building || !m_map.placeBuilding(x, y, building)) {
+            delete building;
+            if (required && m_error.empty()) {
+                m_error = "cannot place " + buildingClass.getId() + " at " + std::to_string(x) + "," +
+                          std::to_string(y);
+            }
+            return nullptr;
+        }
+        return building;
+    }
+
+    // An ore vein holding `amount` of its ore.
+    Building* placeVein(BuildingClass& vein, int x, int y, float amount)
+    {
+        Building* building = place(vein, x, y);
+        if (building && !building->getResourceSlots().empty()) {
+            building->getResourceSlots()[0]->getStock()->setClamped(amount);
+        }
+        return building;
+    }
+
+    // A dirt street along the row y from x0 to x1.
+    void street(int x0, int x1, int y)
+    {
+        std::vector<std::pair<float, float>> tiles;
+        for (int x = x0; x <= x1; ++x) {
+            tiles.emplace_back(static_cast<float>(x), static_cast<float>(y));
+        }
+        m_map.buildStreet(tiles, game::map::StreetType::getBuiltIn('g'));
+    }
+
+    // Raises the vertices x0..x1, y0..y1 one level: its rim is a cliff of canyon ground, its inside
+    // grass. A 2 x 2 building at (x, y1 - 1) straddles the south cliff, one at (x1 - 1, y) the
+    // east cliff.
+    void plateau(int x0, int y0, int x1, int y1)
+    {
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                const bool rim = x == x0 || x == x1 || y == y0 || y == y1;
+                game::map::TileVertex* vertex = m_map.getVertex(x, y);
+                vertex->ground = GroundType::getBuiltIn(rim ? 'c' : 'g');
+                vertex->level = 1;
+            }
+        }
+        m_map.invalidateStepCosts();
+    }
+
+    // Forests on every other tile of the area but the gaps of a fixed pattern: big ones on every
+    // other diagonal, small ones between; those the ground refuses are left out.
+    void grove(int x0, int y0, int x1, int y1)
+    {
+        varnholt::StaticBuildings& statics = varnholt::getStaticBuildings();
+        for (int y = y0; y <= y1; y += 2) {
+            for (int x = x0; x <= x1; x += 2) {
+                if ((x * 7 + y * 13) % 5 == 0) {
+                    continue;
+                }
+                const bool big = (x + y) % 4 == 0;
+                place(big ? statics.bigForest : statics.smallForest, x, y, false);
+            }
+        }
+    }
+
+    const std::string& getError() const { return m_error; }
+
+private:
+    TileMap& m_map;
+    game::GameInstance& m_game;
+    std::string m_error;
+};
+
+using Furnish = std::function<void(Furnisher&)>;
+
+// A headquarters at (x, y) with its place below it, a street below the place and a row of
+// townhouses, a country home and a well along it.
+void town(Furnisher& furnisher, int x, int y, int townhouses)
+{
+    varnholt::StaticBuildings& statics = varnholt::getStaticBuildings();
+    furnisher.place(*statics.headquarters[0], x, y);
+    furnisher.place(statics.headquartersPlace, x, y + 5);
+    const int streetY = y + 7;
+    const int width = 3 * townhouses + 9;
+    furnisher.street(x - 4, x - 4 + width, streetY);
+    for (int i = 0; i < townhouses; ++i) {
+        furnisher.place(*statics.residences[0], x - 4 + 3 * i, streetY + 1);
+    }
+    furnisher.place(*statics.countryHomes[0], x - 4 + 3 * townhouses, streetY + 1);
+    furnisher.place(statics.well, x + 2 + 3 * townhouses, streetY + 1);
+}
+
+void furnishStarter(Furnisher& furnisher)
+{
+    town(furnisher, 26, 18, 3);
+    furnisher.grove(30, 34, 42, 44);
+}
+
+void furnishCoast(Furnisher& furnisher)
+{
+    varnholt::StaticBuildings& statics = varnholt::getStaticBuildings();
+    town(furnisher, 56, 48, 6);
+    furnisher.grove(28, 70, 52, 80);
+    furnisher.grove(80, 44, 88, 56);
+    // The plateau north of the town: veins and a ruined mine on its south cliff, a vein on its
+    // east cliff.
+    furnisher.plateau(50, 12, 78, 24);
+    furnisher.placeVein(*statics.oreVeins[1], 52, 23, 800.0f);
+    furnisher.placeVein(*statics.oreVeins[0], 56, 23, 600.0f);
+    furnisher.placeVein(*statics.oreVeins[1], 60, 23, 700.0f);
+    furnisher.placeVein(*statics.oreVeins[1], 77, 17, 900.0f);
+    // The mine that stood here left its ruin, with ore still in it.
+    furnisher.placeVein(*statics.oreVeins[1], 66, 23, 300.0f);
+    furnisher.place(statics.ruinMine, 66, 23);
+}
 
 struct MapSpec {
     const char* file;
@@ -35,6 +174,8 @@ struct MapSpec {
     std::vector<std::pair<std::string, std::int16_t>> values;
     std::vector<std::pair<std::string, std::string>> texts;
     Ground ground;
+    // Null for a map of ground only.
+    Furnish furnish;
 };
 
 bool inCircle(int x, int y, double cx, double cy, double radius)
@@ -87,9 +228,16 @@ char testGround(int x, int y)
     return inCircle(x, y, 100.0, 100.0, 14.0) ? 'w' : 'g';
 }
 
-std::shared_ptr<game::DataChunk> buildMap(const MapSpec& spec)
+// The map's root chunk; null with the reason in `error` when a building cannot stand.
+std::shared_ptr<game::DataChunk> buildMap(const MapSpec& spec, std::string& error)
 {
-    game::map::TileMap map(spec.size, spec.size, nullptr);
+    vhtown::HeadlessGame game;
+    if (game::TypesList* types = game.getTypes()) {
+        types->addPackage("global/buildings", varnholt::VarnholtGameInstance::getGlobalBuildingsPackage());
+    }
+    vhtown::seedTownRandom(2903);
+    game.setMap(std::make_unique<TileMap>(spec.size, spec.size, game.getMutex()));
+    TileMap& map = *game.getMap();
     for (int y = 0; y <= spec.size; ++y) {
         for (int x = 0; x <= spec.size; ++x) {
             game::map::TileVertex* vertex = map.getVertex(x, y);
@@ -98,7 +246,18 @@ std::shared_ptr<game::DataChunk> buildMap(const MapSpec& spec)
             vertex->height = 0.0f;
         }
     }
+    map.invalidateStepCosts();
+    if (spec.furnish) {
+        Furnisher furnisher(map, game);
+        spec.furnish(furnisher);
+        if (!furnisher.getError().empty()) {
+            error = furnisher.getError();
+            game.destroySubsystems();
+            return nullptr;
+        }
+    }
     const std::shared_ptr<game::DataChunk> tileChunk = map.createChunk();
+    game.destroySubsystems();
 
     auto root = std::make_shared<game::DataChunk>(game::DataChunk::KindContainer,
                                                   game::DataChunk::FlagCompressed, 100, 0);
@@ -152,22 +311,32 @@ int main(int argc, char** argv)
          "T_MAP_STARTER_TITLE",
          {{"wood", 60}, {"planks", 40}, {"stone", 30}, {"bread", 20}, {"taxrate", 15}},
          {{"mode", "scenario"}, {"season", "summer"}},
-         starterGround},
+         starterGround,
+         furnishStarter},
         {"sandbox_coast.vhm",
          128,
          "T_MAP_SANDBOX_COAST_TITLE",
          {{"wood", 100}, {"planks", 80}, {"stone", 60}, {"bread", 40}, {"taxrate", 20}, {"mod_decay", 80}},
          {{"mode", "sandbox"}, {"season", "spring"}},
-         coastGround},
+         coastGround,
+         furnishCoast},
         {"test.vhm",
          128,
          "T_MAP_TEST_TITLE",
          {{"wood", 200}, {"stone", 100}},
          {{"mode", "test"}, {"season", "summer"}},
-         testGround},
+         testGround,
+         nullptr},
     };
+    vhtown::useBuiltResources();
+    varnholt::getStaticBuildings();
     for (const MapSpec& spec : maps) {
-        const std::shared_ptr<game::DataChunk> root = buildMap(spec);
+        std::string error;
+        const std::shared_ptr<game::DataChunk> root = buildMap(spec, error);
+        if (!root) {
+            std::fprintf(stderr, "vh_mapgen: %s: %s\n", spec.file, error.c_str());
+            return 1;
+        }
         const std::string path = out + "/" + spec.file;
         if (!writeMap(path, *root)) {
             std::fprintf(stderr, "vh_mapgen: cannot write %s\n", path.c_str());

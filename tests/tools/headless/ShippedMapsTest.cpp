@@ -1,0 +1,189 @@
+// The coast sandbox as a new game starts it from its shipped map: the buildings the map generator
+// placed stand there, its residences fill and the merchant arrives; a save of it loads back with
+// the same buildings, cliffs and deposits, and nothing is populated twice.
+#include "content/buildings/Headquarters.h"
+#include "content/buildings/Mine.h"
+#include "content/buildings/Residence.h"
+#include "content/buildings/Ruin.h"
+#include "content/buildings/StaticBuildings.h"
+#include "game/eco/Resource.h"
+#include "game/eco/Stock.h"
+#include "game/instance/MapPopulator.h"
+#include "game/instance/SaveGame.h"
+#include "game/instance/Scenario.h"
+#include "game/instance/ScenarioSaveGame.h"
+#include "game/instance/VarnholtGameInstance.h"
+#include "game/world/Building.h"
+#include "game/world/BuildingClass.h"
+#include "game/world/ResourceSlot.h"
+#include "game/world/TileMap.h"
+#include "game/world/Unit.h"
+#include "platform/files/FilePath.h"
+#include "platform/files/FileRoots.h"
+#include "tests/support/TempSaveRoot.h"
+#include "tools/headless/town/HeadlessGame.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using game::map::Building;
+
+std::unique_ptr<varnholt::VarnholtGameInstance> startGame(const std::shared_ptr<game::SaveGame>& save,
+                                                          bool newGame)
+{
+    if (!save->loadData()) {
+        ADD_FAILURE() << save->getInvalidReason();
+        return nullptr;
+    }
+    std::string error;
+    std::unique_ptr<varnholt::VarnholtGameInstance> game = varnholt::createGameInstance(save, &error);
+    if (!game) {
+        ADD_FAILURE() << error;
+        return nullptr;
+    }
+    if (!game->loadMap(*save)) {
+        ADD_FAILURE() << game->getLoadError();
+        game->destroySubsystems();
+        return nullptr;
+    }
+    game->start(newGame);
+    return game;
+}
+
+// Every building as (class id, x, y, orientation, harvest deposits other than the cliff's stone).
+using Placed = std::tuple<std::string, int, int, int, std::map<std::string, int>>;
+
+std::vector<Placed> placed(const game::map::TileMap& map)
+{
+    std::vector<Placed> found;
+    for (const Building* building : map.getBuildings()) {
+        std::map<std::string, int> deposits;
+        for (const game::map::ResourceSlot* slot : building->getResourceSlots()) {
+            const game::map::ResourceSlotInfo* definition = slot->getDefinition();
+            if (definition->hasFlag(game::map::ResourceSlotInfo::Harvest) &&
+                !dynamic_cast<const varnholt::Mine*>(definition->owner)) {
+                deposits[definition->resource->getId()] += static_cast<int>(slot->getStock()->getAmount());
+            }
+        }
+        found.emplace_back(building->getBuildingClass()->getId(), building->getTileX(), building->getTileY(),
+                           building->getOrientation(), deposits);
+    }
+    return found;
+}
+
+std::map<std::string, int> countByClass(const game::map::TileMap& map)
+{
+    std::map<std::string, int> counts;
+    for (const Building* building : map.getBuildings()) {
+        ++counts[building->getBuildingClass()->getId()];
+    }
+    return counts;
+}
+
+const Building* findFirst(const game::map::TileMap& map, const std::string& id)
+{
+    for (const Building* building : map.getBuildings()) {
+        if (building->getBuildingClass()->getId() == id) {
+            return building;
+        }
+    }
+    return nullptr;
+}
+
+int residents(const game::map::TileMap& map)
+{
+    int count = 0;
+    for (const game::map::Unit* unit : map.getUnits()) {
+        count += unit->getHome() ? 1 : 0;
+    }
+    return count;
+}
+
+TEST(ShippedMaps, TheCoastSandboxStartsFurnishedAndLoadsBackTheSame)
+{
+    vhtest::TempSaveRoot saveRoot;
+    qvutil::setLocationRoot(qvutil::SaveData, saveRoot.path());
+    vhtown::useBuiltResources();
+    varnholt::getStaticBuildings();
+    varnholt::MapPopulator::getInstance();
+    const std::shared_ptr<game::Scenario> scenario = game::Scenario::find("sandbox_coast");
+    ASSERT_NE(scenario, nullptr);
+    std::unique_ptr<varnholt::VarnholtGameInstance> game =
+        startGame(game::ScenarioSaveGame::create(*scenario), true);
+    ASSERT_NE(game, nullptr);
+    const game::map::TileMap& map = *game->getMap();
+
+    const std::map<std::string, int> counts = countByClass(map);
+    const auto count = [&](const std::string& id) {
+        auto found = counts.find(id);
+        return found == counts.end() ? 0 : found->second;
+    };
+    EXPECT_EQ(count(varnholt::Headquarters::BaseId), 1);
+    EXPECT_EQ(count(varnholt::HeadquartersPlace::TypeId), 1);
+    EXPECT_GE(count("forest_1x1") + count("forest_2x2"), 20);
+    EXPECT_GE(count(varnholt::Residence::BaseId), 3);
+    EXPECT_EQ(count(varnholt::Residence01::BaseId), 1);
+    EXPECT_EQ(count(varnholt::RuinMine::TypeId), 1);
+    EXPECT_GE(count("ore_vein_00") + count("nuggets_vein_00"), 3);
+
+    // The castle stands on the place's north-east side; the merchant arrives on the place.
+    const Building* headquarters = findFirst(map, varnholt::Headquarters::BaseId);
+    const Building* place = findFirst(map, varnholt::HeadquartersPlace::TypeId);
+    ASSERT_TRUE(headquarters && place);
+    EXPECT_EQ(place->getTileY(), headquarters->getTileY() + headquarters->getHeight());
+    const game::map::Tile* merchantTile =
+        map.getTile(place->getTileX() + place->getWidth() - 1, place->getTileY() + place->getHeight() / 2);
+    bool merchant = false;
+    for (const game::map::Unit* unit : map.getUnits()) {
+        merchant =
+            merchant || (map.getTile(unit->getTileX(), unit->getTileY()) == merchantTile && !unit->getHome());
+    }
+    EXPECT_TRUE(merchant) << "no merchant on the headquarters place";
+    const int population = residents(map);
+    EXPECT_GT(population, 0) << "the residences fill on a new game";
+
+    // The veins face their cliffs (both directions occur); the ruined mine kept the ore of the
+    // vein it stands on.
+    std::map<int, int> orientations;
+    for (const Placed& building : placed(map)) {
+        const std::string& id = std::get<0>(building);
+        if (id == "ore_vein_00" || id == "nuggets_vein_00" || id == varnholt::RuinMine::TypeId) {
+            ++orientations[std::get<3>(building)];
+            EXPECT_FALSE(std::get<4>(building).empty()) << id << " holds no deposit";
+        }
+    }
+    EXPECT_GT(orientations[7], 0);
+    EXPECT_GT(orientations[1], 0);
+    EXPECT_EQ(orientations.size(), 2u);
+    for (const Placed& building : placed(map)) {
+        if (std::get<0>(building) == varnholt::RuinMine::TypeId) {
+            EXPECT_EQ(std::get<4>(building), (std::map<std::string, int>{{"ore", 300}}));
+        }
+    }
+
+    const std::vector<Placed> before = placed(map);
+    const qvutil::Directory folder("shipped_sandbox", qvutil::SaveData);
+    ASSERT_TRUE(folder.create());
+    std::shared_ptr<game::SaveGame> save = game::createSaveGame(*game, folder);
+    ASSERT_NE(save, nullptr);
+    save->save();
+    game->destroySubsystems();
+    game.reset();
+
+    std::shared_ptr<game::SaveGame> stored = game::SaveGame::create(folder);
+    ASSERT_TRUE(stored->readHeader()) << stored->getInvalidReason();
+    std::unique_ptr<varnholt::VarnholtGameInstance> reloaded = startGame(stored, false);
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(placed(*reloaded->getMap()), before);
+    EXPECT_EQ(residents(*reloaded->getMap()), population) << "a loaded game populates nothing again";
+    reloaded->destroySubsystems();
+}
+
+} // namespace
