@@ -79,9 +79,15 @@ std::string summarize(varnholt::VarnholtGameInstance& game)
     }
     out << "\nseason: " << (game.getSeason() ? game.getSeason()->id : std::string("none")) << ", town level "
         << game.getTownLevel() << ", experience " << game.getExperience() << ", "
-        << game.getTicketCenter()->getEntries().size() << " tickets, " << game.getUnlockedKeys().size()
-        << " unlocked keys\n";
+        << game.getUnlockedKeys().size() << " unlocked keys\n";
     return out.str();
+}
+
+// The tickets standing: not part of the comparison, since the running game posts some of them anew
+// (a carrier that finds no water raises its ticket again once the reloaded game runs).
+std::string describeTickets(varnholt::VarnholtGameInstance& game)
+{
+    return "tickets: " + std::to_string(game.getTicketCenter()->getEntries().size()) + "\n";
 }
 
 void run(varnholt::VarnholtGameInstance& game, long seconds)
@@ -183,7 +189,7 @@ int runWithSlots(std::unique_ptr<varnholt::VarnholtGameInstance> game, long seco
     }
     run(*game, seconds - 3 * (seconds / 4));
     const std::string summary = summarize(*game);
-    std::printf("%s", summary.c_str());
+    std::printf("%s%s", summary.c_str(), describeTickets(*game).c_str());
     const varnholt::SaveGameSlot manual = util.saveManual(0);
     if (!manual.game) {
         std::fprintf(stderr, "the manual save failed\n");
@@ -259,7 +265,7 @@ int runScenario(const ScenarioRunOptions& options)
     }
     run(*game, options.seconds);
     const std::string summary = summarize(*game);
-    std::printf("%s", summary.c_str());
+    std::printf("%s%s", summary.c_str(), describeTickets(*game).c_str());
     if (options.save.empty()) {
         game->destroySubsystems();
         return 0;
