@@ -91,12 +91,12 @@ Farm::Farm(int level) : AbstractBuildingClass(BaseId, level, 5, 5, 0)
         {"harvester_wool", {&Resources::wool, 8.0f}, 10.0f, true},
         {"harvester_herbs", {&Resources::herbs, 2.0f}, 14.0f, true},
     };
-    for (const auto& spec : jobs) {
-        auto* job = new HarvesterUnit(spec.harvest);
-        job->setName(spec.name);
+    for (const auto& jobData : jobs) {
+        auto* job = new HarvesterUnit(jobData.harvest);
+        job->setName(jobData.name);
         job->setAttributes("farmer", "");
-        job->setWorkTime(spec.workTime);
-        job->setWorkInside(spec.inside);
+        job->setWorkTime(jobData.workTime);
+        job->setWorkInside(jobData.inside);
         addJob(job);
     }
     setMaxWorkers(row.workers);

@@ -54,11 +54,11 @@ void addLevelData(game::map::BuildingClass* buildingClass, int level, const std:
         // Adding a slot refreshes the output icon.
         buildingClass->addResourceSlot(info);
     }
-    for (const LevelJob& spec : data.jobs) {
-        auto* job =
-            new ProductionUnit(game::eco::ResourceList(spec.inputs.begin(), spec.inputs.end()), spec.output);
-        job->setProductionTime(spec.seconds);
-        job->setAttributes(spec.body, "");
+    for (const LevelJob& levelJob : data.jobs) {
+        auto* job = new ProductionUnit(
+            game::eco::ResourceList(levelJob.inputs.begin(), levelJob.inputs.end()), levelJob.output);
+        job->setProductionTime(levelJob.seconds);
+        job->setAttributes(levelJob.body, "");
         // Owner, at least one worker, and the class's jobs.
         buildingClass->addJob(job);
         for (VisitorSlotInfo* slot : workerSlots) {

@@ -165,7 +165,7 @@ void furnishCoast(Furnisher& furnisher)
     furnisher.place(statics.ruinMine, 66, 23);
 }
 
-struct MapSpec {
+struct MapLayout {
     const char* file;
     int size;
     const char* name;
@@ -229,27 +229,27 @@ char testGround(int x, int y)
 }
 
 // The map's root chunk; null with the reason in `error` when a building cannot stand.
-std::shared_ptr<game::DataChunk> buildMap(const MapSpec& spec, std::string& error)
+std::shared_ptr<game::DataChunk> buildMap(const MapLayout& layout, std::string& error)
 {
     vhtown::HeadlessGame game;
     if (game::TypesList* types = game.getTypes()) {
         types->addPackage("global/buildings", varnholt::VarnholtGameInstance::getGlobalBuildingsPackage());
     }
     vhtown::seedTownRandom(2903);
-    game.setMap(std::make_unique<TileMap>(spec.size, spec.size, game.getMutex()));
+    game.setMap(std::make_unique<TileMap>(layout.size, layout.size, game.getMutex()));
     TileMap& map = *game.getMap();
-    for (int y = 0; y <= spec.size; ++y) {
-        for (int x = 0; x <= spec.size; ++x) {
+    for (int y = 0; y <= layout.size; ++y) {
+        for (int x = 0; x <= layout.size; ++x) {
             game::map::TileVertex* vertex = map.getVertex(x, y);
-            vertex->ground = game::map::GroundType::getBuiltIn(spec.ground(x, y));
+            vertex->ground = game::map::GroundType::getBuiltIn(layout.ground(x, y));
             vertex->level = 0;
             vertex->height = 0.0f;
         }
     }
     map.invalidateStepCosts();
-    if (spec.furnish) {
+    if (layout.furnish) {
         Furnisher furnisher(map, game);
-        spec.furnish(furnisher);
+        layout.furnish(furnisher);
         if (!furnisher.getError().empty()) {
             error = furnisher.getError();
             game.destroySubsystems();
@@ -265,14 +265,14 @@ std::shared_ptr<game::DataChunk> buildMap(const MapSpec& spec, std::string& erro
         root->addChild(child);
     }
     auto settings = std::make_shared<game::DataChunk>(game::DataChunk::KindData, 0, 101, 1);
-    settings->writeString(spec.name);
-    settings->write8(static_cast<std::uint8_t>(spec.values.size()));
-    for (const auto& [key, value] : spec.values) {
+    settings->writeString(layout.name);
+    settings->write8(static_cast<std::uint8_t>(layout.values.size()));
+    for (const auto& [key, value] : layout.values) {
         settings->writeString(key);
         settings->write16(value);
     }
-    settings->write8(static_cast<std::uint8_t>(spec.texts.size()));
-    for (const auto& [key, value] : spec.texts) {
+    settings->write8(static_cast<std::uint8_t>(layout.texts.size()));
+    for (const auto& [key, value] : layout.texts) {
         settings->writeString(key);
         settings->writeString(value);
     }
@@ -305,7 +305,7 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    const std::vector<MapSpec> maps = {
+    const std::vector<MapLayout> maps = {
         {"starter.vhm",
          64,
          "T_MAP_STARTER_TITLE",
@@ -330,14 +330,14 @@ int main(int argc, char** argv)
     };
     vhtown::useBuiltResources();
     varnholt::getStaticBuildings();
-    for (const MapSpec& spec : maps) {
+    for (const MapLayout& layout : maps) {
         std::string error;
-        const std::shared_ptr<game::DataChunk> root = buildMap(spec, error);
+        const std::shared_ptr<game::DataChunk> root = buildMap(layout, error);
         if (!root) {
-            std::fprintf(stderr, "vh_mapgen: %s: %s\n", spec.file, error.c_str());
+            std::fprintf(stderr, "vh_mapgen: %s: %s\n", layout.file, error.c_str());
             return 1;
         }
-        const std::string path = out + "/" + spec.file;
+        const std::string path = out + "/" + layout.file;
         if (!writeMap(path, *root)) {
             std::fprintf(stderr, "vh_mapgen: cannot write %s\n", path.c_str());
             return 1;
