@@ -1,6 +1,8 @@
 #include "game/instance/VarnholtGameInstance.h"
 
+#include "content/townsfolk/AnimalController.h"
 #include "content/townsfolk/BasicTownieController.h"
+#include "content/townsfolk/DeerController.h"
 #include "content/townsfolk/FireAction.h"
 #include "content/townsfolk/TownEvents.h"
 #include "game/eco/EconomyTickets.h"
@@ -162,10 +164,35 @@ void VarnholtGameInstance::start(bool newGame)
             }
         }
     }
+    bringWildAnimalsUpToDate();
     EventHandler::getInstance();
     // "MAP_STARTED" for a new game, the map being played, and with a player logged in the
     // research count and the town-level score.
     achievements::reportGameStart(*this, newGame);
+}
+
+void VarnholtGameInstance::bringWildAnimalsUpToDate()
+{
+    if (!m_map) {
+        return;
+    }
+    // Deer and bunnies of older saves still have the plain animal controller.
+    auto lock = m_map->lock();
+    const std::vector<game::map::Unit*> units = m_map->getUnits();
+    for (game::map::Unit* unit : units) {
+        if (!dynamic_cast<AnimalController*>(unit->getController()) ||
+            dynamic_cast<DeerController*>(unit->getController())) {
+            continue;
+        }
+        const std::string body = unit->getAttributes().get("body").value_or(std::string());
+        if (body != "deer" && body != "bunny") {
+            continue;
+        }
+        DeerController* controller = body == "deer" ? createDeerController() : createBunnyController();
+        unit->setController(controller);
+        controller->applyAttributes(unit);
+        unit->updateAppearance();
+    }
 }
 
 void VarnholtGameInstance::update(float gameDt, float realDt)

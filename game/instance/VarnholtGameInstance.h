@@ -153,6 +153,8 @@ protected:
     virtual bool hasHome(const game::map::Unit* unit) const;
 
 private:
+    // Every deer and bunny driven by the plain animal controller gets the wild animals' one.
+    void bringWildAnimalsUpToDate();
     // Tells every listener of a product interface, last registered first, over a copy.
     template <typename L, typename Call> void tellProduct(Call call)
     {

@@ -1,6 +1,8 @@
 #include "game/instance/VarnholtGameInstance.h"
 
+#include "content/townsfolk/AnimalController.h"
 #include "content/townsfolk/BasicTownieController.h"
+#include "content/townsfolk/DeerController.h"
 #include "content/townsfolk/FireAction.h"
 #include "content/townsfolk/TownEvents.h"
 #include "content/townsfolk/TownieController.h"
@@ -36,6 +38,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -170,6 +173,26 @@ TEST(VarnholtGameInstance, StartTreatsNewAndOldSavesApart)
         game.prepareSave();
         EXPECT_EQ(game.getProperties().get<int>("vh.version", 0), 5);
     }
+}
+
+TEST(VarnholtGameInstance, StartGivesDeerAndBunniesOfOldSavesTheWildAnimalsController)
+{
+    ProductGame game;
+    auto addAnimal = [&game](const char* body) {
+        auto* unit = new game::map::Unit();
+        unit->setController(new varnholt::AnimalController());
+        unit->getAttributes() = game::map::UnitAttributes("body", body);
+        game.getMap()->addObject(unit);
+        return unit;
+    };
+    game::map::Unit* deer = addAnimal("deer");
+    game::map::Unit* bunny = addAnimal("bunny");
+    game::map::Unit* dog = addAnimal("dog");
+    game.start(false);
+    EXPECT_NE(dynamic_cast<varnholt::DeerController*>(deer->getController()), nullptr);
+    EXPECT_NE(dynamic_cast<varnholt::DeerController*>(bunny->getController()), nullptr);
+    EXPECT_EQ(bunny->getAttributes().get("body"), std::optional<std::string>("bunny"));
+    EXPECT_EQ(dynamic_cast<varnholt::DeerController*>(dog->getController()), nullptr);
 }
 
 TEST(VarnholtGameInstance, DecorationDesireFollowsTheMapOncePerFrame)
