@@ -1,5 +1,6 @@
 #include "content/buildings/Headquarters.h"
 
+#include "content/buildings/BuildingDrawables.h"
 #include "content/townsfolk/MerchantController.h"
 #include "content/townsfolk/TransporterUnit.h"
 #include "game/eco/Resource.h"
@@ -98,6 +99,11 @@ std::int32_t Headquarters::getUpdateCategory(game::map::Building* building) cons
     return game::map::MapObject::EverySecond;
 }
 
+game::drawables::IDrawable* Headquarters::createDrawable(game::map::Building* building)
+{
+    return createBuildingDrawable("HeadquartersDrawable", building);
+}
+
 HeadquartersPlace::HeadquartersPlace() : AbstractBuildingClass(TypeId, 1, 5, 2, 0)
 {
     setNameTextId("T_GAME_BUILDING_COUNTRYHOME");
@@ -109,6 +115,11 @@ HeadquartersPlace::HeadquartersPlace() : AbstractBuildingClass(TypeId, 1, 5, 2, 
         setEntryMask(side, 0x00FF);
     }
     setSideFlag(7, 0); // the castle stands on the north-east side
+}
+
+game::drawables::IDrawable* HeadquartersPlace::createDrawable(game::map::Building* building)
+{
+    return createBuildingDrawable("HeadquartersPlaceDrawable", building);
 }
 
 void HeadquartersPlace::onGameStarted(game::map::Building* building)

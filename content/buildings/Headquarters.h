@@ -18,6 +18,7 @@ public:
     // The level's capacity times the game's "mod_warehouse_capacity"; the plain capacity
     // without a game.
     float getStockyardCapacity(game::GameInstance* game) const override;
+    game::drawables::IDrawable* createDrawable(game::map::Building* building) override;
     // Always the slow (per-second) update list.
     std::int32_t getUpdateCategory(game::map::Building* building) const override;
 };
@@ -31,6 +32,7 @@ public:
 
     HeadquartersPlace();
 
+    game::drawables::IDrawable* createDrawable(game::map::Building* building) override;
     void onGameStarted(game::map::Building* building) override;
     void onConstructed(game::map::Building* building, game::map::TileMap* map, int x, int y) override;
 

@@ -1,5 +1,6 @@
 #include "content/buildings/TradeGuild.h"
 
+#include "content/buildings/BuildingDrawables.h"
 #include "content/buildings/StaticBuildings.h"
 #include "game/eco/AutoTrade.h"
 #include "game/eco/Resource.h"
@@ -72,6 +73,11 @@ TradeGuild::TradeGuild(int level) : BasicStorageBuildingClass(BaseId, level, 4, 
     default:
         break;
     }
+}
+
+game::drawables::IDrawable* TradeGuild::createDrawable(game::map::Building* building)
+{
+    return createBuildingDrawable("TradeGuildDrawable", building);
 }
 
 void TradeGuild::onDemolished(game::map::Building* building, game::map::TileMap* map, int x, int y,

@@ -19,6 +19,7 @@ public:
     // The class object of the level (1 to 3); another level keeps only the shared part.
     explicit TradeGuild(int level);
 
+    game::drawables::IDrawable* createDrawable(game::map::Building* building) override;
     void onDemolished(game::map::Building* building, game::map::TileMap* map, int x, int y,
                       const std::string& cause) override;
 

@@ -4,8 +4,9 @@
 // chimney smoke, the no-worker icon, burned ground and its sign, ruin piles, the dixi, the
 // decorative forests and the ground tiles of a site's patch. "images/buildings/buildings_02" holds
 // the workshops: base pictures, decay and snow overlays, the animated overlays and the work
-// animations; "images/buildings/buildings_03" the production buildings, the warehouse and the well.
-// Each frame is one flat colour so drawing tests can tell them apart.
+// animations, and the headquarters, its place and the trade guild; "images/buildings/buildings_03" the
+// production buildings, the warehouse and the well. Each frame is one flat colour so drawing tests can tell
+// them apart.
 #include "tools/assetgen/AssetGen.h"
 
 #include <algorithm>
@@ -168,6 +169,14 @@ std::vector<Frame> workshopFrames()
     addAnimation(frames, "ani_butcher_00", 4, 20, 16, rgba(220, 60, 60));
     addBuildingPictures(frames, "building_coaler_00", "building_coaler", 96, 80, rgba(70, 60, 50));
     addAnimation(frames, "ani_coaler_00", 4, 20, 16, rgba(240, 110, 20));
+    // The headquarters (castle, its place and the castle's front), its overlays, and the trade guild.
+    frames.push_back({"building_hq_00.0.png", 160, 188, rgba(150, 140, 130)});
+    frames.push_back({"building_hq_01.0.png", 160, 60, rgba(170, 150, 110)});
+    frames.push_back({"building_hq_02.0.png", 96, 40, rgba(120, 110, 100)});
+    for (int i = 0; i <= 3; ++i) {
+        addAnimation(frames, "ani_hq_0" + std::to_string(i), 2, 14, 14, rgba(220, 60 + i * 50, 40));
+    }
+    frames.push_back({"building_tradeguild_00.0.png", 120, 128, rgba(160, 120, 150)});
     return frames;
 }
 

@@ -9,6 +9,7 @@
 #include "content/buildings/drawables/FieldDrawables.h"
 #include "content/buildings/drawables/GathererDrawables.h"
 #include "content/buildings/drawables/HappinessBuildingDrawables.h"
+#include "content/buildings/drawables/HeadquartersDrawables.h"
 #include "content/buildings/drawables/MarketplaceDrawable.h"
 #include "content/buildings/drawables/MedicalCenterDrawable.h"
 #include "content/buildings/drawables/MilitaryBuildingDrawables.h"
@@ -22,6 +23,7 @@
 #include "content/buildings/drawables/SpecialSiteDrawables.h"
 #include "content/buildings/drawables/StorageAndWellDrawables.h"
 #include "content/buildings/drawables/StreetDrawable.h"
+#include "content/buildings/drawables/TradeGuildDrawable.h"
 
 namespace varnholt {
 
@@ -124,6 +126,16 @@ void installBuildingDrawables()
     });
     registerBuildingDrawable("WellDrawable",
                              [](game::map::Building* b) { return new game::drawables::WellDrawable(b); });
+    // The headquarters, its place and the trade guild.
+    registerBuildingDrawable("HeadquartersDrawable", [](game::map::Building* b) {
+        return new game::drawables::HeadquartersDrawable(b);
+    });
+    registerBuildingDrawable("HeadquartersPlaceDrawable", [](game::map::Building* b) {
+        return new game::drawables::HeadquartersPlaceDrawable(b);
+    });
+    registerBuildingDrawable("TradeGuildDrawable", [](game::map::Building* b) {
+        return new game::drawables::TradeGuildDrawable(b);
+    });
     // Fields and the second production table.
     registerBuildingDrawable("CornfieldDrawable", [](game::map::Building* b) {
         return new game::drawables::CornfieldDrawable(b);
