@@ -61,6 +61,7 @@ const LayerValue kValues[] = {
     {"pet_fur_black", Shape::PetFur, rgba(30, 30, 30)},
     {"pet_fur_white", Shape::PetFur, rgba(245, 245, 245)},
     {"animal_deer", Shape::AnimalBody, rgba(170, 110, 60)},
+    {"animal_bunny", Shape::AnimalBody, rgba(200, 190, 170)},
     {"animal_fur_brown", Shape::AnimalFur, rgba(120, 75, 35)},
     {"animal_fur_grey", Shape::AnimalFur, rgba(140, 140, 135)},
 };
