@@ -1,8 +1,14 @@
 #include "content/buildings/Tavern.h"
 
+#include "content/buildings/BuildingDrawables.h"
+#include "content/buildings/Marketplace.h"
 #include "content/buildings/ProductionLevel.h"
+#include "game/eco/Economy.h"
 #include "game/eco/Resource.h"
+#include "game/instance/GameInstance.h"
+#include "game/world/Building.h"
 #include "game/world/ResourceSlot.h"
+#include "game/world/TileMap.h"
 
 namespace varnholt {
 
@@ -74,6 +80,33 @@ Tavern::Tavern(int level) : AbstractBuildingClass(BaseId, level, 3, 3, 0)
         setAccommodation(row.accommodation);
     }
     setOutputIcon("satisfaction_icon_tavern_complete.png");
+}
+
+void Tavern::onGameStarted(game::map::Building* building)
+{
+    game::GameInstance* game = building->getGame();
+    game::eco::Economy* economy = game ? game->getEconomy() : nullptr;
+    if (!economy) {
+        return;
+    }
+    for (int i = 0; i < 10; ++i) {
+        economy->satisfyNeed(nullptr, "tavern", 1.0f);
+        economy->satisfyNeed(nullptr, "brew", 0.0f);
+        economy->satisfyNeed(nullptr, "juice", 0.0f);
+    }
+}
+
+void Tavern::onConstructed(game::map::Building* building, game::map::TileMap* map, int x, int y)
+{
+    game::GameInstance* game = map ? map->getGame() : building->getGame();
+    if (game && game->getEconomy()) {
+        game->getEconomy()->consume(nullptr, building, "tavern", serviceQuality(building));
+    }
+}
+
+game::drawables::IDrawable* Tavern::createDrawable(game::map::Building* building)
+{
+    return createBuildingDrawable("TavernDrawable", building);
 }
 
 } // namespace varnholt

@@ -1,7 +1,11 @@
 #include "content/buildings/Travelingartist.h"
 
+#include "content/buildings/BuildingDrawables.h"
 #include "content/buildings/ProductionLevel.h"
 #include "game/eco/Resource.h"
+#include "game/world/VisitorSlot.h"
+
+#include <vector>
 
 namespace varnholt {
 
@@ -48,7 +52,8 @@ Level levelData(int level)
 
 } // namespace
 
-Travelingartist::Travelingartist(int level) : AbstractBuildingClass(BaseId, level, 4, 4, 0)
+Travelingartist::Travelingartist(int level)
+    : SatisfactionBuildingClass(BaseId, level, 4, 4, 0, "entertainment")
 {
     setNameTextId("T_GAME_BUILDING_TRAVELINGARTIST");
     setInfoTextId("T_GAME_BUILDING_INFO_TRAVELINGARTIST");
@@ -56,13 +61,34 @@ Travelingartist::Travelingartist(int level) : AbstractBuildingClass(BaseId, leve
     setEntryMask(EntrySouthEast, 0);
     setEntryMask(EntrySouthWest, 0xFF);
     setKindNumber(2);
+    // Spectators pick their place at random.
     setVisitorAssignment(1);
+    // The carpenter and the bandits come to the far row, where the crowd stands too.
+    for (const char* name : {"carpenter", "bandit"}) {
+        if (game::map::VisitorSlotInfo* slot = findVisitorSlotInfo(name)) {
+            slot->anchors.clear();
+            for (int x = 0; x < getWidth(); ++x) {
+                slot->anchors.emplace_back(x, getHeight() - 1);
+            }
+        }
+    }
+    std::vector<game::map::VisitorSlotInfo*> crowd;
+    makeCrowdSlots(2, crowd, this);
+    for (game::map::VisitorSlotInfo* place : crowd) {
+        place->owner = this;
+        addVisitorSlot(place);
+    }
     if (level >= 1 && level <= 3) {
         const Level row = levelData(level);
         addLevelData(this, level, "happiness", row.data, {});
         setAccommodation(row.accommodation);
     }
     setOutputIcon("satisfaction_icon_entertainment.png");
+}
+
+game::drawables::IDrawable* Travelingartist::createDrawable(game::map::Building* building)
+{
+    return createBuildingDrawable("TravelingartistDrawable", building);
 }
 
 } // namespace varnholt

@@ -4,9 +4,9 @@
 // chimney smoke, the no-worker icon, burned ground and its sign, ruin piles, the dixi, the
 // decorative forests and the ground tiles of a site's patch. "images/buildings/buildings_02" holds
 // the workshops: base pictures, decay and snow overlays, the animated overlays and the work
-// animations, and the headquarters, its place and the trade guild; "images/buildings/buildings_03" the
-// production buildings, the warehouse and the well. Each frame is one flat colour so drawing tests can tell
-// them apart.
+// animations, the headquarters, its place and the trade guild, and the tavern and the travelling
+// artists' camp; "images/buildings/buildings_03" the production buildings, the warehouse and the
+// well. Each frame is one flat colour so drawing tests can tell them apart.
 #include "tools/assetgen/AssetGen.h"
 
 #include <algorithm>
@@ -177,6 +177,17 @@ std::vector<Frame> workshopFrames()
         addAnimation(frames, "ani_hq_0" + std::to_string(i), 2, 14, 14, rgba(220, 60 + i * 50, 40));
     }
     frames.push_back({"building_tradeguild_00.0.png", 120, 128, rgba(160, 120, 150)});
+    // The tavern with its looping overlays and the guests' scene, and the travelling artists' camp
+    // with its juggler (whose first frame is named apart from the animation).
+    frames.push_back({"building_tavern_00.0.png", 96, 104, rgba(150, 100, 60)});
+    addAnimation(frames, "ani_tavern_00", 2, 16, 16, rgba(230, 190, 60));
+    addAnimation(frames, "building_tavern_01", 4, 20, 16, rgba(200, 80, 60));
+    for (int i = 2; i <= 4; ++i) {
+        addAnimation(frames, "ani_tavern_0" + std::to_string(i), 2, 14, 14, rgba(90, 60 + i * 40, 160));
+    }
+    frames.push_back({"building_jugglercamp_00.0.png", 128, 96, rgba(190, 120, 170)});
+    frames.push_back({"ani_jugglercamp_00.0.png", 16, 28, rgba(250, 150, 40)});
+    addAnimation(frames, "ani_juggler_00", 4, 16, 28, rgba(250, 150, 40));
     return frames;
 }
 

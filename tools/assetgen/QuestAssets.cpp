@@ -60,7 +60,7 @@ bool generateObjectiveIcons(assetgen::Context& ctx)
                                       "info_icon_burning_buildings.png",
                                       "info_icon_fend_off.png"};
     for (const char* need : {"food", "water", "decay", "deco", "market", "entertainment", "religion",
-                             "cloths", "jewelry", "tavern", "juice", "brew"}) {
+                             "cloths", "jewelry", "tavern", "tavern_complete", "juice", "brew"}) {
         names.push_back(std::string("satisfaction_icon_") + need + ".png");
     }
     constexpr int icon = 40;

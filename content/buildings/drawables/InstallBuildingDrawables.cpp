@@ -23,7 +23,9 @@
 #include "content/buildings/drawables/SpecialSiteDrawables.h"
 #include "content/buildings/drawables/StorageAndWellDrawables.h"
 #include "content/buildings/drawables/StreetDrawable.h"
+#include "content/buildings/drawables/TavernDrawable.h"
 #include "content/buildings/drawables/TradeGuildDrawable.h"
+#include "content/buildings/drawables/TravelingartistDrawable.h"
 
 namespace varnholt {
 
@@ -102,6 +104,9 @@ void installBuildingDrawables()
                              [](game::map::Building* b) { return new ArcherycontestDrawable(b); });
     registerBuildingDrawable("JoustingDrawable",
                              [](game::map::Building* b) { return new JoustingDrawable(b); });
+    registerBuildingDrawable("TavernDrawable", [](game::map::Building* b) { return new TavernDrawable(b); });
+    registerBuildingDrawable("TravelingartistDrawable",
+                             [](game::map::Building* b) { return new TravelingartistDrawable(b); });
     // Residences.
     registerBuildingDrawable("ResidenceDrawable",
                              [](game::map::Building* b) { return new ResidenceDrawable(b); });
