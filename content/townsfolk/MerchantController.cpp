@@ -11,4 +11,14 @@ MerchantController::MerchantController() : UnitController(TypeName)
     }
 }
 
+game::drawables::IDrawable* MerchantController::createDrawable(game::map::Unit* unit)
+{
+    if (TownsfolkPresentation* presentation = getTownsfolkPresentation()) {
+        if (game::drawables::IDrawable* drawable = presentation->createMerchantDrawable(unit)) {
+            return drawable;
+        }
+    }
+    return UnitController::createDrawable(unit);
+}
+
 } // namespace varnholt

@@ -18,6 +18,8 @@ public:
     int getUpdateCategory() override { return 0; }
     game::map::UnitTask* chooseTask(game::map::Unit* unit) override { return nullptr; }
     void update(game::map::Unit* unit, float dt) override {}
+    // The trader's figure, from the installed presentation.
+    game::drawables::IDrawable* createDrawable(game::map::Unit* unit) override;
 };
 
 } // namespace varnholt

@@ -31,6 +31,9 @@ public:
     // A new drawable of a townie (the caller holds one reference); null draws the unit with
     // the world's plain unit drawable.
     virtual game::drawables::IDrawable* createTownieDrawable(game::map::Unit* unit) = 0;
+    // A new drawable of the merchant's unit (the caller holds one reference); null draws it with
+    // the world's plain unit drawable.
+    virtual game::drawables::IDrawable* createMerchantDrawable(game::map::Unit* unit) { return nullptr; }
     // Whether the unit has a drawable (made on first use when the unit can have one).
     virtual bool hasDrawable(game::map::Unit* unit) = 0;
     virtual bool hasIcon(game::map::Unit* unit, const std::string& name) = 0;

@@ -1,6 +1,6 @@
 // Placeholder sounds: short Ogg Vorbis tones for the music and the sound effects (among them the
-// building clouds', the avalanche's and the eight lightning strikes'), written below "sounds/"
-// with the folder and name the sound list gives them.
+// building clouds', the avalanche's, the merchant's arrival and departure and the eight lightning
+// strikes'), written below "sounds/" with the folder and name the sound list gives them.
 #include "tools/assetgen/AssetGen.h"
 #include "tools/assetgen/VorbisEncoder.h"
 
@@ -84,6 +84,8 @@ bool generateEffects(assetgen::Context& ctx)
         {"sounds/ui/sfx_ui_building_finished", {{392, 0.1f}, {523, 0.1f}, {659, 0.2f}}},
         {"sounds/ui/sfx_ui_building_collapse", {{196, 0.15f}, {147, 0.15f}, {98, 0.3f}}},
         {"sounds/events/sfx_avalanche_going_down", {{82, 1.5f}, {73, 1.5f}}},
+        {"sounds/ui/sfx_ui_trader_arriving", {{440, 0.1f}, {554, 0.1f}, {659, 0.2f}}},
+        {"sounds/ui/sfx_ui_trader_departing", {{659, 0.1f}, {554, 0.1f}, {440, 0.2f}}},
         {"sounds/events/sfx_global_fairground_spring", {{523, 0.2f}, {659, 0.2f}, {784, 0.2f}, {659, 0.2f}}},
         {"sounds/events/sfx_global_fairground_summer", {{587, 0.2f}, {740, 0.2f}, {880, 0.2f}, {740, 0.2f}}},
         {"sounds/events/sfx_global_fairground_autumn", {{440, 0.2f}, {523, 0.2f}, {659, 0.2f}, {523, 0.2f}}},

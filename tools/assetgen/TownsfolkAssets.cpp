@@ -1,5 +1,7 @@
 // Placeholder assets of the townsfolk: the sheet "images/units/townsfolk_fx" with the animation
-// frames of the illness, angry and dressing clouds and the wish icons of the needs, the context
+// frames of the illness, angry and dressing clouds, the wish icons of the needs, the travelling
+// merchant's figure and its cloud, and the deer's and the bunny's deaths (whose last frames are
+// their corpses, facing four ways), the context
 // icons of the jobs (plain, ill and dazed) in "images/hud", and short tones for the townsfolk's
 // sounds (coughs, sneezes, changing clothes, chatter at decorations) below "sounds/".
 #include "tools/assetgen/AssetGen.h"
@@ -7,6 +9,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -18,10 +21,13 @@ constexpr int kRate = 22050;
 constexpr int kCell = 32;
 constexpr int kColumns = 8;
 
+enum class Look { Cloud, Wish, Trader, Body };
+
 struct Frame {
     std::string name;
     uint32_t colour;
     int step;
+    Look look = Look::Cloud;
 };
 
 // A cloud of three puffs that swells with the frame's step.
@@ -32,6 +38,29 @@ Raster cloud(uint32_t colour, int step)
     r.fillCircle(10.0f, 18.0f, 6.0f + grow * 0.5f, colour);
     r.fillCircle(22.0f, 18.0f, 6.0f + grow * 0.5f, colour);
     r.fillCircle(16.0f, 12.0f, 7.0f + grow * 0.5f, colour);
+    return r;
+}
+
+// The merchant standing behind a counter; the frames raise his arm in turn.
+Raster trader(uint32_t colour, int step)
+{
+    Raster r(kCell, kCell, 0);
+    r.fillCircle(16.0f, 8.0f, 5.0f, rgba(235, 200, 160));
+    r.fillRect(10, 13, 12, 12, colour);
+    r.fillRect(22, 13 - step * 2, 3, 8, colour);
+    r.fillRect(4, 22, 24, 10, rgba(120, 80, 40));
+    return r;
+}
+
+// An animal sinking to the ground: the body lies lower and flatter with each step, its head to
+// the side of the direction it fell.
+Raster body(uint32_t colour, int direction, int step)
+{
+    Raster r(kCell, kCell, 0);
+    const int height = 14 - step * 3;
+    r.fillRect(6, kCell - height - 2, 20, height, colour);
+    r.fillCircle(direction < 2 ? 6.0f : 26.0f, static_cast<float>(kCell - height - 2), 4.0f, colour);
+    r.set(4 + direction * 6, kCell - 1, rgba(255, 255, 255));
     return r;
 }
 
@@ -50,8 +79,28 @@ std::vector<Frame> effectFrames()
                            "juice", "brew", "food",   "water",         "cloths",   "jewelry"};
     int shade = 0;
     for (const char* need : needs) {
-        frames.push_back({std::string("wish_") + need + ".png", rgba(240, 200 - shade, 80 + shade, 255), 0});
+        frames.push_back(
+            {std::string("wish_") + need + ".png", rgba(240, 200 - shade, 80 + shade, 255), 0, Look::Wish});
         shade += 10;
+    }
+    for (int i = 0; i < 4; ++i) {
+        frames.push_back({"trader_00." + std::to_string(i) + ".png", rgba(60, 90, 170), i, Look::Trader});
+    }
+    for (int i = 0; i < 6; ++i) {
+        frames.push_back(
+            {"trader_cloud_0." + std::to_string(i) + ".png", rgba(245, 240, 200, 230 - i * 30), i});
+    }
+    // The step packs the direction (tens) and the frame (units).
+    const std::pair<const char*, uint32_t> animals[] = {{"deer", rgba(170, 110, 60)},
+                                                        {"bunny", rgba(200, 190, 170)}};
+    for (const auto& [animal, colour] : animals) {
+        for (int direction = 0; direction < 4; ++direction) {
+            for (int i = 0; i < 3; ++i) {
+                frames.push_back({std::string(animal) + "_die_" + std::to_string(direction) + "." +
+                                      std::to_string(i) + ".png",
+                                  colour, direction * 10 + i, Look::Body});
+            }
+        }
     }
     return frames;
 }
@@ -72,11 +121,22 @@ bool writeEffectSheet(assetgen::Context& ctx)
     for (size_t i = 0; i < frames.size(); ++i) {
         const int x = static_cast<int>(i % kColumns) * kCell;
         const int y = static_cast<int>(i / kColumns) * kCell;
-        Raster cell = frames[i].name.rfind("wish_", 0) == 0 ? Raster(kCell, kCell, 0)
-                                                            : cloud(frames[i].colour, frames[i].step);
-        if (frames[i].name.rfind("wish_", 0) == 0) {
+        const Frame& frame = frames[i];
+        Raster cell(kCell, kCell, 0);
+        switch (frame.look) {
+        case Look::Cloud:
+            cell = cloud(frame.colour, frame.step);
+            break;
+        case Look::Wish:
             cell.fillCircle(16.0f, 16.0f, 14.0f, rgba(255, 255, 255));
-            cell.fillCircle(16.0f, 16.0f, 10.0f, frames[i].colour);
+            cell.fillCircle(16.0f, 16.0f, 10.0f, frame.colour);
+            break;
+        case Look::Trader:
+            cell = trader(frame.colour, frame.step);
+            break;
+        case Look::Body:
+            cell = body(frame.colour, frame.step / 10, frame.step % 10);
+            break;
         }
         sheet.blit(cell, x, y);
         xml << "    <sprite n=\"" << frames[i].name << "\" x=\"" << x << "\" y=\"" << y << "\" w=\"" << kCell

@@ -1,7 +1,10 @@
 #include "content/townsfolk/drawables/TownieDrawable.h"
 #include "content/townsfolk/drawables/TownEventEffectNodes.h"
 
+#include "content/buildings/BuildingDrawables.h"
 #include "content/townsfolk/TownsfolkHooks.h"
+#include "content/townsfolk/drawables/DeerCorpseDrawable.h"
+#include "content/townsfolk/drawables/MerchantDrawable.h"
 #include "content/townsfolk/drawables/RaidFxNode.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/skeleton/CCSpine.h"
@@ -38,6 +41,10 @@ public:
     {
         // Created with one reference, which the caller holds.
         return new TownieDrawable(unit);
+    }
+    game::drawables::IDrawable* createMerchantDrawable(game::map::Unit* unit) override
+    {
+        return new MerchantDrawable(unit);
     }
     bool hasDrawable(game::map::Unit* unit) override { return drawableOf(unit) != nullptr; }
     bool hasIcon(game::map::Unit* unit, const std::string& name) override
@@ -151,6 +158,9 @@ void installTownsfolkPresentation()
         setTownsfolkPresentation(&presentation);
     }
     installRaidPresentation();
+    // The wild animals' corpses are buildings drawn by name.
+    registerBuildingDrawable("DeerCorpseDrawable",
+                             [](game::map::Building* building) { return new DeerCorpseDrawable(building); });
     // The fire's and the plague's effect nodes belong to the same presentation.
     installTownEventEffects();
 }
