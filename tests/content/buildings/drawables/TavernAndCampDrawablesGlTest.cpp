@@ -3,8 +3,11 @@
 #include "content/buildings/drawables/TavernDrawable.h"
 #include "content/buildings/drawables/TravelingartistDrawable.h"
 #include "content/townsfolk/FireAction.h"
+#include "engine/2d/Animation.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
+#include "framework/animation/AnimationScript.h"
+#include "framework/animation/AnimationScriptCache.h"
 #include "framework/sprites/SpriteSheet.h"
 #include "game/drawables/SelectionShape.h"
 #include "game/drawables/UnitSkin.h"
@@ -112,6 +115,16 @@ TEST_F(TavernAndCampGlTest, TheTavernAnimatesAndSmokesButStandsStillWithoutExtra
         EXPECT_EQ(overlay->getAnchorPoint(), cocos2d::Vec2(0.0f, 0.0f)) << tag;
         EXPECT_GT(overlay->getNumberOfRunningActions(), 0u) << tag;
     }
+    // The guests run the shipped script: now and then a raised mug, once in a while a toast.
+    util::AnimationScript* script = util::AnimationScriptCache::get("building_tavern_01");
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script->getSequences().size(), 2u);
+    ASSERT_NE(script->getSequence("cheers"), nullptr);
+    const auto& guests = script->getFirstSequence()->getItems();
+    ASSERT_FALSE(guests.empty());
+    auto* mugs = dynamic_cast<util::AnimationScript_Animation*>(guests[0]);
+    ASSERT_NE(mugs, nullptr);
+    EXPECT_FALSE(mugs->getAnimation()->getFrames().empty()) << "the script's frames are on the sheet";
     ASSERT_NE(tavern->getSmokeSprite(), nullptr);
     EXPECT_FLOAT_EQ(tavern->getSmokeSprite()->getScale(), 0.8f);
     tavern->onBuildingChanged();
