@@ -383,3 +383,43 @@ TEST_F(BanditFixture, ALooterWalksInWinsTheRaidAndFleesOffTheMap)
     EXPECT_TRUE(listener.heard[0].succeeded);
     EXPECT_EQ(listener.heard[0].side, "bandits");
 }
+
+TEST_F(BanditFixture, ABanditInALootRaidRoundTripsWithItsUnitAndACutRecordFailsCleanly)
+{
+    Building* building = store(14, 18, 40.0f, 0.0f);
+    Unit* unit = bandit(4, 4, BanditController::IntentionLoot);
+    bandits(unit).setLootAmount(20);
+    BanditLootBuildingTask* task = joinLoot(unit, building);
+    unit->startNextTask();
+    ASSERT_EQ(unit->getCurrentTask(), task);
+    game::map::TileMapSerializingContext saving(&game, map.getObjects());
+    std::unique_ptr<game::DataChunk> saved(unit->save(saving));
+    ASSERT_NE(saved, nullptr);
+    const std::string bytes = saved->getData();
+    unit->releaseReservation();
+
+    auto load = [this](const std::string& data, Unit& into) {
+        game::DataChunk chunk(game::DataChunk::KindData, 0, Unit::ChunkTag, Unit::ChunkVersion);
+        chunk.getPayload().write(data.data(), static_cast<std::streamsize>(data.size()));
+        game::map::TileMapDeSerializingContext loading(&game, Unit::ChunkVersion);
+        for (game::map::MapObject* object : map.getObjects()) {
+            loading.addObject(object);
+        }
+        return into.load(chunk, loading);
+    };
+    {
+        Unit copy;
+        ASSERT_TRUE(load(bytes, copy));
+        ASSERT_NE(copy.getReservation(), nullptr) << "the loot is reserved again";
+        EXPECT_FLOAT_EQ(building->getResourceSlots()[0]->getUnreservedAmount(), 20.0f);
+        std::unique_ptr<game::DataChunk> again(copy.save(saving));
+        EXPECT_EQ(again->getData(), bytes);
+    }
+    EXPECT_FLOAT_EQ(building->getResourceSlots()[0]->getUnreservedAmount(), 40.0f)
+        << "the dropped unit gave its reservation back";
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+        Unit copy;
+        EXPECT_FALSE(load(bytes.substr(0, cut), copy)) << "cut at " << cut;
+    }
+    EXPECT_FLOAT_EQ(building->getResourceSlots()[0]->getUnreservedAmount(), 40.0f);
+}
