@@ -282,6 +282,30 @@ TEST(BanditCamps, NewCampsGoToTheRimOfThePlayAreaFortyFiveTilesApart)
     varnholt::setRaidBuildingClasses({});
 }
 
+TEST(BanditCamps, OnlyCampsOfTheSameLevelKeepTheirDistance)
+{
+    // On a 70 x 70 map the rim where camps go is 18 tiles out: no two of its tiles lie 45 apart.
+    townsfolktest::TownGame game(70);
+    game::map::TileMap& map = *game.getMap();
+    varnholt::StaticBuildings& statics = varnholt::getStaticBuildings();
+    varnholt::setRaidBuildingClasses(
+        {&statics.guardtowers[0], &statics.banditcamps[0], &statics.battleGround});
+    game::map::Building* headquarters = statics.headquarters[0]->createBuilding(&game);
+    ASSERT_TRUE(map.placeBuilding(33, 33, headquarters));
+    BanditEvent event(&game);
+    event.spawnCamps(2, 0);
+    ASSERT_EQ(BanditEvent::findCamps(&map).size(), 1u) << "the second camp finds no tile far enough";
+    event.spawnCamps(1, 1);
+    const std::vector<game::map::Building*> camps = BanditEvent::findCamps(&map);
+    ASSERT_EQ(camps.size(), 2u) << "a level-2 camp ignores the level-1 camp";
+    EXPECT_EQ(camps[1]->getBuildingClass(), &statics.banditcamps[1]);
+    const int distance = std::abs(camps[0]->getTileX() - camps[1]->getTileX()) +
+                         std::abs(camps[0]->getTileY() - camps[1]->getTileY());
+    EXPECT_LT(distance, BanditEvent::CampDistance);
+    map.clear();
+    varnholt::setRaidBuildingClasses({});
+}
+
 TEST(BanditEventKeys, TheTimerAndSpawnModeAreSavedAndTheOldDisabledFlagIsRead)
 {
     townsfolktest::TownGame game(20);
