@@ -208,6 +208,16 @@ protected:
         XSync(server.display(), False);
         frames(0.1);
     }
+    // Runs frames until the condition holds or `seconds` have passed; on a loaded machine the
+    // server's events can reach the window a few frames late.
+    template <typename Condition> bool settle(Condition condition, double seconds = 3.0)
+    {
+        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        while (!condition() && Clock::now() < end) {
+            frames(0.02);
+        }
+        return condition();
+    }
     void key(KeySym sym, bool pressed)
     {
         XTestFakeKeyEvent(server.display(), XKeysymToKeycode(server.display(), sym), pressed ? True : False,
@@ -257,7 +267,7 @@ TEST_F(WindowInputGlTest, TheTextEditTakesTypedTextCommitsCancelsAndRepeatsBacks
     frames(0.1);
 
     click(120, Height - 420);
-    ASSERT_TRUE(edit->isEditing());
+    ASSERT_TRUE(settle([edit] { return edit->isEditing(); }));
     tap(XK_a);
     tap(XK_b);
     tap(XK_Return);
@@ -266,6 +276,7 @@ TEST_F(WindowInputGlTest, TheTextEditTakesTypedTextCommitsCancelsAndRepeatsBacks
     EXPECT_EQ(changes, 1);
 
     click(120, Height - 420);
+    ASSERT_TRUE(settle([edit] { return edit->isEditing(); }));
     tap(XK_c);
     EXPECT_EQ(edit->getEditText(), "abc");
     tap(XK_Escape);
@@ -273,6 +284,7 @@ TEST_F(WindowInputGlTest, TheTextEditTakesTypedTextCommitsCancelsAndRepeatsBacks
     EXPECT_EQ(edit->getTextWidget()->getText(), "ab") << "the committed text is shown again";
 
     click(120, Height - 420);
+    ASSERT_TRUE(settle([edit] { return edit->isEditing(); }));
     for (KeySym k : {XK_c, XK_d, XK_e, XK_f, XK_g, XK_h}) {
         tap(k);
     }
