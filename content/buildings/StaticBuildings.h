@@ -1,7 +1,8 @@
 // The static building-class objects: made once, in one place and in a fixed order, the first time
 // anything asks for them (the game's start-up does so before the first game), and kept until the
-// process ends. Catalogue classes add their objects here in their construction order, and their
-// place in the game's type package in packageTypes.
+// program's main ends, which destroys them in the reverse order. Catalogue classes add their
+// objects here in their construction order, and their place in the game's type package in
+// packageTypes.
 #pragma once
 
 #include "content/buildings/Armory.h"
@@ -50,6 +51,7 @@
 #include "game/world/GroundType.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -61,6 +63,9 @@ namespace varnholt {
 
 struct StaticBuildings {
     StaticBuildings();
+    // From the last made to the first: the ambient objects, the two decorative forests, the class
+    // objects.
+    ~StaticBuildings();
     StaticBuildings(const StaticBuildings&) = delete;
     StaticBuildings& operator=(const StaticBuildings&) = delete;
 
@@ -165,10 +170,46 @@ struct StaticBuildings {
     // The contents of the game's type package "global/buildings", in package order: the class
     // objects, the two decorative forests, then every ambient object.
     std::vector<game::Type*> packageTypes() const;
+
+    // Told of each object that the constructor's body made, and of each ambient decoration, just
+    // before it is destroyed (the members made before them follow in the reverse order of their
+    // declaration).
+    using DestructionObserver = std::function<void(const game::Type*)>;
+    static void setDestructionObserver(DestructionObserver observer);
+
+private:
+    // Keeps an object the constructor's body makes, and how to destroy it.
+    template <typename Class, typename Made>
+    void made(std::vector<std::unique_ptr<Class>>& list, std::unique_ptr<Made> object)
+    {
+        list.push_back(std::move(object));
+        m_destroyers.push_back([&list, index = list.size() - 1] {
+            notifyDestroyed(list[index].get());
+            list[index].reset();
+        });
+    }
+    static DestructionObserver& destructionObserver();
+    static void notifyDestroyed(const game::Type* object);
+
+    std::vector<std::function<void()>> m_destroyers;
 };
 
-// The objects, made on first use; also registers the decoration classes by name and hands the
-// package contents to the product game instance.
+// The objects, made on first use (thread-safe); also registers the decoration classes by name and
+// hands the package contents to the product game instance.
 StaticBuildings& getStaticBuildings();
+
+// Destroys the objects, if made, after letting go of what points at them (the kept package
+// "global/buildings", the raid classes); a later getStaticBuildings makes them anew. No game may
+// be left then.
+void destroyStaticBuildings();
+
+// Makes the objects for the length of a program's main and destroys them when it ends.
+class StaticBuildingsScope {
+public:
+    StaticBuildingsScope();
+    ~StaticBuildingsScope();
+    StaticBuildingsScope(const StaticBuildingsScope&) = delete;
+    StaticBuildingsScope& operator=(const StaticBuildingsScope&) = delete;
+};
 
 } // namespace varnholt
