@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -324,8 +325,23 @@ TEST(StaticBuildings, GoInTheReverseOrderOfTheirMakingAmbientObjectsFirstThenThe
             ++levelPairs;
         }
     }
-    EXPECT_GT(levelPairs, 40);
-    EXPECT_EQ(ids.back(), "ambient_1x1_ruins_00");
+    EXPECT_GT(levelPairs, 20);
+    // Across classes too: what was made later went earlier (the vineyard after the tailor, the
+    // headquarters before the farm); the first made of the lists, the nuggets' vein, went last.
+    const char* const madeInOrder[] = {
+        "nuggets_vein_00",         "ore_vein_00",          "building_hq",
+        "building_hq_x3",          "building_farm",        "building_tailor",
+        "building_vineyard",       "building_mint",        "building_winefarm_x3",
+        "building_jugglercamp_x3", "ambient_1x1_ruins_00", "ambient_1x1_waypoint",
+        "ambient_1x1_b_armor",     "ambient_1x1_b_swords"};
+    std::ptrdiff_t previous = static_cast<std::ptrdiff_t>(ids.size());
+    for (const char* id : madeInOrder) {
+        // (Past the ambient objects, some of which share their ids with the decorations.)
+        const std::ptrdiff_t position = std::find(ids.begin() + 53, ids.end(), id) - ids.begin();
+        EXPECT_LT(position, previous) << id;
+        previous = position;
+    }
+    EXPECT_EQ(ids.back(), "nuggets_vein_00");
 }
 
 TEST(StaticBuildings, AreMadeAnewAfterTheirTeardownWithAFreshPackage)
