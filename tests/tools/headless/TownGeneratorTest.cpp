@@ -9,6 +9,7 @@
 #include "game/instance/Theme.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
+#include "game/world/RandomSource.h"
 #include "game/world/ResourceSlot.h"
 #include "game/world/Tile.h"
 #include "game/world/TileMap.h"
@@ -437,4 +438,28 @@ TEST(TownGenerator, EveryKindPutsEveryClassOfTheGameAtEachLevelOnTheMapOnEitherS
         }
         game.destroySubsystems();
     }
+}
+
+TEST(TownGenerator, ASeedInItsOptionsSeedsTheSharedGeneratorLikeTheRunnersSeed)
+{
+    auto drawsAfterTown = [](std::int64_t seed) {
+        vhtown::HeadlessGame game;
+        vhtown::TownOptions options;
+        options.size = 48;
+        options.buildings = 40;
+        options.units = 20;
+        options.seed = seed;
+        vhtown::generateTown(game, options);
+        std::vector<std::uint32_t> draws;
+        for (int i = 0; i < 4; ++i) {
+            draws.push_back(game::map::nextRandomUInt32());
+        }
+        game.destroySubsystems();
+        return draws;
+    };
+    const std::vector<std::uint32_t> first = drawsAfterTown(7);
+    EXPECT_EQ(drawsAfterTown(7), first);
+    EXPECT_NE(drawsAfterTown(8), first);
+    game::map::setRandomSource(nullptr);
+    game::map::setRandomRawStep(nullptr);
 }

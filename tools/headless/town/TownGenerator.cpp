@@ -392,6 +392,9 @@ const std::vector<std::string>& productionGoods()
 
 TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
 {
+    if (options.seed >= 0) {
+        seedTownRandom(static_cast<std::uint32_t>(options.seed));
+    }
     TownClasses& classes = townClasses();
     const int size = options.size;
     auto owned = std::make_unique<game::map::TileMap>(size, size, game.getMutex());

@@ -47,6 +47,9 @@ struct TownOptions {
     // grass along streets of stone. The town's other bands follow below. On 96 x 96 as on
     // 128 x 128.
     bool everyKind = false;
+    // When not negative, the town seeds the shared generator of the game logic first, as
+    // seedTownRandom does.
+    std::int64_t seed = -1;
 };
 
 // Seeds the shared generator of the game logic with the game's recurrence (the runner's
