@@ -133,9 +133,10 @@ struct Kind {
 };
 
 // A building of every class of the game's type package but the streets (their rows are of
-// stone), in package order; a site class gets a site of a class it builds.
+// stone), in package order; a site class gets a site of a class it builds. A class that makes no
+// building goes to the unplaced.
 std::vector<Kind> makeEveryKind(game::GameInstance& game, TownClasses& classes,
-                                varnholt::StaticBuildings& statics)
+                                varnholt::StaticBuildings& statics, std::vector<std::string>& unplaced)
 {
     std::vector<Kind> kinds;
     for (game::Type* type : statics.packageTypes()) {
@@ -167,6 +168,8 @@ std::vector<Kind> makeEveryKind(game::GameInstance& game, TownClasses& classes,
         }
         if (kind.building) {
             kinds.push_back(kind);
+        } else {
+            unplaced.push_back(buildingClass->getId());
         }
     }
     return kinds;
@@ -186,7 +189,8 @@ void buildStreetRow(game::map::TileMap& map, int y, const game::map::StreetType*
 }
 
 // Places a building of every class from the row y on: the plain ones tallest first, each band as
-// deep as its tallest building and a street of stone above it, after the cliffs and shores. Returns
+// deep as its tallest building and a street of stone above it, the cliffs and shores on a band of
+// their own once the bands reach the middle of the map. Returns
 // the first row below the bands; the ids of what found no place go to the summary. The farms, hops
 // farms and wine farms keep room for a block of fields beside them and go to the planters.
 int placeEveryKind(game::GameInstance& game, TownClasses& classes, varnholt::StaticBuildings& statics, int y,
@@ -195,7 +199,7 @@ int placeEveryKind(game::GameInstance& game, TownClasses& classes, varnholt::Sta
     game::map::TileMap& map = *game.getMap();
     const int size = map.getWidth();
     const game::map::StreetType* stone = game::map::StreetType::getBuiltIn('s');
-    std::vector<Kind> kinds = makeEveryKind(game, classes, statics);
+    std::vector<Kind> kinds = makeEveryKind(game, classes, statics, summary.unplacedKinds);
     std::vector<Kind> plain;
     std::vector<Kind> shaped;
     for (const Kind& kind : kinds) {
