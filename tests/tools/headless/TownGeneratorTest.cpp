@@ -400,7 +400,9 @@ TEST(TownGenerator, AWinterWithersItsFieldsAndTheyRegrowAfterTheThaw)
     EXPECT_EQ(game.getTheme(), game::Theme::getById("summer")) << "back to the season's theme";
     const vhtown::WinterCounts counts = winter.finish();
     EXPECT_EQ(counts.fields, 9 + 18 + 9);
-    EXPECT_EQ(counts.withered, counts.fields) << "a minute of winter withers every field";
+    EXPECT_GT(counts.withered, counts.fields / 2);
+    EXPECT_EQ(counts.withered + counts.beingHarvested, counts.fields)
+        << "a minute of winter withers every field that no harvester is still taking from";
     EXPECT_EQ(counts.regrowing, counts.fields);
     EXPECT_GT(counts.harvestable, 0) << "five minutes after the thaw some hold a harvest again";
     game.destroySubsystems();

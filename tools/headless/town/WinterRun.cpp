@@ -2,6 +2,7 @@
 
 #include "content/buildings/HarvestFields.h"
 #include "game/eco/Stock.h"
+#include "game/eco/StockListener.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/Season.h"
 #include "game/instance/Theme.h"
@@ -43,9 +44,20 @@ void WinterRun::afterFrame(long frame)
     } else if (frame == m_thaw) {
         m_counts.fields = 0;
         m_counts.withered = 0;
+        m_counts.beingHarvested = 0;
         forEachField(m_game, [this](Building* field) {
             ++m_counts.fields;
-            m_counts.withered += field->getState() == Building::StateDisabled;
+            if (field->getState() == Building::StateDisabled) {
+                ++m_counts.withered;
+                return;
+            }
+            bool outgoing = false;
+            for (const game::map::ResourceSlot* slot : field->getResourceSlots()) {
+                for (const game::eco::StockReservation* reservation : slot->getStock()->getReservations()) {
+                    outgoing = outgoing || reservation->isOutgoingFrom(slot->getStock());
+                }
+            }
+            m_counts.beingHarvested += outgoing;
         });
         const game::Season* season = m_game.getSeason();
         m_game.setTheme(season ? season->theme : game::Theme::getById("summer"));

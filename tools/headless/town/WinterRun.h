@@ -14,6 +14,9 @@ struct WinterCounts {
     int fields = 0;
     // Withered when the winter ended.
     int withered = 0;
+    // Not withered when the winter ended because a harvester was still taking its goods out (a
+    // field withers only once nobody is about to take from it).
+    int beingHarvested = 0;
     // At the end: growing again or grown, and holding a harvest again.
     int regrowing = 0;
     int harvestable = 0;
