@@ -145,9 +145,9 @@ TEST_F(BuildersTest, ASecondBuilderSkipsANeedCoveredInTransitButTakesAFullLoadFo
     EXPECT_NE(dynamic_cast<FinishConstructionSiteTask*>(next.get()), nullptr);
 
     // 60 stone: 50 in transit leave 10 open, and the next load is again 50.
-    Workshop target(1, 2, 2);
-    target.addConstructionCost(&Resources::stone, 60.0f);
-    Building* other = placeSite(target, 30, 30);
+    // The fixture's class: it outlives the site the map still holds when the test ends.
+    bare.addConstructionCost(&Resources::stone, 60.0f);
+    Building* other = placeSite(bare, 30, 30);
     Unit* third = addBuilder(other, 29.0f, 30.0f);
     Unit* fourth = addBuilder(other, 29.0f, 31.0f);
     ASSERT_NE(dynamic_cast<game::map::PickUpTask*>(startNextTask(third)), nullptr);
