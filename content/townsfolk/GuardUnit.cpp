@@ -1,11 +1,12 @@
 #include "content/townsfolk/GuardUnit.h"
 
+#include "content/townsfolk/BanditController.h"
+#include "content/townsfolk/BanditEvent.h"
 #include "content/townsfolk/BasicTownieController.h"
 #include "content/townsfolk/GuardTasks.h"
 #include "content/townsfolk/MilitaryHelper.h"
 #include "content/townsfolk/RaidAction.h"
 #include "content/townsfolk/RaidTask.h"
-#include "content/townsfolk/TownEvents.h"
 #include "content/townsfolk/TownieRecoveryTask.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/ModifierSet.h"
@@ -73,7 +74,8 @@ const game::map::UnitAttributes& GuardUnit::getInterceptorLook()
 
 int GuardUnit::banditStateOf(const Unit* unit)
 {
-    return -1;
+    const BanditController* bandit = BanditController::of(unit);
+    return bandit ? bandit->getBanditState() : -1;
 }
 
 int GuardUnit::rangeOf(const Unit* guard)
@@ -170,7 +172,7 @@ game::map::UnitTask* GuardUnit::choosePatrol(Unit* guard)
     std::vector<Building*> candidates;
     for (Building* building : map->getBuildings()) {
         if (building != workplace && coversArea(workplace, range, building) && !standsOn(guard, building) &&
-            BanditEvent::isRaidTarget(building)) {
+            BanditEvent::isRaidTargetFor(BanditEvent::AnyIntention, building)) {
             candidates.push_back(building);
         }
     }

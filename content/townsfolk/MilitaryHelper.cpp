@@ -2,11 +2,12 @@
 
 #include "content/buildings/StaticBuildings.h"
 #include "content/keys/ContentKeys.h"
+#include "content/townsfolk/BanditController.h"
+#include "content/townsfolk/BanditEvent.h"
 #include "content/townsfolk/BasicTownieController.h"
 #include "content/townsfolk/GuardUnit.h"
 #include "content/townsfolk/RaidAction.h"
 #include "content/townsfolk/RaidTask.h"
-#include "content/townsfolk/TownEvents.h"
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
 #include "game/instance/GameInstance.h"
@@ -78,9 +79,19 @@ CombatValues MilitaryHelper::getCombatValues(const std::string& side, game::map:
     return {};
 }
 
-CombatValues MilitaryHelper::getBanditCombatValues(game::map::Unit*)
+CombatValues MilitaryHelper::getBanditCombatValues(game::map::Unit* unit)
 {
-    return {3, 2, 2};
+    CombatValues values{3, 2, 2};
+    const BanditController* bandit = BanditController::of(unit);
+    const Building* camp = bandit ? bandit->getHomeCamp() : nullptr;
+    if (camp && camp->getBuildingClass()) {
+        // The camp bonus: its level, 1 to 3.
+        const int level = camp->getBuildingClass()->getLevel();
+        values.initiative += level;
+        values.attack += level;
+        values.defence += level;
+    }
+    return values;
 }
 
 CombatValues MilitaryHelper::getGuardCombatValues(game::map::Unit* unit)
@@ -180,7 +191,7 @@ std::vector<Building*> MilitaryHelper::getTargets() const
     std::vector<Building*> targets;
     if (game::map::TileMap* tileMap = map()) {
         for (Building* building : tileMap->getBuildings()) {
-            if (BanditEvent::isRaidTarget(building)) {
+            if (BanditEvent::isRaidTargetFor(BanditEvent::AnyIntention, building)) {
                 targets.push_back(building);
             }
         }
@@ -350,7 +361,22 @@ std::vector<Unit*> MilitaryHelper::getAvailableGuards() const
 
 Unit* MilitaryHelper::addCampDefender(Building* camp)
 {
-    return nullptr;
+    game::map::TileMap* tileMap = camp->getMap();
+    if (!tileMap) {
+        return nullptr;
+    }
+    auto* controller = new BanditController();
+    controller->setHomeCamp(camp);
+    controller->setFleeTile(camp->getTileX(), camp->getTileY());
+    auto* unit = new Unit();
+    unit->setController(controller);
+    controller->setBanditState(unit, BanditController::Idle);
+    controller->applyAttributes(unit);
+    unit->updateAppearance();
+    unit->setPosition(static_cast<float>(camp->getTileX()), static_cast<float>(camp->getTileY()));
+    tileMap->addObject(unit);
+    unit->addTaskFront(new JoinRaidTask(unit, camp));
+    return unit;
 }
 
 int MilitaryHelper::sendGuardsToCamp(Building* camp, int count)
@@ -390,6 +416,14 @@ void MilitaryHelper::recallGuards(Building* camp)
     const std::set<Unit*> approaching = raid->getAttackers().approaching;
     for (Unit* unit : approaching) {
         raid->removeUnit(unit);
+        // The raid tells only the running task; one still queued would keep the raid after it
+        // was cancelled and deleted.
+        for (game::map::UnitTask* task : unit->getTaskQueue()) {
+            auto* raidTask = dynamic_cast<RaidTask*>(task);
+            if (raidTask && raidTask->getRaid() == raid) {
+                raidTask->onRaidResult(raid, RaidTask::Dropped);
+            }
+        }
     }
 }
 

@@ -25,14 +25,4 @@ PlagueGameEvent::PlagueGameEvent(game::GameInstance* game)
 {
 }
 
-bool BanditEvent::isRaidTarget(const game::map::Building* building)
-{
-    const game::map::BuildingClass* buildingClass = building ? building->getBuildingClass() : nullptr;
-    if (!buildingClass || buildingClass->hasFlag(game::map::BuildingClass::IsResourceObject) ||
-        buildingClass->getBaseId() == "building_banditcamp") {
-        return false;
-    }
-    return buildingClass->getUpdateCategory(const_cast<game::map::Building*>(building)) != 0;
-}
-
 } // namespace varnholt

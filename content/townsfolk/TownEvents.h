@@ -3,6 +3,7 @@
 // behaviour (outbreaks, raids, the fair) belongs to the townsfolk side and runs in `update`.
 #pragma once
 
+#include "content/townsfolk/BanditEvent.h"
 #include "content/townsfolk/FairAndRespawnEvents.h"
 #include "game/instance/GameEvent.h"
 
@@ -72,38 +73,6 @@ public:
     static void setResidenceTest(ResidenceTest test);
 
     float timer = 0.0f;
-};
-
-class BanditEvent : public game::GameEvent {
-public:
-    // Both kinds of raid.
-    static constexpr std::uint32_t AllRaids = 3;
-
-    // Where bandits start: 1 at a camp, 2 at the map's edge, 3 either.
-    static constexpr int SourceCamp = 1;
-    static constexpr int SourceOutside = 2;
-    static constexpr int SourceAny = 3;
-
-    explicit BanditEvent(game::GameInstance* game) : GameEvent(game) {}
-    void update(float dt) override {}
-    void saveState(glimmerix::Properties& properties) override {}
-    void loadState(const glimmerix::Properties& properties) override {}
-
-    // Sends `count` bandits from the source with an intention (0 none, 1 lay fire, 2 steal,
-    // 3 blow up), a preferred loot (or none) and amount, at buildings the filter selects. The
-    // bandits' behaviour fills these in; until then they place nothing.
-    virtual void spawnBandits(int source, int count, int intention, const game::eco::Resource* resource,
-                              int amount, const std::string& filter)
-    {
-    }
-    // Places `count` bandit camps of the upgrade level 0..2.
-    virtual void spawnCamps(int count, int level) {}
-    // Whether bandits could raid the building for some intention: not a resource object, a class
-    // that is updated, and not a bandit camp.
-    static bool isRaidTarget(const game::map::Building* building);
-
-    float timer = 0.0f;
-    std::uint32_t raidKinds = AllRaids;
 };
 
 } // namespace varnholt

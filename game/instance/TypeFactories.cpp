@@ -1,6 +1,8 @@
 #include "game/instance/TypeFactories.h"
 
 #include "content/townsfolk/AnimalController.h"
+#include "content/townsfolk/BanditController.h"
+#include "content/townsfolk/BanditTasks.h"
 #include "content/townsfolk/Carpentry.h"
 #include "content/townsfolk/CollectorTasks.h"
 #include "content/townsfolk/ConstructionWorker.h"
@@ -52,7 +54,8 @@ std::vector<TypeFactoryRow> makeRows()
             Kind::Controller, "female", "varnholt::FemaleController"),
         TypeFactoryRow::make<game::map::UnitController, varnholt::AnimalController>(
             Kind::Controller, "animal", "varnholt::AnimalController"),
-        TypeFactoryRow::pending(Kind::Controller, "bandit", "varnholt::BanditController"),
+        TypeFactoryRow::make<game::map::UnitController, varnholt::BanditController>(
+            Kind::Controller, "bandit", "varnholt::BanditController"),
         TypeFactoryRow::make<game::map::UnitController, varnholt::DeerController>(
             Kind::Controller, "deer_controler", "varnholt::DeerController"),
         TypeFactoryRow::make<game::map::UnitController, varnholt::MerchantController>(
@@ -105,13 +108,16 @@ std::vector<TypeFactoryRow> makeRows()
             Kind::Task, "medicus.cure", "varnholt::MedicusCureTheSickTask"),
         TypeFactoryRow::make<game::map::UnitTask, varnholt::TownieDiesTask>(Kind::Task, "plague_townie_dies",
                                                                             "varnholt::TownieDiesTask"),
-        TypeFactoryRow::pending(Kind::Task, "bandit_flee_task", "varnholt::BanditFleeTask"),
+        TypeFactoryRow::make<game::map::UnitTask, varnholt::BanditFleeTask>(Kind::Task, "bandit_flee_task",
+                                                                            "varnholt::BanditFleeTask"),
         TypeFactoryRow::make<game::map::UnitTask, game::map::WalkToTask>(Kind::Task, "walk_to",
                                                                          "game::map::WalkToTask"),
         TypeFactoryRow::make<game::map::UnitTask, varnholt::JoinRaidTask>(Kind::Task, "join_raid",
                                                                           "varnholt::JoinRaidTask"),
-        TypeFactoryRow::pending(Kind::Task, "bandit_raid_task", "varnholt::BanditRaidTask"),
-        TypeFactoryRow::pending(Kind::Task, "bandit_loot_task", "varnholt::BanditLootBuildingTask"),
+        TypeFactoryRow::make<game::map::UnitTask, varnholt::BanditRaidTask>(Kind::Task, "bandit_raid_task",
+                                                                            "varnholt::BanditRaidTask"),
+        TypeFactoryRow::make<game::map::UnitTask, varnholt::BanditLootBuildingTask>(
+            Kind::Task, "bandit_loot_task", "varnholt::BanditLootBuildingTask"),
         TypeFactoryRow::make<game::map::UnitTask, varnholt::GuardRaidTask>(Kind::Task, "guard_raid",
                                                                            "varnholt::GuardRaidTask"),
         TypeFactoryRow::make<game::map::UnitTask, varnholt::GuardJoinRaidTask>(Kind::Task, "guard_join_raid",

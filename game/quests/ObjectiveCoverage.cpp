@@ -106,7 +106,8 @@ void ObjectiveCoverageTracker::recount()
     const char* provider = military ? "building_watchtower" : "building_firewatch";
     const std::vector<game::map::Building*> needing =
         map->findBuildings([military](game::map::Building* building) {
-            return military ? BanditEvent::isRaidTarget(building) : canBurn(building);
+            return military ? BanditEvent::isRaidTargetFor(BanditEvent::AnyIntention, building)
+                            : canBurn(building);
         });
     const std::vector<game::map::Building*> providers = map->findBuildings(
         [provider](game::map::Building* building) { return isOfType(building, provider); });

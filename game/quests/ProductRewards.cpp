@@ -284,7 +284,7 @@ std::string RewardSetSpawnBandits::describe() const
 bool RewardSetSpawnBandits::apply(game::GameInstance* game)
 {
     if (BanditEvent* bandits = findBanditEvent(game)) {
-        bandits->raidKinds = static_cast<std::uint32_t>(spawnMode);
+        bandits->spawnMode = static_cast<std::uint32_t>(spawnMode);
     }
     return true;
 }

@@ -96,9 +96,9 @@ TEST_F(GuardFixture, TheMilitaryFiguresCountTowersTargetsGuardsAndBandits)
 
     Unit* q = addUnit<varnholt::TownieController>(17, 22);
     q->setJob(statics.barracks[0].getJob(), barracks);
-    Unit* onRaid = guard(first, 12, 22);
-    Unit* recovering = guard(first, 12, 22);
-    Unit* ready = guard(second, 12, 22);
+    Unit* onRaid = guard(first, 17, 22);
+    Unit* recovering = guard(first, 17, 22);
+    Unit* ready = guard(second, 17, 22);
     onRaid->addTask(new varnholt::GuardJoinRaidTask(onRaid, barracks));
     onRaid->startNextTask();
     controllerOf<varnholt::TownieController>(recovering).setRecoveryCounter(30.0f);

@@ -1,5 +1,7 @@
 #include "game/instance/TypeFactories.h"
 
+#include "content/townsfolk/BanditController.h"
+#include "content/townsfolk/BanditTasks.h"
 #include "content/townsfolk/DeerController.h"
 #include "content/townsfolk/FireAction.h"
 #include "content/townsfolk/HunterTasks.h"
@@ -82,6 +84,7 @@ TEST(TypeFactories, TheRowsOfWrittenClassesAreLiveAndFillTheRegistriesTheLoaders
     EXPECT_EQ(live, (std::vector<std::string>{"townie",
                                               "female",
                                               "animal",
+                                              "bandit",
                                               "deer_controler",
                                               "merchant",
                                               "assign_to",
@@ -107,8 +110,11 @@ TEST(TypeFactories, TheRowsOfWrittenClassesAreLiveAndFillTheRegistriesTheLoaders
                                               "get_cured",
                                               "medicus.cure",
                                               "plague_townie_dies",
+                                              "bandit_flee_task",
                                               "walk_to",
                                               "join_raid",
+                                              "bandit_raid_task",
+                                              "bandit_loot_task",
                                               "guard_raid",
                                               "guard_join_raid",
                                               "guard_catch_bandit",
@@ -136,7 +142,10 @@ TEST(TypeFactories, TheRowsOfWrittenClassesAreLiveAndFillTheRegistriesTheLoaders
     std::unique_ptr<BuildingAction> fire(BuildingActionFactory::create("fire"));
     ASSERT_NE(dynamic_cast<varnholt::FireAction*>(fire.get()), nullptr);
     EXPECT_EQ(fire->getSerialTypeName(), "fire");
-    EXPECT_EQ(UnitController::create("bandit"), nullptr) << "a placeholder row makes nothing yet";
+    std::unique_ptr<UnitController> bandit(UnitController::create("bandit"));
+    EXPECT_NE(dynamic_cast<varnholt::BanditController*>(bandit.get()), nullptr);
+    std::unique_ptr<UnitTask> flee(UnitTask::create("bandit_flee_task", nullptr));
+    EXPECT_NE(dynamic_cast<varnholt::BanditFleeTask*>(flee.get()), nullptr);
     std::unique_ptr<UnitController> deer(UnitController::create("deer_controler"));
     EXPECT_NE(dynamic_cast<varnholt::DeerController*>(deer.get()), nullptr);
     std::unique_ptr<UnitTask> hunt(UnitTask::create("hunting", nullptr));

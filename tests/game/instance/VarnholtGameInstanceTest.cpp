@@ -139,7 +139,7 @@ TEST(VarnholtGameInstance, SetupGameWiresTheEconomyAndTheEvents)
     EXPECT_NE(dynamic_cast<varnholt::RespawnEvent*>(events[2]), nullptr);
     auto* bandits = dynamic_cast<varnholt::BanditEvent*>(events[3]);
     ASSERT_NE(bandits, nullptr);
-    EXPECT_EQ(bandits->raidKinds, 3u);
+    EXPECT_EQ(bandits->spawnMode, 3u);
     EXPECT_NE(dynamic_cast<varnholt::FairgroundEvent*>(events[4]), nullptr);
 }
 

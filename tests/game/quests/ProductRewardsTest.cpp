@@ -199,9 +199,9 @@ TEST(ProductRewards, BanditRewardsReachTheGamesBanditEvent)
     producttest::makeReward("spawn-bandit-camp", {{"count", "2"}, {"upgrade_level", "1"}})->apply(&game);
     producttest::makeReward("enable-bandits", {{"enable", "outside"}})->apply(&game);
     EXPECT_EQ(recording->log, (std::vector<std::string>{"bandits 1 4 2 wood 7 house", "camps 2 1"}));
-    EXPECT_EQ(recording->raidKinds, 2u);
+    EXPECT_EQ(recording->spawnMode, 2u);
     producttest::makeReward("enable-bandits", {{"enable", "false"}})->apply(&game);
-    EXPECT_EQ(recording->raidKinds, 0u);
+    EXPECT_EQ(recording->spawnMode, 0u);
 }
 
 TEST(ProductRewards, TutorialFinishedSetsOnlyTheNamedFlag)
