@@ -368,6 +368,17 @@ void BanditEvent::spawnBandits(int source, int count, int intention, const game:
     if (tiles.empty()) {
         return;
     }
+    // The access tiles list the footprint's far corner twice; a tile counts once, so that the
+    // bandits of a group stand apart while there are tiles enough.
+    std::vector<Coordinate> distinct;
+    for (const Coordinate& tile : tiles) {
+        if (std::none_of(distinct.begin(), distinct.end(), [&tile](const Coordinate& other) {
+                return other.x == tile.x && other.y == tile.y;
+            })) {
+            distinct.push_back(tile);
+        }
+    }
+    tiles = std::move(distinct);
     std::vector<Coordinate> unused;
     count = std::min(count, MaxGroup);
     for (int i = 0; i < count; ++i) {

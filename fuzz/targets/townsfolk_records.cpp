@@ -1,7 +1,8 @@
 // The townsfolk's records inside a unit chunk: a controller ("townie", "female", "animal",
-// "deer_controler", "merchant") or a task ("idle", "cruise", "visit_home", "visit_deco",
+// "deer_controler", "merchant", "bandit") or a task ("idle", "cruise", "visit_home", "visit_deco",
 // "pickup_consume", "leave_town", "townie_recovery", "join_raid", "guard_join_raid", "visit_collector",
-// "disappear", "hunting", "deer_rendezvous", "hunter_delivery"), read by name through the registries. The
+// "disappear", "hunting", "deer_rendezvous", "hunter_delivery", "bandit_raid_task", "bandit_loot_task",
+// "bandit_flee_task"), read by name through the registries. The
 // first input byte is the chunk version, the second chooses a controller (even) or a task (odd), the rest
 // is the record. A record that loads is written again and read back.
 #include "fuzz/support/MapObjectChunkWorld.h"

@@ -12,6 +12,7 @@
 #include "game/world/TileMap.h"
 #include "game/world/Unit.h"
 #include "game/world/UnitTask.h"
+#include "tools/headless/BanditEventRun.h"
 
 #include <cstdio>
 #include <sstream>
@@ -28,6 +29,8 @@ bool parseTownEvents(const std::string& list, TownEventOptions& out)
             out.fire = true;
         } else if (name == "plague") {
             out.plague = true;
+        } else if (name == "bandits") {
+            out.bandits = true;
         } else {
             return false;
         }
@@ -63,6 +66,9 @@ TownEventRun::TownEventRun(game::GameInstance& game, const TownEventOptions& opt
     }
     modifiers->recompute();
     game.getMap()->addListener(this);
+    if (options.bandits) {
+        m_bandits = std::make_unique<BanditEventRun>(game);
+    }
 }
 
 TownEventRun::~TownEventRun()
@@ -81,6 +87,9 @@ void TownEventRun::onBuildingDemolished(game::map::Building*, const std::string&
 
 void TownEventRun::afterFrame()
 {
+    if (m_bandits) {
+        m_bandits->afterFrame();
+    }
     const int second = m_game.getProperties().get<int>("map.playtime", 0);
     if (second != m_lastSecond) {
         m_lastSecond = second;
@@ -119,6 +128,9 @@ void TownEventRun::count()
 
 void TownEventRun::print() const
 {
+    if (m_bandits) {
+        m_bandits->print();
+    }
     std::printf("fires: %zu started, %ld burning now, %ld collapsed; carpenters repairing now: %ld\n",
                 m_fires.size(), m_burning, m_collapses, m_repairs);
     std::printf("plague: %ld infections, %ld cures, %s deaths\n", m_infections, m_cures,

@@ -1,12 +1,13 @@
-// The town events of the headless runner (--events fire,plague): the fire and plague events run
-// in the generated town with their timeouts shortened and their chances raised, so that a run of
-// half an hour sees fires start, spread, be fought or collapse, and residences fall ill; the run
-// counts what happened once per game second and prints it.
+// The town events of the headless runner (--events fire,plague,bandits): the fire and plague
+// events run in the generated town with their timeouts shortened and their chances raised, so that
+// a run of half an hour sees fires start, spread, be fought or collapse, and residences fall ill;
+// the bandits come as BanditEventRun.h says. The run counts what happened and prints it.
 #pragma once
 
 #include "game/world/TileMapListener.h"
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -19,12 +20,15 @@ class Unit;
 
 namespace vhtown {
 
+class BanditEventRun;
+
 struct TownEventOptions {
     bool fire = false;
     bool plague = false;
+    bool bandits = false;
 };
 
-// Reads "fire", "plague" or both, comma-separated; false for anything else.
+// Reads "fire", "plague", "bandits" or several, comma-separated; false for anything else.
 bool parseTownEvents(const std::string& list, TownEventOptions& out);
 
 class TownEventRun : public game::map::TileMapListener {
@@ -35,6 +39,8 @@ public:
     // Once per frame: counts once per whole game second.
     void afterFrame();
     void print() const;
+    // The bandits' part of the run; null without "bandits".
+    BanditEventRun* getBanditRun() const { return m_bandits.get(); }
 
     void onBuildingDemolished(game::map::Building* building, const std::string& cause) override;
 
@@ -50,6 +56,7 @@ private:
     long m_cures = 0;
     long m_burning = 0;
     long m_repairs = 0;
+    std::unique_ptr<BanditEventRun> m_bandits;
 };
 
 } // namespace vhtown

@@ -1,5 +1,6 @@
 #include "content/townsfolk/drawables/RaidFxNode.h"
 
+#include "content/townsfolk/BanditTasks.h"
 #include "content/townsfolk/RaidAction.h"
 #include "content/townsfolk/RaidParty.h"
 #include "engine/2d/Sprite.h"
@@ -8,6 +9,7 @@
 #include "framework/resources/ResourceManager.h"
 #include "framework/skeleton/CCSpine.h"
 #include "game/drawables/BuildingDrawable.h"
+#include "game/drawables/BuildingEffects.h"
 #include "game/drawables/DrawableFrames.h"
 #include "game/drawables/ProgressSprite.h"
 #include "game/instance/GameInstance.h"
@@ -496,6 +498,12 @@ void installRaidPresentation()
         auto* holder = new RaidFxHolder(node);
         node->refresh();
         return holder;
+    });
+    // The goods that bandits carry off rise over the robbed building as a loss.
+    setLootShownHook([](game::map::Building* building, const game::eco::Resource* resource, float amount) {
+        if (resource && amount > 0.0f) {
+            util::showResourceBubble({resource, -amount}, building, 1.0f);
+        }
     });
 }
 
