@@ -125,11 +125,16 @@ FindRaid::FindRaid(Unit* guard, Building* preset, game::map::UnitTask* goalTask,
         if (preset && building != preset) {
             continue;
         }
-        if (varnholt::GuardUnit::canJoinRaid(guard, building) && (!task || task->canVisit(building))) {
-            m_raids.insert(building);
-            m_areas.emplace_back(Coordinate(building->getTileX(), building->getTileY()),
-                                 Coordinate(building->getWidth(), building->getHeight()));
+        if (!varnholt::GuardUnit::canJoinRaid(guard, building)) {
+            continue;
         }
+        if (task && !task->canVisit(building)) {
+            m_refused.insert(building);
+        } else {
+            m_raids.insert(building);
+        }
+        m_areas.emplace_back(Coordinate(building->getTileX(), building->getTileY()),
+                             Coordinate(building->getWidth(), building->getHeight()));
     }
     std::lock_guard<glimmerix::Mutex> lock(*m_mutex);
     m_map->addListener(this);
@@ -148,6 +153,9 @@ int FindRaid::evaluate(const game::map::Tile* tile, game::map::pathfinding::Goal
         return game::map::GoalAnswer::NotGoal;
     }
     if (m_preset && building != m_preset) {
+        return game::map::GoalAnswer::Refused;
+    }
+    if (m_refused.count(building) != 0) {
         return game::map::GoalAnswer::Refused;
     }
     if (m_raids.count(building) == 0) {
@@ -177,10 +185,12 @@ bool FindRaid::listGoalTiles(std::vector<Coordinate>& tiles) const
 
 void FindRaid::onObjectRemoved(game::map::MapObject* object)
 {
-    for (auto it = m_raids.begin(); it != m_raids.end(); ++it) {
-        if (static_cast<const game::map::MapObject*>(*it) == object) {
-            m_raids.erase(it);
-            break;
+    for (std::set<const Building*>* buildings : {&m_raids, &m_refused}) {
+        for (auto it = buildings->begin(); it != buildings->end(); ++it) {
+            if (static_cast<const game::map::MapObject*>(*it) == object) {
+                buildings->erase(it);
+                break;
+            }
         }
     }
     if (target == object) {

@@ -56,8 +56,9 @@ private:
 };
 
 // The raid task's goal: a building in range whose raid the guard can join and that the task may
-// visit; with a preset building only that one (every other building refuses). The joinable
-// raids are taken on the game thread when the goal is made; the found target is the building.
+// visit (one it may not visit refuses); with a preset building only that one (every other
+// building refuses). The joinable raids are taken on the game thread when the goal is made; the
+// found target is the building.
 class FindRaid : public game::map::PathFinderCallback, public game::map::TileMapListener {
 public:
     FindRaid(game::map::Unit* guard, game::map::Building* preset, game::map::UnitTask* task, int pathFlags);
@@ -75,6 +76,8 @@ private:
     std::shared_ptr<glimmerix::Mutex> m_mutex;
     const game::map::Building* m_preset;
     std::set<const game::map::Building*> m_raids;
+    // Joinable raids on buildings the task may not visit: part of the goal, but refused.
+    std::set<const game::map::Building*> m_refused;
     // The footprints of the raided buildings, for the listed goal tiles.
     std::vector<std::pair<game::map::Coordinate, game::map::Coordinate>> m_areas;
 };

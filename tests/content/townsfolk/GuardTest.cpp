@@ -108,6 +108,10 @@ TEST_F(GuardFixture, TheRaidTaskWalksToTheRaidJoinsTheTownsSideAndChargesUntilIt
     FindRaid elsewhere(g, other, nullptr, game::map::PathFlags::Default);
     EXPECT_EQ(elsewhere.evaluate(map.getTile(15, 21), nullptr), game::map::GoalAnswer::Refused);
     EXPECT_EQ(elsewhere.evaluate(map.getTile(14, 24), nullptr), game::map::GoalAnswer::NotGoal);
+    varnholt::GuardJoinRaidTask onlyOther(g, other);
+    FindRaid refusing(g, nullptr, &onlyOther, game::map::PathFlags::Default);
+    EXPECT_EQ(refusing.evaluate(map.getTile(15, 21), nullptr), game::map::GoalAnswer::Refused)
+        << "the task may not visit the raided building";
 
     auto* task = new GuardRaidTask(g, nullptr);
     g->addTask(task);
