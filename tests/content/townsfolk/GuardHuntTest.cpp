@@ -11,6 +11,10 @@
 #include "game/world/Tile.h"
 #include "game/world/WalkToTask.h"
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 using namespace guardtest;
 using varnholt::BanditController;
 using varnholt::GuardCatchBanditTask;
@@ -25,18 +29,36 @@ public:
 };
 
 // Frames of 0.1 s with the once-per-second update of the slow buildings (the battleground) and
-// the release of removed objects, until the condition holds or 20 s of real time pass.
-bool runGameUntil(game::map::TileMap& map, const std::function<bool()>& condition)
+// the release of removed objects, until the condition holds or 20 s of real time pass. Game time
+// stands still while one of the units waits for its path, so that the worker's speed never
+// decides whether fighters meet in time.
+bool runGameUntil(game::map::TileMap& map, const std::function<bool()>& condition,
+                  const std::vector<Unit*>& units)
 {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     int frames = 0;
-    return runFramesUntil(map, [&] {
-        if (++frames % 10 == 0) {
-            auto lock = map.lock();
-            map.updateSecondList(1.0f);
-            map.deleteReleased();
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
         }
-        return condition();
-    });
+        {
+            auto lock = map.lock();
+            map.getPathFinderQueue()->deliverResults();
+            const bool waiting = std::any_of(units.begin(), units.end(), [](const Unit* unit) {
+                return unit->getState() == Unit::StateWaitingForPath;
+            });
+            if (!waiting) {
+                map.getDeferredActions().runPending();
+                map.updateFrameList(0.1f);
+                if (++frames % 10 == 0) {
+                    map.updateSecondList(1.0f);
+                    map.deleteReleased();
+                }
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return true;
 }
 
 int countTickets(game::TicketCenter* centre, const std::shared_ptr<game::TicketInfo>& ticket)
@@ -240,17 +262,20 @@ TEST_F(HuntFixture, AHuntInFramesEndsInADuelThatTakesItsBattlegroundAway)
     g->startNextTask();
     ASSERT_NE(dynamic_cast<GuardCatchBanditTask*>(g->getCurrentTask()), nullptr);
     ASSERT_TRUE(runGameUntil(
-        map, [&] { return dynamic_cast<varnholt::GuardJoinRaidTask*>(g->getCurrentTask()) != nullptr; }));
+        map, [&] { return dynamic_cast<varnholt::GuardJoinRaidTask*>(g->getCurrentTask()) != nullptr; },
+        {g, b}));
     EXPECT_EQ(controllerOf<varnholt::TownieController>(g).getRecoveryCounter(), 0.0f);
     // The fight ends one way or the other, and the battleground leaves the map.
-    ASSERT_TRUE(runGameUntil(map, [&] {
-        for (Building* building : map.getBuildings()) {
-            if (building->getBuildingClass() == &statics.battleGround) {
-                return false;
-            }
-        }
-        return true;
-    }));
+    ASSERT_TRUE(runGameUntil(map,
+                             [&] {
+                                 for (Building* building : map.getBuildings()) {
+                                     if (building->getBuildingClass() == &statics.battleGround) {
+                                         return false;
+                                     }
+                                 }
+                                 return true;
+                             },
+                             {g, b}));
     const bool guardLost = controllerOf<varnholt::TownieController>(g).getRecoveryCounter() > 0.0f;
     const bool banditLost =
         controllerOf<BanditController>(b).getBanditState() == BanditController::KnockedOut;

@@ -162,6 +162,20 @@ TEST_F(GuardFixture, TheJoinTaskAndAnAbortedHuntEndTheChargeToo)
     EXPECT_EQ(bodyOf(g), "soldier");
 }
 
+TEST_F(GuardFixture, ARaidTaskStopsWhenItsPresetBuildingOrItsTowerGoes)
+{
+    Building* home = tower(8, 20);
+    Building* house = place(target, 14, 20);
+    Building* other = place(target, 14, 24);
+    Unit* g = guard(home, 11, 23);
+    GuardRaidTask task(g, house);
+    EXPECT_EQ(task.onObjectRemoved(other), game::map::UnitTask::Running);
+    EXPECT_EQ(task.onObjectRemoved(house), game::map::UnitTask::Failed);
+    EXPECT_EQ(task.getPreset(), nullptr);
+    GuardRaidTask free(g, nullptr);
+    EXPECT_EQ(free.onObjectRemoved(home), game::map::UnitTask::Failed) << "the guard's tower";
+}
+
 TEST_F(GuardFixture, GuardTasksRoundTripByteExactAndAGuardRaidLosesItsPreset)
 {
     Building* home = tower(8, 20);
