@@ -4,7 +4,6 @@
 #include "content/townsfolk/BanditEvent.h"
 #include "content/townsfolk/BasicTownieController.h"
 #include "content/townsfolk/GuardTasks.h"
-#include "content/townsfolk/MilitaryHelper.h"
 #include "content/townsfolk/RaidAction.h"
 #include "content/townsfolk/RaidTask.h"
 #include "content/townsfolk/TownieRecoveryTask.h"

@@ -24,6 +24,9 @@ struct GuardFixture : RaidFixture {
                                     game::TypesList::makeUnownedPackage("guard-test", {&target}));
     }
 
+    // The map goes before this fixture's building class does.
+    ~GuardFixture() override { map.clear(); }
+
     Building* tower(int x, int y) { return place(statics.guardtowers[0], x, y); }
 
     // A man of the town working as a guard at the tower, idle at (x, y).
