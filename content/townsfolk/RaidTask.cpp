@@ -1,5 +1,6 @@
 #include "content/townsfolk/RaidTask.h"
 
+#include "content/townsfolk/GuardUnit.h"
 #include "content/townsfolk/RaidAction.h"
 #include "game/instance/DataChunk.h"
 #include "game/world/Building.h"
@@ -214,6 +215,22 @@ void JoinRaidTask::read(game::DataChunk& chunk, game::map::TileMapDeSerializingC
 {
     RaidTask::read(chunk, context);
     relinkRaid();
+}
+
+void GuardJoinRaidTask::onStart()
+{
+    GuardUnit::startCharge(getUnit());
+}
+
+void GuardJoinRaidTask::onFinished()
+{
+    GuardUnit::endCharge(getUnit());
+}
+
+void GuardJoinRaidTask::abort()
+{
+    GuardUnit::endCharge(getUnit());
+    JoinRaidTask::abort();
 }
 
 } // namespace varnholt

@@ -86,7 +86,7 @@ protected:
     JoinRaidTask(std::string serialTypeName, game::map::Unit* unit, game::map::Building* target);
 };
 
-// The guard's join task; the guards' charge hooks build on it.
+// The guard's join task.
 class GuardJoinRaidTask : public JoinRaidTask {
 public:
     static constexpr const char* TypeName = "guard_join_raid";
@@ -96,6 +96,11 @@ public:
         : JoinRaidTask(TypeName, unit, target)
     {
     }
+
+    // The guard charges while it runs (GuardUnit::startCharge and endCharge).
+    void onStart() override;
+    void onFinished() override;
+    void abort() override;
 };
 
 } // namespace varnholt

@@ -2,6 +2,7 @@
 // the tax rounds and the fire fighting are the townsfolk behaviour's.
 #pragma once
 
+#include "content/townsfolk/GuardUnit.h"
 #include "content/townsfolk/TownieUnitClassT.h"
 #include "game/eco/ResourceList.h"
 
@@ -13,6 +14,7 @@ struct TicketEntry;
 }
 namespace game::map {
 class Building;
+class ResourceSlot;
 class Unit;
 class UnitTask;
 class VisitorSlot;
@@ -58,16 +60,19 @@ public:
     static std::vector<game::map::VisitorSlot*> findFireSlots(game::map::Unit* unit);
 };
 
-// The soldiers' service at the barracks.
+// The barracks' quartermasters: they carry military supplies from the town's stock to the guard
+// towers within the barracks' range, one unit per trip, the emptiest slots first.
 class BarrackServiceUnit : public TownieUnitClass {
 public:
     BarrackServiceUnit() { setAttributes("townie", ""); }
-};
-
-// Guards a guard tower and the town around it.
-class GuardUnit : public TownieUnitClass {
-public:
-    GuardUnit() { setAttributes("soldier", ""); }
+    static const char* getWorkerName() { return "quartermas"; }
+    // A supply trip, unless the unit is working (states 8, 9 and 10) or no tower slot in range
+    // has room.
+    game::map::UnitTask* makeTask(game::map::Unit* unit) override;
+    // The input slots of the towers in range that have room for one more unit: those of the
+    // resources the town holds when there are any, else all. Shuffled, then stably ordered by
+    // the ceiling of what each holds, so that ties fall in random order.
+    static std::vector<game::map::ResourceSlot*> findSupplySlots(game::map::Unit* unit);
 };
 
 // Treats the infected townsfolk at a medical centre with the herbs it fetches.

@@ -12,6 +12,7 @@
 #include "content/townsfolk/FemaleController.h"
 #include "content/townsfolk/FireAction.h"
 #include "content/townsfolk/FireFighting.h"
+#include "content/townsfolk/GuardTasks.h"
 #include "content/townsfolk/HunterTasks.h"
 #include "content/townsfolk/IdleTask.h"
 #include "content/townsfolk/LeaveTownTask.h"
@@ -117,10 +118,12 @@ std::vector<TypeFactoryRow> makeRows()
                                                                             "varnholt::BanditRaidTask"),
         TypeFactoryRow::make<game::map::UnitTask, varnholt::BanditLootBuildingTask>(
             Kind::Task, "bandit_loot_task", "varnholt::BanditLootBuildingTask"),
-        TypeFactoryRow::pending(Kind::Task, "guard_raid", "varnholt::GuardRaidTask"),
+        TypeFactoryRow::make<game::map::UnitTask, varnholt::GuardRaidTask>(Kind::Task, "guard_raid",
+                                                                           "varnholt::GuardRaidTask"),
         TypeFactoryRow::make<game::map::UnitTask, varnholt::GuardJoinRaidTask>(Kind::Task, "guard_join_raid",
                                                                                "varnholt::GuardJoinRaidTask"),
-        TypeFactoryRow::pending(Kind::Task, "guard_catch_bandit", "varnholt::GuardCatchBanditTask"),
+        TypeFactoryRow::make<game::map::UnitTask, varnholt::GuardCatchBanditTask>(
+            Kind::Task, "guard_catch_bandit", "varnholt::GuardCatchBanditTask"),
         TypeFactoryRow::make<game::map::UnitTask, varnholt::TownieRecoveryTask>(
             Kind::Task, "townie_recovery", "varnholt::TownieRecoveryTask"),
         TypeFactoryRow::make<game::map::UnitTask, varnholt::FinishConstructionSiteTask>(

@@ -13,6 +13,7 @@
 #include "game/world/Unit.h"
 #include "game/world/UnitTask.h"
 #include "tools/headless/BanditEventRun.h"
+#include "tools/headless/MilitaryRun.h"
 
 #include <cstdio>
 #include <sstream>
@@ -68,6 +69,7 @@ TownEventRun::TownEventRun(game::GameInstance& game, const TownEventOptions& opt
     game.getMap()->addListener(this);
     if (options.bandits) {
         m_bandits = std::make_unique<BanditEventRun>(game);
+        m_military = std::make_unique<MilitaryRun>(game, *m_bandits);
     }
 }
 
@@ -89,6 +91,9 @@ void TownEventRun::afterFrame()
 {
     if (m_bandits) {
         m_bandits->afterFrame();
+    }
+    if (m_military) {
+        m_military->afterFrame();
     }
     const int second = m_game.getProperties().get<int>("map.playtime", 0);
     if (second != m_lastSecond) {

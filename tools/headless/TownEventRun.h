@@ -21,6 +21,7 @@ class Unit;
 namespace vhtown {
 
 class BanditEventRun;
+class MilitaryRun;
 
 struct TownEventOptions {
     bool fire = false;
@@ -57,6 +58,8 @@ private:
     long m_burning = 0;
     long m_repairs = 0;
     std::unique_ptr<BanditEventRun> m_bandits;
+    // The guard towers and barracks that defend the town against them.
+    std::unique_ptr<MilitaryRun> m_military;
 };
 
 } // namespace vhtown

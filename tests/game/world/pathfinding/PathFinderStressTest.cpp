@@ -8,16 +8,20 @@
 // them at random while the game thread draws the shared random generator outside the map mutex, as
 // the presentation does. A fourth run has carriers search the waiting goods while their sources
 // fill, empty, get reserved and are demolished. A fifth run searches with the hunters' and tax
-// collectors' goals. Run under ThreadSanitizer by tools/tsan.sh.
+// collectors' goals, a sixth with the guards' hunts and raid searches. Run under ThreadSanitizer
+// by tools/tsan.sh.
 #include "PathFixtures.h"
 
+#include "content/buildings/Guardtower.h"
 #include "content/buildings/Residence.h"
 #include "content/townsfolk/Carpentry.h"
 #include "content/townsfolk/CollectorTasks.h"
 #include "content/townsfolk/FindTransportRequest.h"
 #include "content/townsfolk/FireAction.h"
 #include "content/townsfolk/FireFighting.h"
+#include "content/townsfolk/GuardTasks.h"
 #include "content/townsfolk/HunterTasks.h"
+#include "content/townsfolk/RaidAction.h"
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
 #include "game/world/TransportManager.h"
@@ -698,5 +702,107 @@ TEST(PathFinderStress, PreyAndTreasurySearchesWhileAnimalsComeAndGoAndTreasuries
         live.clear();
     }
     EXPECT_GT(completions, 0);
+    map.clear();
+}
+
+// The guards' goals: the game thread walks bandits along their paths, takes them off the map and
+// releases them (the live hunts forget them inside the removal), starts raids on houses and
+// demolishes raided houses (the live raid searches forget them likewise), and drops searches,
+// so that goals go on either thread, while the worker evaluates them.
+TEST(PathFinderStress, GuardSearchesWhileBanditsComeAndGoAndRaidedHousesFall)
+{
+    PathWorld w(64);
+    TileMap& map = w.map;
+    varnholt::Guardtower towerClass(1);
+    TestClass houseClass("house", 2, 2);
+    Building* tower = w.place(towerClass, 30, 30);
+    ASSERT_NE(tower, nullptr);
+    auto* guard = new TestUnit();
+    guard->setPosition(28.0f, 28.0f);
+    map.addObject(guard);
+    guard->setJob(towerClass.getJob(), tower);
+    PathFinderQueueThreaded& queue = *map.getPathFinderQueue();
+    std::mt19937 random(13);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    std::vector<Unit*> bandits;
+    std::vector<Building*> houses;
+    std::map<int, PathFinderRequestHandle> live;
+    int nextId = 0;
+    int completions = 0;
+    int found = 0;
+
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    int frames = 0;
+    while (std::chrono::steady_clock::now() < end || frames < 50) {
+        ++frames;
+        {
+            auto guardLock = map.lock();
+            queue.deliverResults();
+            if (bandits.size() < 8) {
+                auto* bandit = new TestUnit();
+                bandit->setPosition(static_cast<float>(pick(18, 44)), static_cast<float>(pick(18, 44)));
+                map.addObject(bandit);
+                bandit->followPath(Path(Coordinate(bandit->getTileX(), bandit->getTileY()),
+                                        Coordinate(pick(18, 44), pick(18, 44))));
+                bandits.push_back(bandit);
+            }
+            if (houses.size() < 6) {
+                if (Building* house = w.place(houseClass, pick(18, 42), pick(18, 42))) {
+                    houses.push_back(house);
+                }
+            }
+            const int id = nextId++;
+            std::shared_ptr<PathFinderCallback> goal;
+            if (pick(0, 1) == 0) {
+                auto hunt = std::make_shared<FindBanditPathIntersection>(&map, bandits, PathFlags::Default);
+                hunt->build();
+                goal = hunt;
+            } else {
+                Building* preset =
+                    pick(0, 2) == 0 && !houses.empty()
+                        ? houses[static_cast<size_t>(pick(0, static_cast<int>(houses.size()) - 1))]
+                        : nullptr;
+                goal = std::make_shared<FindRaid>(guard, preset, nullptr, PathFlags::Default);
+            }
+            live[id] = queue.submit(Coordinate(pick(18, 44), pick(18, 44)), goal,
+                                    [&, id, goal](PathFinderResult result, const Path*) {
+                                        ++completions;
+                                        found += result == PathFound && goal->target ? 1 : 0;
+                                        live.erase(id);
+                                    });
+            if (pick(0, 2) == 0 && !live.empty()) {
+                live.erase(live.begin());
+            }
+            // A bandit leaves: the live hunts forget it inside the removal.
+            if (pick(0, 2) == 0 && !bandits.empty()) {
+                const size_t index = static_cast<size_t>(pick(0, static_cast<int>(bandits.size()) - 1));
+                Unit* bandit = bandits[index];
+                bandits.erase(bandits.begin() + static_cast<long>(index));
+                map.removeObject(bandit);
+                map.releaseLater(bandit);
+            }
+            if (!houses.empty()) {
+                const size_t index = static_cast<size_t>(pick(0, static_cast<int>(houses.size()) - 1));
+                Building* house = houses[index];
+                if (!varnholt::RaidAction::findRaidAction(house)) {
+                    auto* raid = new varnholt::RaidAction(varnholt::RaidAction::KindFire, house);
+                    raid->getAttackers().side = "bandits";
+                    house->addAction(raid);
+                } else if (pick(0, 1) == 0) {
+                    houses.erase(houses.begin() + static_cast<long>(index));
+                    house->demolish("stress");
+                }
+            }
+            map.deleteReleased();
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    {
+        auto guardLock = map.lock();
+        live.clear();
+        guard->setJob(nullptr, nullptr);
+    }
+    EXPECT_GT(completions, 0);
+    EXPECT_GT(found, 0);
     map.clear();
 }
