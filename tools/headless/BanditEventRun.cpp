@@ -148,7 +148,8 @@ void BanditEventRun::followRaids()
 void BanditEventRun::finish(const Followed& raid)
 {
     if (raid.duel) {
-        count(m_duels, raid.state);
+        // A duel is deleted in the update that ends it, before its outcome can be read here: the
+        // military run counts duels from their battlegrounds' removal.
         return;
     }
     count(m_raidOutcomes[raid.side.empty() ? std::string("nobody") : raid.side], raid.state);
@@ -222,10 +223,8 @@ void BanditEventRun::print() const
                 bandits.succeeded, kind(varnholt::RaidAction::KindFire), kind(varnholt::RaidAction::KindLoot),
                 kind(varnholt::RaidAction::KindDemolish), bandits.defeated, bandits.cancelled, m_lootings,
                 m_loot);
-    std::printf("soldiers' raids: %ld succeeded, %ld defeated, %ld called off; duels: %ld won by the first "
-                "side, %ld lost, %ld called off; supplies: %ld",
-                soldiers.succeeded, soldiers.defeated, soldiers.cancelled, m_duels.succeeded,
-                m_duels.defeated, m_duels.cancelled, supplies);
+    std::printf("soldiers' raids: %ld succeeded, %ld defeated, %ld called off; supplies: %ld",
+                soldiers.succeeded, soldiers.defeated, soldiers.cancelled, supplies);
     for (const auto& [name, value] : military) {
         std::printf(", %s %ld", name.c_str(), value);
     }

@@ -68,7 +68,6 @@ private:
     int m_campsPlaced = 0;
     std::map<varnholt::RaidAction*, Followed> m_raids;
     std::map<std::string, RaidOutcomes> m_raidOutcomes;
-    RaidOutcomes m_duels;
     std::map<int, long> m_succeededByKind;
     // The bandits on the map and those of them seen carrying goods.
     std::set<const game::map::Unit*> m_bandits;
