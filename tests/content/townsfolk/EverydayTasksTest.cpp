@@ -272,6 +272,7 @@ TEST_F(TownFixture, AMinerTakesTheDepositWhenTheTaskIsMade)
     EXPECT_EQ(man->getState(), Unit::StatePause);
     EXPECT_EQ(man->getStateTimer(), 5.0f);
     man->setJob(nullptr, nullptr);
+    map.clear(); // before the test's own classes go
 }
 
 TEST_F(TownFixture, AProductionJobFetchesTwentyTimesTheTransporterCapacity)

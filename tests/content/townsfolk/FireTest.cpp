@@ -53,7 +53,11 @@ struct FireFixture : TownFixture {
         game.getTypes()->addPackage("fire", game::TypesList::makeUnownedPackage("fire", {&hut, &shed}));
         game.addListener(static_cast<varnholt::VarnholtGameEventListener*>(&log));
     }
-    ~FireFixture() override { game.removeListener(static_cast<varnholt::VarnholtGameEventListener*>(&log)); }
+    ~FireFixture() override
+    {
+        game.removeListener(static_cast<varnholt::VarnholtGameEventListener*>(&log));
+        map.clear(); // before the fixture's classes go
+    }
 
     FireAction* light(Building* building)
     {
