@@ -38,7 +38,7 @@ bool OpenSet::lowestRingBucket(std::uint32_t& bucket) const
     return false;
 }
 
-void OpenSet::advance()
+std::uint64_t OpenSet::popNextBucket()
 {
     for (;;) {
         std::uint32_t ringLowest = 0;
@@ -57,21 +57,25 @@ void OpenSet::advance()
                 place(entry.key);
                 at = entry.next;
             }
+            if (!m_heap.empty()) {
+                return heapPop();
+            }
             continue;
         }
-        if (!inRing) {
-            return;
-        }
+        // The set is not empty, so with an empty overflow the ring holds a key.
         const std::uint32_t slot = ringLowest & (Window - 1);
         m_current = ringLowest;
-        for (std::int32_t at = m_heads[slot]; at != None; at = m_entries[static_cast<size_t>(at)].next) {
-            heapPush(m_entries[static_cast<size_t>(at)].key);
-        }
+        const std::int32_t first = m_heads[slot];
         m_heads[slot] = None;
         m_used[slot / 64] &= ~(std::uint64_t(1) << (slot % 64));
-        if (!m_heap.empty()) {
-            return;
+        const Entry& only = m_entries[static_cast<size_t>(first)];
+        if (only.next == None) {
+            return only.key;
         }
+        for (std::int32_t at = first; at != None; at = m_entries[static_cast<size_t>(at)].next) {
+            heapPush(m_entries[static_cast<size_t>(at)].key);
+        }
+        return heapPop();
     }
 }
 

@@ -34,16 +34,9 @@ public:
     // The node with the lowest key; the set must not be empty.
     std::int32_t pop()
     {
-        if (m_heap.empty()) {
-            advance();
-        }
         --m_count;
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(heapPop()));
-    }
-    // The node that pop would answer now, or -1 when that is not known without work.
-    std::int32_t peek() const
-    {
-        return m_heap.empty() ? -1 : static_cast<std::int32_t>(static_cast<std::uint32_t>(m_heap.front()));
+        const std::uint64_t key = m_heap.empty() ? popNextBucket() : heapPop();
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(key));
     }
 
 private:
@@ -134,8 +127,9 @@ private:
         }
         m_heap[at] = key;
     }
-    // Makes the lowest non-empty bucket the current one, its keys the heap.
-    void advance();
+    // Makes the lowest non-empty bucket the current one and takes its lowest key; the others
+    // go into the heap (a bucket of one key, the usual case, leaves the heap untouched).
+    std::uint64_t popNextBucket();
     // The lowest used bucket of the ring above the current one; false when the ring is empty.
     bool lowestRingBucket(std::uint32_t& bucket) const;
 

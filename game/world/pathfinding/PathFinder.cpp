@@ -98,7 +98,7 @@ PathFinderResult PathFinder::findPath(const Coordinate& from, PathFinderCallback
     }
     start(state);
     do {
-        result = step(state, path);
+        result = run(state, path, 1 << 20);
     } while (result == PathSearching);
     return result;
 }
@@ -283,6 +283,8 @@ void PathFinder::start(SearchState& state)
     state.stepCount = 0;
     state.mapStepTest = isPlainGoal(*state.callback);
     state.reachedInArea = state.mapStepTest;
+    state.oneArea = state.bounds.size() == 1;
+    state.oneGoalTile = state.goalTilesListed && state.goalTiles.size() == 1;
     m_open.clear();
     if (state.nodes.capacity() < m_spareNodes.capacity()) {
         state.nodes.swap(m_spareNodes);
@@ -302,15 +304,28 @@ void PathFinder::start(SearchState& state)
         m_bestF.assign(static_cast<size_t>(m_stride) * static_cast<size_t>(m_height + 2), 0.0f);
     }
     m_touched = Touched();
+    if (state.oneArea) {
+        const AreaBounds& area = state.bounds.front();
+        m_distanceX.resize(static_cast<size_t>(m_width) + 2);
+        m_distanceY.resize(static_cast<size_t>(m_height) + 2);
+        for (int x = -1; x <= m_width; ++x) {
+            m_distanceX[static_cast<size_t>(x + 1)] = area.distance(x, area.y0);
+        }
+        for (int y = -1; y <= m_height; ++y) {
+            m_distanceY[static_cast<size_t>(y + 1)] = area.distance(area.x0, y);
+        }
+    }
     for (const Coordinate& start : state.starts) {
         SearchNode node;
         node.x = start.x;
         node.y = start.y;
         const float f = state.heuristic(start.x, start.y);
         state.nodes.push_back(node);
+        const bool onMap = m_map.getTile(start.x, start.y) != nullptr;
+        const size_t mark = onMap ? markIndex(start.x, start.y) : 0;
         m_open.push(f, static_cast<std::int32_t>(state.nodes.size() - 1));
-        if (m_map.getTile(start.x, start.y)) {
-            m_bestF[markIndex(start.x, start.y)] = f;
+        if (onMap) {
+            m_bestF[mark] = f;
             m_touched.add(start.x, start.y);
         }
     }
@@ -367,78 +382,7 @@ PathFinderResult PathFinder::reach(SearchState& state, size_t areaIndex, std::in
 
 PathFinderResult PathFinder::step(SearchState& state, Path* path)
 {
-    if (state.isCancelled()) {
-        finish(state);
-        return PathCancelled;
-    }
-    ++state.stepCount;
-    PathFinderCallback& callback = *state.callback;
-    if ((callback.maxSteps != 0 && state.stepCount > callback.maxSteps) || m_open.empty()) {
-        return fail(state, path);
-    }
-    if (m_map.getWidth() != m_width || m_map.getHeight() != m_height) {
-        // The map was rebuilt under the search: its nodes name tiles of another grid.
-        finish(state);
-        return PathNone;
-    }
-    ++m_expansions;
-    const std::int32_t index = m_open.pop();
-    SearchNode& taken = state.nodes[static_cast<size_t>(index)];
-    taken.open = false;
-    const SearchNode current = taken;
-
-    if (state.reachedInArea) {
-        for (size_t i = 0; i < state.bounds.size(); ++i) {
-            if (state.bounds[i].contains(current.x, current.y)) {
-                return reach(state, i, index, path);
-            }
-        }
-    } else {
-        const Coordinate at(current.x, current.y);
-        for (size_t i = 0; i < state.areas.size(); ++i) {
-            if (callback.isGoalReached(state.areas[i], at)) {
-                return reach(state, i, index, path);
-            }
-        }
-    }
-    if (current.x >= 0 && current.y >= 0 && current.x < m_width && current.y < m_height) {
-        expand(state, index, current);
-    }
-    // The node the next step will most likely take.
-    const std::int32_t next = m_open.peek();
-    if (next >= 0) {
-        __builtin_prefetch(&state.nodes[static_cast<size_t>(next)]);
-    }
-    return PathSearching;
-}
-
-void PathFinder::expand(SearchState& state, std::int32_t index, const SearchNode& current)
-{
-    const int flags = state.callback->pathFlags;
-    // The step test's answers and the penalties of the eight steps out of the node's tile.
-    StepCostCache& cache = m_map.getStepCostCache();
-    StepCostCache::Table& table = cache.tableFor(flags);
-    const StepCostCache::Record& steps = cache.get(table, current.x, current.y, flags);
-    // Room for every neighbour, so that adding a node never moves the others mid-step.
-    if (state.nodes.capacity() - state.nodes.size() < 8) {
-        state.nodes.reserve(std::max<size_t>(1024, state.nodes.capacity() * 2));
-    }
-    if (state.mapStepTest && !state.areaCosts) {
-        expandRecorded(state, index, current, table, steps);
-        return;
-    }
-    const Tile* from = m_map.getTile(current.x, current.y);
-    const Tile* parentTile = nullptr;
-    if (current.parent >= 0) {
-        const SearchNode& parent = state.nodes[static_cast<size_t>(current.parent)];
-        parentTile = m_map.getTile(parent.x, parent.y);
-    }
-    const bool diagonals = (flags & PathFlags::Diagonal) != 0;
-    const int count = diagonals ? 8 : 4;
-    for (int i = 0; i < count; ++i) {
-        tryStep(state, index, current, diagonals ? AllNeighbours[i] : StraightNeighbours[i], table, steps,
-                from, parentTile);
-    }
+    return run(state, path, 1);
 }
 
 namespace {
@@ -482,9 +426,8 @@ void PathFinder::expandRecorded(SearchState& state, std::int32_t index, const Se
     if (steps.destinationLanes != 0) {
         // A goal of one listed tile (a walk to a tile) is no goal anywhere else: the step onto
         // any other tile is an ordinary one, whatever the record says about a destination.
-        const bool ordinary = state.goalTilesListed && state.goalTiles.size() == 1 &&
-                              (std::abs(state.goalTiles.front().x - current.x) > 1 ||
-                               std::abs(state.goalTiles.front().y - current.y) > 1);
+        const bool ordinary = state.oneGoalTile && (std::abs(state.goalTiles.front().x - current.x) > 1 ||
+                                                    std::abs(state.goalTiles.front().y - current.y) > 1);
         if (!ordinary) {
             special |= steps.destinationLanes;
             allowed &= ~static_cast<unsigned>(steps.destinationLanes);
@@ -506,18 +449,11 @@ void PathFinder::expandRecorded(SearchState& state, std::int32_t index, const Se
         const Float4 g1 = current.g + (cost1 + turn[1]);
         Float4 h0;
         Float4 h1;
-        if (state.bounds.size() == 1) {
-            // A distance in x plus one in y: three of each serve all eight lanes.
-            const AreaBounds& area = state.bounds.front();
-            float hx[3];
-            float hy[3];
-            for (int k = 0; k < 3; ++k) {
-                const int nx = current.x + k - 1;
-                const int ny = current.y + k - 1;
-                hx[k] = static_cast<float>(std::abs(nx - std::max(area.x0, std::min(nx, area.x1))));
-                hy[k] = static_cast<float>(std::abs(ny - std::max(area.y0, std::min(ny, area.y1))));
-            }
-            // Small whole numbers: their float sums are exact, as the integer sum converted.
+        if (state.oneArea) {
+            // A distance in x plus one in y: three of each serve all eight lanes. Small whole
+            // numbers: their float sums are exact, as the integer sum converted.
+            const float* hx = m_distanceX.data() + current.x;
+            const float* hy = m_distanceY.data() + current.y;
             h0 = Float4{hx[0], hx[0], hx[0], hx[1]} + Float4{hy[0], hy[1], hy[2], hy[0]};
             h1 = Float4{hx[1], hx[2], hx[2], hx[2]} + Float4{hy[2], hy[0], hy[1], hy[2]};
         } else {
@@ -564,6 +500,91 @@ void PathFinder::expandRecorded(SearchState& state, std::int32_t index, const Se
     }
     for (unsigned todo = special; todo != 0; todo &= todo - 1) {
         tryStep(state, index, current, AllNeighbours[__builtin_ctz(todo)], table, steps, nullptr, nullptr);
+    }
+}
+
+PathFinderResult PathFinder::run(SearchState& state, Path* path, std::int32_t steps)
+{
+    if (steps > 0 && (m_map.getWidth() != m_width || m_map.getHeight() != m_height)) {
+        // The map was rebuilt under the search: its nodes name tiles of another grid.
+        finish(state);
+        return PathNone;
+    }
+    // What every step reads, taken once: nothing of it changes while the map mutex is held.
+    PathFinderCallback& callback = *state.callback;
+    const std::int32_t maxSteps = callback.maxSteps;
+    const int flags = callback.pathFlags;
+    StepCostCache& cache = m_map.getStepCostCache();
+    StepCostCache::Table& table = cache.tableFor(flags);
+    const bool recorded = state.mapStepTest && !state.areaCosts;
+    const bool oneArea = state.reachedInArea && state.bounds.size() == 1;
+    const AreaBounds area = oneArea ? state.bounds.front() : AreaBounds(GoalArea());
+    for (std::int32_t done = 0; done < steps; ++done) {
+        if (state.isCancelled()) {
+            finish(state);
+            return PathCancelled;
+        }
+        ++state.stepCount;
+        if ((maxSteps != 0 && state.stepCount > maxSteps) || m_open.empty()) {
+            return fail(state, path);
+        }
+        ++m_expansions;
+        const std::int32_t index = m_open.pop();
+        // Read before the node is closed: a load spanning the byte just stored would wait for it.
+        const SearchNode current = state.nodes[static_cast<size_t>(index)];
+        state.nodes[static_cast<size_t>(index)].open = false;
+
+        if (oneArea) {
+            if (area.contains(current.x, current.y)) {
+                return reach(state, 0, index, path);
+            }
+        } else if (state.reachedInArea) {
+            for (size_t i = 0; i < state.bounds.size(); ++i) {
+                if (state.bounds[i].contains(current.x, current.y)) {
+                    return reach(state, i, index, path);
+                }
+            }
+        } else {
+            const Coordinate at(current.x, current.y);
+            for (size_t i = 0; i < state.areas.size(); ++i) {
+                if (callback.isGoalReached(state.areas[i], at)) {
+                    return reach(state, i, index, path);
+                }
+            }
+        }
+        if (current.x < 0 || current.y < 0 || current.x >= m_width || current.y >= m_height) {
+            continue;
+        }
+        // The step test's answers and the penalties of the eight steps out of the node's tile.
+        const StepCostCache::Record& record = cache.get(table, current.x, current.y, flags);
+        // Room for every neighbour, so that adding a node never moves the others mid-step.
+        if (state.nodes.capacity() - state.nodes.size() < 8) {
+            state.nodes.reserve(std::max<size_t>(1024, state.nodes.capacity() * 2));
+        }
+        if (recorded) {
+            expandRecorded(state, index, current, table, record);
+        } else {
+            expandTested(state, index, current, table, record);
+        }
+    }
+    return PathSearching;
+}
+
+void PathFinder::expandTested(SearchState& state, std::int32_t index, const SearchNode& current,
+                              const StepCostCache::Table& table, const StepCostCache::Record& steps)
+{
+    const int flags = state.callback->pathFlags;
+    const Tile* from = m_map.getTile(current.x, current.y);
+    const Tile* parentTile = nullptr;
+    if (current.parent >= 0) {
+        const SearchNode& parent = state.nodes[static_cast<size_t>(current.parent)];
+        parentTile = m_map.getTile(parent.x, parent.y);
+    }
+    const bool diagonals = (flags & PathFlags::Diagonal) != 0;
+    const int count = diagonals ? 8 : 4;
+    for (int i = 0; i < count; ++i) {
+        tryStep(state, index, current, diagonals ? AllNeighbours[i] : StraightNeighbours[i], table, steps,
+                from, parentTile);
     }
 }
 

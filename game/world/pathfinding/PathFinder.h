@@ -104,6 +104,9 @@ struct SearchState {
     bool mapStepTest = false;
     bool reachedInArea = false;
     bool areaCosts = false;
+    // One area; one listed goal tile.
+    bool oneArea = false;
+    bool oneGoalTile = false;
 
     bool isListedGoalTile(const Coordinate& c) const
     {
@@ -145,6 +148,8 @@ public:
     void start(SearchState& state);
     // 3 while the search goes on.
     PathFinderResult step(SearchState& state, Path* path);
+    // Up to `steps` steps, while each answers 3; the answer of the last one.
+    PathFinderResult run(SearchState& state, Path* path, std::int32_t steps);
     // Ends the search with its best partial path (8) or none (0).
     PathFinderResult fail(SearchState& state, Path* path);
     // Frees the nodes of a search that is dropped unfinished.
@@ -163,9 +168,13 @@ private:
     // The steps out of a node toward its neighbours: every one through tryStep, or, for a goal
     // that keeps the map's step test and whose areas cost nothing extra, the recorded ones at
     // once and the rest through tryStep.
-    void expand(SearchState& state, std::int32_t index, const SearchNode& current);
-    void expandRecorded(SearchState& state, std::int32_t index, const SearchNode& current,
-                        const StepCostCache::Table& table, const StepCostCache::Record& steps);
+    void expandTested(SearchState& state, std::int32_t index, const SearchNode& current,
+                      const StepCostCache::Table& table, const StepCostCache::Record& steps);
+    // Inlined into run, its one caller.
+    __attribute__((always_inline)) inline void expandRecorded(SearchState& state, std::int32_t index,
+                                                              const SearchNode& current,
+                                                              const StepCostCache::Table& table,
+                                                              const StepCostCache::Record& steps);
     // One step out of the node with the full test; from and parentTile are looked up when null.
     void tryStep(SearchState& state, std::int32_t index, const SearchNode& current,
                  const Neighbour& neighbour, const StepCostCache::Table& table,
@@ -173,7 +182,8 @@ private:
     // Enters a node for the neighbour with its g and f.
     void enter(SearchState& state, std::int32_t parent, int x, int y, int direction, float g, float f)
     {
-        m_bestF[markIndex(x, y)] = f;
+        const size_t mark = markIndex(x, y);
+        m_bestF[mark] = f;
         m_touched.add(x, y);
         SearchNode& node = state.nodes.emplace_back();
         node.x = x;
@@ -186,7 +196,8 @@ private:
     void buildPath(const SearchState& state, std::int32_t node, Path& path) const;
     // Ends a search: its nodes are dropped and their storage kept for the next one.
     void finish(SearchState& state);
-    // The tile's entry in the best f, whose grid has a border of one tile all round.
+    // The tile's entry in the best f, whose grid has a border of one tile all round as the
+    // step-cost tables have: the index of its record there too.
     size_t markIndex(int x, int y) const
     {
         return static_cast<size_t>(x + 1) + static_cast<size_t>(y + 1) * static_cast<size_t>(m_stride);
@@ -212,6 +223,10 @@ private:
     // The lowest f with which each tile was entered in the running search (0 not entered).
     std::vector<float> m_bestF;
     Touched m_touched;
+    // With one goal area: the heuristic's distance in x of every column, in y of every row, the
+    // border included (index x + 1, y + 1).
+    std::vector<float> m_distanceX;
+    std::vector<float> m_distanceY;
     // The map's size when the search started, and the row length of the best f.
     std::int32_t m_width = 0;
     std::int32_t m_height = 0;

@@ -27,7 +27,7 @@ StepCostCache::Table& StepCostCache::createTable(int pathFlags)
         invalidate();
     }
     auto table = std::make_unique<Table>();
-    const size_t count = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
+    const size_t count = static_cast<size_t>(m_width + 2) * static_cast<size_t>(m_height + 2);
     table->records.resize(count, Record{{}, {}, 0, 0, 0, 0});
     table->costs.reserve(256);
     // The cost of the steps that record none, so that every record's cost index names an entry.
@@ -209,7 +209,7 @@ void StepCostCache::invalidate(int x, int y, int w, int h)
         }
         for (int ty = y0; ty <= y1; ++ty) {
             for (int tx = x0; tx <= x1; ++tx) {
-                table->records[static_cast<size_t>(tx) + static_cast<size_t>(ty) * m_width].stamp = 0;
+                table->records[indexOf(tx, ty)].stamp = 0;
             }
         }
     }

@@ -80,7 +80,7 @@ public:
         // The distinct step costs, at most 256 (reserved: the list never moves), the first 0 for
         // the refused steps.
         std::vector<float> costs;
-        // By tile index * 8 + direction, for the steps whose cost differs onto the destination
+        // By record index * 8 + direction, for the steps whose cost differs onto the destination
         // (few: into buildings through an entrance, onto ground that is not walkable).
         std::unordered_map<std::uint32_t, float> destinationCosts;
     };
@@ -92,10 +92,16 @@ public:
         Table* table = m_tables[static_cast<size_t>(compactKey(pathFlags))].get();
         return table ? *table : createTable(pathFlags);
     }
+    // The index of the tile's record: the tables have a border of one tile all round, as the
+    // path finder's grid of best f has, so that one index serves both.
+    size_t indexOf(int x, int y) const
+    {
+        return static_cast<size_t>(x + 1) + static_cast<size_t>(y + 1) * static_cast<size_t>(m_width + 2);
+    }
     // The record of the tile (x, y), which must lie on the map; filled when it is not current.
     const Record& get(Table& table, int x, int y, int pathFlags)
     {
-        const size_t index = static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(m_width);
+        const size_t index = indexOf(x, y);
         Record& record = table.records[index];
         if (record.stamp != m_generation) {
             fill(table, index, x, y, pathFlags & FlagMask);
