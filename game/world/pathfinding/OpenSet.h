@@ -24,7 +24,7 @@ public:
     size_t size() const { return m_count; }
     void clear();
 
-    void push(float f, std::int32_t node)
+    __attribute__((always_inline)) void push(float f, std::int32_t node)
     {
         const std::uint64_t key =
             (static_cast<std::uint64_t>(orderedBits(f)) << 32) | static_cast<std::uint32_t>(node);

@@ -295,23 +295,28 @@ void PathFinder::start(SearchState& state)
     m_height = m_map.getHeight();
     m_stride = m_width + 2;
     if (sameSize) {
-        // Only the rectangle the last search entered holds anything.
-        for (int y = m_touched.y0; y <= m_touched.y1; ++y) {
-            float* row = m_bestF.data() + markIndex(m_touched.x0, y);
-            std::fill(row, row + (m_touched.x1 - m_touched.x0 + 1), 0.0f);
+        // Only the tiles around the last search's rectangle hold anything.
+        for (int y = m_touched.y0 - 1; y <= m_touched.y1 + 1; ++y) {
+            float* row = m_bestF.data() + markIndex(m_touched.x0 - 1, y);
+            std::fill(row, row + (m_touched.x1 - m_touched.x0 + 3), 0.0f);
         }
     } else {
-        m_bestF.assign(static_cast<size_t>(m_stride) * static_cast<size_t>(m_height + 2), 0.0f);
+        // Four more at the end: a row of the neighbours is read four at a time.
+        m_bestF.assign(static_cast<size_t>(m_stride) * static_cast<size_t>(m_height + 2) + 4, 0.0f);
     }
     m_touched = Touched();
+    for (size_t lane = 0; lane < 8; ++lane) {
+        m_laneOffsets[lane] =
+            AllNeighbours[lane].dx + static_cast<std::ptrdiff_t>(AllNeighbours[lane].dy) * m_stride;
+    }
     if (state.oneArea) {
         const AreaBounds& area = state.bounds.front();
-        m_distanceX.resize(static_cast<size_t>(m_width) + 2);
-        m_distanceY.resize(static_cast<size_t>(m_height) + 2);
-        for (int x = -1; x <= m_width; ++x) {
+        m_distanceX.resize(static_cast<size_t>(m_width) + 3);
+        m_distanceY.resize(static_cast<size_t>(m_height) + 3);
+        for (int x = -1; x <= m_width + 1; ++x) {
             m_distanceX[static_cast<size_t>(x + 1)] = area.distance(x, area.y0);
         }
-        for (int y = -1; y <= m_height; ++y) {
+        for (int y = -1; y <= m_height + 1; ++y) {
             m_distanceY[static_cast<size_t>(y + 1)] = area.distance(area.x0, y);
         }
     }
@@ -391,13 +396,34 @@ namespace {
 typedef float Float4 __attribute__((vector_size(16)));
 typedef std::int32_t Int4 __attribute__((vector_size(16)));
 
+// A bit per lane of a comparison result, lane 0 the lowest.
 unsigned laneMask(Int4 v)
 {
 #if defined(__SSE__)
-    return static_cast<unsigned>(__builtin_ia32_movmskps(reinterpret_cast<Float4>(v)));
+    Float4 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return static_cast<unsigned>(__builtin_ia32_movmskps(bits));
 #else
     return (v[0] != 0 ? 1u : 0u) | (v[1] != 0 ? 2u : 0u) | (v[2] != 0 ? 4u : 0u) | (v[3] != 0 ? 8u : 0u);
 #endif
+}
+
+// Lanes A to D picked from a (0 to 3) and b (4 to 7).
+template <int A, int B, int C, int D> Float4 pick(Float4 a, Float4 b)
+{
+#if defined(__clang__)
+    return __builtin_shufflevector(a, b, A, B, C, D);
+#else
+    return __builtin_shuffle(a, b, Int4{A, B, C, D});
+#endif
+}
+
+// Four floats from memory that need not be aligned.
+Float4 load4(const float* from)
+{
+    Float4 v;
+    std::memcpy(&v, from, sizeof v);
+    return v;
 }
 
 // The turn penalty of each lane after a step in the direction (index direction + 1): every lane
@@ -419,7 +445,8 @@ const TurnTable Turns;
 } // namespace
 
 void PathFinder::expandRecorded(SearchState& state, std::int32_t index, const SearchNode& current,
-                                const StepCostCache::Table& table, const StepCostCache::Record& steps)
+                                size_t centre, const StepCostCache::Table& table,
+                                const StepCostCache::Record& steps)
 {
     unsigned allowed = steps.allowedLanes;
     unsigned special = steps.specialLanes;
@@ -452,10 +479,10 @@ void PathFinder::expandRecorded(SearchState& state, std::int32_t index, const Se
         if (state.oneArea) {
             // A distance in x plus one in y: three of each serve all eight lanes. Small whole
             // numbers: their float sums are exact, as the integer sum converted.
-            const float* hx = m_distanceX.data() + current.x;
-            const float* hy = m_distanceY.data() + current.y;
-            h0 = Float4{hx[0], hx[0], hx[0], hx[1]} + Float4{hy[0], hy[1], hy[2], hy[0]};
-            h1 = Float4{hx[1], hx[2], hx[2], hx[2]} + Float4{hy[2], hy[0], hy[1], hy[2]};
+            const Float4 hx = load4(m_distanceX.data() + current.x);
+            const Float4 hy = load4(m_distanceY.data() + current.y);
+            h0 = pick<0, 0, 0, 1>(hx, hx) + pick<0, 1, 2, 0>(hy, hy);
+            h1 = pick<1, 2, 2, 2>(hx, hx) + pick<2, 0, 1, 2>(hy, hy);
         } else {
             float h[8];
             for (int lane = 0; lane < 8; ++lane) {
@@ -467,12 +494,14 @@ void PathFinder::expandRecorded(SearchState& state, std::int32_t index, const Se
         }
         const Float4 f0 = g0 + h0;
         const Float4 f1 = g1 + h1;
-        const float* centre = m_bestF.data() + markIndex(current.x, current.y);
-        const float* left = centre - 1;
-        const float* right = centre + 1;
+        // The three rows around the tile, from its left neighbour on: lane k of a row is dx = k - 1.
+        const float* left = m_bestF.data() + centre - 1;
         const std::ptrdiff_t stride = m_stride;
-        const Float4 best0 = {left[-stride], left[0], left[stride], centre[-stride]};
-        const Float4 best1 = {centre[stride], right[-stride], right[0], right[stride]};
+        const Float4 above = load4(left - stride);
+        const Float4 row = load4(left);
+        const Float4 below = load4(left + stride);
+        const Float4 best0 = pick<0, 1, 4, 2>(pick<0, 4, 1, 1>(above, row), below);
+        const Float4 best1 = pick<0, 1, 6, 2>(pick<1, 6, 2, 2>(below, above), row);
         const Float4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
         // A node is dropped when its tile was entered with an f that is not above its own.
         const Int4 dropped0 = (best0 > zero) & (f0 >= best0);
@@ -492,7 +521,8 @@ void PathFinder::expandRecorded(SearchState& state, std::int32_t index, const Se
                 if ((special >> lane) & 1u) {
                     tryStep(state, index, current, n, table, steps, nullptr, nullptr);
                 } else {
-                    enter(state, index, current.x + n.dx, current.y + n.dy, n.direction, gs[lane], fs[lane]);
+                    enter(state, index, current.x + n.dx, current.y + n.dy, centre + m_laneOffsets[lane],
+                          n.direction, gs[lane], fs[lane]);
                 }
             }
             return;
@@ -519,13 +549,22 @@ PathFinderResult PathFinder::run(SearchState& state, Path* path, std::int32_t st
     const bool recorded = state.mapStepTest && !state.areaCosts;
     const bool oneArea = state.reachedInArea && state.bounds.size() == 1;
     const AreaBounds area = oneArea ? state.bounds.front() : AreaBounds(GoalArea());
+    // The rectangle of expanded tiles, kept in locals and stored on every way out.
+    int x0 = m_touched.x0;
+    int y0 = m_touched.y0;
+    int x1 = m_touched.x1;
+    int y1 = m_touched.y1;
+    auto keepTouched = [&] { m_touched = {x0, y0, x1, y1}; };
+    const bool sameIndex = cache.indexOf(0, 0) == markIndex(0, 0) && cache.indexOf(0, 1) == markIndex(0, 1);
     for (std::int32_t done = 0; done < steps; ++done) {
         if (state.isCancelled()) {
+            keepTouched();
             finish(state);
             return PathCancelled;
         }
         ++state.stepCount;
         if ((maxSteps != 0 && state.stepCount > maxSteps) || m_open.empty()) {
+            keepTouched();
             return fail(state, path);
         }
         ++m_expansions;
@@ -536,11 +575,13 @@ PathFinderResult PathFinder::run(SearchState& state, Path* path, std::int32_t st
 
         if (oneArea) {
             if (area.contains(current.x, current.y)) {
+                keepTouched();
                 return reach(state, 0, index, path);
             }
         } else if (state.reachedInArea) {
             for (size_t i = 0; i < state.bounds.size(); ++i) {
                 if (state.bounds[i].contains(current.x, current.y)) {
+                    keepTouched();
                     return reach(state, i, index, path);
                 }
             }
@@ -548,6 +589,7 @@ PathFinderResult PathFinder::run(SearchState& state, Path* path, std::int32_t st
             const Coordinate at(current.x, current.y);
             for (size_t i = 0; i < state.areas.size(); ++i) {
                 if (callback.isGoalReached(state.areas[i], at)) {
+                    keepTouched();
                     return reach(state, i, index, path);
                 }
             }
@@ -555,18 +597,26 @@ PathFinderResult PathFinder::run(SearchState& state, Path* path, std::int32_t st
         if (current.x < 0 || current.y < 0 || current.x >= m_width || current.y >= m_height) {
             continue;
         }
+        x0 = std::min(x0, current.x);
+        y0 = std::min(y0, current.y);
+        x1 = std::max(x1, current.x);
+        y1 = std::max(y1, current.y);
+        const size_t centre = markIndex(current.x, current.y);
         // The step test's answers and the penalties of the eight steps out of the node's tile.
-        const StepCostCache::Record& record = cache.get(table, current.x, current.y, flags);
+        const StepCostCache::Record& record = sameIndex
+                                                  ? cache.get(table, centre, current.x, current.y, flags)
+                                                  : cache.get(table, current.x, current.y, flags);
         // Room for every neighbour, so that adding a node never moves the others mid-step.
         if (state.nodes.capacity() - state.nodes.size() < 8) {
             state.nodes.reserve(std::max<size_t>(1024, state.nodes.capacity() * 2));
         }
         if (recorded) {
-            expandRecorded(state, index, current, table, record);
+            expandRecorded(state, index, current, centre, table, record);
         } else {
             expandTested(state, index, current, table, record);
         }
     }
+    keepTouched();
     return PathSearching;
 }
 
@@ -655,7 +705,7 @@ void PathFinder::tryStep(SearchState& state, std::int32_t index, const SearchNod
     if (best > 0.0f && f >= best) {
         return;
     }
-    enter(state, index, nx, ny, direction, g, f);
+    enter(state, index, nx, ny, markIndex(nx, ny), direction, g, f);
 }
 
 PathFinderResult PathFinder::fail(SearchState& state, Path* path)

@@ -172,19 +172,18 @@ private:
                       const StepCostCache::Table& table, const StepCostCache::Record& steps);
     // Inlined into run, its one caller.
     __attribute__((always_inline)) inline void expandRecorded(SearchState& state, std::int32_t index,
-                                                              const SearchNode& current,
+                                                              const SearchNode& current, size_t centre,
                                                               const StepCostCache::Table& table,
                                                               const StepCostCache::Record& steps);
     // One step out of the node with the full test; from and parentTile are looked up when null.
     void tryStep(SearchState& state, std::int32_t index, const SearchNode& current,
                  const Neighbour& neighbour, const StepCostCache::Table& table,
                  const StepCostCache::Record& steps, const Tile* from, const Tile* parentTile);
-    // Enters a node for the neighbour with its g and f.
-    void enter(SearchState& state, std::int32_t parent, int x, int y, int direction, float g, float f)
+    // Enters a node for the neighbour (mark: its markIndex) with its g and f.
+    void enter(SearchState& state, std::int32_t parent, int x, int y, size_t mark, int direction, float g,
+               float f)
     {
-        const size_t mark = markIndex(x, y);
         m_bestF[mark] = f;
-        m_touched.add(x, y);
         SearchNode& node = state.nodes.emplace_back();
         node.x = x;
         node.y = y;
@@ -203,7 +202,8 @@ private:
         return static_cast<size_t>(x + 1) + static_cast<size_t>(y + 1) * static_cast<size_t>(m_stride);
     }
 
-    // The rectangle of tiles whose best f a search set, zeroed again before the next one.
+    // The rectangle of the tiles a search expanded and started from: every tile it entered lies
+    // within one tile of it, and that is zeroed again before the next search.
     struct Touched {
         std::int32_t x0 = std::numeric_limits<std::int32_t>::max();
         std::int32_t y0 = std::numeric_limits<std::int32_t>::max();
@@ -223,8 +223,10 @@ private:
     // The lowest f with which each tile was entered in the running search (0 not entered).
     std::vector<float> m_bestF;
     Touched m_touched;
+    // The offsets in the best f of the eight neighbours, in the search's order.
+    std::array<std::ptrdiff_t, 8> m_laneOffsets{};
     // With one goal area: the heuristic's distance in x of every column, in y of every row, the
-    // border included (index x + 1, y + 1).
+    // border included (index x + 1, y + 1), and one more so that four can be read at once.
     std::vector<float> m_distanceX;
     std::vector<float> m_distanceY;
     // The map's size when the search started, and the row length of the best f.

@@ -101,7 +101,11 @@ public:
     // The record of the tile (x, y), which must lie on the map; filled when it is not current.
     const Record& get(Table& table, int x, int y, int pathFlags)
     {
-        const size_t index = indexOf(x, y);
+        return get(table, indexOf(x, y), x, y, pathFlags);
+    }
+    // The same with the tile's index.
+    const Record& get(Table& table, size_t index, int x, int y, int pathFlags)
+    {
         Record& record = table.records[index];
         if (record.stamp != m_generation) {
             fill(table, index, x, y, pathFlags & FlagMask);

@@ -305,8 +305,11 @@ void expectSameAnswer(RandomWorld& world, PathFinderCallback& goal, const std::v
     Path path;
     goal.target = nullptr;
     finder.start(state);
+    // Steps one at a time, in the worker's batches and all at once answer alike.
+    static int runs = 0;
+    const std::int32_t batch = std::vector<std::int32_t>{1, 10, 1 << 20}[static_cast<size_t>(runs++ % 3)];
     do {
-        actual.result = finder.step(state, &path);
+        actual.result = finder.run(state, &path, batch);
     } while (actual.result == PathSearching);
     actual.tiles = tilesOf(path);
     actual.target = goal.target;
