@@ -549,22 +549,14 @@ PathFinderResult PathFinder::run(SearchState& state, Path* path, std::int32_t st
     const bool recorded = state.mapStepTest && !state.areaCosts;
     const bool oneArea = state.reachedInArea && state.bounds.size() == 1;
     const AreaBounds area = oneArea ? state.bounds.front() : AreaBounds(GoalArea());
-    // The rectangle of expanded tiles, kept in locals and stored on every way out.
-    int x0 = m_touched.x0;
-    int y0 = m_touched.y0;
-    int x1 = m_touched.x1;
-    int y1 = m_touched.y1;
-    auto keepTouched = [&] { m_touched = {x0, y0, x1, y1}; };
     const bool sameIndex = cache.indexOf(0, 0) == markIndex(0, 0) && cache.indexOf(0, 1) == markIndex(0, 1);
     for (std::int32_t done = 0; done < steps; ++done) {
         if (state.isCancelled()) {
-            keepTouched();
             finish(state);
             return PathCancelled;
         }
         ++state.stepCount;
         if ((maxSteps != 0 && state.stepCount > maxSteps) || m_open.empty()) {
-            keepTouched();
             return fail(state, path);
         }
         ++m_expansions;
@@ -575,13 +567,11 @@ PathFinderResult PathFinder::run(SearchState& state, Path* path, std::int32_t st
 
         if (oneArea) {
             if (area.contains(current.x, current.y)) {
-                keepTouched();
                 return reach(state, 0, index, path);
             }
         } else if (state.reachedInArea) {
             for (size_t i = 0; i < state.bounds.size(); ++i) {
                 if (state.bounds[i].contains(current.x, current.y)) {
-                    keepTouched();
                     return reach(state, i, index, path);
                 }
             }
@@ -589,7 +579,6 @@ PathFinderResult PathFinder::run(SearchState& state, Path* path, std::int32_t st
             const Coordinate at(current.x, current.y);
             for (size_t i = 0; i < state.areas.size(); ++i) {
                 if (callback.isGoalReached(state.areas[i], at)) {
-                    keepTouched();
                     return reach(state, i, index, path);
                 }
             }
@@ -597,10 +586,11 @@ PathFinderResult PathFinder::run(SearchState& state, Path* path, std::int32_t st
         if (current.x < 0 || current.y < 0 || current.x >= m_width || current.y >= m_height) {
             continue;
         }
-        x0 = std::min(x0, current.x);
-        y0 = std::min(y0, current.y);
-        x1 = std::max(x1, current.x);
-        y1 = std::max(y1, current.y);
+        // The rectangle of expanded tiles rarely grows.
+        if (current.x < m_touched.x0 || current.x > m_touched.x1 || current.y < m_touched.y0 ||
+            current.y > m_touched.y1) {
+            m_touched.add(current.x, current.y);
+        }
         const size_t centre = markIndex(current.x, current.y);
         // The step test's answers and the penalties of the eight steps out of the node's tile.
         const StepCostCache::Record& record = sameIndex
@@ -616,7 +606,6 @@ PathFinderResult PathFinder::run(SearchState& state, Path* path, std::int32_t st
             expandTested(state, index, current, table, record);
         }
     }
-    keepTouched();
     return PathSearching;
 }
 
