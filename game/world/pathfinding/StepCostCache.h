@@ -54,9 +54,9 @@ public:
     static constexpr int SearchOrder[8] = {0, 1, 2, 7, 3, 6, 5, 4};
 
     // The steps out of one tile, by direction code: 32 bytes, so that a record never straddles
-    // two cache lines and the records of a 256 x 256 map stay in a core's cache. A cost is kept
-    // as its index in the table's list of distinct costs (a map has few: ground factors times a
-    // handful of multipliers).
+    // two cache lines (the records of a 256 x 256 map take 2 MB). A cost is kept as its index in
+    // the table's list of distinct costs (a map has few: ground factors times a handful of
+    // multipliers).
     struct alignas(32) Record {
         std::array<std::uint8_t, 8> bits;
         std::array<std::uint8_t, 8> costIndex;
@@ -85,8 +85,8 @@ public:
         std::unordered_map<std::uint32_t, float> destinationCosts;
     };
 
-    // The table for the path flags. A search takes it once per step: a map change between two
-    // steps may replace it.
+    // The table for the path flags. A search takes it at each run of steps: a map change between
+    // two runs may replace it.
     Table& tableFor(int pathFlags)
     {
         Table* table = m_tables[static_cast<size_t>(compactKey(pathFlags))].get();
