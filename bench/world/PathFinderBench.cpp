@@ -4,6 +4,11 @@
 // pauses) and through Boost.Graph's astar_search on a graph of the same walkable tiles with the
 // same step costs and the same Manhattan heuristic. The last benchmark reports the ratios and
 // the mean path costs.
+//
+// An expansion is a node taken from the open set. The path finder keeps no closed set and takes a
+// node again when its tile was entered more cheaply after it was queued (its rules), so it makes
+// more expansions than Boost, which examines each vertex once; the summary therefore also gives
+// the ratio of the time both take for the same 200 searches.
 #include "game/instance/GameInstance.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
@@ -107,6 +112,8 @@ World& world()
 struct Figures {
     double rate = 0.0;
     double meanCost = 0.0;
+    // Seconds for the 200 searches.
+    double secondsPerRun = 0.0;
 };
 Figures syncFigures;
 Figures threadedFigures;
@@ -134,7 +141,8 @@ void BM_PathFinderSync(benchmark::State& state)
             costs += pathCost(*w.map, path);
         }
     }
-    syncFigures = {static_cast<double>(expansions) / seconds, costs / Pairs};
+    syncFigures = {static_cast<double>(expansions) / seconds, costs / Pairs,
+                   seconds / static_cast<double>(state.iterations())};
     state.counters["expansions_per_s"] = syncFigures.rate;
     state.counters["mean_cost"] = syncFigures.meanCost;
 }
@@ -311,7 +319,8 @@ void BM_BoostAstar(benchmark::State& state)
             costs += distances[to];
         }
     }
-    boostFigures = {static_cast<double>(examined) / seconds, costs / Pairs};
+    boostFigures = {static_cast<double>(examined) / seconds, costs / Pairs,
+                    seconds / static_cast<double>(state.iterations())};
     state.counters["expansions_per_s"] = boostFigures.rate;
     state.counters["mean_cost"] = boostFigures.meanCost;
 }
@@ -322,6 +331,8 @@ void BM_Summary(benchmark::State& state)
     for (auto _ : state) {
     }
     state.counters["sync_per_boost"] = boostFigures.rate > 0 ? syncFigures.rate / boostFigures.rate : 0.0;
+    state.counters["boost_time_per_sync"] =
+        syncFigures.secondsPerRun > 0 ? boostFigures.secondsPerRun / syncFigures.secondsPerRun : 0.0;
     state.counters["threaded_per_sync"] =
         syncFigures.rate > 0 ? threadedFigures.rate / syncFigures.rate : 0.0;
     state.counters["cost_diff_pct"] =

@@ -365,9 +365,7 @@ bool PathFinderQueueThreaded::runRequest(ThreadEntry& entry,
                 result = finder.fail(state, path.get());
                 break;
             }
-            for (int i = 0; i < StepsPerSlice && result == PathSearching; ++i) {
-                result = finder.step(state, path.get());
-            }
+            result = finder.run(state, path.get(), StepsPerSlice);
             waited = m_mapMutex->hasWaiters();
         }
         // The pause between slices leaves the map mutex free for the game thread. A thread

@@ -5,16 +5,16 @@ namespace game::map::pathfinding {
 void OpenSet::clear()
 {
     m_heap.clear();
-    for (std::uint32_t slot = 0; slot < Window; ++slot) {
-        if ((m_ringUsed[slot / 64] >> (slot % 64)) & 1u) {
-            m_ring[slot].clear();
+    m_entries.clear();
+    for (std::uint32_t word = 0; word < Window / 64; ++word) {
+        for (std::uint64_t bits = m_used[word]; bits != 0; bits &= bits - 1) {
+            m_heads[word * 64 + static_cast<std::uint32_t>(__builtin_ctzll(bits))] = None;
         }
+        m_used[word] = 0;
     }
-    m_ringUsed.fill(0);
-    m_overflow.clear();
+    m_overflow = None;
     m_overflowLowest = 0xFFFFFFFFu;
     m_current = 0;
-    m_started = false;
     m_count = 0;
 }
 
@@ -24,7 +24,7 @@ bool OpenSet::lowestRingBucket(std::uint32_t& bucket) const
     const std::uint32_t first = (m_current + 1) & (Window - 1);
     for (std::uint32_t step = 0; step < Window;) {
         const std::uint32_t slot = (first + step) & (Window - 1);
-        const std::uint64_t word = m_ringUsed[slot / 64] >> (slot % 64);
+        const std::uint64_t word = m_used[slot / 64] >> (slot % 64);
         if (word != 0) {
             const std::uint32_t skip = static_cast<std::uint32_t>(__builtin_ctzll(word));
             if (step + skip >= Window) {
@@ -38,42 +38,44 @@ bool OpenSet::lowestRingBucket(std::uint32_t& bucket) const
     return false;
 }
 
-void OpenSet::advance()
+std::uint64_t OpenSet::popNextBucket()
 {
     for (;;) {
         std::uint32_t ringLowest = 0;
-        const bool inRing = m_started && lowestRingBucket(ringLowest);
-        if (!m_overflow.empty() && (!inRing || m_overflowLowest <= ringLowest)) {
+        const bool inRing = lowestRingBucket(ringLowest);
+        if (m_overflow != None && (!inRing || m_overflowLowest <= ringLowest)) {
             // The overflow holds the lowest keys: spread it again over the ring, moved up to just
             // below its lowest bucket when the ring is empty (every lower bucket is).
             if (!inRing) {
                 m_current = m_overflowLowest - 1;
-                m_started = true;
             }
-            std::vector<std::uint64_t> spilled;
-            spilled.swap(m_overflow);
+            std::int32_t at = m_overflow;
+            m_overflow = None;
             m_overflowLowest = 0xFFFFFFFFu;
-            for (std::uint64_t key : spilled) {
-                place(key);
+            while (at != None) {
+                const Entry entry = m_entries[static_cast<size_t>(at)];
+                place(entry.key);
+                at = entry.next;
+            }
+            if (!m_heap.empty()) {
+                return heapPop();
             }
             continue;
         }
-        if (!inRing) {
-            return;
-        }
+        // The set is not empty, so with an empty overflow the ring holds a key.
         const std::uint32_t slot = ringLowest & (Window - 1);
         m_current = ringLowest;
-        m_heap.swap(m_ring[slot]);
-        m_ringUsed[slot / 64] &= ~(std::uint64_t(1) << (slot % 64));
-        const size_t count = m_heap.size();
-        if (count > 1) {
-            for (size_t at = (count - 2) / 4 + 1; at-- > 0;) {
-                siftDown(at, m_heap[at]);
-            }
+        const std::int32_t first = m_heads[slot];
+        m_heads[slot] = None;
+        m_used[slot / 64] &= ~(std::uint64_t(1) << (slot % 64));
+        const Entry& only = m_entries[static_cast<size_t>(first)];
+        if (only.next == None) {
+            return only.key;
         }
-        if (!m_heap.empty()) {
-            return;
+        for (std::int32_t at = first; at != None; at = m_entries[static_cast<size_t>(at)].next) {
+            heapPush(m_entries[static_cast<size_t>(at)].key);
         }
+        return heapPop();
     }
 }
 

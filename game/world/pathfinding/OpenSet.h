@@ -2,11 +2,13 @@
 // index is the insertion sequence). Each entry is a 64-bit key, f's bits made to order as an
 // unsigned number above the index, so one integer comparison orders two entries.
 //
-// The keys are spread over buckets of nearby f (the key's top 19 bits: 1,024 buckets per
-// doubling of f, a quarter of a step's cost wide around f = 300). Only the lowest bucket in use is kept as a
-// heap; later buckets within a window of Window buckets are plain lists in a ring, further ones one overflow
-// list. A search's open nodes mostly lie a few buckets above the lowest, so pushes are appends and pops work
-// on a small heap. A key below or in the current bucket goes into the heap, so the order holds for any f.
+// The keys are spread over narrow buckets of nearby f (the key's top 23 bits: 16,384 buckets per
+// doubling of f, 1/64 of a step's cost wide around f = 300), so that a bucket rarely holds more
+// than a few keys. Only the lowest bucket in use is kept as a heap; the next Window buckets are
+// lists in a ring, linked through one pool of entries that only grows during a search, and
+// further ones share one overflow list. Pushes are thus appends, and a pop works on a heap of a
+// key or two. A key in or below the current bucket goes into the heap, so the order holds for any
+// f, also one below the last taken.
 #pragma once
 
 #include <array>
@@ -22,7 +24,7 @@ public:
     size_t size() const { return m_count; }
     void clear();
 
-    void push(float f, std::int32_t node)
+    __attribute__((always_inline)) void push(float f, std::int32_t node)
     {
         const std::uint64_t key =
             (static_cast<std::uint64_t>(orderedBits(f)) << 32) | static_cast<std::uint32_t>(node);
@@ -32,38 +34,42 @@ public:
     // The node with the lowest key; the set must not be empty.
     std::int32_t pop()
     {
-        if (m_heap.empty()) {
-            advance();
-        }
         --m_count;
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(heapPop()));
-    }
-    // The node that pop would answer now, or -1 when that is not known without work.
-    std::int32_t peek() const
-    {
-        return m_heap.empty() ? -1 : static_cast<std::int32_t>(static_cast<std::uint32_t>(m_heap.front()));
+        const std::uint64_t key = m_heap.empty() ? popNextBucket() : heapPop();
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(key));
     }
 
 private:
-    static constexpr std::uint32_t Window = 256;
+    static constexpr std::uint32_t Window = 1024;
+    static constexpr std::uint32_t Shift = 41;
+    static constexpr std::int32_t None = -1;
+    // A key in a bucket's list (or the overflow), with the next entry of that list.
+    struct Entry {
+        std::uint64_t key;
+        std::int32_t next;
+    };
 
     void place(std::uint64_t key)
     {
         const std::uint32_t bucket = bucketOf(key);
-        if (m_started && bucket <= m_current) {
+        if (bucket <= m_current) {
             heapPush(key);
-        } else if (m_started && bucket - m_current < Window) {
+            return;
+        }
+        const std::int32_t entry = static_cast<std::int32_t>(m_entries.size());
+        if (bucket - m_current < Window) {
             const std::uint32_t slot = bucket & (Window - 1);
-            m_ring[slot].push_back(key);
-            m_ringUsed[slot / 64] |= std::uint64_t(1) << (slot % 64);
+            m_entries.push_back({key, m_heads[slot]});
+            m_heads[slot] = entry;
+            m_used[slot / 64] |= std::uint64_t(1) << (slot % 64);
         } else {
-            m_overflow.push_back(key);
+            m_entries.push_back({key, m_overflow});
+            m_overflow = entry;
             if (bucket < m_overflowLowest) {
                 m_overflowLowest = bucket;
             }
         }
     }
-
     // A float's bits turned into an unsigned value of the same order (-0 counts as +0).
     static std::uint32_t orderedBits(float f)
     {
@@ -72,7 +78,7 @@ private:
         std::memcpy(&bits, &f, sizeof bits);
         return (bits & 0x80000000u) != 0 ? ~bits : (bits | 0x80000000u);
     }
-    static std::uint32_t bucketOf(std::uint64_t key) { return static_cast<std::uint32_t>(key >> 45); }
+    static std::uint32_t bucketOf(std::uint64_t key) { return static_cast<std::uint32_t>(key >> Shift); }
 
     void heapPush(std::uint64_t key)
     {
@@ -121,20 +127,29 @@ private:
         }
         m_heap[at] = key;
     }
-    // Makes the lowest non-empty bucket the current one, its keys the heap.
-    void advance();
+    // Makes the lowest non-empty bucket the current one and takes its lowest key; the others
+    // go into the heap (a bucket of one key, the usual case, leaves the heap untouched).
+    std::uint64_t popNextBucket();
     // The lowest used bucket of the ring above the current one; false when the ring is empty.
     bool lowestRingBucket(std::uint32_t& bucket) const;
 
     std::vector<std::uint64_t> m_heap;
-    std::array<std::vector<std::uint64_t>, Window> m_ring;
-    std::array<std::uint64_t, Window / 64> m_ringUsed{};
-    std::vector<std::uint64_t> m_overflow;
+    std::vector<Entry> m_entries;
+    // The first entry of each ring bucket's list, and a bit per bucket in use.
+    std::array<std::int32_t, Window> m_heads = initialHeads();
+    std::array<std::uint64_t, Window / 64> m_used{};
+    std::int32_t m_overflow = None;
     std::uint32_t m_overflowLowest = 0xFFFFFFFFu;
-    // The bucket whose keys (and every lower key) are in the heap; none before the first pop.
+    // The bucket whose keys (and every lower key) are in the heap.
     std::uint32_t m_current = 0;
-    bool m_started = false;
     size_t m_count = 0;
+
+    static std::array<std::int32_t, Window> initialHeads()
+    {
+        std::array<std::int32_t, Window> heads;
+        heads.fill(None);
+        return heads;
+    }
 };
 
 } // namespace game::map::pathfinding

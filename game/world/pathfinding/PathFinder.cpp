@@ -22,11 +22,6 @@ namespace {
 constexpr float LargestFloat = std::numeric_limits<float>::max();
 // Areas this near are kept however many areas a goal allows.
 constexpr float AlwaysKeptDistance = 25.0f;
-struct Neighbour {
-    int dx;
-    int dy;
-    int direction;
-};
 constexpr Neighbour AllNeighbours[8] = {{-1, -1, 0}, {-1, 0, 1}, {-1, 1, 2}, {0, -1, 7},
                                         {0, 1, 3},   {1, -1, 6}, {1, 0, 5},  {1, 1, 4}};
 constexpr Neighbour StraightNeighbours[4] = {{-1, 0, 1}, {0, -1, 7}, {0, 1, 3}, {1, 0, 5}};
@@ -34,10 +29,10 @@ constexpr Neighbour StraightNeighbours[4] = {{-1, 0, 1}, {0, -1, 7}, {0, 1, 3}, 
 constexpr std::uint8_t MayBeAllowed =
     StepCostCache::Allowed | StepCostCache::DependsOnDestination | StepCostCache::NotRecorded;
 
-// Whether the goal's step test is the base one, the map's step cost: then the search reads the
-// step-cost records itself instead of calling canStep. Only these classes are known not to
-// replace it; their subclasses may.
-bool usesMapStepTest(const PathFinderCallback& callback)
+// Whether the goal keeps the base step test, the map's step cost (then the search reads the
+// step-cost records itself instead of calling canStep), and is reached exactly inside its areas.
+// Only these classes are known to replace neither; their subclasses may.
+bool isPlainGoal(const PathFinderCallback& callback)
 {
     const std::type_info& type = typeid(callback);
     return type == typeid(FindPathTo) || type == typeid(FindBuilding) ||
@@ -63,12 +58,6 @@ struct RectangleHash {
         return std::hash<std::uint64_t>()(key.first * 0x9E3779B97F4A7C15ull ^ key.second);
     }
 };
-
-void finishSearch(SearchState& state)
-{
-    state.open.clear();
-    state.nodes.clear();
-}
 
 } // namespace
 
@@ -109,7 +98,7 @@ PathFinderResult PathFinder::findPath(const Coordinate& from, PathFinderCallback
     }
     start(state);
     do {
-        result = step(state, path);
+        result = run(state, path, 1 << 20);
     } while (result == PathSearching);
     return result;
 }
@@ -264,29 +253,85 @@ bool PathFinder::lookIntoCache(SearchState& state, Path* path)
     return false;
 }
 
+float SearchState::heuristic(int x, int y, std::int32_t& area) const
+{
+    float best = LargestFloat;
+    area = -1;
+    for (size_t i = 0; i < bounds.size(); ++i) {
+        const float h = bounds[i].distance(x, y);
+        if (h < best) {
+            best = h;
+            area = static_cast<std::int32_t>(i);
+        }
+    }
+    return best;
+}
+
 void PathFinder::start(SearchState& state)
 {
     state.minAreaCost = LargestFloat;
     for (const GoalArea& area : state.areas) {
         state.minAreaCost = std::min(state.minAreaCost, area.extraCost);
     }
+    state.bounds.clear();
+    state.areaCosts = false;
+    for (const GoalArea& area : state.areas) {
+        state.bounds.emplace_back(area);
+        // Adding a zero changes no cost.
+        state.areaCosts = state.areaCosts || area.extraCost - state.minAreaCost != 0.0f;
+    }
     state.stepCount = 0;
-    state.mapStepTest = usesMapStepTest(*state.callback);
-    state.open.clear();
+    state.mapStepTest = isPlainGoal(*state.callback);
+    state.reachedInArea = state.mapStepTest;
+    state.oneArea = state.bounds.size() == 1;
+    state.oneGoalTile = state.goalTilesListed && state.goalTiles.size() == 1;
+    m_open.clear();
+    if (state.nodes.capacity() < m_spareNodes.capacity()) {
+        state.nodes.swap(m_spareNodes);
+    }
     state.nodes.clear();
-    state.nodes.reserve(16384);
-    const size_t width = static_cast<size_t>(m_map.getWidth());
-    m_bestF.assign(width * static_cast<size_t>(m_map.getHeight()), 0.0f);
+    const bool sameSize = m_width == m_map.getWidth() && m_height == m_map.getHeight() && !m_bestF.empty();
+    m_width = m_map.getWidth();
+    m_height = m_map.getHeight();
+    m_stride = m_width + 2;
+    if (sameSize) {
+        // Only the tiles around the last search's rectangle hold anything.
+        for (int y = m_touched.y0 - 1; y <= m_touched.y1 + 1; ++y) {
+            float* row = m_bestF.data() + markIndex(m_touched.x0 - 1, y);
+            std::fill(row, row + (m_touched.x1 - m_touched.x0 + 3), 0.0f);
+        }
+    } else {
+        // Four more at the end: a row of the neighbours is read four at a time.
+        m_bestF.assign(static_cast<size_t>(m_stride) * static_cast<size_t>(m_height + 2) + 4, 0.0f);
+    }
+    m_touched = Touched();
+    for (size_t lane = 0; lane < 8; ++lane) {
+        m_laneOffsets[lane] =
+            AllNeighbours[lane].dx + static_cast<std::ptrdiff_t>(AllNeighbours[lane].dy) * m_stride;
+    }
+    if (state.oneArea) {
+        const AreaBounds& area = state.bounds.front();
+        m_distanceX.resize(static_cast<size_t>(m_width) + 3);
+        m_distanceY.resize(static_cast<size_t>(m_height) + 3);
+        for (int x = -1; x <= m_width + 1; ++x) {
+            m_distanceX[static_cast<size_t>(x + 1)] = area.distance(x, area.y0);
+        }
+        for (int y = -1; y <= m_height + 1; ++y) {
+            m_distanceY[static_cast<size_t>(y + 1)] = area.distance(area.x0, y);
+        }
+    }
     for (const Coordinate& start : state.starts) {
         SearchNode node;
         node.x = start.x;
         node.y = start.y;
-        node.h = lowestHeuristic(state, start, node.area);
-        node.f = node.h;
+        const float f = state.heuristic(start.x, start.y);
         state.nodes.push_back(node);
-        state.open.push(node.f, static_cast<std::int32_t>(state.nodes.size() - 1));
-        if (m_map.getTile(start.x, start.y)) {
-            m_bestF[static_cast<size_t>(start.x) + static_cast<size_t>(start.y) * width] = node.f;
+        const bool onMap = m_map.getTile(start.x, start.y) != nullptr;
+        const size_t mark = onMap ? markIndex(start.x, start.y) : 0;
+        m_open.push(f, static_cast<std::int32_t>(state.nodes.size() - 1));
+        if (onMap) {
+            m_bestF[mark] = f;
+            m_touched.add(start.x, start.y);
         }
     }
 }
@@ -304,160 +349,378 @@ void PathFinder::buildPath(const SearchState& state, std::int32_t node, Path& pa
     }
 }
 
+void PathFinder::finish(SearchState& state)
+{
+    state.nodes.clear();
+    if (state.nodes.capacity() > m_spareNodes.capacity()) {
+        state.nodes.swap(m_spareNodes);
+    }
+    m_open.clear();
+}
+
 void PathFinder::release(SearchState& state)
 {
-    finishSearch(state);
+    state.nodes.clear();
+}
+
+PathFinderResult PathFinder::reach(SearchState& state, size_t areaIndex, std::int32_t index, Path* path)
+{
+    PathFinderCallback& callback = *state.callback;
+    const GoalArea& area = state.areas[areaIndex];
+    const SearchNode& node = state.nodes[static_cast<size_t>(index)];
+    // A path that ends short of the area is this goal's own: it is not cached.
+    const bool store = node.parent >= 0 && !(area.extraCost > 0.0f) &&
+                       state.bounds[areaIndex].contains(node.x, node.y) &&
+                       (callback.pathFlags & PathFlags::NoCacheStore) == 0;
+    if (path || store) {
+        Path built;
+        Path& target = path ? *path : built;
+        buildPath(state, index, target);
+        if (store) {
+            m_map.getPathCache().add(target);
+        }
+    }
+    callback.target = area.target;
+    finish(state);
+    return PathFound;
 }
 
 PathFinderResult PathFinder::step(SearchState& state, Path* path)
 {
-    if (state.isCancelled()) {
-        finishSearch(state);
-        return PathCancelled;
-    }
-    ++state.stepCount;
-    PathFinderCallback& callback = *state.callback;
-    if ((callback.maxSteps != 0 && state.stepCount > callback.maxSteps) || state.open.empty()) {
-        return fail(state, path);
-    }
-    ++m_expansions;
-    const std::int32_t index = state.open.pop();
-    state.nodes[static_cast<size_t>(index)].open = false;
-    const SearchNode current = state.nodes[static_cast<size_t>(index)];
-    const Coordinate at(current.x, current.y);
+    return run(state, path, 1);
+}
 
-    for (const GoalArea& area : state.areas) {
-        if (!callback.isGoalReached(area, at)) {
-            continue;
-        }
-        // A path that ends short of the area is this goal's own: it is not cached.
-        const bool store = current.parent >= 0 && !(area.extraCost > 0.0f) && callback.isInArea(area, at) &&
-                           (callback.pathFlags & PathFlags::NoCacheStore) == 0;
-        if (path || store) {
-            Path built;
-            Path& target = path ? *path : built;
-            buildPath(state, index, target);
-            if (store) {
-                m_map.getPathCache().add(target);
+namespace {
+
+// Four lanes of floats or of comparison results.
+typedef float Float4 __attribute__((vector_size(16)));
+typedef std::int32_t Int4 __attribute__((vector_size(16)));
+
+// A bit per lane of a comparison result, lane 0 the lowest.
+unsigned laneMask(Int4 v)
+{
+#if defined(__SSE__)
+    Float4 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return static_cast<unsigned>(__builtin_ia32_movmskps(bits));
+#else
+    return (v[0] != 0 ? 1u : 0u) | (v[1] != 0 ? 2u : 0u) | (v[2] != 0 ? 4u : 0u) | (v[3] != 0 ? 8u : 0u);
+#endif
+}
+
+// Lanes A to D picked from a (0 to 3) and b (4 to 7).
+template <int A, int B, int C, int D> Float4 pick(Float4 a, Float4 b)
+{
+#if defined(__clang__)
+    return __builtin_shufflevector(a, b, A, B, C, D);
+#else
+    return __builtin_shuffle(a, b, Int4{A, B, C, D});
+#endif
+}
+
+// Four floats from memory that need not be aligned.
+Float4 load4(const float* from)
+{
+    Float4 v;
+    std::memcpy(&v, from, sizeof v);
+    return v;
+}
+
+// The turn penalty of each lane after a step in the direction (index direction + 1): every lane
+// but the one that goes on straight.
+struct TurnTable {
+    Float4 lanes[9][2];
+
+    TurnTable() : lanes()
+    {
+        for (int d = -1; d < 8; ++d) {
+            for (int lane = 0; lane < 8; ++lane) {
+                lanes[d + 1][lane / 4][lane % 4] = StepCostCache::SearchOrder[lane] == d ? 0.0f : 0.01f;
             }
         }
-        callback.target = area.target;
-        finishSearch(state);
-        return PathFound;
     }
+};
+const TurnTable Turns;
 
-    const Tile* from = m_map.getTile(current.x, current.y);
-    if (!from) {
-        return PathSearching;
+} // namespace
+
+void PathFinder::expandRecorded(SearchState& state, std::int32_t index, const SearchNode& current,
+                                size_t centre, const StepCostCache::Table& table,
+                                const StepCostCache::Record& steps)
+{
+    unsigned allowed = steps.allowedLanes;
+    unsigned special = steps.specialLanes;
+    if (steps.destinationLanes != 0) {
+        // A goal of one listed tile (a walk to a tile) is no goal anywhere else: the step onto
+        // any other tile is an ordinary one, whatever the record says about a destination.
+        const bool ordinary = state.oneGoalTile && (std::abs(state.goalTiles.front().x - current.x) > 1 ||
+                                                    std::abs(state.goalTiles.front().y - current.y) > 1);
+        if (!ordinary) {
+            special |= steps.destinationLanes;
+            allowed &= ~static_cast<unsigned>(steps.destinationLanes);
+        }
     }
+    unsigned entering = 0;
+    if (allowed != 0) {
+        // g, h and f of all eight lanes at once (the refused ones are masked out), and the best
+        // f of the eight tiles.
+        const float* costs = table.costs.data();
+        const auto& order = StepCostCache::SearchOrder;
+        const Float4 cost0 = {costs[steps.costIndex[order[0]]], costs[steps.costIndex[order[1]]],
+                              costs[steps.costIndex[order[2]]], costs[steps.costIndex[order[3]]]};
+        const Float4 cost1 = {costs[steps.costIndex[order[4]]], costs[steps.costIndex[order[5]]],
+                              costs[steps.costIndex[order[6]]], costs[steps.costIndex[order[7]]]};
+        const Float4(&turn)[2] = Turns.lanes[current.direction + 1];
+        // As the single steps add them: the turn to the step's cost, then that to g.
+        const Float4 g0 = current.g + (cost0 + turn[0]);
+        const Float4 g1 = current.g + (cost1 + turn[1]);
+        Float4 h0;
+        Float4 h1;
+        if (state.oneArea) {
+            // A distance in x plus one in y: three of each serve all eight lanes. Small whole
+            // numbers: their float sums are exact, as the integer sum converted.
+            const Float4 hx = load4(m_distanceX.data() + current.x);
+            const Float4 hy = load4(m_distanceY.data() + current.y);
+            h0 = pick<0, 0, 0, 1>(hx, hx) + pick<0, 1, 2, 0>(hy, hy);
+            h1 = pick<1, 2, 2, 2>(hx, hx) + pick<2, 0, 1, 2>(hy, hy);
+        } else {
+            float h[8];
+            for (int lane = 0; lane < 8; ++lane) {
+                h[lane] =
+                    state.heuristic(current.x + AllNeighbours[lane].dx, current.y + AllNeighbours[lane].dy);
+            }
+            h0 = Float4{h[0], h[1], h[2], h[3]};
+            h1 = Float4{h[4], h[5], h[6], h[7]};
+        }
+        const Float4 f0 = g0 + h0;
+        const Float4 f1 = g1 + h1;
+        // The three rows around the tile, from its left neighbour on: lane k of a row is dx = k - 1.
+        const float* left = m_bestF.data() + centre - 1;
+        const std::ptrdiff_t stride = m_stride;
+        const Float4 above = load4(left - stride);
+        const Float4 row = load4(left);
+        const Float4 below = load4(left + stride);
+        const Float4 best0 = pick<0, 1, 4, 2>(pick<0, 4, 1, 1>(above, row), below);
+        const Float4 best1 = pick<0, 1, 6, 2>(pick<1, 6, 2, 2>(below, above), row);
+        const Float4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
+        // A node is dropped when its tile was entered with an f that is not above its own.
+        const Int4 dropped0 = (best0 > zero) & (f0 >= best0);
+        const Int4 dropped1 = (best1 > zero) & (f1 >= best1);
+        entering = allowed & ~(laneMask(dropped0) | (laneMask(dropped1) << 4));
+        if (entering != 0) {
+            float gs[8];
+            float fs[8];
+            std::memcpy(gs, &g0, sizeof g0);
+            std::memcpy(gs + 4, &g1, sizeof g1);
+            std::memcpy(fs, &f0, sizeof f0);
+            std::memcpy(fs + 4, &f1, sizeof f1);
+            // In lane order, the special steps among them.
+            for (unsigned todo = entering | special; todo != 0; todo &= todo - 1) {
+                const int lane = __builtin_ctz(todo);
+                const Neighbour& n = AllNeighbours[lane];
+                if ((special >> lane) & 1u) {
+                    tryStep(state, index, current, n, table, steps, nullptr, nullptr);
+                } else {
+                    enter(state, index, current.x + n.dx, current.y + n.dy, centre + m_laneOffsets[lane],
+                          n.direction, gs[lane], fs[lane]);
+                }
+            }
+            return;
+        }
+    }
+    for (unsigned todo = special; todo != 0; todo &= todo - 1) {
+        tryStep(state, index, current, AllNeighbours[__builtin_ctz(todo)], table, steps, nullptr, nullptr);
+    }
+}
+
+PathFinderResult PathFinder::run(SearchState& state, Path* path, std::int32_t steps)
+{
+    if (steps > 0 && (m_map.getWidth() != m_width || m_map.getHeight() != m_height)) {
+        // The map was rebuilt under the search: its nodes name tiles of another grid.
+        finish(state);
+        return PathNone;
+    }
+    // What every step reads, taken once: nothing of it changes while the map mutex is held.
+    PathFinderCallback& callback = *state.callback;
+    const std::int32_t maxSteps = callback.maxSteps;
+    const int flags = callback.pathFlags;
+    StepCostCache& cache = m_map.getStepCostCache();
+    StepCostCache::Table& table = cache.tableFor(flags);
+    const bool recorded = state.mapStepTest && !state.areaCosts;
+    const bool oneArea = state.reachedInArea && state.bounds.size() == 1;
+    const AreaBounds area = oneArea ? state.bounds.front() : AreaBounds(GoalArea());
+    const bool sameIndex = cache.indexOf(0, 0) == markIndex(0, 0) && cache.indexOf(0, 1) == markIndex(0, 1);
+    for (std::int32_t done = 0; done < steps; ++done) {
+        if (state.isCancelled()) {
+            finish(state);
+            return PathCancelled;
+        }
+        ++state.stepCount;
+        if ((maxSteps != 0 && state.stepCount > maxSteps) || m_open.empty()) {
+            return fail(state, path);
+        }
+        ++m_expansions;
+        const std::int32_t index = m_open.pop();
+        // Read before the node is closed: a load spanning the byte just stored would wait for it.
+        const SearchNode current = state.nodes[static_cast<size_t>(index)];
+        state.nodes[static_cast<size_t>(index)].open = false;
+
+        if (oneArea) {
+            if (area.contains(current.x, current.y)) {
+                return reach(state, 0, index, path);
+            }
+        } else if (state.reachedInArea) {
+            for (size_t i = 0; i < state.bounds.size(); ++i) {
+                if (state.bounds[i].contains(current.x, current.y)) {
+                    return reach(state, i, index, path);
+                }
+            }
+        } else {
+            const Coordinate at(current.x, current.y);
+            for (size_t i = 0; i < state.areas.size(); ++i) {
+                if (callback.isGoalReached(state.areas[i], at)) {
+                    return reach(state, i, index, path);
+                }
+            }
+        }
+        if (current.x < 0 || current.y < 0 || current.x >= m_width || current.y >= m_height) {
+            continue;
+        }
+        // The rectangle of expanded tiles rarely grows.
+        if (current.x < m_touched.x0 || current.x > m_touched.x1 || current.y < m_touched.y0 ||
+            current.y > m_touched.y1) {
+            m_touched.add(current.x, current.y);
+        }
+        const size_t centre = markIndex(current.x, current.y);
+        // The step test's answers and the penalties of the eight steps out of the node's tile.
+        const StepCostCache::Record& record = sameIndex
+                                                  ? cache.get(table, centre, current.x, current.y, flags)
+                                                  : cache.get(table, current.x, current.y, flags);
+        // Room for every neighbour, so that adding a node never moves the others mid-step.
+        if (state.nodes.capacity() - state.nodes.size() < 8) {
+            state.nodes.reserve(std::max<size_t>(1024, state.nodes.capacity() * 2));
+        }
+        if (recorded) {
+            expandRecorded(state, index, current, centre, table, record);
+        } else {
+            expandTested(state, index, current, table, record);
+        }
+    }
+    return PathSearching;
+}
+
+void PathFinder::expandTested(SearchState& state, std::int32_t index, const SearchNode& current,
+                              const StepCostCache::Table& table, const StepCostCache::Record& steps)
+{
+    const int flags = state.callback->pathFlags;
+    const Tile* from = m_map.getTile(current.x, current.y);
     const Tile* parentTile = nullptr;
     if (current.parent >= 0) {
         const SearchNode& parent = state.nodes[static_cast<size_t>(current.parent)];
         parentTile = m_map.getTile(parent.x, parent.y);
     }
-    const bool diagonals = (callback.pathFlags & PathFlags::Diagonal) != 0;
-    const size_t width = static_cast<size_t>(m_map.getWidth());
-    // The step test's answers and the penalties of the eight steps out of the node's tile.
-    StepCostCache& cache = m_map.getStepCostCache();
-    const StepCostCache::Record& steps = cache.get(from, current.x, current.y, callback.pathFlags);
+    const bool diagonals = (flags & PathFlags::Diagonal) != 0;
+    const int count = diagonals ? 8 : 4;
+    for (int i = 0; i < count; ++i) {
+        tryStep(state, index, current, diagonals ? AllNeighbours[i] : StraightNeighbours[i], table, steps,
+                from, parentTile);
+    }
+}
 
-    // The neighbours in the search's order, dx from -1 to 1 outer, dy inner.
-    const Neighbour* neighbours = diagonals ? AllNeighbours : StraightNeighbours;
-    const int neighbourCount = diagonals ? 8 : 4;
-    for (int i = 0; i < neighbourCount; ++i) {
-        const int dx = neighbours[i].dx;
-        const int dy = neighbours[i].dy;
-        const int direction = neighbours[i].direction;
-        const std::uint8_t bits = steps.bits[static_cast<size_t>(direction)];
-        if (state.mapStepTest && (bits & MayBeAllowed) == 0) {
-            // Refused whether or not the tile is a goal tile (or off the map).
-            continue;
-        }
-        const int nx = current.x + dx;
-        const int ny = current.y + dy;
-        const Tile* to = m_map.getTile(nx, ny);
-        if (!to) {
-            continue;
-        }
+void PathFinder::tryStep(SearchState& state, std::int32_t index, const SearchNode& current,
+                         const Neighbour& neighbour, const StepCostCache::Table& table,
+                         const StepCostCache::Record& steps, const Tile* from, const Tile* parentTile)
+{
+    PathFinderCallback& callback = *state.callback;
+    const int direction = neighbour.direction;
+    const std::uint8_t bits = steps.bits[static_cast<size_t>(direction)];
+    if (state.mapStepTest && (bits & MayBeAllowed) == 0) {
+        // Refused whether or not the tile is a goal tile (or off the map).
+        return;
+    }
+    const int nx = current.x + neighbour.dx;
+    const int ny = current.y + neighbour.dy;
+    // The border of the best f holds the neighbours off the map.
+    const float best = m_bestF[markIndex(nx, ny)];
+    const float h = state.heuristic(nx, ny);
+    // Step costs and penalties are never negative: a node that cannot beat the tile's best f
+    // even with a free step would be dropped, so its step is not tested at all.
+    if (best > 0.0f && current.g + h >= best) {
+        return;
+    }
+    const Tile* to = m_map.getTile(nx, ny);
+    if (!to) {
+        return;
+    }
+    float cost = 0.0f;
+    int allowed = -1;
+    if (state.mapStepTest) {
         const Coordinate next(nx, ny);
-        std::int32_t area = -1;
-        const float h = lowestHeuristic(state, next, area);
-        float& best = m_bestF[static_cast<size_t>(nx) + static_cast<size_t>(ny) * width];
-        // Step costs and penalties are never negative: a node that cannot beat the tile's
-        // best f even with a free step would be dropped, so its step is not tested at all.
-        if (best > 0.0f && current.g + h >= best) {
-            continue;
-        }
-        float cost = 0.0f;
-        int allowed = -1;
-        if (state.mapStepTest) {
-            allowed = cache.answer(
-                steps, direction, callback.pathFlags,
-                [&] {
-                    // A goal that listed its goal tiles answers 1 for every other tile.
-                    return (!state.goalTilesListed || state.isListedGoalTile(next)) &&
-                           GoalAnswer::isGoal(callback.evaluate(to, nullptr));
-                },
-                cost);
-        }
-        if (allowed < 0) {
-            allowed = callback.canStep(m_map, from, to, parentTile, &cost) ? 1 : 0;
-        }
-        if (allowed == 0) {
-            continue;
-        }
-        cost = StepCostCache::addPenalties(cost, bits);
-        if (direction != current.direction) {
-            cost += 0.01f;
-        }
-        for (const GoalArea& goalArea : state.areas) {
-            if (callback.isInArea(goalArea, next)) {
-                cost += goalArea.extraCost - state.minAreaCost;
+        allowed = StepCostCache::answer(
+            table, steps, direction,
+            [&] {
+                // A goal that listed its goal tiles answers 1 for every other tile.
+                return (!state.goalTilesListed || state.isListedGoalTile(next)) &&
+                       GoalAnswer::isGoal(callback.evaluate(to, nullptr));
+            },
+            cost);
+    }
+    if (allowed < 0) {
+        if (!from) {
+            from = m_map.getTile(current.x, current.y);
+            if (current.parent >= 0) {
+                const SearchNode& parent = state.nodes[static_cast<size_t>(current.parent)];
+                parentTile = m_map.getTile(parent.x, parent.y);
             }
         }
-        const float g = current.g + cost;
-        const float f = g + h;
-        if (best > 0.0f && f >= best) {
-            continue;
+        allowed = callback.canStep(m_map, from, to, parentTile, &cost) ? 1 : 0;
+    }
+    if (allowed == 0) {
+        return;
+    }
+    cost = StepCostCache::addPenalties(cost, bits);
+    if (direction != current.direction) {
+        cost += 0.01f;
+    }
+    if (state.areaCosts) {
+        for (size_t a = 0; a < state.bounds.size(); ++a) {
+            if (state.bounds[a].contains(nx, ny)) {
+                cost += state.areas[a].extraCost - state.minAreaCost;
+            }
         }
-        best = f;
-        SearchNode& node = state.nodes.emplace_back();
-        node.x = nx;
-        node.y = ny;
-        node.direction = direction;
-        node.g = g;
-        node.h = h;
-        node.area = area;
-        node.f = f;
-        node.parent = index;
-        node.depth = current.depth + 1;
-        state.open.push(f, static_cast<std::int32_t>(state.nodes.size() - 1));
     }
-    // The node the next step will most likely take.
-    const std::int32_t next = state.open.peek();
-    if (next >= 0) {
-        __builtin_prefetch(&state.nodes[static_cast<size_t>(next)]);
+    const float g = current.g + cost;
+    const float f = g + h;
+    if (best > 0.0f && f >= best) {
+        return;
     }
-    return PathSearching;
+    enter(state, index, nx, ny, markIndex(nx, ny), direction, g, f);
 }
 
 PathFinderResult PathFinder::fail(SearchState& state, Path* path)
 {
+    // The closed node with the lowest heuristic, the first created among equals.
     std::int32_t best = -1;
+    float bestH = 0.0f;
     for (size_t i = 0; i < state.nodes.size(); ++i) {
         const SearchNode& node = state.nodes[i];
-        if (!node.open && (best < 0 || node.h < state.nodes[static_cast<size_t>(best)].h)) {
+        if (node.open) {
+            continue;
+        }
+        const float h = state.heuristic(node.x, node.y);
+        if (best < 0 || h < bestH) {
             best = static_cast<std::int32_t>(i);
+            bestH = h;
         }
     }
     if (best < 0) {
-        finishSearch(state);
+        finish(state);
         return PathNone;
     }
     const SearchNode& chosen = state.nodes[static_cast<size_t>(best)];
     const Coordinate at(chosen.x, chosen.y);
     if (std::find(state.starts.begin(), state.starts.end(), at) != state.starts.end()) {
-        finishSearch(state);
+        finish(state);
         return PathNone;
     }
     if (path) {
@@ -466,10 +729,12 @@ PathFinderResult PathFinder::fail(SearchState& state, Path* path)
             path->removeLast(path->size() * 25 / 100);
         }
     }
-    if (chosen.area >= 0 && static_cast<size_t>(chosen.area) < state.areas.size()) {
-        state.callback->target = state.areas[static_cast<size_t>(chosen.area)].target;
+    std::int32_t area = -1;
+    state.heuristic(chosen.x, chosen.y, area);
+    if (area >= 0) {
+        state.callback->target = state.areas[static_cast<size_t>(area)].target;
     }
-    finishSearch(state);
+    finish(state);
     return PathPartial;
 }
 

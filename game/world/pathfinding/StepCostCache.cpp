@@ -27,9 +27,11 @@ StepCostCache::Table& StepCostCache::createTable(int pathFlags)
         invalidate();
     }
     auto table = std::make_unique<Table>();
-    const size_t count = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
-    table->records.resize(count, Record{{}, {}, 0});
+    const size_t count = static_cast<size_t>(m_width + 2) * static_cast<size_t>(m_height + 2);
+    table->records.resize(count, Record{{}, {}, 0, 0, 0, 0});
     table->costs.reserve(256);
+    // The cost of the steps that record none, so that every record's cost index names an entry.
+    table->costs.push_back(0.0f);
     std::unique_ptr<Table>& slot = m_tables[static_cast<size_t>(compactKey(pathFlags))];
     slot = std::move(table);
     return *slot;
@@ -91,6 +93,25 @@ void StepCostCache::fill(Table& table, size_t index, int x, int y, int pathFlags
                 bits |= PenaltyStreet;
             }
             record.bits[slot] = bits;
+        }
+    }
+    record.allowedLanes = 0;
+    record.destinationLanes = 0;
+    record.specialLanes = 0;
+    for (int lane = 0; lane < 8; ++lane) {
+        const std::uint8_t bits = record.bits[static_cast<size_t>(SearchOrder[lane])];
+        const bool allowed = (bits & Allowed) != 0;
+        const bool recorded = (bits & NotRecorded) == 0;
+        const bool penalty = (bits & (PenaltyLeaveOrEnter | PenaltyBlockedToBlocked | PenaltyStreet)) != 0;
+        const std::uint8_t bit = static_cast<std::uint8_t>(1u << lane);
+        if (allowed && recorded && !penalty) {
+            record.allowedLanes |= bit;
+        }
+        if ((bits & DependsOnDestination) != 0 && recorded) {
+            record.destinationLanes |= bit;
+        }
+        if (!recorded || (allowed && penalty)) {
+            record.specialLanes |= bit;
         }
     }
     record.stamp = m_generation;
@@ -188,7 +209,7 @@ void StepCostCache::invalidate(int x, int y, int w, int h)
         }
         for (int ty = y0; ty <= y1; ++ty) {
             for (int tx = x0; tx <= x1; ++tx) {
-                table->records[static_cast<size_t>(tx) + static_cast<size_t>(ty) * m_width].stamp = 0;
+                table->records[indexOf(tx, ty)].stamp = 0;
             }
         }
     }

@@ -44,16 +44,28 @@ public:
         PenaltyLeaveOrEnter = 0x08,
         PenaltyBlockedToBlocked = 0x10,
         PenaltyStreet = 0x20,
+        Penalties = PenaltyLeaveOrEnter | PenaltyBlockedToBlocked | PenaltyStreet,
         // The step's costs did not fit the list of distinct costs: the full test runs.
         NotRecorded = 0x40,
     };
 
-    // The steps out of one tile, by direction code: 20 bytes, so that the records of a whole
-    // 256 x 256 map stay in a core's cache. A cost is kept as its index in the table's list of
-    // distinct costs (a map has few: ground factors times a handful of multipliers).
-    struct Record {
+    // The direction codes of the neighbours in the search's order (dx from -1 to 1 outer, dy
+    // inner): lane i of a record's lane masks is the step in direction SearchOrder[i].
+    static constexpr int SearchOrder[8] = {0, 1, 2, 7, 3, 6, 5, 4};
+
+    // The steps out of one tile, by direction code: 32 bytes, so that a record never straddles
+    // two cache lines (the records of a 256 x 256 map take 2 MB). A cost is kept as its index in
+    // the table's list of distinct costs (a map has few: ground factors times a handful of
+    // multipliers).
+    struct alignas(32) Record {
         std::array<std::uint8_t, 8> bits;
         std::array<std::uint8_t, 8> costIndex;
+        // The same by lane: the steps allowed as ordinary steps with a recorded cost and no
+        // penalty; those whose answer differs onto a destination; and those that only the full
+        // test answers, or that carry a penalty.
+        std::uint8_t allowedLanes;
+        std::uint8_t destinationLanes;
+        std::uint8_t specialLanes;
         std::uint32_t stamp;
     };
 
@@ -62,17 +74,45 @@ public:
     StepCostCache(const StepCostCache&) = delete;
     StepCostCache& operator=(const StepCostCache&) = delete;
 
-    // The record of the tile (x, y), which must lie on the map; filled when it is not current.
-    const Record& get(int x, int y, int pathFlags)
+    // The records of one combination of the path flags.
+    struct Table {
+        std::vector<Record> records;
+        // The distinct step costs, at most 256 (reserved: the list never moves), the first 0 for
+        // the refused steps.
+        std::vector<float> costs;
+        // By record index * 8 + direction, for the steps whose cost differs onto the destination
+        // (few: into buildings through an entrance, onto ground that is not walkable).
+        std::unordered_map<std::uint32_t, float> destinationCosts;
+    };
+
+    // The table for the path flags. A search takes it at each run of steps: a map change between
+    // two runs may replace it.
+    Table& tableFor(int pathFlags)
     {
-        Table& table = tableFor(pathFlags);
-        const size_t index = static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(m_width);
+        Table* table = m_tables[static_cast<size_t>(compactKey(pathFlags))].get();
+        return table ? *table : createTable(pathFlags);
+    }
+    // The index of the tile's record: the tables have a border of one tile all round, as the
+    // path finder's grid of best f has, so that one index serves both.
+    size_t indexOf(int x, int y) const
+    {
+        return static_cast<size_t>(x + 1) + static_cast<size_t>(y + 1) * static_cast<size_t>(m_width + 2);
+    }
+    // The record of the tile (x, y), which must lie on the map; filled when it is not current.
+    const Record& get(Table& table, int x, int y, int pathFlags)
+    {
+        return get(table, indexOf(x, y), x, y, pathFlags);
+    }
+    // The same with the tile's index.
+    const Record& get(Table& table, size_t index, int x, int y, int pathFlags)
+    {
         Record& record = table.records[index];
         if (record.stamp != m_generation) {
             fill(table, index, x, y, pathFlags & FlagMask);
         }
         return record;
     }
+    const Record& get(int x, int y, int pathFlags) { return get(tableFor(pathFlags), x, y, pathFlags); }
     // The same for the tile a search expands, which the step tests of its neighbours name next.
     const Record& get(const Tile* tile, int x, int y, int pathFlags)
     {
@@ -86,12 +126,16 @@ public:
     template <typename IsGoal>
     int answer(const Record& record, int direction, int pathFlags, IsGoal isGoal, float& cost)
     {
+        return answer(tableFor(pathFlags), record, direction, isGoal, cost);
+    }
+    template <typename IsGoal>
+    static int answer(const Table& table, const Record& record, int direction, IsGoal isGoal, float& cost)
+    {
         const size_t d = static_cast<size_t>(direction);
         const std::uint8_t bits = record.bits[d];
         if ((bits & NotRecorded) != 0) {
             return -1;
         }
-        const Table& table = tableFor(pathFlags);
         if ((bits & DependsOnDestination) != 0 && isGoal()) {
             if ((bits & AllowedAsDestination) == 0) {
                 return 0;
@@ -133,20 +177,6 @@ public:
     }
 
 private:
-    struct Table {
-        std::vector<Record> records;
-        // The distinct step costs, at most 256.
-        std::vector<float> costs;
-        // By tile index * 8 + direction, for the steps whose cost differs onto the destination
-        // (few: into buildings through an entrance, onto ground that is not walkable).
-        std::unordered_map<std::uint32_t, float> destinationCosts;
-    };
-
-    Table& tableFor(int pathFlags)
-    {
-        Table* table = m_tables[static_cast<size_t>(compactKey(pathFlags))].get();
-        return table ? *table : createTable(pathFlags);
-    }
     // The five flags of FlagMask as five bits.
     static int compactKey(int pathFlags) { return (pathFlags & 0x07) | ((pathFlags & 0x60) >> 2); }
     Table& createTable(int pathFlags);
