@@ -18,7 +18,9 @@ fi
 cmake --build "$BUILD_DIR" --parallel "${BUILD_JOBS:-6}" --target test_soak vh_resources
 
 export VH_SOAK_SECONDS=${VH_SOAK_SECONDS:-$((${SOAK_HOURS:-6} * 3600))}
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:exitcode=66 ${SOAK_ASAN_OPTIONS:-}"
+# A small quarantine fills within the first game hour, so that what it holds back does not pass
+# for memory the game keeps.
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:exitcode=66:quarantine_size_mb=16 ${SOAK_ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="exitcode=67 ${LSAN_OPTIONS:-}"
 export ALSOFT_DRIVERS=null
 export XDG_DATA_HOME="$PWD/$BUILD_DIR/test-xdg/soak"

@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 namespace vhtown {
 
@@ -255,28 +256,40 @@ void TownEventRun::afterFrame()
 
 void TownEventRun::count()
 {
+    // What this second's scan sees replaces what the last one saw: objects that are gone drop out,
+    // and a fire, raid or townie is new when the last scan did not see it.
     game::map::TileMap* map = m_game.getMap();
+    std::set<const void*> fires;
+    std::set<const void*> finishedRaids;
+    std::map<const void*, float> cabinMeat;
+    std::map<const void*, float> treasuries;
+    std::map<const game::map::Unit*, bool> ill;
     m_burning = 0;
     m_repairs = 0;
     for (game::map::Building* building : map->getBuildings()) {
         if (varnholt::FireAction* fire = varnholt::FireAction::findActive(building)) {
-            m_counts.fires += m_fires.insert(fire).second ? 1 : 0;
+            m_counts.fires += m_fires.count(fire) == 0 ? 1 : 0;
+            fires.insert(fire);
             ++m_burning;
         }
         for (game::map::BuildingAction* action : building->getActions()) {
             const auto* raid = dynamic_cast<const varnholt::RaidAction*>(action);
             if (raid && raid->getState() >= varnholt::RaidAction::Succeeded &&
-                raid->getState() <= varnholt::RaidAction::Defeated && m_finishedRaids.insert(raid).second) {
-                ++(dynamic_cast<const varnholt::DuelAction*>(raid) ? m_counts.duels : m_counts.raids);
+                raid->getState() <= varnholt::RaidAction::Defeated) {
+                if (m_finishedRaids.count(raid) == 0) {
+                    ++(dynamic_cast<const varnholt::DuelAction*>(raid) ? m_counts.duels : m_counts.raids);
+                }
+                finishedRaids.insert(raid);
             }
         }
         if (dynamic_cast<const varnholt::HuntersHome*>(building->getBuildingClass())) {
             for (game::map::ResourceSlot* slot : building->getResourceSlots()) {
                 if (slot->getStock()->getResource() == &game::eco::Resources::meat) {
                     const float amount = slot->getStock()->getAmount();
-                    float& before = m_cabinMeat[building];
+                    const auto known = m_cabinMeat.find(building);
+                    const float before = known != m_cabinMeat.end() ? known->second : 0.0f;
                     m_counts.meat += amount > before ? static_cast<long>(amount - before + 0.5f) : 0;
-                    before = amount;
+                    cabinMeat[building] = amount;
                 }
             }
         }
@@ -284,7 +297,7 @@ void TownEventRun::count()
             const float amount = treasury->getStock()->getAmount();
             const auto known = m_treasuries.find(building);
             m_counts.collections += known != m_treasuries.end() && amount > known->second ? 1 : 0;
-            m_treasuries[building] = amount;
+            treasuries[building] = amount;
         }
     }
     const bool fair = varnholt::FairgroundEvent::isFairRunning(&m_game);
@@ -314,17 +327,23 @@ void TownEventRun::count()
         if (!controller) {
             continue;
         }
-        bool& wasIll = m_ill[unit];
+        const auto known = m_ill.find(unit);
+        const bool wasIll = known != m_ill.end() && known->second;
         if (controller->isIll() && !wasIll) {
             ++m_counts.infections;
         } else if (!controller->isIll() && wasIll) {
             ++m_counts.cures;
         }
-        wasIll = controller->isIll();
+        ill[unit] = controller->isIll();
         if (unit->getCurrentTask() && unit->getCurrentTask()->getSerialTypeName() == "visit_carpenter") {
             ++m_repairs;
         }
     }
+    m_fires = std::move(fires);
+    m_finishedRaids = std::move(finishedRaids);
+    m_cabinMeat = std::move(cabinMeat);
+    m_treasuries = std::move(treasuries);
+    m_ill = std::move(ill);
 }
 
 void TownEventRun::print() const

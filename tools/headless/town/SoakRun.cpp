@@ -110,14 +110,27 @@ TownEventOptions everyEvent()
     return options;
 }
 
-// In play the path finder searches while a frame is shown; the run's frames follow each other at
-// once, so between two of them it waits until the worker has taken every request (at most 5 ms).
+// In play the path finder searches while the frames are shown, a whole frame's time at a time;
+// the run's frames follow each other at once. Between two of them the worker gets the time to
+// answer the units that wait for a path, up to 3 ms.
 void letPathFinderCatchUp(game::GameInstance& game)
 {
     game::map::TileMap* map = game.getMap();
-    game::map::PathFinderQueueThreaded* queue = map ? map->peekPathFinderQueue() : nullptr;
-    for (int i = 0; i < 100 && queue && queue->getPendingCount() > 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    if (!map) {
+        return;
+    }
+    std::vector<std::shared_ptr<game::map::PathFinderRequest>> waiting;
+    for (game::map::Unit* unit : map->getUnits()) {
+        if (unit->getState() == game::map::Unit::StateWaitingForPath && !unit->getPathRequest().empty()) {
+            waiting.push_back(unit->getPathRequest().getRequest());
+        }
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(3);
+    for (const auto& request : waiting) {
+        while (request->state.load() == game::map::PathFinderRequest::Waiting &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+        }
     }
 }
 
