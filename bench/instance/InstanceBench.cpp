@@ -33,7 +33,10 @@ void BM_GameInstanceFrames(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto game = std::make_unique<vhtown::HeadlessGame>();
-        const vhtown::TownSummary town = vhtown::generateTown(*game);
+        // The town holds every building class of the game at each of its levels.
+        vhtown::TownOptions options;
+        options.everyKind = true;
+        const vhtown::TownSummary town = vhtown::generateTown(*game, options);
         buildings = town.buildings;
         units = town.units;
         game->setSeasonById("summer");

@@ -18,7 +18,10 @@ std::unique_ptr<vhtown::HeadlessGame> playedTown()
 {
     vhtown::useBuiltResources();
     auto game = std::make_unique<vhtown::HeadlessGame>();
-    vhtown::generateTown(*game);
+    // The town holds every building class of the game at each of its levels.
+    vhtown::TownOptions options;
+    options.everyKind = true;
+    vhtown::generateTown(*game, options);
     game->setSeasonById("summer");
     game->start(true);
     const float frameTime = 1.0f / 60.0f;

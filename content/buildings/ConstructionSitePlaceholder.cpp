@@ -6,6 +6,7 @@
 #include "game/instance/GameExceptions.h"
 #include "game/world/Building.h"
 #include "game/world/ResourceSlot.h"
+#include "game/world/TileMapSerializing.h"
 #include "ui/hud/IGameUi.h"
 
 namespace varnholt {
@@ -109,7 +110,9 @@ void ConstructionSitePlaceholder::load(Building* placeholder, game::DataChunk& c
                                        game::map::TileMapDeSerializingContext& context)
 {
     std::string error;
-    if (!ConstructionSite::readSiteData(placeholder, chunk, placeholder->getGame(), &error)) {
+    // A placeholder being read is not on its map yet: the context knows the game.
+    game::GameInstance* game = context.getGame() ? context.getGame() : placeholder->getGame();
+    if (!ConstructionSite::readSiteData(placeholder, chunk, game, &error)) {
         throw SiteDataException(error);
     }
 }

@@ -10,6 +10,8 @@
 #include "game/instance/VarnholtGameInstance.h"
 #include "game/world/TileMap.h"
 
+#include <atomic>
+#include <mutex>
 #include <type_traits>
 
 namespace varnholt {
@@ -25,27 +27,66 @@ std::vector<std::unique_ptr<VolatileDecoration>> makeDecorations(std::size_t fir
     return decorations;
 }
 
+// A class's levels 1 to 3, each the upgrade target of the one before.
+template <typename Class> std::vector<std::unique_ptr<Class>> makeLevels()
+{
+    std::vector<std::unique_ptr<Class>> levels;
+    for (int level = 1; level <= 3; ++level) {
+        levels.push_back(std::make_unique<Class>(level));
+    }
+    linkUpgradeTargets(*levels[0], *levels[1], *levels[2]);
+    return levels;
+}
+
+std::vector<std::unique_ptr<OreVein>> makeVeins()
+{
+    std::vector<std::unique_ptr<OreVein>> veins;
+    veins.push_back(std::make_unique<OreVein>(&game::eco::Resources::nuggets));
+    veins.push_back(std::make_unique<OreVein>(&game::eco::Resources::ore));
+    return veins;
+}
+
+std::vector<std::unique_ptr<DecoBuildingClass>> makeDecoForests()
+{
+    std::vector<std::unique_ptr<DecoBuildingClass>> forests;
+    forests.push_back(std::make_unique<DecoForestSmall>());
+    forests.push_back(std::make_unique<DecoForestBig>());
+    return forests;
+}
+
+StaticBuildings::DestructionObserver& destructionObserver()
+{
+    static StaticBuildings::DestructionObserver observer;
+    return observer;
+}
+
 } // namespace
 
-StaticBuildings::StaticBuildings()
-    : burnedGrounds{BurnedGround(1), BurnedGround(2), BurnedGround(3), BurnedGround(4), BurnedGround(5)},
-      ruinsAndWaypoint(makeDecorations(0, 7)), battlefieldRemains(makeDecorations(8, 28))
+void notifyStaticDestroyed(const game::Type* object)
 {
-    decoForests.push_back(std::make_unique<DecoForestSmall>());
-    decoForests.push_back(std::make_unique<DecoForestBig>());
-
-    // ---- Storage and trade ----
-    for (int level = 1; level <= 3; ++level) {
-        tradeGuilds.push_back(std::make_unique<TradeGuild>(level));
+    if (destructionObserver()) {
+        destructionObserver()(object);
     }
-    linkUpgradeTargets(*tradeGuilds[0], *tradeGuilds[1], *tradeGuilds[2]);
-    for (int level = 1; level <= 3; ++level) {
-        headquarters.push_back(std::make_unique<Headquarters>(level));
-    }
-    linkUpgradeTargets(*headquarters[0], *headquarters[1], *headquarters[2]);
-    // ---- end of storage and trade ----
+}
 
-    // --- Town services and public buildings ---
+// Everything is made in the order of the members' declarations; the members that the list below
+// leaves out are made by their own initialisers at their place.
+StaticBuildings::StaticBuildings()
+    : oreVeins(makeVeins()), headquarters(makeLevels<Headquarters>()), farms(makeLevels<Farm>()),
+      warehouses(makeLevels<Warehouse>()), residences(makeLevels<Residence>()),
+      countryHomes(makeLevels<Residence01>()), lumberjacks(makeLevels<Lumberjack>()),
+      huntersHomes(makeLevels<HuntersHome>()), windmills(makeLevels<Windmill>()),
+      sawmills(makeLevels<Sawmill>()), bakeries(makeLevels<Bakery>()), mines(makeLevels<Mine>()),
+      taverns(makeLevels<Tavern>()), tradeGuilds(makeLevels<TradeGuild>()),
+      blacksmiths(makeLevels<Blacksmith>()), tailors(makeLevels<Tailor>()), vineyards(makeLevels<Vineyard>()),
+      mints(makeLevels<Mint>()), weavers(makeLevels<Weaver>()), coalers(makeLevels<Coaler>()),
+      fisherHuts(makeLevels<FisherHut>()), butchers(makeLevels<Butcher>()), pigfarms(makeLevels<Pigfarm>()),
+      tanneries(makeLevels<Tannery>()), monasteries(makeLevels<Monastery>()),
+      hopsfarms(makeLevels<Hopsfarm>()), winefarms(makeLevels<Winefarm>()),
+      artistCamps(makeLevels<Travelingartist>()), ruinsAndWaypoint(makeDecorations(0, 7)),
+      battlefieldRemains(makeDecorations(8, 28)), decoForests(makeDecoForests()),
+      ambientObjects(makeAmbientCatalogue(ruinsAndWaypoint, &dixi))
+{
     linkUpgradeTargets(churches[0], churches[1], churches[2]);
     linkUpgradeTargets(markets[0], markets[1], markets[2]);
     linkUpgradeTargets(joustingSites[0], joustingSites[1], joustingSites[2]);
@@ -63,93 +104,14 @@ StaticBuildings::StaticBuildings()
     for (Guardtower& tower : guardtowers) {
         tower.addRequiredInfluence(&barracks[0], Guardtower::MissingBarracksKey);
     }
-    // --- end of the town services and public buildings ---
-    // ---- Producers and gatherers ----
-    oreVeins.push_back(std::make_unique<OreVein>(&game::eco::Resources::nuggets));
-    oreVeins.push_back(std::make_unique<OreVein>(&game::eco::Resources::ore));
-    for (int level = 1; level <= 3; ++level) {
-        farms.push_back(std::make_unique<Farm>(level));
-    }
-    linkUpgradeTargets(*farms[0], *farms[1], *farms[2]);
-    for (int level = 1; level <= 3; ++level) {
-        lumberjacks.push_back(std::make_unique<Lumberjack>(level));
-    }
-    linkUpgradeTargets(*lumberjacks[0], *lumberjacks[1], *lumberjacks[2]);
-    for (int level = 1; level <= 3; ++level) {
-        huntersHomes.push_back(std::make_unique<HuntersHome>(level));
-    }
-    linkUpgradeTargets(*huntersHomes[0], *huntersHomes[1], *huntersHomes[2]);
-    for (int level = 1; level <= 3; ++level) {
-        bakeries.push_back(std::make_unique<Bakery>(level));
-    }
-    linkUpgradeTargets(*bakeries[0], *bakeries[1], *bakeries[2]);
-    for (int level = 1; level <= 3; ++level) {
-        mines.push_back(std::make_unique<Mine>(level));
-    }
-    linkUpgradeTargets(*mines[0], *mines[1], *mines[2]);
-    for (int level = 1; level <= 3; ++level) {
-        blacksmiths.push_back(std::make_unique<Blacksmith>(level));
-    }
-    linkUpgradeTargets(*blacksmiths[0], *blacksmiths[1], *blacksmiths[2]);
-    for (int level = 1; level <= 3; ++level) {
-        coalers.push_back(std::make_unique<Coaler>(level));
-    }
-    linkUpgradeTargets(*coalers[0], *coalers[1], *coalers[2]);
-    for (int level = 1; level <= 3; ++level) {
-        fisherHuts.push_back(std::make_unique<FisherHut>(level));
-    }
-    linkUpgradeTargets(*fisherHuts[0], *fisherHuts[1], *fisherHuts[2]);
-    for (int level = 1; level <= 3; ++level) {
-        butchers.push_back(std::make_unique<Butcher>(level));
-    }
-    linkUpgradeTargets(*butchers[0], *butchers[1], *butchers[2]);
-    for (int level = 1; level <= 3; ++level) {
-        hopsfarms.push_back(std::make_unique<Hopsfarm>(level));
-    }
-    linkUpgradeTargets(*hopsfarms[0], *hopsfarms[1], *hopsfarms[2]);
-    // ---- end of producers and gatherers ----
-    // ---- Residences ----
-    for (int level = 1; level <= 3; ++level) {
-        residences.push_back(std::make_unique<Residence>(level));
-    }
-    linkUpgradeTargets(*residences[0], *residences[1], *residences[2]);
-    for (int level = 1; level <= 3; ++level) {
-        countryHomes.push_back(std::make_unique<Residence01>(level));
-    }
-    linkUpgradeTargets(*countryHomes[0], *countryHomes[1], *countryHomes[2]);
-    // ---- end of residences ----
-    // ---- Production, storage and well ----
-    auto makeLevels = [](auto& levels) {
-        using Class = typename std::decay_t<decltype(levels)>::value_type::element_type;
-        for (int level = 1; level <= 3; ++level) {
-            levels.push_back(std::make_unique<Class>(level));
-        }
-        linkUpgradeTargets(*levels[0], *levels[1], *levels[2]);
-    };
-    makeLevels(sawmills);
-    makeLevels(mints);
-    makeLevels(monasteries);
-    makeLevels(pigfarms);
-    makeLevels(tailors);
-    makeLevels(tanneries);
-    makeLevels(taverns);
-    makeLevels(artistCamps);
-    makeLevels(warehouses);
-    // ---- end of production, storage and well ----
-    // ---- Fields and second production table ----
-    for (int level = 1; level <= 3; ++level) {
-        vineyards.push_back(std::make_unique<Vineyard>(level));
-        weavers.push_back(std::make_unique<Weaver>(level));
-        windmills.push_back(std::make_unique<Windmill>(level));
-        winefarms.push_back(std::make_unique<Winefarm>(level));
-    }
-    linkUpgradeTargets(*vineyards[0], *vineyards[1], *vineyards[2]);
-    linkUpgradeTargets(*weavers[0], *weavers[1], *weavers[2]);
-    linkUpgradeTargets(*windmills[0], *windmills[1], *windmills[2]);
-    linkUpgradeTargets(*winefarms[0], *winefarms[1], *winefarms[2]);
-    // ---- end of fields and second production table ----
+}
 
-    ambientObjects = makeAmbientCatalogue(ruinsAndWaypoint, &dixi);
+// The members go in the reverse order of their declaration, each list from its last object.
+StaticBuildings::~StaticBuildings() = default;
+
+void StaticBuildings::setDestructionObserver(DestructionObserver observer)
+{
+    destructionObserver() = std::move(observer);
 }
 
 std::vector<game::Type*> StaticBuildings::packageTypes() const
@@ -274,26 +236,62 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
     return types;
 }
 
+namespace {
+
+std::mutex staticsMutex;
+std::atomic<StaticBuildings*> staticsInstance{nullptr};
+
+} // namespace
+
 StaticBuildings& getStaticBuildings()
 {
-    static StaticBuildings* instance = [] {
-        registerDecoBuildingClass();
-        registerDecoFameBuildingClass();
-        auto* statics = new StaticBuildings();
-        VarnholtGameInstance::setGlobalBuildingTypes([] { return getStaticBuildings().packageTypes(); });
-        game::map::TileMap::setSickTownieTest(&isSickTownie);
-        setRaidBuildingClasses({&statics->guardtowers[0], &statics->banditcamps[0], &statics->battleGround});
-        PlagueGameEvent::setResidenceTest([](const game::map::BuildingClass* buildingClass) {
-            return dynamic_cast<const ResidenceBase*>(buildingClass) != nullptr;
-        });
-        MapPopulator::setAnimalBlockerTest([](const game::map::BuildingClass* buildingClass) {
-            return dynamic_cast<const AbstractBuildingClass*>(buildingClass) ||
-                   dynamic_cast<const DecoBuildingClass*>(buildingClass) ||
-                   dynamic_cast<const DecoFameBuildingClass*>(buildingClass);
-        });
-        return statics;
-    }();
-    return *instance;
+    if (StaticBuildings* made = staticsInstance.load(std::memory_order_acquire)) {
+        return *made;
+    }
+    std::lock_guard<std::mutex> lock(staticsMutex);
+    if (StaticBuildings* made = staticsInstance.load(std::memory_order_relaxed)) {
+        return *made;
+    }
+    registerDecoBuildingClass();
+    registerDecoFameBuildingClass();
+    auto* statics = new StaticBuildings();
+    VarnholtGameInstance::setGlobalBuildingTypes([] { return getStaticBuildings().packageTypes(); });
+    game::map::TileMap::setSickTownieTest(&isSickTownie);
+    setRaidBuildingClasses({&statics->guardtowers[0], &statics->banditcamps[0], &statics->battleGround});
+    PlagueGameEvent::setResidenceTest([](const game::map::BuildingClass* buildingClass) {
+        return dynamic_cast<const ResidenceBase*>(buildingClass) != nullptr;
+    });
+    MapPopulator::setAnimalBlockerTest([](const game::map::BuildingClass* buildingClass) {
+        return dynamic_cast<const AbstractBuildingClass*>(buildingClass) ||
+               dynamic_cast<const DecoBuildingClass*>(buildingClass) ||
+               dynamic_cast<const DecoFameBuildingClass*>(buildingClass);
+    });
+    staticsInstance.store(statics, std::memory_order_release);
+    return *statics;
+}
+
+void destroyStaticBuildings()
+{
+    std::lock_guard<std::mutex> lock(staticsMutex);
+    StaticBuildings* statics = staticsInstance.exchange(nullptr, std::memory_order_acq_rel);
+    if (!statics) {
+        return;
+    }
+    // Nothing that outlives the objects may point at them: the kept package and the raid classes
+    // go first (a later make installs them anew).
+    VarnholtGameInstance::releaseGlobalBuildingsPackage();
+    setRaidBuildingClasses({});
+    delete statics;
+}
+
+StaticBuildingsScope::StaticBuildingsScope()
+{
+    getStaticBuildings();
+}
+
+StaticBuildingsScope::~StaticBuildingsScope()
+{
+    destroyStaticBuildings();
 }
 
 } // namespace varnholt

@@ -1,7 +1,8 @@
 // The static building-class objects: made once, in one place and in a fixed order, the first time
 // anything asks for them (the game's start-up does so before the first game), and kept until the
-// process ends. Catalogue classes add their objects here in their construction order, and their
-// place in the game's type package in packageTypes.
+// program's main ends, which destroys them in the reverse order. Catalogue classes add their
+// objects here in their construction order, and their place in the game's type package in
+// packageTypes.
 #pragma once
 
 #include "content/buildings/Armory.h"
@@ -50,6 +51,7 @@
 #include "game/world/GroundType.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -59,116 +61,140 @@ class Type;
 
 namespace varnholt {
 
+// Told of each object held in an owned list just before it is destroyed.
+void notifyStaticDestroyed(const game::Type* object);
+
+// Objects of one kind in the order made, destroyed from the last to the first.
+template <typename Class> struct OwnedList : std::vector<std::unique_ptr<Class>> {
+    OwnedList() = default;
+    OwnedList(std::vector<std::unique_ptr<Class>> objects)
+        : std::vector<std::unique_ptr<Class>>(std::move(objects))
+    {
+    }
+    OwnedList(const OwnedList&) = delete;
+    OwnedList& operator=(const OwnedList&) = delete;
+    ~OwnedList()
+    {
+        while (!this->empty()) {
+            notifyStaticDestroyed(this->back().get());
+            this->pop_back();
+        }
+    }
+};
+
+// The members are declared in the order of making, so that they go in the reverse order: the
+// ambient objects first, then the decorative forests, then the class objects from the last made
+// to the first.
 struct StaticBuildings {
     StaticBuildings();
+    ~StaticBuildings();
     StaticBuildings(const StaticBuildings&) = delete;
     StaticBuildings& operator=(const StaticBuildings&) = delete;
 
-    Ruin ruin;
-    std::array<BurnedGround, BurnedGround::MaxSize> burnedGrounds;
-    ConstructionSite constructionSite;
-    ConstructionSitePlaceholder constructionPlaceholder;
-    // The seven ambient ruins and the waypoint, made before the dixi.
-    std::vector<std::unique_ptr<VolatileDecoration>> ruinsAndWaypoint;
-    DecoDixi dixi;
-    // The battlefield remains, made after the dixi.
-    std::vector<std::unique_ptr<VolatileDecoration>> battlefieldRemains;
-    // The two decorative forests, small first.
-    std::vector<std::unique_ptr<DecoBuildingClass>> decoForests;
-    // The ambient-object catalogue; some entries name the decorations above.
-    std::vector<std::unique_ptr<game::map::AmbientObject>> ambientObjects;
-
-    // ---- Storage and trade ----
-    // The trade guild's levels 1 to 3, each the upgrade target of the one before.
-    std::vector<std::unique_ptr<TradeGuild>> tradeGuilds;
-    // The headquarters' levels 1 to 3.
-    std::vector<std::unique_ptr<Headquarters>> headquarters;
+    // The two forests, small first, and the fields the farms plant.
+    Forest smallForest{1, 1};
+    Forest bigForest{2, 2};
+    Cornfield cornfield;
+    Vinefield vinefield;
+    Hopsfield hopsfield;
+    // The veins of nuggets and of ore.
+    OwnedList<OreVein> oreVeins;
+    Street dirtStreet{Street::DirtId, game::map::StreetType::getBuiltIn('g')};
+    Street stoneStreet{Street::StoneId, game::map::StreetType::getBuiltIn('s')};
+    // Each class's levels 1 to 3, each the upgrade target of the one before (arrays and lists
+    // alike).
+    OwnedList<Headquarters> headquarters;
     HeadquartersPlace headquartersPlace;
-    // ---- end of storage and trade ----
-
-    // --- Town services and public buildings (one object per level, level 1 first) ---
+    OwnedList<Farm> farms;
+    OwnedList<Warehouse> warehouses;
+    // The townhouse's and the country home's levels.
+    OwnedList<Residence> residences;
+    OwnedList<Residence01> countryHomes;
+    OwnedList<Lumberjack> lumberjacks;
+    OwnedList<HuntersHome> huntersHomes;
+    OwnedList<Windmill> windmills;
+    OwnedList<Sawmill> sawmills;
+    OwnedList<Bakery> bakeries;
+    Sheepwalk sheepwalk;
+    Herbgarden herbgarden;
+    OwnedList<Mine> mines;
     std::array<Church, 3> churches{Church(1), Church(2), Church(3)};
+    OwnedList<Tavern> taverns;
+    Well well;
     std::array<Marketplace, 3> markets{Marketplace(1), Marketplace(2), Marketplace(3)};
+    OwnedList<TradeGuild> tradeGuilds;
+    OwnedList<Blacksmith> blacksmiths;
+    OwnedList<Tailor> tailors;
+    OwnedList<Vineyard> vineyards;
+    OwnedList<Mint> mints;
     std::array<Jousting, 3> joustingSites{Jousting(1), Jousting(2), Jousting(3)};
     std::array<Collector, 3> collectors{Collector(1), Collector(2), Collector(3)};
     std::array<Carpenter, 3> carpenters{Carpenter(1), Carpenter(2), Carpenter(3)};
     std::array<Firestation, 3> firestations{Firestation(1), Firestation(2), Firestation(3)};
     std::array<MedicalCenter, 3> medicalCenters{MedicalCenter(1), MedicalCenter(2), MedicalCenter(3)};
+    OwnedList<Weaver> weavers;
+    OwnedList<Coaler> coalers;
     std::array<Goldsmith, 3> goldsmiths{Goldsmith(1), Goldsmith(2), Goldsmith(3)};
+    OwnedList<FisherHut> fisherHuts;
+    OwnedList<Butcher> butchers;
+    OwnedList<Pigfarm> pigfarms;
     std::array<Armory, 3> armories{Armory(1), Armory(2), Armory(3)};
+    OwnedList<Tannery> tanneries;
+    OwnedList<Monastery> monasteries;
     std::array<Barracks, 3> barracks{Barracks(1), Barracks(2), Barracks(3)};
     std::array<Guardtower, 3> guardtowers{Guardtower(1), Guardtower(2), Guardtower(3)};
     std::array<Banditcamp, 3> banditcamps{Banditcamp(1), Banditcamp(2), Banditcamp(3)};
+    OwnedList<Hopsfarm> hopsfarms;
+    OwnedList<Winefarm> winefarms;
     std::array<Fairground, 3> fairgrounds{Fairground(1), Fairground(2), Fairground(3)};
     std::array<Archerycontest, 3> archeryContests{Archerycontest(1), Archerycontest(2), Archerycontest(3)};
+    OwnedList<Travelingartist> artistCamps;
+    // What is left of a building and of a mine, the battle ground and what a fire leaves.
+    Ruin ruin;
+    RuinMine ruinMine;
     BattleGround battleGround;
-    // --- end of the town services and public buildings ---
-    // ---- Producers and gatherers ----
-    // The two forests, small first, and the fields the farms plant.
-    Forest smallForest{1, 1};
-    Forest bigForest{2, 2};
-    Cornfield cornfield;
-    Hopsfield hopsfield;
-    // The veins of nuggets and of ore.
-    std::vector<std::unique_ptr<OreVein>> oreVeins;
-    // Each class's levels 1 to 3, each the upgrade target of the one before.
-    std::vector<std::unique_ptr<Farm>> farms;
-    std::vector<std::unique_ptr<Lumberjack>> lumberjacks;
-    std::vector<std::unique_ptr<HuntersHome>> huntersHomes;
-    std::vector<std::unique_ptr<Bakery>> bakeries;
-    std::vector<std::unique_ptr<Mine>> mines;
-    std::vector<std::unique_ptr<Blacksmith>> blacksmiths;
-    std::vector<std::unique_ptr<Coaler>> coalers;
-    std::vector<std::unique_ptr<FisherHut>> fisherHuts;
-    std::vector<std::unique_ptr<Butcher>> butchers;
-    std::vector<std::unique_ptr<Hopsfarm>> hopsfarms;
-    // The sites of the mine and the fisher hut.
+    std::array<BurnedGround, BurnedGround::MaxSize> burnedGrounds{
+        BurnedGround(1), BurnedGround(2), BurnedGround(3), BurnedGround(4), BurnedGround(5)};
+    // The sites: any class's, the mine's, the fisher hut's, and the placeholder.
+    ConstructionSite constructionSite;
     ConstructionSiteMine mineSite;
     ConstructionSiteFisherHut fisherHutSite;
-    // ---- end of producers and gatherers ----
-    // ---- Residences ----
-    // The townhouse's and the country home's levels 1 to 3, each the upgrade target of the one
-    // before.
-    std::vector<std::unique_ptr<Residence>> residences;
-    std::vector<std::unique_ptr<Residence01>> countryHomes;
-    // ---- end of residences ----
-    // ---- Production, storage and well ----
-    // Each class's levels 1 to 3, each the upgrade target of the one before.
-    std::vector<std::unique_ptr<Sawmill>> sawmills;
-    std::vector<std::unique_ptr<Mint>> mints;
-    std::vector<std::unique_ptr<Monastery>> monasteries;
-    std::vector<std::unique_ptr<Pigfarm>> pigfarms;
-    std::vector<std::unique_ptr<Tailor>> tailors;
-    std::vector<std::unique_ptr<Tannery>> tanneries;
-    std::vector<std::unique_ptr<Tavern>> taverns;
-    std::vector<std::unique_ptr<Travelingartist>> artistCamps;
-    std::vector<std::unique_ptr<Warehouse>> warehouses;
-    Well well;
-    // ---- end of production, storage and well ----
-    // ---- Fields and second production table ----
-    Vinefield vinefield;
-    Herbgarden herbgarden;
-    Sheepwalk sheepwalk;
-    // Each class's levels 1 to 3, each the upgrade target of the one before.
-    std::vector<std::unique_ptr<Vineyard>> vineyards;
-    std::vector<std::unique_ptr<Weaver>> weavers;
-    std::vector<std::unique_ptr<Windmill>> windmills;
-    std::vector<std::unique_ptr<Winefarm>> winefarms;
-    // ---- end of fields and second production table ----
-    // ---- Streets, mines and ruins ----
-    Street dirtStreet{Street::DirtId, game::map::StreetType::getBuiltIn('g')};
-    Street stoneStreet{Street::StoneId, game::map::StreetType::getBuiltIn('s')};
-    // What a mine leaves behind.
-    RuinMine ruinMine;
-    // ---- end of streets, mines and ruins ----
+    ConstructionSitePlaceholder constructionPlaceholder;
+    // The seven ambient ruins and the waypoint, the dixi, then the battlefield remains.
+    OwnedList<VolatileDecoration> ruinsAndWaypoint;
+    DecoDixi dixi;
+    OwnedList<VolatileDecoration> battlefieldRemains;
+    // The two decorative forests, small first.
+    OwnedList<DecoBuildingClass> decoForests;
+    // The ambient-object catalogue; some entries name the decorations above.
+    OwnedList<game::map::AmbientObject> ambientObjects;
 
     // The contents of the game's type package "global/buildings", in package order: the class
     // objects, the two decorative forests, then every ambient object.
     std::vector<game::Type*> packageTypes() const;
+
+    // Told of each object held in a list, just before it is destroyed (the others, declared
+    // between the lists, go in their declaration's reverse order too).
+    using DestructionObserver = std::function<void(const game::Type*)>;
+    static void setDestructionObserver(DestructionObserver observer);
 };
 
-// The objects, made on first use; also registers the decoration classes by name and hands the
-// package contents to the product game instance.
+// The objects, made on first use (thread-safe); also registers the decoration classes by name and
+// hands the package contents to the product game instance.
 StaticBuildings& getStaticBuildings();
+
+// Destroys the objects, if made, after letting go of what points at them (the kept package
+// "global/buildings", the raid classes); a later getStaticBuildings makes them anew. No game may
+// be left then.
+void destroyStaticBuildings();
+
+// Makes the objects for the length of a program's main and destroys them when it ends.
+class StaticBuildingsScope {
+public:
+    StaticBuildingsScope();
+    ~StaticBuildingsScope();
+    StaticBuildingsScope(const StaticBuildingsScope&) = delete;
+    StaticBuildingsScope& operator=(const StaticBuildingsScope&) = delete;
+};
 
 } // namespace varnholt

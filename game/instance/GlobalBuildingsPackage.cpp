@@ -8,6 +8,8 @@ namespace varnholt {
 namespace {
 
 std::atomic<VarnholtGameInstance::GlobalBuildingTypes> buildingTypes{nullptr};
+std::mutex packageMutex;
+std::shared_ptr<game::TypesList::Package> keptPackage;
 
 } // namespace
 
@@ -18,9 +20,8 @@ void VarnholtGameInstance::setGlobalBuildingTypes(GlobalBuildingTypes source)
 
 std::shared_ptr<game::TypesList::Package> VarnholtGameInstance::getGlobalBuildingsPackage()
 {
-    static std::mutex mutex;
-    static std::shared_ptr<game::TypesList::Package> package;
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(packageMutex);
+    std::shared_ptr<game::TypesList::Package>& package = keptPackage;
     if (package) {
         return package;
     }
@@ -31,6 +32,13 @@ std::shared_ptr<game::TypesList::Package> VarnholtGameInstance::getGlobalBuildin
     }
     package = game::TypesList::makeUnownedPackage("global/buildings", source());
     return package;
+}
+
+void VarnholtGameInstance::releaseGlobalBuildingsPackage()
+{
+    std::lock_guard<std::mutex> lock(packageMutex);
+    keptPackage.reset();
+    buildingTypes.store(nullptr);
 }
 
 } // namespace varnholt

@@ -125,6 +125,8 @@ public:
     // source and the same object on every later one. Asked before a source is installed, it
     // answers an empty package that it does not keep.
     static std::shared_ptr<game::TypesList::Package> getGlobalBuildingsPackage();
+    // Drops the kept package and the installed source, before the static classes are destroyed.
+    static void releaseGlobalBuildingsPackage();
     // Installed once by the building catalogue when its static objects are made.
     using GlobalBuildingTypes = std::vector<game::Type*> (*)();
     static void setGlobalBuildingTypes(GlobalBuildingTypes source);

@@ -8,8 +8,8 @@
 
 int main(int argc, char** argv)
 {
-    // The static building classes exist before any game does.
-    varnholt::getStaticBuildings();
+    // The static building classes exist before any game does, and until main ends.
+    const varnholt::StaticBuildingsScope buildingClasses;
     game::drawables::installDrawableHooks();
     varnholt::installBuildingDrawables();
     varnholt::installTownsfolkPresentation();

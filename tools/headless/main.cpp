@@ -78,6 +78,8 @@ int usage()
 
 int main(int argc, char** argv)
 {
+    // The static building classes outlive every game of the run, and go when main ends.
+    const varnholt::StaticBuildingsScope buildingClasses;
     long frames = -1;
     long seconds = -1;
     long townSeed = -1;

@@ -63,6 +63,22 @@ TEST_F(PlaceholderTest, APlaceholderGivesWayToItsClassItsUpgradesAndTheirSites)
     EXPECT_EQ(map.getTile(20, 20)->building, site);
 }
 
+TEST_F(PlaceholderTest, APlaceholderOfASavedMapIsLoadedWithItsClass)
+{
+    world.game.getTypes()->addPackage(
+        "sites", game::TypesList::makeUnownedPackage("sites", {&statics.constructionPlaceholder}));
+    Building* placeholder = workshop2.createConstructionSite2(&world.game, "p");
+    ASSERT_TRUE(map.placeBuilding(20, 20, placeholder));
+    auto saved = map.saveTileMap();
+    bool damaged = true;
+    auto loaded = TileMap::loadTileMap(&world.game, *saved, &damaged);
+    ASSERT_TRUE(loaded);
+    EXPECT_FALSE(damaged);
+    ASSERT_EQ(loaded->getBuildings().size(), 1u);
+    EXPECT_EQ(loaded->getBuildings()[0]->getBuildingClass(), &statics.constructionPlaceholder);
+    EXPECT_EQ(varnholt::ConstructionSite::getTargetClass(loaded->getBuildings()[0]), &workshop2);
+}
+
 TEST_F(PlaceholderTest, TappingAPlaceholderOpensTheBuildMenuForItsClass)
 {
     std::unique_ptr<Building> placeholder(workshop.createConstructionSite2(&world.game, "p"));

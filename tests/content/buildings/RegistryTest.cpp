@@ -1,14 +1,19 @@
 // The static objects' order in the type package, the ambient-object catalogue and the volatile
 // decorations.
+#include "content/buildings/StaticBuildings.h"
 #include "content/buildings/VolatileDecoration.h"
+#include "content/townsfolk/RaidFx.h"
 #include "game/instance/Theme.h"
 #include "game/instance/VarnholtGameInstance.h"
 #include "tests/content/buildings/BuildingFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -275,3 +280,84 @@ TEST(AmbientCatalogue, EachSeasonalObjectSheetHoldsWhatShowsInItsTheme)
 }
 
 } // namespace
+
+TEST(StaticBuildings, GoInTheReverseOrderOfTheirMakingAmbientObjectsFirstThenTheForests)
+{
+    std::vector<const game::Type*> destroyed;
+    std::vector<std::string> ids;
+    std::vector<game::Type*> made;
+    std::vector<std::string> madeIds;
+    varnholt::StaticBuildings::setDestructionObserver([&destroyed, &ids](const game::Type* object) {
+        destroyed.push_back(object);
+        ids.push_back(object->getId());
+    });
+    {
+        varnholt::StaticBuildings statics;
+        made = statics.packageTypes();
+        for (const game::Type* type : made) {
+            madeIds.push_back(type->getId());
+        }
+    }
+    varnholt::StaticBuildings::setDestructionObserver(nullptr);
+    // The ambient objects from the last to the first, then the big forest and the small one.
+    const size_t last = made.size() - 1;
+    ASSERT_GT(destroyed.size(), 53u);
+    for (size_t i = 0; i < 51; ++i) {
+        EXPECT_EQ(destroyed[i], made[last - i]);
+    }
+    EXPECT_EQ(ids[51], "deco_2x2_forest");
+    EXPECT_EQ(ids[52], "deco_1x1_forest");
+    // Each object once; a class's upper levels, which its lower ones name as upgrade targets, go
+    // before them; the first made goes last.
+    EXPECT_EQ(std::set<const game::Type*>(destroyed.begin(), destroyed.end()).size(), destroyed.size());
+    std::map<const game::Type*, size_t> when;
+    for (size_t i = 0; i < destroyed.size(); ++i) {
+        when[destroyed[i]] = i;
+    }
+    int levelPairs = 0;
+    for (size_t i = 0; i + 1 < 127; ++i) {
+        const std::string& id = madeIds[i];
+        const std::string& next = madeIds[i + 1];
+        const bool upgrade =
+            next == id + "_x2" || (id.size() > 3 && next == id.substr(0, id.size() - 3) + "_x3");
+        if (upgrade && when.count(made[i]) && when.count(made[i + 1])) {
+            EXPECT_LT(when[made[i + 1]], when[made[i]]) << id;
+            ++levelPairs;
+        }
+    }
+    EXPECT_GT(levelPairs, 20);
+    // Across classes too: what was made later went earlier (the vineyard after the tailor, the
+    // headquarters before the farm); the first made of the lists, the nuggets' vein, went last.
+    const char* const madeInOrder[] = {
+        "nuggets_vein_00",         "ore_vein_00",          "building_hq",
+        "building_hq_x3",          "building_farm",        "building_tailor",
+        "building_vineyard",       "building_mint",        "building_winefarm_x3",
+        "building_jugglercamp_x3", "ambient_1x1_ruins_00", "ambient_1x1_waypoint",
+        "ambient_1x1_b_armor",     "ambient_1x1_b_swords"};
+    std::ptrdiff_t previous = static_cast<std::ptrdiff_t>(ids.size());
+    for (const char* id : madeInOrder) {
+        // (Past the ambient objects, some of which share their ids with the decorations.)
+        const std::ptrdiff_t position = std::find(ids.begin() + 53, ids.end(), id) - ids.begin();
+        EXPECT_LT(position, previous) << id;
+        previous = position;
+    }
+    EXPECT_EQ(ids.back(), "nuggets_vein_00");
+}
+
+TEST(StaticBuildings, AreMadeAnewAfterTheirTeardownWithAFreshPackage)
+{
+    varnholt::getStaticBuildings();
+    const std::shared_ptr<game::TypesList::Package> before =
+        varnholt::VarnholtGameInstance::getGlobalBuildingsPackage();
+    varnholt::destroyStaticBuildings();
+    varnholt::destroyStaticBuildings();
+    EXPECT_EQ(varnholt::getRaidBuildingClasses().guardtower, nullptr) << "nothing points at the old ones";
+    varnholt::StaticBuildings& again = varnholt::getStaticBuildings();
+    const std::shared_ptr<game::TypesList::Package> after =
+        varnholt::VarnholtGameInstance::getGlobalBuildingsPackage();
+    ASSERT_NE(after, before);
+    const std::vector<game::Type*> types = again.packageTypes();
+    ASSERT_EQ(after->types.size(), types.size());
+    EXPECT_EQ(after->types.front(), again.farms[0].get());
+    EXPECT_EQ(varnholt::getRaidBuildingClasses().guardtower, &again.guardtowers[0]);
+}

@@ -9,6 +9,7 @@
 #include "game/instance/Theme.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
+#include "game/world/RandomSource.h"
 #include "game/world/ResourceSlot.h"
 #include "game/world/Tile.h"
 #include "game/world/TileMap.h"
@@ -49,11 +50,28 @@ TEST(TownGenerator, FillsTheMapTheSameWayEveryTime)
     }
 }
 
-TEST(TownGenerator, EveryUnitCanReachEveryStreetAndEveryBuildingAndEveryWorkerHasWork)
+namespace {
+
+vhtown::TownOptions everyKindTown(int size)
+{
+    vhtown::TownOptions options;
+    options.size = size;
+    options.everyKind = true;
+    return options;
+}
+
+} // namespace
+
+class TownConnectivity : public ::testing::TestWithParam<vhtown::TownOptions> {};
+
+INSTANTIATE_TEST_SUITE_P(TownGenerator, TownConnectivity,
+                         ::testing::Values(vhtown::TownOptions(), everyKindTown(128), everyKindTown(96)));
+
+TEST_P(TownConnectivity, EveryUnitCanReachEveryStreetAndEveryBuildingAndEveryWorkerHasWork)
 {
     using namespace game::map;
     vhtown::HeadlessGame game;
-    vhtown::generateTown(game);
+    vhtown::generateTown(game, GetParam());
     TileMap& map = *game.getMap();
     const Tile* start = *map.getStreetTiles().begin();
     const std::vector<Tile*> reached =
@@ -69,7 +87,8 @@ TEST(TownGenerator, EveryUnitCanReachEveryStreetAndEveryBuildingAndEveryWorkerHa
     }
     // Every worker's job has work for it at the start; hunters wait for game, which the generated
     // town has none of.
-    for (Unit* unit : map.getUnits()) {
+    // (The every-kind town's carriers, miners and fishers wait for goods, deposits and fish.)
+    for (Unit* unit : GetParam().everyKind ? std::vector<Unit*>() : map.getUnits()) {
         if (unit->getJob() && !dynamic_cast<const varnholt::HunterUnit*>(unit->getJob())) {
             const std::unique_ptr<UnitTask> task(unit->getJob()->makeTask(unit));
             EXPECT_NE(task, nullptr) << "a worker without work at "
@@ -385,4 +404,62 @@ TEST(TownGenerator, AWinterWithersItsFieldsAndTheyRegrowAfterTheThaw)
     EXPECT_EQ(counts.regrowing, counts.fields);
     EXPECT_GT(counts.harvestable, 0) << "five minutes after the thaw some hold a harvest again";
     game.destroySubsystems();
+}
+
+TEST(TownGenerator, EveryKindPutsEveryClassOfTheGameAtEachLevelOnTheMapOnEitherSize)
+{
+    varnholt::StaticBuildings& statics = varnholt::getStaticBuildings();
+    for (const int size : {128, 96}) {
+        vhtown::HeadlessGame game;
+        const vhtown::TownSummary town = vhtown::generateTown(game, everyKindTown(size));
+        EXPECT_TRUE(town.unplacedKinds.empty()) << size << ": " << town.unplacedKinds.front();
+        std::set<const game::map::BuildingClass*> standing;
+        for (const game::map::Building* building : game.getMap()->getBuildings()) {
+            standing.insert(building->getBuildingClass());
+        }
+        std::set<const game::map::StreetType*> streets;
+        for (const game::map::Tile* tile : game.getMap()->getStreetTiles()) {
+            streets.insert(tile->street);
+        }
+        for (game::Type* type : statics.packageTypes()) {
+            const auto* buildingClass = dynamic_cast<const game::map::BuildingClass*>(type);
+            if (const auto* street = dynamic_cast<const varnholt::Street*>(buildingClass)) {
+                EXPECT_TRUE(streets.count(street->getStreetType())) << size << ": " << street->getId();
+            } else if (buildingClass) {
+                EXPECT_TRUE(standing.count(buildingClass)) << size << ": " << buildingClass->getId();
+            }
+        }
+        EXPECT_EQ(town.units, 1000);
+        if (size == 128) {
+            EXPECT_GE(town.buildings, 500);
+            EXPECT_EQ(static_cast<size_t>(town.buildings), game.getMap()->getBuildings().size());
+            EXPECT_GT(town.fields, 27) << "the every-kind farms plant theirs too";
+            EXPECT_TRUE(standing.count(&statics.bigForest));
+        }
+        game.destroySubsystems();
+    }
+}
+
+TEST(TownGenerator, ASeedInItsOptionsSeedsTheSharedGeneratorLikeTheRunnersSeed)
+{
+    auto drawsAfterTown = [](std::int64_t seed) {
+        vhtown::HeadlessGame game;
+        vhtown::TownOptions options;
+        options.size = 48;
+        options.buildings = 40;
+        options.units = 20;
+        options.seed = seed;
+        vhtown::generateTown(game, options);
+        std::vector<std::uint32_t> draws;
+        for (int i = 0; i < 4; ++i) {
+            draws.push_back(game::map::nextRandomUInt32());
+        }
+        game.destroySubsystems();
+        return draws;
+    };
+    const std::vector<std::uint32_t> first = drawsAfterTown(7);
+    EXPECT_EQ(drawsAfterTown(7), first);
+    EXPECT_NE(drawsAfterTown(8), first);
+    game::map::setRandomSource(nullptr);
+    game::map::setRandomRawStep(nullptr);
 }

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -109,6 +110,242 @@ bool bordersStreet(const game::map::TileMap& map, int x, int streetY, int width)
     return true;
 }
 
+// Columns of a pond beside an avenue, and the rows of a band that holds cliffs and ponds: its
+// street, two rows of grass above the pond, the pond and a row to spare.
+constexpr int kPondColumns = 6;
+constexpr int kShoreBandDepth = 8;
+// Where in a stretch between two avenues the cliffs stand, a column apart (the first two only
+// where no pond was dug).
+constexpr int kCliffColumns[] = {2, 5, 9, 12};
+// How far above the middle of the map the every-kind bands begin.
+constexpr int kEveryKindRise = 16;
+// Bands of cliffs and shores at most: what finds no place on them stands nowhere.
+constexpr int kShoreBands = 2;
+// How far above the middle of the map the first band of cliffs and shores may begin.
+constexpr int kShoreRise = 8;
+
+// A building of one of the every-kind bands, and the ground it needs.
+struct Kind {
+    enum Ground { Plain, Cliff, Shore };
+    const BuildingClass* type = nullptr;
+    game::map::Building* building = nullptr;
+    Ground ground = Plain;
+};
+
+// A building of every class of the game's type package but the streets (their rows are of
+// stone), in package order; a site class gets a site of a class it builds. A class that makes no
+// building goes to the unplaced.
+std::vector<Kind> makeEveryKind(game::GameInstance& game, TownClasses& classes,
+                                varnholt::StaticBuildings& statics, std::vector<std::string>& unplaced)
+{
+    std::vector<Kind> kinds;
+    for (game::Type* type : statics.packageTypes()) {
+        auto* buildingClass = dynamic_cast<BuildingClass*>(type);
+        if (!buildingClass || dynamic_cast<const varnholt::Street*>(buildingClass)) {
+            continue;
+        }
+        Kind kind;
+        kind.type = buildingClass;
+        if (buildingClass == &statics.constructionSite) {
+            kind.building = statics.constructionSite.createSiteFor(&game, &classes.workshop, "site");
+        } else if (buildingClass == &statics.mineSite) {
+            kind.building = statics.mineSite.createSiteFor(&game, statics.mines[0].get(), "");
+        } else if (buildingClass == &statics.fisherHutSite) {
+            kind.building = statics.fisherHutSite.createSiteFor(&game, statics.fisherHuts[0].get(), "");
+        } else if (buildingClass == &statics.constructionPlaceholder) {
+            kind.building =
+                statics.constructionPlaceholder.createSiteFor(&game, statics.residences[0].get(), "");
+        } else {
+            kind.building = buildingClass->createBuilding(&game);
+        }
+        if (dynamic_cast<const varnholt::Mine*>(buildingClass) ||
+            dynamic_cast<const varnholt::OreVein*>(buildingClass) ||
+            dynamic_cast<const varnholt::RuinMine*>(buildingClass) || buildingClass == &statics.mineSite) {
+            kind.ground = Kind::Cliff;
+        } else if (dynamic_cast<const varnholt::FisherHut*>(buildingClass) ||
+                   buildingClass == &statics.fisherHutSite) {
+            kind.ground = Kind::Shore;
+        }
+        if (kind.building) {
+            kinds.push_back(kind);
+        } else {
+            unplaced.push_back(buildingClass->getId());
+        }
+    }
+    return kinds;
+}
+
+void buildStreetRow(game::map::TileMap& map, int y, const game::map::StreetType* type)
+{
+    std::vector<std::pair<float, float>> street;
+    for (int x = 0; x < map.getWidth(); ++x) {
+        if (map.isInPlayArea(x, y)) {
+            street.emplace_back(static_cast<float>(x), static_cast<float>(y));
+        }
+    }
+    if (type && !street.empty()) {
+        map.buildStreet(street, type);
+    }
+}
+
+// Places a building of every class from the row y on: the plain ones tallest first, each band as
+// deep as its tallest building and a street of stone above it, the cliffs and shores on a band of
+// their own once the bands reach the middle of the map. Returns
+// the first row below the bands; the ids of what found no place go to the summary. The farms, hops
+// farms and wine farms keep room for a block of fields beside them and go to the planters.
+int placeEveryKind(game::GameInstance& game, TownClasses& classes, varnholt::StaticBuildings& statics, int y,
+                   TownSummary& summary, std::vector<game::map::Building*>& planters)
+{
+    game::map::TileMap& map = *game.getMap();
+    const int size = map.getWidth();
+    const game::map::StreetType* stone = game::map::StreetType::getBuiltIn('s');
+    std::vector<Kind> kinds = makeEveryKind(game, classes, statics, summary.unplacedKinds);
+    std::vector<Kind> plain;
+    std::vector<Kind> shaped;
+    for (const Kind& kind : kinds) {
+        (kind.ground == Kind::Plain ? plain : shaped).push_back(kind);
+    }
+    // Fields need room that a map smaller than 128 x 128 does not have.
+    std::set<const BuildingClass*> planterKinds;
+    for (int level = 0; level < 3 && size >= 128; ++level) {
+        planterKinds.insert(
+            {statics.farms[level].get(), statics.hopsfarms[level].get(), statics.winefarms[level].get()});
+    }
+    // Where farms plant fields, the volatile buildings (burned grounds, ruins, remains) go last, in
+    // bands of their own: the fields would go over them as over free grass.
+    const bool volatileApart = !planterKinds.empty();
+    auto isVolatileApart = [volatileApart](const Kind& kind) {
+        return volatileApart && kind.type->hasFlag(BuildingClass::Volatile);
+    };
+    std::stable_sort(plain.begin(), plain.end(), [&isVolatileApart](const Kind& a, const Kind& b) {
+        const bool aVolatile = isVolatileApart(a);
+        const bool bVolatile = isVolatileApart(b);
+        return aVolatile != bVolatile ? bVolatile : a.building->getHeight() > b.building->getHeight();
+    });
+    auto placed = [&summary](const Kind&) {
+        ++summary.buildings;
+        ++summary.everyKindBuildings;
+    };
+    auto unplaced = [&summary](const Kind& kind) {
+        summary.unplacedKinds.push_back(kind.type->getId());
+        delete kind.building;
+    };
+    // The plain ones go tallest first: where the next does not fit, the first of each other size
+    // that does fills the gap. The cliffs and shores take a band of their own where the rows are
+    // widest: in each stretch between two avenues a fisher hut (or its site) on the shore of a pond
+    // dug beside the avenue, which it is entered from, then cliffs under the street, each a mine,
+    // a vein, a site of a mine or a ruined mine (two cliffs, or four in a stretch without a hut).
+    // What finds no place there is tried again on a second band.
+    const game::map::GroundType* water = game::map::GroundType::getBuiltIn('w');
+    int shoreBands = 0;
+    while (!plain.empty() || (!shaped.empty() && shoreBands < kShoreBands)) {
+        if (!shaped.empty() && shoreBands < kShoreBands && (plain.empty() || y >= size / 2 - kShoreRise)) {
+            if (y + kShoreBandDepth > size) {
+                break;
+            }
+            buildStreetRow(map, y, stone);
+            std::vector<Kind> left;
+            auto take = [&shaped](Kind::Ground ground) {
+                const auto it = std::find_if(shaped.begin(), shaped.end(),
+                                             [ground](const Kind& kind) { return kind.ground == ground; });
+                if (it == shaped.end()) {
+                    return Kind();
+                }
+                const Kind kind = *it;
+                shaped.erase(it);
+                return kind;
+            };
+            for (int avenueX = 0; avenueX + kAvenueSpacing <= size && !shaped.empty();
+                 avenueX += kAvenueSpacing) {
+                if (!map.isInPlayArea(avenueX + 1, y) || !map.isInPlayArea(avenueX + kAvenueSpacing - 1, y)) {
+                    continue;
+                }
+                const Kind hut = take(Kind::Shore);
+                bool shore = false;
+                if (hut.building) {
+                    map.getGround().setVertexGround(avenueX + 2, y + 2, kPondColumns, 5, water, 0);
+                    shore = map.placeBuilding(avenueX + 1, y + 3, hut.building);
+                    if (shore) {
+                        placed(hut);
+                    } else {
+                        left.push_back(hut);
+                    }
+                }
+                for (const int column : kCliffColumns) {
+                    if (shore && column < kPondColumns + 2) {
+                        continue;
+                    }
+                    const Kind cliff = take(Kind::Cliff);
+                    if (!cliff.building) {
+                        break;
+                    }
+                    const int x = avenueX + column;
+                    shapeCliff(map, x, y + 1);
+                    if (bordersStreet(map, x, y, cliff.building->getWidth()) &&
+                        map.placeBuilding(x, y + 1, cliff.building)) {
+                        placed(cliff);
+                    } else {
+                        left.push_back(cliff);
+                    }
+                }
+            }
+            shaped.insert(shaped.begin(), left.begin(), left.end());
+            y += kShoreBandDepth;
+            ++shoreBands;
+            continue;
+        }
+        const int depth = plain.front().building->getHeight() + 1;
+        const bool volatileBand = isVolatileApart(plain.front());
+        if (y + depth > size) {
+            break;
+        }
+        buildStreetRow(map, y, stone);
+        int placedInBand = 0;
+        for (int x = 0; x < size && !plain.empty();) {
+            std::set<std::tuple<int, int, bool>> tried;
+            bool fits = false;
+            for (size_t i = 0; i < plain.size() && !fits; ++i) {
+                game::map::Building* building = plain[i].building;
+                if (isVolatileApart(plain[i]) != volatileBand) {
+                    continue;
+                }
+                const bool planter = planterKinds.count(plain[i].type) != 0;
+                const int columns = planter ? 2 * (building->getWidth() / 2) + 5 : building->getWidth();
+                const int avenueX = (x / kAvenueSpacing + 1) * kAvenueSpacing;
+                if ((planter && (x % kAvenueSpacing == 0 || x + columns > avenueX)) ||
+                    !tried.emplace(building->getWidth(), building->getHeight(), planter).second) {
+                    continue;
+                }
+                fits =
+                    bordersStreet(map, x, y, building->getWidth()) && map.placeBuilding(x, y + 1, building);
+                if (fits) {
+                    placed(plain[i]);
+                    if (planter) {
+                        planters.push_back(building);
+                    }
+                    plain.erase(plain.begin() + static_cast<std::ptrdiff_t>(i));
+                    ++placedInBand;
+                    x += columns;
+                }
+            }
+            x += fits ? 0 : 1;
+        }
+        if (placedInBand == 0 && y > size / 2) {
+            // Not even on an empty band where the rows grow shorter: it stands nowhere.
+            unplaced(plain.front());
+            plain.erase(plain.begin());
+        }
+        y += depth;
+    }
+    for (const Kind& kind : plain) {
+        unplaced(kind);
+    }
+    for (const Kind& kind : shaped) {
+        unplaced(kind);
+    }
+    return y;
+}
+
 TownClasses& townClasses()
 {
     static TownClasses classes;
@@ -159,6 +396,9 @@ const std::vector<std::string>& productionGoods()
 
 TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
 {
+    if (options.seed >= 0) {
+        seedTownRandom(static_cast<std::uint32_t>(options.seed));
+    }
     TownClasses& classes = townClasses();
     const int size = options.size;
     auto owned = std::make_unique<game::map::TileMap>(size, size, game.getMutex());
@@ -183,6 +423,16 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
     if (options.production) {
         std::replace(cycle.begin(), cycle.end(), static_cast<BuildingClass*>(&classes.well),
                      static_cast<BuildingClass*>(&statics.well));
+    }
+    if (options.everyKind) {
+        // The every-kind bands take the widest rows: a decoration beside each of the town's own
+        // buildings but the wells keeps the town as full of buildings.
+        for (auto it = cycle.begin(); it != cycle.end(); ++it) {
+            if (*it == &classes.house || *it == &classes.forest || *it == &classes.lumberHut ||
+                *it == &classes.workshop) {
+                it = cycle.insert(it + 1, &classes.decoration);
+            }
+        }
     }
     if (options.townEvents) {
         cycle.insert(cycle.end(),
@@ -256,7 +506,19 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
     size_t next = 0;
     bool farmlandBuilt = false;
     bool miningBuilt = false;
-    for (int y = 2, depth = 4; y + 3 < size && summary.buildings < options.buildings; y += depth) {
+    // Every kind stands from the first band a little above the middle on, where the play area is
+    // widest; on a smaller map it needs about all of it, from the top.
+    const int everyKindRow = size < 128 ? 0 : size / 2 - kEveryKindRise;
+    bool everyKindBuilt = !options.everyKind;
+    for (int y = 2, depth = 4; y + 3 < size && (summary.buildings < options.buildings || !everyKindBuilt);
+         y += depth) {
+        if (!everyKindBuilt && y >= everyKindRow) {
+            everyKindBuilt = true;
+            y = placeEveryKind(game, classes, statics, y, summary, planters);
+            if (y + 3 >= size) {
+                break;
+            }
+        }
         const bool isSquare = !squareBuilt && y >= size / 2 - 4;
         const bool isFarmland = squareBuilt && !farmlandBuilt;
         const bool isMining = options.mining && farmlandBuilt && !miningBuilt;

@@ -40,6 +40,16 @@ struct TownOptions {
     // bring herbs and wool to a weaver, and a mine over an ore vein on a cliff shaped into the
     // ground, with a miner and a geologist ("mine.geologist" is unlocked).
     bool mining = false;
+    // Every building class of the game's type package at each of its levels, in bands of its own
+    // at the top of the map (they count towards the buildings): the classes that stand on a cliff
+    // (mines, their veins and sites, the ruined mine) over cliffs shaped into the ground, the
+    // fisher huts and their site on the shore of ponds dug beside the avenues, the rest on plain
+    // grass along streets of stone. The town's other bands follow below. On 96 x 96 as on
+    // 128 x 128.
+    bool everyKind = false;
+    // When not negative, the town seeds the shared generator of the game logic first, as
+    // seedTownRandom does.
+    std::int64_t seed = -1;
 };
 
 // Seeds the shared generator of the game logic with the game's recurrence (the runner's
@@ -62,6 +72,10 @@ struct TownSummary {
     int perFrameObjects = 0;
     int units = 0;
     int workers = 0;
+    // With everyKind: the buildings it placed, and the ids of the package's classes that found no
+    // place (none on a map of 96 x 96 or more).
+    int everyKindBuildings = 0;
+    std::vector<std::string> unplacedKinds;
 };
 
 // What the town's units did, counted over the whole run (game thread only).

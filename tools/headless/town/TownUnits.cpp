@@ -221,8 +221,13 @@ std::pair<int, int> placeTownUnits(game::GameInstance& game, const TownOptions& 
         }
         if (worker) {
             Building* workplace = workplaces[nextWorkplace];
-            unit->setPosition(static_cast<float>(workplace->getTileX()),
-                              static_cast<float>(workplace->getTileY() - 1));
+            // A worker starts on the street above the workplace (a fisher hut beside its pond has
+            // none: its fishers start on a street tile).
+            const Tile* above = map.getTile(workplace->getTileX(), workplace->getTileY() - 1);
+            if (above && above->street) {
+                unit->setPosition(static_cast<float>(workplace->getTileX()),
+                                  static_cast<float>(workplace->getTileY() - 1));
+            }
             const auto staff = staffing.find(workplace);
             const bool named = staff != staffing.end() && static_cast<size_t>(seat) < staff->second.size() &&
                                staff->second[seat];
