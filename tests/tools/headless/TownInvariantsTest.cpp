@@ -2,6 +2,7 @@
 // fails on a fault put into the town by hand.
 #include "tools/headless/town/TownInvariants.h"
 
+#include "content/townsfolk/IdleTask.h"
 #include "content/townsfolk/MerchantController.h"
 #include "game/eco/GlobalStock.h"
 #include "game/eco/Resource.h"
@@ -167,11 +168,12 @@ TEST_F(SmallTown, TheTicketCentreIsBoundedByItsSenders)
     none.ticketsBeyond = 0;
     vhtown::TownInvariants tight(none);
     tight.check(game, time);
+    tight.stopListening(game);
     ASSERT_EQ(tight.getFaults().size(), 1u);
     EXPECT_NE(tight.getFaults().front().find("the ticket centre holds"), std::string::npos);
 }
 
-TEST_F(SmallTown, AUnitHeldInPlaceIsStuckAfterFifteenMinutesButTheMerchantNever)
+TEST_F(SmallTown, AUnitHeldInPlaceIsStuckAfterFifteenMinutesButTheMerchantAndANewTaskNever)
 {
     auto* merchant = new Unit();
     merchant->setController(new varnholt::MerchantController());
@@ -183,14 +185,21 @@ TEST_F(SmallTown, AUnitHeldInPlaceIsStuckAfterFifteenMinutesButTheMerchantNever)
     checks.check(game, time + 60.0);
     checks.check(game, time + 899.0);
     EXPECT_FALSE(reports("stuck")) << "not yet 15 minutes";
+    // A new task where the old one was, on the same tile in the same state, is no stuck task.
+    ASSERT_NE(held, nullptr);
+    const int state = held->getState();
+    held->clearTasks();
+    held->addTask(new varnholt::IdleTask(held, 5.0f));
+    held->startNextTask();
+    held->setState(state);
     checks.check(game, time + 960.0);
     EXPECT_TRUE(reports("stuck for"));
     long stuck = 0;
     for (const std::string& fault : checks.getFaults()) {
         stuck += fault.find("stuck for") != std::string::npos ? 1 : 0;
     }
-    EXPECT_EQ(stuck, static_cast<long>(game.getMap()->getUnits().size()) - 1)
-        << "every unit but the merchant";
+    EXPECT_EQ(stuck, static_cast<long>(game.getMap()->getUnits().size()) - 2)
+        << "every unit but the merchant and the one with a new task";
     checks.check(game, time + 1200.0);
     EXPECT_EQ(checks.getFaults().size(), static_cast<size_t>(stuck)) << "each unit is reported once";
     ASSERT_NE(held, nullptr);

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -136,8 +137,17 @@ void letPathFinderCatchUp(game::GameInstance& game)
 
 } // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 long residentKb()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // Under AddressSanitizer the resident memory holds the sanitizer's quarantine, shadow and
+    // allocator caches, which grow on their own: the heap in use stands in for it.
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
     std::ifstream statm("/proc/self/statm");
     long size = 0;
     long resident = 0;
@@ -145,6 +155,7 @@ long residentKb()
         return 0;
     }
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
+#endif
 }
 
 double soakSecondsFromEnvironment(double fallback)
@@ -172,6 +183,7 @@ SoakRun::SoakRun(const SoakOptions& options) : m_options(options)
     m_townOptions.units = m_options.units;
     m_townOptions.production = true;
     m_townOptions.townEvents = true;
+    m_townOptions.everyKind = m_options.everyKind;
     m_game = std::make_unique<HeadlessGame>();
     m_town = generateTown(*m_game, m_townOptions);
     m_game->setProperty("mode", "bandits");

@@ -21,7 +21,12 @@ class HeadlessGame;
 struct SoakOptions {
     std::uint32_t seed = 41;
     int size = 96;
+    // Townsfolk placed: more than the town houses, so that its workplaces fill; the homeless leave.
     int units = 1000;
+    // Every building class at each of its levels in bands of their own (TownOptions::everyKind).
+    // Off: on 96 x 96 that town keeps too few homes, burns down to a handful of townsfolk within
+    // two game hours, and its last patients wait at medical centres that have no doctor left.
+    bool everyKind = false;
     // The length of the run in game seconds.
     double gameSeconds = 7200.0;
     float frameSeconds = 0.1f;
@@ -52,7 +57,7 @@ struct SoakResult {
     long endKb = 0;
     std::size_t mostTickets = 0;
     int buildings = 0;
-    int units = 1000;
+    int units = 0;
 };
 
 class SoakRun {
@@ -93,7 +98,8 @@ private:
     long m_baselineKb = 0;
 };
 
-// Resident memory of this process in KiB (0 where it cannot be read).
+// Resident memory of this process in KiB (0 where it cannot be read); under AddressSanitizer the
+// heap in use.
 long residentKb();
 
 } // namespace vhtown

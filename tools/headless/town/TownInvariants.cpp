@@ -77,10 +77,20 @@ void TownInvariants::fault(std::string text)
 void TownInvariants::forgetGame()
 {
     m_units.clear();
+    m_taskStarts.clear();
     m_pathWaits.clear();
     m_released.clear();
     m_deferredMarker.reset();
     m_queuesPending = false;
+}
+
+void TownInvariants::stopListening(game::GameInstance& game)
+{
+    if (game::map::TileMap* map = game.getMap()) {
+        for (Unit* unit : map->getUnits()) {
+            unit->removeListener(this);
+        }
+    }
 }
 
 void TownInvariants::afterFrame(game::GameInstance& game, double time)
@@ -194,7 +204,9 @@ void TownInvariants::checkUnits(game::GameInstance& game, double time)
     game::map::TileMap* map = game.getMap();
     const std::set<const Building*> buildings(map->getBuildings().begin(), map->getBuildings().end());
     std::map<const Unit*, UnitRecord> records;
-    for (const Unit* unit : map->getUnits()) {
+    std::map<const Unit*, long> starts;
+    for (Unit* unit : map->getUnits()) {
+        unit->addListener(this);
         const game::eco::ResourceAmount& carried = unit->getCarried();
         if (isBad(carried.amount)) {
             fault(describe(unit) + ": carries " + std::to_string(carried.amount));
@@ -215,13 +227,15 @@ void TownInvariants::checkUnits(game::GameInstance& game, double time)
         }
         UnitRecord now;
         now.task = unit->getCurrentTask();
+        now.starts = m_taskStarts[unit];
+        starts[unit] = now.starts;
         now.taskName = now.task ? now.task->getSerialTypeName() : std::string();
         now.state = unit->getState();
         now.tileX = unit->getTileX();
         now.tileY = unit->getTileY();
         now.since = time;
         const auto known = m_units.find(unit);
-        if (known != m_units.end() && known->second.task == now.task &&
+        if (known != m_units.end() && known->second.task == now.task && known->second.starts == now.starts &&
             known->second.taskName == now.taskName && known->second.state == now.state &&
             known->second.tileX == now.tileX && known->second.tileY == now.tileY) {
             now.since = known->second.since;
@@ -235,6 +249,7 @@ void TownInvariants::checkUnits(game::GameInstance& game, double time)
         records.emplace(unit, std::move(now));
     }
     m_units = std::move(records);
+    m_taskStarts = std::move(starts);
 }
 
 void TownInvariants::checkTickets(game::GameInstance& game)

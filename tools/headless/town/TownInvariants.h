@@ -10,6 +10,8 @@
 // A fault is reported once (per unit, for the unit checks) and kept in the list of faults.
 #pragma once
 
+#include "game/world/Unit.h"
+
 #include <map>
 #include <memory>
 #include <set>
@@ -21,13 +23,14 @@ class GameInstance;
 }
 namespace game::map {
 class MapObject;
-class Unit;
 class UnitTask;
 } // namespace game::map
 
 namespace vhtown {
 
-class TownInvariants {
+// It listens to the units it checks, to tell a task that runs on from a new one made where an
+// old one was: a checker that goes before the game's units calls stopListening first.
+class TownInvariants : public game::map::UnitListener {
 public:
     struct Limits {
         // Game seconds a unit may keep one task, state and tile.
@@ -49,6 +52,10 @@ public:
     void check(game::GameInstance& game, double time);
     // Forgets what it knew of the units and queues: for a game that replaced the checked one.
     void forgetGame();
+    // Leaves the listeners of the game's units.
+    void stopListening(game::GameInstance& game);
+
+    void onTaskStarted(game::map::Unit* unit, game::map::UnitTask* task) override { ++m_taskStarts[unit]; }
 
     const std::vector<std::string>& getFaults() const { return m_faults; }
     // The number of checks run, and the most tickets seen at once.
@@ -57,7 +64,9 @@ public:
 
 private:
     struct UnitRecord {
+        // The unit's task and how many tasks it had started by then.
         const game::map::UnitTask* task = nullptr;
+        long starts = 0;
         std::string taskName;
         int state = 0;
         int tileX = 0;
@@ -74,6 +83,7 @@ private:
     Limits m_limits;
     std::vector<std::string> m_faults;
     std::map<const game::map::Unit*, UnitRecord> m_units;
+    std::map<const game::map::Unit*, long> m_taskStarts;
     // Since when each unit waits for its path (and whether that was reported).
     std::map<const game::map::Unit*, std::pair<double, bool>> m_pathWaits;
     // What the last check left in the removal queue, and the marker it posted as a deferred action.
