@@ -358,8 +358,16 @@ void TownEventRun::print() const
                 m_counts.respawnedDeer, m_counts.respawnedTownsfolk);
     std::printf("hunters: %ld meat brought home, %ld skins made; tax collectors: %ld treasuries filled\n",
                 m_counts.meat, m_counts.skins, m_counts.collections);
-    std::printf("merchant: %ld arrivals, %ld departures; raids: %ld finished, %ld duels\n",
-                m_counts.merchantArrivals, m_counts.merchantDepartures, m_counts.raids, m_counts.duels);
+    std::string stand = "no unit";
+    for (const game::map::Unit* unit : m_game.getMap()->getUnits()) {
+        if (dynamic_cast<const varnholt::MerchantController*>(unit->getController())) {
+            stand =
+                "its unit at " + std::to_string(unit->getTileX()) + "," + std::to_string(unit->getTileY());
+        }
+    }
+    std::printf("merchant: %ld arrivals, %ld departures (%s); raids: %ld finished, %ld duels\n",
+                m_counts.merchantArrivals, m_counts.merchantDepartures, stand.c_str(), m_counts.raids,
+                m_counts.duels);
 }
 
 } // namespace vhtown
