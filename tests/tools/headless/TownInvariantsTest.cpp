@@ -2,8 +2,10 @@
 // fails on a fault put into the town by hand.
 #include "tools/headless/town/TownInvariants.h"
 
+#include "content/townsfolk/CollectorTasks.h"
 #include "content/townsfolk/IdleTask.h"
 #include "content/townsfolk/MerchantController.h"
+#include "content/townsfolk/TownieController.h"
 #include "game/eco/GlobalStock.h"
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
@@ -173,36 +175,43 @@ TEST_F(SmallTown, TheTicketCentreIsBoundedByItsSenders)
     EXPECT_NE(tight.getFaults().front().find("the ticket centre holds"), std::string::npos);
 }
 
-TEST_F(SmallTown, AUnitHeldInPlaceIsStuckAfterFifteenMinutesButTheMerchantAndANewTaskNever)
+TEST_F(SmallTown, AUnitHeldInPlaceIsStuckAfterFifteenMinutes)
 {
+    auto addTownsman = [this](float x, float y) {
+        auto* unit = new Unit();
+        unit->setController(new varnholt::TownieController());
+        unit->setPosition(x, y);
+        game.getMap()->addObject(unit);
+        return unit;
+    };
     auto* merchant = new Unit();
     merchant->setController(new varnholt::MerchantController());
     merchant->setPosition(10.0f, 10.0f);
     game.getMap()->addObject(merchant);
-    Unit* held = townsman();
     play(600);
-    // From here the game stands still: every unit keeps its task, state and tile.
+    // From here the game stands still: every unit keeps its task, state and tile, but for a
+    // townsman who starts a new task where his old one was, and a tax collector who finds no
+    // residence to visit, pausing and searching again in one task.
+    Unit* renewed = addTownsman(12.0f, 10.0f);
+    Unit* collector = addTownsman(14.0f, 10.0f);
+    collector->addTask(new varnholt::VisitCollectorTask(collector));
+    collector->startNextTask();
+    collector->changeState(Unit::StatePause, 10.0f);
     checks.check(game, time + 60.0);
     checks.check(game, time + 899.0);
     EXPECT_FALSE(reports("stuck")) << "not yet 15 minutes";
-    // A new task where the old one was, on the same tile in the same state, is no stuck task.
-    ASSERT_NE(held, nullptr);
-    const int state = held->getState();
-    held->clearTasks();
-    held->addTask(new varnholt::IdleTask(held, 5.0f));
-    held->startNextTask();
-    held->setState(state);
+    renewed->addTask(new varnholt::IdleTask(renewed, 5.0f));
+    renewed->startNextTask();
+    renewed->setState(Unit::StateIdle);
     checks.check(game, time + 960.0);
-    EXPECT_TRUE(reports("stuck for"));
     long stuck = 0;
     for (const std::string& fault : checks.getFaults()) {
         stuck += fault.find("stuck for") != std::string::npos ? 1 : 0;
     }
-    EXPECT_EQ(stuck, static_cast<long>(game.getMap()->getUnits().size()) - 2)
-        << "every unit but the merchant and the one with a new task";
+    EXPECT_EQ(stuck, static_cast<long>(game.getMap()->getUnits().size()) - 3)
+        << "every unit but the merchant, the collector and the townsman with a new task";
     checks.check(game, time + 1200.0);
     EXPECT_EQ(checks.getFaults().size(), static_cast<size_t>(stuck)) << "each unit is reported once";
-    ASSERT_NE(held, nullptr);
 }
 
 TEST_F(SmallTown, AUnitWaitingForItsPathLongerThanAMinuteIsReported)

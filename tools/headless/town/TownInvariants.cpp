@@ -1,5 +1,6 @@
 #include "tools/headless/town/TownInvariants.h"
 
+#include "content/townsfolk/CollectorTasks.h"
 #include "content/townsfolk/FireAction.h"
 #include "content/townsfolk/MerchantController.h"
 #include "game/eco/GlobalStock.h"
@@ -222,7 +223,11 @@ void TownInvariants::checkUnits(game::GameInstance& game, double time)
         if (unit->getWorkplace() && buildings.count(unit->getWorkplace()) == 0) {
             fault(describe(unit) + ": its workplace has left the map");
         }
-        if (dynamic_cast<const varnholt::MerchantController*>(unit->getController())) {
+        // The merchant's unit never moves; a tax collector with no residence to visit pauses and
+        // searches again within one task for as long as that lasts.
+        if (dynamic_cast<const varnholt::MerchantController*>(unit->getController()) ||
+            (unit->getState() == Unit::StatePause && unit->getCurrentTask() &&
+             unit->getCurrentTask()->getSerialTypeName() == varnholt::VisitCollectorTask::TypeName)) {
             continue;
         }
         UnitRecord now;

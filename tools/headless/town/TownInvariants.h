@@ -3,7 +3,8 @@
 // - no stock, slot amount, carried amount, reservation, durability or fire progress is below 0
 //   or not a number, and no slot holding its own stock is above its capacity beyond rounding;
 // - no unit is stuck: the same task, state and tile for 15 game minutes (the merchant's unit,
-//   which never moves, excepted), or waiting for a path for more than a game minute;
+//   which never moves, and a tax collector pausing between its searches for a residence
+//   excepted), or waiting for a path for more than a game minute;
 // - no unit's home or workplace is a building that left the map;
 // - what the map queues for removal and its deferred actions are gone one frame later;
 // - the ticket centre holds no more tickets than its senders could raise.
