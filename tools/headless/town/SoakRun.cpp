@@ -12,6 +12,7 @@
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/PathFinderQueueThreaded.h"
+#include "game/world/ResourceSlot.h"
 #include "game/world/TileMap.h"
 #include "game/world/Unit.h"
 #include "platform/files/FilePath.h"
@@ -36,8 +37,8 @@ namespace vhtown {
 namespace {
 
 // Frequent enough that a run of two hours sees several fires and outbreaks, rare enough that the
-// town stands to the end: a fire draw every 15 minutes (worn buildings catch fire besides), a
-// plague draw every 225 s.
+// town stands to the end: a fire draw every 15 minutes, a plague draw every 225 s, and buildings
+// that wear out at half the speed (worn buildings catch fire besides, and their fires spread).
 void slowDownFireAndPlague(game::GameInstance& game)
 {
     game::ModifierSet* modifiers = game.getModifiers();
@@ -45,14 +46,16 @@ void slowDownFireAndPlague(game::GameInstance& game)
     modifiers->add(game::Modifier("mod_event_fire_chance", "headless", 1.0f));
     modifiers->add(game::Modifier("mod_event_plague_timeout", "headless", 0.25f));
     modifiers->add(game::Modifier("mod_event_plague_chance", "headless", 5.0f));
+    modifiers->add(game::Modifier("mod_decay", "headless", 0.5f));
     modifiers->recompute();
 }
 
 // The town houses fewer townsfolk than its workplaces employ, the homeless leave it, and fires
 // and the plague take more. As a player would, the run keeps the buildings that answer the events
 // (fire stations, medical centres, carpenters) staffed with residents: a homeless worker there
-// changes places with a resident working elsewhere, and an empty one takes such a resident over.
-// The town grows no herbs: the run keeps 100 in its stock for the doctors.
+// changes places with a resident working elsewhere, and one with room takes such residents over.
+// The town grows no herbs: the run keeps the medical centres' herb stores full and 100 in its
+// stock.
 void staffServicesWithResidents(game::GameInstance& game)
 {
     if (game.getGlobalStock()) {
@@ -94,13 +97,22 @@ void staffServicesWithResidents(game::GameInstance& game)
         resident->assignTo(serviceJob, service);
         worker->assignTo(resident->getJob(), resident->getWorkplace());
     }
+    const game::eco::Resource* herbs = game::eco::Resource::findByName("herbs");
     for (game::map::Building* building : game.getMap()->getBuildings()) {
-        const std::vector<game::map::UnitClass*>& jobs = building->getBuildingClass()->getJobs();
-        if (next == residents.size() || !isService(building) || !building->getWorkers().empty() ||
-            jobs.empty() || building->getDurability() <= 0.0f) {
+        if (!isService(building)) {
             continue;
         }
-        residents[next++]->assignTo(jobs.front(), building);
+        for (game::map::ResourceSlot* slot : building->getResourceSlots()) {
+            if (slot->ownsStock() && slot->getStock()->getResource() == herbs) {
+                slot->getStock()->setClamped(slot->getCapacity());
+            }
+        }
+        const std::vector<game::map::UnitClass*>& jobs = building->getBuildingClass()->getJobs();
+        int places =
+            building->getBuildingClass()->getMaxWorkers() - static_cast<int>(building->getWorkers().size());
+        while (places-- > 0 && next < residents.size() && !jobs.empty() && building->getDurability() > 0.0f) {
+            residents[next++]->assignTo(jobs.front(), building);
+        }
     }
 }
 
