@@ -537,10 +537,16 @@ TaskCandidates BasicTownieController::gatherNeedTasks(Unit* unit, float workWeig
             findHome(unit);
         }
         if (Building* home = unit->getHome()) {
+            // A home that cannot be visited (burning, ruined) is never offered: the visit would
+            // fail at once and be chosen again at the next choice, frame after frame.
             auto* task = new VisitHomeTask(unit, home);
             task->setWorkTime(longVisit);
             task->setNeed("decay", 1.0f);
-            candidates.emplace_back(leisureWeight, task);
+            if (task->canVisit(home)) {
+                candidates.emplace_back(leisureWeight, task);
+            } else {
+                delete task;
+            }
         } else if (mayLeaveTown(unit)) {
             reportUnsatisfied(unit, "decay");
             candidates.emplace_back(1.0f, new LeaveTownTask(unit, LeaveTownTask::LeaveWait));
@@ -555,7 +561,11 @@ TaskCandidates BasicTownieController::gatherNeedTasks(Unit* unit, float workWeig
         if (tileX >= hx && tileX < hx + home->getWidth() && tileY >= hy && tileY < hy + home->getHeight()) {
             auto* task = new VisitHomeTask(unit, home);
             task->setWorkTime(longVisit);
-            candidates.emplace_back(crowd * leisureWeight, task);
+            if (task->canVisit(home)) {
+                candidates.emplace_back(crowd * leisureWeight, task);
+            } else {
+                delete task;
+            }
         }
     }
 

@@ -91,7 +91,17 @@ int VisitCollectorTask::chooseTarget()
     if (m_targetSlot) {
         auto goal =
             std::make_shared<game::map::FindBuildingSlot>(std::vector<VisitorSlot*>{m_targetSlot}, flags);
-        return goTo(goal, nullptr);
+        // A residence that cannot be reached or visited any more (burning, ill, ruined) is given
+        // up: the collector leaves its slot, waits and looks for another one, where it would
+        // otherwise search for the same slot again at every frame.
+        return goTo(goal, [this](PathFinderResult result, const game::map::Path*) {
+            if (result != game::map::PathFound && result != game::map::PathPartial) {
+                getUnit()->setVisitorSlot(nullptr);
+                m_targetSlot = nullptr;
+                m_targetBuilding = nullptr;
+                getUnit()->changeState(Unit::StatePause, RetryWait);
+            }
+        });
     }
     auto goal = std::make_shared<TaxCollectorFindBuilding>(flags);
     return goTo(goal, [this, goal](PathFinderResult result, const game::map::Path*) {

@@ -2,7 +2,8 @@
 // frames at 60 frames per second without a window, GL or audio, then prints a short summary.
 //
 //     varnholt-headless [--town SEED] [--frames N | --seconds N] [--buildings N] [--units N] [--speed S]
-//                       [--production] [--mining] [--events fire,plague,bandits] [--stage raid]
+//                       [--production] [--mining] [--events fire,plague,fair,respawn,bandits|all]
+//                       [--stage raid]
 //     varnholt-headless --quests DATABASE [--seconds N] [--check]
 //     varnholt-headless (--scenario ID | --load DIR) [--seconds N] [--save DIR]
 //     varnholt-headless (--scenario ID | --newest) --slots ROOT [--seconds N]
@@ -16,8 +17,10 @@
 // farm and vineyard, herb garden, sheep walk and weaver, a mine on a cliff with its geologist) and
 // turns the theme to winter from 40 % to 70 % of the run, counting the withered and regrown fields.
 // --events adds a fire station, a medical centre and a carpenter to the town and
-// runs the fire and plague events, made frequent, with their counts in the summary; "bandits"
-// plays the town in the bandit mode with camps and frequent bandit groups (BanditEventRun.h). --stage
+// runs the fire and plague events, made frequent, the fair and the respawning (which bring the
+// production quarter with its headquarters, where the merchant stands), with their counts in the
+// summary; "bandits" plays the town in the bandit mode with camps and frequent bandit groups
+// (BanditEventRun.h); "all" runs every event. --stage
 // stages a town event on the started town and reports how it ran (EventsRun.h); the exit code is
 // then the event's.
 #include "content/buildings/StaticBuildings.h"
@@ -64,7 +67,8 @@ int usage()
     std::fprintf(
         stderr,
         "usage: varnholt-headless [--town SEED] [--frames N | --seconds N] [--buildings N] [--units N]\n"
-        "                         [--speed 0..16] [--production] [--mining] [--events fire,plague,bandits]\n"
+        "                         [--speed 0..16] [--production] [--mining]\n"
+        "                         [--events fire,plague,fair,respawn,bandits|all]\n"
         "                         [--stage raid]\n"
         "       varnholt-headless --quests DATABASE [--seconds N] [--check]\n"
         "       varnholt-headless (--scenario ID | --load DIR) [--seconds N] [--save DIR]\n"
@@ -173,6 +177,8 @@ int main(int argc, char** argv)
         const long gameSeconds = seconds >= 0 ? seconds : (townSeed >= 0 ? 1800 : 10);
         frames = speed > 0 ? gameSeconds * 60 / speed : gameSeconds * 60;
     }
+    // Deer spawn around the headquarters, beside which the merchant stands.
+    production = production || events.fair || events.respawn;
     if (townSeed >= 0) {
         vhtown::seedTownRandom(static_cast<std::uint32_t>(townSeed));
     }

@@ -95,6 +95,23 @@ TEST_F(CollectorFixture, WithoutAResidenceToVisitTheCollectorWaitsAndSearchesAga
     EXPECT_EQ(collector->getCurrentTask(), task);
 }
 
+TEST_F(CollectorFixture, ACollectorWhoseResidenceCanNoLongerBeVisitedLeavesItAndWaits)
+{
+    treasuryStock()->setClamped(0.0f);
+    Unit* collector = addUnit<varnholt::TownieController>(10, 24);
+    auto* task = new varnholt::VisitCollectorTask(collector);
+    collector->addTask(task);
+    ASSERT_TRUE(runUntil([&] { return task->getTargetSlot() != nullptr; }));
+    // On the way the residence falls into ruin: the search for its slot is refused.
+    residenceClass.setDecayRate(0.001f);
+    residence->setDurability(0.0f);
+    ASSERT_TRUE(runUntil([&] { return collector->getState() == Unit::StatePause; }));
+    EXPECT_EQ(task->getTargetSlot(), nullptr);
+    EXPECT_EQ(collector->getVisitorSlot(), nullptr);
+    EXPECT_EQ(collector->getCurrentTask(), task) << "it searches again after its wait";
+    residenceClass.setDecayRate(0.0f);
+}
+
 TEST_F(CollectorFixture, AWorkingCollectorIsOfferedNoRound)
 {
     varnholt::CollectorUnit job;

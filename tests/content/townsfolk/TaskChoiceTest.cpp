@@ -254,6 +254,43 @@ TEST_F(TownFixture, TheIdleTierVisitsAVisitableHomeElseWalksOrIdles)
     house.setDecayRate(0.0f);
 }
 
+// A home that cannot be visited would fail the visit at once, and the next choice would offer it
+// again, frame after frame: the needs tier offers neither its due visit nor the crowding one.
+TEST_F(TownFixture, TheNeedsTierOffersNoVisitToAHomeThatCannotBeVisited)
+{
+    Building* home = place(house, 20, 20);
+    for (int i = 0; i < 150; ++i) {
+        addUnit<varnholt::TownieController>(10, 10);
+    }
+    game.updateDecorationDesire();
+    ASSERT_GT(varnholt::crowdFactor(game.getInhabitantCount()), 1.0f);
+    Unit* visitor = addUnit<varnholt::TownieController>(10, 10);
+    Unit* crowded = addUnit<varnholt::TownieController>(21, 21);
+    visitor->setHome(home);
+    crowded->setHome(home);
+    auto homeVisits = [&](Unit* unit) {
+        auto& townie = controllerOf<varnholt::TownieController>(unit);
+        townie.homeNeed = 0.0f;
+        TaskCandidates candidates = townie.gatherNeedTasks(unit, 1.0f, 1.0f);
+        int visits = 0;
+        for (const auto& candidate : candidates) {
+            visits += dynamic_cast<varnholt::VisitHomeTask*>(candidate.second) ? 1 : 0;
+        }
+        varnholt::deleteCandidates(candidates);
+        return visits;
+    };
+    EXPECT_EQ(homeVisits(visitor), 1) << "the due visit";
+    EXPECT_EQ(homeVisits(crowded), 1) << "the crowding visit from inside the home";
+
+    house.setDecayRate(0.001f);
+    home->setDurability(0.0f);
+    EXPECT_EQ(homeVisits(visitor), 0) << "a ruined home";
+    EXPECT_EQ(homeVisits(crowded), 0) << "a ruined home";
+    EXPECT_EQ(controllerOf<varnholt::TownieController>(visitor).homeNeed, 1.0f)
+        << "the need resets all the same";
+    house.setDecayRate(0.0f);
+}
+
 TEST_F(TownFixture, AComplaintComesOnlyWhenTheStrikeChanceBeatsTheDraw)
 {
     Unit* man = addUnit<varnholt::TownieController>(20, 20);
