@@ -4,11 +4,13 @@
 // "disappear", "hunting", "deer_rendezvous", "hunter_delivery", "bandit_raid_task", "bandit_loot_task",
 // "bandit_flee_task"), read by name through the registries. The
 // first input byte is the chunk version, the second chooses a controller (even) or a task (odd), the rest
-// is the record. A record that loads is written again and read back.
+// is the record. A record that loads is written again and read back. A reader may reject its record
+// by throwing, which the unit's load in the game catches.
 #include "fuzz/support/MapObjectChunkWorld.h"
 #include "game/world/UnitController.h"
 #include "game/world/UnitTask.h"
 
+#include <exception>
 #include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -27,16 +29,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     game::map::TileMapSerializingContext saving(&world.game, world.map->getObjects());
     game::DataChunk copy(game::DataChunk::KindData, 0, game::map::Unit::ChunkTag,
                          game::map::Unit::ChunkVersion);
+    // A record that loads writes itself again and reads back without throwing.
     if (task) {
-        std::unique_ptr<game::map::UnitTask> loaded(game::map::UnitTask::loadTask(*chunk, unit, context));
+        std::unique_ptr<game::map::UnitTask> loaded;
+        try {
+            loaded.reset(game::map::UnitTask::loadTask(*chunk, unit, context));
+        } catch (const std::exception&) {
+            return 0;
+        }
         if (loaded) {
             loaded->write(copy, saving);
             auto again = world.context(game::map::Unit::ChunkVersion);
             std::unique_ptr<game::map::UnitTask> reread(game::map::UnitTask::loadTask(copy, unit, again));
         }
     } else {
-        std::unique_ptr<game::map::UnitController> loaded(
-            game::map::UnitController::loadController(unit, *chunk, context));
+        std::unique_ptr<game::map::UnitController> loaded;
+        try {
+            loaded.reset(game::map::UnitController::loadController(unit, *chunk, context));
+        } catch (const std::exception&) {
+            return 0;
+        }
         if (loaded) {
             loaded->write(unit, copy, saving);
             auto again = world.context(game::map::Unit::ChunkVersion);
