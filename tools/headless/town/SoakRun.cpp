@@ -181,12 +181,24 @@ double soakSecondsFromEnvironment(double fallback)
     return end != text && *end == '\0' && std::isfinite(seconds) && seconds > 0.0 ? seconds : fallback;
 }
 
+std::uint32_t soakSeedFromEnvironment(std::uint32_t fallback)
+{
+    const char* text = std::getenv("VH_SOAK_SEED");
+    if (!text || !*text) {
+        return fallback;
+    }
+    char* end = nullptr;
+    const unsigned long seed = std::strtoul(text, &end, 10);
+    return end != text && *end == '\0' && seed <= 0xFFFFFFFFul ? static_cast<std::uint32_t>(seed) : fallback;
+}
+
 SoakRun::SoakRun(const SoakOptions& options) : m_options(options)
 {
     if (m_options.reloadAt < 0.0) {
         m_options.reloadAt = std::min(m_options.gameSeconds / 4.0, 1800.0);
     }
     seedTownRandom(m_options.seed);
+    std::srand(m_options.seed);
     useBuiltResources();
     // The catalogue's classes and the type-name factories that a load recreates objects by.
     varnholt::getStaticBuildings();

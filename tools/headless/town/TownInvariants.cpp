@@ -16,6 +16,7 @@
 #include "game/world/TransportManager.h"
 #include "game/world/Unit.h"
 #include "game/world/UnitTask.h"
+#include "game/world/VisitorSlot.h"
 
 #include <cmath>
 #include <sstream>
@@ -57,6 +58,20 @@ std::string describe(const Unit* unit)
         out << " (works at " << describe(unit->getWorkplace()) << ")";
     }
     return out.str();
+}
+
+// Who holds the visitor slot that a queued unit waits for.
+std::string describeQueue(const Unit* unit, const std::set<const Unit*>& units)
+{
+    const game::map::VisitorSlot* slot = unit->getVisitorSlot();
+    if (unit->getState() != Unit::StateQueued || !slot || !slot->getVisitor() || slot->getVisitor() == unit) {
+        return std::string();
+    }
+    const Unit* visitor = slot->getVisitor();
+    if (units.count(visitor) == 0) {
+        return "; queued at " + describe(slot->getBuilding()) + " behind a unit that left the map";
+    }
+    return "; queued at " + describe(slot->getBuilding()) + " behind the " + describe(visitor);
 }
 
 std::string resourceName(const game::eco::Stock* stock)
@@ -204,6 +219,7 @@ void TownInvariants::checkUnits(game::GameInstance& game, double time)
 {
     game::map::TileMap* map = game.getMap();
     const std::set<const Building*> buildings(map->getBuildings().begin(), map->getBuildings().end());
+    const std::set<const Unit*> units(map->getUnits().begin(), map->getUnits().end());
     std::map<const Unit*, UnitRecord> records;
     std::map<const Unit*, long> starts;
     for (Unit* unit : map->getUnits()) {
@@ -249,7 +265,7 @@ void TownInvariants::checkUnits(game::GameInstance& game, double time)
         if (!now.reported && time - now.since >= m_limits.stuckSeconds) {
             now.reported = true;
             fault("stuck for " + std::to_string(static_cast<long>(time - now.since)) +
-                  " s: " + describe(unit));
+                  " s: " + describe(unit) + describeQueue(unit, units));
         }
         records.emplace(unit, std::move(now));
     }
