@@ -101,8 +101,8 @@ private:
     long m_baselineKb = 0;
 };
 
-// Resident memory of this process in KiB (0 where it cannot be read); under AddressSanitizer the
-// heap in use.
+// Resident memory of this process in KiB (0 where it cannot be read), taken after the allocator has
+// given its free pages back; under AddressSanitizer the heap in use.
 long residentKb();
 
 } // namespace vhtown
