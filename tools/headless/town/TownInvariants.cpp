@@ -60,18 +60,28 @@ std::string describe(const Unit* unit)
     return out.str();
 }
 
-// Who holds the visitor slot that a queued unit waits for.
+// Who holds the visitor slot that a queued unit waits for, or stands first in its queue.
 std::string describeQueue(const Unit* unit, const std::set<const Unit*>& units)
 {
     const game::map::VisitorSlot* slot = unit->getVisitorSlot();
-    if (unit->getState() != Unit::StateQueued || !slot || !slot->getVisitor() || slot->getVisitor() == unit) {
+    if (unit->getState() != Unit::StateQueued || !slot) {
         return std::string();
     }
-    const Unit* visitor = slot->getVisitor();
-    if (units.count(visitor) == 0) {
-        return "; queued at " + describe(slot->getBuilding()) + " behind a unit that left the map";
+    auto who = [&units](const Unit* other) {
+        return units.count(other) == 0 ? std::string("a unit that left the map") : describe(other);
+    };
+    std::string text = "; queued at " + describe(slot->getBuilding());
+    if (slot->getVisitor() && slot->getVisitor() != unit) {
+        text += " behind the visitor, " + who(slot->getVisitor());
     }
-    return "; queued at " + describe(slot->getBuilding()) + " behind the " + describe(visitor);
+    for (const Unit* queued : slot->getQueue()) {
+        if (queued == unit) {
+            break;
+        }
+        const bool elsewhere = units.count(queued) != 0 && queued->getVisitorSlot() != slot;
+        text += "; after " + who(queued) + (elsewhere ? " (bound for another slot)" : "");
+    }
+    return text;
 }
 
 std::string resourceName(const game::eco::Stock* stock)
@@ -255,10 +265,18 @@ void TownInvariants::checkUnits(game::GameInstance& game, double time)
         now.tileX = unit->getTileX();
         now.tileY = unit->getTileY();
         now.since = time;
+        // A unit queued for a visitor slot waits as long as those before it take: in an epidemic
+        // dozens of patients queue at a medical centre whose medicus treats one after another.
+        // Its queue moves while the slot's visitor changes; a visitor that stays is a queue that
+        // stands.
+        if (unit->getState() == Unit::StateQueued && unit->getVisitorSlot()) {
+            now.servedBy = unit->getVisitorSlot()->getVisitor();
+        }
         const auto known = m_units.find(unit);
         if (known != m_units.end() && known->second.task == now.task && known->second.starts == now.starts &&
             known->second.taskName == now.taskName && known->second.state == now.state &&
-            known->second.tileX == now.tileX && known->second.tileY == now.tileY) {
+            known->second.tileX == now.tileX && known->second.tileY == now.tileY &&
+            known->second.servedBy == now.servedBy) {
             now.since = known->second.since;
             now.reported = known->second.reported;
         }
