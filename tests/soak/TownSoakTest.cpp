@@ -1,8 +1,9 @@
 // Two game hours of the generated town in bandit mode with every town event made frequent, in
 // frames of 0.1 game seconds: the invariants hold every game minute, a save taken on the way loads
-// into a new game that carries on, fires, infections, fairs and respawns all happen, and the
-// resident memory at the end stays within 5 % of its value after the first game hour.
-// VH_SOAK_SECONDS sets another length (tools/soak.sh runs six hours).
+// into a new game that carries on (bandit event, camps and guards included), fires, infections,
+// finished raids, duels, fairs and respawns all happen, and the resident memory at the end stays
+// within 5 % of its value after the first game hour. VH_SOAK_SECONDS sets another length
+// (tools/soak.sh runs six hours), VH_SOAK_SEED another town.
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
 #include "tests/support/TempSaveRoot.h"
@@ -14,22 +15,20 @@
 
 namespace {
 
-// Raids and duels come from the bandit event. Until the bandits can start them in this town, the
-// run does not require them; set to true once the bandit event raids the town.
-constexpr bool kBanditsRaid = false;
-
 TEST(TownSoak, KeepsItsInvariantsWhileEveryEventHappens)
 {
     vhtest::TempSaveRoot saveRoot;
     qvutil::setLocationRoot(qvutil::SaveData, saveRoot.path());
     vhtown::SoakOptions options;
     options.gameSeconds = vhtown::soakSecondsFromEnvironment(7200.0);
+    options.seed = vhtown::soakSeedFromEnvironment(options.seed);
     vhtown::SoakRun soak(options);
     const vhtown::SoakResult result = soak.run();
     const vhtown::TownEventCounts& counts = result.counts;
-    std::printf("soak: %.0f game seconds in %.1f s wall (%.0f game seconds per second), %ld checks\n",
-                result.gameSeconds, result.wallSeconds,
-                result.wallSeconds > 0.0 ? result.gameSeconds / result.wallSeconds : 0.0, result.checks);
+    std::printf(
+        "soak: seed %u, %.0f game seconds in %.1f s wall (%.0f game seconds per second), %ld checks\n",
+        options.seed, result.gameSeconds, result.wallSeconds,
+        result.wallSeconds > 0.0 ? result.gameSeconds / result.wallSeconds : 0.0, result.checks);
     std::printf("soak: %d buildings, %d units at the end; at most %zu tickets; resident memory %ld KiB after "
                 "the first hour, %ld KiB at the end\n",
                 result.buildings, result.units, result.mostTickets, result.baselineKb, result.endKb);
@@ -51,10 +50,8 @@ TEST(TownSoak, KeepsItsInvariantsWhileEveryEventHappens)
     EXPECT_GE(counts.infections, 1);
     EXPECT_GE(counts.fairs, 1);
     EXPECT_GE(counts.respawnedDeer + counts.respawnedTownsfolk, 1);
-    if (kBanditsRaid) {
-        EXPECT_GE(counts.raids, 1);
-        EXPECT_GE(counts.duels, 1);
-    }
+    EXPECT_GE(counts.raids, 1);
+    EXPECT_GE(counts.duels, 1);
     if (result.baselineKb > 0) {
         EXPECT_LE(static_cast<double>(result.endKb), static_cast<double>(result.baselineKb) * 1.05)
             << "the resident memory grew after the first game hour";

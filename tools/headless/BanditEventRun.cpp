@@ -6,6 +6,7 @@
 #include "content/townsfolk/BanditEvent.h"
 #include "content/townsfolk/DuelAction.h"
 #include "content/townsfolk/RaidAction.h"
+#include "game/instance/GameEvent.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/ModifierSet.h"
 #include "game/world/Building.h"
@@ -71,19 +72,34 @@ void count(RaidOutcomes& outcomes, int state)
 
 } // namespace
 
-BanditEventRun::BanditEventRun(game::GameInstance& game) : m_game(game)
+void BanditEventRun::addEvent(game::GameInstance& game)
 {
-    varnholt::StaticBuildings& statics = varnholt::getStaticBuildings();
-    game::map::TileMap* map = game.getMap();
     game.setProperty("mode", "bandits");
+    game.getModifiers()->add(game::Modifier("mod_event_bandit_cooldown", "headless", CooldownFactor));
+    game.getModifiers()->recompute();
+    game.addGameEvent(new varnholt::BanditEvent(&game));
+}
+
+BanditEventRun::BanditEventRun(game::GameInstance& game, bool resumed) : m_game(game)
+{
+    for (game::GameEvent* event : game.getGameEvents()) {
+        if (auto* bandits = dynamic_cast<varnholt::BanditEvent*>(event)) {
+            m_event = bandits;
+        }
+    }
+    if (!m_event) {
+        addEvent(game);
+        m_event = dynamic_cast<varnholt::BanditEvent*>(game.getGameEvents().back());
+    }
+    game::map::TileMap* map = game.getMap();
+    map->addListener(this);
+    if (resumed) {
+        return;
+    }
+    varnholt::StaticBuildings& statics = varnholt::getStaticBuildings();
     if (!hasHeadquarters(map) && !placeNearMiddle(game, statics.headquarters[0].get())) {
         std::printf("bandits: no place for a headquarters\n");
     }
-    game.getModifiers()->add(game::Modifier("mod_event_bandit_cooldown", "headless", CooldownFactor));
-    game.getModifiers()->recompute();
-    m_event = new varnholt::BanditEvent(&game);
-    game.addGameEvent(m_event);
-    map->addListener(this);
     const std::size_t before = varnholt::BanditEvent::findCamps(map).size();
     m_event->spawnCamps(2, 0);
     m_event->spawnCamps(1, 1);

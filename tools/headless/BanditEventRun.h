@@ -35,8 +35,14 @@ struct RaidOutcomes {
 
 class BanditEventRun : public game::map::TileMapListener {
 public:
-    // Switches the game to the bandit mode and places the camps.
-    explicit BanditEventRun(game::GameInstance& game);
+    // Switches the game to the bandit mode and adds the bandit event with a short cooldown. A game
+    // about to load a save gets it before the load, which hands the event its saved state.
+    static void addEvent(game::GameInstance& game);
+
+    // Follows the bandit event that addEvent gave the game. A new run also places a headquarters
+    // (when the town has none) and the camps; a resumed one (a loaded save) places nothing and
+    // follows the camps, bandits and raids the save holds.
+    explicit BanditEventRun(game::GameInstance& game, bool resumed = false);
     ~BanditEventRun() override;
     // Every frame: follows the raids; once per game second counts the bandits.
     void afterFrame();

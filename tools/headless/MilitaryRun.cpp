@@ -51,8 +51,13 @@ game::map::Building* placeNearMiddle(game::GameInstance& game, game::map::Buildi
 
 } // namespace
 
-MilitaryRun::MilitaryRun(game::GameInstance& game, BanditEventRun& bandits) : m_game(game), m_bandits(bandits)
+MilitaryRun::MilitaryRun(game::GameInstance& game, BanditEventRun& bandits, bool resumed)
+    : m_game(game), m_bandits(bandits)
 {
+    game.getMap()->addListener(this);
+    if (resumed) {
+        return;
+    }
     varnholt::StaticBuildings& statics = varnholt::getStaticBuildings();
     int placed = 0;
     for (int i = 0; i < Barracks; ++i) {
@@ -71,7 +76,6 @@ MilitaryRun::MilitaryRun(game::GameInstance& game, BanditEventRun& bandits) : m_
         std::printf("military: %d of %d barracks and guard towers found a place\n", placed,
                     Barracks + Guardtowers);
     }
-    game.getMap()->addListener(this);
     game::eco::GlobalStock* stock = game.getGlobalStock();
     if (stock && stock->getStockyard()) {
         const auto& yard = stock->getStockyard();

@@ -34,7 +34,9 @@ public:
     static constexpr int AttackInterval = 120;
     static constexpr int AttackGuards = 4;
 
-    MilitaryRun(game::GameInstance& game, BanditEventRun& bandits);
+    // A new run places and staffs the barracks and towers and stocks the supplies; a resumed one
+    // (a loaded save) finds them as saved and only follows the run.
+    MilitaryRun(game::GameInstance& game, BanditEventRun& bandits, bool resumed = false);
     ~MilitaryRun() override;
     // Every frame: once per game second counts the supplies and perhaps attacks a camp.
     void afterFrame();

@@ -148,6 +148,9 @@ void TownEventRun::addEvents(game::GameInstance& game, const TownEventOptions& o
     if (options.respawn) {
         game.addGameEvent(new CountingRespawnEvent(&game));
     }
+    if (options.bandits) {
+        BanditEventRun::addEvent(game);
+    }
     modifiers->recompute();
 }
 
@@ -179,9 +182,9 @@ TownEventRun::TownEventRun(game::GameInstance& game, const TownEventOptions& opt
     m_fair = varnholt::FairgroundEvent::isFairRunning(&game);
     game.getMap()->addListener(this);
     game.addListener(static_cast<game::ProductionListener*>(this));
-    if (options.bandits && !resumed) {
-        m_bandits = std::make_unique<BanditEventRun>(game);
-        m_military = std::make_unique<MilitaryRun>(game, *m_bandits);
+    if (options.bandits) {
+        m_bandits = std::make_unique<BanditEventRun>(game, resumed);
+        m_military = std::make_unique<MilitaryRun>(game, *m_bandits, resumed);
     }
 }
 
@@ -241,6 +244,20 @@ void TownEventRun::onBuildingDemolished(game::map::Building*, const std::string&
     }
 }
 
+void TownEventRun::onObjectRemoved(game::map::MapObject* object)
+{
+    // A duel takes its battleground off the map in the update that ends it, and goes with it: its
+    // state can only be read here.
+    auto* ground = dynamic_cast<game::map::Building*>(object);
+    const auto* duel =
+        ground ? dynamic_cast<const varnholt::DuelAction*>(varnholt::RaidAction::findRaidAction(ground))
+               : nullptr;
+    if (duel && duel->getState() >= varnholt::RaidAction::Succeeded &&
+        duel->getState() <= varnholt::RaidAction::Defeated) {
+        ++m_counts.duels;
+    }
+}
+
 void TownEventRun::onResourceProduced(game::map::Unit* unit, const game::eco::Resource* resource,
                                       float amount)
 {
@@ -284,12 +301,12 @@ void TownEventRun::count()
             ++m_burning;
         }
         for (game::map::BuildingAction* action : building->getActions()) {
+            // Duels are counted as their battlegrounds go (onObjectRemoved).
             const auto* raid = dynamic_cast<const varnholt::RaidAction*>(action);
-            if (raid && raid->getState() >= varnholt::RaidAction::Succeeded &&
+            if (raid && !dynamic_cast<const varnholt::DuelAction*>(raid) &&
+                raid->getState() >= varnholt::RaidAction::Succeeded &&
                 raid->getState() <= varnholt::RaidAction::Defeated) {
-                if (m_finishedRaids.count(raid) == 0) {
-                    ++(dynamic_cast<const varnholt::DuelAction*>(raid) ? m_counts.duels : m_counts.raids);
-                }
+                m_counts.raids += m_finishedRaids.count(raid) == 0 ? 1 : 0;
                 finishedRaids.insert(raid);
             }
         }

@@ -58,7 +58,8 @@ struct TownEventCounts {
     long collections = 0;
     long merchantArrivals = 0;
     long merchantDepartures = 0;
-    // Raids and duels that came to an end (won or lost).
+    // Raids and duels that came to an end (won or lost); a duel's outcome is read as its
+    // battleground leaves the map.
     long raids = 0;
     long duels = 0;
 };
@@ -82,6 +83,8 @@ public:
     BanditEventRun* getBanditRun() const { return m_bandits.get(); }
 
     void onBuildingDemolished(game::map::Building* building, const std::string& cause) override;
+    // Counts a duel as its battleground goes.
+    void onObjectRemoved(game::map::MapObject* object) override;
     void onResourceProduced(game::map::Unit* unit, const game::eco::Resource* resource,
                             float amount) override;
 

@@ -16,6 +16,7 @@
 #include "game/world/TileMap.h"
 #include "game/world/Unit.h"
 #include "game/world/UnitController.h"
+#include "game/world/VisitorSlot.h"
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"
 
@@ -212,6 +213,58 @@ TEST_F(SmallTown, AUnitHeldInPlaceIsStuckAfterFifteenMinutes)
         << "every unit but the merchant, the collector and the townsman with a new task";
     checks.check(game, time + 1200.0);
     EXPECT_EQ(checks.getFaults().size(), static_cast<size_t>(stuck)) << "each unit is reported once";
+}
+
+TEST_F(SmallTown, AQueuedUnitIsStuckOnlyWhenTheVisitorOfItsSlotStaysTheSame)
+{
+    play(600);
+    // Free slots of two buildings: one serves visitor after visitor, the other's visitor never
+    // leaves.
+    std::vector<game::map::VisitorSlot*> slots;
+    for (Building* building : game.getMap()->getBuildings()) {
+        for (game::map::VisitorSlot* slot : building->getVisitorSlots()) {
+            if (!slot->getVisitor() && slot->getQueue().empty()) {
+                slots.push_back(slot);
+                break;
+            }
+        }
+    }
+    ASSERT_GE(slots.size(), 2u);
+    game::map::VisitorSlot* moving = slots[0];
+    game::map::VisitorSlot* standing = slots[1];
+    std::vector<Unit*> units;
+    for (Unit* unit : game.getMap()->getUnits()) {
+        if (unit->getController() && unit->getController()->isInhabitant()) {
+            units.push_back(unit);
+        }
+    }
+    ASSERT_GE(units.size(), 5u);
+    // Two units queue, one at each slot; the game stands still from here.
+    Unit* patient = units[0];
+    Unit* waiting = units[1];
+    for (auto [unit, slot] : {std::make_pair(patient, moving), std::make_pair(waiting, standing)}) {
+        unit->clearTasks();
+        unit->setVisitorSlot(slot);
+        unit->setState(Unit::StateQueued);
+    }
+    standing->setVisitor(units[2]);
+    for (int minute = 1; minute <= 17; ++minute) {
+        moving->setVisitor(units[2 + minute % 3]);
+        checks.check(game, time + 60.0 * minute);
+    }
+    auto queuedAt = [](const game::map::VisitorSlot* slot) {
+        const Building* building = slot->getBuilding();
+        return "queued at " + building->getBuildingClass()->getId() + " at " +
+               std::to_string(building->getTileX()) + "," + std::to_string(building->getTileY());
+    };
+    EXPECT_FALSE(reports(queuedAt(moving))) << "its queue moves";
+    EXPECT_TRUE(reports(queuedAt(standing))) << "its queue stands";
+    moving->setVisitor(nullptr);
+    standing->setVisitor(nullptr);
+    for (Unit* unit : {patient, waiting}) {
+        unit->setVisitorSlot(nullptr);
+        unit->setState(Unit::StateIdle);
+    }
 }
 
 TEST_F(SmallTown, AUnitWaitingForItsPathLongerThanAMinuteIsReported)

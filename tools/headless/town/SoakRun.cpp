@@ -15,10 +15,12 @@
 #include "game/world/ResourceSlot.h"
 #include "game/world/TileMap.h"
 #include "game/world/Unit.h"
+#include "game/world/pathfinding/StepCostCache.h"
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
 #include "tools/headless/town/HeadlessGame.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +31,7 @@
 #include <cstdlib>
 #include <exception>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -123,6 +126,25 @@ TownEventOptions everyEvent()
     return options;
 }
 
+// The path finder makes the step-cost table of a combination of path flags (one of the map's size
+// each, at most 32) on its first search with that combination. A reloaded game may meet a rare
+// one (a bandit that lost its camp) hours later, and the memory taken after the first hour would
+// miss a table the game was always going to make: the run makes them all, under the map mutex,
+// as the game starts and as the reload carries on.
+void makeStepCostTables(game::GameInstance& game)
+{
+    game::map::TileMap* map = game.getMap();
+    if (!map) {
+        return;
+    }
+    std::lock_guard<glimmerix::Mutex> lock(*map->getMutex());
+    game::map::pathfinding::StepCostCache& cache = map->getStepCostCache();
+    for (int key = 0; key < 32; ++key) {
+        // The five flags of StepCostCache::FlagMask: 0x01, 0x02, 0x04, 0x20 and 0x40.
+        cache.tableFor((key & 0x07) | ((key & 0x18) << 2));
+    }
+}
+
 // In play the path finder searches while the frames are shown, a whole frame's time at a time;
 // the run's frames follow each other at once. Between two of them the worker gets the time to
 // answer the units that wait for a path, up to 3 ms.
@@ -160,6 +182,9 @@ long residentKb()
     // allocator caches, which grow on their own: the heap in use stands in for it.
     return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
 #else
+    // The allocator keeps freed pages of its arenas (the path finder's thread has its own) until
+    // it needs them again: they go back first, so that what is left is what the game holds.
+    malloc_trim(0);
     std::ifstream statm("/proc/self/statm");
     long size = 0;
     long resident = 0;
@@ -181,12 +206,24 @@ double soakSecondsFromEnvironment(double fallback)
     return end != text && *end == '\0' && std::isfinite(seconds) && seconds > 0.0 ? seconds : fallback;
 }
 
+std::uint32_t soakSeedFromEnvironment(std::uint32_t fallback)
+{
+    const char* text = std::getenv("VH_SOAK_SEED");
+    if (!text || !*text) {
+        return fallback;
+    }
+    char* end = nullptr;
+    const unsigned long seed = std::strtoul(text, &end, 10);
+    return end != text && *end == '\0' && seed <= 0xFFFFFFFFul ? static_cast<std::uint32_t>(seed) : fallback;
+}
+
 SoakRun::SoakRun(const SoakOptions& options) : m_options(options)
 {
     if (m_options.reloadAt < 0.0) {
         m_options.reloadAt = std::min(m_options.gameSeconds / 4.0, 1800.0);
     }
     seedTownRandom(m_options.seed);
+    std::srand(m_options.seed);
     useBuiltResources();
     // The catalogue's classes and the type-name factories that a load recreates objects by.
     varnholt::getStaticBuildings();
@@ -206,6 +243,7 @@ SoakRun::SoakRun(const SoakOptions& options) : m_options(options)
     varnholt::loadThemeTileFrames(m_game.get());
     m_events = std::make_unique<TownEventRun>(*m_game, everyEvent());
     slowDownFireAndPlague(*m_game);
+    makeStepCostTables(*m_game);
     m_nextCheck = m_options.checkInterval;
 }
 
@@ -312,6 +350,7 @@ void SoakRun::reload()
     m_game->start(false);
     varnholt::loadThemeTileFrames(m_game.get());
     m_events = std::make_unique<TownEventRun>(*m_game, everyEvent(), counts, true);
+    makeStepCostTables(*m_game);
 }
 
 } // namespace vhtown

@@ -19,6 +19,7 @@ namespace vhtown {
 class HeadlessGame;
 
 struct SoakOptions {
+    // Seeds the town's generator and the C library's rand(), which the bandits draw from.
     std::uint32_t seed = 41;
     int size = 96;
     // Townsfolk placed: more than the town houses, so that its workplaces fill; the homeless leave.
@@ -44,6 +45,8 @@ struct SoakOptions {
 // The length of a run from the environment variable VH_SOAK_SECONDS (game seconds), else the
 // fallback.
 double soakSecondsFromEnvironment(double fallback);
+// The seed from the environment variable VH_SOAK_SEED, else the fallback.
+std::uint32_t soakSeedFromEnvironment(std::uint32_t fallback);
 
 struct SoakResult {
     TownEventCounts counts;
@@ -98,8 +101,8 @@ private:
     long m_baselineKb = 0;
 };
 
-// Resident memory of this process in KiB (0 where it cannot be read); under AddressSanitizer the
-// heap in use.
+// Resident memory of this process in KiB (0 where it cannot be read), taken after the allocator has
+// given its free pages back; under AddressSanitizer the heap in use.
 long residentKb();
 
 } // namespace vhtown

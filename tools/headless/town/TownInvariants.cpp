@@ -16,6 +16,7 @@
 #include "game/world/TransportManager.h"
 #include "game/world/Unit.h"
 #include "game/world/UnitTask.h"
+#include "game/world/VisitorSlot.h"
 
 #include <cmath>
 #include <sstream>
@@ -57,6 +58,30 @@ std::string describe(const Unit* unit)
         out << " (works at " << describe(unit->getWorkplace()) << ")";
     }
     return out.str();
+}
+
+// Who holds the visitor slot that a queued unit waits for, or stands first in its queue.
+std::string describeQueue(const Unit* unit, const std::set<const Unit*>& units)
+{
+    const game::map::VisitorSlot* slot = unit->getVisitorSlot();
+    if (unit->getState() != Unit::StateQueued || !slot) {
+        return std::string();
+    }
+    auto who = [&units](const Unit* other) {
+        return units.count(other) == 0 ? std::string("a unit that left the map") : describe(other);
+    };
+    std::string text = "; queued at " + describe(slot->getBuilding());
+    if (slot->getVisitor() && slot->getVisitor() != unit) {
+        text += " behind the visitor, " + who(slot->getVisitor());
+    }
+    for (const Unit* queued : slot->getQueue()) {
+        if (queued == unit) {
+            break;
+        }
+        const bool elsewhere = units.count(queued) != 0 && queued->getVisitorSlot() != slot;
+        text += "; after " + who(queued) + (elsewhere ? " (bound for another slot)" : "");
+    }
+    return text;
 }
 
 std::string resourceName(const game::eco::Stock* stock)
@@ -204,6 +229,7 @@ void TownInvariants::checkUnits(game::GameInstance& game, double time)
 {
     game::map::TileMap* map = game.getMap();
     const std::set<const Building*> buildings(map->getBuildings().begin(), map->getBuildings().end());
+    const std::set<const Unit*> units(map->getUnits().begin(), map->getUnits().end());
     std::map<const Unit*, UnitRecord> records;
     std::map<const Unit*, long> starts;
     for (Unit* unit : map->getUnits()) {
@@ -239,17 +265,25 @@ void TownInvariants::checkUnits(game::GameInstance& game, double time)
         now.tileX = unit->getTileX();
         now.tileY = unit->getTileY();
         now.since = time;
+        // A unit queued for a visitor slot waits as long as those before it take: in an epidemic
+        // dozens of patients queue at a medical centre whose medicus treats one after another.
+        // Its queue moves while the slot's visitor changes; a visitor that stays is a queue that
+        // stands.
+        if (unit->getState() == Unit::StateQueued && unit->getVisitorSlot()) {
+            now.servedBy = unit->getVisitorSlot()->getVisitor();
+        }
         const auto known = m_units.find(unit);
         if (known != m_units.end() && known->second.task == now.task && known->second.starts == now.starts &&
             known->second.taskName == now.taskName && known->second.state == now.state &&
-            known->second.tileX == now.tileX && known->second.tileY == now.tileY) {
+            known->second.tileX == now.tileX && known->second.tileY == now.tileY &&
+            known->second.servedBy == now.servedBy) {
             now.since = known->second.since;
             now.reported = known->second.reported;
         }
         if (!now.reported && time - now.since >= m_limits.stuckSeconds) {
             now.reported = true;
             fault("stuck for " + std::to_string(static_cast<long>(time - now.since)) +
-                  " s: " + describe(unit));
+                  " s: " + describe(unit) + describeQueue(unit, units));
         }
         records.emplace(unit, std::move(now));
     }

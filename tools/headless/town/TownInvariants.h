@@ -4,7 +4,8 @@
 //   or not a number, and no slot holding its own stock is above its capacity beyond rounding;
 // - no unit is stuck: the same task, state and tile for 15 game minutes (the merchant's unit,
 //   which never moves, and a tax collector pausing between its searches for a residence
-//   excepted), or waiting for a path for more than a game minute;
+//   excepted; a unit queued for a visitor slot is stuck when the slot's visitor stayed the same
+//   too), or waiting for a path for more than a game minute;
 // - no unit's home or workplace is a building that left the map;
 // - what the map queues for removal and its deferred actions are gone one frame later;
 // - the ticket centre holds no more tickets than its senders could raise.
@@ -72,6 +73,8 @@ private:
         int state = 0;
         int tileX = 0;
         int tileY = 0;
+        // The visitor of the slot that the unit queues for, when it queues.
+        const game::map::Unit* servedBy = nullptr;
         double since = 0.0;
         bool reported = false;
     };
