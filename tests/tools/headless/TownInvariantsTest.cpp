@@ -82,10 +82,12 @@ struct Town {
         }
         return nullptr;
     }
-    bool reports(const std::string& text) const
+    // Whether a fault reported after the first `since` ones holds the text.
+    bool reports(const std::string& text, std::size_t since = 0) const
     {
-        for (const std::string& fault : checks.getFaults()) {
-            if (fault.find(text) != std::string::npos) {
+        const std::vector<std::string>& faults = checks.getFaults();
+        for (std::size_t i = since; i < faults.size(); ++i) {
+            if (faults[i].find(text) != std::string::npos) {
                 return true;
             }
         }
@@ -270,14 +272,17 @@ TEST_F(SmallTown, AQueuedUnitIsStuckOnlyWhenTheVisitorOfItsSlotStaysTheSame)
 TEST_F(SmallTown, AUnitWaitingForItsPathLongerThanAMinuteIsReported)
 {
     play(600);
+    // On a loaded machine a townsman of the town may have waited for the worker during the play:
+    // only what follows counts.
+    const std::size_t before = checks.getFaults().size();
     Unit* unit = townsman();
     unit->clearTasks();
     unit->setState(Unit::StateWaitingForPath);
     checks.afterFrame(game, time);
     checks.afterFrame(game, time + 60.0);
-    EXPECT_FALSE(reports("waits for a path"));
+    EXPECT_FALSE(reports("waits for a path", before));
     checks.afterFrame(game, time + 60.5);
-    EXPECT_TRUE(reports("waits for a path"));
+    EXPECT_TRUE(reports("waits for a path", before));
     unit->setState(Unit::StateIdle);
 }
 
