@@ -388,8 +388,10 @@ TEST(TownGenerator, AWinterWithersItsFieldsAndTheyRegrowAfterTheThaw)
     vhtown::generateTown(game, options);
     game.setSeasonById("summer");
     game.start(true);
-    vhtown::WinterRun winter(game, 0, 600);
-    for (long frame = 0; frame < 600 + 3000; ++frame) {
+    // Three minutes of winter: an untouched field withers at a draw with a chance of a tenth each
+    // second, so that one might outlast a single minute.
+    vhtown::WinterRun winter(game, 0, 1800);
+    for (long frame = 0; frame < 1800 + 3000; ++frame) {
         game.update(0.1f, 0.1f);
         vhtown::letPathFinderWork(game);
         winter.afterFrame(frame);
@@ -402,7 +404,7 @@ TEST(TownGenerator, AWinterWithersItsFieldsAndTheyRegrowAfterTheThaw)
     EXPECT_EQ(counts.fields, 9 + 18 + 9);
     EXPECT_GT(counts.withered, counts.fields / 2);
     EXPECT_EQ(counts.withered + counts.beingHarvested, counts.fields)
-        << "a minute of winter withers every field that no harvester is still taking from";
+        << "the winter withers every field that no harvester took from in its last minute";
     EXPECT_EQ(counts.regrowing, counts.fields);
     EXPECT_GT(counts.harvestable, 0) << "five minutes after the thaw some hold a harvest again";
     game.destroySubsystems();

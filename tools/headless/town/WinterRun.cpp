@@ -30,6 +30,19 @@ template <typename Visit> void forEachField(game::GameInstance& game, Visit visi
     }
 }
 
+// Whether someone is about to take goods out of the field.
+bool isBeingTaken(const Building* field)
+{
+    for (const game::map::ResourceSlot* slot : field->getResourceSlots()) {
+        for (const game::eco::StockReservation* reservation : slot->getStock()->getReservations()) {
+            if (reservation->isOutgoingFrom(slot->getStock())) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 WinterRun::WinterRun(game::GameInstance& game, long winterStart, long thaw)
@@ -41,24 +54,30 @@ void WinterRun::afterFrame(long frame)
 {
     if (frame == m_winterStart) {
         m_game.setThemeById("winter");
+    }
+    if (frame >= m_winterStart && frame < m_thaw) {
+        forEachField(m_game, [this, frame](Building* field) {
+            if (field->getState() != Building::StateDisabled && isBeingTaken(field)) {
+                m_lastTaken[field] = frame;
+            }
+        });
     } else if (frame == m_thaw) {
         m_counts.fields = 0;
         m_counts.withered = 0;
         m_counts.beingHarvested = 0;
-        forEachField(m_game, [this](Building* field) {
+        // Frames are a tenth of a second: the last game minute.
+        const long recent = m_thaw - 600;
+        forEachField(m_game, [this, recent](Building* field) {
             ++m_counts.fields;
             if (field->getState() == Building::StateDisabled) {
                 ++m_counts.withered;
                 return;
             }
-            bool outgoing = false;
-            for (const game::map::ResourceSlot* slot : field->getResourceSlots()) {
-                for (const game::eco::StockReservation* reservation : slot->getStock()->getReservations()) {
-                    outgoing = outgoing || reservation->isOutgoingFrom(slot->getStock());
-                }
-            }
-            m_counts.beingHarvested += outgoing;
+            const auto taken = m_lastTaken.find(field);
+            m_counts.beingHarvested +=
+                isBeingTaken(field) || (taken != m_lastTaken.end() && taken->second >= recent);
         });
+        m_lastTaken.clear();
         const game::Season* season = m_game.getSeason();
         m_game.setTheme(season ? season->theme : game::Theme::getById("summer"));
     }

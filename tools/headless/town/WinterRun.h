@@ -3,8 +3,13 @@
 // regrow. The run counts the fields at the thaw and at the end.
 #pragma once
 
+#include <map>
+
 namespace game {
 class GameInstance;
+}
+namespace game::map {
+class Building;
 }
 
 namespace vhtown {
@@ -14,8 +19,9 @@ struct WinterCounts {
     int fields = 0;
     // Withered when the winter ended.
     int withered = 0;
-    // Not withered when the winter ended because a harvester was still taking its goods out (a
-    // field withers only once nobody is about to take from it).
+    // Not withered when the winter ended because a harvester was taking its goods out then or
+    // within the last game minute: a field withers only once nobody is about to take from it, and
+    // then at a draw with a chance of a tenth each second.
     int beingHarvested = 0;
     // At the end: growing again or grown, and holding a harvest again.
     int regrowing = 0;
@@ -37,6 +43,8 @@ private:
     long m_winterStart;
     long m_thaw;
     WinterCounts m_counts;
+    // The last winter frame in which someone was about to take goods from each field.
+    std::map<const game::map::Building*, long> m_lastTaken;
 };
 
 } // namespace vhtown
