@@ -65,6 +65,27 @@ struct Live {
     bool done = false;
 };
 
+// Delivers results until every live request was answered, for at most 20 s.
+template <typename Map, typename Queue> void drainLive(Map& map, Queue& queue, std::map<int, Live>& live)
+{
+    const auto drain = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        {
+            auto guard = map.lock();
+            queue.deliverResults();
+        }
+        bool pending = false;
+        for (auto& [id, request] : live) {
+            pending = pending || !request.done;
+        }
+        if (!pending || std::chrono::steady_clock::now() > drain) {
+            EXPECT_FALSE(pending) << "requests never answered";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 } // namespace
 
 TEST(PathFinderStress, GameThreadChangesTheMapWhileTheWorkerSearches)
@@ -222,22 +243,7 @@ TEST(PathFinderStress, GameThreadChangesTheMapWhileTheWorkerSearches)
     }
 
     // Let the rest finish.
-    const auto drain = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (;;) {
-        {
-            auto guard = map.lock();
-            queue.deliverResults();
-        }
-        bool pending = false;
-        for (auto& [id, request] : live) {
-            pending = pending || !request.done;
-        }
-        if (!pending || std::chrono::steady_clock::now() > drain) {
-            EXPECT_FALSE(pending) << "requests never answered";
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    drainLive(map, queue, live);
     EXPECT_GT(completions, 0);
     EXPECT_GT(submitted, completions);
     for (auto& [id, request] : live) {
@@ -601,22 +607,7 @@ TEST(PathFinderStress, CarriersSearchWhileTheirSourcesFillEmptyAndGo)
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    const auto drain = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (;;) {
-        {
-            auto guard = map.lock();
-            queue.deliverResults();
-        }
-        bool pending = false;
-        for (auto& [id, request] : live) {
-            pending = pending || !request.done;
-        }
-        if (!pending || std::chrono::steady_clock::now() > drain) {
-            EXPECT_FALSE(pending) << "requests never answered";
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    drainLive(map, queue, live);
     EXPECT_GT(completions, 0);
     EXPECT_GT(found, 0);
     {
