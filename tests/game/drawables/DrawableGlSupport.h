@@ -8,8 +8,11 @@
 #include "engine/core/Scheduler.h"
 #include "game/drawables/BuildingSlots.h"
 #include "game/instance/Theme.h"
+#include "game/world/Building.h"
 #include "tests/framework/sprites/EngineTestSupport.h"
 #include "tests/game/world/WorldFixtures.h"
+
+#include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
@@ -74,6 +77,16 @@ protected:
     game::map::Building* addBuilding(game::map::BuildingClass& type, float x, float y);
     // A running root node to hang drawables under, so their actions run.
     cocos2d::Node* root();
+    // The building's drawable as a T, hung under the root; a failure when it is none.
+    template <typename T> T* drawableOf(game::map::Building* building)
+    {
+        auto* drawable = dynamic_cast<T*>(building->getDrawable());
+        EXPECT_NE(drawable, nullptr);
+        if (drawable) {
+            root()->addChild(drawable->getNode());
+        }
+        return drawable;
+    }
 
     std::unique_ptr<worldtest::GameMap> world;
     std::unique_ptr<game::Theme> summer;

@@ -112,16 +112,6 @@ protected:
         ASSERT_TRUE(qvutil::loadSpriteSheet(request));
     }
 
-    template <typename T> T* drawableOf(Building* building)
-    {
-        auto* drawable = dynamic_cast<T*>(building->getDrawable());
-        EXPECT_NE(drawable, nullptr);
-        if (drawable) {
-            root()->addChild(drawable->getNode());
-        }
-        return drawable;
-    }
-
     varnholt::StaticBuildings& statics = varnholt::getStaticBuildings();
     // Outlives the map and its buildings.
     HutClass hut;

@@ -66,15 +66,6 @@ protected:
         varnholt::installBuildingDrawables();
     }
 
-    template <typename T> T* drawableOf(Building* building)
-    {
-        auto* drawable = dynamic_cast<T*>(building->getDrawable());
-        EXPECT_NE(drawable, nullptr);
-        if (drawable) {
-            root()->addChild(drawable->getNode());
-        }
-        return drawable;
-    }
     static bool shows(cocos2d::Sprite* sprite, const std::string& frame)
     {
         return sprite && sprite->isFrameDisplayed(

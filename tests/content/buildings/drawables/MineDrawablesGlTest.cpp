@@ -30,15 +30,6 @@ protected:
         varnholt::installBuildingDrawables();
     }
 
-    template <typename T> T* drawableOf(Building* building)
-    {
-        auto* drawable = dynamic_cast<T*>(building->getDrawable());
-        EXPECT_NE(drawable, nullptr);
-        if (drawable) {
-            root()->addChild(drawable->getNode());
-        }
-        return drawable;
-    }
     static bool shows(cocos2d::Node* node, const std::string& frame)
     {
         auto* sprite = dynamic_cast<cocos2d::Sprite*>(node);

@@ -44,16 +44,6 @@ protected:
         varnholt::installBuildingDrawables();
     }
 
-    template <typename T> T* drawableOf(Building* building)
-    {
-        auto* drawable = dynamic_cast<T*>(building->getDrawable());
-        EXPECT_NE(drawable, nullptr);
-        if (drawable) {
-            root()->addChild(drawable->getNode());
-        }
-        return drawable;
-    }
-
     // A visitor of the slot at work (state 9) told to the drawable with the status.
     void tell(ProductionBuildingDrawable* drawable, Building* building, const std::string& slot, int status)
     {

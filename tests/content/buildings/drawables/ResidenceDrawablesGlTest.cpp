@@ -49,16 +49,6 @@ protected:
         DrawableGlTest::TearDown();
     }
 
-    template <typename T> T* drawableOf(Building* building)
-    {
-        auto* drawable = dynamic_cast<T*>(building->getDrawable());
-        EXPECT_NE(drawable, nullptr);
-        if (drawable) {
-            root()->addChild(drawable->getNode());
-        }
-        return drawable;
-    }
-
     varnholt::StaticBuildings& statics = varnholt::getStaticBuildings();
 };
 

@@ -64,15 +64,6 @@ protected:
         DrawableGlTest::TearDown();
     }
 
-    template <typename T> T* drawableOf(Building* building)
-    {
-        auto* drawable = dynamic_cast<T*>(building->getDrawable());
-        EXPECT_NE(drawable, nullptr);
-        if (drawable) {
-            root()->addChild(drawable->getNode());
-        }
-        return drawable;
-    }
     static varnholt::FireAction* setOnFire(Building* building)
     {
         auto* fire = new varnholt::FireAction();
