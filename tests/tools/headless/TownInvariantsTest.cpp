@@ -82,12 +82,10 @@ struct Town {
         }
         return nullptr;
     }
-    // Whether a fault reported after the first `since` ones holds the text.
-    bool reports(const std::string& text, std::size_t since = 0) const
+    bool reports(const std::string& text) const
     {
-        const std::vector<std::string>& faults = checks.getFaults();
-        for (std::size_t i = since; i < faults.size(); ++i) {
-            if (faults[i].find(text) != std::string::npos) {
+        for (const std::string& fault : checks.getFaults()) {
+            if (fault.find(text) != std::string::npos) {
                 return true;
             }
         }
@@ -272,17 +270,28 @@ TEST_F(SmallTown, AQueuedUnitIsStuckOnlyWhenTheVisitorOfItsSlotStaysTheSame)
 TEST_F(SmallTown, AUnitWaitingForItsPathLongerThanAMinuteIsReported)
 {
     play(600);
-    // On a loaded machine a townsman of the town may have waited for the worker during the play:
-    // only what follows counts.
-    const std::size_t before = checks.getFaults().size();
     Unit* unit = townsman();
     unit->clearTasks();
     unit->setState(Unit::StateWaitingForPath);
+    // On a loaded machine other townsfolk may be waiting for the worker too, and the checks below
+    // skip a minute: only the reports of this unit, which has no task, count.
+    const std::string self = "unit at " + std::to_string(unit->getTileX()) + "," +
+                             std::to_string(unit->getTileY()) + " in state " +
+                             std::to_string(Unit::StateWaitingForPath);
+    const auto reportsSelf = [&]() {
+        for (const std::string& fault : checks.getFaults()) {
+            if (fault.find("waits for a path") != std::string::npos &&
+                fault.find(self) != std::string::npos && fault.find(" running ") == std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    };
     checks.afterFrame(game, time);
     checks.afterFrame(game, time + 60.0);
-    EXPECT_FALSE(reports("waits for a path", before));
+    EXPECT_FALSE(reportsSelf());
     checks.afterFrame(game, time + 60.5);
-    EXPECT_TRUE(reports("waits for a path", before));
+    EXPECT_TRUE(reportsSelf());
     unit->setState(Unit::StateIdle);
 }
 
