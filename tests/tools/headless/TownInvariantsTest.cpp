@@ -270,18 +270,28 @@ TEST_F(SmallTown, AQueuedUnitIsStuckOnlyWhenTheVisitorOfItsSlotStaysTheSame)
 TEST_F(SmallTown, AUnitWaitingForItsPathLongerThanAMinuteIsReported)
 {
     play(600);
-    Unit* unit = townsman();
+    // A townsman not waiting already: one that has waited (and been reported) under load keeps
+    // its first report.
+    Unit* unit = nullptr;
+    for (Unit* candidate : game.getMap()->getUnits()) {
+        if (candidate->getController() && candidate->getController()->isInhabitant() &&
+            candidate->getState() != Unit::StateWaitingForPath) {
+            unit = candidate;
+            break;
+        }
+    }
+    ASSERT_NE(unit, nullptr);
     unit->clearTasks();
     unit->setState(Unit::StateWaitingForPath);
     // On a loaded machine other townsfolk may be waiting for the worker too, and the checks below
-    // skip a minute: only the reports of this unit, which has no task, count.
+    // skip a minute: only the reports of this unit count.
     const std::string self = "unit at " + std::to_string(unit->getTileX()) + "," +
                              std::to_string(unit->getTileY()) + " in state " +
                              std::to_string(Unit::StateWaitingForPath);
     const auto reportsSelf = [&]() {
         for (const std::string& fault : checks.getFaults()) {
             if (fault.find("waits for a path") != std::string::npos &&
-                fault.find(self) != std::string::npos && fault.find(" running ") == std::string::npos) {
+                fault.find(self) != std::string::npos) {
                 return true;
             }
         }
