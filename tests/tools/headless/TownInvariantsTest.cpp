@@ -270,39 +270,32 @@ TEST_F(SmallTown, AQueuedUnitIsStuckOnlyWhenTheVisitorOfItsSlotStaysTheSame)
 TEST_F(SmallTown, AUnitWaitingForItsPathLongerThanAMinuteIsReported)
 {
     play(600);
-    // A townsman not waiting already: one that has waited (and been reported) under load keeps
-    // its first report.
-    Unit* unit = nullptr;
-    for (Unit* candidate : game.getMap()->getUnits()) {
-        if (candidate->getController() && candidate->getController()->isInhabitant() &&
-            candidate->getState() != Unit::StateWaitingForPath) {
-            unit = candidate;
-            break;
+    // From here no frame runs. On a loaded machine other townsfolk may be waiting for the worker:
+    // they stop waiting, so that only this townsman waits while the checks skip a minute.
+    Unit* unit = townsman();
+    for (Unit* other : game.getMap()->getUnits()) {
+        if (other != unit && other->getState() == Unit::StateWaitingForPath) {
+            other->setState(Unit::StateIdle);
         }
     }
-    ASSERT_NE(unit, nullptr);
     unit->clearTasks();
     unit->setState(Unit::StateWaitingForPath);
-    // On a loaded machine other townsfolk may be waiting for the worker too, and the checks below
-    // skip a minute: only the reports of this unit count.
-    const std::string self = "unit at " + std::to_string(unit->getTileX()) + "," +
-                             std::to_string(unit->getTileY()) + " in state " +
-                             std::to_string(Unit::StateWaitingForPath);
-    const auto reportsSelf = [&]() {
-        for (const std::string& fault : checks.getFaults()) {
-            if (fault.find("waits for a path") != std::string::npos &&
-                fault.find(self) != std::string::npos) {
+    vhtown::TownInvariants fresh;
+    const auto waits = [&fresh]() {
+        for (const std::string& fault : fresh.getFaults()) {
+            if (fault.find("waits for a path") != std::string::npos) {
                 return true;
             }
         }
         return false;
     };
-    checks.afterFrame(game, time);
-    checks.afterFrame(game, time + 60.0);
-    EXPECT_FALSE(reportsSelf());
-    checks.afterFrame(game, time + 60.5);
-    EXPECT_TRUE(reportsSelf());
+    fresh.afterFrame(game, time);
+    fresh.afterFrame(game, time + 60.0);
+    EXPECT_FALSE(waits());
+    fresh.afterFrame(game, time + 60.5);
+    EXPECT_TRUE(waits());
     unit->setState(Unit::StateIdle);
+    fresh.stopListening(game);
 }
 
 TEST_F(SmallTown, QueuesThatAFrameDidNotDrainAreReported)
