@@ -143,7 +143,11 @@ TEST(TownEventRun, ABanditTownLoadedAgainKeepsItsEventCampsAndGuardsAndPlacesNot
     EXPECT_EQ(after.banditEvents, 1) << "the event is added once, before the load";
     EXPECT_EQ(after.buildings, before.buildings);
     EXPECT_GT(after.timer, 0.0f) << "the cooldown comes from the save";
-    EXPECT_NEAR(after.timer, before.timer, 1.01f) << "a game second may tick before the save";
+    if (before.timer > 1.01f) {
+        // With less than a second left, the tick before the save may try an attack and start the
+        // next cooldown.
+        EXPECT_NEAR(after.timer, before.timer, 1.01f) << "a game second may tick before the save";
+    }
 
     soak.advance(10.0);
     EXPECT_EQ(BanditTown(soak.getGame()).banditEvents, 1);
