@@ -316,31 +316,24 @@ void QuestDB_XmlParser::readCondition(AttributeMap& attributes, State state)
 void QuestDB_XmlParser::startConversation(State parent)
 {
     m_current.state = State::Conversation;
-    auto conversation = std::make_unique<QuestConversation>();
-    m_conversation = conversation.get();
-    if (isQuestState(parent) && m_quest) {
-        (parent == State::OnStarted   ? m_quest->onStartedConversation
-         : parent == State::OnSuccess ? m_quest->onSuccessConversation
-                                      : m_quest->onFailedConversation) = std::move(conversation);
-        m_looseConversation.reset();
-    } else {
-        m_looseConversation = std::move(conversation);
-    }
+    m_current.conversation = std::make_unique<QuestConversation>();
+    m_current.conversationFor = isQuestState(parent) && m_quest ? parent : State::Outside;
 }
 
 void QuestDB_XmlParser::startStatement(AttributeMap& attributes)
 {
     m_current.state = State::Statement;
-    m_statement = std::make_unique<QuestConversationStatement>();
-    readAttribute(attributes, m_statement->message, "message");
-    readAttribute(attributes, m_statement->avatar, "avatar");
-    readAttribute(attributes, m_statement->mood, "mood");
-    readAttribute(attributes, m_statement->sound, "sound");
-    readAttribute(attributes, m_statement->image, "image");
+    m_current.statement = std::make_unique<QuestConversationStatement>();
+    QuestConversationStatement& statement = *m_current.statement;
+    readAttribute(attributes, statement.message, "message");
+    readAttribute(attributes, statement.avatar, "avatar");
+    readAttribute(attributes, statement.mood, "mood");
+    readAttribute(attributes, statement.sound, "sound");
+    readAttribute(attributes, statement.image, "image");
     auto align = attributes.find("align");
-    m_statement->align = align != attributes.end() && align->second == "right" ? 1 : 0;
-    if (m_statement->avatar.empty() && m_quest) {
-        m_statement->avatar = m_quest->avatar;
+    statement.align = align != attributes.end() && align->second == "right" ? 1 : 0;
+    if (statement.avatar.empty() && m_quest) {
+        statement.avatar = m_quest->avatar;
     }
 }
 
@@ -401,14 +394,21 @@ void QuestDB_XmlParser::finishFrame(Frame& frame)
         }
         break;
     case State::Conversation:
-        m_conversation = nullptr;
-        m_looseConversation.reset();
+        if (m_quest && frame.conversation && isQuestState(frame.conversationFor)) {
+            (frame.conversationFor == State::OnStarted   ? m_quest->onStartedConversation
+             : frame.conversationFor == State::OnSuccess ? m_quest->onSuccessConversation
+                                                         : m_quest->onFailedConversation) =
+                std::move(frame.conversation);
+        }
         break;
     case State::Statement:
-        if (m_conversation && m_statement) {
-            m_conversation->push_back(*m_statement);
+        // The open elements around the statement are on the stack, innermost last.
+        for (auto it = m_stack.rbegin(); it != m_stack.rend() && frame.statement; ++it) {
+            if (it->state == State::Conversation && it->conversation) {
+                it->conversation->push_back(std::move(*frame.statement));
+                break;
+            }
         }
-        m_statement.reset();
         break;
     case State::StartObjective:
     case State::Objective:

@@ -94,11 +94,19 @@ public:
     };
 
 private:
-    // The state of one open element and what it created that its end tag hands on.
+    // The state of one open element and what it created that its end tag hands on. What an
+    // element builds stays in its own frame until its end tag, so that nothing nested inside it
+    // can replace or free it while it is open.
     struct Frame {
         State state = State::Outside;
         std::unique_ptr<game::Objective> objective;
         std::unique_ptr<game::Reward> reward;
+        // A conversation being read, and the quest element (OnStarted, OnSuccess, OnFailed) that
+        // receives it at its end tag; Outside for a conversation that belongs to no quest.
+        std::unique_ptr<std::vector<QuestConversationStatement>> conversation;
+        State conversationFor = State::Outside;
+        // A statement being read; its end tag appends it to the nearest open conversation.
+        std::unique_ptr<QuestConversationStatement> statement;
     };
 
     bool parseDocument(const char* data, std::size_t size);
@@ -121,10 +129,6 @@ private:
     std::vector<Frame> m_stack;
     std::shared_ptr<QuestGroup> m_group;
     std::unique_ptr<Quest> m_quest;
-    // The current conversation; owned here until a quest takes it.
-    std::vector<QuestConversationStatement>* m_conversation = nullptr;
-    std::unique_ptr<std::vector<QuestConversationStatement>> m_looseConversation;
-    std::unique_ptr<QuestConversationStatement> m_statement;
 };
 
 // Parses the document into a new list; null when the document cannot be read, after deleting

@@ -272,3 +272,43 @@ TEST(QuestDatabase, HostileDocumentsNeitherCrashNorLoseQuestsReadBefore)
     ASSERT_TRUE(database);
     EXPECT_EQ(database->getQuests()[0]->id, "kept");
 }
+
+TEST(QuestDatabase, ANotificationInsideAnOpenConversationNeitherFreesNorReplacesIt)
+{
+    // Elements nested in an open conversation used to replace it while its statements were still
+    // being appended to it. The conversation now stands as read once it closes.
+    const std::string statement = R"(<statement message="a"><onStarted notification="b"/></statement>)";
+    struct Case {
+        std::string quest;
+        const char* messages;
+    } cases[] = {
+        {"<onStarted><conversation>" + statement + "</conversation></onStarted>", "a;"},
+        {"<onSuccess><conversation><statement message=\"a\"/><onSuccess notification=\"b\"/>"
+         "<statement message=\"c\"/></conversation></onSuccess>",
+         "a;c;"},
+        // A conversation inside a conversation belongs to no quest; the outer one keeps its
+        // statements after it.
+        {"<onSuccess><conversation><statement message=\"a\"/><conversation><statement message=\"x\"/>"
+         "</conversation><statement message=\"c\"/></conversation></onSuccess>",
+         "a;c;"},
+        // A statement inside a statement joins the same conversation.
+        {"<onSuccess><conversation><statement message=\"a\"><statement message=\"x\"/></statement>"
+         "</conversation></onSuccess>",
+         "x;a;"},
+    };
+    for (const Case& c : cases) {
+        auto database = parse(R"(<questdb><group id="g"><quest id="Q" start="instant" finish="instant">)" +
+                              c.quest + "</quest></group></questdb>");
+        ASSERT_TRUE(database) << c.quest;
+        ASSERT_EQ(database->getQuests().size(), 1u);
+        const Quest& quest = *database->getQuests()[0];
+        const auto& conversation =
+            quest.onStartedConversation ? quest.onStartedConversation : quest.onSuccessConversation;
+        ASSERT_TRUE(conversation) << c.quest;
+        std::string messages;
+        for (const auto& said : *conversation) {
+            messages += said.message + ";";
+        }
+        EXPECT_EQ(messages, c.messages) << c.quest;
+    }
+}
