@@ -13,6 +13,7 @@ ControlScheme ControlScheme::load(const std::string& name)
         qvutil::Directory("data/controls", qvutil::Resources).getFile(name + ".xml");
     ControlSchemeXmlParser parser(scheme);
     parser.parse(file);
+    scheme.refreshActiveBindings();
     return scheme;
 }
 
@@ -97,14 +98,20 @@ KeyBinding ControlScheme::getKeyBindingById(const std::string& id) const
 int ControlScheme::getKeyCode(const KeyBinding& binding) const
 {
     const std::string& id = binding.getId();
-    for (const auto* table : {&data->activeBindings, &data->fixedBindings, &data->rebindableBindings}) {
-        for (const auto& entry : *table) {
+    int code = -1;
+    auto find = [&id, &code](const auto& table) {
+        for (const auto& entry : table) {
             if (entry.second.getId() == id) {
-                return entry.first;
+                code = entry.first;
+                return true;
             }
         }
+        return false;
+    };
+    if (!find(data->activeBindings) && !find(data->fixedBindings)) {
+        find(data->rebindableBindings);
     }
-    return -1;
+    return code;
 }
 
 } // namespace glimmerix::ui

@@ -1,8 +1,9 @@
 // Maps input key codes (engine keyboard codes, or the input layer's controller buttons) to key
 // bindings. Schemes are read from "data/controls/<name>.xml" in the resource tree. The bindings a
-// file declares stay as loaded in two tables, fixed and rebindable; lookups see an active table
-// computed from them, in which all mappings of one key code are merged into one binding, so that
-// rebound keys can be dropped and the active table computed again.
+// file declares stay as loaded in two tables, fixed and rebindable, each keeping every mapping of
+// a key code in the order added; lookups see an active table computed from them, in which all
+// mappings of one key code are merged into one binding, so that rebound keys can be dropped and
+// the active table computed again to the same result.
 //
 // A ControlScheme is a handle; copies share one scheme.
 #pragma once
@@ -21,18 +22,20 @@ public:
     struct Data {
         qvutil::FilePath file;
         std::map<int, KeyBinding> activeBindings;
-        std::map<int, KeyBinding> fixedBindings;
-        std::map<int, KeyBinding> rebindableBindings;
+        // Every mapping of a key code, in the order added (erase(code) drops all of them).
+        std::multimap<int, KeyBinding> fixedBindings;
+        std::multimap<int, KeyBinding> rebindableBindings;
     };
 
     // An empty scheme.
     ControlScheme();
 
     // Reads "data/controls/<name>.xml". A file that is missing, not XML or broken gives an empty
-    // scheme (or what was read before the fault); nothing is thrown for it.
+    // scheme (or what was read before the fault); nothing is thrown for it. The active table is
+    // the one a refresh computes: fixed mappings first, then rebindable ones.
     static ControlScheme load(const std::string& name);
 
-    // Keeps the first binding of a key code in the fixed table and merges it into the active one.
+    // Adds the binding to the fixed table and merges it into the active one.
     void addBinding(int keyCode, const KeyBinding& binding);
     void addRebindableBinding(int keyCode, const KeyBinding& binding);
     // Erases every rebindable entry with the binding's id, then refreshes.

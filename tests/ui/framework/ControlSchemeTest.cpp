@@ -11,6 +11,8 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 
 namespace {
 
@@ -38,6 +40,18 @@ protected:
         std::vector<std::string> result;
         for (const KeyBinding::CommandEntry& entry : binding.getCommands()) {
             result.push_back(entry.command + (entry.repeatable ? "*" : ""));
+        }
+        return result;
+    }
+
+    // The commands of every mapping of the key code in one of the scheme's loaded tables.
+    static std::vector<std::string> commands(const std::multimap<int, KeyBinding>& table, int keyCode)
+    {
+        std::vector<std::string> result;
+        const auto range = table.equal_range(keyCode);
+        for (auto it = range.first; it != range.second; ++it) {
+            const std::vector<std::string> more = commands(it->second);
+            result.insert(result.end(), more.begin(), more.end());
         }
         return result;
     }
@@ -140,11 +154,11 @@ TEST_F(ControlSchemeTest, MappingsOfOneKeyMergeInTheActiveTableAndStayApartWhenL
     scheme.refreshActiveBindings();
     scheme.refreshActiveBindings();
     EXPECT_EQ(commands(scheme.getKeyBinding(10)), merged);
-    EXPECT_EQ(commands(scheme.getData().fixedBindings.at(10)), (std::vector<std::string>{"x"}));
-    EXPECT_EQ(commands(scheme.getData().rebindableBindings.at(10)), (std::vector<std::string>{"y"}));
+    EXPECT_EQ(commands(scheme.getData().fixedBindings, 10), (std::vector<std::string>{"x"}));
+    EXPECT_EQ(commands(scheme.getData().rebindableBindings, 10), (std::vector<std::string>{"y"}));
 
     // Rebinding "rebind" away and back leaves the fixed binding as it was declared.
-    const KeyBinding rebind = scheme.getData().rebindableBindings.at(10);
+    const KeyBinding rebind = scheme.getData().rebindableBindings.find(10)->second;
     scheme.removeRebindableBinding(rebind);
     scheme.addRebindableBinding(20, rebind);
     EXPECT_EQ(commands(scheme.getKeyBinding(10)), (std::vector<std::string>{"x"}));
@@ -153,8 +167,45 @@ TEST_F(ControlSchemeTest, MappingsOfOneKeyMergeInTheActiveTableAndStayApartWhenL
     scheme.addRebindableBinding(10, rebind);
     EXPECT_EQ(commands(scheme.getKeyBinding(10)), merged);
     EXPECT_TRUE(scheme.getKeyBinding(20).isEmpty());
-    EXPECT_EQ(commands(scheme.getData().fixedBindings.at(10)), (std::vector<std::string>{"x"}));
+    EXPECT_EQ(commands(scheme.getData().fixedBindings, 10), (std::vector<std::string>{"x"}));
     EXPECT_EQ(commands(rebind), (std::vector<std::string>{"y"}));
+}
+
+TEST_F(ControlSchemeTest, EveryMappingOfAKeySurvivesRefreshesInEitherTable)
+{
+    // Two mappings of key 10 in one table and in two tables (rebindable declared first), and
+    // three of key 11 across both; a refresh, which every rebind runs, must give what loading gave.
+    write("many.xml", R"(<scheme>
+        <mapping id="x" keycode="10"><command id="x"/></mapping>
+        <mapping id="y" keycode="10"><command id="y"/></mapping>
+        <mapping id="r" keycode="11" rebindable="true"><command id="r"/></mapping>
+        <mapping id="f" keycode="11"><command id="f"/></mapping>
+        <mapping id="s" keycode="11" rebindable="true"><command id="s"/></mapping>
+    </scheme>)");
+    ControlScheme scheme = ControlScheme::load("many");
+    const std::vector<std::string> ten = {"x", "y"};
+    const std::vector<std::string> eleven = {"f", "r", "s"};
+    for (int refresh = 0; refresh < 3; ++refresh) {
+        SCOPED_TRACE(refresh);
+        EXPECT_EQ(commands(scheme.getKeyBinding(10)), ten);
+        EXPECT_EQ(commands(scheme.getKeyBinding(11)), eleven);
+        EXPECT_EQ(scheme.getKeyBindingById("y"), scheme.getKeyBinding(10));
+        EXPECT_EQ(scheme.getKeyBindingById("s"), scheme.getKeyBinding(11));
+        EXPECT_EQ(scheme.getKeyCode(KeyBinding::create("y", {})), 10);
+        scheme.refreshActiveBindings();
+    }
+    EXPECT_EQ(commands(scheme.getData().fixedBindings, 10), ten);
+    EXPECT_EQ(commands(scheme.getData().rebindableBindings, 11), (std::vector<std::string>{"r", "s"}));
+
+    // Rebinding "s" elsewhere takes only its own mapping along.
+    const KeyBinding moved = std::next(scheme.getData().rebindableBindings.find(11))->second;
+    ASSERT_EQ(moved.getId(), "s");
+    scheme.removeRebindableBinding(moved);
+    scheme.addRebindableBinding(12, moved);
+    scheme.refreshActiveBindings();
+    EXPECT_EQ(commands(scheme.getKeyBinding(11)), (std::vector<std::string>{"f", "r"}));
+    EXPECT_EQ(commands(scheme.getKeyBinding(12)), (std::vector<std::string>{"s"}));
+    EXPECT_EQ(commands(scheme.getKeyBinding(10)), ten);
 }
 
 TEST_F(ControlSchemeTest, RemovingAnUnknownRebindableBindingOnlyRefreshes)
