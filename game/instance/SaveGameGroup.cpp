@@ -4,6 +4,10 @@
 #include "game/instance/SaveGame.h"
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace varnholt {
@@ -18,6 +22,16 @@ bool endsWith(const std::string& text, const std::string& suffix)
 {
     return text.size() >= suffix.size() &&
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// When the file was last written, in seconds since 1970; 0 when it cannot be told.
+std::int64_t writtenAt(const qvutil::FilePath& path)
+{
+    struct stat status {};
+    if (!path.isValid() || ::stat(path.getNativePath().c_str(), &status) != 0) {
+        return 0;
+    }
+    return static_cast<std::int64_t>(status.st_mtime);
 }
 
 } // namespace
@@ -86,6 +100,63 @@ std::shared_ptr<SaveGameGroup> SaveGameGroup::open(const qvutil::Directory& dire
     auto group = std::make_shared<SaveGameGroup>(directory);
     group->m_lastSave = game::SaveGame::create(directory.getSubDirectory(newest->getName()));
     return group;
+}
+
+std::shared_ptr<game::SaveGame> SaveGameGroup::openNewest(const SaveOpener& open,
+                                                          std::vector<SkippedSave>* skipped)
+{
+    struct Candidate {
+        std::shared_ptr<game::SaveGame> save;
+        std::int64_t time = 0;
+        bool headerRead = false;
+    };
+    std::vector<Candidate> candidates;
+    std::vector<std::shared_ptr<SaveGameGroup>> groups = listAll();
+    // Of equal times, the group saved last comes first, and in each group its last slot.
+    const std::string lastGroup = readLastGroupId();
+    std::stable_partition(groups.begin(), groups.end(),
+                          [&lastGroup](const std::shared_ptr<SaveGameGroup>& group) {
+                              return group->getDirectory().getName() == lastGroup;
+                          });
+    for (const auto& group : groups) {
+        group->createSlots();
+        const std::string lastSlot = readLastSlot(group->getDirectory());
+        std::vector<SaveGameSlot> slots = group->getSlots();
+        std::stable_partition(slots.begin(), slots.end(),
+                              [&lastSlot](const SaveGameSlot& slot) { return slot.getName() == lastSlot; });
+        for (const SaveGameSlot& slot : slots) {
+            Candidate candidate;
+            candidate.save = slot.game;
+            candidate.headerRead = slot.game->readHeader();
+            candidate.time =
+                candidate.headerRead ? slot.game->getTime() : writtenAt(slot.game->getSavePath());
+            candidates.push_back(std::move(candidate));
+        }
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.time > b.time; });
+    for (const Candidate& candidate : candidates) {
+        std::string reason;
+        if (!candidate.headerRead) {
+            reason = candidate.save->getInvalidReason();
+        } else if (open(candidate.save, reason)) {
+            return candidate.save;
+        }
+        candidate.save->unload();
+        if (skipped) {
+            skipped->push_back({candidate.save, reason.empty() ? std::string("does not open") : reason});
+        }
+    }
+    return nullptr;
+}
+
+bool SaveGameGroup::readSave(const std::shared_ptr<game::SaveGame>& save, std::string& reason)
+{
+    if (save->loadData()) {
+        return true;
+    }
+    reason = save->getInvalidReason();
+    return false;
 }
 
 bool SaveGameGroup::recover(const qvutil::Directory& directory)

@@ -12,6 +12,7 @@
 #include "game/instance/SaveGameSlot.h"
 #include "platform/files/FilePath.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,15 @@ class SaveGame;
 }
 
 namespace varnholt {
+
+// A save that choosing the newest save passed over, and why.
+struct SkippedSave {
+    std::shared_ptr<game::SaveGame> save;
+    std::string reason;
+};
+
+// Opens a save whose header was read, for play; false, with the reason, when it does not open.
+using SaveOpener = std::function<bool(const std::shared_ptr<game::SaveGame>& save, std::string& reason)>;
 
 class SaveGameGroup {
 public:
@@ -39,6 +49,17 @@ public:
     // Null when the folder has no "last" file or no complete slot. A "last" naming a missing,
     // incomplete or unknown slot is rewritten to the newest complete slot (with repair).
     static std::shared_ptr<SaveGameGroup> open(const qvutil::Directory& directory, bool repair = true);
+
+    // The save to continue with: of the complete slots of every group, newest first, the first
+    // whose header reads and that `open` opens. A slot whose header does not read takes its place
+    // by the time its header file was written; of equal times the group and slot that the "last"
+    // files name come first. The slots passed over before it go into `skipped` (when given),
+    // newest first, each with its reason. Null when no slot opens.
+    static std::shared_ptr<game::SaveGame> openNewest(const SaveOpener& open = readSave,
+                                                      std::vector<SkippedSave>* skipped = nullptr);
+    // The opener that reads the save's data and map files (what a load needs before the game is
+    // built from them).
+    static bool readSave(const std::shared_ptr<game::SaveGame>& save, std::string& reason);
 
     // Puts back the slot folders an interrupted rotation moved aside, deletes the other aside
     // folders, the scratch folder and a half-written "last" file. Errors are left for the next

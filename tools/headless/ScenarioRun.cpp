@@ -101,24 +101,31 @@ void run(varnholt::VarnholtGameInstance& game, long seconds)
 }
 
 // The loading scene's game path: the instance and its pre-load pass, the full load, the
-// population of a scenario started afresh, the start and the theme's tile frames.
+// population of a scenario started afresh, the start and the theme's tile frames. Why it failed
+// goes to `reason` when given, else to the error output.
 std::unique_ptr<varnholt::VarnholtGameInstance> startGame(const std::shared_ptr<game::SaveGame>& save,
-                                                          bool scenario)
+                                                          bool scenario, std::string* reason = nullptr)
 {
-    if (!save->loadData()) {
-        std::fprintf(stderr, "cannot load the game: %s\n", save->getInvalidReason().c_str());
+    auto fail = [reason](const std::string& why) {
+        if (reason) {
+            *reason = why;
+        } else {
+            std::fprintf(stderr, "cannot load the game: %s\n", why.c_str());
+        }
         return nullptr;
+    };
+    if (!save->loadData()) {
+        return fail(save->getInvalidReason());
     }
     std::string error;
     std::unique_ptr<varnholt::VarnholtGameInstance> game = varnholt::createGameInstance(save, &error);
     if (!game) {
-        std::fprintf(stderr, "cannot load the game: %s\n", error.c_str());
-        return nullptr;
+        return fail(error);
     }
     if (!game->loadMap(*save)) {
-        std::fprintf(stderr, "cannot load the game: %s\n", game->getLoadError().c_str());
+        const std::string why = game->getLoadError();
         game->destroySubsystems();
-        return nullptr;
+        return fail(why);
     }
     if (scenario) {
         const varnholt::MapPopulator::Counts counts =
@@ -159,17 +166,26 @@ private:
     game::GameInstance* m_game;
 };
 
-// The newest of the saves the groups name last.
-std::shared_ptr<game::SaveGame> newestSave()
+// The newest save that opens into a game, saying which newer ones it passed over and why.
+std::unique_ptr<varnholt::VarnholtGameInstance> startNewest(const std::string& root)
 {
-    varnholt::VarnholtSaveGameUtil util(nullptr);
-    std::shared_ptr<game::SaveGame> newest;
-    for (const auto& save : util.getLastSaves()) {
-        if (save->readHeader() && (!newest || save->getTime() >= newest->getTime())) {
-            newest = save;
-        }
+    std::unique_ptr<varnholt::VarnholtGameInstance> game;
+    std::vector<varnholt::SkippedSave> skipped;
+    const std::shared_ptr<game::SaveGame> newest = varnholt::SaveGameGroup::openNewest(
+        [&game](const std::shared_ptr<game::SaveGame>& save, std::string& reason) {
+            game = startGame(save, false, &reason);
+            return game != nullptr;
+        },
+        &skipped);
+    for (const varnholt::SkippedSave& skip : skipped) {
+        std::printf("skipped %s: %s\n", skip.save->getDirectory().getPath().c_str(), skip.reason.c_str());
     }
-    return newest;
+    if (!newest) {
+        std::fprintf(stderr, "no save below %s opens\n", root.c_str());
+        return nullptr;
+    }
+    std::printf("newest save: %s\n", newest->getDirectory().getPath().c_str());
+    return game;
 }
 
 // Three autosaves spread over the run and a manual save at its end; the newest save is then
@@ -244,13 +260,7 @@ int runScenario(const ScenarioRunOptions& options)
         }
         game = startGame(game::ScenarioSaveGame::create(*row), true);
     } else if (options.newest) {
-        std::shared_ptr<game::SaveGame> newest = newestSave();
-        if (!newest) {
-            std::fprintf(stderr, "no save below %s\n", options.slots.c_str());
-            return 1;
-        }
-        std::printf("newest save: %s\n", newest->getDirectory().getPath().c_str());
-        game = loadSave(newest);
+        game = startNewest(options.slots);
     } else {
         game = loadSave(saveFolder(options.load));
     }

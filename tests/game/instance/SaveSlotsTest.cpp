@@ -247,6 +247,68 @@ TEST_F(SaveSlotsTest, QuicksavesAreListedAndIncompleteSlotsAreNot)
     EXPECT_EQ(util.getLastSaves().size(), 1u);
 }
 
+TEST_F(SaveSlotsTest, TheNewestSaveThatOpensIsChosenAndTheDamagedNewerOnesAreNamed)
+{
+    // The newest slot, damaged in each of its files, and two older intact ones.
+    struct Damage {
+        const char* file;
+        // Keeps this many bytes of the file, then appends the text.
+        std::size_t keep;
+        const char* append;
+    } damages[] = {
+        {"save", 0, "not a save"}, {"save", 0, ""},  {"save", 12, ""},      {"save", 20, "\x7f\x7f\x7f"},
+        {"data", 0, "garbage"},    {"data", 14, ""}, {"map", 0, "garbage"}, {"map", 10, "\x01\x02"},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(std::string(damage.file) + " keeps " + std::to_string(damage.keep));
+        group().remove();
+        writeSlot("autosave01", 100);
+        writeSlot("save00", 200);
+        writeSlot("autosave00", 300);
+        ASSERT_TRUE(SaveGameGroup::writeLast(group(), "autosave00"));
+        ASSERT_TRUE(SaveGameGroup::writeLast(root(), kUuid));
+        const qvutil::FilePath file = group().getSubDirectory("autosave00").getFile(damage.file);
+        const std::string bytes = readAll(file).substr(0, damage.keep) + damage.append;
+        {
+            qvutil::OutputStreamHandle out = file.openOutputStream();
+            ASSERT_TRUE(out.isOpen());
+            if (!bytes.empty()) {
+                out->write(bytes.data(), static_cast<int>(bytes.size()));
+            }
+            out->close();
+        }
+
+        std::vector<varnholt::SkippedSave> skipped;
+        const std::shared_ptr<SaveGame> chosen = SaveGameGroup::openNewest(SaveGameGroup::readSave, &skipped);
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(chosen->getDirectory().getName(), "save00");
+        EXPECT_TRUE(chosen->getDataChunk() && chosen->getMapChunk()) << "the chosen save is read";
+        ASSERT_EQ(skipped.size(), 1u);
+        EXPECT_EQ(skipped[0].save->getDirectory().getName(), "autosave00");
+        EXPECT_NE(skipped[0].reason.find(std::string("/") + damage.file), std::string::npos)
+            << skipped[0].reason;
+    }
+
+    // An opener that refuses everything passes over every slot, newest first, and finds none.
+    std::vector<varnholt::SkippedSave> skipped;
+    EXPECT_FALSE(SaveGameGroup::openNewest(
+        [](const std::shared_ptr<SaveGame>&, std::string& reason) {
+            reason = "refused";
+            return false;
+        },
+        &skipped));
+    std::vector<std::string> order;
+    for (const auto& skip : skipped) {
+        order.push_back(skip.save->getDirectory().getName() + " " +
+                        skip.reason.substr(skip.reason.size() - 7));
+    }
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order[1], "save00 refused");
+    EXPECT_EQ(order[2], "autosave01 refused");
+    group().remove();
+    EXPECT_FALSE(SaveGameGroup::openNewest());
+}
+
 TEST_F(SaveSlotsTest, AsideFoldersAreRestoredOrDeleted)
 {
     writeSlot("autosave00", 100);
