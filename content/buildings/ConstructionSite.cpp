@@ -76,7 +76,8 @@ Building* ConstructionSite::createSiteFor(game::GameInstance* game, BuildingClas
     if (!target || target->getConstructionSlots().empty()) {
         return nullptr;
     }
-    auto* site = new Building(game, name, this);
+    // Named as createBuilding names a building: after its class when no name is given.
+    auto* site = new Building(game, name.empty() ? getId() : name, this);
     if (!site->getMap()) {
         site->setFootprint(target->getWidth(), target->getHeight());
     }

@@ -30,7 +30,8 @@ Building* ConstructionSitePlaceholder::createSiteFor(game::GameInstance* game, B
     if (!target || target->getConstructionSlots().empty()) {
         return nullptr;
     }
-    auto* placeholder = new Building(game, name, this);
+    // Named as createBuilding names a building: after its class when no name is given.
+    auto* placeholder = new Building(game, name.empty() ? getId() : name, this);
     if (!placeholder->getMap()) {
         placeholder->setFootprint(target->getWidth(), target->getHeight());
     }

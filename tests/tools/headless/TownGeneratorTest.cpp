@@ -6,6 +6,7 @@
 #include "game/eco/GlobalStock.h"
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
+#include "game/instance/DataChunk.h"
 #include "game/instance/Theme.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
@@ -466,4 +467,71 @@ TEST(TownGenerator, ASeedInItsOptionsSeedsTheSharedGeneratorLikeTheRunnersSeed)
     EXPECT_NE(drawsAfterTown(8), first);
     game::map::setRandomSource(nullptr);
     game::map::setRandomRawStep(nullptr);
+}
+
+namespace {
+
+// The encoded records of every building chunk below the chunk, in order.
+void collectBuildingRecords(const game::DataChunk& chunk, std::vector<std::string>& records)
+{
+    for (const auto& child : chunk.getChildren()) {
+        if (child->getKind() == game::DataChunk::KindData &&
+            child->getTag() == game::map::Building::ChunkTag) {
+            records.push_back(child->getData());
+        }
+        collectBuildingRecords(*child, records);
+    }
+}
+
+std::vector<std::string> buildingRecords(game::map::TileMap& map)
+{
+    auto lock = map.lock();
+    const std::string encoded = map.saveTileMap()->encode();
+    const auto chunk = game::DataChunk::decode(encoded.data(), encoded.size());
+    std::vector<std::string> records;
+    if (chunk) {
+        collectBuildingRecords(*chunk, records);
+    }
+    return records;
+}
+
+} // namespace
+
+TEST(TownGenerator, ASecondSaveOfTheLoadedEveryKindTownWritesTheSameBuildingRecords)
+{
+    vhtown::HeadlessGame game;
+    vhtown::generateTown(game, everyKindTown(96));
+    game.setSeasonById("summer");
+    game.start(true);
+    for (int frame = 0; frame < 30; ++frame) {
+        game.update(1.0f / 30.0f, 1.0f / 30.0f);
+        vhtown::letPathFinderWork(game);
+    }
+    std::string encoded;
+    {
+        auto lock = game.getMap()->lock();
+        encoded = game.getMap()->saveTileMap()->encode();
+    }
+    const std::vector<std::string> first = buildingRecords(*game.getMap());
+    ASSERT_EQ(first.size(), game.getMap()->getBuildings().size());
+
+    const auto chunk = game::DataChunk::decode(encoded.data(), encoded.size());
+    ASSERT_TRUE(chunk);
+    std::unique_ptr<game::map::TileMap> loaded = game::map::TileMap::loadTileMap(&game, *chunk);
+    ASSERT_TRUE(loaded);
+    const std::vector<std::string> second = buildingRecords(*loaded);
+    ASSERT_EQ(second.size(), first.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        if (second[i] != first[i]) {
+            const game::map::Building* building = game.getMap()->getBuildings()[i];
+            ADD_FAILURE() << "building " << i << " (" << building->getBuildingClass()->getId() << " named \""
+                          << building->getObjectName() << "\") reads back differently";
+            if (++differing == 5) {
+                break;
+            }
+        }
+    }
+    loaded.reset();
+    game.destroySubsystems();
 }
