@@ -6,6 +6,7 @@
 #include "content/buildings/ResidenceBase.h"
 #include "content/townsfolk/DeerController.h"
 #include "content/townsfolk/FemaleController.h"
+#include "content/townsfolk/PlagueTickets.h"
 #include "content/townsfolk/TaskCandidates.h"
 #include "content/townsfolk/TownieController.h"
 #include "framework/core/Properties.h"
@@ -14,6 +15,7 @@
 #include "game/instance/Season.h"
 #include "game/instance/SoundComponent.h"
 #include "game/instance/Theme.h"
+#include "game/instance/TicketCenter.h"
 #include "game/quests/AchievementCounters.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingAction.h"
@@ -384,6 +386,12 @@ void RespawnEvent::spawnTownies()
         game->notifyHomeChanged(unit, home);
     }
     const int after = map->countInhabitants();
+    if (after > before) {
+        // Newcomers fill the gap a death left: its notice goes.
+        if (game::TicketCenter* tickets = game->getTicketCenter()) {
+            tickets->removeTicket(nullptr, UnitDiedTicket::getInstance());
+        }
+    }
     if (after != before) {
         varnholt::achievements::updatePopulation(after);
     }

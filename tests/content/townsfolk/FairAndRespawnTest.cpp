@@ -6,8 +6,10 @@
 #include "content/buildings/StaticBuildings.h"
 #include "content/townsfolk/DeerController.h"
 #include "content/townsfolk/FairAndRespawnEvents.h"
+#include "content/townsfolk/PlagueTickets.h"
 #include "framework/core/Properties.h"
 #include "game/instance/ModifierSet.h"
+#include "game/instance/TicketCenter.h"
 #include "game/world/BuildingAction.h"
 #include "game/world/Tile.h"
 
@@ -239,6 +241,42 @@ TEST_F(RespawnFixture, AHouseWithItsMenCompleteStillGetsWomen)
     respawn.spawnTownies();
     EXPECT_EQ(count("townie", house), 2);
     EXPECT_EQ(count("female", house), 1);
+}
+
+TEST_F(RespawnFixture, NewcomersWithdrawTheNoticeOfADeathAndAFullTownKeepsIt)
+{
+    Building* house = place(residenceClass, 18, 18);
+    clearUnits();
+    game::TicketCenter& tickets = *game.getTicketCenter();
+    const auto died = varnholt::UnitDiedTicket::getInstance();
+    RespawnEvent respawn(&game);
+    respawn.recount();
+
+    // Nobody arrives while every family place is taken: the notice stays.
+    for (int i = 0; i < 2; ++i) {
+        addUnit<varnholt::TownieController>(19, 20)->setHome(house);
+        addUnit<varnholt::FemaleController>(19, 20)->setHome(house);
+    }
+    tickets.postTicket(nullptr, died);
+    respawn.recount();
+    respawn.spawnTownies();
+    EXPECT_EQ(count("townie", house), 2);
+    EXPECT_TRUE(tickets.hasTicket(nullptr, died));
+
+    // A death leaves a place; the next arrival fills it and the notice goes.
+    Unit* dead = nullptr;
+    for (Unit* unit : map.getUnits()) {
+        if (unit->getController()->getSerialTypeName() == "townie") {
+            dead = unit;
+        }
+    }
+    map.removeObject(dead);
+    map.releaseLater(dead);
+    map.deleteReleased();
+    respawn.recount();
+    respawn.spawnTownies();
+    EXPECT_EQ(count("townie", house), 2);
+    EXPECT_FALSE(tickets.hasTicket(nullptr, died));
 }
 
 } // namespace
