@@ -352,12 +352,18 @@ void VarnholtGameInstance::updateDecorationDesire()
 
 void VarnholtGameInstance::updateCapacityHint(std::shared_ptr<game::eco::BuildingFullTicket>& ticket,
                                               const game::eco::Satisfaction* satisfaction,
-                                              std::int32_t capacity)
+                                              std::int32_t capacity,
+                                              std::initializer_list<const char*> classIds)
 {
     if (!ticket) {
-        // The build button's classes come with the building catalogue.
-        ticket = std::make_shared<game::eco::BuildingFullTicket>(satisfaction,
-                                                                 std::vector<game::map::BuildingClass*>());
+        std::vector<game::map::BuildingClass*> classes;
+        for (const char* id : classIds) {
+            if (game::map::BuildingClass* buildingClass =
+                    getTypes() ? getTypes()->findBuildingClass(id) : nullptr) {
+                classes.push_back(buildingClass);
+            }
+        }
+        ticket = std::make_shared<game::eco::BuildingFullTicket>(satisfaction, std::move(classes));
     }
     if (capacity > 0 && capacity < m_inhabitantCount) {
         m_tickets->postTicket(nullptr, ticket);
@@ -374,13 +380,15 @@ void VarnholtGameInstance::onDesireSample(const game::eco::Satisfaction* satisfa
     }
     const std::string& name = satisfaction->getName();
     if (name == "market") {
-        updateCapacityHint(m_marketFullTicket, satisfaction, marketCapacity);
+        updateCapacityHint(m_marketFullTicket, satisfaction, marketCapacity, {"building_market"});
     } else if (name == "entertainment") {
-        updateCapacityHint(m_entertainmentFullTicket, satisfaction, entertainmentCapacity);
+        updateCapacityHint(
+            m_entertainmentFullTicket, satisfaction, entertainmentCapacity,
+            {"building_jousting", "building_archery_contest", "building_jugglercamp", "building_fairground"});
     } else if (name == "religion") {
-        updateCapacityHint(m_churchFullTicket, satisfaction, churchCapacity);
+        updateCapacityHint(m_churchFullTicket, satisfaction, churchCapacity, {"building_church"});
     } else if (name == "tavern") {
-        updateCapacityHint(m_tavernFullTicket, satisfaction, tavernCapacity);
+        updateCapacityHint(m_tavernFullTicket, satisfaction, tavernCapacity, {"building_tavern"});
     } else if (name == "juice" || name == "brew") {
         const auto ticket = TavernNoJuiceTicket::get(game::eco::Resource::findByName(name));
         if (value < 0.5f && usableTaverns != 0) {

@@ -10,6 +10,7 @@
 #include "game/world/TypesList.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -167,8 +168,11 @@ private:
     }
 
     // Posts the satisfaction's capacity ticket while 0 < capacity < inhabitants, else removes it.
+    // The ticket is made at the first call, its build button offering the classes of those type
+    // ids that the game's types know, in that order.
     void updateCapacityHint(std::shared_ptr<game::eco::BuildingFullTicket>& ticket,
-                            const game::eco::Satisfaction* satisfaction, std::int32_t capacity);
+                            const game::eco::Satisfaction* satisfaction, std::int32_t capacity,
+                            std::initializer_list<const char*> classIds);
 
     bool m_mapDirty = false;
     std::int32_t m_inhabitantCount = 0;

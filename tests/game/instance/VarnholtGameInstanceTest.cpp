@@ -1,5 +1,6 @@
 #include "game/instance/VarnholtGameInstance.h"
 
+#include "content/buildings/StaticBuildings.h"
 #include "content/townsfolk/AnimalController.h"
 #include "content/townsfolk/BasicTownieController.h"
 #include "content/townsfolk/DeerController.h"
@@ -8,6 +9,7 @@
 #include "content/townsfolk/TownieController.h"
 #include "framework/core/Properties.h"
 #include "game/eco/Economy.h"
+#include "game/eco/EconomyTickets.h"
 #include "game/eco/GlobalStock.h"
 #include "game/eco/Resource.h"
 #include "game/eco/Satisfaction.h"
@@ -28,6 +30,7 @@
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/TileMap.h"
+#include "game/world/TypesList.h"
 #include "game/world/Unit.h"
 #include "platform/files/FileRoots.h"
 #include "tests/support/TempSaveRoot.h"
@@ -235,7 +238,10 @@ TEST(VarnholtGameInstance, OneHomelessTicketWhileAnyoneIsHomeless)
 
 TEST(VarnholtGameInstance, CapacityAndTavernHints)
 {
+    // The build buttons of the capacity hints offer the catalogue's classes.
+    varnholt::getStaticBuildings();
     ProductGame game;
+    game.getTypes()->addPackage("global/buildings", VarnholtGameInstance::getGlobalBuildingsPackage());
     Townie* townie = nullptr;
     for (int i = 0; i < 40; ++i) {
         townie = game.addTownie();
@@ -253,6 +259,37 @@ TEST(VarnholtGameInstance, CapacityAndTavernHints)
     game.marketCapacity = 40;
     economy.satisfyNeed(townie, "market", 0.4f);
     EXPECT_EQ(game.countTickets("market_capacity_full"), 0);
+
+    game.marketCapacity = 30;
+    game.entertainmentCapacity = 30;
+    game.churchCapacity = 30;
+    game.tavernCapacity = 30;
+    const struct {
+        const char* satisfaction;
+        std::vector<std::string> classes;
+    } hints[] = {
+        {"market", {"building_market"}},
+        {"entertainment",
+         {"building_jousting", "building_archery_contest", "building_jugglercamp", "building_fairground"}},
+        {"religion", {"building_church"}},
+        {"tavern", {"building_tavern"}},
+    };
+    for (const auto& hint : hints) {
+        economy.satisfyNeed(townie, hint.satisfaction, 0.5f);
+        const game::eco::BuildingFullTicket* ticket = nullptr;
+        for (const auto& entry : game.getTicketCenter()->getEntries()) {
+            if (entry.ticket->getKey() == std::string(hint.satisfaction) + "_capacity_full") {
+                ticket = dynamic_cast<const game::eco::BuildingFullTicket*>(entry.ticket.get());
+            }
+        }
+        ASSERT_NE(ticket, nullptr) << hint.satisfaction;
+        std::vector<std::string> classes;
+        for (const game::map::BuildingClass* buildingClass : ticket->getBuildingClasses()) {
+            classes.push_back(buildingClass->getId());
+        }
+        EXPECT_EQ(classes, hint.classes) << hint.satisfaction;
+        EXPECT_EQ(ticket->getButtonIcon(), "but_build_2.png");
+    }
 
     const auto juice = varnholt::TavernNoJuiceTicket::get(&game::eco::Resources::juice);
     EXPECT_EQ(juice, varnholt::TavernNoJuiceTicket::get(&game::eco::Resources::juice));
