@@ -13,7 +13,7 @@ std::uint64_t Quest::getExperience(GameInstance* game) const
     }
     std::uint64_t sum = 0;
     for (const auto& reward : rewards) {
-        sum += reward->getExperience(game);
+        sum += reward ? reward->getExperience(game) : 0;
     }
     return sum;
 }

@@ -7,6 +7,7 @@
 #include "game/quests/QuestKinds.h"
 #include "game/quests/QuestTickets.h"
 #include "game/quests/QuestTracker.h"
+#include "game/world/RewardList.h"
 #include "platform/files/FilePath.h"
 
 #include <algorithm>
@@ -178,9 +179,7 @@ void QuestHandler::finishQuest(QuestTracker* tracker)
     m_activeTrackers.erase(it);
     Quest* quest = tracker->getQuest();
     if (tracker->getState() == QuestTracker::Successful) {
-        for (const auto& reward : quest->rewards) {
-            reward->apply(m_game);
-        }
+        applyRewards(quest->rewards, m_game);
         const std::uint64_t experience = quest->getExperience(m_game);
         if (experience != 0 && m_game) {
             m_game->addExperience(experience, 3, quest, "T_GAME_TOWNLEVEL_QUEST");

@@ -3,6 +3,7 @@
 #include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/quests/QuestTickets.h"
+#include "game/world/RewardList.h"
 
 #include <cstdint>
 
@@ -143,13 +144,6 @@ bool QuestTracker::isRevocable(int state) const
     return false;
 }
 
-void QuestTracker::applyRewards(const std::vector<std::unique_ptr<Reward>>& rewards)
-{
-    for (const auto& reward : rewards) {
-        reward->apply(m_game);
-    }
-}
-
 void QuestTracker::stopOutcomeTrackers()
 {
     for (const auto& tracker : m_objectiveTrackers) {
@@ -179,7 +173,7 @@ void QuestTracker::enterStartPhase()
 
 void QuestTracker::start()
 {
-    applyRewards(m_quest->onStartedRewards);
+    applyRewards(m_quest->onStartedRewards, m_game);
     activate();
 }
 
@@ -246,9 +240,9 @@ void QuestTracker::evaluate()
     }
     if (newState != m_state) {
         if (succeeded && !failed) {
-            applyRewards(m_quest->onSuccessRewards);
+            applyRewards(m_quest->onSuccessRewards, m_game);
         } else if (failed) {
-            applyRewards(m_quest->onFailedRewards);
+            applyRewards(m_quest->onFailedRewards, m_game);
         }
         setState(newState);
     }
@@ -298,7 +292,7 @@ void QuestTracker::tick(float dt)
     if (outcome == InProgress) {
         return;
     }
-    applyRewards(outcome == Successful ? m_quest->onSuccessRewards : m_quest->onFailedRewards);
+    applyRewards(outcome == Successful ? m_quest->onSuccessRewards : m_quest->onFailedRewards, m_game);
     setState(outcome);
 }
 

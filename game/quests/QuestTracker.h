@@ -91,7 +91,6 @@ public:
 
 private:
     template <typename Call> void tellListeners(Call call);
-    void applyRewards(const std::vector<std::unique_ptr<Reward>>& rewards);
     void stopOutcomeTrackers();
     bool objectivesHold() const;
     bool failHolds() const;

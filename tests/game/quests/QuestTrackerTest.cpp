@@ -232,3 +232,25 @@ TEST(QuestTracker, ADispatchStaysInsideAListThatShrinksUnderIt)
     // The handler, first in the list, still finished the invisible quest.
     EXPECT_EQ(world.handler().getFinishedIds(), (std::vector<std::string>{"q"}));
 }
+
+TEST(QuestTracker, EveryRewardListGoesThroughTheOneListApplicationThatSkipsEmptyEntries)
+{
+    // A quest made or changed in code may hold an empty entry; the quest's lists are applied by
+    // the world's one reward-list operation, which passes over it.
+    QuestGame world(
+        R"(<questdb><quest id="q" visible="false"><onStarted><test-log text="started"/></onStarted>)"
+        R"(<onSuccess><test-log text="success"/></onSuccess><rewards><test-log text="final"/>)"
+        R"(</rewards></quest></questdb>)");
+    ASSERT_TRUE(world.loaded);
+    game::Quest* quest = world.quest("q");
+    for (auto* list : {&quest->onStartedRewards, &quest->onSuccessRewards, &quest->rewards}) {
+        list->insert(list->begin(), nullptr);
+        list->push_back(nullptr);
+    }
+    QuestTracker* tracker = world.handler().startQuest(quest);
+    ASSERT_NE(tracker, nullptr);
+    tracker->begin();
+    world.seconds(1);
+    EXPECT_EQ(world.handler().getFinishedIds(), (std::vector<std::string>{"q"}));
+    EXPECT_EQ(questtest::rewardLog(), (std::vector<std::string>{"started", "success", "final"}));
+}
