@@ -1,6 +1,8 @@
 // Quests on the headless test town: a database with one element of every objective and reward
 // kind runs without dropping anything and its saved state reads back byte for byte, and the
 // building objectives follow the town's buildings as they are demolished.
+#include "game/eco/Resource.h"
+#include "game/eco/Stock.h"
 #include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/quests/Quest.h"
@@ -10,6 +12,7 @@
 #include "game/quests/QuestTypeRegistry.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
+#include "game/world/ResourceSlot.h"
 #include "game/world/TileMap.h"
 #include "game/world/TypesList.h"
 #include "platform/files/FilePath.h"
@@ -19,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -232,4 +237,104 @@ TEST(TownQuests, BuildingObjectivesFollowDemolitionsAsTheirKindsSay)
     present.tracker->load(chunk);
     EXPECT_EQ(present.state(), game::ObjectiveTracker::Unreached);
     EXPECT_EQ(workers.state(), game::ObjectiveTracker::Reached) << "the town's workshops have their workers";
+}
+
+namespace {
+
+struct CenteringUi : gametest::RecordingGameUi {
+    using RecordingGameUi::RecordingGameUi;
+    void centerOn(game::map::MapObject* object, float zoom) override { centred.emplace_back(object, zoom); }
+    std::vector<std::pair<game::map::MapObject*, float>> centred;
+};
+
+// A reward of the database's kinds read against the town's types.
+std::unique_ptr<game::Reward> townReward(game::GameInstance& game, const std::string& kind,
+                                         game::AttributeMap attributes)
+{
+    game::QuestDatabase database;
+    game::QuestDB_XmlParser parser(game.getTypes(), database);
+    std::unique_ptr<game::Reward> reward(game::RewardFactory::create(kind));
+    EXPECT_TRUE(reward && reward->parse(parser, attributes)) << kind;
+    return reward;
+}
+
+} // namespace
+
+TEST(TownQuests, BuildingExperienceAndViewRewardsActOnTheTown)
+{
+    TownGame town;
+    game::GameInstance& g = *town.game;
+
+    // "xp" adds its points.
+    const std::uint64_t experience = g.getExperience();
+    EXPECT_TRUE(townReward(g, "xp", {{"value", "12"}, {"message", "T_GIFT"}})->apply(&g));
+    EXPECT_EQ(g.getExperience(), experience + 12);
+
+    // "destruct-building" takes down as many as stand and answers false when it runs out.
+    const std::size_t wells = townBuildings(g, "town_well").size();
+    ASSERT_GE(wells, 1u);
+    const std::size_t before = g.getMap()->getBuildings().size();
+    EXPECT_FALSE(
+        townReward(g, "destruct-building", {{"type", "town_well"}, {"count", std::to_string(wells + 1)}})
+            ->apply(&g));
+    EXPECT_TRUE(townReward(g, "destruct-building", {{"type", "town_house"}})->apply(&g));
+    EXPECT_TRUE(townBuildings(g, "town_well").empty());
+    EXPECT_EQ(g.getMap()->getBuildings().size(), before - wells - 1);
+
+    // "set-durability" wears decaying buildings down and repairs every building up.
+    game::map::Building* decaying = nullptr;
+    for (game::map::Building* building : g.getMap()->getBuildings()) {
+        if (building->getBuildingClass()->getDecayRate() > 0.0f) {
+            decaying = building;
+            break;
+        }
+    }
+    ASSERT_NE(decaying, nullptr);
+    const std::string decayingClass = decaying->getBuildingClass()->getId();
+    EXPECT_TRUE(townReward(g, "set-durability", {{"value", "40"}, {"type", decayingClass}})->apply(&g));
+    for (game::map::Building* building : townBuildings(g, decayingClass)) {
+        EXPECT_FLOAT_EQ(building->getDurability(), 0.4f);
+    }
+    EXPECT_TRUE(townReward(g, "set-durability", {{"value", "150"}})->apply(&g));
+    for (game::map::Building* building : g.getMap()->getBuildings()) {
+        EXPECT_FLOAT_EQ(building->getDurability(), 1.0f) << building->getBuildingClass()->getId();
+    }
+
+    // "set-resource" fills every slot of the resource to what its stockyard can still take, and
+    // empties them again.
+    int woodSlots = 0;
+    std::vector<std::pair<game::eco::Stock*, float>> expected;
+    for (game::map::Building* building : g.getMap()->getBuildings()) {
+        for (game::map::ResourceSlot* slot : building->getResourceSlots()) {
+            game::eco::Stock* stock = slot->getStock();
+            if (stock && stock->getResource() == &game::eco::Resources::wood) {
+                const float others = stock->getStockyard()->getTotalAmount() - stock->getAmount();
+                expected.emplace_back(
+                    stock, std::max(0.0f, std::min(1000.0f, stock->getStockyard()->getCapacity() - others)));
+                ++woodSlots;
+            }
+        }
+    }
+    ASSERT_GT(woodSlots, 0);
+    EXPECT_TRUE(townReward(g, "set-resource", {{"value", "1000"}, {"resource", "wood"}})->apply(&g));
+    for (const auto& [stock, amount] : expected) {
+        EXPECT_FLOAT_EQ(stock->getAmount(), amount);
+    }
+    EXPECT_TRUE(townReward(g, "set-resource", {{"value", "0"}, {"resource", "wood"}})->apply(&g));
+    for (const auto& entry : expected) {
+        EXPECT_FLOAT_EQ(entry.first->getAmount(), 0.0f);
+    }
+
+    // "center-to-building" needs a game UI and a building the target selects.
+    const auto centre = townReward(g, "center-to-building", {{"target", "town_house"}, {"zoom", "2"}});
+    EXPECT_FALSE(centre->apply(&g)) << "no game UI";
+    CenteringUi ui(&g);
+    g.setGameUi(&ui);
+    EXPECT_TRUE(centre->apply(&g));
+    ASSERT_EQ(ui.centred.size(), 1u);
+    EXPECT_EQ(ui.centred[0].first, townBuildings(g, "town_house").front());
+    EXPECT_FLOAT_EQ(ui.centred[0].second, 2.0f);
+    EXPECT_FALSE(townReward(g, "center-to-building", {{"target", "no_such_building"}})->apply(&g));
+    EXPECT_EQ(ui.centred.size(), 1u);
+    g.setGameUi(nullptr);
 }

@@ -369,6 +369,91 @@ TEST(SlotGoals, VisitorSlotGoalsAcceptOnlyAnchorTilesAndResourceGoalsFollowTheir
 
 namespace {
 
+// A task that works at one visitor slot.
+class WorkingAt : public UnitTask {
+public:
+    explicit WorkingAt(const VisitorSlot* slot) : UnitTask("working_at"), slot(slot) {}
+    int update(float) override { return Running; }
+    bool isWorkingAt(const VisitorSlot* other) const override { return other == slot; }
+    const VisitorSlot* slot;
+};
+
+} // namespace
+
+TEST(SlotGoals, QueuedUnitsAddTwentyEachToTheAreaUnlessTheTaskWorksAtTheSlot)
+{
+    worldtest::TestClass shop("shop", 3, 3);
+    auto* counter = new VisitorSlotInfo("counter");
+    counter->anchors = {{0, 2}};
+    counter->maxQueued = 5;
+    shop.addVisitorSlot(counter);
+    auto* open = new VisitorSlotInfo("open");
+    open->anchors = {{2, 0}};
+    shop.addVisitorSlot(open);
+    ResourceSlotInfo goods(10.0f, &Resources::wood, ResourceSlotInfo::Output);
+    goods.visitorSlot = counter;
+    shop.addResourceSlot(goods);
+    UnitWorld w;
+    Building* building = shop.createBuilding(&w.world.game);
+    ASSERT_TRUE(w.map.placeBuilding(20, 20, building));
+    building->getResourceSlots()[0]->getStock()->setClamped(4.0f);
+    VisitorSlot* limited = building->getVisitorSlots()[0];
+    VisitorSlot* unlimited = building->getVisitorSlots()[1];
+    Unit queued[3];
+    for (Unit& unit : queued) {
+        limited->enqueue(&unit);
+        unlimited->enqueue(&unit);
+    }
+    WorkingAt worker(limited);
+    WorkingAt stranger(nullptr);
+    const Tile* counterTile = w.map.getTile(20, 22);
+    const Tile* openTile = w.map.getTile(22, 20);
+
+    struct Case {
+        const char* goal;
+        std::shared_ptr<PathFinderCallback> callback;
+        const Tile* tile;
+        float strangerCost;
+        float workerCost;
+    } cases[] = {
+        // A slot goal counts the queue only where the slot limits it.
+        {"slot, limited",
+         std::make_shared<FindBuildingSlot>(std::vector<VisitorSlot*>{limited}, PathFlags::Default),
+         counterTile, 60.0f, 0.0f},
+        {"slot, unlimited",
+         std::make_shared<FindBuildingSlot>(std::vector<VisitorSlot*>{unlimited}, PathFlags::Default),
+         openTile, 0.0f, 0.0f},
+        // A slot-class goal counts every queue.
+        {"class, limited",
+         std::make_shared<FindBuildingSlotClass>(&shop, "counter", nullptr, PathFlags::Default), counterTile,
+         60.0f, 0.0f},
+        {"class, unlimited",
+         std::make_shared<FindBuildingSlotClass>(&shop, "open", nullptr, PathFlags::Default), openTile, 60.0f,
+         60.0f},
+        // A resource goal at its slot's visitor slot.
+        {"resource",
+         std::make_shared<FindResourceSlot>(&Resources::wood, ResourceSlotInfo::Output, PathFlags::Default),
+         counterTile, 60.0f, 0.0f},
+    };
+    for (Case& c : cases) {
+        for (WorkingAt* task : {&stranger, &worker}) {
+            c.callback->task = task;
+            pathfinding::GoalArea area;
+            area.extraCost = 1.0f;
+            ASSERT_EQ(c.callback->evaluate(c.tile, &area), GoalAnswer::Goal) << c.goal;
+            EXPECT_FLOAT_EQ(area.extraCost, 1.0f + (task == &worker ? c.workerCost : c.strangerCost))
+                << c.goal << (task == &worker ? ", worker" : ", stranger");
+            EXPECT_EQ(area.w, 1) << c.goal;
+        }
+    }
+    for (Unit& unit : queued) {
+        limited->removeFromQueue(&unit);
+        unlimited->removeFromQueue(&unit);
+    }
+}
+
+namespace {
+
 struct SoundLog : game::SoundComponent {
     void playSound(const std::string& name, MapObject* object) override { played.push_back(name); }
     std::vector<std::string> played;
