@@ -46,6 +46,8 @@
 #include "ui/framework/TextWidget.h"
 #include "ui/framework/UiManager.h"
 #include "ui/framework/UiStack.h"
+#include "ui/toolkit/BorderFrames.h"
+#include "ui/toolkit/UiScrollLayerWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -275,7 +277,7 @@ TEST_F(LaunchSceneTest, ControllerButtonsPostedThroughTheInputManagerMoveTheFocu
     EXPECT_EQ(forwarder->getTarget(), nullptr);
 }
 
-TEST_F(LaunchSceneTest, TheLanguageListScrollsInAFixedViewInFrontOfTheBlurredTitle)
+TEST_F(LaunchSceneTest, TheLanguageListIsAPopupThatScrollsInAFixedViewInFrontOfTheTitle)
 {
     varnholt::LaunchScene* scene = start();
     ASSERT_NE(scene, nullptr);
@@ -310,15 +312,16 @@ TEST_F(LaunchSceneTest, TheLanguageListScrollsInAFixedViewInFrontOfTheBlurredTit
     ASSERT_EQ(stack->getStates().size(), 1u);
     auto* list = dynamic_cast<varnholt::LanguageListState*>(stack->getStates()[0].get());
     ASSERT_NE(list, nullptr);
-    EXPECT_TRUE(stack->isDimmerShown());
-    // Both textures cover the window's 1024 x 640 pixels.
-    for (glimmerix::ui::PostProcessRendererWidget* pass :
-         {renderer, static_cast<glimmerix::ui::PostProcessRendererWidget*>(blur)}) {
-        ASSERT_NE(pass->getRenderTexture(), nullptr);
-        cocos2d::Texture2D* texture = pass->getRenderTexture()->getSprite()->getTexture();
-        EXPECT_EQ(texture->getPixelsWide(), 1024);
-        EXPECT_EQ(texture->getPixelsHigh(), 640);
-    }
+    // A popup in the game's popup frame: it takes the input but covers nothing, so the title is
+    // neither covered nor blurred.
+    EXPECT_EQ(list->getStateFlags(), glimmerix::ui::UiState::ModalFlag);
+    EXPECT_FALSE(stack->isDimmerShown());
+    EXPECT_EQ(scene->getTitleState()->getState(), glimmerix::ui::UiView::Open);
+    EXPECT_EQ(list->getBackAction().getText(), "T_MENU_ACTIONS_BACK");
+    auto* frame = dynamic_cast<vhui::FramePopupBorderWidget*>(list->getChildWidgets().begin()->get());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_NE(frame->getFrameImage(), nullptr);
+    EXPECT_NE(dynamic_cast<vhui::UiScrollLayerWidget*>(list->getScrollLayer()), nullptr);
 
     // Five entries of 56 with gaps of 16 and room of 8 above and below: 360 units in a view of 250.
     glimmerix::ui::ScrollLayerWidget* layer = list->getScrollLayer();
@@ -330,7 +333,8 @@ TEST_F(LaunchSceneTest, TheLanguageListScrollsInAFixedViewInFrontOfTheBlurredTit
     EXPECT_FLOAT_EQ(layer->getMaxScroll(), 110.0f);
     auto* bar = dynamic_cast<glimmerix::ui::DefaultScrollBarWidget*>(layer->getScrollBar());
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->getVisibilityMode(), glimmerix::ui::ScrollBarWidget::ShownWhenScrollable);
+    EXPECT_EQ(bar->getVisibilityMode(), glimmerix::ui::ScrollBarWidget::AlwaysShown);
+    EXPECT_EQ(bar->getGap(), 10.0f);
     EXPECT_EQ(bar->getVisibility(), glimmerix::ui::Visible);
     EXPECT_NE(bar->getBackwardArrow(), nullptr);
     // The title loads the bar's images from the UI sheet; the knob is drawn for a vertical bar.
