@@ -36,11 +36,13 @@ private:
 
 class ShortLabelBackgroundWidget : public BackgroundWidgetBase {
 protected:
+    friend class glimmerix::ui::Widget;
     ShortLabelBackgroundWidget() : BackgroundWidgetBase("short_lable_bg.png", false) {}
 };
 
 class UiBarBackgroundWidget : public BackgroundWidgetBase {
 protected:
+    friend class glimmerix::ui::Widget;
     UiBarBackgroundWidget() : BackgroundWidgetBase("hud_resource_bar.png", true) {}
 };
 

@@ -41,16 +41,19 @@ private:
 
 class DividerHorizontalLargeWidget : public DividerWidget {
 protected:
+    friend class glimmerix::ui::Widget;
     DividerHorizontalLargeWidget() : DividerWidget("devider_big.png", 255) {}
 };
 
 class DividerHorizontalSmallWidget : public DividerWidget {
 protected:
+    friend class glimmerix::ui::Widget;
     DividerHorizontalSmallWidget() : DividerWidget("devider_normal.png", 255) {}
 };
 
 class DividerHorizontalSoftWidget : public DividerWidget {
 protected:
+    friend class glimmerix::ui::Widget;
     DividerHorizontalSoftWidget() : DividerWidget("divider_faded.png", 128) {}
 };
 

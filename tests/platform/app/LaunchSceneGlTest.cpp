@@ -13,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventKeyboard.h"
+#include "engine/events/EventMouse.h"
 #include "engine/gl/GLProgram.h"
 #include "engine/gl/GLProgramState.h"
 #include "engine/textures/Texture2D.h"
@@ -47,7 +48,9 @@
 #include "ui/framework/UiManager.h"
 #include "ui/framework/UiStack.h"
 #include "ui/toolkit/BorderFrames.h"
+#include "ui/toolkit/KeyBindingTable.h"
 #include "ui/toolkit/UiScrollLayerWidget.h"
+#include "ui/toolkit/controller/VHControllerManager.h"
 
 #include <gtest/gtest.h>
 
@@ -275,6 +278,45 @@ TEST_F(LaunchSceneTest, ControllerButtonsPostedThroughTheInputManagerMoveTheFocu
     director->replaceScene(cocos2d::Scene::create());
     director->mainLoop();
     EXPECT_EQ(forwarder->getTarget(), nullptr);
+}
+
+TEST_F(LaunchSceneTest, AGamepadButtonGivesTheGamepadModeAndAClickTheMouseMode)
+{
+    varnholt::LaunchScene* scene = start();
+    ASSERT_NE(scene, nullptr);
+    // The title's root layer takes the key-binding table's keyboard scheme.
+    EXPECT_EQ(&scene->getRootLayer()->getKeyboardScheme().getData(),
+              &vhui::KeyBindingTable::getInstance()->getControlScheme().getData());
+    vhui::VHControllerManager* manager = vhui::VHControllerManager::getInstance();
+    ASSERT_NE(manager->getControlScheme(), nullptr);
+
+    qvutil::InputManager* input = qvutil::InputManager::getInstance();
+    ASSERT_FALSE(input->getConnectors().empty());
+    const std::string module = input->getConnectors().begin()->first;
+    qvinternal::InputConnector* connector = input->getConnectors().begin()->second;
+    // A Sony pad: the PlayStation glyphs.
+    auto* pad = new qvinternal::InputDevicePlatform("7", "Pad", "054c", "05c4",
+                                                    connector->findKeyMap("054c", "05c4"));
+    connector->addDevice(pad);
+    pad->release();
+    input->postButtonEvent(module, "7", 3, true);
+    input->postButtonEvent(module, "7", 3, false);
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    director->mainLoop();
+    EXPECT_EQ(manager->getControlMode(), vhui::VHControllerManager::ModeController);
+    EXPECT_EQ(manager->getGlyphStyle(), vhui::VHControllerManager::GlyphPlayStation);
+    EXPECT_EQ(manager->getActiveDevice(), 7);
+
+    // A click: the desktop view's touch copy and the mouse button both leave the mouse mode.
+    float x = 500.0f;
+    float y = 300.0f;
+    intptr_t id = 0;
+    view->handleTouchesBegin(1, &id, &x, &y);
+    EXPECT_EQ(manager->getControlMode(), vhui::VHControllerManager::ModeDesktop);
+    view->handleTouchesEnd(1, &id, &x, &y);
+    cocos2d::EventMouse down(cocos2d::EventMouse::MouseEventType::MOUSE_DOWN);
+    director->getEventDispatcher()->dispatchEvent(&down);
+    EXPECT_EQ(manager->getControlMode(), vhui::VHControllerManager::ModeDesktop);
 }
 
 TEST_F(LaunchSceneTest, TheLanguageListIsAPopupThatScrollsInAFixedViewInFrontOfTheTitle)
