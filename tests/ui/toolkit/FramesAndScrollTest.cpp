@@ -4,6 +4,7 @@
 #include "engine-ext/sprites/Scale9Sprite.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
+#include "framework/sprites/BitmapFont.h"
 #include "platform/enginefiles/EngineFileDelegate.h"
 #include "platform/files/FileRoots.h"
 #include "tests/engine/render/RenderTestSupport.h"
@@ -13,8 +14,10 @@
 #include "ui/toolkit/BorderFrames.h"
 #include "ui/toolkit/DecorationWidgets.h"
 #include "ui/toolkit/DividerWidgets.h"
+#include "ui/toolkit/TextStyles.h"
 #include "ui/toolkit/ToolkitImages.h"
 #include "ui/toolkit/UiScrollLayerWidget.h"
+#include "ui/toolkit/VibrationManager.h"
 
 namespace {
 
@@ -147,6 +150,33 @@ TEST_F(FramesTest, TheScrollLayerPlacesItsBarForTheOrientation)
     EXPECT_EQ(bar->getMarginLeft(), 8.0f);
     EXPECT_EQ(bar->getGap(), 0.0f);
     EXPECT_EQ(bar->getOrientation(), glimmerix::ui::ScrollLayerWidget::Vertical);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FramesTest, TheIconFontMapsTheMultiplicationSignAndIsRetriedAfterAFailure)
+{
+    qvutil::setLocationRoot(qvutil::Resources, "/nonexistent");
+    EXPECT_EQ(vhui::getIconFont(), nullptr);
+    qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);
+    glimmerix::BitmapFont* font = vhui::getIconFont();
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(vhui::getIconFont(), font);
+    EXPECT_EQ(font->specialNames.at(0xD7), "x");
+    EXPECT_EQ(font->spaceWidth, 6.0f);
+    EXPECT_EQ(font->frameName("hud", 0xD7), "hud_x");
+}
+
+TEST(VibrationManager, KeepsTheSixPresetsAndThreeLevels)
+{
+    vhui::VibrationManager* rumble = vhui::VibrationManager::getInstance();
+    EXPECT_EQ(rumble, vhui::VibrationManager::getInstance());
+    EXPECT_EQ(rumble->getPreset(1).strength, 0.15f);
+    EXPECT_EQ(rumble->getPreset(6).durationMs, 320);
+    EXPECT_EQ(rumble->getPreset(7).strength, 0.0f);
+    EXPECT_EQ(rumble->getStrengthLevel(2), 0.75f);
 }
 
 } // namespace
