@@ -4,6 +4,8 @@
 #include "engine-ext/sprites/Scale9Sprite.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
+#include "framework/resources/ResourceManager.h"
+#include "framework/skeleton/CCSpine.h"
 #include "framework/sprites/BitmapFont.h"
 #include "platform/enginefiles/EngineFileDelegate.h"
 #include "platform/files/FileRoots.h"
@@ -12,6 +14,7 @@
 #include "ui/framework/PropertyKeys.h"
 #include "ui/toolkit/BackgroundWidgets.h"
 #include "ui/toolkit/BorderFrames.h"
+#include "ui/toolkit/ControlModeWidgets.h"
 #include "ui/toolkit/DecorationWidgets.h"
 #include "ui/toolkit/DividerWidgets.h"
 #include "ui/toolkit/TextStyles.h"
@@ -177,6 +180,58 @@ TEST(VibrationManager, KeepsTheSixPresetsAndThreeLevels)
     EXPECT_EQ(rumble->getPreset(6).durationMs, 320);
     EXPECT_EQ(rumble->getPreset(7).strength, 0.0f);
     EXPECT_EQ(rumble->getStrengthLevel(2), 0.75f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FramesTest, TheGlyphSkeletonHasTheTwoFamiliesAndTheWidgetPicksOne)
+{
+    spine::CCSpineSkeletonData* data =
+        util::ResourceManager::getInstance()->getSkeletonData("hud/controller_glyph.json");
+    ASSERT_NE(data, nullptr) << spine::CCSpineSkeletonData::getLastError();
+    for (const char* family : {"xbox", "ps4"}) {
+        EXPECT_NE(data->getSkeletonData()->findSkin(family), nullptr) << family;
+        EXPECT_NE(data->getSkeletonData()->findAnimation(family), nullptr) << family;
+    }
+    vhui::VHControllerManager::getInstance()->setGlyphStyle(vhui::VHControllerManager::GlyphPlayStation);
+    dk::WidgetBuilder<vhui::ControllerDependendSpineAnimationWidget> glyph(dk::spineData = data);
+    ASSERT_NE(glyph.widgetPtr()->getAnimationChild()->getNode(), nullptr);
+    EXPECT_EQ(glyph.widgetPtr()->getAnimationChild()->getSpineSkin(), "ps4");
+    vhui::VHControllerManager::getInstance()->setGlyphStyle(vhui::VHControllerManager::GlyphNone);
+}
+
+TEST_F(FramesTest, EveryGlyphOfTheThreeFamiliesIsOnTheSheet)
+{
+    ASSERT_TRUE(vhui::loadToolkitImages());
+    const char* names[] = {"command_action",
+                           "command_back",
+                           "command_1",
+                           "command_2",
+                           "lb",
+                           "rb",
+                           "lt",
+                           "rt",
+                           "lb_rb",
+                           "lt_rt",
+                           "dpad_up",
+                           "dpad_down",
+                           "dpad_left",
+                           "dpad_right",
+                           "dpad_left_right",
+                           "dpad_up_down",
+                           "cursor_l",
+                           "cursor_l_press",
+                           "cursor_r_press",
+                           "select",
+                           "start"};
+    for (const char* folder : {"controller_xbox/", "controller_ps/", "controller_switch/"}) {
+        for (const char* name : names) {
+            const std::string frame = std::string(folder) + "controller_button_" + name + ".png";
+            EXPECT_NE(cocos2d::SpriteFrameCache::getInstance()->findSpriteFrame(frame), nullptr) << frame;
+        }
+    }
 }
 
 } // namespace

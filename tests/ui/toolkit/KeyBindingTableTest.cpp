@@ -167,4 +167,18 @@ TEST_F(KeyBindingTableTest, DisplayNamesComeFromTheSystemForTheTabledKeys)
     EXPECT_EQ(KeyBindingTable::getVirtualKey(code(Key::KEY_KP_PLUS)), -1);
 }
 
+TEST_F(KeyBindingTableTest, AMissingSchemeFileGivesAnEmptySchemeAndNoCrash)
+{
+    qvutil::setLocationRoot(qvutil::Resources, "/nonexistent");
+    profile().set("keybinding.keyboard_build_menu", code(Key::KEY_F7));
+    KeyBindingTable table;
+    EXPECT_TRUE(table.getControlScheme().getData().fixedBindings.empty());
+    EXPECT_EQ(keyOf(table, "keyboard_tab_previous"), -1);
+    // The stored choice still binds its action; rebinding works on the empty scheme.
+    EXPECT_EQ(keyOf(table, "keyboard_build_menu"), code(Key::KEY_F7));
+    table.rebind(code(Key::KEY_Q), table.getBinding("keyboard_tab_next"));
+    EXPECT_EQ(keyOf(table, "keyboard_tab_next"), code(Key::KEY_Q));
+    EXPECT_EQ(KeyBindingTable::getKeyNames().getString("KEYBOARD_TAB_PREVIOUS"), "");
+}
+
 } // namespace
