@@ -251,6 +251,11 @@ bool Economy::load(DataChunk& chunk)
     m_taxRate = taxRate;
     markAllDirty();
     update();
+    // The notices of the needs follow their restored values at once, not only at the next
+    // sample that changes one.
+    for (auto& need : m_needs) {
+        updateNeedTicket(need.second.get());
+    }
     return true;
 }
 

@@ -88,6 +88,17 @@ std::shared_ptr<SaveGameGroup> SaveGameGroup::open(const qvutil::Directory& dire
     return group;
 }
 
+bool SaveGameGroup::recoverAll()
+{
+    bool clean = true;
+    for (const qvutil::Directory& folder : getSaveGamesFolder().listDirectories()) {
+        if (game::SaveGame::isUuidV4(folder.getName())) {
+            clean = recover(folder) && clean;
+        }
+    }
+    return clean;
+}
+
 bool SaveGameGroup::recover(const qvutil::Directory& directory)
 {
     bool clean = true;

@@ -9,7 +9,8 @@
 //     varnholt-headless (--scenario ID | --newest) --slots ROOT [--seconds N]
 //
 // --slots ROOT saves into the save slots below ROOT (three autosaves and a manual save) and loads
-// the newest save back; --newest starts from the newest save below ROOT.
+// the newest save back; --newest starts from the newest save below ROOT. A run with a save root
+// (ROOT, or the folder holding the save folder) keeps the player's profile there.
 // --town SEED seeds the game's generator and runs 30 game minutes unless --frames or --seconds
 // say otherwise. --production adds the production quarter: the headquarters and warehouses with
 // their carriers, the sawmills fed by the lumber huts and the workshops fed from goods seeded into
