@@ -59,7 +59,8 @@ glimmerix::ui::declarative::WidgetBuilder<glimmerix::ui::ButtonWidget>
 titleButton(const std::string& textKey, std::function<void()> onAction);
 
 // The covering list of the selectable languages; choosing one hands its locale to the handler,
-// "command.back" closes the list.
+// "command.back" closes the list. It opens with the focus on the entry of the current language,
+// scrolled into view.
 class LanguageListState : public glimmerix::ui::UiState {
 public:
     // The height of the list's view: three entries and a part of the fourth.
@@ -68,14 +69,20 @@ public:
     static constexpr float EntryMargin = TitleMenuSelector::FrameOutset;
     static constexpr float ScrollBarGap = 8.0f;
 
-    static LanguageListState* create(std::function<void(const qvutil::Locale&)> onChosen);
+    static LanguageListState* create(std::function<void(const qvutil::Locale&)> onChosen,
+                                     const qvutil::Locale& current);
 
     cocos2d::Size computeSize(float maxWidth, float maxHeight) override;
     void onLayout(const cocos2d::Rect& rect) override;
     glimmerix::ui::Widget* findEntryFocus(int direction) override;
+    // Moves the focus to the entry of the current language; the opener calls it once the list
+    // is on the stack.
+    void focusCurrentEntry();
 
     glimmerix::ui::ListViewWidget* getList() const { return list; }
     glimmerix::ui::ScrollLayerWidget* getScrollLayer() const { return scrollLayer; }
+    // The entry of the language the list was opened in; null when that one is not listed.
+    glimmerix::ui::Widget* getCurrentEntry() const { return currentEntry; }
 
 protected:
     friend class glimmerix::ui::Widget;
@@ -85,6 +92,7 @@ private:
     glimmerix::ui::RefPtr<glimmerix::ui::Widget> root;
     glimmerix::ui::ListViewWidget* list = nullptr;
     glimmerix::ui::ScrollLayerWidget* scrollLayer = nullptr;
+    glimmerix::ui::Widget* currentEntry = nullptr;
 };
 
 } // namespace varnholt

@@ -8,12 +8,12 @@
 #include "platform/files/FileRoots.h"
 #include "platform/profile/UserProfile.h"
 #include "tests/support/PrivateXServer.h"
+#include "tests/support/SmokeWindow.h"
 #include "tests/support/TempSaveRoot.h"
 
 // gtest comes before Xlib, whose macros (None, Bool) would break its headers.
 #include <gtest/gtest.h>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -108,56 +108,6 @@ private:
     pid_t m_pid = 0;
 };
 
-pid_t windowPid(Display* dpy, Window window)
-{
-    Atom pidAtom = XInternAtom(dpy, "_NET_WM_PID", True);
-    if (pidAtom == 0) {
-        return 0;
-    }
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    pid_t pid = 0;
-    if (XGetWindowProperty(dpy, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success &&
-        data) {
-        if (format == 32 && count == 1) {
-            pid = pid_t(*reinterpret_cast<unsigned long*>(data));
-        }
-        XFree(data);
-    }
-    return pid;
-}
-
-// The viewable window of process `pid`, anywhere in the tree.
-Window findWindow(Display* dpy, Window root, pid_t pid)
-{
-    Window rootRet = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(dpy, root, &rootRet, &parent, &children, &count)) {
-        return 0;
-    }
-    Window found = 0;
-    for (unsigned int i = 0; i < count && !found; ++i) {
-        XWindowAttributes attrs;
-        if (windowPid(dpy, children[i]) == pid && XGetWindowAttributes(dpy, children[i], &attrs) &&
-            attrs.map_state == IsViewable) {
-            found = children[i];
-        }
-        if (!found) {
-            found = findWindow(dpy, children[i], pid);
-        }
-    }
-    if (children) {
-        XFree(children);
-    }
-    return found;
-}
-
 struct Rgb {
     int r = -1;
     int g = -1;
@@ -233,7 +183,7 @@ protected:
         ASSERT_TRUE(XTestQueryExtension(dpy, &event, &error, &major, &minor)) << "the X server lacks XTest";
         ASSERT_TRUE(game.start({VH_GAME_EXE}, "DISPLAY", server.name()));
         ASSERT_TRUE(waitUntil(std::chrono::seconds(90), [this]() {
-            window = findWindow(dpy, DefaultRootWindow(dpy), game.pid());
+            window = vhtest::findProcessWindow(dpy, DefaultRootWindow(dpy), game.pid());
             return window != 0 || !game.running();
         }));
         ASSERT_NE(window, Window(0)) << "the game never mapped its window";
@@ -389,7 +339,7 @@ TEST_F(TitleScreenInputTest, TheMenuFollowsTheKeysOpensTheLanguageListRestartsIn
         << "Escape did not close the list: " << at(30, aboveGrass);
     EXPECT_TRUE(game.running()) << "Escape in the list ended the game";
 
-    // The second language of the list restarts the title.
+    // The list opens on the current language, English, the second; the third restarts the title.
     tap(XK_Return);
     ASSERT_TRUE(waitUntil(std::chrono::seconds(10), blurred));
     tap(XK_Down);
@@ -409,10 +359,10 @@ TEST_F(TitleScreenInputTest, TheMenuFollowsTheKeysOpensTheLanguageListRestartsIn
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 
-    // The profile in the same save root holds the chosen language, the second of de, en, es, fr, ja.
+    // The profile in the same save root holds the chosen language, the third of de, en, es, fr, ja.
     qvutil::initPlatformDirectories();
     game::UserProfile::destroyInstance();
-    EXPECT_EQ(game::UserProfile::getInstance()->getProperties().getString("language.selected"), "en");
+    EXPECT_EQ(game::UserProfile::getInstance()->getProperties().getString("language.selected"), "es");
     game::UserProfile::destroyInstance();
 }
 
@@ -476,19 +426,21 @@ TEST_F(ShortWindowTest, TheListBlursTheTitleScrollsToTheFocusedEntryAndTakesTheW
     EXPECT_TRUE(strictlyBetween(mixed, Sky, Grass)) << mixed;
     EXPECT_TRUE(mixed.near(Rgb{108, 163, 161}, 12)) << mixed;
 
-    // The frame around the focused first entry stands at the view's top.
+    // The frame around the focused entry of the current language, English, the second, stands one
+    // entry below the view's top.
     const int viewTop = px(ViewTop);
     const int viewBottom = px(ViewBottom);
     const int column = px(ListMiddle);
     auto frameTop = [this, viewTop, viewBottom, column]() {
         return firstRowShowing(column, viewTop, viewBottom, Selector);
     };
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [&]() { return std::abs(frameTop() - viewTop) <= 2; }))
-        << "the first entry's frame is at " << frameTop();
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(10),
+                          [&]() { return std::abs(frameTop() - px(ViewTop + EntryPitch)) <= 2; }))
+        << "the second entry's frame is at " << frameTop();
 
     // Down past the last entry the view shows whole: the list scrolls to its end, 110 units (360 of
     // content in a view of 250), and the fourth entry's frame shows inside the view.
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 2; ++i) {
         tap(XK_Down);
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
     }
