@@ -251,10 +251,12 @@ bool Economy::load(DataChunk& chunk)
     m_taxRate = taxRate;
     markAllDirty();
     update();
-    // The notices of the needs follow their restored values at once, not only at the next
-    // sample that changes one.
+    // A need restored unsatisfied shows its notice at once, not only after the next sample that
+    // changes it (a new economy has none to withdraw).
     for (auto& need : m_needs) {
-        updateNeedTicket(need.second.get());
+        if (need.second->getValue() <= 0.5f) {
+            updateNeedTicket(need.second.get());
+        }
     }
     return true;
 }
