@@ -117,6 +117,17 @@ protected:
         return dynamic_cast<varnholt::LaunchScene*>(director->getRunningScene());
     }
 
+    // Opens the title's language list and runs three frames; the list when it is the only state.
+    varnholt::LanguageListState* openLanguageList(varnholt::LaunchScene* scene)
+    {
+        scene->getTitleState()->openLanguageList();
+        for (int i = 0; i < 3; ++i) {
+            cocos2d::Director::getInstance()->mainLoop();
+        }
+        const auto& states = scene->getUiStack()->getStates();
+        return states.size() == 1u ? dynamic_cast<varnholt::LanguageListState*>(states[0].get()) : nullptr;
+    }
+
     // Runs a command on the audio thread and waits for it: the thread works through its commands
     // in order, so everything posted before has been carried out.
     template <typename T> T onAudioThread(std::function<T()> command)
@@ -303,12 +314,7 @@ TEST_F(LaunchSceneTest, TheLanguageListScrollsInAFixedViewInFrontOfTheBlurredTit
     EXPECT_EQ(stack->getBackgroundRenderTarget(), renderer);
     EXPECT_EQ(stack->getDimmerWidget(), blur);
 
-    scene->getTitleState()->openLanguageList();
-    for (int i = 0; i < 3; ++i) {
-        director->mainLoop();
-    }
-    ASSERT_EQ(stack->getStates().size(), 1u);
-    auto* list = dynamic_cast<varnholt::LanguageListState*>(stack->getStates()[0].get());
+    varnholt::LanguageListState* list = openLanguageList(scene);
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(stack->isDimmerShown());
     // Both textures cover the window's 1024 x 640 pixels.
@@ -365,14 +371,7 @@ TEST_F(LaunchSceneTest, TheLanguageListOpensOnTheCurrentLanguageScrolledIntoView
     game::storeSelectedLocale(qvutil::Locale("fr", ""));
     varnholt::LaunchScene* scene = start();
     ASSERT_NE(scene, nullptr);
-    cocos2d::Director* director = cocos2d::Director::getInstance();
-    glimmerix::ui::UiStack* stack = scene->getUiStack();
-    scene->getTitleState()->openLanguageList();
-    for (int i = 0; i < 3; ++i) {
-        director->mainLoop();
-    }
-    ASSERT_EQ(stack->getStates().size(), 1u);
-    auto* list = dynamic_cast<varnholt::LanguageListState*>(stack->getStates()[0].get());
+    varnholt::LanguageListState* list = openLanguageList(scene);
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->getList()->getEntries().size(), 5u);
     EXPECT_EQ(glimmerix::ui::UiManager::getInstance()->getFocusedWidget(),
