@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string root = vhfuzz::scratchRoot();
     std::error_code ignored;
     std::filesystem::remove(root + "/framework.plist.bak", ignored);
-    if (!vhfuzz::writeScratchFile("framework.plist", data, static_cast<std::size_t>((split ? split : end) - data)) ||
+    if (!vhfuzz::writeScratchFile("framework.plist", data,
+                                  static_cast<std::size_t>((split ? split : end) - data)) ||
         (split && !vhfuzz::writeScratchFile("framework.plist.bak", split + 1,
                                             static_cast<std::size_t>(end - split - 1)))) {
         return 0;

@@ -42,11 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t* end = data + size;
     const auto* split = static_cast<const std::uint8_t*>(std::memchr(data, 0, size));
     const std::uint8_t* included = split ? split + 1 : end;
-    if (!vhfuzz::writeScratchFile("data/quests/shared.xml", included, static_cast<std::size_t>(end - included))) {
+    if (!vhfuzz::writeScratchFile("data/quests/shared.xml", included,
+                                  static_cast<std::size_t>(end - included))) {
         return 0;
     }
     game::QuestDatabase database;
     game::QuestDB_XmlParser::parseData(reinterpret_cast<const char*>(data),
-                                       static_cast<std::size_t>((split ? split : end) - data), types, database);
+                                       static_cast<std::size_t>((split ? split : end) - data), types,
+                                       database);
     return 0;
 }
