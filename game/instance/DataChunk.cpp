@@ -87,7 +87,7 @@ private:
 // small buffer, which then doubles as needed.
 std::size_t firstInflateCapacity(std::size_t inputSize, std::size_t limit)
 {
-    const std::size_t guess = std::max<std::size_t>(4096, std::min<std::size_t>(inputSize, 65536) * 4);
+    const std::size_t guess = std::max<std::size_t>(256, std::min<std::size_t>(inputSize, 65536) * 4);
     return std::min(guess, limit);
 }
 
