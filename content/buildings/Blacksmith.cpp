@@ -45,27 +45,19 @@ Blacksmith::Blacksmith(int level) : AbstractBuildingClass(BaseId, level, 3, 3, 0
     }
 
     const Level& row = Levels[level - 1];
-    addConstructionCost(&Resources::wood, row.wood);
-    addConstructionCost(&Resources::stone, row.stone);
-    addConstructionCost(&Resources::planks, row.planks);
-    if (row.tools > 0) {
-        addConstructionCost(&Resources::tools, row.tools);
-    }
-    addConstructionCost(&Resources::coins, row.coins);
+    applyLevelCosts(this, {{{&Resources::wood, row.wood},
+                            {&Resources::stone, row.stone},
+                            {&Resources::planks, row.planks},
+                            {&Resources::tools, row.tools},
+                            {&Resources::coins, row.coins}},
+                           {{&Resources::coins, row.repairCoins},
+                            {&Resources::planks, row.repairPlanks},
+                            {&Resources::stone, row.repairStone}},
+                           row.lifetime,
+                           row.categoryKey});
     addInputSlot(this, &Resources::wood, row.capacity);
     addInputSlot(this, &Resources::iron, row.capacity);
     addOutputSlot(this, &Resources::tools, 2 * row.capacity);
-    addRepairCost(&Resources::coins, row.repairCoins);
-    if (row.repairPlanks > 0) {
-        addRepairCost(&Resources::planks, row.repairPlanks);
-    }
-    if (row.repairStone > 0) {
-        addRepairCost(&Resources::stone, row.repairStone);
-    }
-    setDecayRate(1.0f / row.lifetime);
-    if (row.categoryKey) {
-        addRequiredKey(row.categoryKey);
-    }
     auto* job =
         new ProductionUnit(game::eco::ResourceList{{&Resources::wood, 1.0f}, {&Resources::iron, 1.0f}},
                            game::eco::ResourceAmount{&Resources::tools, 2.0f});

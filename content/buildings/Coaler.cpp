@@ -43,28 +43,18 @@ Coaler::Coaler(int level) : AbstractBuildingClass(BaseId, level, 3, 3, 0)
     }
 
     const Level& row = Levels[level - 1];
-    addConstructionCost(&Resources::wood, row.wood);
-    if (row.planks > 0) {
-        addConstructionCost(&Resources::planks, row.planks);
-    }
-    addConstructionCost(&Resources::stone, row.stone);
-    if (row.tools > 0) {
-        addConstructionCost(&Resources::tools, row.tools);
-    }
-    addConstructionCost(&Resources::coins, row.coins);
+    applyLevelCosts(this, {{{&Resources::wood, row.wood},
+                            {&Resources::planks, row.planks},
+                            {&Resources::stone, row.stone},
+                            {&Resources::tools, row.tools},
+                            {&Resources::coins, row.coins}},
+                           {{&Resources::planks, row.repairPlanks},
+                            {&Resources::stone, row.repairStone},
+                            {&Resources::coins, row.repairCoins}},
+                           row.lifetime,
+                           row.categoryKey});
     addInputSlot(this, &Resources::wood, row.capacity);
     addOutputSlot(this, &Resources::coal, 2 * row.capacity);
-    if (row.repairPlanks > 0) {
-        addRepairCost(&Resources::planks, row.repairPlanks);
-    }
-    if (row.repairStone > 0) {
-        addRepairCost(&Resources::stone, row.repairStone);
-    }
-    addRepairCost(&Resources::coins, row.repairCoins);
-    setDecayRate(1.0f / row.lifetime);
-    if (row.categoryKey) {
-        addRequiredKey(row.categoryKey);
-    }
     auto* job = new ProductionUnit(game::eco::ResourceList{{&Resources::wood, 1.0f}},
                                    game::eco::ResourceAmount{&Resources::coal, 4.0f});
     job->setProductionTime(14.0f);

@@ -59,4 +59,22 @@ void addLevelJob(game::map::BuildingClass* buildingClass, game::map::UnitClass* 
     buildingClass->setMaxWorkers(buildingClass->getLevel());
 }
 
+void applyLevelCosts(game::map::BuildingClass* buildingClass, const LevelCosts& costs)
+{
+    for (const game::eco::ResourceAmount& cost : costs.construction) {
+        if (cost.amount > 0) {
+            buildingClass->addConstructionCost(cost.resource, cost.amount);
+        }
+    }
+    for (const game::eco::ResourceAmount& cost : costs.repair) {
+        if (cost.amount > 0) {
+            buildingClass->addRepairCost(cost.resource, cost.amount);
+        }
+    }
+    buildingClass->setDecayRate(1.0f / costs.lifetime);
+    if (costs.categoryKey) {
+        buildingClass->addRequiredKey(costs.categoryKey);
+    }
+}
+
 } // namespace varnholt

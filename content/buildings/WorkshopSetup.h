@@ -1,5 +1,5 @@
-// The steps most workshop constructors share: their work places, their stock slots and one job per
-// level that works at every work place.
+// The steps most workshop constructors share: their work places, their stock slots, one job per
+// level that works at every work place, and each level's costs and wear.
 #pragma once
 
 #include "game/eco/ResourceList.h"
@@ -38,5 +38,16 @@ void addOutputSlot(game::map::BuildingClass* buildingClass, const game::eco::Res
 // number of workers to the level.
 void addLevelJob(game::map::BuildingClass* buildingClass, game::map::UnitClass* job,
                  const std::vector<game::map::VisitorSlotInfo*>& workPlaces);
+
+// One level's costs and wear: the construction and repair costs in the order listed (amounts of 0
+// are left out), the lifetime in seconds over which the building decays, and the key that the
+// level requires (none when null).
+struct LevelCosts {
+    std::vector<game::eco::ResourceAmount> construction;
+    std::vector<game::eco::ResourceAmount> repair;
+    float lifetime;
+    const char* categoryKey;
+};
+void applyLevelCosts(game::map::BuildingClass* buildingClass, const LevelCosts& costs);
 
 } // namespace varnholt

@@ -23,57 +23,12 @@ using game::map::Building;
 using game::map::Unit;
 using game::map::VisitorSlot;
 
-namespace {
-
-constexpr const char* RepairSlot = "carpenter";
-
-VisitorSlot* repairSlotOf(Building* building)
-{
-    for (VisitorSlot* slot : building->getVisitorSlots()) {
-        if (slot->getDefinition() && slot->getDefinition()->name == RepairSlot) {
-            return slot;
-        }
-    }
-    return nullptr;
-}
-
-bool queueAdmits(const VisitorSlot* slot, const Unit* unit)
-{
-    return slot->getQueue().empty() || slot->getQueue().front() == unit;
-}
-
-} // namespace
-
 FindDefectBuilding::FindDefectBuilding(std::vector<VisitorSlot*> candidates, int pathFlags)
-    : FindBuildingSlot(std::move(candidates), pathFlags)
+    : FindCostedBuildingSlot(std::move(candidates), pathFlags, [](const Building* building) {
+          return !building || varnholt::FireAction::findActive(building) ? 0.0f
+                                                                         : building->getDurability() * 100.0f;
+      })
 {
-    for (VisitorSlot* slot : getCandidates()) {
-        const Building* building = slot ? slot->getBuilding() : nullptr;
-        const float cost = !building || varnholt::FireAction::findActive(building)
-                               ? 0.0f
-                               : building->getDurability() * 100.0f;
-        m_costs.emplace_back(building, cost);
-    }
-}
-
-int FindDefectBuilding::evaluate(const game::map::Tile* tile, game::map::pathfinding::GoalArea* area)
-{
-    const int answer = FindBuildingSlot::evaluate(tile, area);
-    if (!game::map::GoalAnswer::isGoal(answer)) {
-        if (area) {
-            area->target = nullptr;
-        }
-        return game::map::GoalAnswer::NotGoal;
-    }
-    if (area) {
-        for (const auto& [building, cost] : m_costs) {
-            if (building == tile->building) {
-                area->extraCost += cost;
-                break;
-            }
-        }
-    }
-    return answer;
 }
 
 namespace varnholt {
@@ -99,7 +54,7 @@ std::vector<VisitorSlot*> CarpenterUnit::findCandidates(Unit* unit)
     if (workplace) {
         const FireAction* fire = FireAction::findActive(workplace);
         if (workplace->getDurability() == 0.0f || (fire && fire->state == FireAction::Smouldering)) {
-            VisitorSlot* own = repairSlotOf(workplace);
+            VisitorSlot* own = carpenterSlotOf(workplace);
             return own ? std::vector<VisitorSlot*>{own} : std::vector<VisitorSlot*>{};
         }
     }
@@ -117,8 +72,8 @@ std::vector<VisitorSlot*> CarpenterUnit::findCandidates(Unit* unit)
         if (fire && (fire->state == FireAction::Burning || fire->state == FireAction::Spreading)) {
             continue;
         }
-        VisitorSlot* slot = repairSlotOf(building);
-        if (!slot || (slot->getVisitor() && slot->getVisitor() != unit) || !queueAdmits(slot, unit)) {
+        VisitorSlot* slot = carpenterSlotOf(building);
+        if (!slot || (slot->getVisitor() && slot->getVisitor() != unit) || !isFirstInQueue(slot, unit)) {
             continue;
         }
         candidates.push_back(slot);

@@ -3,22 +3,16 @@
 // step's costs from the town's stock, until the building is whole or the goods run out.
 #pragma once
 
-#include "game/world/FindBuilding.h"
+#include "content/townsfolk/CarpenterSlotGoal.h"
 #include "game/world/UnitTask.h"
 
-#include <utility>
 #include <vector>
 
 // The repair search: the base slot test; an accepted slot costs 0 more when its building has an
-// active fire (an early fire is repaired first), else durability x 100 more. The worker thread
-// reads only what the goal stored when it was made, compared by address with the tile's occupant.
-class FindDefectBuilding : public game::map::FindBuildingSlot {
+// active fire (an early fire is repaired first), else durability x 100 more.
+class FindDefectBuilding : public FindCostedBuildingSlot {
 public:
     FindDefectBuilding(std::vector<game::map::VisitorSlot*> candidates, int pathFlags);
-    int evaluate(const game::map::Tile* tile, game::map::pathfinding::GoalArea* area) override;
-
-private:
-    std::vector<std::pair<const game::map::Building*, float>> m_costs;
 };
 
 namespace varnholt {

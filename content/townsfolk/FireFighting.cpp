@@ -23,55 +23,12 @@ using game::map::Building;
 using game::map::Unit;
 using game::map::VisitorSlot;
 
-namespace {
-
-constexpr const char* FireSlot = "carpenter";
-
-VisitorSlot* fireSlotOf(Building* building)
-{
-    for (VisitorSlot* slot : building->getVisitorSlots()) {
-        if (slot->getDefinition() && slot->getDefinition()->name == FireSlot) {
-            return slot;
-        }
-    }
-    return nullptr;
-}
-
-bool isNextInQueue(const VisitorSlot* slot, const Unit* unit)
-{
-    return slot->getQueue().empty() || slot->getQueue().front() == unit;
-}
-
-} // namespace
-
 FindFire::FindFire(std::vector<VisitorSlot*> candidates, int pathFlags)
-    : FindBuildingSlot(std::move(candidates), pathFlags)
+    : FindCostedBuildingSlot(std::move(candidates), pathFlags, [](const Building* building) {
+          const varnholt::FireAction* fire = varnholt::FireAction::findActive(building);
+          return (1.0f - (fire ? fire->progress : 0.0f)) * 50.0f;
+      })
 {
-    for (VisitorSlot* slot : getCandidates()) {
-        const Building* building = slot ? slot->getBuilding() : nullptr;
-        const varnholt::FireAction* fire = varnholt::FireAction::findActive(building);
-        m_costs.emplace_back(building, (1.0f - (fire ? fire->progress : 0.0f)) * 50.0f);
-    }
-}
-
-int FindFire::evaluate(const game::map::Tile* tile, game::map::pathfinding::GoalArea* area)
-{
-    const int answer = FindBuildingSlot::evaluate(tile, area);
-    if (!game::map::GoalAnswer::isGoal(answer)) {
-        if (area) {
-            area->target = nullptr;
-        }
-        return game::map::GoalAnswer::NotGoal;
-    }
-    if (area) {
-        for (const auto& [building, cost] : m_costs) {
-            if (building == tile->building) {
-                area->extraCost += cost;
-                break;
-            }
-        }
-    }
-    return answer;
 }
 
 namespace varnholt {
@@ -87,7 +44,7 @@ std::vector<VisitorSlot*> FirefighterUnit::findFireSlots(Unit* unit)
     }
     const int range = static_cast<int>(station->getBuildingClass()->getInfluenceRange(station));
     if (FireAction::findActive(station)) {
-        if (VisitorSlot* own = fireSlotOf(station)) {
+        if (VisitorSlot* own = carpenterSlotOf(station)) {
             return {own};
         }
     }
@@ -109,8 +66,8 @@ std::vector<VisitorSlot*> FirefighterUnit::findFireSlots(Unit* unit)
                                      building->getWidth(), building->getHeight(), range)) {
             continue;
         }
-        VisitorSlot* slot = fireSlotOf(building);
-        if (!slot || (slot->getVisitor() && slot->getVisitor() != unit) || !isNextInQueue(slot, unit) ||
+        VisitorSlot* slot = carpenterSlotOf(building);
+        if (!slot || (slot->getVisitor() && slot->getVisitor() != unit) || !isFirstInQueue(slot, unit) ||
             targeted.count(building)) {
             continue;
         }

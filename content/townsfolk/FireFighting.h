@@ -3,23 +3,16 @@
 // fire is out. The path goal of the search prefers the fires that burnt least.
 #pragma once
 
-#include "game/world/FindBuilding.h"
+#include "content/townsfolk/CarpenterSlotGoal.h"
 #include "game/world/PickUpTask.h"
 
-#include <utility>
 #include <vector>
 
-// The fire search: the base slot test, plus (1 - burn progress) x 50 on an accepted slot. The
-// worker thread reads only what the goal stored when it was made (the candidates' buildings and
-// their fires' progress), compared by address with the tile's occupant.
-class FindFire : public game::map::FindBuildingSlot {
+// The fire search: the base slot test, plus (1 - burn progress) x 50 on an accepted slot, the
+// progress taken when the goal is made.
+class FindFire : public FindCostedBuildingSlot {
 public:
     FindFire(std::vector<game::map::VisitorSlot*> candidates, int pathFlags);
-    int evaluate(const game::map::Tile* tile, game::map::pathfinding::GoalArea* area) override;
-
-private:
-    // (building, extra cost) per candidate, taken on the game thread.
-    std::vector<std::pair<const game::map::Building*, float>> m_costs;
 };
 
 namespace varnholt {

@@ -1,5 +1,7 @@
 #include "game/drawables/ConditionalValue.h"
 
+#include "framework/core/Placeholders.h"
+
 #include <algorithm>
 
 namespace game::drawables {
@@ -121,41 +123,7 @@ void ConditionalValueContext::update(std::uint32_t flags)
 
 std::string ConditionalValueContext::expand(const std::string& text) const
 {
-    // Inserted text is scanned again. The regions remember which variable's value occupies which
-    // stretch of the result; a placeholder inside a region that names the region's own variable
-    // (or an enclosing one) would never end and is dropped.
-    struct Region {
-        std::string::size_type end;
-        std::string name;
-    };
-    std::vector<Region> active;
-    std::string result = text;
-    auto open = result.find('{');
-    while (open != std::string::npos) {
-        const auto close = result.find('}', open);
-        if (close == std::string::npos) {
-            break;
-        }
-        while (!active.empty() && active.back().end <= open) {
-            active.pop_back();
-        }
-        const std::string name = result.substr(open + 1, close - open - 1);
-        const bool cycle =
-            std::any_of(active.begin(), active.end(), [&](const Region& r) { return r.name == name; });
-        const auto found = variables.find(name);
-        const std::string value = (!cycle && found != variables.end()) ? found->second : std::string();
-        const auto placeholderLength = close - open + 1;
-        result.replace(open, placeholderLength, value);
-        for (auto& region : active) {
-            region.end =
-                region.end < open + placeholderLength ? open : region.end - placeholderLength + value.size();
-        }
-        if (!value.empty()) {
-            active.push_back({open + value.size(), name});
-        }
-        open = result.find('{', open);
-    }
-    return result;
+    return glimmerix::expandPlaceholders(text, variables);
 }
 
 } // namespace game::drawables

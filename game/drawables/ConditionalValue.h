@@ -92,7 +92,8 @@ public:
 
     // Replaces each "{name}" by the variable's value; a placeholder of an unset variable is
     // removed, and so is one that names a variable already being expanded (a value holding its
-    // own placeholder). Text from an unterminated "{" on is kept as it stands.
+    // own placeholder). Text from an unterminated "{" on is kept as it stands. Values that chain
+    // into ever longer text stop at the bounds of glimmerix::expandPlaceholders.
     std::string expand(const std::string& text) const;
 
 private:

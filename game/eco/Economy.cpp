@@ -251,6 +251,13 @@ bool Economy::load(DataChunk& chunk)
     m_taxRate = taxRate;
     markAllDirty();
     update();
+    // A need restored unsatisfied shows its notice at once, not only after the next sample that
+    // changes it (a new economy has none to withdraw).
+    for (auto& need : m_needs) {
+        if (need.second->getValue() <= 0.5f) {
+            updateNeedTicket(need.second.get());
+        }
+    }
     return true;
 }
 

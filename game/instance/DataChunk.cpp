@@ -54,18 +54,56 @@ enum class InflateResult {
     TooLarge,
 };
 
+// One inflate stream per thread, made on first use and reset for every payload: a file holds
+// many compressed chunks, and setting up zlib's state and window for each is most of the work
+// for the small ones.
+class InflateStream {
+public:
+    InflateStream() { m_ready = inflateInit(&m_stream) == Z_OK; }
+    ~InflateStream()
+    {
+        if (m_ready) {
+            inflateEnd(&m_stream);
+        }
+    }
+    InflateStream(const InflateStream&) = delete;
+    InflateStream& operator=(const InflateStream&) = delete;
+
+    // The stream, reset for a new payload; null when zlib could not be set up.
+    z_stream* reset()
+    {
+        if (!m_ready || inflateReset(&m_stream) != Z_OK) {
+            return nullptr;
+        }
+        return &m_stream;
+    }
+
+private:
+    z_stream m_stream{};
+    bool m_ready = false;
+};
+
+// The first output room: compressed game data grows a few times over, so a small payload gets a
+// small buffer, which then doubles as needed.
+std::size_t firstInflateCapacity(std::size_t inputSize, std::size_t limit)
+{
+    const std::size_t guess = std::max<std::size_t>(256, std::min<std::size_t>(inputSize, 65536) * 4);
+    return std::min(guess, limit);
+}
+
 // Inflates `input` into `output`, allowing at most `limit` output bytes.
 InflateResult inflateBounded(const std::string& input, std::string& output, std::size_t limit)
 {
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) {
+    static thread_local InflateStream inflater;
+    z_stream* stream = inflater.reset();
+    if (!stream) {
         return InflateResult::Failed;
     }
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
-    stream.avail_in = static_cast<uInt>(input.size());
+    stream->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
+    stream->avail_in = static_cast<uInt>(input.size());
 
     std::string result;
-    std::size_t capacity = 262144;
+    std::size_t capacity = firstInflateCapacity(input.size(), limit);
     InflateResult outcome = InflateResult::Failed;
     for (;;) {
         if (result.size() == capacity) {
@@ -77,10 +115,10 @@ InflateResult inflateBounded(const std::string& input, std::string& output, std:
         }
         const std::size_t before = result.size();
         result.resize(std::min(capacity, limit));
-        stream.next_out = reinterpret_cast<Bytef*>(&result[before]);
-        stream.avail_out = static_cast<uInt>(result.size() - before);
-        const int status = inflate(&stream, Z_NO_FLUSH);
-        result.resize(result.size() - stream.avail_out);
+        stream->next_out = reinterpret_cast<Bytef*>(&result[before]);
+        stream->avail_out = static_cast<uInt>(result.size() - before);
+        const int status = inflate(stream, Z_NO_FLUSH);
+        result.resize(result.size() - stream->avail_out);
         if (status == Z_STREAM_END) {
             outcome = InflateResult::Ok;
             break;
@@ -88,17 +126,16 @@ InflateResult inflateBounded(const std::string& input, std::string& output, std:
         if (status != Z_OK && status != Z_BUF_ERROR) {
             break;
         }
-        if (status == Z_BUF_ERROR && stream.avail_out != 0) {
+        if (status == Z_BUF_ERROR && stream->avail_out != 0) {
             // No more input although the stream has not ended: truncated.
             break;
         }
-        if (result.size() >= limit && stream.avail_out == 0) {
+        if (result.size() >= limit && stream->avail_out == 0) {
             // The output is full at the limit and zlib wants more room.
             outcome = InflateResult::TooLarge;
             break;
         }
     }
-    inflateEnd(&stream);
     if (outcome == InflateResult::Ok) {
         output = std::move(result);
     }

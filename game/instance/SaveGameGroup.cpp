@@ -159,6 +159,17 @@ bool SaveGameGroup::readSave(const std::shared_ptr<game::SaveGame>& save, std::s
     return false;
 }
 
+bool SaveGameGroup::recoverAll()
+{
+    bool clean = true;
+    for (const qvutil::Directory& folder : getSaveGamesFolder().listDirectories()) {
+        if (game::SaveGame::isUuidV4(folder.getName())) {
+            clean = recover(folder) && clean;
+        }
+    }
+    return clean;
+}
+
 bool SaveGameGroup::recover(const qvutil::Directory& directory)
 {
     bool clean = true;

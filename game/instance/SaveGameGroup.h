@@ -65,6 +65,10 @@ public:
     // folders, the scratch folder and a half-written "last" file. Errors are left for the next
     // call; true when nothing is left over.
     static bool recover(const qvutil::Directory& directory);
+    // Recovers every group folder (named by a UUID) of the save-games folder, so that what an
+    // interrupted save left does not wait for its group to be opened or saved again. Runs when
+    // the save-games folder is opened at start-up; true when nothing is left over.
+    static bool recoverAll();
 
     const qvutil::Directory& getDirectory() const { return m_directory; }
     const std::shared_ptr<game::SaveGame>& getLastSave() const { return m_lastSave; }

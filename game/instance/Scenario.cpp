@@ -2,6 +2,7 @@
 
 #include "framework/core/ReadFile.h"
 #include "framework/core/StringUtils.h"
+#include "game/instance/GameInstance.h"
 #include "platform/files/FilePath.h"
 
 namespace game {
@@ -57,6 +58,15 @@ std::shared_ptr<Scenario> Scenario::find(const std::string& id)
         }
     }
     return nullptr;
+}
+
+std::shared_ptr<Scenario> Scenario::findForGame(const GameInstance& game)
+{
+    const glimmerix::Properties& properties = game.getProperties();
+    if (!properties.contains("scenario_id")) {
+        return nullptr;
+    }
+    return find(properties.getString("scenario_id"));
 }
 
 } // namespace game

@@ -13,6 +13,8 @@
 
 namespace game {
 
+class GameInstance;
+
 class Scenario {
 public:
     // Columns of a row, by position.
@@ -53,6 +55,9 @@ public:
     static std::vector<std::shared_ptr<Scenario>> parseList(const std::string& text);
     // The first scenario of the list whose id equals `id` byte for byte; null when none does.
     static std::shared_ptr<Scenario> find(const std::string& id);
+    // The scenario the game was started from: `find` with its property "scenario_id"; null when
+    // the game has none (a map named by "map" alone is no scenario).
+    static std::shared_ptr<Scenario> findForGame(const GameInstance& game);
 
     const std::string& getField(std::size_t column) const;
 

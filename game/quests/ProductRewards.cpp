@@ -158,7 +158,6 @@ bool RewardCureSick::apply(game::GameInstance* game)
     if (!game || !game->getMap()) {
         return true;
     }
-    auto* product = dynamic_cast<VarnholtGameInstance*>(game);
     int cured = 0;
     const std::vector<game::map::Unit*> units = game->getMap()->getUnits();
     for (game::map::Unit* unit : units) {

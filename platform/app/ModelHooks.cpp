@@ -3,13 +3,13 @@
 #include "engine/2d/SpriteFrameCache.h"
 #include "game/eco/ModifierCatalogue.h"
 #include "game/instance/ProductServices.h"
-#include "game/instance/ProfileProperties.h"
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
 #include "game/quests/Objective.h"
 #include "game/quests/ui/UiObjectiveHooks.h"
 #include "game/world/RandomSource.h"
 #include "platform/mainthread/MainThreadQueue.h"
 #include "platform/profile/UserProfile.h"
+#include "platform/social/SocialGamingManager.h"
 #include "platform/util/Random.h"
 
 #include <cstdint>
@@ -30,31 +30,34 @@ bool hasSpriteFrame(const std::string& frameName)
     return cocos2d::SpriteFrameCache::getInstance()->hasSpriteFrame(frameName);
 }
 
-glimmerix::Properties* profileProperties()
+// The store back end with per-player folders keeps each signed-in player's profile apart.
+std::string playerFolder()
 {
-    return &game::UserProfile::getInstance()->getProperties();
+    qvutil::SocialGamingManager* social = qvutil::SocialGamingManager::getInstance();
+    if (social->getConnectorType("SocialGamingPlugin") != "gameroom") {
+        return std::string();
+    }
+    qvutil::SocialGamingPlayer* player = social->getLocalPlayer();
+    return player && !player->id.empty() ? "fb-" + player->id : std::string();
 }
 
 } // namespace
 
 void installModelHooks()
 {
+    game::UserProfile::setPlayerFolderLookup(&playerFolder);
     game::map::setRandomSource(&nextGlobalRandom);
     game::eco::ModifierCatalogue::setFrameLookup(&hasSpriteFrame);
-    game::setProfilePropertiesSource(&profileProperties);
     game::Objective::setFrameLookup(&hasSpriteFrame);
     game::installUiObjectiveHooks();
     setMainThreadPoster([](std::function<void()> call) { qvutil::runOnMainThread(std::move(call)); });
-    game::UserProfile* profile = game::UserProfile::getInstance();
-    setPlayerProfile(profile, [] { return game::UserProfile::getInstance()->save(); });
-    setSaveGamesFolder(profile->getSaveGamesFolder());
+    game::UserProfile::installAsPlayerProfile();
 }
 
 void releaseModelServices()
 {
     VarnholtSaveGameSpaceWatcher::releaseInstance();
-    setPlayerProfile(nullptr, nullptr);
-    game::setProfilePropertiesSource(nullptr);
+    game::UserProfile::removeAsPlayerProfile();
 }
 
 } // namespace varnholt

@@ -141,7 +141,8 @@ titleButton(const std::string& textKey, std::function<void()> onAction, const co
 
 // --- Language list ---
 
-LanguageListState* LanguageListState::create(std::function<void(const qvutil::Locale&)> onChosen)
+LanguageListState* LanguageListState::create(std::function<void(const qvutil::Locale&)> onChosen,
+                                             const qvutil::Locale& current)
 {
     LanguageListState* state = glimmerix::ui::Widget::create<LanguageListState>();
     if (!state) {
@@ -153,14 +154,18 @@ LanguageListState* LanguageListState::create(std::function<void(const qvutil::Lo
         dk::gap = ButtonGap,
         dk::margins = glimmerix::ui::Borders{EntryMargin, EntryMargin, EntryMargin, EntryMargin});
     for (const qvutil::Locale& locale : game::getAvailableLocales()) {
-        list.apply(titleButton(
+        auto entry = titleButton(
             "T_LANGUAGE_" + qvutil::toUpper(locale.language),
             [onChosen, locale]() {
                 if (onChosen) {
                     onChosen(locale);
                 }
             },
-            entryStyle));
+            entryStyle);
+        if (locale == current) {
+            state->currentEntry = entry.widgetPtr();
+        }
+        list.apply(entry);
     }
     // The selector scrolls with the entries, so its frame is clipped with them.
     dk::WidgetBuilder<vhui::UiScrollLayerWidget> scroller(
@@ -191,6 +196,18 @@ void LanguageListState::onLayout(const cocos2d::Rect& rect)
     if (root) {
         root->layout(rect);
     }
+}
+
+void LanguageListState::focusCurrentEntry()
+{
+    if (!currentEntry || !currentEntry->canTakeFocus(glimmerix::ui::FocusNone)) {
+        return;
+    }
+    // The whole path down to the entry takes the focus, as a move of the cursor would, and the
+    // list scrolls the entry into view.
+    currentEntry->focusAncestors();
+    currentEntry->focus(glimmerix::ui::FocusNone);
+    currentEntry->ensureVisible();
 }
 
 glimmerix::ui::Widget* LanguageListState::findEntryFocus(int direction)

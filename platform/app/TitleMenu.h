@@ -65,7 +65,8 @@ titleButton(const std::string& textKey, std::function<void()> onAction, const co
 // The list of the selectable languages, a popup in the game's popup frame over the title (which
 // stays visible): a scroll layer of the game's with its scroll bar, entries in the UI's title
 // style. Choosing one hands its locale to the handler; "command.back", or a click beside the
-// popup, closes it.
+// popup, closes it. It opens with the focus on the entry of the current language, scrolled into
+// view.
 class LanguageListState : public vhui::UiStates::PopupDialogUiState {
 public:
     // The height of the list's view: three entries and a part of the fourth.
@@ -77,14 +78,20 @@ public:
     // The text style of the entries in the UI's table.
     static constexpr int EntryTextStyle = 0;
 
-    static LanguageListState* create(std::function<void(const qvutil::Locale&)> onChosen);
+    static LanguageListState* create(std::function<void(const qvutil::Locale&)> onChosen,
+                                     const qvutil::Locale& current);
 
     cocos2d::Size computeSize(float maxWidth, float maxHeight) override;
     void onLayout(const cocos2d::Rect& rect) override;
     glimmerix::ui::Widget* findEntryFocus(int direction) override;
+    // Moves the focus to the entry of the current language; the opener calls it once the list
+    // is on the stack.
+    void focusCurrentEntry();
 
     glimmerix::ui::ListViewWidget* getList() const { return list; }
     glimmerix::ui::ScrollLayerWidget* getScrollLayer() const { return scrollLayer; }
+    // The entry of the language the list was opened in; null when that one is not listed.
+    glimmerix::ui::Widget* getCurrentEntry() const { return currentEntry; }
 
 protected:
     friend class glimmerix::ui::Widget;
@@ -94,6 +101,7 @@ private:
     glimmerix::ui::RefPtr<glimmerix::ui::Widget> root;
     glimmerix::ui::ListViewWidget* list = nullptr;
     glimmerix::ui::ScrollLayerWidget* scrollLayer = nullptr;
+    glimmerix::ui::Widget* currentEntry = nullptr;
 };
 
 } // namespace varnholt

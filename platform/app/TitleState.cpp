@@ -6,6 +6,7 @@
 #include "framework/animation/AnimationScript.h"
 #include "framework/animation/AnimationScriptCache.h"
 #include "framework/format/TextFormatter.h"
+#include "framework/l10n/choice/LanguageList.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/skeleton/CCSpine.h"
 #include "framework/sprites/SpriteSheet.h"
@@ -192,12 +193,15 @@ void TitleState::openLanguageList()
         return;
     }
     std::function<void(const qvutil::Locale&)> chosen = onLanguageChosen;
-    if (LanguageListState* list = LanguageListState::create([chosen](const qvutil::Locale& locale) {
-            if (chosen) {
-                chosen(locale);
-            }
-        })) {
+    if (LanguageListState* list = LanguageListState::create(
+            [chosen](const qvutil::Locale& locale) {
+                if (chosen) {
+                    chosen(locale);
+                }
+            },
+            game::getSelectedLocale())) {
         stack->push(list);
+        list->focusCurrentEntry();
     }
 }
 

@@ -4,7 +4,9 @@
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
 #include "game/instance/DataChunk.h"
-#include "platform/social/SocialGamingManager.h"
+#include "game/instance/ProductServices.h"
+#include "game/instance/ProfileProperties.h"
+#include "game/instance/SaveGameGroup.h"
 #include "platform/text/Utf8.h"
 
 #include <algorithm>
@@ -21,6 +23,13 @@ std::unique_ptr<UserProfile>& instanceSlot()
 {
     static std::unique_ptr<UserProfile> instance;
     return instance;
+}
+
+UserProfile::PlayerFolderLookup s_playerFolderLookup = nullptr;
+
+glimmerix::Properties* profileProperties()
+{
+    return &UserProfile::getInstance()->getProperties();
 }
 
 const char* const kProfileFileName = "profile";
@@ -117,20 +126,35 @@ void UserProfile::destroyInstance()
     instanceSlot().reset();
 }
 
+void UserProfile::installAsPlayerProfile()
+{
+    setProfilePropertiesSource(&profileProperties);
+    UserProfile* profile = getInstance();
+    varnholt::setPlayerProfile(profile, [] { return getInstance()->save(); });
+    varnholt::setSaveGamesFolder(profile->getSaveGamesFolder());
+    varnholt::SaveGameGroup::recoverAll();
+}
+
+void UserProfile::removeAsPlayerProfile()
+{
+    varnholt::setPlayerProfile(nullptr, nullptr);
+    setProfilePropertiesSource(nullptr);
+}
+
+void UserProfile::setPlayerFolderLookup(PlayerFolderLookup lookup)
+{
+    s_playerFolderLookup = lookup;
+}
+
 UserProfile::UserProfile() = default;
 UserProfile::~UserProfile() = default;
 
 void UserProfile::init()
 {
     m_rootFolder = qvutil::Directory("", qvutil::SaveData);
-
-    // The store back end with per-player folders keeps each signed-in player's profile apart.
-    qvutil::SocialGamingManager* social = qvutil::SocialGamingManager::getInstance();
-    if (social->getConnectorType("SocialGamingPlugin") == "gameroom") {
-        qvutil::SocialGamingPlayer* player = social->getLocalPlayer();
-        if (player && !player->id.empty()) {
-            m_rootFolder = m_rootFolder.getSubDirectory("fb-" + player->id);
-        }
+    const std::string playerFolder = s_playerFolderLookup ? s_playerFolderLookup() : std::string();
+    if (!playerFolder.empty()) {
+        m_rootFolder = m_rootFolder.getSubDirectory(playerFolder);
     }
 
     m_saveFolder = m_rootFolder.getSubDirectory("savegames");

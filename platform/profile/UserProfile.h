@@ -33,12 +33,24 @@ public:
     // Drops the profile; the next getInstance loads it again (tests, and a restart of the
     // platform layer).
     static void destroyInstance();
+    // Makes the profile the game model's player profile: its property store, its context and its
+    // saver, and its save-games folder as the root of the save groups, whose leftovers of
+    // interrupted saves are cleaned up then. The game's start-up and the headless runner call it
+    // once the save root is set; the removal restores the model's stand-ins.
+    static void installAsPlayerProfile();
+    static void removeAsPlayerProfile();
 
     UserProfile();
     ~UserProfile() override;
 
+    // Names the signed-in player's own folder below the save root, "" for none. The shell
+    // installs it for the store back end that keeps each player's profile and saves apart;
+    // without one (tests, the headless runner) the profile lies at the top of the save root.
+    using PlayerFolderLookup = std::string (*)();
+    static void setPlayerFolderLookup(PlayerFolderLookup lookup);
+
     // Sets the folders and the file: "savegames/profile" at the top of the save root, or below
-    // the player's "fb-" folder for the store back end that has per-player folders.
+    // the player's own folder when the installed lookup names one.
     void init();
     // Reads the profile file, else its backup; see the source for the order. True when
     // something was loaded.

@@ -1,11 +1,11 @@
 // Starts the game executable, waits for its window, checks from outside that it drew a picture,
 // then asks it to close like a window manager would and checks that it exits cleanly.
+#include "tests/support/SmokeWindow.h"
 #include "tests/support/TempSaveRoot.h"
 
 // gtest comes before Xlib, whose macros (None, Bool) would break its headers.
 #include <gtest/gtest.h>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
@@ -51,62 +51,6 @@ public:
 private:
     pid_t m_pid;
 };
-
-// The process id a window's client published in _NET_WM_PID, or 0.
-pid_t windowPid(Display* dpy, Window window)
-{
-    Atom pidAtom = XInternAtom(dpy, "_NET_WM_PID", True);
-    if (pidAtom == 0) {
-        return 0;
-    }
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    pid_t pid = 0;
-    if (XGetWindowProperty(dpy, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success &&
-        data) {
-        if (format == 32 && count == 1) {
-            pid = pid_t(*reinterpret_cast<unsigned long*>(data));
-        }
-        XFree(data);
-    }
-    return pid;
-}
-
-// Finds the viewable window titled `title` that belongs to process `pid`, searching the whole
-// tree: other tests on the same display may show windows with the same title.
-Window findWindow(Display* dpy, Window root, const std::string& title, pid_t pid)
-{
-    Window rootRet = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(dpy, root, &rootRet, &parent, &children, &count)) {
-        return 0;
-    }
-    Window found = 0;
-    for (unsigned int i = 0; i < count && !found; ++i) {
-        char* name = nullptr;
-        if (XFetchName(dpy, children[i], &name) && name) {
-            XWindowAttributes attrs;
-            if (title == name && windowPid(dpy, children[i]) == pid &&
-                XGetWindowAttributes(dpy, children[i], &attrs) && attrs.map_state == IsViewable) {
-                found = children[i];
-            }
-            XFree(name);
-        }
-        if (!found) {
-            found = findWindow(dpy, children[i], title, pid);
-        }
-    }
-    if (children) {
-        XFree(children);
-    }
-    return found;
-}
 
 // Number of distinct colours in the window's area of the screen, read from the root window
 // so that it is what a person would see.
@@ -212,7 +156,7 @@ TEST(GameStart, ReachesAWindowThatShowsAPictureAndClosesCleanly)
             break;
         }
         if (!window) {
-            window = findWindow(dpy, DefaultRootWindow(dpy), "Varnholt", pid);
+            window = vhtest::findProcessWindow(dpy, DefaultRootWindow(dpy), pid, "Varnholt");
         }
         if (window) {
             colours = distinctColours(dpy, window);

@@ -9,13 +9,13 @@
 #include "platform/files/FileRoots.h"
 #include "platform/profile/UserProfile.h"
 #include "tests/support/PrivateXServer.h"
+#include "tests/support/SmokeWindow.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/XTestInput.h"
 
 // gtest comes before Xlib, whose macros (None, Bool) would break its headers.
 #include <gtest/gtest.h>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -154,7 +154,7 @@ TEST_F(TitleScreenInputTest, TheMenuFollowsTheKeysOpensTheLanguageListRestartsIn
         << "Escape did not close the list";
     EXPECT_TRUE(game.running()) << "Escape in the list ended the game";
 
-    // The second language of the list restarts the title.
+    // The list opens on the current language, English, the second; the third restarts the title.
     tap(XK_Return);
     ASSERT_TRUE(waitUntil(std::chrono::seconds(10), popupShown));
     tap(XK_Down);
@@ -174,10 +174,10 @@ TEST_F(TitleScreenInputTest, TheMenuFollowsTheKeysOpensTheLanguageListRestartsIn
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 
-    // The profile in the same save root holds the chosen language, the second of de, en, es, fr, ja.
+    // The profile in the same save root holds the chosen language, the third of de, en, es, fr, ja.
     qvutil::initPlatformDirectories();
     game::UserProfile::destroyInstance();
-    EXPECT_EQ(game::UserProfile::getInstance()->getProperties().getString("language.selected"), "en");
+    EXPECT_EQ(game::UserProfile::getInstance()->getProperties().getString("language.selected"), "es");
     game::UserProfile::destroyInstance();
 }
 
@@ -238,19 +238,21 @@ TEST_F(ShortWindowTest, TheListLeavesTheTitleSharpScrollsToTheFocusedEntryAndTak
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     EXPECT_TRUE(shows(30, aboveGrass, Sky)) << at(30, aboveGrass);
 
-    // The frame around the focused first entry stands at the view's top.
+    // The frame around the focused entry of the current language, English, the second, stands one
+    // entry below the view's top.
     const int viewTop = px(ViewTop);
     const int viewBottom = px(ViewBottom);
     const int column = px(ListMiddle);
     auto frameTop = [this, viewTop, viewBottom, column]() {
         return firstRowShowing(column, viewTop, viewBottom, Selector);
     };
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [&]() { return std::abs(frameTop() - viewTop) <= 2; }))
-        << "the first entry's frame is at " << frameTop();
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(10),
+                          [&]() { return std::abs(frameTop() - px(ViewTop + EntryPitch)) <= 2; }))
+        << "the second entry's frame is at " << frameTop();
 
     // Down past the last entry the view shows whole: the list scrolls to its end, 110 units (360 of
     // content in a view of 250), and the fourth entry's frame shows inside the view.
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 2; ++i) {
         tap(XK_Down);
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
     }

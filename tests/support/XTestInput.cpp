@@ -1,5 +1,7 @@
 #include "tests/support/XTestInput.h"
 
+#include "tests/support/SmokeWindow.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -22,29 +24,6 @@ namespace {
 int ignoreXErrors(Display*, XErrorEvent*)
 {
     return 0;
-}
-
-pid_t windowPid(Display* dpy, Window window)
-{
-    Atom pidAtom = XInternAtom(dpy, "_NET_WM_PID", True);
-    if (pidAtom == 0) {
-        return 0;
-    }
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    pid_t pid = 0;
-    if (XGetWindowProperty(dpy, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success &&
-        data) {
-        if (format == 32 && count == 1) {
-            pid = pid_t(*reinterpret_cast<unsigned long*>(data));
-        }
-        XFree(data);
-    }
-    return pid;
 }
 
 } // namespace
@@ -128,32 +107,6 @@ bool strictlyBetween(const Rgb& c, const Rgb& a, const Rgb& b)
 {
     auto inside = [](int v, int x, int y) { return v > std::min(x, y) && v < std::max(x, y); };
     return inside(c.r, a.r, b.r) && inside(c.g, a.g, b.g) && inside(c.b, a.b, b.b);
-}
-
-Window findProcessWindow(Display* dpy, Window root, pid_t pid)
-{
-    Window rootRet = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(dpy, root, &rootRet, &parent, &children, &count)) {
-        return 0;
-    }
-    Window found = 0;
-    for (unsigned int i = 0; i < count && !found; ++i) {
-        XWindowAttributes attrs;
-        if (windowPid(dpy, children[i]) == pid && XGetWindowAttributes(dpy, children[i], &attrs) &&
-            attrs.map_state == IsViewable) {
-            found = children[i];
-        }
-        if (!found) {
-            found = findProcessWindow(dpy, children[i], pid);
-        }
-    }
-    if (children) {
-        XFree(children);
-    }
-    return found;
 }
 
 std::string XTestGame::startGame(const std::string& executable)

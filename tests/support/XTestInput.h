@@ -57,9 +57,6 @@ std::ostream& operator<<(std::ostream& out, const Rgb& c);
 // Whether every channel of `c` lies strictly between those of `a` and `b`.
 bool strictlyBetween(const Rgb& c, const Rgb& a, const Rgb& b);
 
-// The viewable window of process `pid` below `root`, anywhere in the tree; 0 when there is none.
-Window findProcessWindow(Display* dpy, Window root, pid_t pid);
-
 // The game executable on a private X server, driven with XTest. Coordinates are window pixels
 // from the window's top-left corner.
 class XTestGame {

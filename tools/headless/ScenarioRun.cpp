@@ -1,10 +1,14 @@
 #include "tools/headless/ScenarioRun.h"
 
 #include "content/buildings/StaticBuildings.h"
+#include "framework/l10n/LanguageParser.h"
+#include "framework/l10n/Localization.h"
+#include "framework/l10n/choice/LanguageList.h"
 #include "game/eco/GlobalStock.h"
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
 #include "game/instance/MapPopulator.h"
+#include "game/instance/ProductServices.h"
 #include "game/instance/SaveGame.h"
 #include "game/instance/SaveGameGroup.h"
 #include "game/instance/SaveGameHost.h"
@@ -20,6 +24,7 @@
 #include "game/world/TileMap.h"
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
+#include "platform/profile/UserProfile.h"
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"
 
@@ -36,16 +41,51 @@ namespace vhtown {
 
 namespace {
 
-// A save folder given on the command line: its parent becomes the save root.
-qvutil::Directory saveFolder(const std::string& path)
+// A save folder given on the command line, absolute and without a trailing separator.
+std::filesystem::path absoluteFolder(const std::string& path)
 {
-    const std::filesystem::path absolute = std::filesystem::absolute(path).lexically_normal();
-    std::filesystem::path folder = absolute;
+    std::filesystem::path folder = std::filesystem::absolute(path).lexically_normal();
     if (folder.filename().empty()) {
         folder = folder.parent_path();
     }
+    return folder;
+}
+
+// A save folder given on the command line: its parent becomes the save root.
+qvutil::Directory saveFolder(const std::string& path)
+{
+    const std::filesystem::path folder = absoluteFolder(path);
     qvutil::setLocationRoot(qvutil::SaveData, folder.parent_path().string());
     return qvutil::Directory(folder.filename().string(), qvutil::SaveData);
+}
+
+// The save root of the run: the slots' root, else the parent of the folder loaded or saved;
+// empty when the run keeps nothing.
+std::string saveRootOf(const ScenarioRunOptions& options)
+{
+    if (!options.slots.empty()) {
+        return std::filesystem::absolute(options.slots).string();
+    }
+    const std::string& folder = !options.load.empty() ? options.load : options.save;
+    return folder.empty() ? std::string() : absoluteFolder(folder).parent_path().string();
+}
+
+// Town level and experience belong to the player and live in the profile beside the save groups,
+// as in the game: a run with a save root reads "savegames/profile" there and writes it back with
+// every save, so that a save loaded by a later run gives the saving run's summary.
+void usePlayerProfile(const std::string& saveRoot)
+{
+    std::filesystem::create_directories(saveRoot);
+    qvutil::setLocationRoot(qvutil::SaveData, saveRoot);
+    game::UserProfile::destroyInstance();
+    game::UserProfile::installAsPlayerProfile();
+}
+
+// The English texts, for the map's name and the other texts the summaries show.
+void loadEnglishTexts()
+{
+    qvutil::LanguageParserOSXStrings parser;
+    qvutil::Localization::load(parser, game::LanguageFolder, qvutil::Localization::defaultLocale);
 }
 
 std::string summarize(varnholt::VarnholtGameInstance& game)
@@ -242,9 +282,10 @@ int runWithSlots(std::unique_ptr<varnholt::VarnholtGameInstance> game, long seco
 int runScenario(const ScenarioRunOptions& options)
 {
     useBuiltResources();
-    if (!options.slots.empty()) {
-        std::filesystem::create_directories(options.slots);
-        qvutil::setLocationRoot(qvutil::SaveData, std::filesystem::absolute(options.slots).string());
+    loadEnglishTexts();
+    const std::string saveRoot = saveRootOf(options);
+    if (!saveRoot.empty()) {
+        usePlayerProfile(saveRoot);
     }
     varnholt::getStaticBuildings();
     // Made on first use, with the type-name factories.
@@ -292,6 +333,11 @@ int runScenario(const ScenarioRunOptions& options)
         std::fprintf(stderr, "cannot save the game: %s\n", error.what());
         game->destroySubsystems();
         return 1;
+    }
+    // As the game's save job does, the save stands even when the profile cannot be written.
+    if (!varnholt::savePlayerProfile()) {
+        std::fprintf(stderr, "cannot save the player's profile below %s\n",
+                     qvutil::Directory("", qvutil::SaveData).getNativePath().c_str());
     }
     game->destroySubsystems();
     game.reset();

@@ -10,7 +10,8 @@
 //
 // --slots ROOT saves into the save slots below ROOT (three autosaves and a manual save) and loads
 // the newest save back; --newest starts from the newest save below ROOT that opens, naming the
-// newer ones it skipped.
+// newer ones it skipped. A run with a save root (ROOT, or the folder holding the save folder) keeps
+// the player's profile there.
 // --town SEED seeds the game's generator and runs 30 game minutes unless --frames or --seconds
 // say otherwise. --production adds the production quarter: the headquarters and warehouses with
 // their carriers, the sawmills fed by the lumber huts and the workshops fed from goods seeded into

@@ -1,7 +1,9 @@
 #include "game/drawables/ConditionalValue.h"
+#include "framework/core/Properties.h"
 #include "tests/game/drawables/JsonSupport.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace game::drawables;
@@ -158,4 +160,16 @@ TEST(ConditionalValueTest, ExpansionRescansInsertedTextButEndsOnSelfReference)
     // Outside the region of a value, the same name expands again.
     context.setVariable("n", "{b}");
     EXPECT_EQ(context.expand("{n}{n}"), "BB");
+}
+
+TEST(ConditionalValueTest, ChainedVariablesThatDoubleAtEachStepStopAtTheExpansionBound)
+{
+    // Each variable holds the next one twice: "{v0}" would become 2^22 letters.
+    ConditionalValueContext context;
+    for (int i = 0; i < 22; ++i) {
+        context.setVariable("v" + std::to_string(i),
+                            "{v" + std::to_string(i + 1) + "}{v" + std::to_string(i + 1) + "}");
+    }
+    context.setVariable("v22", "x");
+    EXPECT_LE(context.expand("{v0}").size(), glimmerix::Properties::kMaxExpandedLength);
 }

@@ -262,6 +262,20 @@ TEST_F(EconomyTest, ChunkRoundTripByteForByte)
     EXPECT_EQ(payloadOf(loaded), payloadOf(economy));
 }
 
+TEST_F(EconomyTest, ALoadedUnsatisfiedNeedRaisesItsTicketAtOnce)
+{
+    samples("food", 0.0f, 10);
+    ASSERT_TRUE(posted(&economy, NeedUnsatisfiedTicket::getInstance(economy.getNeeds().at("food").get())));
+    const std::shared_ptr<game::DataChunk> chunk = economy.save();
+
+    VarnholtEconomy loaded(&game);
+    loaded.addNeed(1.0f, "food");
+    loaded.addNeed(1.0f, "water");
+    ASSERT_TRUE(loaded.load(*chunk));
+    EXPECT_TRUE(posted(&loaded, NeedUnsatisfiedTicket::getInstance(loaded.getNeeds().at("food").get())));
+    EXPECT_FALSE(posted(&loaded, NeedUnsatisfiedTicket::getInstance(loaded.getNeeds().at("water").get())));
+}
+
 void writeRecord(game::DataChunk& chunk, const std::string& name, const std::vector<float>& samples)
 {
     chunk.writeString(name);

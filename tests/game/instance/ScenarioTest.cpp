@@ -7,6 +7,7 @@
 #include "platform/files/FileRoots.h"
 
 #include "tests/support/TempSaveRoot.h"
+#include "tests/support/game/TestGame.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,23 @@ TEST_F(ScenarioFileTest, LoadAllReadsTheFileOnEveryCallAndFindMatchesExactly)
 
     writeResource("maps/maps.csv", "b;b.vhm;3;4;5;6;7;8;9\n");
     EXPECT_EQ(ids(Scenario::loadAll()), (std::vector<std::string>{"b"}));
+}
+
+TEST_F(ScenarioFileTest, FindForGameLooksUpTheGamesScenarioIdOnly)
+{
+    writeResource("maps/maps.csv", "valley;valley.vhm;3;4;5;6;7;8;9\ncoast;coast.vhm;3;4;5;6;7;8;9\n");
+    gametest::TestGameInstance game;
+    // A game that names a listed map but no scenario id was not started from a scenario.
+    game.getProperties().set<std::string>("map", "valley.vhm");
+    EXPECT_FALSE(Scenario::findForGame(game));
+
+    game.getProperties().set<std::string>("scenario_id", "coast");
+    ASSERT_TRUE(Scenario::findForGame(game));
+    EXPECT_EQ(Scenario::findForGame(game)->getMap(), "coast.vhm");
+
+    game.getProperties().set<std::string>("scenario_id", "gone");
+    EXPECT_FALSE(Scenario::findForGame(game));
+    game.destroySubsystems();
 }
 
 TEST_F(ScenarioFileTest, ScenarioSaveGameReadsTheMapFileAndBuildsThePropertyBlock)

@@ -122,6 +122,17 @@ protected:
         return dynamic_cast<varnholt::LaunchScene*>(director->getRunningScene());
     }
 
+    // Opens the title's language list and runs three frames; the list when it is the only state.
+    varnholt::LanguageListState* openLanguageList(varnholt::LaunchScene* scene)
+    {
+        scene->getTitleState()->openLanguageList();
+        for (int i = 0; i < 3; ++i) {
+            cocos2d::Director::getInstance()->mainLoop();
+        }
+        const auto& states = scene->getUiStack()->getStates();
+        return states.size() == 1u ? dynamic_cast<varnholt::LanguageListState*>(states[0].get()) : nullptr;
+    }
+
     // Runs a command on the audio thread and waits for it: the thread works through its commands
     // in order, so everything posted before has been carried out.
     template <typename T> T onAudioThread(std::function<T()> command)
@@ -347,12 +358,7 @@ TEST_F(LaunchSceneTest, TheLanguageListIsAPopupThatScrollsInAFixedViewInFrontOfT
     EXPECT_EQ(stack->getBackgroundRenderTarget(), renderer);
     EXPECT_EQ(stack->getDimmerWidget(), blur);
 
-    scene->getTitleState()->openLanguageList();
-    for (int i = 0; i < 3; ++i) {
-        director->mainLoop();
-    }
-    ASSERT_EQ(stack->getStates().size(), 1u);
-    auto* list = dynamic_cast<varnholt::LanguageListState*>(stack->getStates()[0].get());
+    varnholt::LanguageListState* list = openLanguageList(scene);
     ASSERT_NE(list, nullptr);
     // A popup in the game's popup frame: it takes the input but covers nothing, so the title is
     // neither covered nor blurred.
@@ -387,12 +393,14 @@ TEST_F(LaunchSceneTest, TheLanguageListIsAPopupThatScrollsInAFixedViewInFrontOfT
     EXPECT_TRUE(bar->getRegulatorBar()->knobSize.equals(cocos2d::Size(16, 48)));
     EXPECT_FLOAT_EQ(bar->getRegulatorSize(), 250.0f / 360.0f);
 
-    // The focus starts on the first entry; Down to the fourth brings it to the middle of the view as
-    // far as the list reaches.
+    // The focus starts on the entry of the current language, English, the second; Down to the
+    // fourth brings it to the middle of the view as far as the list reaches.
     glimmerix::ui::UiManager* ui = glimmerix::ui::UiManager::getInstance();
-    EXPECT_EQ(ui->getFocusedWidget(), list->getList()->getEntries()[0].item);
+    EXPECT_EQ(ui->getFocusedWidget(), list->getList()->getEntries()[1].item);
+    EXPECT_EQ(list->getCurrentEntry(), list->getList()->getEntries()[1].item);
+    EXPECT_FLOAT_EQ(layer->getTarget(), 0.0f);
     cocos2d::EventDispatcher* dispatcher = director->getEventDispatcher();
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 2; ++i) {
         cocos2d::EventKeyboard down(cocos2d::EventKeyboard::KeyCode::KEY_DOWN_ARROW, true);
         dispatcher->dispatchEvent(&down);
         cocos2d::EventKeyboard up(cocos2d::EventKeyboard::KeyCode::KEY_DOWN_ARROW, false);
@@ -401,6 +409,20 @@ TEST_F(LaunchSceneTest, TheLanguageListIsAPopupThatScrollsInAFixedViewInFrontOfT
     }
     EXPECT_EQ(ui->getFocusedWidget(), list->getList()->getEntries()[3].item);
     EXPECT_FLOAT_EQ(layer->getTarget(), 110.0f);
+}
+
+TEST_F(LaunchSceneTest, TheLanguageListOpensOnTheCurrentLanguageScrolledIntoView)
+{
+    // French, the fourth of five entries, lies below the view of the list's first three.
+    game::storeSelectedLocale(qvutil::Locale("fr", ""));
+    varnholt::LaunchScene* scene = start();
+    ASSERT_NE(scene, nullptr);
+    varnholt::LanguageListState* list = openLanguageList(scene);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getList()->getEntries().size(), 5u);
+    EXPECT_EQ(glimmerix::ui::UiManager::getInstance()->getFocusedWidget(),
+              list->getList()->getEntries()[3].item);
+    EXPECT_FLOAT_EQ(list->getScrollLayer()->getTarget(), 110.0f);
 }
 
 TEST_F(LaunchSceneTest, AClickAnywherePlaysTheInterfaceClick)

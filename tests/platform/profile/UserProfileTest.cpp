@@ -397,4 +397,26 @@ TEST_F(UserProfileTest, CountersAndFlags)
     EXPECT_EQ(profile->getXpFactor(), 1.5f);
 }
 
+TEST_F(UserProfileTest, InstallingTheProfileCleansWhatInterruptedSavesLeftInEveryGroup)
+{
+    // A save interrupted while it wrote its scratch folder, one interrupted while it rotated the
+    // slots, and a group whose first save never arrived; a folder that is no group stays.
+    const std::string group = "savegames/0f8fad5b-d9cb-469f-a165-70867728950e/";
+    const std::string first = "savegames/1b4e28ba-2fa1-41d2-883f-0016d3cca427/";
+    writeRaw(group + "last", "save00");
+    writeRaw(group + "save00/save", "slot");
+    writeRaw(group + "tmp/save", "half");
+    writeRaw(group + "autosave01.old/save", "pushed out");
+    writeRaw(first + "tmp/data", "half");
+    writeRaw("savegames/notes/tmp/keep", "mine");
+
+    UserProfile::installAsPlayerProfile();
+    EXPECT_FALSE(exists(group + "tmp"));
+    EXPECT_FALSE(exists(group + "autosave01.old"));
+    EXPECT_TRUE(exists(group + "save00/save"));
+    EXPECT_FALSE(exists(first + "tmp"));
+    EXPECT_TRUE(exists("savegames/notes/tmp/keep"));
+    UserProfile::removeAsPlayerProfile();
+}
+
 } // namespace

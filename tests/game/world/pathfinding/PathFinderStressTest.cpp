@@ -8,8 +8,9 @@
 // them at random while the game thread draws the shared random generator outside the map mutex, as
 // the presentation does. A fourth run has carriers search the waiting goods while their sources
 // fill, empty, get reserved and are demolished. A fifth run searches with the hunters' and tax
-// collectors' goals, a sixth with the guards' hunts and raid searches. Run under ThreadSanitizer
-// by tools/tsan.sh.
+// collectors' goals, a sixth with the guards' hunts and raid searches. A seeded series of slot
+// searches chooses the same slots in every run, whatever the game thread draws meanwhile. Run under
+// ThreadSanitizer by tools/tsan.sh.
 #include "PathFixtures.h"
 
 #include "content/buildings/Guardtower.h"
@@ -37,9 +38,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <random>
+#include <set>
+#include <thread>
+#include <vector>
 
 using namespace pathtest;
 
@@ -476,6 +481,81 @@ TEST(PathFinderStress, RandomSlotChoicesOnTheWorkerLeaveTheSharedGeneratorToTheG
     EXPECT_EQ(wrongTargets, 0);
     EXPECT_EQ(chosen.size(), counters.size()) << "every counter is chosen now and then";
     map.clear();
+}
+
+namespace {
+
+std::mt19937 seededShared;
+std::uint32_t drawSeededShared()
+{
+    return static_cast<std::uint32_t>(seededShared());
+}
+
+// The counters the worker chooses for a fixed series of slot searches of a game seeded with
+// `seed`, in the order the searches were made. Between submissions the game thread draws the
+// shared generator as the presentation does, while the worker searches.
+std::vector<int> seededSlotChoices(std::uint32_t seed)
+{
+    TestClass stall("stall", 3, 3);
+    for (int i = 0; i < 3; ++i) {
+        auto* counter = new VisitorSlotInfo("counter");
+        counter->anchors = {{i, 2}};
+        stall.addVisitorSlot(counter);
+    }
+    PathWorld w(64);
+    TileMap& map = w.map;
+    PathFinderQueueThreaded& queue = *map.getPathFinderQueue();
+    for (int i = 0; i < 4; ++i) {
+        w.place(stall, 18 + 5 * i, 26 + 5 * (i % 2));
+    }
+    seededShared.seed(seed);
+    setRandomSource(&drawSeededShared);
+    std::vector<int> choices(40, -1);
+    std::vector<PathFinderRequestHandle> handles;
+    for (int i = 0; i < static_cast<int>(choices.size()); ++i) {
+        {
+            auto guard = map.lock();
+            queue.deliverResults();
+            auto goal =
+                std::make_shared<FindBuildingSlotClass>(&stall, "counter", nullptr, PathFlags::Default);
+            handles.push_back(queue.submit(
+                Coordinate(16 + i % 30, 36 + i % 10), goal,
+                [&choices, i, goal](PathFinderResult result, const Path*) {
+                    if (result == PathFound && goal->target) {
+                        const auto* slot = static_cast<VisitorSlot*>(goal->target);
+                        const auto& slots = slot->getBuilding()->getVisitorSlots();
+                        choices[i] =
+                            static_cast<int>(std::find(slots.begin(), slots.end(), slot) - slots.begin());
+                    }
+                }));
+        }
+        for (int n = 0; n < 8; ++n) {
+            nextRandomUInt32();
+        }
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::count(choices.begin(), choices.end(), -1) > 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        auto guard = map.lock();
+        queue.deliverResults();
+    }
+    handles.clear();
+    map.clear();
+    setRandomSource(nullptr);
+    return choices;
+}
+
+} // namespace
+
+TEST(PathFinderStress, SeededSlotSearchesOnTheWorkerReplayTheSameChoices)
+{
+    const std::vector<int> first = seededSlotChoices(21);
+    EXPECT_EQ(std::count(first.begin(), first.end(), -1), 0);
+    EXPECT_GT(std::set<int>(first.begin(), first.end()).size(), 1u) << "the counters are chosen at random";
+    for (int run = 0; run < 3; ++run) {
+        EXPECT_EQ(seededSlotChoices(21), first) << "run " << run;
+    }
 }
 
 namespace {
