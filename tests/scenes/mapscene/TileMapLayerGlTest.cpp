@@ -9,6 +9,7 @@
 #include "engine/2d/SpriteFrame.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
 #include "engine/gl/GLStateCache.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/textures/Image.h"
@@ -244,8 +245,38 @@ TEST_F(TileMapLayerGlTest, TheTestTownShowsGroundStreetsAndBuildings)
     }
     EXPECT_EQ(tests, 1);
 
+    // A camera flight: locked while it runs, then at the target with the zoom asked for.
+    const cocos2d::Vec2 target = layer->getTilePosition(64, 70);
+    layer->flyTo(0.5f, false, false, target);
+    EXPECT_TRUE(layer->isCameraLocked());
+    layer->moveCameraBy(cocos2d::Vec2(100, 0)); // ignored during the flight
+    cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
+    for (int i = 0; i < 12; ++i) {
+        scheduler->update(0.1f);
+    }
+    EXPECT_FALSE(layer->isCameraLocked());
+    EXPECT_FLOAT_EQ(layer->getZoom(), 0.5f);
+    EXPECT_LE(std::abs(layer->getCentreTile().x - 64), 2);
+    EXPECT_LE(std::abs(layer->getCentreTile().y - 70), 2);
+
     root->onExit();
     root->release();
+
+    // The saved camera: a centre tile in the play area and a zoom within the limits are taken; a
+    // zoom outside them becomes 0.25.
+    game.getProperties().set("camera.center.x", 70);
+    game.getProperties().set("camera.center.y", 60);
+    for (const auto& [saved, expected] : {std::pair<float, float>{0.9f, 0.9f}, {1.5f, 0.25f}}) {
+        game.getProperties().set("camera.zoom", saved);
+        TileMapLayer* restored =
+            TileMapLayer::create(nullptr, &map, TileFrameList::getInstance().createTileLayout(map, false, 5));
+        ASSERT_NE(restored, nullptr);
+        restored->retain();
+        restored->setViewport(cocos2d::Rect(0, 0, kWidth, kHeight));
+        EXPECT_FLOAT_EQ(restored->getZoom(), expected);
+        EXPECT_TRUE(restored->getVisibleRect().containsPoint(restored->getTilePosition(70, 60)));
+        restored->release();
+    }
     game.destroySubsystems();
 }
 
