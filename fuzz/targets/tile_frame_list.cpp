@@ -2,6 +2,7 @@
 // and the frame-name grammar behind it. Every named frame exists, so that every name reaches the
 // grammar; the table then lays out and streets a small map.
 #include "engine/2d/SpriteFrame.h"
+#include "engine/base/AutoreleasePool.h"
 #include "game/world/GroundType.h"
 #include "game/world/TileMap.h"
 #include "game/world/TileMapGround.h"
@@ -33,5 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (game::scenes::mapscene::TileFrame* group : table.getTiles()) {
         group->getAnimation();
     }
+    // The animations were made autoreleased; the game drains the pool every frame.
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     return 0;
 }

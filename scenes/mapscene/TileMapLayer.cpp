@@ -1,5 +1,6 @@
 #include "scenes/mapscene/TileMapLayer.h"
 
+#include "engine/2d/LayerColor.h"
 #include "engine/2d/SpriteFrame.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
@@ -39,6 +40,7 @@ constexpr int kWeatherZ = 10000;
 constexpr int kEffectsZ = 9999;
 constexpr int kTopEffectsZ = 50000;
 constexpr int kLowEffectsZ = 6000;
+constexpr int kThemeCoverZ = 40000;
 // Class flags read here.
 constexpr std::uint32_t kSelectableClass = 0x100;
 constexpr std::uint32_t kBridgeClass = 0x10;
@@ -147,7 +149,7 @@ TileMapLayer::~TileMapLayer()
     }
     clearGround();
     for (cocos2d::Node* node : {static_cast<cocos2d::Node*>(objectsLayer), weatherLayer, effectsNode,
-                                topEffectsNode, lowEffectsNode}) {
+                                topEffectsNode, lowEffectsNode, themeSwitchCover}) {
         if (node) {
             node->release();
         }
@@ -317,6 +319,36 @@ void TileMapLayer::rebuildStreets()
             }
         }
     }
+}
+
+void TileMapLayer::clearWeather()
+{
+    if (weatherLayer) {
+        weatherLayer->removeAllChildren();
+    }
+}
+
+void TileMapLayer::fadeInAfterThemeSwitch()
+{
+    if (themeSwitchCover) {
+        themeSwitchCover->stopAllActions();
+        themeSwitchCover->removeFromParentAndCleanup(true);
+        themeSwitchCover->release();
+    }
+    auto* cover = cocos2d::LayerColor::create(cocos2d::Color4B(0, 0, 0, 255), extent.size.width * 2.0f,
+                                              extent.size.height * 2.0f);
+    themeSwitchCover = cover;
+    cover->retain();
+    addChild(cover, kThemeCoverZ);
+    cover->runAction(cocos2d::Sequence::create(
+        cocos2d::FadeOut::create(1.0f), cocos2d::DelayTime::create(1.0f), cocos2d::CallFunc::create([this] {
+            if (themeSwitchCover) {
+                themeSwitchCover->removeFromParentAndCleanup(true);
+                themeSwitchCover->autorelease();
+                themeSwitchCover = nullptr;
+            }
+        }),
+        nullptr));
 }
 
 // Coordinates

@@ -44,6 +44,11 @@ public:
     void buildGround(const std::vector<TileLayoutEntry>& layout);
     void clearGround();
     void rebuildStreets();
+    // Removes the weather's particles and flash (none until the weather layer exists).
+    void clearWeather();
+    // Covers the map in black and fades the cover out over a second, after a theme switch.
+    void fadeInAfterThemeSwitch();
+    cocos2d::Node* getThemeSwitchCover() const { return themeSwitchCover; }
     void setViewport(const cocos2d::Rect& viewport);
 
     // Coordinates.
@@ -145,6 +150,7 @@ private:
     cocos2d::Node* topEffectsNode = nullptr;
     cocos2d::Node* lowEffectsNode = nullptr;
     cocos2d::Node* mapSelector = nullptr;
+    cocos2d::Node* themeSwitchCover = nullptr;
     game::map::TileMap* tileMap = nullptr;
     int mapWidth = 0;
     int mapHeight = 0;

@@ -395,6 +395,10 @@ TEST_F(SmallMapGlTest, StreetsAreRebuiltOncePerFrameAfterAChange)
 TEST_F(SmallMapGlTest, WithoutTheStreetFrameNoStreetBatchIsMade)
 {
     cocos2d::SpriteFrameCache::getInstance()->removeSpriteFrameByName(TileFrameList::StreetSheetFrame);
+    // A game with a theme, for the map shader.
+    vhtown::HeadlessGame game;
+    game.setThemeById("summer");
+    map->setGame(&game);
     map->buildStreet({{5, 5}, {6, 5}}, game::map::StreetType::getBuiltIn('g'));
     TileMapLayer* layer = TileMapLayer::create(nullptr, map.get(),
                                                TileFrameList::getInstance().createTileLayout(*map, false, 1));
@@ -402,9 +406,32 @@ TEST_F(SmallMapGlTest, WithoutTheStreetFrameNoStreetBatchIsMade)
     EXPECT_EQ(layer->getSuperTiles()[0]->getStreetBatch(), nullptr);
     layer->rebuildStreets();
     cocos2d::Node* root = cocos2d::Node::create();
+    root->retain();
     root->addChild(layer);
+    root->onEnter();
     layer->setViewport(cocos2d::Rect(0, 0, kWidth, kHeight));
     drawScene(root);
+    const cocos2d::Color4B before = rendertest::colorAt(context, kWidth / 2, kHeight / 2);
+    EXPECT_GT(before.r + before.g + before.b, 300) << "the white test ground";
+
+    // After a theme switch the map fades in from black and the cover goes.
+    layer->fadeInAfterThemeSwitch();
+    ASSERT_NE(layer->getThemeSwitchCover(), nullptr);
+    drawScene(root);
+    const cocos2d::Color4B covered = rendertest::colorAt(context, kWidth / 2, kHeight / 2);
+    EXPECT_LT(covered.r + covered.g + covered.b, 10);
+    cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
+    for (int i = 0; i < 25; ++i) {
+        scheduler->update(0.1f);
+    }
+    EXPECT_EQ(layer->getThemeSwitchCover(), nullptr);
+    drawScene(root);
+    const cocos2d::Color4B shown = rendertest::colorAt(context, kWidth / 2, kHeight / 2);
+    EXPECT_GT(shown.r + shown.g + shown.b, 300);
+    root->onExit();
+    root->release();
+    map->setGame(nullptr);
+    game.destroySubsystems();
 }
 
 TEST_F(SmallMapGlTest, BatchesPickTheirProgramByTextureCountAndUploadOnlyWhatChanged)
