@@ -82,6 +82,8 @@ void TileFrameList::clear()
     maxTileSize = 0;
     maxStreetSize = 0;
     candidates.clear();
+    streetIndex.clear();
+    streetIndexDirty = true;
 }
 
 void TileFrameList::load(const std::string& sheetName)
@@ -244,11 +246,13 @@ bool TileFrameList::addFrame(const std::string& frameName, cocos2d::SpriteFrame*
     group->setFrame(static_cast<int>(variant), frame);
     maxStreetSize = std::max({maxStreetSize, width, height});
     streets.push_back(group.release());
+    streetIndexDirty = true;
     return true;
 }
 
 void TileFrameList::dropGroupsWithoutFirstVariant()
 {
+    streetIndexDirty = true;
     maxTileSize = 0;
     maxStreetSize = 0;
     for (auto* list : {&tiles, &streets}) {
@@ -381,13 +385,20 @@ bool TileFrameList::chooseStreetFrames(int x, int y, const game::map::Tile* tile
         return false;
     }
     candidates.clear();
+    if (streetIndexDirty) {
+        streetIndex.clear();
+        for (TileFrame* group : streets) {
+            streetIndex[{group->streetType, group->connections}].push_back(group);
+        }
+        streetIndexDirty = false;
+    }
+    const auto found = streetIndex.find({streetType, connections});
+    const std::vector<TileFrame*> none;
+    const std::vector<TileFrame*>& matching = found == streetIndex.end() ? none : found->second;
     const int width = map.getWidth();
     const int height = map.getHeight();
     for (int n = maxStreetSize; n >= 1 && candidates.empty(); --n) {
-        for (TileFrame* group : streets) {
-            if (group->streetType != streetType || group->connections != connections) {
-                continue;
-            }
+        for (TileFrame* group : matching) {
             if (group->width < n && group->height < n) {
                 continue;
             }

@@ -10,8 +10,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cocos2d {
@@ -86,6 +88,10 @@ private:
     std::int32_t maxTileSize = 0;
     std::int32_t maxStreetSize = 0;
     std::vector<TileFrame*> candidates;
+    // The street groups by street type and connection bits, in list order; made on first use
+    // after the list changed.
+    std::map<std::pair<const game::map::StreetType*, std::uint8_t>, std::vector<TileFrame*>> streetIndex;
+    bool streetIndexDirty = true;
 };
 
 // Makes the table the one that the theme loader of the game model fills (loadThemeTileFrames).
