@@ -457,6 +457,8 @@ void MapObjectsLayer::visit(cocos2d::Renderer* renderer, const cocos2d::Mat4& pa
     }
     const std::size_t m = std::min<std::size_t>(groups.size(), MaxGroups);
     StencilPass pass;
+    const cocos2d::Rect cullRect =
+        tileMapLayer ? tileMapLayer->getVisibleRect() : cocos2d::Rect(-1e30f, -1e30f, 2e30f, 2e30f);
     for (auto& pair : drawList) {
         Entry* entry = pair.second;
         if (entry) {
@@ -475,6 +477,11 @@ void MapObjectsLayer::visit(cocos2d::Renderer* renderer, const cocos2d::Mat4& pa
                         }
                     }
                 }
+            }
+            // The engine's sprites do not cull themselves: an object whose rectangle misses the
+            // view now (walking units move between camera changes) is not drawn.
+            if (!intersects(wrapper->getBoundingRect(), cullRect)) {
+                continue;
             }
             wrapper->visitMain(renderer, transform, flags);
             cocos2d::Node* effect = wrapper->getEffectNode();

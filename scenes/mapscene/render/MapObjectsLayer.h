@@ -4,6 +4,8 @@
 // orders in the order of arrival. It offers up to eight highlight groups at once: a named filter
 // over the map objects and an overlay node drawn over their visible pixels only, clipped with the
 // stencil buffer (each object writes the mask of the groups it belongs to). Icons come last.
+// The engine's sprites draw wherever they are, so objects whose rectangle misses the tile map
+// layer's visible rectangle in the current frame are left out of the draw pass.
 #pragma once
 
 #include "engine/core/Node.h"

@@ -231,6 +231,11 @@ TEST(TileFrameList, LoadingDropsGroupsWithoutFirstVariantAndAnimatesOverGaps)
     EXPECT_EQ(animation->getFrames().size(), 3u);
     EXPECT_EQ(table.getTiles()[1]->getAnimation(), nullptr);
 
+    // A missing list adds nothing.
+    TileFrameList missing;
+    missing.load("images/tilesets/no_such_sheet");
+    EXPECT_TRUE(missing.getTiles().empty());
+
     const std::string broken = "<TextureAtlas><sprite n=\"tile_1x1_g_0_0.png\"";
     TileFrameList none;
     none.loadFromBytes(broken.data(), broken.size(), [](const std::string&) { return dummyFrame(); });
