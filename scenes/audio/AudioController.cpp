@@ -76,4 +76,34 @@ std::string pickRandomSound(const std::vector<std::string>& names)
     return names[std::min(index, names.size() - 1)];
 }
 
+void AudioController::setMapView(const game::map::TileMap* map)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_view = MapView();
+    m_view.map = map;
+}
+
+void AudioController::setMapCentre(int x, int y, float left, float bottom, float width, float height)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_view.centreX = x;
+    m_view.centreY = y;
+    m_view.visible[0] = left;
+    m_view.visible[1] = bottom;
+    m_view.visible[2] = width;
+    m_view.visible[3] = height;
+}
+
+void AudioController::setMapZoom(float zoom)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_view.zoom = zoom;
+}
+
+AudioController::MapView AudioController::getMapView() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_view;
+}
+
 } // namespace audio

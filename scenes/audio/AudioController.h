@@ -9,7 +9,8 @@
 
 namespace game::map {
 class MapObject;
-}
+class TileMap;
+} // namespace game::map
 
 namespace audio {
 
@@ -38,12 +39,27 @@ public:
     std::vector<Request> getRequests() const;
     void clearRequests();
 
+    // What the map view shows: its tile map, the tile under the centre of the view with the
+    // visible rectangle (layer coordinates), and the zoom. The positional sounds will read them.
+    struct MapView {
+        const game::map::TileMap* map = nullptr;
+        int centreX = 0;
+        int centreY = 0;
+        float visible[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        float zoom = 0.0f;
+    };
+    void setMapView(const game::map::TileMap* map);
+    void setMapCentre(int x, int y, float left, float bottom, float width, float height);
+    void setMapZoom(float zoom);
+    MapView getMapView() const;
+
 private:
     void record(const std::string& soundId, int channel, const game::map::MapObject* object, int tileX = -1,
                 int tileY = -1);
 
     mutable std::mutex m_mutex;
     std::vector<Request> m_requests;
+    MapView m_view;
 };
 
 // A name chosen uniformly from the list; empty for an empty list.
