@@ -11,10 +11,20 @@ add_custom_command(
     COMMENT "Copying the resource tree"
     VERBATIM)
 
+# The Game Icons set (npm package @iconify-json/game-icons), fetched by tools/install-deps.sh into
+# the build tree: deps/ of this build, or of the default build/ beside the sources.
+set(VH_GAME_ICONS_JSON "" CACHE FILEPATH "icons.json of the @iconify-json/game-icons package")
+if(NOT VH_GAME_ICONS_JSON)
+    set(VH_GAME_ICONS_JSON "${CMAKE_BINARY_DIR}/deps/game-icons/icons.json")
+    if(NOT EXISTS "${VH_GAME_ICONS_JSON}" AND EXISTS "${PROJECT_SOURCE_DIR}/build/deps/game-icons/icons.json")
+        set(VH_GAME_ICONS_JSON "${PROJECT_SOURCE_DIR}/build/deps/game-icons/icons.json")
+    endif()
+endif()
+
 set(VH_GENERATED_STAMP "${CMAKE_BINARY_DIR}/resources.generated.stamp")
 add_custom_command(
     OUTPUT "${VH_GENERATED_STAMP}"
-    COMMAND vh_assetgen --out "${VH_RESOURCE_DIR}" --source "${PROJECT_SOURCE_DIR}"
+    COMMAND vh_assetgen --out "${VH_RESOURCE_DIR}" --source "${PROJECT_SOURCE_DIR}" --icons "${VH_GAME_ICONS_JSON}"
     COMMAND ${CMAKE_COMMAND} -E touch "${VH_GENERATED_STAMP}"
     DEPENDS vh_assetgen "${VH_RESOURCE_STAMP}"
     COMMENT "Generating placeholder assets"

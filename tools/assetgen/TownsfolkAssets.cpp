@@ -5,6 +5,7 @@
 // icons of the jobs (plain, ill and dazed) in "images/hud", and short tones for the townsfolk's
 // sounds (coughs, sneezes, changing clothes, chatter at decorations) below "sounds/".
 #include "tools/assetgen/AssetGen.h"
+#include "tools/assetgen/IconArt.h"
 #include "tools/assetgen/VorbisEncoder.h"
 
 #include <sstream>
@@ -128,8 +129,7 @@ bool writeEffectSheet(assetgen::Context& ctx)
             cell = cloud(frame.colour, frame.step);
             break;
         case Look::Wish:
-            cell.fillCircle(16.0f, 16.0f, 14.0f, rgba(255, 255, 255));
-            cell.fillCircle(16.0f, 16.0f, 10.0f, frame.colour);
+            cell = assetgen::paintGoodsIcon(frame.name, kCell, kCell);
             break;
         case Look::Trader:
             cell = trader(frame.colour, frame.step);

@@ -1,16 +1,28 @@
-// Usage: vh_assetgen --out <resource dir> --source <repository root> [--only <generator>]
+// Usage: vh_assetgen --out <resource dir> --source <repository root> --icons <icons.json>
+//                    [--only <generator>] [--jobs N]
+//        vh_assetgen --contact-sheet <out.png> --icons <icons.json>
 #include "tools/assetgen/AssetGen.h"
+#include "tools/assetgen/ContactSheet.h"
+#include "tools/assetgen/IconArt.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 int main(int argc, char** argv)
 {
     std::string out;
     std::string source = ".";
     std::string only;
+    std::string icons;
+    std::string contactSheet;
+    int jobs = int(std::max(1u, std::thread::hardware_concurrency()));
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--out") == 0) {
             out = argv[i + 1];
@@ -18,25 +30,66 @@ int main(int argc, char** argv)
             source = argv[i + 1];
         } else if (std::strcmp(argv[i], "--only") == 0) {
             only = argv[i + 1];
+        } else if (std::strcmp(argv[i], "--icons") == 0) {
+            icons = argv[i + 1];
+        } else if (std::strcmp(argv[i], "--contact-sheet") == 0) {
+            contactSheet = argv[i + 1];
+        } else if (std::strcmp(argv[i], "--jobs") == 0) {
+            jobs = std::max(1, std::atoi(argv[i + 1]));
         }
     }
-    if (out.empty()) {
-        std::fprintf(stderr, "usage: %s --out <resource dir> [--source <repo>] [--only <name>]\n", argv[0]);
+    if (out.empty() && contactSheet.empty()) {
+        std::fprintf(stderr,
+                     "usage: %s --out <resource dir> [--source <repo>] --icons <icons.json> [--only <name>] "
+                     "[--jobs N]\n       %s --contact-sheet <out.png> --icons <icons.json>\n",
+                     argv[0], argv[0]);
         return 2;
+    }
+    std::string error;
+    if (!assetgen::gameIcons().load(icons.empty() ? "icons.json" : icons, error)) {
+        std::fprintf(stderr, "assetgen: %s\n", error.c_str());
+        return 1;
+    }
+
+    if (!contactSheet.empty()) {
+        const std::vector<uint8_t> png = assetgen::encodePng(assetgen::renderContactSheet());
+        std::ofstream file(contactSheet, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        if (png.empty() || !file) {
+            std::fprintf(stderr, "assetgen: cannot write %s\n", contactSheet.c_str());
+            return 1;
+        }
+        return 0;
     }
 
     auto generators = assetgen::registry();
     std::sort(generators.begin(), generators.end(),
               [](const auto& a, const auto& b) { return a.name < b.name; });
+    generators.erase(std::remove_if(generators.begin(), generators.end(),
+                                    [&](const auto& gen) { return !only.empty() && gen.name != only; }),
+                     generators.end());
 
+    // The generators write files of their own, so they run side by side.
     assetgen::Context ctx(out, source);
-    int failures = 0;
-    for (const auto& gen : generators) {
-        if (!only.empty() && gen.name != only) {
-            continue;
+    std::vector<char> failed(generators.size(), 0);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < generators.size(); i = next++) {
+            failed[i] = generators[i].fn(ctx) ? 0 : 1;
         }
-        if (!gen.fn(ctx)) {
-            std::fprintf(stderr, "assetgen: generator '%s' failed\n", gen.name.c_str());
+    };
+    std::vector<std::thread> threads;
+    for (int t = 1; t < std::min<int>(jobs, int(generators.size())); ++t) {
+        threads.emplace_back(work);
+    }
+    work();
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    int failures = 0;
+    for (std::size_t i = 0; i < generators.size(); ++i) {
+        if (failed[i]) {
+            std::fprintf(stderr, "assetgen: generator '%s' failed\n", generators[i].name.c_str());
             ++failures;
         }
     }
