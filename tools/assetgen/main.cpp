@@ -1,6 +1,7 @@
 // Usage: vh_assetgen --out <resource dir> --source <repository root> --icons <icons.json>
 //                    [--only <generator>] [--jobs N]
-//        vh_assetgen --contact-sheet <out.png> --icons <icons.json>
+//        vh_assetgen --contact-sheet <out.png> [--icons <icons.json>]
+// Without --icons the Game Icons set is read where the build's configuration found it.
 #include "tools/assetgen/AssetGen.h"
 #include "tools/assetgen/ContactSheet.h"
 #include "tools/assetgen/IconArt.h"
@@ -20,7 +21,7 @@ int main(int argc, char** argv)
     std::string out;
     std::string source = ".";
     std::string only;
-    std::string icons;
+    std::string icons = VH_GAME_ICONS_JSON;
     std::string contactSheet;
     int jobs = int(std::max(1u, std::thread::hardware_concurrency()));
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -39,14 +40,15 @@ int main(int argc, char** argv)
         }
     }
     if (out.empty() && contactSheet.empty()) {
-        std::fprintf(stderr,
-                     "usage: %s --out <resource dir> [--source <repo>] --icons <icons.json> [--only <name>] "
-                     "[--jobs N]\n       %s --contact-sheet <out.png> --icons <icons.json>\n",
-                     argv[0], argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s --out <resource dir> [--source <repo>] [--icons <icons.json>] [--only <name>] "
+            "[--jobs N]\n       %s --contact-sheet <out.png> [--icons <icons.json>]\n",
+            argv[0], argv[0]);
         return 2;
     }
     std::string error;
-    if (!assetgen::gameIcons().load(icons.empty() ? "icons.json" : icons, error)) {
+    if (!assetgen::gameIcons().load(icons, error)) {
         std::fprintf(stderr, "assetgen: %s\n", error.c_str());
         return 1;
     }
