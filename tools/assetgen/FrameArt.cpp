@@ -243,6 +243,24 @@ Raster paintNamedFrame(const std::string& name, int w, int h, uint32_t hint)
         }
         return picture;
     }
+    if (base == "workshop_base") {
+        return paintBuilding(*findBuildingLook("carpenter"), w, h);
+    }
+    if (startsWith(base, "workshop_planks")) {
+        Canvas c(w, h);
+        const int boards = base == "workshop_planks_full" ? 4 : 2;
+        for (int i = 0; i < boards; ++i) {
+            const double y = h - 2.5 - i * 3.0;
+            c.fillStroke({{1, y}, {w - 1.0, y - 1.5}, {w - 1.0, y + 0.5}, {1, y + 2}},
+                         i % 2 ? rgba(220, 180, 120) : rgba(200, 160, 100), kOutline, 0.4);
+        }
+        return c.toRaster();
+    }
+    if (base == "mill_sack") {
+        Canvas c(w, h);
+        c.drawRaster(paintCarriedGoods("flour", 0), (w - 12) * 0.5, (h - 12) * 0.5, 1.5);
+        return c.toRaster();
+    }
     if (startsWith(base, "ruins_0")) {
         BuildingPose pose;
         pose.stage = BuildStage::Ruin;
