@@ -470,4 +470,102 @@ Raster paintWorker(int w, int h, int frame, uint32_t colour)
     return c.toRaster();
 }
 
+Raster paintMerchant(uint32_t colour, int frame, int w, int h)
+{
+    Canvas c(w, h);
+    const double s = h / 32.0;
+    // The figure behind the counter.
+    c.disc(w * 0.5, 9 * s, 4.2 * s, kSkin);
+    c.ellipse(w * 0.5, 5.6 * s, 8.0 * s, 1.8 * s, rgba(90, 50, 30));
+    c.ellipse(w * 0.5, 4.2 * s, 4.0 * s, 2.6 * s, rgba(110, 60, 35));
+    c.rect(w * 0.5 - 2.5 * s, 5.0 * s, 5.0 * s, 1.0 * s, rgba(200, 50, 50));
+    c.fillStroke({{w * 0.5 - 5 * s, 13 * s},
+                  {w * 0.5 + 5 * s, 13 * s},
+                  {w * 0.5 + 6 * s, 24 * s},
+                  {w * 0.5 - 6 * s, 24 * s}},
+                 colour, kLine, 0.6);
+    c.line({w * 0.5 - 5 * s, 14 * s}, {w * 0.5 + 5 * s, 22 * s}, rgba(240, 200, 60), 1.0 * s);
+    const double lift = (frame % 4) * 1.6 * s;
+    c.line({w * 0.5 + 5 * s, 14 * s}, {w * 0.5 + 9 * s, 12 * s - lift}, colour, 2.0 * s);
+    c.disc(w * 0.5 + 9 * s, 12 * s - lift, 1.3 * s, kSkin);
+    // The counter with goods on it.
+    c.fillStroke({{2 * s, 22 * s}, {w - 2 * s, 22 * s}, {w - 2 * s, h - 1.0}, {2 * s, h - 1.0}},
+                 rgba(130, 85, 45), kLine, 0.8);
+    c.line({2 * s, 26 * s}, {w - 2 * s, 26 * s}, rgba(100, 65, 35), 0.8);
+    const uint32_t goods[] = {rgba(230, 120, 40), rgba(120, 190, 60), rgba(240, 200, 60), rgba(150, 60, 160)};
+    for (int i = 0; i < 4; ++i) {
+        c.disc(6 * s + i * 6.5 * s, 21 * s, 2.2 * s, goods[i]);
+    }
+    return c.toRaster();
+}
+
+Raster paintAnimalFalling(const std::string& kind, uint32_t colour, int direction, int step, int w, int h)
+{
+    const int aw = kind == "bunny" ? 20 : 24;
+    const int ah = kind == "bunny" ? 16 : 20;
+    const Raster animal = paintAnimal(kind, colour, "idle", 0, false, aw, ah);
+    Canvas c(w, h);
+    const double side = direction < 2 ? -1.0 : 1.0;
+    const double angle = side * std::min(step, 2) * 0.8;
+    cairo_save(c.cr());
+    cairo_translate(c.cr(), w * 0.5, h - 2.0);
+    cairo_rotate(c.cr(), angle);
+    if (direction % 2) {
+        cairo_scale(c.cr(), -1, 1);
+    }
+    c.drawRaster(animal, -aw * 0.5, -ah);
+    cairo_restore(c.cr());
+    if (step >= 2) {
+        c.ellipse(w * 0.5 + side * 3, h - 2.0, w * 0.3, 1.5, rgba(120, 20, 20, 90));
+    }
+    return c.toRaster();
+}
+
+Raster paintPortrait(const std::string& job, uint32_t clothing, uint32_t skin, int size)
+{
+    Canvas c(size, size);
+    const double r = size * 0.5;
+    c.disc(r, r, r - 0.5, rgba(60, 45, 30));
+    c.disc(r, r, r - 2.5, rgba(222, 206, 170));
+    cairo_save(c.cr());
+    cairo_new_path(c.cr());
+    cairo_arc(c.cr(), r, r, r - 2.5, 0, 2 * M_PI);
+    cairo_clip(c.cr());
+    c.ellipse(r, size * 0.95, size * 0.38, size * 0.3, clothing);
+    c.ellipse(r + size * 0.12, size * 0.95, size * 0.2, size * 0.28, withAlpha(shade(clothing, 0.7), 160));
+    c.disc(r, size * 0.42, size * 0.2, skin);
+    c.fill({{r - size * 0.2, size * 0.4},
+            {r - size * 0.18, size * 0.28},
+            {r, size * 0.2},
+            {r + size * 0.18, size * 0.28},
+            {r + size * 0.2, size * 0.38}},
+           rgba(90, 60, 35));
+    c.disc(r - size * 0.07, size * 0.45, size * 0.025, rgba(30, 20, 20));
+    c.disc(r + size * 0.07, size * 0.45, size * 0.025, rgba(30, 20, 20));
+    if (job == "soldier" || job == "interceptor") {
+        c.fill({{r - size * 0.24, size * 0.36}, {r, size * 0.14}, {r + size * 0.24, size * 0.36}}, kMetal);
+    } else if (job == "monk") {
+        cairo_new_path(c.cr());
+        cairo_arc(c.cr(), r, size * 0.42, size * 0.24, M_PI, 2 * M_PI);
+        c.setColour(shade(clothing, 0.8));
+        cairo_set_line_width(c.cr(), size * 0.06);
+        cairo_stroke(c.cr());
+    } else if (job == "farmer") {
+        c.ellipse(r, size * 0.27, size * 0.32, size * 0.06, rgba(230, 200, 100));
+        c.ellipse(r, size * 0.22, size * 0.16, size * 0.08, rgba(215, 185, 90));
+    } else if (job == "hunter") {
+        c.fill({{r - size * 0.2, size * 0.3}, {r + size * 0.2, size * 0.3}, {r, size * 0.12}},
+               rgba(70, 110, 50));
+    } else if (job == "miller" || job == "craftsman") {
+        c.ellipse(r, size * 0.26, size * 0.19, size * 0.1,
+                  job == "miller" ? rgba(245, 245, 235) : rgba(120, 80, 50));
+    } else if (job == "sheriff") {
+        c.disc(r - size * 0.12, size * 0.82, size * 0.06, rgba(250, 210, 60));
+    } else if (job == "lumberjack") {
+        c.rect(r - size * 0.2, size * 0.22, size * 0.4, size * 0.08, rgba(200, 50, 50));
+    }
+    cairo_restore(c.cr());
+    return c.toRaster();
+}
+
 } // namespace assetgen

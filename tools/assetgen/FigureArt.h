@@ -24,5 +24,12 @@ Raster paintAnimal(const std::string& kind, uint32_t colour, const std::string& 
 Raster paintCarriedGoods(const std::string& resource, int frame, int w = 8, int h = 8);
 // A worker at a building's task, his tool swinging with the frame; clothing in `colour`.
 Raster paintWorker(int w, int h, int frame, uint32_t colour);
+// The travelling merchant behind his counter of goods, in his broad hat, beckoning with the frame.
+Raster paintMerchant(uint32_t colour, int frame, int w, int h);
+// A deer or bunny falling over towards one of four directions (0, 1 to the left) by step 0 to 2;
+// the last step is its corpse.
+Raster paintAnimalFalling(const std::string& kind, uint32_t colour, int direction, int step, int w, int h);
+// Head and shoulders of a townsman of the job on a round badge; `skin` pales for the ill.
+Raster paintPortrait(const std::string& job, uint32_t clothing, uint32_t skin, int size);
 
 } // namespace assetgen
