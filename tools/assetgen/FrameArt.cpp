@@ -125,6 +125,34 @@ Raster paintAnimationFrame(const std::string& name, int w, int h, int frame, uin
     const bool pale = r > 170 && g > 170 && b > 160 && std::abs(int(r) - int(b)) < 40;
     const bool blue = b > r + 40 && b > g;
     const double t = double(frame);
+    if (contains(name, "sheep")) {
+        // A sheep grazing: its head dips with the frame.
+        const double dip = (frame % 2) ? 1.0 : 0.0;
+        for (double x : {w * 0.3, w * 0.42, w * 0.6, w * 0.7}) {
+            c.line({x, h * 0.6}, {x, h - 1.0}, rgba(50, 45, 45), 1.0);
+        }
+        c.ellipse(w * 0.5, h * 0.5, w * 0.3, h * 0.28, rgba(245, 243, 235));
+        c.disc(w * 0.4, h * 0.38, h * 0.16, rgba(250, 250, 245));
+        c.ellipse(w * 0.82, h * (0.42 + 0.12 * dip), w * 0.1, h * 0.14, rgba(50, 45, 45));
+        return c.toRaster();
+    }
+    if (contains(name, "windmill")) {
+        // The windmill's sails turning round their hub.
+        const Pt hub{w * 0.5, h * 0.5};
+        const double len = std::min(w, h) * 0.48;
+        for (int i = 0; i < 4; ++i) {
+            const double a = i * M_PI / 2 + frame * M_PI / 8;
+            const Pt tip{hub.x + std::cos(a) * len * 1.6, hub.y + std::sin(a) * len};
+            const Pt side{hub.x + std::cos(a + 0.25) * len * 1.5, hub.y + std::sin(a + 0.25) * len * 0.95};
+            const Pt inner{hub.x + std::cos(a + 0.5) * len * 0.3, hub.y + std::sin(a + 0.5) * len * 0.2};
+            c.fillStroke(
+                {inner, side, tip, {hub.x + std::cos(a) * len * 0.3, hub.y + std::sin(a) * len * 0.2}},
+                rgba(240, 232, 210, 235), rgba(96, 64, 38), 0.8);
+            c.line(hub, tip, rgba(96, 64, 38), 1.4);
+        }
+        c.disc(hub.x, hub.y, 2.5, rgba(70, 50, 30));
+        return c.toRaster();
+    }
     if (contains(name, "smoke") || contains(name, "cloud") || contains(name, "fx") || pale) {
         for (int i = 0; i < 3; ++i) {
             const double y = h * (0.8 - 0.25 * i) - t * 1.2;
@@ -272,13 +300,21 @@ Raster paintNamedFrame(const std::string& name, int w, int h, uint32_t hint)
     if (startsWith(base, "building_") || construction || ruin) {
         std::string rest = base.substr(construction ? 6 : ruin ? 5 : 9);
         const BuildingLook* look = findBuildingLook(rest);
-        if (look && w >= 30 && h >= 24) {
+        const bool overlay =
+            look && (contains(rest, "snow") || contains(rest, "decay") || look->id == "sheepwalk");
+        if (look && ((w >= 30 && h >= 24) || overlay)) {
             const std::string suffix = rest.substr(look->id.size());
             BuildingPose pose;
             pose.frame = frame;
             pose.variant = trailingNumber(rest.substr(0, rest.find("_snow")));
             if (look->prop == Prop::MineEntrance) {
                 pose.variant = contains(suffix, "_r") ? 1 : 0;
+            }
+            if (look->id == "sheepwalk" && startsWith(suffix, "_01_snow")) {
+                // Snow lying on the fence's rails.
+                Canvas c(w, h);
+                c.line({0, h * 0.5}, {double(w), h * 0.5}, rgba(244, 248, 255), h * 0.5);
+                return c.toRaster();
             }
             if (contains(suffix, "snow")) {
                 return paintSnowOverlay(*look, w, h * 3, h, frame);
