@@ -1,5 +1,5 @@
 // Usage: vh_assetgen --out <resource dir> --source <repository root> --icons <icons.json>
-//                    [--only <generator>] [--jobs N]
+//                    [--only <generator>]
 //        vh_assetgen --contact-sheet <out.png> [--icons <icons.json>]
 // Without --icons the Game Icons set is read where the build's configuration found it.
 #include "tools/assetgen/AssetGen.h"
@@ -7,13 +7,10 @@
 #include "tools/assetgen/IconArt.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 int main(int argc, char** argv)
@@ -23,7 +20,6 @@ int main(int argc, char** argv)
     std::string only;
     std::string icons = VH_GAME_ICONS_JSON;
     std::string contactSheet;
-    int jobs = int(std::max(1u, std::thread::hardware_concurrency()));
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--out") == 0) {
             out = argv[i + 1];
@@ -35,15 +31,13 @@ int main(int argc, char** argv)
             icons = argv[i + 1];
         } else if (std::strcmp(argv[i], "--contact-sheet") == 0) {
             contactSheet = argv[i + 1];
-        } else if (std::strcmp(argv[i], "--jobs") == 0) {
-            jobs = std::max(1, std::atoi(argv[i + 1]));
         }
     }
     if (out.empty() && contactSheet.empty()) {
         std::fprintf(
             stderr,
-            "usage: %s --out <resource dir> [--source <repo>] [--icons <icons.json>] [--only <name>] "
-            "[--jobs N]\n       %s --contact-sheet <out.png> [--icons <icons.json>]\n",
+            "usage: %s --out <resource dir> [--source <repo>] [--icons <icons.json>] [--only <name>]\n"
+            "       %s --contact-sheet <out.png> [--icons <icons.json>]\n",
             argv[0], argv[0]);
         return 2;
     }
@@ -71,22 +65,12 @@ int main(int argc, char** argv)
                                     [&](const auto& gen) { return !only.empty() && gen.name != only; }),
                      generators.end());
 
-    // The generators write files of their own, so they run side by side.
+    // One after the other: the whole tree takes a few seconds, and Cairo's internal caches are
+    // not worth sharing between threads.
     assetgen::Context ctx(out, source);
     std::vector<char> failed(generators.size(), 0);
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i = next++; i < generators.size(); i = next++) {
-            failed[i] = generators[i].fn(ctx) ? 0 : 1;
-        }
-    };
-    std::vector<std::thread> threads;
-    for (int t = 1; t < std::min<int>(jobs, int(generators.size())); ++t) {
-        threads.emplace_back(work);
-    }
-    work();
-    for (std::thread& thread : threads) {
-        thread.join();
+    for (std::size_t i = 0; i < generators.size(); ++i) {
+        failed[i] = generators[i].fn(ctx) ? 0 : 1;
     }
     int failures = 0;
     for (std::size_t i = 0; i < generators.size(); ++i) {
