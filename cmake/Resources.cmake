@@ -1,5 +1,5 @@
 # Assembles bin/resources: the hand-written tree from the repository, then everything the asset
-# generator writes (placeholder images, fonts, sounds). Generated files are never committed.
+# generator writes (images, fonts, sounds). Generated files are never committed.
 file(GLOB_RECURSE VH_RESOURCE_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/resources/*")
 set(VH_RESOURCE_STAMP "${CMAKE_BINARY_DIR}/resources.copied.stamp")
 add_custom_command(
@@ -11,13 +11,25 @@ add_custom_command(
     COMMENT "Copying the resource tree"
     VERBATIM)
 
+# The Game Icons set (npm package @iconify-json/game-icons), fetched by tools/install-deps.sh into
+# the build tree: deps/ of this build, or of the default build/ beside the sources.
+set(VH_GAME_ICONS_JSON "" CACHE FILEPATH "icons.json of the @iconify-json/game-icons package")
+if(NOT VH_GAME_ICONS_JSON)
+    set(VH_GAME_ICONS_JSON "${CMAKE_BINARY_DIR}/deps/game-icons/icons.json")
+    if(NOT EXISTS "${VH_GAME_ICONS_JSON}" AND EXISTS "${PROJECT_SOURCE_DIR}/build/deps/game-icons/icons.json")
+        set(VH_GAME_ICONS_JSON "${PROJECT_SOURCE_DIR}/build/deps/game-icons/icons.json")
+    endif()
+endif()
+# The generator's default, so that `vh_assetgen --contact-sheet out.png` needs nothing else.
+target_compile_definitions(vh_assetgen PRIVATE VH_GAME_ICONS_JSON="${VH_GAME_ICONS_JSON}")
+
 set(VH_GENERATED_STAMP "${CMAKE_BINARY_DIR}/resources.generated.stamp")
 add_custom_command(
     OUTPUT "${VH_GENERATED_STAMP}"
-    COMMAND vh_assetgen --out "${VH_RESOURCE_DIR}" --source "${PROJECT_SOURCE_DIR}"
+    COMMAND vh_assetgen --out "${VH_RESOURCE_DIR}" --source "${PROJECT_SOURCE_DIR}" --icons "${VH_GAME_ICONS_JSON}"
     COMMAND ${CMAKE_COMMAND} -E touch "${VH_GENERATED_STAMP}"
     DEPENDS vh_assetgen "${VH_RESOURCE_STAMP}"
-    COMMENT "Generating placeholder assets"
+    COMMENT "Generating the drawn assets"
     VERBATIM)
 
 # The shipped maps, written by the map generator.

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the game and the tests need. Only what is missing is
-# installed, so running it again is cheap. Works as root or through sudo.
+# Installs the Debian packages the build, the game and the tests need, and fetches the Game Icons
+# set (npm package @iconify-json/game-icons, pinned below) into the build tree, never into the
+# repository. Only what is missing is installed or fetched, so running it again is cheap. Works as
+# root or through sudo.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 PACKAGES=(
     cmake ninja-build pkg-config g++ clang-format clang
@@ -12,6 +15,7 @@ PACKAGES=(
     libopenal-dev libopenal1 libcurl4-openssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev
     xvfb xauth libgl1-mesa-dri
+    libcairo2-dev librsvg2-dev
 )
 
 missing=()
@@ -21,16 +25,32 @@ for p in "${PACKAGES[@]}"; do
     fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-    exit 0
+# npm fetches the icon data; a Node.js installation that brings its own npm is kept.
+if ! command -v npm >/dev/null 2>&1; then
+    missing+=(npm)
 fi
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then
-    SUDO="sudo"
+if [ ${#missing[@]} -gt 0 ]; then
+    SUDO=""
+    if [ "$(id -u)" -ne 0 ]; then
+        SUDO="sudo"
+    fi
+    echo "Installing missing packages: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    $SUDO apt-get update -qq
+    $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-echo "Installing missing packages: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The Game Icons set (CC BY 3.0) that tools/assetgen draws the goods and HUD icons from.
+GAME_ICONS_VERSION=1.2.4
+ICONS_DIR="${BUILD_DIR:-build}/deps/game-icons"
+if [ "$(cat "$ICONS_DIR/version" 2>/dev/null)" != "$GAME_ICONS_VERSION" ] || [ ! -f "$ICONS_DIR/icons.json" ]; then
+    echo "Fetching @iconify-json/game-icons@$GAME_ICONS_VERSION into $ICONS_DIR"
+    scratch=$(mktemp -d)
+    trap 'rm -rf "$scratch"' EXIT
+    (cd "$scratch" && npm pack --silent "@iconify-json/game-icons@$GAME_ICONS_VERSION" >/dev/null)
+    tar -xzf "$scratch"/iconify-json-game-icons-"$GAME_ICONS_VERSION".tgz -C "$scratch"
+    mkdir -p "$ICONS_DIR"
+    cp "$scratch/package/icons.json" "$scratch/package/info.json" "$ICONS_DIR/"
+    echo "$GAME_ICONS_VERSION" >"$ICONS_DIR/version"
+fi

@@ -1,4 +1,4 @@
-// The placeholder-asset generator: every binary file of the resource tree is drawn here at build
+// The asset generator: every binary file of the resource tree is drawn here at build
 // time. Each generator registers itself with ASSETGEN_REGISTER and writes its files through the
 // Context, which creates folders as needed and keeps files that did not change untouched.
 #pragma once
@@ -10,7 +10,7 @@
 
 namespace assetgen {
 
-// An RGBA8 raster with a few drawing helpers for placeholder art.
+// An RGBA8 raster, the container of every drawn image, with a few plain drawing helpers.
 struct Raster {
     int width = 0;
     int height = 0;

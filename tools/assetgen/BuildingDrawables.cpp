@@ -1,8 +1,10 @@
 // Placeholder frames of the dynamic building drawables in resources/data/buildings (a house, a
 // workshop and a mill), the building alert icon and a forest's four stages, on one simple XML
 // sheet "images/buildings/building_drawables"; and the mill's skeleton in the project's skeleton
-// JSON form with its atlas. Each frame is one flat colour so drawing tests can tell them apart.
+// JSON form with its atlas. The sheet's frames are drawn from their names by the building painter;
+// the mill's parts are flat colours.
 #include "tools/assetgen/AssetGen.h"
+#include "tools/assetgen/FrameArt.h"
 
 #include <algorithm>
 #include <sstream>
@@ -20,7 +22,7 @@ struct Frame {
     uint32_t colour;
 };
 
-// The frames in sheet order; the colours are those the drawing tests look for.
+// The frames in sheet order with the key colours of their small animations.
 std::vector<Frame> buildingFrames()
 {
     std::vector<Frame> frames = {
@@ -71,7 +73,7 @@ bool generateBuildingSheet(assetgen::Context& ctx)
             y += rowHeight + 2;
             rowHeight = 0;
         }
-        sheet.fillRect(x, y, frame.w, frame.h, frame.colour);
+        sheet.blit(assetgen::paintNamedFrame(frame.name, frame.w, frame.h, frame.colour), x, y);
         xml << "    <sprite n=\"" << frame.name << "\" x=\"" << x << "\" y=\"" << y << "\" w=\"" << frame.w
             << "\" h=\"" << frame.h << "\"/>\n";
         x += frame.w + 2;

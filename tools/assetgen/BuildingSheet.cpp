@@ -6,8 +6,10 @@
 // the workshops: base pictures, decay and snow overlays, the animated overlays and the work
 // animations, the headquarters, its place and the trade guild, and the tavern and the travelling
 // artists' camp; "images/buildings/buildings_03" the production buildings, the warehouse and the
-// well. Each frame is one flat colour so drawing tests can tell them apart.
+// well. Every frame is drawn from its name by the building, ground and figure painters; the colour
+// beside each frame is the key colour its small animations are drawn in.
 #include "tools/assetgen/AssetGen.h"
+#include "tools/assetgen/FrameArt.h"
 
 #include <algorithm>
 #include <sstream>
@@ -297,7 +299,7 @@ bool writeSheet(assetgen::Context& ctx, const std::string& name, const std::vect
         if (y + frame.h > height) {
             return false;
         }
-        sheet.fillRect(x, y, frame.w, frame.h, frame.colour);
+        sheet.blit(assetgen::paintNamedFrame(frame.name, frame.w, frame.h, frame.colour), x, y);
         xml << "    <sprite n=\"" << frame.name << "\" x=\"" << x << "\" y=\"" << y << "\" w=\"" << frame.w
             << "\" h=\"" << frame.h << "\"/>\n";
         x += frame.w + 2;

@@ -1,8 +1,8 @@
 // Placeholder icons of the economy, each 32 x 32 in a simple XML sheet: "res_<id>.png" for every
 // resource (images/hud/resources) and the modifier icons of the influences page
-// (images/hud/modifier_icons). Each icon is a disc in a colour taken from its name, so that
-// different icons look different.
+// (images/hud/modifier_icons), drawn from the Game Icons set through the icon table.
 #include "tools/assetgen/AssetGen.h"
+#include "tools/assetgen/IconArt.h"
 
 #include <sstream>
 #include <string>
@@ -72,25 +72,6 @@ const char* const kModifierIcons[] = {
     "stock_merchant",
 };
 
-uint32_t colourOf(const std::string& name)
-{
-    uint32_t hash = 2166136261u;
-    for (unsigned char c : name) {
-        hash = (hash ^ c) * 16777619u;
-    }
-    return rgba(uint8_t(60 + (hash & 0x7F)), uint8_t(60 + ((hash >> 8) & 0x7F)),
-                uint8_t(60 + ((hash >> 16) & 0x7F)));
-}
-
-Raster icon(const std::string& name)
-{
-    Raster r(kIcon, kIcon, 0);
-    r.fillCircle(16.0f, 16.0f, 14.5f, rgba(40, 30, 20));
-    r.fillCircle(16.0f, 16.0f, 13.0f, colourOf(name));
-    r.fillCircle(12.0f, 11.0f, 4.0f, rgba(255, 255, 255, 90));
-    return r;
-}
-
 bool writeSheet(assetgen::Context& ctx, const std::string& path, const std::vector<std::string>& names)
 {
     const int rows = (int(names.size()) + kColumns - 1) / kColumns;
@@ -107,7 +88,7 @@ bool writeSheet(assetgen::Context& ctx, const std::string& path, const std::vect
     for (size_t i = 0; i < names.size(); ++i) {
         const int x = int(i % kColumns) * kIcon;
         const int y = int(i / kColumns) * kIcon;
-        sheet.blit(icon(names[i]), x, y);
+        sheet.blit(assetgen::paintGoodsIcon(names[i], kIcon, kIcon), x, y);
         xml << "    <sprite n=\"" << names[i] << "\" x=\"" << x << "\" y=\"" << y << "\" w=\"" << kIcon
             << "\" h=\"" << kIcon << "\"/>\n";
     }

@@ -1,10 +1,11 @@
 // Placeholder frames of the harvest fields and the second production table on the sheet
 // "images/buildings/buildings_fields": the single-tile fields' growth stages and rotten stages,
 // the herb garden and the sheep walk with their animations and snow, and the vineyard, weaver,
-// windmill and wine farm with their work animations and the windmill's sails. Each frame is one
-// flat colour so drawing tests can tell them apart. Also the sheep's, the windmill's
+// windmill and wine farm with their work animations and the windmill's sails. Every frame is drawn
+// from its name by the building, field and figure painters. Also the sheep's, the windmill's
 // and the mine's pickaxe sounds.
 #include "tools/assetgen/AssetGen.h"
+#include "tools/assetgen/FrameArt.h"
 #include "tools/assetgen/SheetPacker.h"
 #include "tools/assetgen/VorbisEncoder.h"
 
@@ -23,16 +24,20 @@ void addAnimation(std::vector<SheetFrame>& frames, const std::string& name, int 
 {
     for (int i = 0; i < count; ++i) {
         const std::string number = (twoDigits && i < 10 ? "0" : "") + std::to_string(i);
-        frames.push_back({name + "." + number + ".png", Raster(w, h, colour)});
+        const std::string frameName = name + "." + number + ".png";
+        frames.push_back({frameName, assetgen::paintNamedFrame(frameName, w, h, colour)});
     }
 }
 
 void addPictures(std::vector<SheetFrame>& frames, const std::string& baseId, int w, int h, uint32_t colour)
 {
-    frames.push_back({baseId + "_00.0.png", Raster(w, h, colour)});
-    frames.push_back({baseId + "_decay_00.0.png", Raster(w, h / 2, rgba(120, 100, 80, 200))});
-    frames.push_back({baseId + "_decay_01.0.png", Raster(w, h / 2, rgba(90, 70, 60, 200))});
-    frames.push_back({baseId + "_snow.0.png", Raster(w, h / 3, rgba(240, 245, 255))});
+    frames.push_back({baseId + "_00.0.png", assetgen::paintNamedFrame(baseId + "_00.0.png", w, h, colour)});
+    frames.push_back({baseId + "_decay_00.0.png", assetgen::paintNamedFrame(baseId + "_decay_00.0.png", w,
+                                                                            h / 2, rgba(120, 100, 80, 200))});
+    frames.push_back({baseId + "_decay_01.0.png", assetgen::paintNamedFrame(baseId + "_decay_01.0.png", w,
+                                                                            h / 2, rgba(90, 70, 60, 200))});
+    frames.push_back({baseId + "_snow.0.png",
+                      assetgen::paintNamedFrame(baseId + "_snow.0.png", w, h / 3, rgba(240, 245, 255))});
 }
 
 bool generateFieldSheet(assetgen::Context& ctx)
@@ -54,7 +59,8 @@ bool generateFieldSheet(assetgen::Context& ctx)
     }
 
     addPictures(frames, "building_herbgarden", 84, 60, rgba(90, 150, 70));
-    frames.push_back({"building_herbgarden_02.0.png", Raster(84, 60, rgba(140, 120, 70))});
+    frames.push_back({"building_herbgarden_02.0.png",
+                      assetgen::paintNamedFrame("building_herbgarden_02.0.png", 84, 60, rgba(140, 120, 70))});
     addAnimation(frames, "building_herbgarden_snow_00", 2, 84, 30, rgba(240, 245, 255));
     addAnimation(frames, "ani_herbgarden_00", 4, 20, 28, rgba(60, 170, 60));
 

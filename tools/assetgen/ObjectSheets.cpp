@@ -3,8 +3,9 @@
 // objects that show in its season (tufts, mushrooms and stones always; flowers, fish and ducks
 // outside winter, some flowers only in spring; open water and ice only in winter), the scenery
 // decorations (ruins, the waypoint, battlefield remains) and, outside winter, the goose frames.
-// Each frame is one flat colour so drawing tests can tell them apart.
+// Each object is drawn from its name by the ground painter, with snow on it in winter.
 #include "tools/assetgen/AssetGen.h"
+#include "tools/assetgen/GroundArt.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -117,7 +118,7 @@ bool generateSheet(assetgen::Context& ctx, const std::string& season)
             y += rowHeight + 2;
             rowHeight = 0;
         }
-        sheet.fillRect(x, y, frame.w, frame.h, frame.colour);
+        sheet.blit(assetgen::paintAmbientObject(frame.name, frame.w, frame.h, season == "winter"), x, y);
         xml << "    <sprite n=\"" << frame.name << "\" x=\"" << x << "\" y=\"" << y << "\" w=\"" << frame.w
             << "\" h=\"" << frame.h << "\"/>\n";
         x += frame.w + 2;

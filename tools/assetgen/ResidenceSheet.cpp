@@ -1,8 +1,9 @@
 // Placeholder frames of the residences on the sheet "images/buildings/buildings_residences": the
 // townhouse's three looks (shared by its levels) with its decay and snow overlays, and the country
-// home's picture with its two animated decay overlays and its snow overlay. Each picture is a
-// flat wall under a darker roof, a different colour for every look.
+// home's picture with its two animated decay overlays and its snow overlay, drawn by the building
+// painter.
 #include "tools/assetgen/AssetGen.h"
+#include "tools/assetgen/FrameArt.h"
 #include "tools/assetgen/SheetPacker.h"
 
 #include <string>
@@ -14,17 +15,9 @@ using assetgen::Raster;
 using assetgen::rgba;
 using assetgen::SheetFrame;
 
-Raster house(int w, int h, uint32_t wall, uint32_t roof)
+void add(std::vector<SheetFrame>& frames, const std::string& name, int w, int h, uint32_t colour)
 {
-    Raster r(w, h, 0);
-    r.fillRect(w / 8, 0, w - w / 4, h * 3 / 5, wall);
-    r.fillRect(0, h * 3 / 5, w, h - h * 3 / 5, roof);
-    return r;
-}
-
-Raster flat(int w, int h, uint32_t colour)
-{
-    return Raster(w, h, colour);
+    frames.push_back({name, assetgen::paintNamedFrame(name, w, h, colour)});
 }
 
 bool generateResidenceSheet(assetgen::Context& ctx)
@@ -32,21 +25,20 @@ bool generateResidenceSheet(assetgen::Context& ctx)
     std::vector<SheetFrame> frames;
     const uint32_t walls[] = {rgba(220, 200, 160), rgba(200, 170, 140), rgba(230, 215, 190)};
     for (int look = 0; look < 3; ++look) {
-        frames.push_back({"building_residence_00_" + std::to_string(look) + ".0.png",
-                          house(64, 96, walls[look], rgba(150, 60 + look * 30, 50))});
+        add(frames, "building_residence_00_" + std::to_string(look) + ".0.png", 64, 96, walls[look]);
     }
-    frames.push_back({"building_residence_00_decay_00.0.png", flat(64, 40, rgba(120, 100, 80, 200))});
-    frames.push_back({"building_residence_00_decay_01.0.png", flat(64, 40, rgba(90, 70, 60, 200))});
-    frames.push_back({"building_residence_00_snow.0.png", flat(64, 30, rgba(240, 245, 255))});
+    add(frames, "building_residence_00_decay_00.0.png", 64, 40, rgba(120, 100, 80, 200));
+    add(frames, "building_residence_00_decay_01.0.png", 64, 40, rgba(90, 70, 60, 200));
+    add(frames, "building_residence_00_snow.0.png", 64, 30, rgba(240, 245, 255));
 
-    frames.push_back({"building_residence_01.0.png", house(96, 120, rgba(210, 190, 150), rgba(110, 80, 60))});
+    add(frames, "building_residence_01.0.png", 96, 120, rgba(210, 190, 150));
     for (int i = 0; i < 4; ++i) {
-        frames.push_back({"building_residence_01_decay_00." + std::to_string(i) + ".png",
-                          flat(96, 48, rgba(120, 100, 80 + i * 10, 200))});
-        frames.push_back({"building_residence_01_decay_01." + std::to_string(i) + ".png",
-                          flat(96, 48, rgba(90, 70, 60 + i * 10, 200))});
+        add(frames, "building_residence_01_decay_00." + std::to_string(i) + ".png", 96, 48,
+            rgba(120, 100, 80 + i * 10, 200));
+        add(frames, "building_residence_01_decay_01." + std::to_string(i) + ".png", 96, 48,
+            rgba(90, 70, 60 + i * 10, 200));
     }
-    frames.push_back({"building_residence_01_snow.0.png", flat(96, 40, rgba(240, 245, 255))});
+    add(frames, "building_residence_01_snow.0.png", 96, 40, rgba(240, 245, 255));
     return assetgen::writeSpriteSheet(ctx, "images/buildings/buildings_residences", frames, 512);
 }
 

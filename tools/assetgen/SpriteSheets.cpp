@@ -3,6 +3,7 @@
 // resources/animations name, and the skeletons "hud/levelup", "menu/menu_logo", "fx/ko_fx" and
 // "hud/fighting_overlay" in the project's skeleton JSON form with their atlases.
 #include "tools/assetgen/AssetGen.h"
+#include "tools/assetgen/IconArt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,10 +112,7 @@ bool generateHudFont(assetgen::Context& ctx)
                                                                  {"star", rgba(250, 230, 90)}};
     x = 0;
     for (const auto& icon : icons) {
-        Raster image(12, 12, 0);
-        image.fillCircle(6.0f, 6.0f, 5.5f, icon.second);
-        image.fillCircle(6.0f, 6.0f, 2.0f, rgba(255, 255, 255, 200));
-        sheet.blit(image, x, 16);
+        sheet.blit(assetgen::paintGoodsIcon("hud_" + icon.first, 12, 12), x, 16);
         sprites.push_back({icon.first + ".png", x, 16, 12, 12});
         x += 14;
     }

@@ -5,8 +5,12 @@
 // icons of the jobs (plain, ill and dazed) in "images/hud", and short tones for the townsfolk's
 // sounds (coughs, sneezes, changing clothes, chatter at decorations) below "sounds/".
 #include "tools/assetgen/AssetGen.h"
+#include "tools/assetgen/Canvas.h"
+#include "tools/assetgen/FigureArt.h"
+#include "tools/assetgen/IconArt.h"
 #include "tools/assetgen/VorbisEncoder.h"
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -33,35 +37,39 @@ struct Frame {
 // A cloud of three puffs that swells with the frame's step.
 Raster cloud(uint32_t colour, int step)
 {
-    Raster r(kCell, kCell, 0);
-    const float grow = static_cast<float>(step);
-    r.fillCircle(10.0f, 18.0f, 6.0f + grow * 0.5f, colour);
-    r.fillCircle(22.0f, 18.0f, 6.0f + grow * 0.5f, colour);
-    r.fillCircle(16.0f, 12.0f, 7.0f + grow * 0.5f, colour);
-    return r;
+    assetgen::Canvas c(kCell, kCell);
+    const double grow = static_cast<double>(step) * 0.5;
+    const uint32_t rim = assetgen::shade(colour, 0.75);
+    // Each outline is one path, so that a translucent cloud shows no overlaps of its puffs.
+    cairo_t* cr = c.cr();
+    for (int pass = 0; pass < 2; ++pass) {
+        const double extra = pass == 0 ? 1.0 : 0.0;
+        const uint32_t fill = pass == 0 ? rim : colour;
+        cairo_new_path(cr);
+        cairo_set_operator(cr, pass == 0 ? CAIRO_OPERATOR_OVER : CAIRO_OPERATOR_SOURCE);
+        const double puffs[3][3] = {{10.0, 18.0, 6.0}, {22.0, 18.0, 6.0}, {16.0, 12.0, 7.0}};
+        for (const auto& p : puffs) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, p[0], p[1], p[2] + grow + extra, 0.0, 2.0 * M_PI);
+        }
+        c.setColour(fill);
+        cairo_fill(cr);
+    }
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    c.disc(13.0, 10.0, 2.0 + grow * 0.3, assetgen::withAlpha(assetgen::shade(colour, 1.3), 150));
+    return c.toRaster();
 }
 
 // The merchant standing behind a counter; the frames raise his arm in turn.
 Raster trader(uint32_t colour, int step)
 {
-    Raster r(kCell, kCell, 0);
-    r.fillCircle(16.0f, 8.0f, 5.0f, rgba(235, 200, 160));
-    r.fillRect(10, 13, 12, 12, colour);
-    r.fillRect(22, 13 - step * 2, 3, 8, colour);
-    r.fillRect(4, 22, 24, 10, rgba(120, 80, 40));
-    return r;
+    return assetgen::paintMerchant(colour, step, kCell, kCell);
 }
 
-// An animal sinking to the ground: the body lies lower and flatter with each step, its head to
-// the side of the direction it fell.
-Raster body(uint32_t colour, int direction, int step)
+// An animal falling over: it lies lower with each step, towards the side of the direction it fell.
+Raster body(const std::string& kind, uint32_t colour, int direction, int step)
 {
-    Raster r(kCell, kCell, 0);
-    const int height = 14 - step * 3;
-    r.fillRect(6, kCell - height - 2, 20, height, colour);
-    r.fillCircle(direction < 2 ? 6.0f : 26.0f, static_cast<float>(kCell - height - 2), 4.0f, colour);
-    r.set(4 + direction * 6, kCell - 1, rgba(255, 255, 255));
-    return r;
+    return assetgen::paintAnimalFalling(kind, colour, direction, step, kCell, kCell);
 }
 
 std::vector<Frame> effectFrames()
@@ -128,14 +136,14 @@ bool writeEffectSheet(assetgen::Context& ctx)
             cell = cloud(frame.colour, frame.step);
             break;
         case Look::Wish:
-            cell.fillCircle(16.0f, 16.0f, 14.0f, rgba(255, 255, 255));
-            cell.fillCircle(16.0f, 16.0f, 10.0f, frame.colour);
+            cell = assetgen::paintGoodsIcon(frame.name, kCell, kCell);
             break;
         case Look::Trader:
             cell = trader(frame.colour, frame.step);
             break;
         case Look::Body:
-            cell = body(frame.colour, frame.step / 10, frame.step % 10);
+            cell = body(frame.name.rfind("bunny", 0) == 0 ? "bunny" : "deer", frame.colour, frame.step / 10,
+                        frame.step % 10);
             break;
         }
         sheet.blit(cell, x, y);
@@ -147,30 +155,26 @@ bool writeEffectSheet(assetgen::Context& ctx)
            ctx.writeText("images/units/townsfolk_fx.xml", xml.str());
 }
 
-// A figure in the job's colour on a dark disc; the ill form is pale green, the dazed one grey.
-Raster contextIcon(uint32_t body, uint32_t face)
+// Head and shoulders in the job's colour on a badge; the ill form is pale green, the dazed one grey.
+Raster contextIcon(const std::string& job, uint32_t body, uint32_t face)
 {
-    Raster r(40, 40, 0);
-    r.fillCircle(20, 20, 19, rgba(60, 45, 30));
-    r.fillRect(12, 20, 16, 14, body);
-    r.fillCircle(20, 13, 7, face);
-    return r;
+    return assetgen::paintPortrait(job, body, face, 40);
 }
 
 bool writeContextIcons(assetgen::Context& ctx)
 {
     const char* jobs[] = {"craftsman",  "farmer",  "monk",    "miller", "juicer",
                           "lumberjack", "sheriff", "soldier", "hunter", "interceptor"};
-    bool ok =
-        ctx.writePng("images/hud/context_dazed.png", contextIcon(rgba(120, 120, 120), rgba(200, 200, 200)));
+    bool ok = ctx.writePng("images/hud/context_dazed.png",
+                           contextIcon("townie", rgba(120, 120, 120), rgba(200, 200, 200)));
     int shade = 0;
     for (const char* job : jobs) {
         const uint32_t body = rgba(80 + shade, 140, 200 - shade);
         ok = ctx.writePng(std::string("images/hud/context_") + job + ".png",
-                          contextIcon(body, rgba(235, 200, 160))) &&
+                          contextIcon(job, body, rgba(235, 200, 160))) &&
              ok;
         ok = ctx.writePng(std::string("images/hud/context_") + job + "_ill.png",
-                          contextIcon(body, rgba(170, 210, 120))) &&
+                          contextIcon(job, body, rgba(170, 210, 120))) &&
              ok;
         shade += 12;
     }

@@ -1,19 +1,16 @@
-// Placeholder context icons of units: the plain townie and the ill townie.
+// Context icons of units: the plain townie and the ill townie.
 #include "tools/assetgen/AssetGen.h"
+#include "tools/assetgen/FigureArt.h"
 
 namespace {
 
 using assetgen::Raster;
 using assetgen::rgba;
 
-// A round head over a body, in the given colours.
+// Head and shoulders on a badge, in the given colours.
 Raster figure(uint32_t body, uint32_t face)
 {
-    Raster r(40, 40, 0);
-    r.fillCircle(20, 20, 19, rgba(60, 45, 30));
-    r.fillRect(12, 20, 16, 14, body);
-    r.fillCircle(20, 13, 7, face);
-    return r;
+    return assetgen::paintPortrait("townie", body, face, 40);
 }
 
 bool generateContextIcons(assetgen::Context& ctx)

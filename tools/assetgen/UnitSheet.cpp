@@ -4,9 +4,11 @@
 // direction suffixes n, nw, w, sw and s (the eastern directions mirror the western frames);
 // standing with goods shows the first "carry" frame. Beside them the carried goods,
 // "<resource id>_carried_<suffix>". Frame names are value + "_" + animation + "." + n + ".png",
-// as the skins compose them. Each layer value has its own colour, and every body frame carries a
-// marker pixel at its frame number so a walk cycle can be told apart.
+// as the skins compose them. The figures are drawn by the figure painter: clothing in the layer
+// value's colour, the job's tool or garment, a walk cycle of swinging legs, and the carried goods'
+// own shapes.
 #include "tools/assetgen/AssetGen.h"
+#include "tools/assetgen/FigureArt.h"
 #include "tools/assetgen/SheetPacker.h"
 
 #include <string>
@@ -87,47 +89,42 @@ const char* const kResources[] = {
     "skins", "armor",  "weapons", "leather", "hops",    "brew",  "pig",
 };
 
-constexpr uint32_t kMarker = rgba(255, 255, 255);
-
-Raster drawFrame(const LayerValue& layer, int frame)
+// The layer value's last word names the job, the hat or the animal.
+std::string lastWord(const char* value)
 {
+    const std::string text = value;
+    return text.substr(text.rfind('_') + 1);
+}
+
+Raster drawFrame(const LayerValue& layer, const std::string& animation, int frame)
+{
+    const std::string value = layer.value;
+    const auto underscore = animation.rfind('_');
+    const bool directed = underscore != std::string::npos && animation != "ko_3";
+    const std::string name = directed ? animation.substr(0, underscore) : animation;
+    const std::string direction = directed ? animation.substr(underscore + 1) : "s";
     switch (layer.shape) {
     case Shape::TownieBody: {
-        Raster r(12, 24, 0);
-        r.fillRect(2, 8, 8, 16, layer.colour);
-        r.fillCircle(6, 5, 4, rgba(235, 200, 160));
-        r.set(frame % 8 + 2, 23, kMarker);
-        return r;
+        // "townie_male_1" and "townie_female_2" are townsfolk without a job.
+        std::string job = lastWord(layer.value);
+        if (value.find("townie_male_") == 0) {
+            job = "male";
+        } else if (value.find("townie_female_") == 0) {
+            job = "female";
+        }
+        return assetgen::paintTownieBody(job, layer.colour, name, direction, frame);
     }
-    case Shape::Hat: {
-        Raster r(12, 24, 0);
-        r.fillRect(1, 0, 10, 4, layer.colour);
-        return r;
-    }
+    case Shape::Hat:
     case Shape::NoHat:
-        return Raster(12, 24, 0);
-    case Shape::PetBody: {
-        Raster r(12, 10, 0);
-        r.fillRect(0, 3, 12, 7, layer.colour);
-        r.set(frame % 8 + 2, 9, kMarker);
-        return r;
-    }
-    case Shape::PetFur: {
-        Raster r(12, 10, 0);
-        r.fillRect(3, 4, 3, 3, layer.colour);
-        return r;
-    }
-    case Shape::AnimalBody: {
-        Raster r(20, 16, 0);
-        r.fillRect(2, 4, 16, 12, layer.colour);
-        r.set(frame % 8 + 6, 15, kMarker);
-        return r;
-    }
-    case Shape::AnimalFur: {
-        Raster r(20, 16, 0);
-        r.fillRect(5, 6, 6, 4, layer.colour);
-        return r;
-    }
+        return assetgen::paintTownieHat(lastWord(layer.value), layer.colour, name, direction, frame);
+    case Shape::PetBody:
+    case Shape::PetFur:
+        return assetgen::paintPet(value.find("cat") != std::string::npos ? "cat" : "dog", layer.colour, name,
+                                  frame, layer.shape == Shape::PetFur);
+    case Shape::AnimalBody:
+    case Shape::AnimalFur:
+        return assetgen::paintAnimal(value.find("bunny") != std::string::npos ? "bunny" : "deer",
+                                     layer.colour, name, frame, layer.shape == Shape::AnimalFur);
     }
     return Raster(1, 1, 0);
 }
@@ -137,7 +134,7 @@ void addAnimation(std::vector<SheetFrame>& frames, const LayerValue& layer, cons
 {
     for (int i = 0; i < count; ++i) {
         frames.push_back({std::string(layer.value) + "_" + animation + "." + std::to_string(i) + ".png",
-                          drawFrame(layer, i)});
+                          drawFrame(layer, animation, i)});
     }
 }
 
@@ -156,16 +153,11 @@ bool generateUnitSheet(assetgen::Context& ctx)
         }
     }
     for (std::size_t i = 0; i < sizeof(kResources) / sizeof(kResources[0]); ++i) {
-        const uint32_t colour =
-            rgba(static_cast<uint8_t>(90 + (i * 37) % 160), static_cast<uint8_t>(60 + (i * 53) % 180),
-                 static_cast<uint8_t>(40 + (i * 71) % 200));
         for (const char* suffix : kSuffixes) {
             for (int n = 0; n < 2; ++n) {
-                Raster goods(8, 8, 0);
-                goods.fillRect(0, n, 8, 8 - n, colour);
                 frames.push_back(
                     {std::string(kResources[i]) + "_carried_" + suffix + "." + std::to_string(n) + ".png",
-                     goods});
+                     assetgen::paintCarriedGoods(kResources[i], n)});
             }
         }
     }

@@ -16,7 +16,6 @@ using rendertest::near;
 
 namespace {
 
-const cocos2d::Color4B kHouse(200, 60, 40, 255);
 const cocos2d::Color4B kBlack(0, 0, 0, 255);
 
 // A class whose buildings show one named frame.
@@ -88,8 +87,8 @@ TEST_F(DrawableBaseTest, BuildingOnASlopeIsPlacedAndOrderedFromItsTile)
 
     drawNode(root());
     // The frame (48 x 40) stands centred on the point.
-    EXPECT_TRUE(near(at(int(px), int(py) + 20), kHouse));
-    EXPECT_TRUE(near(at(int(px) + 20, int(py) + 35), kHouse));
+    EXPECT_TRUE(drawabletest::nearFrame(at(int(px), int(py) + 20), "house_summer.png", 24, 20));
+    EXPECT_TRUE(drawabletest::nearFrame(at(int(px) - 10, int(py) + 22), "house_summer.png", 14, 22));
     EXPECT_TRUE(near(at(int(px), int(py) - 4), kBlack));
     EXPECT_TRUE(near(at(int(px) + 28, int(py) + 20), kBlack));
 
@@ -227,14 +226,14 @@ TEST_F(DrawableBaseTest, TintAndUntint)
     EXPECT_TRUE(drawable->getTrackedActions().empty());
     EXPECT_EQ(sprite->getColor(), cocos2d::Color3B(128, 128, 128));
     drawNode(root());
-    EXPECT_TRUE(near(at(128, 120), cocos2d::Color4B(100, 30, 20, 255), 3));
+    EXPECT_TRUE(drawabletest::nearFrame(at(128, 120), "house_summer.png", 24, 20, 128.0f / 255.0f));
 
     // Back to white over a duration: not tracked.
     tintRecursively(node, drawable, 255, 255, 255, 0.5f);
     EXPECT_TRUE(drawable->getTrackedActions().empty());
     advance(0.6f);
     drawNode(root());
-    EXPECT_TRUE(near(at(128, 120), kHouse));
+    EXPECT_TRUE(drawabletest::nearFrame(at(128, 120), "house_summer.png", 24, 20));
 
     // Stopping the tracked tints halts them where they are.
     tintRecursively(node, drawable, 0, 0, 0, 1.0f);
@@ -302,14 +301,14 @@ TEST_F(DrawableBaseTest, RenderSwitchAndReverseScaleNodes)
     game::RenderSwitchNode* node = game::RenderSwitchNode::create(sprite);
     EXPECT_EQ(node->getRenderMask(), 1u);
     drawNode(node);
-    EXPECT_TRUE(near(at(128, 128), kHouse));
+    EXPECT_TRUE(drawabletest::nearFrame(at(128, 128), "house_summer.png", 24, 20));
     // A snapshot clears bit 0 and sets bit 1: the node and its children are left out.
     game::scenes::mapscene::renderSwitchMask = 2;
     drawNode(node);
     EXPECT_TRUE(near(at(128, 128), kBlack));
     node->setRenderMask(3);
     drawNode(node);
-    EXPECT_TRUE(near(at(128, 128), kHouse));
+    EXPECT_TRUE(drawabletest::nearFrame(at(128, 128), "house_summer.png", 24, 20));
     game::scenes::mapscene::renderSwitchMask = 1;
 
     // Under a parent scaled by 2 the content keeps its size on screen.
@@ -322,8 +321,9 @@ TEST_F(DrawableBaseTest, RenderSwitchAndReverseScaleNodes)
     keep->addChild(frameSprite("mill_sack.png")); // 12 x 12 around the node
     drawNode(zoom);
     EXPECT_FLOAT_EQ(keep->getScaleX(), 0.5f);
-    EXPECT_TRUE(near(at(128 + 4, 128 + 4), cocos2d::Color4B(245, 245, 220, 255)));
-    EXPECT_TRUE(near(at(128 + 8, 128), kBlack));
+    EXPECT_TRUE(drawabletest::nearFrame(at(128 + 1, 128), "mill_sack.png", 7, 6));
+    // Drawn twice as large, the sack would reach this point.
+    EXPECT_TRUE(near(at(128 + 7, 128), kBlack));
 }
 
 TEST_F(DrawableBaseTest, DefaultClassDrawableVisualBoundsAndShaderName)

@@ -7,7 +7,13 @@
 #include "game/drawables/DrawableHooksImpl.h"
 #include "platform/files/FileRoots.h"
 
+#include <png.h>
+#include <tinyxml2.h>
+
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
 
 namespace drawabletest {
 
@@ -166,6 +172,83 @@ cocos2d::Node* DrawableGlTest::root()
         rootNode->onEnter();
     }
     return rootNode;
+}
+
+namespace {
+
+struct GeneratedSheet {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+    std::map<std::string, std::array<int, 4>> frames; // x, y, w, h
+};
+
+const GeneratedSheet& buildingDrawablesSheet()
+{
+    static const GeneratedSheet sheet = [] {
+        GeneratedSheet out;
+        const std::string base = std::string(VH_RESOURCE_DIR) + "/images/buildings/building_drawables";
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (png_image_begin_read_from_file(&image, (base + ".png").c_str())) {
+            image.format = PNG_FORMAT_RGBA;
+            out.width = int(image.width);
+            out.height = int(image.height);
+            out.rgba.resize(size_t(out.width) * size_t(out.height) * 4);
+            if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
+                out.rgba.clear();
+            }
+        }
+        tinyxml2::XMLDocument doc;
+        if (doc.LoadFile((base + ".xml").c_str()) == tinyxml2::XML_SUCCESS && doc.RootElement()) {
+            for (auto* s = doc.RootElement()->FirstChildElement("sprite"); s;
+                 s = s->NextSiblingElement("sprite")) {
+                out.frames[s->Attribute("n") ? s->Attribute("n") : ""] = {
+                    s->IntAttribute("x"), s->IntAttribute("y"), s->IntAttribute("w"), s->IntAttribute("h")};
+            }
+        }
+        return out;
+    }();
+    return sheet;
+}
+
+} // namespace
+
+cocos2d::Color4B framePixel(const std::string& frame, int x, int y, float tint)
+{
+    const GeneratedSheet& sheet = buildingDrawablesSheet();
+    const auto found = sheet.frames.find(frame);
+    if (found == sheet.frames.end() || sheet.rgba.empty()) {
+        ADD_FAILURE() << "no generated frame " << frame;
+        return cocos2d::Color4B(255, 0, 255, 255);
+    }
+    const auto [fx, fy, fw, fh] = found->second;
+    if (x < 0 || y < 0 || x >= fw || y >= fh) {
+        return cocos2d::Color4B(0, 0, 0, 255);
+    }
+    const uint8_t* p = &sheet.rgba[(size_t(fy + fh - 1 - y) * size_t(sheet.width) + size_t(fx + x)) * 4];
+    auto channel = [&](int i) { return static_cast<uint8_t>(std::lround(p[i] * p[3] / 255.0 * tint)); };
+    return cocos2d::Color4B(channel(0), channel(1), channel(2), 255);
+}
+
+::testing::AssertionResult nearFrame(cocos2d::Color4B seen, const std::string& frame, int x, int y,
+                                     float tint)
+{
+    std::string tried;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const cocos2d::Color4B expected = framePixel(frame, x + dx, y + dy, tint);
+            if (std::abs(seen.r - expected.r) <= 6 && std::abs(seen.g - expected.g) <= 6 &&
+                std::abs(seen.b - expected.b) <= 6) {
+                return ::testing::AssertionSuccess();
+            }
+            tried += " (" + std::to_string(expected.r) + "," + std::to_string(expected.g) + "," +
+                     std::to_string(expected.b) + ")";
+        }
+    }
+    return ::testing::AssertionFailure()
+           << "seen (" << int(seen.r) << "," << int(seen.g) << "," << int(seen.b) << "), the frame " << frame
+           << " has around (" << x << ", " << y << "):" << tried;
 }
 
 } // namespace drawabletest

@@ -95,4 +95,12 @@ protected:
     cocos2d::Node* rootNode = nullptr;
 };
 
+// The colour of a generated frame of "images/buildings/building_drawables" at (x, y), counted from
+// the frame's bottom-left corner, over the black of the cleared window and tinted by `tint`.
+cocos2d::Color4B framePixel(const std::string& frame, int x, int y, float tint = 1.0f);
+// Whether `seen` is near the frame's pixel at (x, y) or one of its eight neighbours: a sprite drawn
+// on the screen may land half a pixel off the frame's grid.
+::testing::AssertionResult nearFrame(cocos2d::Color4B seen, const std::string& frame, int x, int y,
+                                     float tint = 1.0f);
+
 } // namespace drawabletest

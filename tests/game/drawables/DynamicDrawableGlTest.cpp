@@ -14,13 +14,11 @@ using namespace game::drawables;
 using namespace game::map;
 using cocos2d::Vec2;
 using drawabletest::FakeSlots;
+using drawabletest::nearFrame;
 using rendertest::near;
 
 namespace {
 
-const cocos2d::Color4B kSummer(200, 60, 40, 255);
-const cocos2d::Color4B kConstruction(150, 110, 60, 255);
-const cocos2d::Color4B kWinter(230, 240, 250, 255);
 const cocos2d::Color4B kBlack(0, 0, 0, 255);
 
 BuildingDynamicDrawableData* shipped(const std::string& name)
@@ -74,7 +72,8 @@ TEST_F(DynamicDrawableTest, HouseFollowsStateAndThemeWithTransitions)
     EXPECT_EQ(layer->getSprite()->getOpacity(), 255);
     EXPECT_EQ(layer->getSprite()->getAnchorPoint(), Vec2(0.5f, 0.0f));
     drawNode(root());
-    EXPECT_TRUE(near(at(128, 60), kSummer));
+    // The house's frame (48 x 40) stands centred on the point: (128, 60) is its pixel (24, 20).
+    EXPECT_TRUE(nearFrame(at(128, 60), "house_summer.png", 24, 20));
 
     // Bounds: the definition's rectangle, its touch diamond and the sprite.
     EXPECT_TRUE(drawable->getBounds().equals(cocos2d::Rect(-32, 0, 64, 40)));
@@ -95,7 +94,7 @@ TEST_F(DynamicDrawableTest, HouseFollowsStateAndThemeWithTransitions)
     EXPECT_EQ(layer->getNode()->getChildrenCount(), 1);
     EXPECT_EQ(layer->getSprite()->getOpacity(), 255);
     drawNode(root());
-    EXPECT_TRUE(near(at(128, 60), kConstruction));
+    EXPECT_TRUE(nearFrame(at(128, 60), "house_construction.png", 24, 20));
 
     // Without a theme a standing house shows nothing; the new theme brings the winter house.
     drawable->onThemeUnloading(summer.get());
@@ -112,7 +111,7 @@ TEST_F(DynamicDrawableTest, HouseFollowsStateAndThemeWithTransitions)
     EXPECT_EQ(layer->getImageName(), "house_winter.png");
     advance(0.5f);
     drawNode(root());
-    EXPECT_TRUE(near(at(128, 60), kWinter));
+    EXPECT_TRUE(nearFrame(at(128, 60), "house_winter.png", 24, 20));
 
     // A state without a name.
     drawable->onStateChanged(9, 0);

@@ -1,0 +1,152 @@
+// The generated resource tree: every sheet within 2048 x 2048, every frame inside its sheet, the
+// building pictures drawn (not flat fills) and equal to what the painter draws for their names,
+// and the icon set's attribution shipped.
+#include "tools/assetgen/FrameArt.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <tinyxml2.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kRoot = VH_RESOURCE_DIR;
+
+bool readPng(const std::string& path, assetgen::Raster& out)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    out = assetgen::Raster(int(image.width), int(image.height), 0);
+    return png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr) != 0;
+}
+
+struct SheetFrame {
+    std::string name;
+    int x, y, w, h;
+};
+
+std::vector<SheetFrame> readFrames(const std::string& xmlPath)
+{
+    std::vector<SheetFrame> frames;
+    tinyxml2::XMLDocument doc;
+    if (doc.LoadFile(xmlPath.c_str()) != tinyxml2::XML_SUCCESS || !doc.RootElement()) {
+        return frames;
+    }
+    for (auto* sprite = doc.RootElement()->FirstChildElement("sprite"); sprite;
+         sprite = sprite->NextSiblingElement("sprite")) {
+        frames.push_back({sprite->Attribute("n") ? sprite->Attribute("n") : "", sprite->IntAttribute("x"),
+                          sprite->IntAttribute("y"), sprite->IntAttribute("w"), sprite->IntAttribute("h")});
+    }
+    return frames;
+}
+
+assetgen::Raster crop(const assetgen::Raster& sheet, const SheetFrame& f)
+{
+    assetgen::Raster out(f.w, f.h, 0);
+    for (int y = 0; y < f.h; ++y) {
+        for (int x = 0; x < f.w; ++x) {
+            out.set(x, y, sheet.get(f.x + x, f.y + y));
+        }
+    }
+    return out;
+}
+
+TEST(GeneratedSheets, EveryImageFitsInto2048By2048)
+{
+    int checked = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(kRoot + "/images")) {
+        if (entry.path().extension() != ".png") {
+            continue;
+        }
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_file(&image, entry.path().c_str())) << entry.path();
+        EXPECT_LE(image.width, 2048u) << entry.path();
+        EXPECT_LE(image.height, 2048u) << entry.path();
+        png_image_free(&image);
+        ++checked;
+    }
+    EXPECT_GT(checked, 20);
+}
+
+TEST(GeneratedSheets, BuildingPicturesAreDrawnAndMatchTheirNames)
+{
+    for (const char* sheetName : {"buildings_01", "buildings_02", "buildings_03", "buildings_04",
+                                  "buildings_fields", "buildings_mines", "buildings_residences"}) {
+        const std::string base = kRoot + "/images/buildings/" + sheetName;
+        assetgen::Raster sheet;
+        ASSERT_TRUE(readPng(base + ".png", sheet)) << base;
+        const std::vector<SheetFrame> frames = readFrames(base + ".xml");
+        ASSERT_FALSE(frames.empty()) << base;
+        for (const SheetFrame& f : frames) {
+            ASSERT_LE(f.x + f.w, sheet.width) << f.name;
+            ASSERT_LE(f.y + f.h, sheet.height) << f.name;
+            const bool picture = f.name.rfind("building_", 0) == 0 &&
+                                 f.name.find("_decay_") == std::string::npos &&
+                                 f.name.find("snow") == std::string::npos && f.w >= 40 && f.h >= 40;
+            if (!picture) {
+                continue;
+            }
+            // A picture, not a flat fill: many colours and a transparent surround.
+            const assetgen::Raster frame = crop(sheet, f);
+            std::set<uint32_t> colours;
+            int transparent = 0;
+            for (int y = 0; y < f.h; ++y) {
+                for (int x = 0; x < f.w; ++x) {
+                    const uint32_t c = frame.get(x, y);
+                    colours.insert(c);
+                    transparent += (c & 0xFF) == 0 ? 1 : 0;
+                }
+            }
+            EXPECT_GT(colours.size(), 20u) << f.name;
+            EXPECT_GT(transparent, 0) << f.name;
+            // The sheet holds what the painter draws for the frame's name at its place.
+            EXPECT_EQ(frame.pixels, assetgen::paintNamedFrame(f.name, f.w, f.h, 0).pixels) << f.name;
+        }
+    }
+}
+
+TEST(GeneratedSheets, UnitFramesOfAWalkCycleDiffer)
+{
+    const std::string base = kRoot + "/images/chars/townies";
+    assetgen::Raster sheet;
+    ASSERT_TRUE(readPng(base + ".png", sheet));
+    std::map<std::string, SheetFrame> byName;
+    for (const SheetFrame& f : readFrames(base + ".xml")) {
+        byName[f.name] = f;
+    }
+    for (const char* value : {"townie_farmer", "townie_soldier", "pet_dog", "animal_deer"}) {
+        std::set<std::vector<uint8_t>> distinct;
+        for (int i = 0; i < 8; ++i) {
+            const auto found = byName.find(std::string(value) + "_walk_sw." + std::to_string(i) + ".png");
+            ASSERT_NE(found, byName.end()) << value << " " << i;
+            distinct.insert(crop(sheet, found->second).pixels);
+        }
+        EXPECT_GE(distinct.size(), 4u) << value;
+    }
+}
+
+TEST(GeneratedSheets, TheIconSetsAttributionIsShipped)
+{
+    std::ifstream in(kRoot + "/CREDITS");
+    ASSERT_TRUE(in) << "resources/CREDITS";
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("Game Icons"), std::string::npos);
+    EXPECT_NE(text.str().find("CC BY 3.0"), std::string::npos);
+    EXPECT_NE(text.str().find("creativecommons.org/licenses/by/3.0"), std::string::npos);
+}
+
+} // namespace
