@@ -42,7 +42,7 @@ public:
     void setWindowed(int width, int height) { setWindowMode(0, width, height); }
 
     // The printable name of the key for the current keyboard layout, or null.
-    virtual const char* getLayoutKeyName(EventKeyboard::KeyCode keyCode) const;
+    const char* getLayoutKeyName(EventKeyboard::KeyCode keyCode) const override;
 
     // Asks GLFW to close the window and stops being the current view. The window itself goes
     // with the last reference.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/base/Ref.h"
+#include "engine/events/EventKeyboard.h"
 #include "engine/math/Geometry.h"
 
 #include <cstdint>
@@ -30,6 +31,9 @@ public:
     virtual void pollEvents() {}
     virtual void setCursorVisible(bool isVisible) {}
     virtual void setIMEKeyboardState(bool open) {}
+    // The printable name of a key in the current keyboard layout, or null (no window, or a key
+    // without one).
+    virtual const char* getLayoutKeyName(EventKeyboard::KeyCode keyCode) const { return nullptr; }
 
     // Sticky: once requested, the run loop sees windowShouldClose and shuts down.
     virtual void requestClose() { _closeRequested = true; }

@@ -10,6 +10,7 @@
 #include "platform/input/InputManager.h"
 #include "platform/profile/UserProfile.h"
 #include "platform/social/SocialGamingManager.h"
+#include "ui/toolkit/VHControllerInput.h"
 
 namespace varnholt {
 
@@ -51,6 +52,8 @@ void playButtonClick()
 void startIntroInput()
 {
     qvutil::InputManager::getInstance()->init();
+    // The input-mode manager follows the mouse, the keyboard and the gamepads from here on.
+    vhui::VHControllerInput::getInstance();
     qvutil::SocialGamingManager::getInstance()->init();
     // Right after the manager: the platform's list sets the real targets as soon as it arrives.
     startAchievements();

@@ -15,6 +15,8 @@
 #include "ui/framework/PropertyKeys.h"
 #include "ui/framework/RootLayer.h"
 #include "ui/framework/UiStack.h"
+#include "ui/toolkit/KeyBindingTable.h"
+#include "ui/toolkit/controller/VHControllerManager.h"
 
 #include <new>
 
@@ -127,8 +129,10 @@ bool LaunchScene::init()
         return false;
     }
     rootLayer->setDesignSize(cocos2d::Size(DesignWidth, DesignHeight));
-    rootLayer->setKeyboardScheme(glimmerix::ui::ControlScheme::load(KeyboardScheme));
-    rootLayer->setControlScheme(glimmerix::ui::ControlScheme::load(ControllerScheme));
+    rootLayer->setKeyboardScheme(vhui::KeyBindingTable::getInstance()->getControlScheme());
+    const auto& controllerScheme = vhui::VHControllerManager::getInstance()->getControlScheme();
+    rootLayer->setControlScheme(controllerScheme ? *controllerScheme
+                                                 : glimmerix::ui::ControlScheme::load(ControllerScheme));
     rootLayer->setAnchorPoint(cocos2d::Vec2::ZERO);
     rootLayer->setPosition(cocos2d::Vec2::ZERO);
     rootLayer->updateScale();
