@@ -15,6 +15,10 @@
 #include "ui/framework/PropertyKeys.h"
 #include "ui/framework/StackLayoutWidget.h"
 #include "ui/framework/TextWidget.h"
+#include "ui/toolkit/BorderFrames.h"
+#include "ui/toolkit/TextStyles.h"
+#include "ui/toolkit/ToolkitImages.h"
+#include "ui/toolkit/UiScrollLayerWidget.h"
 
 namespace varnholt {
 
@@ -68,6 +72,7 @@ bool loadTitleMenuImages()
     for (const char* name : {TitleButtonImage, TitlePanelImage, TitleSelectorImage}) {
         ok = loadFrame(name) && ok;
     }
+    ok = vhui::loadToolkitImages() && ok;
     qvutil::SpriteSheetRequest sheet(qvutil::FilePath(ScrollBarSheet, qvutil::Resources), nullptr);
     sheet.keepPngExtension = 1;
     return qvutil::loadSpriteSheet(sheet) && ok;
@@ -116,6 +121,12 @@ void TitleMenuSelector::onSelectorRectChanged(const cocos2d::Rect& rect)
 dk::WidgetBuilder<glimmerix::ui::ButtonWidget> titleButton(const std::string& textKey,
                                                            std::function<void()> onAction)
 {
+    return titleButton(textKey, std::move(onAction), buttonFontStyle());
+}
+
+dk::WidgetBuilder<glimmerix::ui::ButtonWidget>
+titleButton(const std::string& textKey, std::function<void()> onAction, const cocos2d::FontStyle& style)
+{
     return dk::WidgetBuilder<glimmerix::ui::ButtonWidget>(
         dk::id = textKey, dk::onAction = std::move(onAction),
         dk::WidgetBuilder<glimmerix::ui::FrameWidget>(
@@ -125,7 +136,7 @@ dk::WidgetBuilder<glimmerix::ui::ButtonWidget> titleButton(const std::string& te
                 dk::WidgetBuilder<glimmerix::ui::ImageNinePatchWidget>(dk::image = TitleButtonImage),
                 dk::WidgetBuilder<glimmerix::ui::TextWidget>(
                     dk::horizontalAlignment = AlignCentre, dk::verticalAlignment = AlignCentre,
-                    dk::fontStyle = buttonFontStyle(), dk::text = "{" + textKey + "}"))));
+                    dk::fontStyle = style, dk::text = "{" + textKey + "}"))));
 }
 
 // --- Language list ---
@@ -136,32 +147,30 @@ LanguageListState* LanguageListState::create(std::function<void(const qvutil::Lo
     if (!state) {
         return nullptr;
     }
-    // Entries are appended, so each fades in at once.
+    // Entries are appended, so each fades in at once. Their texts take the UI's title style.
+    const cocos2d::FontStyle entryStyle = vhui::TextStyles::getInstance()->getStyle(EntryTextStyle);
     dk::WidgetBuilder<glimmerix::ui::ListViewWidget> list(
         dk::gap = ButtonGap,
         dk::margins = glimmerix::ui::Borders{EntryMargin, EntryMargin, EntryMargin, EntryMargin});
     for (const qvutil::Locale& locale : game::getAvailableLocales()) {
-        list.apply(titleButton("T_LANGUAGE_" + qvutil::toUpper(locale.language), [onChosen, locale]() {
-            if (onChosen) {
-                onChosen(locale);
-            }
-        }));
-    }
-    glimmerix::ui::DefaultScrollBarWidget* bar = glimmerix::ui::DefaultScrollBarWidget::make();
-    if (bar) {
-        bar->createArrows();
-        bar->setVisibilityMode(glimmerix::ui::ScrollBarWidget::ShownWhenScrollable);
-        bar->setGap(ScrollBarGap);
+        list.apply(titleButton(
+            "T_LANGUAGE_" + qvutil::toUpper(locale.language),
+            [onChosen, locale]() {
+                if (onChosen) {
+                    onChosen(locale);
+                }
+            },
+            entryStyle));
     }
     // The selector scrolls with the entries, so its frame is clipped with them.
-    dk::WidgetBuilder<glimmerix::ui::ScrollLayerWidget> scroller(
+    dk::WidgetBuilder<vhui::UiScrollLayerWidget> scroller(
         dk::horizontalAlignment = int(glimmerix::ui::AlignFill),
-        dk::verticalAlignment = int(glimmerix::ui::AlignFill), dk::scrollBar = bar,
+        dk::verticalAlignment = int(glimmerix::ui::AlignFill),
         dk::content = dk::WidgetBuilder<TitleMenuSelector>(dk::content = list));
-    const float padding = PanelPadding - EntryMargin;
-    dk::WidgetBuilder<glimmerix::ui::StackLayoutWidget> root(
-        dk::WidgetBuilder<glimmerix::ui::ImageNinePatchWidget>(dk::image = TitlePanelImage),
-        dk::WidgetBuilder<glimmerix::ui::FrameWidget>(
+    // The popup frame pads its content by its own inner border; the rest is the panel's padding.
+    const float padding = PanelPadding - EntryMargin - FramePadding;
+    dk::WidgetBuilder<vhui::FramePopupBorderWidget> root(
+        dk::content = dk::WidgetBuilder<glimmerix::ui::FrameWidget>(
             dk::size = cocos2d::Size(0.0f, ViewHeight), dk::minSize = cocos2d::Size(0.0f, ViewHeight),
             dk::margins = glimmerix::ui::Borders{padding, padding, padding, padding},
             dk::content = scroller));

@@ -12,6 +12,7 @@
 #include "ui/framework/SelectorBaseWidget.h"
 #include "ui/framework/UiState.h"
 #include "ui/framework/WidgetBuilder.h"
+#include "ui/toolkit/UiStates.h"
 
 #include <functional>
 #include <string>
@@ -57,16 +58,24 @@ private:
 // and, in braces, its text.
 glimmerix::ui::declarative::WidgetBuilder<glimmerix::ui::ButtonWidget>
 titleButton(const std::string& textKey, std::function<void()> onAction);
+// The same with the text in a given style.
+glimmerix::ui::declarative::WidgetBuilder<glimmerix::ui::ButtonWidget>
+titleButton(const std::string& textKey, std::function<void()> onAction, const cocos2d::FontStyle& style);
 
-// The covering list of the selectable languages; choosing one hands its locale to the handler,
-// "command.back" closes the list.
-class LanguageListState : public glimmerix::ui::UiState {
+// The list of the selectable languages, a popup in the game's popup frame over the title (which
+// stays visible): a scroll layer of the game's with its scroll bar, entries in the UI's title
+// style. Choosing one hands its locale to the handler; "command.back", or a click beside the
+// popup, closes it.
+class LanguageListState : public vhui::UiStates::PopupDialogUiState {
 public:
     // The height of the list's view: three entries and a part of the fourth.
     static constexpr float ViewHeight = 250.0f;
     // Room around the entries for the selector's frame.
     static constexpr float EntryMargin = TitleMenuSelector::FrameOutset;
-    static constexpr float ScrollBarGap = 8.0f;
+    // The popup frame's inner border on each side.
+    static constexpr float FramePadding = 2.0f;
+    // The text style of the entries in the UI's table.
+    static constexpr int EntryTextStyle = 0;
 
     static LanguageListState* create(std::function<void(const qvutil::Locale&)> onChosen);
 

@@ -4,11 +4,13 @@
 // XTest to the focused window, that ends it with exit code 0; and the title's menu driven by keys:
 // the selector follows the focus, the language list opens and closes, choosing a language
 // restarts the title and stores the choice, and the close button ends the game. On a window of
-// 800 x 500, the list blurs the title behind it, scrolls to the focused entry and takes the wheel.
+// 800 x 500, the list opens in its popup frame over the sharp title, scrolls to the focused entry
+// and takes the wheel.
 #include "platform/files/FileRoots.h"
 #include "platform/profile/UserProfile.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/TempSaveRoot.h"
+#include "tests/support/XTestInput.h"
 
 // gtest comes before Xlib, whose macros (None, Bool) would break its headers.
 #include <gtest/gtest.h>
@@ -34,188 +36,18 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-int ignoreXErrors(Display*, XErrorEvent*)
-{
-    return 0;
-}
-
-// Kills and reaps a child process when the test leaves early.
-class ChildProcess {
-public:
-    ChildProcess() = default;
-    ~ChildProcess() { stop(SIGKILL); }
-    ChildProcess(const ChildProcess&) = delete;
-    ChildProcess& operator=(const ChildProcess&) = delete;
-
-    // Runs `argv` with the environment variable `name` set to `value` (when name is given).
-    bool start(const std::vector<std::string>& argv, const char* name = nullptr,
-               const std::string& value = "", int keepFd = -1)
-    {
-        m_pid = fork();
-        if (m_pid < 0) {
-            return false;
-        }
-        if (m_pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (name) {
-                setenv(name, value.c_str(), 1);
-            }
-            std::vector<char*> args;
-            for (const std::string& a : argv) {
-                args.push_back(const_cast<char*>(a.c_str()));
-            }
-            args.push_back(nullptr);
-            (void)keepFd;
-            execvp(args[0], args.data());
-            _exit(127);
-        }
-        return true;
-    }
-    pid_t pid() const { return m_pid; }
-    // Whether it ended within `timeout`; the status is then in `status`.
-    bool waitFor(std::chrono::seconds timeout, int& status)
-    {
-        const auto deadline = Clock::now() + timeout;
-        while (m_pid > 0 && Clock::now() < deadline) {
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_pid = 0;
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-    bool running()
-    {
-        int status = 0;
-        if (m_pid > 0 && waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            m_pid = 0;
-        }
-        return m_pid > 0;
-    }
-    void stop(int signal)
-    {
-        if (m_pid > 0) {
-            kill(m_pid, signal);
-            waitpid(m_pid, nullptr, 0);
-            m_pid = 0;
-        }
-    }
-
-private:
-    pid_t m_pid = 0;
-};
-
-pid_t windowPid(Display* dpy, Window window)
-{
-    Atom pidAtom = XInternAtom(dpy, "_NET_WM_PID", True);
-    if (pidAtom == 0) {
-        return 0;
-    }
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    pid_t pid = 0;
-    if (XGetWindowProperty(dpy, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success &&
-        data) {
-        if (format == 32 && count == 1) {
-            pid = pid_t(*reinterpret_cast<unsigned long*>(data));
-        }
-        XFree(data);
-    }
-    return pid;
-}
-
-// The viewable window of process `pid`, anywhere in the tree.
-Window findWindow(Display* dpy, Window root, pid_t pid)
-{
-    Window rootRet = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(dpy, root, &rootRet, &parent, &children, &count)) {
-        return 0;
-    }
-    Window found = 0;
-    for (unsigned int i = 0; i < count && !found; ++i) {
-        XWindowAttributes attrs;
-        if (windowPid(dpy, children[i]) == pid && XGetWindowAttributes(dpy, children[i], &attrs) &&
-            attrs.map_state == IsViewable) {
-            found = children[i];
-        }
-        if (!found) {
-            found = findWindow(dpy, children[i], pid);
-        }
-    }
-    if (children) {
-        XFree(children);
-    }
-    return found;
-}
-
-struct Rgb {
-    int r = -1;
-    int g = -1;
-    int b = -1;
-    bool near(const Rgb& o, int tolerance = 6) const
-    {
-        return std::abs(r - o.r) <= tolerance && std::abs(g - o.g) <= tolerance &&
-               std::abs(b - o.b) <= tolerance;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const Rgb& c)
-{
-    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
-
-// Whether every channel of `c` lies strictly between those of `a` and `b`.
-bool strictlyBetween(const Rgb& c, const Rgb& a, const Rgb& b)
-{
-    auto inside = [](int v, int x, int y) { return v > std::min(x, y) && v < std::max(x, y); };
-    return inside(c.r, a.r, b.r) && inside(c.g, a.g, b.g) && inside(c.b, a.b, b.b);
-}
+using vhtest::Rgb;
+using vhtest::strictlyBetween;
+using vhtest::waitUntil;
 
 const Rgb Sky{120, 171, 219};
 const Rgb Grass{89, 150, 69};
 // The selector frame around the focused menu button.
 const Rgb Selector{255, 214, 0};
+// The border line of the popup frame that holds the language list.
+const Rgb PopupBorder{170, 120, 60};
 
-// What the screen shows at (x, y) of the window, counted from its top-left corner.
-Rgb screenColour(Display* dpy, Window window, int x, int y)
-{
-    int rx = 0;
-    int ry = 0;
-    Window child = 0;
-    XTranslateCoordinates(dpy, window, DefaultRootWindow(dpy), x, y, &rx, &ry, &child);
-    XImage* image = XGetImage(dpy, DefaultRootWindow(dpy), rx, ry, 1, 1, AllPlanes, ZPixmap);
-    if (!image) {
-        return Rgb{};
-    }
-    const unsigned long pixel = XGetPixel(image, 0, 0);
-    XDestroyImage(image);
-    return Rgb{int((pixel >> 16) & 0xff), int((pixel >> 8) & 0xff), int(pixel & 0xff)};
-}
-
-// Polls until `check` holds or the time is up.
-bool waitUntil(std::chrono::seconds timeout, const std::function<bool()>& check)
-{
-    const auto deadline = Clock::now() + timeout;
-    while (Clock::now() < deadline) {
-        if (check()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return check();
-}
-
-class TitleScreenInputTest : public ::testing::Test {
+class TitleScreenInputTest : public ::testing::Test, protected vhtest::XTestGame {
 protected:
     // Runs before the game starts, in the save root the game will use.
     virtual void prepareProfile() {}
@@ -223,94 +55,24 @@ protected:
     void SetUp() override
     {
         prepareProfile();
-        XSetErrorHandler(ignoreXErrors);
-        ASSERT_TRUE(server.start()) << "could not start a private Xvfb";
-        dpy = server.display();
-        int event = 0;
-        int error = 0;
-        int major = 0;
-        int minor = 0;
-        ASSERT_TRUE(XTestQueryExtension(dpy, &event, &error, &major, &minor)) << "the X server lacks XTest";
-        ASSERT_TRUE(game.start({VH_GAME_EXE}, "DISPLAY", server.name()));
-        ASSERT_TRUE(waitUntil(std::chrono::seconds(90), [this]() {
-            window = findWindow(dpy, DefaultRootWindow(dpy), game.pid());
-            return window != 0 || !game.running();
-        }));
-        ASSERT_NE(window, Window(0)) << "the game never mapped its window";
+        const std::string failure = startGame(VH_GAME_EXE);
+        ASSERT_TRUE(failure.empty()) << failure;
     }
+    // The game goes before the save root it writes to.
+    void TearDown() override { game.stop(SIGKILL); }
 
-    Rgb at(int x, int y) { return screenColour(dpy, window, x, y); }
-    // The first row in [top, bottom) of column x that shows `colour`, or -1.
-    int firstRowShowing(int x, int top, int bottom, const Rgb& colour)
+    // Whether the popup frame's border shows in row y between x0 and x1.
+    bool popupBorderIn(int y, int x0, int x1)
     {
-        int rx = 0;
-        int ry = 0;
-        Window child = 0;
-        XTranslateCoordinates(dpy, window, DefaultRootWindow(dpy), x, top, &rx, &ry, &child);
-        XImage* image =
-            XGetImage(dpy, DefaultRootWindow(dpy), rx, ry, 1, unsigned(bottom - top), AllPlanes, ZPixmap);
-        if (!image) {
-            return -1;
-        }
-        int found = -1;
-        for (int y = 0; y < bottom - top && found < 0; ++y) {
-            const unsigned long pixel = XGetPixel(image, 0, y);
-            const Rgb c{int((pixel >> 16) & 0xff), int((pixel >> 8) & 0xff), int(pixel & 0xff)};
-            if (c.near(colour)) {
-                found = top + y;
+        for (int x = x0; x < x1; ++x) {
+            if (at(x, y).near(PopupBorder, 12)) {
+                return true;
             }
         }
-        XDestroyImage(image);
-        return found;
-    }
-    bool shows(int x, int y, const Rgb& colour) { return at(x, y).near(colour); }
-
-    void focusWindow()
-    {
-        XSetInputFocus(dpy, window, RevertToParent, CurrentTime);
-        XSync(dpy, False);
-    }
-    void moveTo(int x, int y)
-    {
-        int rx = 0;
-        int ry = 0;
-        Window child = 0;
-        XTranslateCoordinates(dpy, window, DefaultRootWindow(dpy), x, y, &rx, &ry, &child);
-        XTestFakeMotionEvent(dpy, DefaultScreen(dpy), rx, ry, 0);
-        XSync(dpy, False);
-    }
-    void click(int x, int y)
-    {
-        moveTo(x, y);
-        XTestFakeButtonEvent(dpy, 1, True, 0);
-        XSync(dpy, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        XTestFakeButtonEvent(dpy, 1, False, 0);
-        XSync(dpy, False);
-    }
-    // One step of the mouse wheel: button 4 turns it up, 5 down.
-    void wheel(int button)
-    {
-        XTestFakeButtonEvent(dpy, unsigned(button), True, 0);
-        XSync(dpy, False);
-        XTestFakeButtonEvent(dpy, unsigned(button), False, 0);
-        XSync(dpy, False);
-    }
-    void tap(KeySym key)
-    {
-        const KeyCode code = XKeysymToKeycode(dpy, key);
-        XTestFakeKeyEvent(dpy, code, True, 0);
-        XSync(dpy, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        XTestFakeKeyEvent(dpy, code, False, 0);
-        XSync(dpy, False);
+        return false;
     }
 
     vhtest::TempSaveRoot saveRoot;
-    vhtest::PrivateXServer server{"1280x720x24"};
-    ChildProcess game;
-    Display* dpy = nullptr;
-    Window window = 0;
 };
 
 TEST_F(TitleScreenInputTest, SkyAndGrassFollowAResizeAClickKeepsTheGameAndEscapeEndsIt)
@@ -377,21 +139,24 @@ TEST_F(TitleScreenInputTest, TheMenuFollowsTheKeysOpensTheLanguageListRestartsIn
     EXPECT_TRUE(
         waitUntil(std::chrono::seconds(10), [this]() { return shows(FrameX, FirstButtonY, Selector); }));
 
-    // Enter on the language button: the list covers the title, which is blurred behind it. The
-    // grass begins 201.6 units (and pixels) above the bottom, so row 517 is the last of the sky.
+    // Enter on the language button: the list opens in the popup frame over the title, which stays
+    // sharp behind it. The grass begins 201.6 units (and pixels) above the bottom, so row 517 is
+    // the last of the sky; the popup's left border crosses row 360 left of the middle.
     const int aboveGrass = 517;
     EXPECT_TRUE(shows(30, aboveGrass, Sky)) << at(30, aboveGrass);
-    auto blurred = [this, aboveGrass]() { return strictlyBetween(at(30, aboveGrass), Sky, Grass); };
+    auto popupShown = [this]() { return popupBorderIn(360, 380, 480); };
+    EXPECT_FALSE(popupShown());
     tap(XK_Return);
-    EXPECT_TRUE(waitUntil(std::chrono::seconds(10), blurred)) << "no blur: " << at(30, aboveGrass);
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(10), popupShown)) << "no popup frame";
+    EXPECT_TRUE(shows(30, aboveGrass, Sky)) << "the title behind the popup changed: " << at(30, aboveGrass);
     tap(XK_Escape);
-    EXPECT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return shows(30, aboveGrass, Sky); }))
-        << "Escape did not close the list: " << at(30, aboveGrass);
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(10), [&]() { return !popupShown(); }))
+        << "Escape did not close the list";
     EXPECT_TRUE(game.running()) << "Escape in the list ended the game";
 
     // The second language of the list restarts the title.
     tap(XK_Return);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), blurred));
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), popupShown));
     tap(XK_Down);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     tap(XK_Return);
@@ -451,7 +216,7 @@ constexpr float ListMiddle = 576.0f;
 // A column through the scroll bar, right of the entries.
 constexpr float ScrollBarColumn = 748.0f;
 
-TEST_F(ShortWindowTest, TheListBlursTheTitleScrollsToTheFocusedEntryAndTakesTheWheel)
+TEST_F(ShortWindowTest, TheListLeavesTheTitleSharpScrollsToTheFocusedEntryAndTakesTheWheel)
 {
     XWindowAttributes attrs;
     ASSERT_TRUE(XGetWindowAttributes(dpy, window, &attrs));
@@ -464,17 +229,14 @@ TEST_F(ShortWindowTest, TheListBlursTheTitleScrollsToTheFocusedEntryAndTakesTheW
         [this, aboveGrass]() { return shows(30, aboveGrass, Sky) && shows(30, aboveGrass + 2, Grass); }))
         << at(30, aboveGrass) << " " << at(30, aboveGrass + 2);
 
-    // Opening the list blurs the border: the pixel above it mixes sky and grass, about 39 % grass
-    // from the vertical pass's taps below it, once the background has faded in.
+    // Opening the list leaves the title sharp: a popup takes the input but covers nothing.
     focusWindow();
     tap(XK_Return);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(10),
-                          [this, aboveGrass]() { return strictlyBetween(at(30, aboveGrass), Sky, Grass); }))
-        << "the title is not blurred: " << at(30, aboveGrass);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [this]() {
+        return popupBorderIn(px(360), px(330), px(480));
+    })) << "no popup frame";
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    const Rgb mixed = at(30, aboveGrass);
-    EXPECT_TRUE(strictlyBetween(mixed, Sky, Grass)) << mixed;
-    EXPECT_TRUE(mixed.near(Rgb{108, 163, 161}, 12)) << mixed;
+    EXPECT_TRUE(shows(30, aboveGrass, Sky)) << at(30, aboveGrass);
 
     // The frame around the focused first entry stands at the view's top.
     const int viewTop = px(ViewTop);
@@ -515,11 +277,11 @@ TEST_F(ShortWindowTest, TheListBlursTheTitleScrollsToTheFocusedEntryAndTakesTheW
                           [&]() { return std::abs(frameTop() - (atEnd + 20.0f * Scale)) <= 1.5f; }))
         << "a step down left the frame at " << frameTop();
 
-    // Closing the list gives the sharp border back.
+    // Escape closes the list.
     tap(XK_Escape);
-    EXPECT_TRUE(
-        waitUntil(std::chrono::seconds(10), [this, aboveGrass]() { return shows(30, aboveGrass, Sky); }))
-        << "the blur stayed: " << at(30, aboveGrass);
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(10), [this]() {
+        return !popupBorderIn(px(360), px(330), px(480));
+    })) << "the list stayed open";
     EXPECT_TRUE(game.running());
     tap(XK_Escape);
     int status = 0;

@@ -3,6 +3,7 @@
 #include "engine-ext/sprites/Scale9Sprite.h"
 #include "engine/2d/SpriteFrame.h"
 #include "engine/2d/SpriteFrameCache.h"
+#include "ui/toolkit/ToolkitImages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,10 +16,7 @@ namespace {
 // its geometry and draws nothing).
 cocos2d::Scale9Sprite* makeSprite(const std::string& frameName)
 {
-    cocos2d::Scale9Sprite* sprite = nullptr;
-    if (!frameName.empty() && cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName)) {
-        sprite = cocos2d::Scale9Sprite::create(frameName);
-    }
+    cocos2d::Scale9Sprite* sprite = createNinePatch(frameName);
     return sprite ? sprite : cocos2d::Scale9Sprite::create();
 }
 

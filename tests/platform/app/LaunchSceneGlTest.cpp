@@ -13,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventKeyboard.h"
+#include "engine/events/EventMouse.h"
 #include "engine/gl/GLProgram.h"
 #include "engine/gl/GLProgramState.h"
 #include "engine/textures/Texture2D.h"
@@ -47,6 +48,9 @@
 #include "ui/framework/TextWidget.h"
 #include "ui/framework/UiManager.h"
 #include "ui/framework/UiStack.h"
+#include "ui/toolkit/BorderFrames.h"
+#include "ui/toolkit/KeyBindingTable.h"
+#include "ui/toolkit/UiScrollLayerWidget.h"
 #include "ui/toolkit/controller/VHControllerManager.h"
 
 #include <gtest/gtest.h>
@@ -292,7 +296,46 @@ TEST_F(LaunchSceneTest, ControllerButtonsPostedThroughTheInputManagerMoveTheFocu
     scene->release();
 }
 
-TEST_F(LaunchSceneTest, TheLanguageListScrollsInAFixedViewInFrontOfTheBlurredTitle)
+TEST_F(LaunchSceneTest, AGamepadButtonGivesTheGamepadModeAndAClickTheMouseMode)
+{
+    varnholt::LaunchScene* scene = start();
+    ASSERT_NE(scene, nullptr);
+    // The title's root layer takes the key-binding table's keyboard scheme.
+    EXPECT_EQ(&scene->getRootLayer()->getKeyboardScheme().getData(),
+              &vhui::KeyBindingTable::getInstance()->getControlScheme().getData());
+    vhui::VHControllerManager* manager = vhui::VHControllerManager::getInstance();
+    ASSERT_NE(manager->getControlScheme(), nullptr);
+
+    qvutil::InputManager* input = qvutil::InputManager::getInstance();
+    ASSERT_FALSE(input->getConnectors().empty());
+    const std::string module = input->getConnectors().begin()->first;
+    qvinternal::InputConnector* connector = input->getConnectors().begin()->second;
+    // A Sony pad: the PlayStation glyphs.
+    auto* pad = new qvinternal::InputDevicePlatform("7", "Pad", "054c", "05c4",
+                                                    connector->findKeyMap("054c", "05c4"));
+    connector->addDevice(pad);
+    pad->release();
+    input->postButtonEvent(module, "7", 3, true);
+    input->postButtonEvent(module, "7", 3, false);
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    director->mainLoop();
+    EXPECT_EQ(manager->getControlMode(), vhui::VHControllerManager::ModeController);
+    EXPECT_EQ(manager->getGlyphStyle(), vhui::VHControllerManager::GlyphPlayStation);
+    EXPECT_EQ(manager->getActiveDevice(), 7);
+
+    // A click: the desktop view's touch copy and the mouse button both leave the mouse mode.
+    float x = 500.0f;
+    float y = 300.0f;
+    intptr_t id = 0;
+    view->handleTouchesBegin(1, &id, &x, &y);
+    EXPECT_EQ(manager->getControlMode(), vhui::VHControllerManager::ModeDesktop);
+    view->handleTouchesEnd(1, &id, &x, &y);
+    cocos2d::EventMouse down(cocos2d::EventMouse::MouseEventType::MOUSE_DOWN);
+    director->getEventDispatcher()->dispatchEvent(&down);
+    EXPECT_EQ(manager->getControlMode(), vhui::VHControllerManager::ModeDesktop);
+}
+
+TEST_F(LaunchSceneTest, TheLanguageListIsAPopupThatScrollsInAFixedViewInFrontOfTheTitle)
 {
     varnholt::LaunchScene* scene = start();
     ASSERT_NE(scene, nullptr);
@@ -327,15 +370,16 @@ TEST_F(LaunchSceneTest, TheLanguageListScrollsInAFixedViewInFrontOfTheBlurredTit
     ASSERT_EQ(stack->getStates().size(), 1u);
     auto* list = dynamic_cast<varnholt::LanguageListState*>(stack->getStates()[0].get());
     ASSERT_NE(list, nullptr);
-    EXPECT_TRUE(stack->isDimmerShown());
-    // Both textures cover the window's 1024 x 640 pixels.
-    for (glimmerix::ui::PostProcessRendererWidget* pass :
-         {renderer, static_cast<glimmerix::ui::PostProcessRendererWidget*>(blur)}) {
-        ASSERT_NE(pass->getRenderTexture(), nullptr);
-        cocos2d::Texture2D* texture = pass->getRenderTexture()->getSprite()->getTexture();
-        EXPECT_EQ(texture->getPixelsWide(), 1024);
-        EXPECT_EQ(texture->getPixelsHigh(), 640);
-    }
+    // A popup in the game's popup frame: it takes the input but covers nothing, so the title is
+    // neither covered nor blurred.
+    EXPECT_EQ(list->getStateFlags(), glimmerix::ui::UiState::ModalFlag);
+    EXPECT_FALSE(stack->isDimmerShown());
+    EXPECT_EQ(scene->getTitleState()->getState(), glimmerix::ui::UiView::Open);
+    EXPECT_EQ(list->getBackAction().getText(), "T_MENU_ACTIONS_BACK");
+    auto* frame = dynamic_cast<vhui::FramePopupBorderWidget*>(list->getChildWidgets().begin()->get());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_NE(frame->getFrameImage(), nullptr);
+    EXPECT_NE(dynamic_cast<vhui::UiScrollLayerWidget*>(list->getScrollLayer()), nullptr);
 
     // Five entries of 56 with gaps of 16 and room of 8 above and below: 360 units in a view of 250.
     glimmerix::ui::ScrollLayerWidget* layer = list->getScrollLayer();
@@ -347,7 +391,8 @@ TEST_F(LaunchSceneTest, TheLanguageListScrollsInAFixedViewInFrontOfTheBlurredTit
     EXPECT_FLOAT_EQ(layer->getMaxScroll(), 110.0f);
     auto* bar = dynamic_cast<glimmerix::ui::DefaultScrollBarWidget*>(layer->getScrollBar());
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->getVisibilityMode(), glimmerix::ui::ScrollBarWidget::ShownWhenScrollable);
+    EXPECT_EQ(bar->getVisibilityMode(), glimmerix::ui::ScrollBarWidget::AlwaysShown);
+    EXPECT_EQ(bar->getGap(), 10.0f);
     EXPECT_EQ(bar->getVisibility(), glimmerix::ui::Visible);
     EXPECT_NE(bar->getBackwardArrow(), nullptr);
     // The title loads the bar's images from the UI sheet; the knob is drawn for a vertical bar.
