@@ -9,7 +9,11 @@
 #pragma once
 
 #include "scenes/LoadingSceneView.h"
+#include "ui/framework/AnimatedFrameWidget.h"
+#include "ui/framework/LinearLayoutWidget.h"
 #include "ui/framework/RefPtr.h"
+#include "ui/framework/TextWidget.h"
+#include "ui/toolkit/ProgressBarWidget.h"
 
 #include <string>
 #include <vector>
@@ -26,15 +30,7 @@ namespace game {
 class Theme;
 }
 
-namespace glimmerix::ui {
-class AnimatedFrameWidget;
-class LinearLayoutWidget;
-class TextAreaWidget;
-} // namespace glimmerix::ui
-
 namespace vhui {
-
-class ProgressBarWidget;
 
 class DefaultLoadingSceneView : public LoadingSceneView {
 public:

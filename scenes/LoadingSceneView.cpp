@@ -31,6 +31,11 @@ glimmerix::ui::Command::Result LoadingSceneView::onActionCommand(const std::stri
     return glimmerix::ui::Command::HandledNoRepeat;
 }
 
+glimmerix::ui::Command::Result LoadingSceneView::onBackCommand(const std::string&)
+{
+    return glimmerix::ui::Command::NotHandled;
+}
+
 glimmerix::ui::Command::Result LoadingSceneView::handleCommand(const std::string&, glimmerix::ui::Event&)
 {
     return glimmerix::ui::Command::NotHandled;

@@ -29,6 +29,8 @@ public:
 
     // Continues when a callback is set.
     glimmerix::ui::Command::Result onActionCommand(const std::string& command) override;
+    // A loading view cannot be closed: the back command passes on like every other.
+    glimmerix::ui::Command::Result onBackCommand(const std::string& command) override;
     // Commands nobody handled pass on; a loading view refuses none.
     glimmerix::ui::Command::Result handleCommand(const std::string& command,
                                                  glimmerix::ui::Event& event) override;

@@ -5,15 +5,12 @@
 
 #include "scenes/LoadingSceneView.h"
 #include "ui/framework/RefPtr.h"
+#include "ui/framework/StackLayoutWidget.h"
 
 namespace cocos2d {
 class LayerColor;
 class Sprite;
 } // namespace cocos2d
-
-namespace glimmerix::ui {
-class StackLayoutWidget;
-}
 
 namespace vhui {
 

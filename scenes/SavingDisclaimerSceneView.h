@@ -4,13 +4,10 @@
 #pragma once
 
 #include "scenes/LoadingSceneView.h"
+#include "ui/framework/AnimatedFrameWidget.h"
 #include "ui/framework/RefPtr.h"
-
-namespace glimmerix::ui {
-class AnimatedFrameWidget;
-class StackLayoutWidget;
-class TextAreaWidget;
-} // namespace glimmerix::ui
+#include "ui/framework/StackLayoutWidget.h"
+#include "ui/framework/TextWidget.h"
 
 namespace vhui {
 
