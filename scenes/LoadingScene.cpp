@@ -121,18 +121,14 @@ void LoadingScene::loadImage(const util::TexturePreloadEntry& entry, cocos2d::CC
             continue;
         }
         glimmerix::ByteBuffer data = glimmerix::readFile(file);
+        // The image is the worker's own until it is queued, so decoding needs no lock and the
+        // main thread never waits for it.
         auto* image = new cocos2d::Image();
-        bool decoded = false;
-        {
-            std::lock_guard<std::mutex> lock(imageMutex);
-            decoded = !data.empty() && image->initWithImageData(data.data, data.size) && image->getData();
-        }
+        const bool decoded =
+            !data.empty() && image->initWithImageData(data.data, data.size) && image->getData();
         if (!decoded) {
             // A damaged file counts as done without a texture.
-            {
-                std::lock_guard<std::mutex> lock(imageMutex);
-                image->release();
-            }
+            image->release();
             loadedImageCount.fetch_add(1);
             std::lock_guard<std::mutex> lock(imageMutex);
             results.push_back({entry.name, entry.scale, qvutil::FilePath(), nullptr, buffer});

@@ -3,7 +3,9 @@
 // cache without stalling the frame: one worker thread reads and decodes each image and copies its
 // pixels into a mapped pixel-unpack buffer; the main thread then creates one texture per frame
 // from that buffer (an image larger than the buffer is uploaded from its own memory), after which
-// the worker reads the texture's sprite sheet. The worker makes no GL call. It also purges the
+// the worker reads the texture's sprite sheet. The worker makes no GL call; the image mutex guards
+// the result queue and the release of queued images, never a decode, so the main thread does not
+// wait for the worker. It also purges the
 // caches by flags before a preload, holds the scene's loading view and a step counter for the
 // subclass's per-frame step machine.
 //

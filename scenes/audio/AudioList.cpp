@@ -5,6 +5,7 @@
 #include "game/world/RandomSource.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace audio {
@@ -38,10 +39,11 @@ std::vector<std::string> splitFields(const std::string& line)
     return fields;
 }
 
-// A decimal number read like a C literal; 0 when the text is no number.
+// A decimal number read like a C literal; 0 when the text is no finite number.
 float readNumber(const std::string& text)
 {
-    return text.empty() ? 0.0f : std::strtof(text.c_str(), nullptr);
+    const float value = text.empty() ? 0.0f : std::strtof(text.c_str(), nullptr);
+    return std::isfinite(value) ? value : 0.0f;
 }
 
 } // namespace
