@@ -38,6 +38,7 @@
 #include "platform/mainthread/MainThreadQueue.h"
 #include "platform/profile/UserProfile.h"
 #include "scenes/IntroScene.h"
+#include "scenes/audio/AudioController.h"
 #include "scenes/audio/AudioList.h"
 #include "tests/support/TempSaveRoot.h"
 #include "ui/framework/ButtonWidget.h"
@@ -477,9 +478,12 @@ TEST_F(LaunchSceneTest, TheMenuMusicPlaysOnTheNullDevice)
     EXPECT_EQ(state, qvinternal::AbstractNativeAudioPlayer::Playing);
     EXPECT_TRUE(audio->isLivePlayer(player)) << "the start did not fail";
 
-    // The termination hook stops the music before the audio engine goes.
+    // The termination hook stops the music and removes the game's audio controller before the
+    // audio engine goes.
+    ASSERT_TRUE(audio::AudioController::hasInstance());
     delegate->applicationWillTerminate();
     EXPECT_TRUE(music->getPlaying().empty());
+    EXPECT_FALSE(audio::AudioController::hasInstance());
 }
 
 } // namespace
