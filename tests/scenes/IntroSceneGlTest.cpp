@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -83,7 +85,10 @@ TEST_F(IntroSceneGlTest, RunsItsStepsInOrderAndTakesAKeyOnlyOnceThePromptShows)
 
     // One step a frame, each in turn; the texture step waits for the menu's atlases, one a frame.
     std::vector<int> steps{intro->getStepCounter()};
-    for (int i = 0; i < 600 && steps.back() < IntroScene::WaitForLogo; ++i) {
+    // The worker decodes in its own time: frames go on for up to a minute of wall time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline && steps.back() < IntroScene::WaitForLogo) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
         if (steps.back() < IntroScene::RegisterCommands) {
             EXPECT_FALSE(intro->getLoadingView()->isLoadingFinished());
             EXPECT_FALSE(command(intro, "cursor.l.up")) << "before the prompt, at step " << steps.back();
@@ -138,7 +143,9 @@ TEST_F(IntroSceneGlTest, WithoutAMainMenuTheIntroStays)
     withMenu = false;
     IntroScene* intro = start();
     ASSERT_NE(intro, nullptr);
-    for (int i = 0; i < 600 && intro->getStepCounter() < IntroScene::WaitForLogo; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline && intro->getStepCounter() < IntroScene::WaitForLogo) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
         frames(1);
     }
     intro->showLogo();
