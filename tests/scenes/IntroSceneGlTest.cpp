@@ -41,6 +41,11 @@ protected:
     }
     void TearDown() override
     {
+        if (held) {
+            director()->replaceScene(cocos2d::Scene::create());
+            director()->mainLoop(0.0f);
+            held->release();
+        }
         varnholt::MainMenuScene::setFactory(nullptr);
         audio::AudioController::destroyInstance();
         audio::AudioList::setInstance(nullptr);
@@ -48,13 +53,16 @@ protected:
         ScenesGlTest::TearDown();
     }
 
-    // Puts the intro on stage and runs its first frame.
+    // Puts the intro on stage and runs its first frame. The test holds it, so that it can read it
+    // after the director has replaced it.
     IntroScene* start()
     {
         IntroScene* intro = IntroScene::create();
         if (!intro) {
             return nullptr;
         }
+        intro->retain();
+        held = intro;
         director()->runWithScene(intro);
         director()->mainLoop(0.0f);
         return intro;
@@ -73,6 +81,7 @@ protected:
 
     int menusMade = 0;
     bool withMenu = true;
+    IntroScene* held = nullptr;
 };
 
 TEST_F(IntroSceneGlTest, RunsItsStepsInOrderAndTakesAKeyOnlyOnceThePromptShows)
