@@ -18,7 +18,8 @@ namespace vhui::window {
 constexpr const char* OptionsMenuId = "options_menu";
 constexpr const char* SettingsTabId = "cat_settings";
 constexpr const char* SettingsTabTitle = "T_MENU_OPTIONS_SETTINGS";
-constexpr const char* SettingsTabIcon = "tab_icon_settings.png";
+// The tab shows its title only.
+constexpr const char* SettingsTabIcon = "";
 
 using LanguageHandler = std::function<void(const qvutil::Locale&)>;
 
