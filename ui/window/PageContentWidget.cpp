@@ -5,11 +5,11 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "ui/framework/StackLayoutWidget.h"
+#include "ui/framework/UiState.h"
 #include "ui/toolkit/DecorationWidgets.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/TextStyles.h"
 #include "ui/toolkit/ToolkitImages.h"
-#include "ui/window/WindowBaseWidget.h"
 
 #include <algorithm>
 
@@ -128,8 +128,15 @@ void PageContentWidget::stopGlow()
 {
     glowing = false;
     glowHolder->stopAnimation();
-    const PageContext& ctx = getPageContext();
-    const bool windowShown = ctx.window && ctx.window->getStack() && ctx.window->getState() == UiView::Open;
+    // The window is found through the page's ancestors, not the context: a page kept past its
+    // window (a queued view report holds it) must not reach a window that is gone.
+    bool windowShown = false;
+    for (Widget* w = getParentWidget(); w; w = w->getParentWidget()) {
+        if (auto* state = dynamic_cast<UiState*>(w)) {
+            windowShown = state->getStack() && state->getState() == UiView::Open;
+            break;
+        }
+    }
     if (windowShown) {
         AnimatedFrameWidget* holder = glowHolder.get();
         glowHolder->setAnimation(cocos2d::Sequence::createWithTwoActions(

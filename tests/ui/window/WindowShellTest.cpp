@@ -1,7 +1,7 @@
 // Tabs, the tab bar and the window shell: modifiers told only on change, pages made once (a
 // factory without a page asked again), dividers between tab buttons, wrapping selections, the
 // window's paths (outermost first), its sounds, commands and close paths, a window without tabs,
-// and the deferred view-opened report that keeps its page alive.
+// the deferred view-opened report that keeps its page alive, and a page kept past its window.
 #include "platform/mainthread/MainThreadQueue.h"
 #include "tests/ui/window/WindowTestSupport.h"
 #include "ui/toolkit/ControlModeWidgets.h"
@@ -227,6 +227,31 @@ TEST_F(WindowTest, TheDeferredViewOpenedReportKeepsItsPageAlive)
     qvutil::processMainThreadQueue();
     EXPECT_EQ(log.ids, (std::vector<std::string>{"a_page"}));
     glimmerix::ui::UiManager::getInstance()->removeListener(&log);
+}
+
+TEST_F(WindowTest, APageKeptPastItsWindowTakesFocusChangesWithoutTheWindow)
+{
+    qvutil::processMainThreadQueue();
+    PageContentWidget* panel = nullptr;
+    {
+        // Not on a stack: the tabbed page's report is queued and keeps it (and its list panel,
+        // which glows while its focused sub-tab button has the focus).
+        WindowBaseWidget* window = WindowBaseWidget::create(
+            PageContext(), {Tab("cat", "", "T_CAT", makeTabbedPageFactory({plainTab("a"), plainTab("b")}))});
+        ASSERT_TRUE(window->openTabPath({"cat", "a"}));
+        auto* tabbed = dynamic_cast<PageContentTabbedWidget*>(window->getCurrentPage());
+        ASSERT_NE(tabbed, nullptr);
+        panel = tabbed->getListPanel();
+        ASSERT_TRUE(panel->isGlowing());
+        drainPool();
+    }
+    // The window is gone; a focus change elsewhere stops the glow without reaching it.
+    auto* elsewhere = uitest::Probe::make(10, 10);
+    elsewhere->setFocusable(true);
+    scene->addChild(elsewhere);
+    elsewhere->focus(glimmerix::ui::FocusNone);
+    EXPECT_FALSE(panel->isGlowing());
+    qvutil::processMainThreadQueue();
 }
 
 } // namespace

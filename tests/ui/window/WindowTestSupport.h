@@ -2,6 +2,7 @@
 // and factories that count their calls.
 #pragma once
 
+#include "platform/mainthread/MainThreadQueue.h"
 #include "tests/support/audio/RecordingSoundComponent.h"
 #include "tests/ui/framework/UiTestSupport.h"
 #include "ui/framework/UiStack.h"
@@ -54,6 +55,12 @@ protected:
         stack = glimmerix::ui::UiStack::create();
         scene->addChild(stack);
         layoutStack();
+    }
+    void TearDown() override
+    {
+        // Reports queued for pages of windows that were not on a stack keep those pages.
+        qvutil::processMainThreadQueue();
+        UiTest::TearDown();
     }
     void layoutStack()
     {
