@@ -2,10 +2,9 @@
 // focus): the title screen's sky and grass where a person would see them, before and after the
 // window is resized from outside, a click that leaves the game running and Escape, sent with
 // XTest to the focused window, that ends it with exit code 0; and the title's menu driven by keys:
-// the selector follows the focus, the language list opens and closes, choosing a language
+// the selector follows the focus, the options window opens and closes, choosing a language in it
 // restarts the title and stores the choice, and the close button ends the game. On a window of
-// 800 x 500, the list opens in its popup frame over the sharp title, scrolls to the focused entry
-// and takes the wheel.
+// 800 x 500, the options window fits the window and closes with Escape.
 #include "platform/files/FileRoots.h"
 #include "platform/profile/UserProfile.h"
 #include "tests/smoke/IntroScreens.h"
@@ -45,8 +44,8 @@ const Rgb Sky{120, 171, 219};
 const Rgb Grass{89, 150, 69};
 // The selector frame around the focused menu button.
 const Rgb Selector{255, 214, 0};
-// The border line of the popup frame that holds the language list.
-const Rgb PopupBorder{170, 120, 60};
+// The border line of the options window's frame.
+const Rgb WindowBorder{196, 150, 70};
 
 class TitleScreenInputTest : public ::testing::Test, protected vhtest::XTestGame {
 protected:
@@ -64,11 +63,11 @@ protected:
     // The game goes before the save root it writes to.
     void TearDown() override { game.stop(SIGKILL); }
 
-    // Whether the popup frame's border shows in row y between x0 and x1.
-    bool popupBorderIn(int y, int x0, int x1)
+    // Whether a border of that colour shows in row y between x0 and x1.
+    bool borderIn(const Rgb& colour, int y, int x0, int x1)
     {
         for (int x = x0; x < x1; ++x) {
-            if (at(x, y).near(PopupBorder, 12)) {
+            if (at(x, y).near(colour, 14)) {
                 return true;
             }
         }
@@ -123,7 +122,7 @@ constexpr int FrameX = 474;
 constexpr int FirstButtonY = 572;
 constexpr int SecondButtonY = 644;
 
-TEST_F(TitleScreenInputTest, TheMenuFollowsTheKeysOpensTheLanguageListRestartsInTheChosenLanguageAndQuits)
+TEST_F(TitleScreenInputTest, TheMenuFollowsTheKeysOpensTheOptionsWindowRestartsInTheChosenLanguageAndQuits)
 {
     ASSERT_TRUE(
         waitUntil(std::chrono::seconds(30), [this]() { return shows(FrameX, FirstButtonY, Selector); }))
@@ -142,22 +141,19 @@ TEST_F(TitleScreenInputTest, TheMenuFollowsTheKeysOpensTheLanguageListRestartsIn
     EXPECT_TRUE(
         waitUntil(std::chrono::seconds(10), [this]() { return shows(FrameX, FirstButtonY, Selector); }));
 
-    // Enter on the language button: the list opens in the popup frame over the title, which stays
-    // sharp behind it. The grass begins 201.6 units (and pixels) above the bottom, so row 517 is
-    // the last of the sky; the popup's left border crosses row 360 left of the middle.
-    const int aboveGrass = 517;
-    EXPECT_TRUE(shows(30, aboveGrass, Sky)) << at(30, aboveGrass);
-    auto popupShown = [this]() { return popupBorderIn(360, 380, 480); };
+    // Enter on the language button: the options window opens over the title; its frame's left
+    // border crosses row 400 a few pixels left of x = 150.
+    auto popupShown = [this]() { return borderIn(WindowBorder, 400, 100, 200); };
     EXPECT_FALSE(popupShown());
     tap(XK_Return);
-    EXPECT_TRUE(waitUntil(std::chrono::seconds(10), popupShown)) << "no popup frame";
-    EXPECT_TRUE(shows(30, aboveGrass, Sky)) << "the title behind the popup changed: " << at(30, aboveGrass);
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(10), popupShown)) << "no window frame";
     tap(XK_Escape);
     EXPECT_TRUE(waitUntil(std::chrono::seconds(10), [&]() { return !popupShown(); }))
-        << "Escape did not close the list";
-    EXPECT_TRUE(game.running()) << "Escape in the list ended the game";
+        << "Escape did not close the window";
+    EXPECT_TRUE(game.running()) << "Escape in the window ended the game";
 
-    // The list opens on the current language, English, the second; the third restarts the title.
+    // The window's list opens on the language in use, English, the second; the third restarts the
+    // title.
     tap(XK_Return);
     ASSERT_TRUE(waitUntil(std::chrono::seconds(10), popupShown));
     tap(XK_Down);
@@ -207,19 +203,9 @@ protected:
     static int px(float units) { return int(std::lround(units * Scale)); }
 };
 
-// The language list is centred: a panel of 408 x 290 units whose view (its scroll layer) shows
-// 250 units of the entries from 235 units below the top; each entry is 56 high, 72 after the one
-// before, with 8 units of room for the selector's frame above the first. The frame's top edge of
-// entry k lies 235 + 72 k − scroll units below the window's top.
-constexpr float ViewTop = 235.0f;
-constexpr float ViewBottom = 485.0f;
-constexpr float EntryPitch = 72.0f;
-// A column through the middle of the entries.
-constexpr float ListMiddle = 576.0f;
-// A column through the scroll bar, right of the entries.
-constexpr float ScrollBarColumn = 748.0f;
-
-TEST_F(ShortWindowTest, TheListLeavesTheTitleSharpScrollsToTheFocusedEntryAndTakesTheWheel)
+// The options window is centred in the 1152 units of the design width: 980 units wide, its
+// frame's border lines a few units outside x = 86 and x = 1066 on the row 400 units below the top.
+TEST_F(ShortWindowTest, TheOptionsWindowFitsTheShortWindowAndEscapeClosesIt)
 {
     XWindowAttributes attrs;
     ASSERT_TRUE(XGetWindowAttributes(dpy, window, &attrs));
@@ -232,61 +218,16 @@ TEST_F(ShortWindowTest, TheListLeavesTheTitleSharpScrollsToTheFocusedEntryAndTak
         [this, aboveGrass]() { return shows(30, aboveGrass, Sky) && shows(30, aboveGrass + 2, Grass); }))
         << at(30, aboveGrass) << " " << at(30, aboveGrass + 2);
 
-    // Opening the list leaves the title sharp: a popup takes the input but covers nothing.
+    auto windowShown = [this]() { return borderIn(WindowBorder, px(400), px(50), px(120)); };
     focusWindow();
     tap(XK_Return);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [this]() {
-        return popupBorderIn(px(360), px(330), px(480));
-    })) << "no popup frame";
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    EXPECT_TRUE(shows(30, aboveGrass, Sky)) << at(30, aboveGrass);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), windowShown)) << "no window frame";
+    // Its right edge stays inside the window.
+    EXPECT_TRUE(borderIn(WindowBorder, px(400), px(1030), px(1110)));
 
-    // The frame around the focused entry of the current language, English, the second, stands one
-    // entry below the view's top.
-    const int viewTop = px(ViewTop);
-    const int viewBottom = px(ViewBottom);
-    const int column = px(ListMiddle);
-    auto frameTop = [this, viewTop, viewBottom, column]() {
-        return firstRowShowing(column, viewTop, viewBottom, Selector);
-    };
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(10),
-                          [&]() { return std::abs(frameTop() - px(ViewTop + EntryPitch)) <= 2; }))
-        << "the second entry's frame is at " << frameTop();
-
-    // Down past the last entry the view shows whole: the list scrolls to its end, 110 units (360 of
-    // content in a view of 250), and the fourth entry's frame shows inside the view.
-    for (int i = 0; i < 2; ++i) {
-        tap(XK_Down);
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    }
-    const int scrolledToEnd = px(ViewTop + 3 * EntryPitch - 110.0f);
-    EXPECT_TRUE(
-        waitUntil(std::chrono::seconds(10), [&]() { return std::abs(frameTop() - scrolledToEnd) <= 2; }))
-        << "the fourth entry's frame is at " << frameTop() << ", not " << scrolledToEnd;
-    const int atEnd = frameTop();
-    ASSERT_GT(atEnd, viewTop);
-    ASSERT_LT(atEnd, viewBottom);
-
-    // Each wheel step moves the list by 20 units: 13.9 pixels.
-    moveTo(px(ScrollBarColumn), px((ViewTop + ViewBottom) / 2));
-    wheel(4);
-    EXPECT_TRUE(waitUntil(std::chrono::seconds(5),
-                          [&]() { return std::abs(frameTop() - (atEnd + 20.0f * Scale)) <= 1.5f; }))
-        << "one step up moved the frame from " << atEnd << " to " << frameTop();
-    wheel(4);
-    EXPECT_TRUE(waitUntil(std::chrono::seconds(5),
-                          [&]() { return std::abs(frameTop() - (atEnd + 40.0f * Scale)) <= 1.5f; }))
-        << "two steps up moved the frame from " << atEnd << " to " << frameTop();
-    wheel(5);
-    EXPECT_TRUE(waitUntil(std::chrono::seconds(5),
-                          [&]() { return std::abs(frameTop() - (atEnd + 20.0f * Scale)) <= 1.5f; }))
-        << "a step down left the frame at " << frameTop();
-
-    // Escape closes the list.
     tap(XK_Escape);
-    EXPECT_TRUE(waitUntil(std::chrono::seconds(10), [this]() {
-        return !popupBorderIn(px(360), px(330), px(480));
-    })) << "the list stayed open";
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(10), [&]() { return !windowShown(); }))
+        << "the window stayed open";
     EXPECT_TRUE(game.running());
     tap(XK_Escape);
     int status = 0;
