@@ -120,7 +120,8 @@ void AttributeTreeWidget::addRootAttribute(const std::string& icon, const std::s
     rootCircle = circle;
 }
 
-void AttributeTreeWidget::addAttribute(const std::string& icon, const std::string& name, const std::string& value)
+void AttributeTreeWidget::addAttribute(const std::string& icon, const std::string& name,
+                                       const std::string& value)
 {
     const int style = (value == "0" || value == "+0") ? ZeroTextStyle : TextStyle;
     glimmerix::ui::ImageWidget* circle = nullptr;
@@ -135,7 +136,8 @@ cocos2d::Rect AttributeTreeWidget::rectInHere(glimmerix::ui::Widget* widget) con
 {
     const cocos2d::Rect world = widget->getWorldBounds();
     const cocos2d::Vec2 a = convertToNodeSpace(world.origin);
-    const cocos2d::Vec2 b = convertToNodeSpace(world.origin + cocos2d::Vec2(world.size.width, world.size.height));
+    const cocos2d::Vec2 b =
+        convertToNodeSpace(world.origin + cocos2d::Vec2(world.size.width, world.size.height));
     return cocos2d::Rect(a.x, a.y, b.x - a.x, b.y - a.y);
 }
 

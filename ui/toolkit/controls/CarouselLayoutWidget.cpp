@@ -72,8 +72,8 @@ void CarouselLayoutWidget::IndicatorWidget::setHovered(bool value)
     glowImage->setVisible(value);
 }
 
-glimmerix::ui::PointerEventHandler::Result CarouselLayoutWidget::IndicatorWidget::onPointerEnter(
-    glimmerix::ui::PointerEvent& event)
+glimmerix::ui::PointerEventHandler::Result
+CarouselLayoutWidget::IndicatorWidget::onPointerEnter(glimmerix::ui::PointerEvent& event)
 {
     const Result result = ContentWidget::onPointerEnter(event);
     if (!hovered) {
@@ -88,8 +88,8 @@ void CarouselLayoutWidget::IndicatorWidget::onPointerLeave(glimmerix::ui::Pointe
     setHovered(false);
 }
 
-glimmerix::ui::PointerEventHandler::Result CarouselLayoutWidget::IndicatorWidget::onClick(
-    glimmerix::ui::PointerEvent&)
+glimmerix::ui::PointerEventHandler::Result
+CarouselLayoutWidget::IndicatorWidget::onClick(glimmerix::ui::PointerEvent&)
 {
     if (!selected) {
         setSelected(true);
@@ -102,8 +102,8 @@ glimmerix::ui::PointerEventHandler::Result CarouselLayoutWidget::IndicatorWidget
 
 // --- Arrow ---
 
-glimmerix::ui::PointerEventHandler::Result CarouselLayoutWidget::ClickableImageWidget::onClick(
-    glimmerix::ui::PointerEvent& event)
+glimmerix::ui::PointerEventHandler::Result
+CarouselLayoutWidget::ClickableImageWidget::onClick(glimmerix::ui::PointerEvent& event)
 {
     if (clickCallback) {
         clickCallback();
@@ -187,7 +187,8 @@ void CarouselLayoutWidget::onPageAdded(glimmerix::ui::Widget* page)
     } else {
         setFocusable(true);
     }
-    const int index = int(std::find(pages.begin(), pages.end(), RefPtr<glimmerix::ui::Widget>(page)) - pages.begin());
+    const int index =
+        int(std::find(pages.begin(), pages.end(), RefPtr<glimmerix::ui::Widget>(page)) - pages.begin());
     showWidget(page, index == currentIndex);
 
     RefPtr<IndicatorWidget> indicator = IndicatorWidget::create();

@@ -3,9 +3,8 @@
 // ends by default. The owner adds the pages one by one after build (addPage).
 #pragma once
 
-#include "ui/framework/ContentWidget.h"
-#include "ui/framework/ImageWidget.h"
 #include "ui/framework/AnimatedFrameWidget.h"
+#include "ui/framework/ContentWidget.h"
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/ImageWidget.h"
 #include "ui/framework/LinearLayoutWidget.h"

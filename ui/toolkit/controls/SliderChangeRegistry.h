@@ -14,7 +14,8 @@ class SliderWidget;
 class SliderChangeListener {
 public:
     virtual ~SliderChangeListener();
-    virtual void onSliderChanged(const std::string& id, SliderWidget* slider, float fraction, float value) = 0;
+    virtual void onSliderChanged(const std::string& id, SliderWidget* slider, float fraction,
+                                 float value) = 0;
 
     // Registers this listener for the id and remembers the id, to leave it on destruction.
     void listenTo(const std::string& id);

@@ -62,21 +62,22 @@ void SliderWidget::build()
     knob = makeSprite(KnobImage);
     knob->retain();
     knob->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
-    knob->setPosition(cocos2d::Vec2(knob->getContentSize().width / 2.0f, knob->getContentSize().height / 2.0f));
+    knob->setPosition(
+        cocos2d::Vec2(knob->getContentSize().width / 2.0f, knob->getContentSize().height / 2.0f));
     addChild(knob, 2);
 
     highlightKnob = makeSprite(KnobHighlightImage);
     highlightKnob->retain();
     highlightKnob->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
-    highlightKnob->setPosition(
-        cocos2d::Vec2(highlightKnob->getContentSize().width / 2.0f, highlightKnob->getContentSize().height / 2.0f));
+    highlightKnob->setPosition(cocos2d::Vec2(highlightKnob->getContentSize().width / 2.0f,
+                                             highlightKnob->getContentSize().height / 2.0f));
     highlightKnob->setVisible(false);
     addChild(highlightKnob, 2);
     knobGlow = makeSprite(KnobGlowImage);
     knobGlow->retain();
     knobGlow->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
-    knobGlow->setPosition(
-        cocos2d::Vec2(highlightKnob->getContentSize().width / 2.0f, highlightKnob->getContentSize().height / 2.0f));
+    knobGlow->setPosition(cocos2d::Vec2(highlightKnob->getContentSize().width / 2.0f,
+                                        highlightKnob->getContentSize().height / 2.0f));
     knobGlow->setColor(TextStyles::getInstance()->getColor(37));
     highlightKnob->addChild(knobGlow);
 

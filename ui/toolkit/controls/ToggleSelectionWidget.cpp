@@ -246,8 +246,8 @@ void ToggleSelectionWidget::updateHighlight()
     const cocos2d::Vec2 origin = convertToNodeSpace(world.origin);
     const cocos2d::Rect& bounds = getLayoutRect();
     const float side = std::min(std::max(world.size.width, world.size.height), bounds.size.height);
-    const cocos2d::Rect target(origin.x, bounds.origin.y + (bounds.size.height - side) / 2.0f, world.size.width,
-                               side);
+    const cocos2d::Rect target(origin.x, bounds.origin.y + (bounds.size.height - side) / 2.0f,
+                               world.size.width, side);
     highlight->setVisible(true);
     if (highlightRect.equals(cocos2d::Rect::ZERO)) {
         highlight->setPosition(target.origin);

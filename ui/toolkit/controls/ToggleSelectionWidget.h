@@ -4,9 +4,9 @@
 // before the first layout is stored without its callback and placed at once by that layout.
 #pragma once
 
+#include "ui/framework/AnimatedFrameWidget.h"
 #include "ui/framework/ButtonWidget.h"
 #include "ui/framework/ContentWidget.h"
-#include "ui/framework/AnimatedFrameWidget.h"
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/ImageWidget.h"
 #include "ui/framework/LinearLayoutWidget.h"
@@ -65,7 +65,8 @@ public:
     void build() override;
     cocos2d::Size computeSize(float maxWidth, float maxHeight) override;
     void onLayout(const cocos2d::Rect& rect) override;
-    glimmerix::ui::Command::Result handleCommand(const std::string& command, glimmerix::ui::Event& event) override;
+    glimmerix::ui::Command::Result handleCommand(const std::string& command,
+                                                 glimmerix::ui::Event& event) override;
 
     void addEntry(const std::string& id, glimmerix::ui::Widget* content, std::function<void()> callback);
     void setSelectedIndex(int index);

@@ -158,10 +158,9 @@ void ToggleWidget::setValue(bool newValue)
 
     const float fillHeight = fill->getContentSize().height;
     cocos2d::Sprite* filled = fill;
-    auto* resize = cocos2d::ActionFloat::create(GlideSeconds, fill->getContentSize().width,
-                                                value ? trackWidth : 0.0f, [filled, fillHeight](float width) {
-                                                    filled->setContentSize(cocos2d::Size(width, fillHeight));
-                                                });
+    auto* resize = cocos2d::ActionFloat::create(
+        GlideSeconds, fill->getContentSize().width, value ? trackWidth : 0.0f,
+        [filled, fillHeight](float width) { filled->setContentSize(cocos2d::Size(width, fillHeight)); });
     fillAction = cocos2d::EaseSineIn::create(resize);
     fillAction->retain();
     fill->runAction(fillAction);

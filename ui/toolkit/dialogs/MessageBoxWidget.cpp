@@ -136,7 +136,8 @@ void MessageBoxBaseWidget::onPropertyChanged(glimmerix::ui::ITextProperty*, cons
     }
 }
 
-glimmerix::ui::ButtonWidget* MessageBoxBaseWidget::addTextButton(const std::string& id, const std::string& text,
+glimmerix::ui::ButtonWidget* MessageBoxBaseWidget::addTextButton(const std::string& id,
+                                                                 const std::string& text,
                                                                  std::function<void()> handler)
 {
     auto* label = make<glimmerix::ui::TextWidget>();

@@ -57,7 +57,8 @@ public:
 
     void setOnResult(ResultCallback callback) { onResult = std::move(callback); }
     const std::string& getPressedButtonId() const { return pressedButtonId; }
-    const std::vector<std::pair<glimmerix::ui::ButtonWidget*, glimmerix::ui::FrameWidget*>>& getButtons() const
+    const std::vector<std::pair<glimmerix::ui::ButtonWidget*, glimmerix::ui::FrameWidget*>>&
+    getButtons() const
     {
         return buttons;
     }

@@ -26,7 +26,8 @@ protected:
         cache->addSpriteFrame(cocos2d::SpriteFrame::createWithTexture(nullptr, cocos2d::Rect(0, 0, 60, 20)),
                               ToggleWidget::FillImage);
         for (const char* knob : {ToggleWidget::KnobImage, ToggleWidget::KnobHighlightImage}) {
-            cache->addSpriteFrame(cocos2d::SpriteFrame::createWithTexture(nullptr, cocos2d::Rect(0, 0, 30, 30)), knob);
+            cache->addSpriteFrame(
+                cocos2d::SpriteFrame::createWithTexture(nullptr, cocos2d::Rect(0, 0, 30, 30)), knob);
         }
         vhui::UiSoundPlayer::setPlayer([this](const std::string& id) { sounds.push_back(id); });
     }

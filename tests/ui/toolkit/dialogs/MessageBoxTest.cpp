@@ -153,7 +153,8 @@ TEST_F(MessageBoxTest, YesStandsLeftOfAFocusedNoAndAllAnswerButtonsAreEquallyLar
 
 TEST_F(MessageBoxTest, CostsAreSplitIntoRowsOfAtMostThree)
 {
-    const std::vector<std::vector<int>> expected = {{}, {1}, {3}, {2, 2}, {2, 3}, {3, 3}, {3, 3, 1}, {3, 3, 3, 1}};
+    const std::vector<std::vector<int>> expected = {{},     {1},    {3},       {2, 2},
+                                                    {2, 3}, {3, 3}, {3, 3, 1}, {3, 3, 3, 1}};
     const int counts[] = {0, 1, 3, 4, 5, 6, 7, 10};
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(MessageBoxBaseWidget::costRowSizes(counts[i]), expected[i]) << counts[i];
@@ -200,7 +201,8 @@ TEST_F(MessageBoxTest, BuildingBoundPopupClosesWhenItsBuildingGoesAndLeavesItsLi
         EXPECT_TRUE(building.getListeners().empty());
     }
     {
-        RefPtr<vhui::QuestionPopupBuildingDependendWidget> kept = vhui::QuestionPopupBuildingDependendWidget::create();
+        RefPtr<vhui::QuestionPopupBuildingDependendWidget> kept =
+            vhui::QuestionPopupBuildingDependendWidget::create();
         kept->setBuilding(&building);
         drainPool();
     }
