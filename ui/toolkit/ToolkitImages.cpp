@@ -13,7 +13,13 @@ bool loadToolkitImages()
     const bool images = qvutil::loadSpriteSheet(sheet);
     qvutil::SpriteSheetRequest glyphs(qvutil::FilePath(ControllerGlyphSheet, qvutil::Resources), nullptr);
     glyphs.keepPngExtension = 1;
-    return qvutil::loadSpriteSheet(glyphs) && images;
+    bool ok = qvutil::loadSpriteSheet(glyphs) && images;
+    for (const char* name : {ControlsSheet, ResearchCardSheet}) {
+        qvutil::SpriteSheetRequest sheet(qvutil::FilePath(name, qvutil::Resources), nullptr);
+        sheet.keepPngExtension = 1;
+        ok = qvutil::loadSpriteSheet(sheet) && ok;
+    }
+    return ok;
 }
 
 cocos2d::Scale9Sprite* createNinePatch(const std::string& image)
