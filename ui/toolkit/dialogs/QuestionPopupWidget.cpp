@@ -1,17 +1,57 @@
 #include "ui/toolkit/dialogs/QuestionPopupWidget.h"
 
+#include "ui/framework/TextWidget.h"
+
 namespace vhui {
 
 void QuestionPopupWidget::build()
 {
     MessageBoxBaseWidget::build();
     getContentFrame()->setInnerBorder(60.0f, 60.0f, 40.0f, 40.0f);
-    noButton = addTextButton(DeclineId, "T_UI_NO", [this] { onDecline(); });
-    yesButton = addTextButton(AcceptId, "T_UI_YES", [this] { onAccept(); });
+    noButton = addTextButton(DeclineId, NoText, [this] { onDecline(); });
+    yesButton = addTextButton(AcceptId, YesText, [this] { onAccept(); });
     addButton(yesButton);
     addButton(noButton);
     noButton->focusAncestors();
     noButton->focus(glimmerix::ui::FocusNone);
+}
+
+QuestionPopupWidget* QuestionPopupWidget::create(const std::string& textKey, std::function<void()> onYes,
+                                                 std::function<void()> onNo, const std::string& detail)
+{
+    QuestionPopupWidget* popup = create();
+    if (!popup) {
+        return nullptr;
+    }
+    popup->textKey = textKey;
+    popup->detail = detail;
+    popup->setText(detail.empty() ? textKey : "{" + textKey + "}\n" + detail);
+    popup->question = static_cast<bool>(onYes);
+    popup->setOnAccept(std::move(onYes));
+    popup->setOnDecline(std::move(onNo));
+    if (!popup->question) {
+        // A message: its one button answers no.
+        for (const auto& entry : popup->getButtons()) {
+            if (entry.first == popup->yesButton) {
+                entry.second->setVisibility(glimmerix::ui::Collapsed);
+                entry.second->setVisible(false);
+            }
+        }
+        if (auto* label = dynamic_cast<glimmerix::ui::TextWidget*>(popup->noButton->getContent())) {
+            label->setText(ConfirmText);
+        }
+    }
+    return popup;
+}
+
+void QuestionPopupWidget::answerYes()
+{
+    yesButton->processCommand(glimmerix::ui::Command::Action, glimmerix::ui::Event::shared());
+}
+
+void QuestionPopupWidget::answerNo()
+{
+    noButton->processCommand(glimmerix::ui::Command::Action, glimmerix::ui::Event::shared());
 }
 
 void QuestionPopupWidget::onDecline()

@@ -211,3 +211,31 @@ TEST_F(MessageBoxTest, BuildingBoundPopupClosesWhenItsBuildingGoesAndLeavesItsLi
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MessageBoxTest, TheScenesOneCallPopupAsksOrTellsAndItsAnswersRunTheirCallbacks)
+{
+    std::vector<std::string> log;
+    QuestionPopupWidget* question = QuestionPopupWidget::create(
+        "T_WARNING_FAILED_SAVING_EXIT", [&] { log.push_back("yes"); }, [&] { log.push_back("no"); });
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(question->isQuestion());
+    EXPECT_EQ(question->getTextKey(), "T_WARNING_FAILED_SAVING_EXIT");
+    EXPECT_EQ(question->getText(), "T_WARNING_FAILED_SAVING_EXIT");
+    push(question);
+    question->answerNo();
+    EXPECT_FALSE(onStack(question));
+    EXPECT_EQ(question->getPressedButtonId(), "bt.decline");
+
+    QuestionPopupWidget* message = QuestionPopupWidget::create(
+        "T_LOADING_FAILED", nullptr, [&] { log.push_back("ok"); }, "broken chunk");
+    EXPECT_FALSE(message->isQuestion());
+    EXPECT_EQ(message->getText(), "{T_LOADING_FAILED}\nbroken chunk");
+    EXPECT_EQ(message->getButtons()[0].second->getVisibility(), Collapsed);
+    push(message);
+    message->answerNo();
+    EXPECT_EQ(log, (std::vector<std::string>{"no", "ok"}));
+}
+
+} // namespace
