@@ -2,8 +2,8 @@
 // frame of the UI sheet "images/ui/controls": the popup overlay, the check box frame and tick, the
 // toggle's track and fill, the slider knob with its highlight and glow (drawn white, tinted in
 // the game), the option box of the toggle selection and its selector, the trade arrow (pointing
-// right; the game mirrors it), the attribute tree's icon circle, and the small time, lock and
-// research icons.
+// right; the game mirrors it), the message box's ornament, the attribute tree's icon circle, and the small
+// time, lock and research icons.
 #include "tools/assetgen/AssetGen.h"
 #include "tools/assetgen/Canvas.h"
 #include "tools/assetgen/SheetPacker.h"
@@ -129,6 +129,16 @@ Raster arrow()
     return c.toRaster();
 }
 
+// The message box's ornament, hung centred below its lower edge: a gold bar with a jewel.
+Raster boxOrnament()
+{
+    Canvas c(96, 22);
+    c.fillStroke({{4, 2}, {92, 2}, {70, 12}, {26, 12}}, kGold, rgba(110, 70, 30), 1.5);
+    c.disc(48, 11, 8, rgba(110, 70, 30));
+    c.disc(48, 11, 6, rgba(60, 140, 220));
+    return c.toRaster();
+}
+
 Raster circleBackground()
 {
     Canvas c(32, 32);
@@ -187,6 +197,7 @@ bool generateControlImages(assetgen::Context& ctx)
         {"context_menu_workerslot.png", optionBox(false)},
         {"context_menu_workerslot_selector.png", optionBox(true)},
         {"trade_arrow.png", arrow()},
+        {"popup_ornament_03.png", boxOrnament()},
         {"production_property_circle_bg.png", circleBackground()},
         {"info_icon_time.png", clockIcon()},
         {"info_icon_locked.png", lockIcon()},

@@ -37,6 +37,8 @@ void ToggleSelectionItemWidget::build()
     frameImage->setHorizontalAlignment(glimmerix::ui::AlignFill);
     frameImage->setVerticalAlignment(glimmerix::ui::AlignFill);
     RefPtr<glimmerix::ui::StackLayoutWidget> stack = make<glimmerix::ui::StackLayoutWidget>();
+    stack->setChildHorizontalAlignment(glimmerix::ui::AlignCentre);
+    stack->setChildVerticalAlignment(glimmerix::ui::AlignCentre);
     stack->addChild(frameImage.get());
     stack->addChild(innerHolder.get());
     frame = make<glimmerix::ui::FrameWidget>();
