@@ -7,7 +7,9 @@
 #include "tests/ui/framework/UiTestSupport.h"
 #include "ui/framework/UiStack.h"
 #include "ui/framework/WidgetBuilder.h"
+#include "ui/toolkit/ControlModeWidgets.h"
 #include "ui/toolkit/UiSoundPlayer.h"
+#include "ui/toolkit/controller/VHControllerManager.h"
 #include "ui/toolkit/dialogs/QuestionPopupWidget.h"
 
 namespace {
@@ -236,6 +238,43 @@ TEST_F(MessageBoxTest, TheScenesOneCallPopupAsksOrTellsAndItsAnswersRunTheirCall
     push(message);
     message->answerNo();
     EXPECT_EQ(log, (std::vector<std::string>{"no", "ok"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MessageBoxTest, TheCloseButtonShowsOnlyWithMouseAndKeyboardAndClosesWithoutAnAnswer)
+{
+    vhui::VHControllerManager* manager = vhui::VHControllerManager::getInstance();
+    struct Case {
+        int mode;
+        bool shown;
+    };
+    for (const Case& c : {Case{vhui::VHControllerManager::ModeNone, false},
+                          Case{vhui::VHControllerManager::ModeController, false},
+                          Case{vhui::VHControllerManager::ModeTouch, false},
+                          Case{vhui::VHControllerManager::ModeDesktop, true}}) {
+        manager->setControlMode(c.mode);
+        MessageBoxWidget* box = MessageBoxWidget::create();
+        auto* modes = dynamic_cast<vhui::ControlModeDependendWidget*>(
+            static_cast<glimmerix::ui::FrameWidget*>(box->getCloseButtonContainer())->getContent());
+        ASSERT_NE(modes, nullptr);
+        EXPECT_EQ(modes->getShownMode() == vhui::VHControllerManager::ModeDesktop, c.shown) << c.mode;
+    }
+
+    MessageBoxWidget* box = MessageBoxWidget::create();
+    std::vector<std::string> results;
+    box->setOnResult([&](const std::string& id) { results.push_back("[" + id + "]"); });
+    push(box);
+    auto* modes = static_cast<vhui::ControlModeDependendWidget*>(
+        static_cast<glimmerix::ui::FrameWidget*>(box->getCloseButtonContainer())->getContent());
+    auto* close = static_cast<ButtonWidget*>(modes->getMouseKeyboardWidget());
+    close->processCommand(Command::Action, Event::shared());
+    settle();
+    EXPECT_FALSE(onStack(box));
+    EXPECT_EQ(results, std::vector<std::string>{"[]"});
+    manager->setControlMode(vhui::VHControllerManager::ModeNone);
 }
 
 } // namespace

@@ -168,3 +168,22 @@ TEST_F(ResearchWidgetsTest, StartingFromTheCardStartsTheResearchClosesThePopupAn
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ResearchWidgetsTest, ACardLeavesTheGamesListenersWhenItGoes)
+{
+    const auto& listeners = game->glimmerix::ListenerSupport<game::GameListener>::getListeners();
+    const size_t before = listeners.size();
+    {
+        RefPtr<ResearchItemWidget> item = card(&tree.taxes[1]);
+        EXPECT_EQ(listeners.size(), before + 1);
+        drainPool();
+    }
+    drainPool();
+    EXPECT_EQ(listeners.size(), before);
+    // A town-level rise after it went reaches no card.
+    raiseTo(5);
+}
+
+} // namespace
