@@ -2,6 +2,7 @@
 // the box closing before the chosen entry's handler runs, a click on the list frame keeping it
 // open and one beside it closing it, a preselected id, and a column replaced by name.
 #include "tests/ui/framework/UiTestSupport.h"
+#include "ui/framework/TooltipControllerWidget.h"
 #include "ui/framework/UiStack.h"
 #include "ui/toolkit/dialogs/DropDownBoxWidget.h"
 
@@ -133,6 +134,35 @@ TEST_F(DropDownBoxTest, AddingAColumnOfAnExistingNameReplacesIt)
     box->addColumn(TableLayoutWidget::Column("name", 2, AlignCentre));
     ASSERT_EQ(box->getTable()->getColumns().size(), 2u);
     EXPECT_EQ(box->getTable()->getColumns()[0].weight, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DropDownBoxTest, AnAnchoredListOpensAboveOrBelowItsAnchorNeverBeside)
+{
+    std::vector<std::string> log;
+    uitest::Probe* anchor = uitest::Probe::make(200.0f, 40.0f);
+    stack->getBaseState()->attachChild(anchor, stack->getBaseState());
+    anchor->measure(200.0f, 40.0f);
+    anchor->layout(cocos2d::Rect(100.0f, 340.0f, 200.0f, 40.0f));
+    DropDownBoxWidget* box = makeBox(4, &log);
+    box->setAnchorWidget(anchor);
+    push(box);
+    for (int i = 0; i < 4; ++i) {
+        anchor->layout(cocos2d::Rect(100.0f, 340.0f, 200.0f, 40.0f));
+        stack->measure(1280, 720);
+        stack->layout(cocos2d::Rect(0, 0, 1280, 720));
+        step(0.1f);
+    }
+    const int side = box->getListTooltip()->getController()->getSide();
+    EXPECT_TRUE(side == 3 || side == 4) << side;
+    const cocos2d::Rect list = box->getListFrame()->getWorldBounds();
+    const cocos2d::Rect at = anchor->getWorldBounds();
+    EXPECT_TRUE(list.getMinY() >= at.getMaxY() - 1.0f || list.getMaxY() <= at.getMinY() + 1.0f)
+        << "list " << list.getMinY() << ".." << list.getMaxY() << ", anchor " << at.getMinY() << ".."
+        << at.getMaxY();
 }
 
 } // namespace
