@@ -21,6 +21,7 @@
 #include "platform/files/FileRoots.h"
 #include "platform/profile/UserProfile.h"
 #include "scenes/audio/AudioController.h"
+#include "ui/toolkit/UiSoundPlayer.h"
 
 #include <GLFW/glfw3.h>
 
@@ -87,6 +88,9 @@ bool AppDelegate::applicationDidFinishLaunching()
 
     director->setProjection(cocos2d::Director::Projection::_2D);
     director->setDisplayStats(false);
+    // The toolkit's controls and dialogs play their interface sounds through the game's audio.
+    vhui::UiSoundPlayer::setPlayer(
+        [](const std::string& soundId) { audio::AudioController::getInstance().playSound(soundId); });
 
     startMoreGames();
 
@@ -264,7 +268,9 @@ void AppDelegate::runDailyRewardHooks()
 void AppDelegate::tearDownGameServices()
 {
     // The game's audio controller goes while the audio engine still runs; the map objects' cache
-    // of building drawable definitions is emptied here once it exists.
+    // of building drawable definitions is emptied here once it exists. No interface sound may
+    // make a new controller after it.
+    vhui::UiSoundPlayer::setPlayer(nullptr);
     audio::AudioController::destroyInstance();
     // The cached skeletons, shaders and animations hold GL objects of the window's context, which
     // is gone by the end of the process.

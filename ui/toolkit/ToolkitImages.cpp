@@ -13,10 +13,13 @@ bool loadToolkitImages()
     const bool images = qvutil::loadSpriteSheet(sheet);
     qvutil::SpriteSheetRequest glyphs(qvutil::FilePath(ControllerGlyphSheet, qvutil::Resources), nullptr);
     glyphs.keepPngExtension = 1;
-    qvutil::SpriteSheetRequest window(qvutil::FilePath(WindowSheet, qvutil::Resources), nullptr);
-    window.keepPngExtension = 1;
-    const bool windowImages = qvutil::loadSpriteSheet(window);
-    return qvutil::loadSpriteSheet(glyphs) && images && windowImages;
+    bool ok = qvutil::loadSpriteSheet(glyphs) && images;
+    for (const char* name : {WindowSheet, ControlsSheet, ResearchCardSheet}) {
+        qvutil::SpriteSheetRequest request(qvutil::FilePath(name, qvutil::Resources), nullptr);
+        request.keepPngExtension = 1;
+        ok = qvutil::loadSpriteSheet(request) && ok;
+    }
+    return ok;
 }
 
 cocos2d::Scale9Sprite* createNinePatch(const std::string& image)

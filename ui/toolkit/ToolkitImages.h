@@ -17,8 +17,11 @@ constexpr const char* ToolkitSheet = "images/ui/toolkit";
 constexpr const char* ControllerGlyphSheet = "images/ui/controller_glyphs";
 // The windows', buttons', selectors' and hint bar's images.
 constexpr const char* WindowSheet = "images/ui/window_ui";
+// The controls' and dialogs' images, and the research card's and popup's.
+constexpr const char* ControlsSheet = "images/ui/controls";
+constexpr const char* ResearchCardSheet = "images/ui/research_card";
 
-// Registers the frames of the three sheets under their file names; false when one cannot be read.
+// Registers the frames of these sheets under their file names; false when one cannot be read.
 bool loadToolkitImages();
 
 // Null when neither a frame nor a file of that name exists.

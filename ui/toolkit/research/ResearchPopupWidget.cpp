@@ -1,0 +1,335 @@
+#include "ui/toolkit/research/ResearchPopupWidget.h"
+
+#include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInterval.h"
+#include "game/instance/GameInstance.h"
+#include "game/instance/Research.h"
+#include "game/instance/ResearchHandler.h"
+#include "ui/framework/BorderLayoutWidget.h"
+#include "ui/framework/IconWithTextWidget.h"
+#include "ui/framework/ImageWidget.h"
+#include "ui/framework/LinearLayoutWidget.h"
+#include "ui/framework/StackLayoutWidget.h"
+#include "ui/framework/TextWidget.h"
+#include "ui/framework/WidgetBuilder.h"
+#include "ui/toolkit/BackgroundWidgets.h"
+#include "ui/toolkit/BorderFrames.h"
+#include "ui/toolkit/ControlModeWidgets.h"
+#include "ui/toolkit/DecorationWidgets.h"
+#include "ui/toolkit/DividerWidgets.h"
+#include "ui/toolkit/ProgressBarWidget.h"
+#include "ui/toolkit/TextStyles.h"
+
+#include <cmath>
+
+namespace vhui {
+
+namespace dk = glimmerix::ui::declarative;
+using glimmerix::ui::RefPtr;
+
+namespace {
+
+template <typename T> T* make()
+{
+    return dk::WidgetBuilder<T>().widgetPtr();
+}
+
+glimmerix::ui::ImageWidget* image(const std::string& name)
+{
+    auto* widget = make<glimmerix::ui::ImageWidget>();
+    widget->setImage(name);
+    return widget;
+}
+
+glimmerix::ui::TextWidget* text(const std::string& value, int style)
+{
+    auto* widget = make<glimmerix::ui::TextWidget>();
+    widget->setFontStyle(TextStyles::getInstance()->getStyle(style));
+    widget->setText(value);
+    return widget;
+}
+
+glimmerix::ui::FrameWidget* frame(glimmerix::ui::Widget* inner, float left, float right, float top,
+                                  float bottom)
+{
+    auto* widget = make<glimmerix::ui::FrameWidget>();
+    widget->setInnerBorder(left, right, top, bottom);
+    widget->setContent(inner);
+    return widget;
+}
+
+glimmerix::ui::LinearLayoutWidget* row(float gap)
+{
+    auto* widget = make<glimmerix::ui::LinearLayoutWidget>();
+    widget->setOrientation(glimmerix::ui::LinearLayoutWidget::Horizontal);
+    widget->setGap(gap);
+    return widget;
+}
+
+} // namespace
+
+void ResearchPopupWidget::build()
+{
+    PopupDialogUiState::build();
+    setFocusContainer(true);
+    const int state = research->getState(game);
+
+    auto* title = frame(text(research->getName(), 1), 0, 0, 0, 0);
+    title->setMargins(20.0f, 20.0f, 0.0f, 0.0f);
+    static_cast<glimmerix::ui::Widget*>(title->getContent())
+        ->setHorizontalAlignment(glimmerix::ui::AlignCentre);
+    auto* titleColumn = make<glimmerix::ui::LinearLayoutWidget>();
+    titleColumn->addChild(title);
+    titleColumn->addChild(make<DividerHorizontalSoftWidget>());
+    auto* titleBlock = frame(titleColumn, 0, 0, 0, 0);
+    titleBlock->setHorizontalAlignment(glimmerix::ui::AlignCentre);
+    titleBlock->setMargins(0.0f, 0.0f, 0.0f, 5.0f);
+
+    auto* banner = make<glimmerix::ui::AnimatedFrameWidget>();
+    banner->setVerticalAlignment(glimmerix::ui::AlignTop);
+    banner->setContent(image("research_banner_top.png"));
+
+    auto* stars = row(0.0f);
+    stars->setHorizontalAlignment(glimmerix::ui::AlignCentre);
+    for (int k = 0; k < research->getChainLength(); ++k) {
+        if (k < research->getChainLevel()) {
+            auto* filled = make<glimmerix::ui::AnimatedFrameWidget>();
+            filled->setCascadeOpacityEnabled(true);
+            filled->setContent(image("research_star.png"));
+            auto* both = make<glimmerix::ui::StackLayoutWidget>();
+            both->addChild(image("research_star_empty.png"));
+            both->addChild(filled);
+            stars->addChild(both);
+            filledStars.emplace_back(filled);
+        } else {
+            stars->addChild(image("research_star_empty.png"));
+        }
+    }
+
+    glimmerix::ui::Widget* details = buildDetails(state);
+
+    auto* description = make<glimmerix::ui::TextAreaWidget>();
+    description->setMargins(25.0f, 25.0f, 15.0f, 15.0f);
+    description->setFontStyle(TextStyles::getInstance()->getStyle(9));
+    description->setText(research->getDescription());
+
+    auto* middleColumn = make<glimmerix::ui::LinearLayoutWidget>();
+    middleColumn->setHorizontalAlignment(glimmerix::ui::AlignCentre);
+    middleColumn->addChild(stars);
+    middleColumn->addChild(description);
+    auto* middle = make<glimmerix::ui::StackLayoutWidget>();
+    middle->setHorizontalAlignment(glimmerix::ui::AlignFill);
+    middle->addChild(middleColumn);
+
+    auto* border = make<glimmerix::ui::BorderLayoutWidget>();
+    border->setVerticalAlignment(glimmerix::ui::AlignFill);
+    border->setTop(titleBlock);
+    border->setCenter(middle);
+    border->setBottom(details);
+    auto* inner = frame(border, 10, 10, 10, 10);
+    inner->setVerticalAlignment(glimmerix::ui::AlignFill);
+    auto* stack = make<glimmerix::ui::StackLayoutWidget>();
+    stack->setVerticalAlignment(glimmerix::ui::AlignFill);
+    stack->addChild(make<window::PopupInnerDecorationsWidget>());
+    stack->addChild(banner);
+    stack->addChild(inner);
+    auto* popupBorder = make<FramePopupBorderWidget>();
+    popupBorder->setContent(stack);
+    panel = make<glimmerix::ui::FrameWidget>();
+    panel->setSize(600.0f, 300.0f);
+    panel->setMinSize(600.0f, 300.0f);
+    panel->setContent(popupBorder);
+
+    auto* closeStack = make<glimmerix::ui::StackLayoutWidget>();
+    closeStack->setChildHorizontalAlignment(glimmerix::ui::AlignCentre);
+    closeStack->setChildVerticalAlignment(glimmerix::ui::AlignCentre);
+    closeStack->addChild(image("ui_close_button.png"));
+    auto* closeButton = make<glimmerix::ui::ButtonWidget>();
+    closeButton->setContent(frame(closeStack, 0, 0, 0, 0));
+    closeButton->setOnAction([this] { close(); });
+    auto* modes = make<ControlModeDependendWidget>();
+    modes->setMouseKeyboardWidget(closeButton);
+    closeFrame = frame(modes, 0, 0, 0, 0);
+
+    attachChild(panel.get(), this);
+    attachChild(closeFrame.get(), this);
+
+    confirmAction = glimmerix::ui::Action("command.action");
+    confirmAction.setText("T_CONTROLS_CONFIRM");
+    removeActionById("command.back");
+    backAction = glimmerix::ui::Action("command.back");
+    backAction.setText("T_CONTROLS_BACK");
+    backAction.setHandler([this] { close(); });
+    addAction(backAction);
+    if (startButton) {
+        startButton->focusAncestors();
+        startButton->focus(glimmerix::ui::FocusNone);
+        if (startButton->isEnabled()) {
+            addAction(confirmAction);
+        }
+    }
+    if (state != game::Research::Researched && !filledStars.empty()) {
+        auto* fade = cocos2d::Sequence::createWithTwoActions(
+            cocos2d::EaseSineInOut::create(cocos2d::FadeTo::create(0.8f, 111)),
+            cocos2d::EaseSineInOut::create(cocos2d::FadeTo::create(0.8f, 255)));
+        filledStars.back()->setRepeatingAnimation(fade);
+    }
+}
+
+glimmerix::ui::ButtonWidget* ResearchPopupWidget::makeStartButton(const std::string& label,
+                                                                  glimmerix::ui::Widget* content)
+{
+    // The button's own caption above the state's label.
+    auto* column = make<glimmerix::ui::LinearLayoutWidget>();
+    column->setHorizontalAlignment(glimmerix::ui::AlignFill);
+    auto* caption = text(label, 9);
+    caption->setHorizontalAlignment(glimmerix::ui::AlignCentre);
+    column->addChild(caption);
+    if (content) {
+        auto* labelFrame = frame(content, 0, 0, 0, 0);
+        labelFrame->setMargins(0.0f, 5.0f, 0.0f, 0.0f);
+        auto* labelStack = make<glimmerix::ui::StackLayoutWidget>();
+        labelStack->setHorizontalAlignment(glimmerix::ui::AlignFill);
+        labelStack->addChild(labelFrame);
+        auto* outer = frame(labelStack, 0, 0, 0, 0);
+        outer->setHorizontalAlignment(glimmerix::ui::AlignFill);
+        outer->setMinSize(0.0f, 30.0f);
+        outer->setMargins(0.0f, 0.0f, 5.0f, 5.0f);
+        column->addChild(outer);
+    }
+    auto* button = make<glimmerix::ui::ButtonWidget>();
+    button->setId("research_start");
+    button->setContent(column);
+    button->setMargins(13.0f, 13.0f, 0.0f, 0.0f);
+    button->setHorizontalAlignment(glimmerix::ui::AlignFill);
+    button->setVerticalAlignment(glimmerix::ui::AlignBottom);
+    button->setOnAction([this] { onStart(); });
+    return button;
+}
+
+glimmerix::ui::Widget* ResearchPopupWidget::buildDetails(int state)
+{
+    const TextStyles* styles = TextStyles::getInstance();
+    game::ResearchHandler* handler = game ? game->getResearchHandler() : nullptr;
+    const bool running = handler && handler->getCurrent();
+    auto* list = make<glimmerix::ui::LinearLayoutWidget>();
+    list->setHorizontalAlignment(glimmerix::ui::AlignFill);
+    list->setVerticalAlignment(glimmerix::ui::AlignBottom);
+
+    const auto makeWarning = [&](const std::string& message) {
+        auto* line = row(8.0f);
+        line->addChild(image("icon_exclamation_mark.png"));
+        line->addChild(text(message, 15));
+        auto* column = make<glimmerix::ui::LinearLayoutWidget>();
+        column->addChild(make<DividerHorizontalSmallWidget>());
+        column->addChild(frame(line, 10, 10, 5, 5));
+        auto* box = frame(column, 0, 0, 0, 0);
+        box->setHorizontalAlignment(glimmerix::ui::AlignFill);
+        box->setMargins(13.0f, 13.0f, 0.0f, 0.0f);
+        return box;
+    };
+    const auto makeLabel = [&](const std::string& value, int style, const std::string& icon, float gap) {
+        auto* widget = make<glimmerix::ui::IconWithTextWidget>();
+        widget->setFontStyle(styles->getStyle(style));
+        widget->setText(value);
+        widget->setIcon(icon);
+        widget->setTextFirst();
+        auto* background = make<ShortLabelBackgroundWidget>();
+        background->setContent(frame(widget, 15, 0, 0, 0));
+        auto* line = row(gap);
+        line->setHorizontalAlignment(glimmerix::ui::AlignRight);
+        line->setVerticalAlignment(glimmerix::ui::AlignCentre);
+        line->addChild(background);
+        return line;
+    };
+
+    switch (state) {
+    case game::Research::Available:
+        warning = makeWarning("T_STATISTICS_MENU_RESEARCH_ALREADY_IN_PROGRESS");
+        warning->setVisibility(running ? glimmerix::ui::Visible : glimmerix::ui::Collapsed);
+        list->addChild(warning.get());
+        startButton = makeStartButton("T_STATISTICS_MENU_RESEARCH_START",
+                                      makeLabel(research->getDurationText(), 9, "info_icon_time.png", 0.0f));
+        startButton->setEnabled(!running);
+        break;
+    case game::Research::Locked:
+        warning = makeWarning("T_STATISTICS_MENU_RESEARCH_NOT_YET_UNLOCKED");
+        list->addChild(warning.get());
+        startButton = makeStartButton(
+            "T_STATISTICS_MENU_RESEARCH_START",
+            makeLabel(std::to_string(research->requiredTownLevel), 15, "info_icon_locked.png", 5.0f));
+        startButton->setEnabled(false);
+        break;
+    case game::Research::InProgress: {
+        const float progress = handler ? handler->getProgress() : 0.0f;
+        auto* bar = make<ProgressBarSmallWidget>();
+        bar->setProgress(progress);
+        bar->setForegroundColor(progress >= 1.0f ? styles->getColor4(22) : styles->getColor4(23));
+        auto* barStack = make<glimmerix::ui::StackLayoutWidget>();
+        barStack->addChild(frame(bar, 0, 0, 5, 5));
+        auto* remaining = text(research->getRemainingTimeText(game), 9);
+        remaining->setHorizontalAlignment(glimmerix::ui::AlignCentre);
+        remaining->setVerticalAlignment(glimmerix::ui::AlignCentre);
+        barStack->addChild(remaining);
+        auto* barFrame = frame(barStack, 0, 15, 0, 0);
+        barFrame->setMinSize(400.0f, 5.0f);
+        auto* group = make<glimmerix::ui::StackLayoutWidget>();
+        group->addChild(barFrame);
+        auto* badge = image("research_icon_inprogress.png");
+        badge->setHorizontalAlignment(glimmerix::ui::AlignRight);
+        badge->setVerticalAlignment(glimmerix::ui::AlignCentre);
+        group->addChild(badge);
+        auto* line = row(5.0f);
+        line->setHorizontalAlignment(glimmerix::ui::AlignCentre);
+        line->setVerticalAlignment(glimmerix::ui::AlignCentre);
+        line->addChild(group);
+        startButton = makeStartButton("T_STATISTICS_MENU_RESEARCH_IN_PROGRESS", line);
+        startButton->setEnabled(false);
+        break;
+    }
+    default: {
+        glimmerix::ui::ButtonWidget* done =
+            makeStartButton("T_STATISTICS_MENU_RESEARCH_DETAIL_UNLOCKED", nullptr);
+        done->setEnabled(false);
+        list->addChild(done);
+        done->focusAncestors();
+        done->focus(glimmerix::ui::FocusNone);
+        break;
+    }
+    }
+    if (startButton) {
+        list->addChild(startButton.get());
+    }
+    auto* wrapper = frame(list, 0, 0, 0, 0);
+    wrapper->setHorizontalAlignment(glimmerix::ui::AlignFill);
+    wrapper->setVerticalAlignment(glimmerix::ui::AlignBottom);
+    wrapper->setMargins(0.0f, 0.0f, 0.0f, 5.0f);
+    return wrapper;
+}
+
+cocos2d::Size ResearchPopupWidget::computeSize(float maxWidth, float maxHeight)
+{
+    closeFrame->measure(maxWidth, maxHeight);
+    return panel->measure(maxWidth, maxHeight);
+}
+
+void ResearchPopupWidget::onLayout(const cocos2d::Rect& rect)
+{
+    panel->layout(rect);
+    const cocos2d::Size close = closeFrame->getMeasuredSize();
+    closeFrame->layout(cocos2d::Rect(std::round(rect.origin.x + rect.size.width - 0.6f * close.width),
+                                     std::round(rect.origin.y + rect.size.height - 0.6f * close.height),
+                                     close.width, close.height));
+}
+
+void ResearchPopupWidget::onStart()
+{
+    RefPtr<glimmerix::ui::Widget> hold(this);
+    if (startCallback) {
+        const StartCallback callback = startCallback;
+        callback(research);
+    }
+    close();
+}
+
+} // namespace vhui
