@@ -212,6 +212,9 @@ public:
     void onAddedToMap(TileMap* map) override;
     void onRemovedFromMap(TileMap* map) override;
     void attachGame(GameInstance* game) override;
+    // Additions and removals when the class needs the influence of others; releases when an
+    // action, a worker or a visitor slot could keep a trace of the released object.
+    int getHearing() const override;
     void onObjectAdded(MapObject* other) override;
     void onObjectRemoved(MapObject* other) override;
     void onObjectReleased(MapObject* other) override;

@@ -145,6 +145,12 @@ public:
     void releaseLater(MapObject* object);
     void notifyReleased(MapObject* object);
     void deleteReleased();
+    // Files an object of this map again after its answer to getHearing changed.
+    void updateHearing(MapObject* object);
+    // The objects that hear the others' additions and removals, and their releases, in the order
+    // of the object list.
+    const std::vector<MapObject*>& getAddedAndRemovedHearers() const { return m_addedAndRemovedHearers; }
+    const std::vector<MapObject*>& getReleasedHearers() const { return m_releasedHearers; }
     std::vector<MapObject*> findObjects(const std::function<bool(MapObject*)>& predicate) const;
     std::vector<Building*> findBuildings(const std::function<bool(Building*)>& predicate) const;
     void tickTenSeconds(float interval);
@@ -210,6 +216,8 @@ private:
     friend class TileMapChunkReader;
     void buildGrid();
     void tellObjectAdded(MapObject* object);
+    // Puts the object into the list or takes it out, keeping the order of the object list.
+    static void fileHearer(std::vector<MapObject*>& hearers, MapObject* object, bool hears);
     // Takes a building's border entries back from the tiles it joined.
     void leaveBorders(Building* building);
 
@@ -227,6 +235,10 @@ private:
     PathCache m_pathCache;
     std::unique_ptr<pathfinding::StepCostCache> m_stepCosts;
     std::vector<MapObject*> m_objects;
+    // The next object's place in the object list (MapObject::getMapSequence).
+    std::uint64_t m_nextSequence = 1;
+    std::vector<MapObject*> m_addedAndRemovedHearers;
+    std::vector<MapObject*> m_releasedHearers;
     std::vector<MapObject*> m_releaseQueue;
     std::vector<MapObject*> m_frameList;
     std::vector<MapObject*> m_secondList;
