@@ -285,6 +285,11 @@ bool TileMap::removeObject(MapObject* object)
     }
 
     bool streetsChanged = false;
+    // The footprint left, for the street connections beside it.
+    int x0 = m_width;
+    int y0 = m_height;
+    int x1 = -1;
+    int y1 = -1;
     if (building) {
         // The tiles as placed, walked from the last placed (x and y offsets descending).
         std::vector<Tile*>& occupied = building->getOccupiedTiles();
@@ -300,6 +305,10 @@ bool TileMap::removeObject(MapObject* object)
             }
             tile->building = nullptr;
             found = true;
+            x0 = std::min(x0, tile->x);
+            y0 = std::min(y0, tile->y);
+            x1 = std::max(x1, tile->x);
+            y1 = std::max(y1, tile->y);
             if (building->getBuildingClass()->hasFlag(BuildingClass::ConnectsToStreets)) {
                 streetsChanged = true;
             }
@@ -322,7 +331,7 @@ bool TileMap::removeObject(MapObject* object)
         object->setMap(nullptr);
     }
     if (streetsChanged) {
-        updateStreetConnections(false);
+        updateStreetConnections(x0 - 1, y0 - 1, x1 + 1, y1 + 1);
     }
     if (m_pathFinderQueue) {
         m_pathFinderQueue->onMapChanged();
@@ -514,7 +523,8 @@ bool TileMap::placeBuilding(int x, int y, Building* building)
             }
         }
         if (buildingClass->hasFlag(BuildingClass::ConnectsToStreets) || streetRemoved) {
-            updateStreetConnections(false);
+            // Only the footprint and the tiles beside it can change.
+            updateStreetConnections(x - 1, y - 1, x + w, y + h);
         }
     }
     clearPathCaches();

@@ -167,6 +167,10 @@ public:
     void buildStreet(const std::vector<std::pair<float, float>>& positions, const StreetType* streetType);
     void removeStreet(int x, int y);
     void updateStreetConnections(bool reannounce);
+    // The same when only the tiles of the rectangle (inclusive, clipped to the grid) can have
+    // changed their masks: those after a change of streets or buildings one tile inside it.
+    // Nothing is reannounced; the tiles outside keep their masks.
+    void updateStreetConnections(int x0, int y0, int x1, int y1);
     void clearPathCaches();
 
     // Counting and choosing units (game thread, no lock of their own).
@@ -216,6 +220,7 @@ private:
     friend class TileMapChunkReader;
     void buildGrid();
     void tellObjectAdded(MapObject* object);
+    void updateStreetConnectionsIn(bool reannounce, int x0, int y0, int x1, int y1);
     // Puts the object into the list or takes it out, keeping the order of the object list.
     static void fileHearer(std::vector<MapObject*>& hearers, MapObject* object, bool hears);
     // Takes a building's border entries back from the tiles it joined.
