@@ -3,7 +3,8 @@
 // first argument's frames after the second argument's uncounted ones: 600 frames after the start
 // (ten game seconds, so one ten-second pass), and 1,200 frames after 600 of warm-up, when the
 // units have spread over the town. Counters give the mean frame, and the 99th percentile and the
-// slowest of all the frames of all iterations together, in milliseconds.
+// slowest of all the frames of all iterations together, in milliseconds; the slowest frame's
+// processor time on the game thread tells the frame's own work from the waits of a loaded machine.
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"
 
@@ -11,10 +12,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
 namespace {
+
+// The processor time of the calling thread.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 void BM_GameInstanceFrames(benchmark::State& state)
 {
@@ -25,6 +35,7 @@ void BM_GameInstanceFrames(benchmark::State& state)
     double meanSum = 0.0;
     // Every counted frame of every iteration.
     std::vector<double> allTimes;
+    double slowestCpu = 0.0;
     double pathRateSum = 0.0;
     int buildings = 0;
     int units = 0;
@@ -56,9 +67,11 @@ void BM_GameInstanceFrames(benchmark::State& state)
         const Clock::time_point runBegin = Clock::now();
         for (int frame = 0; frame < frames; ++frame) {
             const Clock::time_point begin = Clock::now();
+            const double cpuBegin = threadCpuMs();
             game->update(frameTime, frameTime);
             game->realtimeUpdate(frameTime);
             const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+            slowestCpu = std::max(slowestCpu, threadCpuMs() - cpuBegin);
             total += ms;
             allTimes.push_back(ms);
             state.PauseTiming();
@@ -80,6 +93,7 @@ void BM_GameInstanceFrames(benchmark::State& state)
     state.counters["mean_frame_ms"] = meanSum / iterations;
     std::sort(allTimes.begin(), allTimes.end());
     state.counters["slowest_frame_ms"] = allTimes.empty() ? 0.0 : allTimes.back();
+    state.counters["slowest_frame_cpu_ms"] = slowestCpu;
     state.counters["p99_frame_ms"] = allTimes.empty() ? 0.0 : allTimes[(allTimes.size() * 99) / 100];
     // Path results delivered per second of real time, the pauses between frames included.
     state.counters["path_results_per_s"] = pathRateSum / iterations;

@@ -199,6 +199,7 @@ public:
     // The tile map fills and empties them; a class change or a turn while placed cannot make
     // the map forget a tile.
     std::vector<Tile*>& getOccupiedTiles() { return m_occupiedTiles; }
+    const std::vector<Tile*>& getOccupiedTiles() const { return m_occupiedTiles; }
     std::vector<Tile*>& getBorderTiles() { return m_borderTiles; }
 
     // Map object operations.
