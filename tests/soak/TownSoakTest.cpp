@@ -2,7 +2,8 @@
 // frames of 0.1 game seconds: the invariants hold every game minute, a save taken on the way loads
 // into a new game that carries on (bandit event, camps and guards included), fires, infections,
 // finished raids, duels, fairs and respawns all happen, and the resident memory at the end stays
-// within 5 % of its value after the first game hour. VH_SOAK_SECONDS sets another length
+// within 5 % of its value after the first game hour, and at least 900 inhabitants are left after two
+// game hours. VH_SOAK_SECONDS sets another length
 // (tools/soak.sh runs six hours), VH_SOAK_SEED another town.
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
@@ -40,12 +41,27 @@ TEST(TownSoak, KeepsItsInvariantsWhileEveryEventHappens)
                 counts.collections, counts.merchantArrivals, counts.merchantDepartures, counts.raids,
                 counts.duels);
 
+    // The population curve: the inhabitants every ten game minutes.
+    std::printf("soak: inhabitants");
+    for (const auto& [seconds, inhabitants] : result.population) {
+        if (static_cast<long>(seconds + 0.5) % 600 == 0) {
+            std::printf(" %.0f min: %d,", seconds / 60.0, inhabitants);
+        }
+    }
+    std::printf("\n");
+
     EXPECT_EQ(result.faults.size(), 0u) << "the first faults follow";
     for (std::size_t i = 0; i < result.faults.size() && i < 20; ++i) {
         ADD_FAILURE() << result.faults[i];
     }
     EXPECT_GE(result.checks, static_cast<long>(options.gameSeconds / 60.0) - 1);
     EXPECT_TRUE(result.reloaded);
+    // Every townsman has a home, work or a household, and food: the town keeps its people.
+    for (const auto& [seconds, inhabitants] : result.population) {
+        if (seconds >= 7200.0 - 1e-3 && seconds <= 7200.0 + 1e-3) {
+            EXPECT_GE(inhabitants, 900) << "inhabitants after two game hours";
+        }
+    }
     EXPECT_GE(counts.fires, 1);
     EXPECT_GE(counts.infections, 1);
     EXPECT_GE(counts.fairs, 1);

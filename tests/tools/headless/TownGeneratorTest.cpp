@@ -103,7 +103,9 @@ TEST_P(TownConnectivity, EveryUnitCanReachEveryStreetAndEveryBuildingAndEveryWor
     // town has none of.
     // (The every-kind town's carriers, miners and fishers wait for goods, deposits and fish.)
     for (Unit* unit : GetParam().everyKind ? std::vector<Unit*>() : map.getUnits()) {
-        if (unit->getJob() && !dynamic_cast<const varnholt::HunterUnit*>(unit->getJob())) {
+        // (The women's household, which their homes give them, is no regular job.)
+        if (unit->getJob() && unit->getJob()->isRegularJob() &&
+            !dynamic_cast<const varnholt::HunterUnit*>(unit->getJob())) {
             const std::unique_ptr<UnitTask> task(unit->getJob()->makeTask(unit));
             EXPECT_NE(task, nullptr) << "a worker without work at "
                                      << unit->getWorkplace()->getBuildingClass()->getId();

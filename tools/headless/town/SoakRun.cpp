@@ -245,6 +245,7 @@ SoakRun::SoakRun(const SoakOptions& options) : m_options(options)
     slowDownFireAndPlague(*m_game);
     makeStepCostTables(*m_game);
     m_nextCheck = m_options.checkInterval;
+    m_population.emplace_back(0.0, m_game->getMap()->countInhabitants());
 }
 
 SoakRun::~SoakRun()
@@ -267,6 +268,7 @@ void SoakRun::frame()
     if (m_time + 1e-6 >= m_nextCheck) {
         m_nextCheck += m_options.checkInterval;
         m_invariants.check(*m_game, m_time);
+        m_population.emplace_back(m_time, m_game->getMap()->countInhabitants());
         staffServicesWithResidents(*m_game);
     }
     if (!m_reloaded && m_options.reloadAt > 0.0 && m_time + 1e-6 >= m_options.reloadAt) {
@@ -312,6 +314,7 @@ SoakResult SoakRun::summary() const
     result.mostTickets = m_invariants.getMostTickets();
     result.buildings = static_cast<int>(m_game->getMap()->getBuildings().size());
     result.units = static_cast<int>(m_game->getMap()->getUnits().size());
+    result.population = m_population;
     return result;
 }
 
