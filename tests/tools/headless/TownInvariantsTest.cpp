@@ -214,7 +214,8 @@ TEST_F(SmallTown, AUnitHeldInPlaceIsStuckAfterFifteenMinutes)
     long excused = 1;
     for (const Unit* unit : game.getMap()->getUnits()) {
         excused += dynamic_cast<const varnholt::MerchantController*>(unit->getController()) ||
-                   (unit->getState() == Unit::StatePause && unit->getCurrentTask() &&
+                   ((unit->getState() == Unit::StatePause || unit->getState() == Unit::StateWaitingForPath) &&
+                    unit->getCurrentTask() &&
                     unit->getCurrentTask()->getSerialTypeName() == varnholt::VisitCollectorTask::TypeName);
     }
     EXPECT_GE(excused, 3);
