@@ -13,6 +13,7 @@
 #include "game/world/VisitorSlot.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace game::map {
 
@@ -62,8 +63,25 @@ void listBuildingTiles(const TileMap& map, const std::function<bool(const Buildi
     }
 }
 
+namespace {
+
+// Whether every one of the buildings stands on the map, compared by address only: a candidate
+// may have gone since the goal was made, and only those on the map are known to be alive.
+bool allOnMap(const TileMap& map, const std::vector<const Building*>& buildings)
+{
+    const std::unordered_set<const Building*> standing(map.getBuildings().begin(), map.getBuildings().end());
+    return std::all_of(buildings.begin(), buildings.end(),
+                       [&](const Building* building) { return !building || standing.count(building) != 0; });
+}
+
+} // namespace
+
 bool FindBuilding::listGoalTiles(const TileMap& map, std::vector<Coordinate>& tiles) const
 {
+    // A candidate off the map is left to the scan of every tile.
+    if (!allOnMap(map, std::vector<const Building*>(m_candidates.begin(), m_candidates.end()))) {
+        return false;
+    }
     // The candidates' footprints, and the tiles they occupy (the same unless one moved).
     for (const Building* candidate : m_candidates) {
         if (!candidate) {
@@ -198,7 +216,15 @@ int FindBuildingSlot::evaluate(const Tile* tile, pathfinding::GoalArea* area)
 
 bool FindBuildingSlot::listGoalTiles(const TileMap& map, std::vector<Coordinate>& tiles) const
 {
-    // The tiles of the candidates' buildings (a slot's building is the one it was made for).
+    // The tiles of the candidates' buildings (a slot's building is the one it was made for); a
+    // building off the map is left to the scan of every tile.
+    std::vector<const Building*> buildings;
+    for (const VisitorSlot* slot : m_candidates) {
+        buildings.push_back(slot ? slot->getBuilding() : nullptr);
+    }
+    if (!allOnMap(map, buildings)) {
+        return false;
+    }
     for (const VisitorSlot* slot : m_candidates) {
         if (const Building* building = slot ? slot->getBuilding() : nullptr) {
             for (const Tile* tile : building->getOccupiedTiles()) {
