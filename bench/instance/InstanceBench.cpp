@@ -2,8 +2,9 @@
 // worker running: update and realtimeUpdate at 60 frames per second and speed 1, counted over the
 // first argument's frames after the second argument's uncounted ones: 600 frames after the start
 // (ten game seconds, so one ten-second pass), and 1,200 frames after 600 of warm-up, when the
-// units have spread over the town. Counters give the mean, 99th-percentile and slowest frame in
-// milliseconds.
+// units have spread over the town. Counters give the mean frame, and the 99th percentile and the
+// slowest of all the frames of all iterations together, in milliseconds; the slowest frame's
+// processor time on the game thread tells the frame's own work from the waits of a loaded machine.
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"
 
@@ -11,10 +12,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
 namespace {
+
+// The processor time of the calling thread.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 void BM_GameInstanceFrames(benchmark::State& state)
 {
@@ -23,8 +33,9 @@ void BM_GameInstanceFrames(benchmark::State& state)
     const int warmUp = static_cast<int>(state.range(1));
     const float frameTime = 1.0f / 60.0f;
     double meanSum = 0.0;
-    double slowestSum = 0.0;
-    double p99Sum = 0.0;
+    // Every counted frame of every iteration.
+    std::vector<double> allTimes;
+    double slowestCpu = 0.0;
     double pathRateSum = 0.0;
     int buildings = 0;
     int units = 0;
@@ -52,31 +63,26 @@ void BM_GameInstanceFrames(benchmark::State& state)
         state.ResumeTiming();
 
         double total = 0.0;
-        double slowest = 0.0;
-        std::vector<double> times;
-        times.reserve(static_cast<size_t>(frames));
         const long pathResultsBefore = vhtown::getTownStatistics(*game).pathResults;
         const Clock::time_point runBegin = Clock::now();
         for (int frame = 0; frame < frames; ++frame) {
             const Clock::time_point begin = Clock::now();
+            const double cpuBegin = threadCpuMs();
             game->update(frameTime, frameTime);
             game->realtimeUpdate(frameTime);
             const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+            slowestCpu = std::max(slowestCpu, threadCpuMs() - cpuBegin);
             total += ms;
-            slowest = std::max(slowest, ms);
-            times.push_back(ms);
+            allTimes.push_back(ms);
             state.PauseTiming();
             vhtown::letPathFinderWork(*game);
             state.ResumeTiming();
         }
         meanSum += total / frames;
-        std::sort(times.begin(), times.end());
-        p99Sum += times.empty() ? 0.0 : times[(times.size() * 99) / 100];
         const double seconds = std::chrono::duration<double>(Clock::now() - runBegin).count();
         pathRateSum +=
             static_cast<double>(vhtown::getTownStatistics(*game).pathResults - pathResultsBefore) / seconds;
         gameSeconds = game->getProperties().get<int>("map.playtime", 0);
-        slowestSum += slowest;
 
         state.PauseTiming();
         game->destroySubsystems();
@@ -85,8 +91,10 @@ void BM_GameInstanceFrames(benchmark::State& state)
     }
     const double iterations = static_cast<double>(state.iterations());
     state.counters["mean_frame_ms"] = meanSum / iterations;
-    state.counters["slowest_frame_ms"] = slowestSum / iterations;
-    state.counters["p99_frame_ms"] = p99Sum / iterations;
+    std::sort(allTimes.begin(), allTimes.end());
+    state.counters["slowest_frame_ms"] = allTimes.empty() ? 0.0 : allTimes.back();
+    state.counters["slowest_frame_cpu_ms"] = slowestCpu;
+    state.counters["p99_frame_ms"] = allTimes.empty() ? 0.0 : allTimes[(allTimes.size() * 99) / 100];
     // Path results delivered per second of real time, the pauses between frames included.
     state.counters["path_results_per_s"] = pathRateSum / iterations;
     state.counters["buildings"] = buildings;

@@ -1,9 +1,10 @@
 // One save into the autosave slots and one load of the newest save, measured in one run, on the
-// generated 128 x 128 town. The save is the whole safe path without a thumbnail: build the save
-// from the running game (createSaveGame: the data chunk and the tile map's chunk), encode and
-// write the three files, flush and read them back, rotate the slots and replace the "last" files.
-// The load opens the group, reads the header, loads both chunks strictly, creates the product's
-// game instance (with its pre-load pass), loads the map (the full pass) and starts the game.
+// generated 128 x 128 town after it played ten game minutes (in frames of 0.1 game seconds, the
+// path-finder worker given its turn between them). The save is the whole safe path without a thumbnail: build
+// the save from the running game (createSaveGame: the data chunk and the tile map's chunk), encode and write
+// the three files, flush and read them back, rotate the slots and replace the "last" files. The load opens
+// the group, reads the header, loads both chunks strictly, creates the product's game instance (with its
+// pre-load pass), loads the map (the full pass) and starts the game.
 #include "content/buildings/StaticBuildings.h"
 #include "framework/core/Properties.h"
 #include "game/instance/DataChunk.h"
@@ -14,6 +15,7 @@
 #include "game/instance/VarnholtGameInstance.h"
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
 #include "game/instance/VarnholtSaveGameUtil.h"
+#include "game/world/TileMap.h"
 #include "game/world/TypesList.h"
 #include "platform/files/FileRoots.h"
 #include "tools/headless/town/HeadlessGame.h"
@@ -32,6 +34,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Ten game minutes of 0.1 s frames.
+constexpr int PlayedFrames = 6000;
 
 double msSince(Clock::time_point begin)
 {
@@ -74,6 +79,11 @@ void BM_SaveAndLoad(benchmark::State& state)
     vhtown::TownOptions options;
     vhtown::generateTown(game, options);
     game.start(true);
+    for (int frame = 0; frame < PlayedFrames; ++frame) {
+        game.update(0.1f, 0.1f);
+        game.realtimeUpdate(0.1f);
+        vhtown::letPathFinderWork(game);
+    }
     const std::shared_ptr<game::TypesList::Package> townTypes =
         game.getTypes()->getPackages().at("town/buildings");
     BenchHost host(&game);
@@ -142,6 +152,8 @@ void BM_SaveAndLoad(benchmark::State& state)
     state.counters["load_map_ms"] = mapMs / n;
     state.counters["load_start_ms"] = startMs / n;
     state.counters["save_plus_load_ms"] = (saveMs + loadMs) / n;
+    state.counters["game_seconds"] = game.getProperties().get<int>("map.playtime", 0);
+    state.counters["objects"] = static_cast<double>(game.getMap()->getObjects().size());
     game.destroySubsystems();
     varnholt::VarnholtSaveGameSpaceWatcher::releaseInstance();
     std::filesystem::remove_all(root);

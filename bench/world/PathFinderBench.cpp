@@ -192,8 +192,8 @@ void BM_PathFinderThreaded(benchmark::State& state)
 }
 BENCHMARK(BM_PathFinderThreaded)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// The whole-map goal scan of a goal that cannot list its tiles: a class of which the map has
-// no building (0), and the rocks, every one of them a goal area (1).
+// The goal scan of a class goal, which lists the tiles of the class's buildings: a class of which
+// the map has no building (0), and the rocks, every one of them a goal area (1).
 void BM_GoalScan(benchmark::State& state)
 {
     World& w = world();

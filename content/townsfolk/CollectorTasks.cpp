@@ -21,6 +21,18 @@ using game::map::VisitorSlot;
 
 TaxCollectorFindBuilding::TaxCollectorFindBuilding(int pathFlags) : PathFinderCallback(pathFlags) {}
 
+bool TaxCollectorFindBuilding::listGoalTiles(const game::map::TileMap& map,
+                                             std::vector<game::map::Coordinate>& tiles) const
+{
+    game::map::listBuildingTiles(
+        map,
+        [](const Building* building) {
+            return dynamic_cast<const varnholt::ResidenceBase*>(building->getBuildingClass()) != nullptr;
+        },
+        tiles);
+    return true;
+}
+
 int TaxCollectorFindBuilding::evaluate(const game::map::Tile* tile, game::map::pathfinding::GoalArea* area)
 {
     using game::map::GoalAnswer::NotGoal;

@@ -19,6 +19,9 @@ public:
     explicit TaxCollectorFindBuilding(int pathFlags);
 
     int evaluate(const game::map::Tile* tile, game::map::pathfinding::GoalArea* area) override;
+    // The tiles of the residences.
+    bool listGoalTiles(const game::map::TileMap& map,
+                       std::vector<game::map::Coordinate>& tiles) const override;
     std::string getDebugText() const override { return "TaxCollectorFindBuilding"; }
 };
 

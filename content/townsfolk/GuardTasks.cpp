@@ -97,7 +97,8 @@ int FindBanditPathIntersection::evaluate(const game::map::Tile* tile, game::map:
     return game::map::GoalAnswer::Goal;
 }
 
-bool FindBanditPathIntersection::listGoalTiles(std::vector<Coordinate>& tiles) const
+bool FindBanditPathIntersection::listGoalTiles(const game::map::TileMap& map,
+                                               std::vector<Coordinate>& tiles) const
 {
     for (const auto& entry : m_tiles) {
         tiles.emplace_back(entry.first.first, entry.first.second);
@@ -171,7 +172,7 @@ int FindRaid::evaluate(const game::map::Tile* tile, game::map::pathfinding::Goal
     return game::map::GoalAnswer::Goal;
 }
 
-bool FindRaid::listGoalTiles(std::vector<Coordinate>& tiles) const
+bool FindRaid::listGoalTiles(const game::map::TileMap& map, std::vector<Coordinate>& tiles) const
 {
     for (const auto& [origin, size] : m_areas) {
         for (int i = 0; i < size.x; ++i) {

@@ -40,7 +40,8 @@ public:
     // for a path, and every tile of the rest of its path; a later bandit takes over a tile.
     void build();
     int evaluate(const game::map::Tile* tile, game::map::pathfinding::GoalArea* area) override;
-    bool listGoalTiles(std::vector<game::map::Coordinate>& tiles) const override;
+    bool listGoalTiles(const game::map::TileMap& map,
+                       std::vector<game::map::Coordinate>& tiles) const override;
     std::string getDebugText() const override { return "FindBanditPathIntersection"; }
     void onObjectRemoved(game::map::MapObject* object) override;
 
@@ -65,7 +66,8 @@ public:
     ~FindRaid() override;
 
     int evaluate(const game::map::Tile* tile, game::map::pathfinding::GoalArea* area) override;
-    bool listGoalTiles(std::vector<game::map::Coordinate>& tiles) const override;
+    bool listGoalTiles(const game::map::TileMap& map,
+                       std::vector<game::map::Coordinate>& tiles) const override;
     std::string getDebugText() const override { return "FindRaid"; }
     void onObjectRemoved(game::map::MapObject* object) override;
 

@@ -228,6 +228,9 @@ bool Building::setBuildingClass(GameInstance* game, BuildingClass* newClass)
     }
 
     attachGame(game);
+    if (TileMap* map = getMap()) {
+        map->updateHearing(this);
+    }
     return true;
 }
 
@@ -278,6 +281,11 @@ void Building::addWorker(Unit* unit)
 {
     if (std::find(m_workers.begin(), m_workers.end(), unit) == m_workers.end()) {
         m_workers.push_back(unit);
+        if (m_workers.size() == 1) {
+            if (TileMap* map = getMap()) {
+                map->updateHearing(this);
+            }
+        }
         tellListeners([](BuildingListener* listener) { listener->onWorkerAdded(); });
     }
     if (GameInstance* game = getGame()) {

@@ -199,6 +199,7 @@ public:
     // The tile map fills and empties them; a class change or a turn while placed cannot make
     // the map forget a tile.
     std::vector<Tile*>& getOccupiedTiles() { return m_occupiedTiles; }
+    const std::vector<Tile*>& getOccupiedTiles() const { return m_occupiedTiles; }
     std::vector<Tile*>& getBorderTiles() { return m_borderTiles; }
 
     // Map object operations.
@@ -212,6 +213,9 @@ public:
     void onAddedToMap(TileMap* map) override;
     void onRemovedFromMap(TileMap* map) override;
     void attachGame(GameInstance* game) override;
+    // Additions and removals when the class needs the influence of others; releases when an
+    // action, a worker or a visitor slot could keep a trace of the released object.
+    int getHearing() const override;
     void onObjectAdded(MapObject* other) override;
     void onObjectRemoved(MapObject* other) override;
     void onObjectReleased(MapObject* other) override;

@@ -173,6 +173,18 @@ bool Building::isInfluenceProvider(const MapObject* other) const
     return false;
 }
 
+int Building::getHearing() const
+{
+    int hearing = 0;
+    if (m_class && !m_class->getRequiredInfluences().empty()) {
+        hearing |= HearsAddedAndRemoved;
+    }
+    if (!m_actions.empty() || !m_workers.empty() || !m_visitorSlots.empty()) {
+        hearing |= HearsReleased;
+    }
+    return hearing;
+}
+
 void Building::onObjectAdded(MapObject* other)
 {
     if (isInfluenceProvider(other)) {

@@ -134,6 +134,7 @@ void Building::addAction(BuildingAction* action)
     m_actions.push_back(action);
     action->start();
     if (TileMap* map = getMap()) {
+        map->updateHearing(this);
         action->attachToMap(map);
     }
 }

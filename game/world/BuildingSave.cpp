@@ -233,6 +233,9 @@ bool Building::load(DataChunk& chunk, TileMapDeSerializingContext& context)
             m_workers.push_back(unit);
         }
     }
+    if (TileMap* map = getMap()) {
+        map->updateHearing(this);
+    }
 
     if (version >= 1) {
         std::uint16_t actionCount = 0;

@@ -6,12 +6,14 @@
 #include "game/world/BuildingClass.h"
 #include "game/world/ResourceSlot.h"
 #include "game/world/Tile.h"
+#include "game/world/TileMap.h"
 #include "game/world/TransportManager.h"
 #include "game/world/Unit.h"
 #include "game/world/UnitTask.h"
 #include "game/world/VisitorSlot.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace game::map {
 
@@ -49,6 +51,56 @@ std::string tileText(const Building* building)
 
 } // namespace
 
+void listBuildingTiles(const TileMap& map, const std::function<bool(const Building*)>& predicate,
+                       std::vector<Coordinate>& tiles)
+{
+    for (const Building* building : map.getBuildings()) {
+        if (!building->getOccupiedTiles().empty() && predicate(building)) {
+            for (const Tile* tile : building->getOccupiedTiles()) {
+                tiles.emplace_back(tile->x, tile->y);
+            }
+        }
+    }
+}
+
+namespace {
+
+// Whether every one of the buildings stands on the map, compared by address only: a candidate
+// may have gone since the goal was made, and only those on the map are known to be alive.
+bool allOnMap(const TileMap& map, const std::vector<const Building*>& buildings)
+{
+    const std::unordered_set<const Building*> standing(map.getBuildings().begin(), map.getBuildings().end());
+    return std::all_of(buildings.begin(), buildings.end(),
+                       [&](const Building* building) { return !building || standing.count(building) != 0; });
+}
+
+} // namespace
+
+bool FindBuilding::listGoalTiles(const TileMap& map, std::vector<Coordinate>& tiles) const
+{
+    // A candidate off the map is left to the scan of every tile.
+    if (!allOnMap(map, std::vector<const Building*>(m_candidates.begin(), m_candidates.end()))) {
+        return false;
+    }
+    // The candidates' footprints, and the tiles they occupy (the same unless one moved).
+    for (const Building* candidate : m_candidates) {
+        if (!candidate) {
+            continue;
+        }
+        for (int x = candidate->getTileX(); x < candidate->getTileX() + candidate->getWidth(); ++x) {
+            for (int y = candidate->getTileY(); y < candidate->getTileY() + candidate->getHeight(); ++y) {
+                if (map.getTile(x, y)) {
+                    tiles.emplace_back(x, y);
+                }
+            }
+        }
+        for (const Tile* tile : candidate->getOccupiedTiles()) {
+            tiles.emplace_back(tile->x, tile->y);
+        }
+    }
+    return true;
+}
+
 int FindBuilding::evaluate(const Tile* tile, pathfinding::GoalArea* area)
 {
     for (Building* candidate : m_candidates) {
@@ -78,6 +130,16 @@ int FindBuildingByClass::evaluate(const Tile* tile, pathfinding::GoalArea* area)
     return answerFor(*this, building, area);
 }
 
+bool FindBuildingByClass::listGoalTiles(const TileMap& map, std::vector<Coordinate>& tiles) const
+{
+    if (m_class) {
+        listBuildingTiles(
+            map, [this](const Building* building) { return building->getBuildingClass()->isA(m_class); },
+            tiles);
+    }
+    return true;
+}
+
 std::string FindBuildingByClass::getDebugText() const
 {
     return "FindBuildingByClass " + (m_class ? m_class->getId() : std::string());
@@ -94,6 +156,18 @@ int FindBuildingByTypeId::evaluate(const Tile* tile, pathfinding::GoalArea* area
         return GoalAnswer::NotGoal;
     }
     return answerFor(*this, building, area);
+}
+
+bool FindBuildingByTypeId::listGoalTiles(const TileMap& map, std::vector<Coordinate>& tiles) const
+{
+    listBuildingTiles(
+        map,
+        [this](const Building* building) {
+            const std::string& id = building->getBuildingClass()->getId();
+            return std::find(m_typeIds.begin(), m_typeIds.end(), id) != m_typeIds.end();
+        },
+        tiles);
+    return true;
 }
 
 std::string FindBuildingByTypeId::getDebugText() const
@@ -138,6 +212,27 @@ int FindBuildingSlot::evaluate(const Tile* tile, pathfinding::GoalArea* area)
         return GoalAnswer::Goal;
     }
     return GoalAnswer::NotGoal;
+}
+
+bool FindBuildingSlot::listGoalTiles(const TileMap& map, std::vector<Coordinate>& tiles) const
+{
+    // The tiles of the candidates' buildings (a slot's building is the one it was made for); a
+    // building off the map is left to the scan of every tile.
+    std::vector<const Building*> buildings;
+    for (const VisitorSlot* slot : m_candidates) {
+        buildings.push_back(slot ? slot->getBuilding() : nullptr);
+    }
+    if (!allOnMap(map, buildings)) {
+        return false;
+    }
+    for (const VisitorSlot* slot : m_candidates) {
+        if (const Building* building = slot ? slot->getBuilding() : nullptr) {
+            for (const Tile* tile : building->getOccupiedTiles()) {
+                tiles.emplace_back(tile->x, tile->y);
+            }
+        }
+    }
+    return true;
 }
 
 std::string FindBuildingSlot::getDebugText() const
@@ -190,6 +285,16 @@ int FindBuildingSlotClass::evaluate(const Tile* tile, pathfinding::GoalArea* are
     return GoalAnswer::Goal;
 }
 
+bool FindBuildingSlotClass::listGoalTiles(const TileMap& map, std::vector<Coordinate>& tiles) const
+{
+    if (m_class) {
+        listBuildingTiles(
+            map, [this](const Building* building) { return building->getBuildingClass()->isA(m_class); },
+            tiles);
+    }
+    return true;
+}
+
 std::string FindBuildingSlotClass::getDebugText() const
 {
     return "FindBuildingSlotClass class: " + (m_class ? m_class->getId() : std::string()) +
@@ -201,6 +306,19 @@ bool FindResourceSlot::acceptsSlot(const ResourceSlot* slot) const
     const eco::Resource* resource = slot->getStock() ? slot->getStock()->getResource() : nullptr;
     return resource && m_resource && resource->getIndex() == m_resource->getIndex() &&
            (slot->getDefinition()->flags & m_filter) != 0;
+}
+
+bool FindResourceSlot::listGoalTiles(const TileMap& map, std::vector<Coordinate>& tiles) const
+{
+    listBuildingTiles(
+        map,
+        [this](const Building* building) {
+            const std::vector<ResourceSlot*>& slots = building->getResourceSlots();
+            return std::any_of(slots.begin(), slots.end(),
+                               [this](const ResourceSlot* slot) { return acceptsSlot(slot); });
+        },
+        tiles);
+    return true;
 }
 
 int FindResourceSlot::evaluate(const Tile* tile, pathfinding::GoalArea* area)

@@ -20,8 +20,13 @@ namespace game::map {
 class Building;
 class BuildingClass;
 class ResourceSlot;
+class TileMap;
 class VisitorSlot;
 class VisitorSlotInfo;
+
+// The tiles that the buildings of the map for which the predicate holds stand on.
+void listBuildingTiles(const TileMap& map, const std::function<bool(const Building*)>& predicate,
+                       std::vector<Coordinate>& tiles);
 
 class FindBuilding : public PathFinderCallback {
 public:
@@ -31,6 +36,7 @@ public:
     }
 
     int evaluate(const Tile* tile, pathfinding::GoalArea* area) override;
+    bool listGoalTiles(const TileMap& map, std::vector<Coordinate>& tiles) const override;
     std::string getDebugText() const override;
     const std::vector<Building*>& getCandidates() const { return m_candidates; }
 
@@ -46,6 +52,7 @@ public:
     }
 
     int evaluate(const Tile* tile, pathfinding::GoalArea* area) override;
+    bool listGoalTiles(const TileMap& map, std::vector<Coordinate>& tiles) const override;
     std::string getDebugText() const override;
 
 private:
@@ -60,6 +67,7 @@ public:
     }
 
     int evaluate(const Tile* tile, pathfinding::GoalArea* area) override;
+    bool listGoalTiles(const TileMap& map, std::vector<Coordinate>& tiles) const override;
     std::string getDebugText() const override;
 
 private:
@@ -77,6 +85,7 @@ public:
     }
 
     int evaluate(const Tile* tile, pathfinding::GoalArea* area) override;
+    bool listGoalTiles(const TileMap& map, std::vector<Coordinate>& tiles) const override;
     std::string getDebugText() const override;
     const std::vector<VisitorSlot*>& getCandidates() const { return m_candidates; }
 
@@ -100,6 +109,7 @@ public:
     }
 
     int evaluate(const Tile* tile, pathfinding::GoalArea* area) override;
+    bool listGoalTiles(const TileMap& map, std::vector<Coordinate>& tiles) const override;
     std::string getDebugText() const override;
 
 private:
@@ -121,6 +131,8 @@ public:
     }
 
     int evaluate(const Tile* tile, pathfinding::GoalArea* area) override;
+    // The tiles of the buildings with a slot that acceptsSlot takes.
+    bool listGoalTiles(const TileMap& map, std::vector<Coordinate>& tiles) const override;
     std::string getDebugText() const override;
     // The slot's resource is the goal's and its flags share a bit with the filter.
     virtual bool acceptsSlot(const ResourceSlot* slot) const;

@@ -22,7 +22,7 @@ int FindPathTo::evaluate(const Tile* tile, pathfinding::GoalArea* area)
     return GoalAnswer::Goal;
 }
 
-bool FindPathTo::listGoalTiles(std::vector<Coordinate>& tiles) const
+bool FindPathTo::listGoalTiles(const TileMap& map, std::vector<Coordinate>& tiles) const
 {
     if (typeid(*this) != typeid(FindPathTo) && typeid(*this) != typeid(BuildStreetTo)) {
         return false;

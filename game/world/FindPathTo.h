@@ -13,7 +13,7 @@ public:
     std::string getDebugText() const override;
     // The target tile, for this class and the street goal; a further subclass may have its own
     // evaluate and gets the whole scan.
-    bool listGoalTiles(std::vector<Coordinate>& tiles) const override;
+    bool listGoalTiles(const TileMap& map, std::vector<Coordinate>& tiles) const override;
     const Coordinate& getTarget() const { return m_target; }
 
 protected:

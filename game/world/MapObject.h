@@ -30,6 +30,11 @@ class MapObject : public ITicketSender {
 public:
     // Update categories, read once when the object is added to a map.
     enum UpdateCategory { NoUpdate = 0, EveryFrame = 1, EverySecond = 2, EverySecondDecay = 3 };
+    // What an object hears of the others (getHearing, bits): onObjectAdded and onObjectRemoved,
+    // and onObjectReleased. The tile map tells only the objects that hear a notice, in the order
+    // of its object list; an object whose answer changes while it is on a map asks the map to
+    // file it again (TileMap::updateHearing).
+    enum Hearing { HearsAddedAndRemoved = 1, HearsReleased = 2 };
 
     explicit MapObject(std::string name, std::int32_t width = 1, std::int32_t height = 1);
     ~MapObject() override;
@@ -45,6 +50,8 @@ public:
     virtual void onAddedToMap(TileMap* map);
     virtual void onRemovedFromMap(TileMap* map);
     virtual void attachGame(GameInstance* game);
+    // The Hearing bits; the default hears nothing, for an object whose hooks below do nothing.
+    virtual int getHearing() const { return 0; }
     virtual void onObjectAdded(MapObject* other);
     virtual void onObjectRemoved(MapObject* other);
     virtual void onReleased();
@@ -67,6 +74,10 @@ public:
     TileMap* getMap() const { return m_map; }
     // Only the tile map sets it.
     void setMap(TileMap* map) { m_map = map; }
+    // The place of the object in its map's object list: later additions have larger numbers.
+    // Only the tile map sets it.
+    std::uint64_t getMapSequence() const { return m_mapSequence; }
+    void setMapSequence(std::uint64_t sequence) { m_mapSequence = sequence; }
     float getX() const { return m_x; }
     float getY() const { return m_y; }
     std::int32_t getTileX() const;
@@ -87,6 +98,7 @@ private:
     std::string m_name;
     drawables::IDrawable* m_drawable = nullptr;
     TileMap* m_map = nullptr;
+    std::uint64_t m_mapSequence = 0;
     float m_x = -1000.0f;
     float m_y = -1000.0f;
     std::int32_t m_width;

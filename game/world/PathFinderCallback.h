@@ -98,11 +98,12 @@ public:
         return isInArea(area, c);
     }
     virtual std::string getDebugText() const = 0;
-    // Spares the search its scan of every tile: a goal that knows every tile for which evaluate
-    // can answer anything but 1 lists them (in any order) and answers true; the search then
-    // evaluates only those, in the order of the whole scan. A goal that replaces evaluate must
-    // replace this too.
-    virtual bool listGoalTiles(std::vector<Coordinate>& tiles) const { return false; }
+    // Spares the search its scan of every tile: a goal that knows every tile of the map for which
+    // evaluate can answer anything but 1 lists them (in any order, repeats allowed) and answers
+    // true; the search then evaluates only those, in the order of the whole scan. A goal that
+    // replaces evaluate must replace this too, unless it answers 1 wherever the goal it builds on
+    // does. Runs under the map mutex.
+    virtual bool listGoalTiles(const TileMap& map, std::vector<Coordinate>& tiles) const { return false; }
 
     // Whether the goal's task may visit the building (always without a task).
     bool taskCanVisit(const class Building* building) const;

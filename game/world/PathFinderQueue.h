@@ -32,6 +32,8 @@ struct PathFinderRequest {
     std::vector<Coordinate> starts;
     PathFinderCompletion completion;
     std::atomic<std::int32_t> state{Waiting};
+    // How often a map change made the search start over (the worker's alone).
+    std::int32_t restarts = 0;
 };
 
 class PathFinderQueue;

@@ -340,10 +340,13 @@ bool PathFinderQueueThreaded::runRequest(ThreadEntry& entry,
             }
         }
     }
+    // Whether a map change still makes this search start over.
+    const bool restartable = request->restarts < MaxRestarts;
     while (result == PathSearching) {
         bool waited = false;
-        if (entry.mapChanged.load()) {
+        if (restartable && entry.mapChanged.load()) {
             pathfinding::PathFinder::release(state);
+            ++request->restarts;
             return false;
         }
         const bool congested = goal.priorityClass != 1 && state.stepCount >= CongestionSteps &&
@@ -357,8 +360,9 @@ bool PathFinderQueueThreaded::runRequest(ThreadEntry& entry,
                 result = PathCancelled;
                 break;
             }
-            if (entry.mapChanged.load()) {
+            if (restartable && entry.mapChanged.load()) {
                 pathfinding::PathFinder::release(state);
+                ++request->restarts;
                 return false;
             }
             if (congested) {

@@ -1,6 +1,8 @@
 // The tile map's path-finder queue: one worker thread runs the searches in slices of at most ten
 // steps while it holds the map mutex, so that a search never sees a map change half done. A map
-// change between slices (onMapChanged) makes the running search start over.
+// change between slices (onMapChanged) makes the running search start over, at most MaxRestarts
+// times: after that it runs on to its end across changes (each slice still sees a whole map), so
+// that removals coming faster than a long search can finish never starve it.
 //
 // Everything a goal reads on the worker changes only on the game thread with the map mutex held.
 // cancel takes the map mutex too, and the worker checks the request's state under it before it
@@ -41,6 +43,8 @@ public:
     static constexpr int CongestionPending = 20;
     static constexpr int CongestionSteps = 1500;
     static constexpr int StepsPerSlice = 10;
+    // Map changes that make one request's search start over; later ones no longer do.
+    static constexpr int MaxRestarts = 3;
 
     explicit PathFinderQueueThreaded(TileMap& map);
     ~PathFinderQueueThreaded() override;

@@ -100,6 +100,8 @@ void TileMap::clear()
     // An object may sit in both lists; it is deleted once, from the object list.
     std::vector<MapObject*> objects = std::move(m_objects);
     m_objects.clear();
+    m_addedAndRemovedHearers.clear();
+    m_releasedHearers.clear();
     m_buildings.clear();
     m_units.clear();
     m_frameList.clear();
@@ -184,6 +186,7 @@ void TileMap::addObject(MapObject* object)
 {
     auto guard = lock();
     m_objects.push_back(object);
+    object->setMapSequence(m_nextSequence++);
     object->setMap(this);
     if (auto* building = dynamic_cast<Building*>(object)) {
         m_buildings.push_back(building);
@@ -198,12 +201,38 @@ void TileMap::addObject(MapObject* object)
     } else if (category == MapObject::EverySecond || category == MapObject::EverySecondDecay) {
         m_secondList.push_back(object);
     }
+    updateHearing(object);
     tellObjectAdded(object);
+}
+
+void TileMap::fileHearer(std::vector<MapObject*>& hearers, MapObject* object, bool hears)
+{
+    const auto place = std::lower_bound(
+        hearers.begin(), hearers.end(), object->getMapSequence(),
+        [](const MapObject* hearer, std::uint64_t sequence) { return hearer->getMapSequence() < sequence; });
+    const bool filed = place != hearers.end() && *place == object;
+    if (hears && !filed) {
+        hearers.insert(place, object);
+    } else if (!hears && filed) {
+        hearers.erase(place);
+    }
+}
+
+void TileMap::updateHearing(MapObject* object)
+{
+    auto guard = lock();
+    if (object->getMap() != this || object->getMapSequence() == 0) {
+        return;
+    }
+    const int hearing = object->getHearing();
+    fileHearer(m_addedAndRemovedHearers, object, (hearing & MapObject::HearsAddedAndRemoved) != 0);
+    fileHearer(m_releasedHearers, object, (hearing & MapObject::HearsReleased) != 0);
 }
 
 void TileMap::tellObjectAdded(MapObject* object)
 {
-    std::vector<MapObject*> others = m_objects;
+    // Only the objects that hear it: for the others the notice does nothing.
+    const std::vector<MapObject*> others = m_addedAndRemovedHearers;
     for (MapObject* other : others) {
         if (other != object) {
             other->onObjectAdded(object);
@@ -250,8 +279,17 @@ bool TileMap::removeObject(MapObject* object)
     }
     eraseLast(m_frameList, object);
     eraseLast(m_secondList, object);
+    if (object->getMap() == this && object->getMapSequence() != 0) {
+        fileHearer(m_addedAndRemovedHearers, object, false);
+        fileHearer(m_releasedHearers, object, false);
+    }
 
     bool streetsChanged = false;
+    // The footprint left, for the street connections beside it.
+    int x0 = m_width;
+    int y0 = m_height;
+    int x1 = -1;
+    int y1 = -1;
     if (building) {
         // The tiles as placed, walked from the last placed (x and y offsets descending).
         std::vector<Tile*>& occupied = building->getOccupiedTiles();
@@ -267,6 +305,10 @@ bool TileMap::removeObject(MapObject* object)
             }
             tile->building = nullptr;
             found = true;
+            x0 = std::min(x0, tile->x);
+            y0 = std::min(y0, tile->y);
+            x1 = std::max(x1, tile->x);
+            y1 = std::max(y1, tile->y);
             if (building->getBuildingClass()->hasFlag(BuildingClass::ConnectsToStreets)) {
                 streetsChanged = true;
             }
@@ -277,7 +319,7 @@ bool TileMap::removeObject(MapObject* object)
     }
 
     object->onRemovedFromMap(this);
-    std::vector<MapObject*> others = m_objects;
+    const std::vector<MapObject*> others = m_addedAndRemovedHearers;
     for (MapObject* other : others) {
         other->onObjectRemoved(object);
     }
@@ -289,7 +331,7 @@ bool TileMap::removeObject(MapObject* object)
         object->setMap(nullptr);
     }
     if (streetsChanged) {
-        updateStreetConnections(false);
+        updateStreetConnections(x0 - 1, y0 - 1, x1 + 1, y1 + 1);
     }
     if (m_pathFinderQueue) {
         m_pathFinderQueue->onMapChanged();
@@ -312,7 +354,7 @@ void TileMap::notifyReleased(MapObject* object)
     for (size_t i = listeners.size(); i-- > 0;) {
         listeners[i]->onObjectReleased(object);
     }
-    std::vector<MapObject*> objects = m_objects;
+    const std::vector<MapObject*> objects = m_releasedHearers;
     for (size_t i = objects.size(); i-- > 0;) {
         objects[i]->onObjectReleased(object);
     }
@@ -481,7 +523,8 @@ bool TileMap::placeBuilding(int x, int y, Building* building)
             }
         }
         if (buildingClass->hasFlag(BuildingClass::ConnectsToStreets) || streetRemoved) {
-            updateStreetConnections(false);
+            // Only the footprint and the tiles beside it can change.
+            updateStreetConnections(x - 1, y - 1, x + w, y + h);
         }
     }
     clearPathCaches();

@@ -145,6 +145,12 @@ public:
     void releaseLater(MapObject* object);
     void notifyReleased(MapObject* object);
     void deleteReleased();
+    // Files an object of this map again after its answer to getHearing changed.
+    void updateHearing(MapObject* object);
+    // The objects that hear the others' additions and removals, and their releases, in the order
+    // of the object list.
+    const std::vector<MapObject*>& getAddedAndRemovedHearers() const { return m_addedAndRemovedHearers; }
+    const std::vector<MapObject*>& getReleasedHearers() const { return m_releasedHearers; }
     std::vector<MapObject*> findObjects(const std::function<bool(MapObject*)>& predicate) const;
     std::vector<Building*> findBuildings(const std::function<bool(Building*)>& predicate) const;
     void tickTenSeconds(float interval);
@@ -161,6 +167,10 @@ public:
     void buildStreet(const std::vector<std::pair<float, float>>& positions, const StreetType* streetType);
     void removeStreet(int x, int y);
     void updateStreetConnections(bool reannounce);
+    // The same when only the tiles of the rectangle (inclusive, clipped to the grid) can have
+    // changed their masks: those after a change of streets or buildings one tile inside it.
+    // Nothing is reannounced; the tiles outside keep their masks.
+    void updateStreetConnections(int x0, int y0, int x1, int y1);
     void clearPathCaches();
 
     // Counting and choosing units (game thread, no lock of their own).
@@ -210,6 +220,9 @@ private:
     friend class TileMapChunkReader;
     void buildGrid();
     void tellObjectAdded(MapObject* object);
+    void updateStreetConnectionsIn(bool reannounce, int x0, int y0, int x1, int y1);
+    // Puts the object into the list or takes it out, keeping the order of the object list.
+    static void fileHearer(std::vector<MapObject*>& hearers, MapObject* object, bool hears);
     // Takes a building's border entries back from the tiles it joined.
     void leaveBorders(Building* building);
 
@@ -227,6 +240,10 @@ private:
     PathCache m_pathCache;
     std::unique_ptr<pathfinding::StepCostCache> m_stepCosts;
     std::vector<MapObject*> m_objects;
+    // The next object's place in the object list (MapObject::getMapSequence).
+    std::uint64_t m_nextSequence = 1;
+    std::vector<MapObject*> m_addedAndRemovedHearers;
+    std::vector<MapObject*> m_releasedHearers;
     std::vector<MapObject*> m_releaseQueue;
     std::vector<MapObject*> m_frameList;
     std::vector<MapObject*> m_secondList;

@@ -22,6 +22,11 @@ void TileMap::buildStreet(const std::vector<std::pair<float, float>>& positions,
     auto guard = lock();
     bool changed = false;
     bool reannounce = false;
+    // The tiles given a street.
+    int x0 = m_width;
+    int y0 = m_height;
+    int x1 = -1;
+    int y1 = -1;
     for (const auto& [px, py] : positions) {
         Tile* tile = getTile(roundToTile(px), roundToTile(py));
         if (!tile) {
@@ -48,6 +53,10 @@ void TileMap::buildStreet(const std::vector<std::pair<float, float>>& positions,
             tile->street = streetType;
             m_streetTiles.insert(tile);
             changed = true;
+            x0 = std::min(x0, tile->x);
+            y0 = std::min(y0, tile->y);
+            x1 = std::max(x1, tile->x);
+            y1 = std::max(y1, tile->y);
         } else if (tile->street->getStepCostFactor() > streetType->getStepCostFactor()) {
             tile->street = streetType;
             changed = true;
@@ -57,7 +66,12 @@ void TileMap::buildStreet(const std::vector<std::pair<float, float>>& positions,
     if (changed) {
         // A street without connections still changes the step's street penalty.
         m_stepCosts->invalidate();
-        updateStreetConnections(reannounce);
+        if (reannounce) {
+            updateStreetConnections(true);
+        } else {
+            // Only the new streets and the tiles beside them can change.
+            updateStreetConnections(x0 - 1, y0 - 1, x1 + 1, y1 + 1);
+        }
         if (m_game) {
             m_game->notifyStreetConstructed(positions, streetType->getKey());
         }
@@ -75,15 +89,26 @@ void TileMap::removeStreet(int x, int y)
         tile->street = nullptr;
         m_streetTiles.erase(tile);
         m_stepCosts->invalidate();
-        updateStreetConnections(false);
+        updateStreetConnections(x - 1, y - 1, x + 1, y + 1);
     }
 }
 
 void TileMap::updateStreetConnections(bool reannounce)
 {
+    updateStreetConnectionsIn(reannounce, 0, 0, m_width - 1, m_height - 1);
+}
+
+void TileMap::updateStreetConnections(int x0, int y0, int x1, int y1)
+{
+    updateStreetConnectionsIn(false, std::max(0, x0), std::max(0, y0), std::min(x1, m_width - 1),
+                              std::min(y1, m_height - 1));
+}
+
+void TileMap::updateStreetConnectionsIn(bool reannounce, int x0, int y0, int x1, int y1)
+{
     bool anyChanged = false;
-    for (int y = m_height - 1; y >= 0; --y) {
-        for (int x = m_width - 1; x >= 0; --x) {
+    for (int y = y1; y >= y0; --y) {
+        for (int x = x1; x >= x0; --x) {
             Tile* tile = getTile(x, y);
             std::uint8_t mask = 0;
             if (tile->street) {

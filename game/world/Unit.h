@@ -218,6 +218,7 @@ public:
     void onAddedToMap(TileMap* map) override;
     void onRemovedFromMap(TileMap* map) override;
     void attachGame(GameInstance* game) override;
+    int getHearing() const override { return HearsReleased; }
     void onObjectReleased(MapObject* other) override;
     void onTileChanged(int oldTileX, int oldTileY, int newTileX, int newTileY) override;
     void update(float dt) override;

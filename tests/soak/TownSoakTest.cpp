@@ -2,8 +2,9 @@
 // frames of 0.1 game seconds: the invariants hold every game minute, a save taken on the way loads
 // into a new game that carries on (bandit event, camps and guards included), fires, infections,
 // finished raids, duels, fairs and respawns all happen, and the resident memory at the end stays
-// within 5 % of its value after the first game hour. VH_SOAK_SECONDS sets another length
-// (tools/soak.sh runs six hours), VH_SOAK_SEED another town.
+// within 5 % of its value after the first game hour. It prints the inhabitants every ten game
+// minutes. VH_SOAK_SECONDS sets another length (tools/soak.sh runs six hours), VH_SOAK_SEED another
+// town.
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
 #include "tests/support/TempSaveRoot.h"
@@ -39,6 +40,15 @@ TEST(TownSoak, KeepsItsInvariantsWhileEveryEventHappens)
                 counts.respawnedDeer, counts.respawnedTownsfolk, counts.meat, counts.skins,
                 counts.collections, counts.merchantArrivals, counts.merchantDepartures, counts.raids,
                 counts.duels);
+
+    // The population curve: the inhabitants every ten game minutes.
+    std::printf("soak: inhabitants");
+    for (const auto& [seconds, inhabitants] : result.population) {
+        if (static_cast<long>(seconds + 0.5) % 600 == 0) {
+            std::printf(" %.0f min: %d,", seconds / 60.0, inhabitants);
+        }
+    }
+    std::printf("\n");
 
     EXPECT_EQ(result.faults.size(), 0u) << "the first faults follow";
     for (std::size_t i = 0; i < result.faults.size() && i < 20; ++i) {

@@ -138,7 +138,7 @@ PathFinderResult PathFinder::collectAreas(SearchState& state)
     const int height = m_map.getHeight();
     std::vector<Coordinate>& candidates = state.goalTiles;
     candidates.clear();
-    state.goalTilesListed = callback.listGoalTiles(candidates);
+    state.goalTilesListed = callback.listGoalTiles(m_map, candidates);
     if (state.goalTilesListed) {
         // Only these tiles can be goal tiles: they are visited in the order of the whole scan.
         std::sort(candidates.begin(), candidates.end(), [](const Coordinate& a, const Coordinate& b) {

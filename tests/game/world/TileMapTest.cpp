@@ -29,6 +29,7 @@ public:
     game::drawables::IDrawable* createDrawable() override { return nullptr; }
     void onGameStarted() override {}
     void onGameResumed() override {}
+    int getHearing() const override { return hearing; }
     void onObjectAdded(MapObject* other) override { note("sees added " + other->getObjectName()); }
     void onObjectRemoved(MapObject* other) override { note("sees removed " + other->getObjectName()); }
     void onObjectReleased(MapObject* other) override { note("sees released " + other->getObjectName()); }
@@ -43,6 +44,7 @@ public:
     void note(const std::string& text) { log->push_back(getObjectName() + " " + text); }
     std::vector<std::string>* log;
     int category;
+    int hearing = HearsAddedAndRemoved | HearsReleased;
     int* deaths = nullptr;
 };
 
@@ -146,6 +148,76 @@ TEST_F(TileMapFixture, ReleasingTellsEveryoneOnceAndTheNextFrameDeletes)
     EXPECT_EQ(map.getObjects(), (std::vector<MapObject*>{b}));
     EXPECT_TRUE(map.getReleaseQueue().empty());
     map.removeListener(&listener);
+}
+
+TEST_F(TileMapFixture, OnlyHearersAreToldAndInTheOrderOfTheObjectList)
+{
+    // a hears everything, b nothing, c only releases until it asks to hear everything, d only
+    // additions and removals; c, filed again, keeps its place between a and d.
+    auto* a = new Thing("a", &log);
+    auto* b = new Thing("b", &log);
+    auto* c = new Thing("c", &log);
+    auto* d = new Thing("d", &log);
+    b->hearing = 0;
+    c->hearing = MapObject::HearsReleased;
+    d->hearing = MapObject::HearsAddedAndRemoved;
+    for (Thing* thing : {a, b, c, d}) {
+        map.addObject(thing);
+    }
+    EXPECT_EQ(map.getAddedAndRemovedHearers(), (std::vector<MapObject*>{a, d}));
+    EXPECT_EQ(map.getReleasedHearers(), (std::vector<MapObject*>{a, c}));
+    c->hearing = MapObject::HearsAddedAndRemoved | MapObject::HearsReleased;
+    map.updateHearing(c);
+    map.updateHearing(c);
+    EXPECT_EQ(map.getAddedAndRemovedHearers(), (std::vector<MapObject*>{a, c, d}));
+
+    log.clear();
+    auto* e = new Thing("e", &log);
+    map.addObject(e);
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"e on map", "a sees added e", "c sees added e", "d sees added e"}));
+    log.clear();
+    map.releaseLater(b);
+    EXPECT_EQ(log, (std::vector<std::string>{"e sees released b", "c sees released b", "a sees released b",
+                                             "b released"}));
+    log.clear();
+    map.deleteReleased();
+    EXPECT_EQ(log, (std::vector<std::string>{"b off map", "a sees removed b", "c sees removed b",
+                                             "d sees removed b", "e sees removed b"}));
+
+    // A removed object hears nothing more; added again, it comes last.
+    ASSERT_TRUE(map.removeObject(a));
+    EXPECT_EQ(map.getReleasedHearers(), (std::vector<MapObject*>{c, e}));
+    map.addObject(a);
+    EXPECT_EQ(map.getReleasedHearers(), (std::vector<MapObject*>{c, e, a}));
+    EXPECT_EQ(map.getAddedAndRemovedHearers(), (std::vector<MapObject*>{c, d, e, a}));
+}
+
+TEST_F(TileMapFixture, BuildingsHearWhatTheirRulesNeed)
+{
+    // A class that needs another's influence hears additions and removals; a building hears
+    // releases once it has a worker, an action or a visitor slot.
+    TestClass plain{"plain", 1, 1};
+    TestClass provider{"provider", 1, 1};
+    TestClass needy{"needy", 1, 1};
+    needy.addRequiredInfluence(&provider, "provider");
+    Building* rock = plain.createBuilding(&world.game);
+    Building* tower = needy.createBuilding(&world.game);
+    ASSERT_TRUE(map.placeBuilding(5, 20, rock));
+    ASSERT_TRUE(map.placeBuilding(8, 20, tower));
+    EXPECT_EQ(map.getAddedAndRemovedHearers(), (std::vector<MapObject*>{tower}));
+    EXPECT_TRUE(map.getReleasedHearers().empty());
+    Unit* unit = new Walker();
+    unit->setPosition(10, 20);
+    map.addObject(unit);
+    EXPECT_EQ(map.getReleasedHearers(), (std::vector<MapObject*>{unit}));
+    rock->addWorker(unit);
+    EXPECT_EQ(map.getReleasedHearers(), (std::vector<MapObject*>{rock, unit}));
+    map.releaseLater(unit);
+    EXPECT_TRUE(rock->getWorkers().empty()) << "a released worker leaves no trace";
+    map.deleteReleased();
+    // The buildings go before their classes.
+    map.clear();
 }
 
 TEST_F(TileMapFixture, ReleasingWithdrawsTheObjectsTickets)

@@ -74,6 +74,20 @@ TEST_P(TownConnectivity, EveryUnitCanReachEveryStreetAndEveryBuildingAndEveryWor
     vhtown::HeadlessGame game;
     vhtown::generateTown(game, GetParam());
     TileMap& map = *game.getMap();
+    // The street connections, kept up tile by tile around each change, are those of the whole
+    // map worked out again.
+    std::vector<std::uint8_t> masks;
+    for (int y = 0; y < map.getHeight(); ++y) {
+        for (int x = 0; x < map.getWidth(); ++x) {
+            masks.push_back(map.getTile(x, y)->streetConnections);
+        }
+    }
+    map.updateStreetConnections(false);
+    for (int y = 0, i = 0; y < map.getHeight(); ++y) {
+        for (int x = 0; x < map.getWidth(); ++x, ++i) {
+            ASSERT_EQ(map.getTile(x, y)->streetConnections, masks[static_cast<size_t>(i)]) << x << "," << y;
+        }
+    }
     const Tile* start = *map.getStreetTiles().begin();
     const std::vector<Tile*> reached =
         map.floodFill(Coordinate(start->x, start->y), nullptr, PathFlags::Default);
@@ -90,7 +104,9 @@ TEST_P(TownConnectivity, EveryUnitCanReachEveryStreetAndEveryBuildingAndEveryWor
     // town has none of.
     // (The every-kind town's carriers, miners and fishers wait for goods, deposits and fish.)
     for (Unit* unit : GetParam().everyKind ? std::vector<Unit*>() : map.getUnits()) {
-        if (unit->getJob() && !dynamic_cast<const varnholt::HunterUnit*>(unit->getJob())) {
+        // (The women's household, which their homes give them, is no regular job.)
+        if (unit->getJob() && unit->getJob()->isRegularJob() &&
+            !dynamic_cast<const varnholt::HunterUnit*>(unit->getJob())) {
             const std::unique_ptr<UnitTask> task(unit->getJob()->makeTask(unit));
             EXPECT_NE(task, nullptr) << "a worker without work at "
                                      << unit->getWorkplace()->getBuildingClass()->getId();

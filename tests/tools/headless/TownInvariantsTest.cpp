@@ -209,8 +209,18 @@ TEST_F(SmallTown, AUnitHeldInPlaceIsStuckAfterFifteenMinutes)
     for (const std::string& fault : checks.getFaults()) {
         stuck += fault.find("stuck for") != std::string::npos ? 1 : 0;
     }
-    EXPECT_EQ(stuck, static_cast<long>(game.getMap()->getUnits().size()) - 3)
-        << "every unit but the merchant, the collector and the townsman with a new task";
+    // The merchant and the tax collectors that pause to search again (the town's own among them,
+    // when their residences' treasuries are full) are never stuck; nor is the renewed townsman.
+    long excused = 1;
+    for (const Unit* unit : game.getMap()->getUnits()) {
+        excused += dynamic_cast<const varnholt::MerchantController*>(unit->getController()) ||
+                   ((unit->getState() == Unit::StatePause || unit->getState() == Unit::StateWaitingForPath) &&
+                    unit->getCurrentTask() &&
+                    unit->getCurrentTask()->getSerialTypeName() == varnholt::VisitCollectorTask::TypeName);
+    }
+    EXPECT_GE(excused, 3);
+    EXPECT_EQ(stuck, static_cast<long>(game.getMap()->getUnits().size()) - excused)
+        << "every unit but the merchant, the collectors and the townsman with a new task";
     checks.check(game, time + 1200.0);
     EXPECT_EQ(checks.getFaults().size(), static_cast<size_t>(stuck)) << "each unit is reported once";
 }

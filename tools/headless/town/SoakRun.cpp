@@ -15,6 +15,7 @@
 #include "game/world/ResourceSlot.h"
 #include "game/world/TileMap.h"
 #include "game/world/Unit.h"
+#include "game/world/UnitController.h"
 #include "game/world/pathfinding/StepCostCache.h"
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
@@ -116,6 +117,42 @@ void staffServicesWithResidents(game::GameInstance& game)
         while (places-- > 0 && next < residents.size() && !jobs.empty() && building->getDurability() > 0.0f) {
             residents[next++]->assignTo(jobs.front(), building);
         }
+    }
+}
+
+// The generated town houses all its townsfolk; those whose house burned down or collapsed move
+// into the standing town house with the fewest residents, as the homeless would leave the town.
+void houseTheHomeless(game::GameInstance& game)
+{
+    game::map::TileMap& map = *game.getMap();
+    std::vector<std::pair<game::map::Building*, int>> houses;
+    for (game::map::Building* building : map.getBuildings()) {
+        if (building->getBuildingClass()->getId() == "town_house" && building->getDurability() > 0.0f &&
+            building->getState() != game::map::Building::StateDestroyed) {
+            houses.emplace_back(building, 0);
+        }
+    }
+    if (houses.empty()) {
+        return;
+    }
+    std::vector<game::map::Unit*> homeless;
+    for (game::map::Unit* unit : map.getUnits()) {
+        if (!unit->getController() || !unit->getController()->isInhabitant()) {
+            continue;
+        }
+        if (!unit->getHome()) {
+            homeless.push_back(unit);
+            continue;
+        }
+        for (auto& [house, residents] : houses) {
+            residents += house == unit->getHome() ? 1 : 0;
+        }
+    }
+    for (game::map::Unit* unit : homeless) {
+        auto fewest = std::min_element(houses.begin(), houses.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+        unit->setHome(fewest->first);
+        ++fewest->second;
     }
 }
 
@@ -245,6 +282,7 @@ SoakRun::SoakRun(const SoakOptions& options) : m_options(options)
     slowDownFireAndPlague(*m_game);
     makeStepCostTables(*m_game);
     m_nextCheck = m_options.checkInterval;
+    m_population.emplace_back(0.0, m_game->getMap()->countInhabitants());
 }
 
 SoakRun::~SoakRun()
@@ -267,7 +305,9 @@ void SoakRun::frame()
     if (m_time + 1e-6 >= m_nextCheck) {
         m_nextCheck += m_options.checkInterval;
         m_invariants.check(*m_game, m_time);
+        m_population.emplace_back(m_time, m_game->getMap()->countInhabitants());
         staffServicesWithResidents(*m_game);
+        houseTheHomeless(*m_game);
     }
     if (!m_reloaded && m_options.reloadAt > 0.0 && m_time + 1e-6 >= m_options.reloadAt) {
         m_reloaded = true;
@@ -312,6 +352,7 @@ SoakResult SoakRun::summary() const
     result.mostTickets = m_invariants.getMostTickets();
     result.buildings = static_cast<int>(m_game->getMap()->getBuildings().size());
     result.units = static_cast<int>(m_game->getMap()->getUnits().size());
+    result.population = m_population;
     return result;
 }
 

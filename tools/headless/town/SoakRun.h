@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vhtown {
@@ -22,7 +23,7 @@ struct SoakOptions {
     // Seeds the town's generator and the C library's rand(), which the bandits draw from.
     std::uint32_t seed = 41;
     int size = 96;
-    // Townsfolk placed: more than the town houses, so that its workplaces fill; the homeless leave.
+    // Townsfolk placed: enough to fill the workplaces; every one of them gets a home.
     int units = 1000;
     // Every building class at each of its levels in bands of their own (TownOptions::everyKind).
     // Off: on 96 x 96 that town keeps too few homes, burns down to a handful of townsfolk within
@@ -61,6 +62,8 @@ struct SoakResult {
     std::size_t mostTickets = 0;
     int buildings = 0;
     int units = 0;
+    // The town's inhabitants at the start and at every check (game seconds, inhabitants).
+    std::vector<std::pair<double, int>> population;
 };
 
 class SoakRun {
@@ -77,6 +80,7 @@ public:
     SoakResult summary() const;
 
     HeadlessGame& getGame() { return *m_game; }
+    const std::vector<std::pair<double, int>>& getPopulation() const { return m_population; }
     TownInvariants& getInvariants() { return m_invariants; }
     const TownSummary& getTown() const { return m_town; }
     double getTime() const { return m_time; }
@@ -95,6 +99,7 @@ private:
     TownInvariants m_invariants;
     double m_time = 0.0;
     double m_nextCheck = 0.0;
+    std::vector<std::pair<double, int>> m_population;
     double m_wallSeconds = 0.0;
     bool m_reloaded = false;
     std::vector<std::string> m_runFaults;

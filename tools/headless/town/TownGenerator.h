@@ -25,7 +25,8 @@ struct TownOptions {
     int buildings = 520;
     // Townsfolk on the streets: men working in each lumber hut and workshop, in the farmland's
     // farms, gatherers, windmill and bakery (each in its first job) and in the production quarter,
-    // the others men and women (every third); all living four to a house while houses last.
+    // the others men and women (every third); all of them living in the town's houses, four to a
+    // house or as many more as it takes to house everyone.
     int units = 1000;
     // A production quarter in the square across the middle: the headquarters and two warehouses
     // with their carriers, sawmills fed by the lumber huts, and a mint, monastery, pig farm, tailor

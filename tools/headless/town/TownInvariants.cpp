@@ -250,9 +250,11 @@ void TownInvariants::checkUnits(game::GameInstance& game, double time)
             fault(describe(unit) + ": its workplace has left the map");
         }
         // The merchant's unit never moves; a tax collector with no residence to visit pauses and
-        // searches again within one task for as long as that lasts.
+        // searches again within one task for as long as that lasts (its pause and its search can
+        // keep step with the checks, so that every check finds it searching).
         if (dynamic_cast<const varnholt::MerchantController*>(unit->getController()) ||
-            (unit->getState() == Unit::StatePause && unit->getCurrentTask() &&
+            ((unit->getState() == Unit::StatePause || unit->getState() == Unit::StateWaitingForPath) &&
+             unit->getCurrentTask() &&
              unit->getCurrentTask()->getSerialTypeName() == varnholt::VisitCollectorTask::TypeName)) {
             continue;
         }

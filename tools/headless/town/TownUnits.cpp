@@ -130,8 +130,8 @@ varnholt::FemaleUnit& householdJob()
     return job;
 }
 
-// Up to this many townsfolk share a house.
-constexpr int HouseResidents = 4;
+// At least this many townsfolk share a house; more when the houses would not hold them all.
+constexpr size_t HouseResidents = 4;
 
 } // namespace
 
@@ -193,6 +193,12 @@ std::pair<int, int> placeTownUnits(game::GameInstance& game, const TownOptions& 
             houses.push_back(building);
         }
     }
+    // Every townsman gets a home: the homeless would leave the town.
+    const size_t residents =
+        houses.empty()
+            ? HouseResidents
+            : std::max(HouseResidents,
+                       (static_cast<size_t>(std::max(0, options.units)) + houses.size() - 1) / houses.size());
     int units = 0;
     int workers = 0;
     size_t nextWorkplace = 0;
@@ -213,8 +219,7 @@ std::pair<int, int> placeTownUnits(game::GameInstance& game, const TownOptions& 
         map.addObject(unit);
         unit->addListener(recorder.get());
         ++units;
-        Building* home =
-            nextHome / HouseResidents < houses.size() ? houses[nextHome / HouseResidents] : nullptr;
+        Building* home = nextHome / residents < houses.size() ? houses[nextHome / residents] : nullptr;
         if (home) {
             unit->setHome(home);
             ++nextHome;

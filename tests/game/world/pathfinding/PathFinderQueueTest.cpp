@@ -214,6 +214,52 @@ TEST_F(QueueFixture, RemovingABuildingRestartsTheSearch)
     EXPECT_EQ(result, PathPartial);
 }
 
+TEST_F(QueueFixture, ASearchEndsThoughARemovalFollowsEveryStep)
+{
+    // A long search toward a walled-in tile while the game thread removes a rock after every
+    // step the worker takes: the first removals make it start over, the later ones no longer do,
+    // and it ends with the same answer as an undisturbed search, its completion called once.
+    std::vector<Building*> rocks;
+    for (int x = 0; x < 120; x += 2) {
+        for (int y = 0; y < 120; y += 2) {
+            if (std::abs(y - 60) > 4) {
+                if (Building* rock = w.rock(x, y)) {
+                    rocks.push_back(rock);
+                }
+            }
+        }
+    }
+    ASSERT_GT(rocks.size(), 1000u);
+    w.ring(90, 60, 1);
+    auto goal = std::make_shared<CountingGoal>(Coordinate(90, 60), 2);
+    PathFinderResult result = PathSearching;
+    PathFinderRequestHandle handle = queue.submit(Coordinate(40, 60), goal, logAs("disturbed", &result));
+    int removals = 0;
+    int seen = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (log.empty() && std::chrono::steady_clock::now() < end) {
+        {
+            auto guard = map.lock();
+            queue.deliverResults();
+            const int steps = goal->stepTests.load();
+            if (steps != seen && !rocks.empty()) {
+                seen = steps;
+                map.removeObject(rocks.back());
+                delete rocks.back();
+                rocks.pop_back();
+                ++removals;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
+    ASSERT_EQ(log.size(), 1u) << "the search never ended (" << removals << " removals)";
+    EXPECT_FALSE(rocks.empty()) << "the search ended only once the removals stopped";
+    EXPECT_EQ(goal->prepares.load(), PathFinderQueueThreaded::MaxRestarts + 1);
+    EXPECT_EQ(handle.getRequest()->restarts, PathFinderQueueThreaded::MaxRestarts);
+    EXPECT_EQ(result, PathPartial);
+    EXPECT_GT(removals, PathFinderQueueThreaded::MaxRestarts);
+}
+
 TEST_F(QueueFixture, CongestionCutsSearchesExceptPriorityClassOne)
 {
     w.ring(90, 60, 1);
