@@ -329,14 +329,17 @@ void NotificationWidget::setOpenedSizes(float c)
 
 void NotificationWidget::setRestingSizes()
 {
+    // A nine-slice sprite rebuilds its geometry on every resize: only what changes is resized.
+    const cocos2d::Size rest(IconSize, IconSize);
     for (cocos2d::Scale9Sprite* sprite :
          {background.get(), stencil.get(), firstGlow.get(), secondGlow.get()}) {
-        if (sprite) {
-            sprite->setContentSize(cocos2d::Size(IconSize, IconSize));
+        if (sprite && !sprite->getContentSize().equals(rest)) {
+            sprite->setContentSize(rest);
         }
     }
-    if (highlight) {
-        highlight->setContentSize(cocos2d::Size(HighlightSize, HighlightSize));
+    const cocos2d::Size highlightRest(HighlightSize, HighlightSize);
+    if (highlight && !highlight->getContentSize().equals(highlightRest)) {
+        highlight->setContentSize(highlightRest);
     }
 }
 
