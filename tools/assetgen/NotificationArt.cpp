@@ -270,6 +270,16 @@ void exclamation(const Canvas& c, double x, double y, double s, uint32_t colour)
     c.disc(x + 0.5 * s, y + 0.82 * s, 0.09 * s, colour);
 }
 
+// Two silhouettes in one square: the second small in the lower right corner over a dark halo.
+Shape withBadge(Shape main, Shape badge, uint32_t badgeColour)
+{
+    return [main, badge, badgeColour](const Canvas& c, double x, double y, double s, uint32_t colour) {
+        main(c, x - 0.06 * s, y - 0.04 * s, s * 0.86, colour);
+        c.disc(x + 0.76 * s, y + 0.76 * s, 0.26 * s, assetgen::rgba(45, 35, 28));
+        badge(c, x + 0.55 * s, y + 0.55 * s, 0.42 * s, badgeColour);
+    };
+}
+
 struct TicketArt {
     const char* key;
     Shape shape;
@@ -283,21 +293,21 @@ const std::vector<TicketArt>& ticketArt()
         {"smouldering", smoke, rgba(170, 165, 160)},
         {"building_collapsed", rubble, rgba(150, 120, 90)},
         {"decaying", brokenHouse, rgba(210, 170, 110)},
-        {"decayed", rubble, rgba(200, 70, 50)},
+        {"decayed", withBadge(brokenHouse, cross, rgba(230, 60, 50)), rgba(200, 150, 100)},
         {"unit_no_home", house, rgba(235, 205, 150)},
         {"unit_no_path", blockedPath, rgba(200, 180, 140)},
         {"unit_left_town", personAway, rgba(230, 200, 160)},
         {"missing_worker", person, rgba(150, 170, 240)},
         {"missing_medicus", cross, rgba(235, 60, 50)},
         {"plague", drop, rgba(140, 200, 70)},
-        {"infected_building", drop, rgba(110, 170, 60)},
-        {"plague_left", skull, rgba(235, 230, 215)},
+        {"infected_building", withBadge(house, drop, rgba(120, 200, 70)), rgba(220, 200, 160)},
+        {"plague_left", withBadge(skull, drop, rgba(120, 200, 70)), rgba(235, 230, 215)},
         {"hunter_no_prey", paw, rgba(170, 120, 70)},
         {"global_stock_full", crate, rgba(200, 150, 80)},
-        {"building_stock_full", crate, rgba(170, 130, 80)},
+        {"building_stock_full", withBadge(house, crate, rgba(200, 150, 80)), rgba(220, 200, 160)},
         {"global_happiness_down", frown, rgba(250, 210, 80)},
         {"raid_in_progress", swords, rgba(220, 220, 230)},
-        {"raid_battle", swords, rgba(240, 190, 90)},
+        {"raid_battle", withBadge(swords, shield, rgba(90, 140, 230)), rgba(240, 190, 90)},
         {"raid_bandits_won", mask, rgba(90, 80, 70)},
         {"raid_soldiers_won", shield, rgba(80, 130, 220)},
         {"raid_bandit_discovered", eye, rgba(230, 220, 200)},
