@@ -392,6 +392,17 @@ void NotificationWidget::onPointerLeave(glimmerix::ui::PointerEvent&)
     collapse();
 }
 
+glimmerix::ui::PointerEventHandler::Result NotificationWidget::onHoldBegin(glimmerix::ui::PointerEvent&)
+{
+    expand();
+    return Taken;
+}
+
+void NotificationWidget::onHoldEnd(glimmerix::ui::PointerEvent&)
+{
+    collapse();
+}
+
 glimmerix::ui::PointerEventHandler::Result NotificationWidget::onClick(glimmerix::ui::PointerEvent&)
 {
     const glimmerix::ui::ActionHandler action = getOnAction();

@@ -46,6 +46,9 @@ public:
     bool hitTest(const cocos2d::Vec2& worldPoint) override;
     Result onPointerEnter(glimmerix::ui::PointerEvent& event) override;
     void onPointerLeave(glimmerix::ui::PointerEvent& event) override;
+    // A press held on the notification opens its title until the release.
+    Result onHoldBegin(glimmerix::ui::PointerEvent& event) override;
+    void onHoldEnd(glimmerix::ui::PointerEvent& event) override;
     Result onClick(glimmerix::ui::PointerEvent& event) override;
 
     void setCount(int n);

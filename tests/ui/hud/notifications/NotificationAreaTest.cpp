@@ -39,7 +39,12 @@ protected:
     void TearDown() override
     {
         NotificationWidget::setSoundPlayer({});
+        // The areas leave the ticket centre before the game goes.
+        if (main) {
+            main->removeFromParent();
+        }
         main = nullptr;
+        drainPool();
         town.reset();
         UiTest::TearDown();
     }

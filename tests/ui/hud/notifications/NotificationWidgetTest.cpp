@@ -121,6 +121,12 @@ TEST_F(NotificationWidgetTest, PointingMidSlideOpensTheTitleAndLeavingEndsTheSli
     // Resting, only the icon image answers the pointer.
     EXPECT_FALSE(widget->hitTest(widget->convertToWorldSpace(cocos2d::Vec2(300.0f, 10.0f))));
 
+    // A held press opens the title until the release.
+    EXPECT_EQ(widget->onHoldBegin(event), glimmerix::ui::PointerEventHandler::Taken);
+    EXPECT_EQ(widget->getTitlePanel()->getInnerNode()->getOpacity(), 255);
+    widget->onHoldEnd(event);
+    EXPECT_EQ(widget->getTitlePanel()->getInnerNode()->getOpacity(), 0);
+
     int clicks = 0;
     widget->setOnAction([&clicks] { ++clicks; });
     EXPECT_EQ(widget->onClick(event), glimmerix::ui::PointerEventHandler::Taken);

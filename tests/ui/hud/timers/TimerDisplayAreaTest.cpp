@@ -30,7 +30,9 @@ protected:
     }
     void TearDown() override
     {
+        // The column leaves the ticket centre and the merchant before the game goes.
         main = nullptr;
+        drainPool();
         town.reset();
         UiTest::TearDown();
     }
