@@ -323,11 +323,13 @@ void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::stri
             child->onEnterTransitionDidFinish();
         }
     }
+    // This node's displayed colour and opacity are current: only the new child's subtree takes
+    // them (walking every sibling made each addition cost the whole family).
     if (_cascadeColorEnabled) {
-        updateCascadeColor();
+        child->updateDisplayedColor(_displayedColor);
     }
     if (_cascadeOpacityEnabled) {
-        updateCascadeOpacity();
+        child->updateDisplayedOpacity(_displayedOpacity);
     }
     _eventDispatcher->markSceneGraphDirty();
 }

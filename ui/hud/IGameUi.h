@@ -6,6 +6,7 @@
 
 #include "ui/window/BuildRequest.h"
 
+#include <deque>
 #include <string>
 
 namespace game {
@@ -48,6 +49,10 @@ public:
     virtual void showSatisfaction(const eco::Satisfaction* satisfaction) {}
     // Opens the build menu at a building class, ready to place one.
     virtual void showBuildingClass(map::BuildingClass* buildingClass) {}
+    // Open the options menu or the in-game menu at a path of tab ids, outermost first (for
+    // example "cat_quests" and a quest id); the HUD's notifications and timer badges use them.
+    virtual void openOptionsMenu(std::deque<std::string> path) {}
+    virtual void openIngameMenu(std::deque<std::string> path) {}
 };
 
 } // namespace game

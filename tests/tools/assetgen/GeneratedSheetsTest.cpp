@@ -1,6 +1,6 @@
 // The generated resource tree: every sheet within 2048 x 2048, every frame inside its sheet, the
 // building pictures drawn (not flat fills) and equal to what the painter draws for their names,
-// and the icon set's attribution shipped.
+// the ticket icons each with a silhouette of its own, and the icon set's attribution shipped.
 #include "tools/assetgen/FrameArt.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +147,41 @@ TEST(GeneratedSheets, TheIconSetsAttributionIsShipped)
     EXPECT_NE(text.str().find("Game Icons"), std::string::npos);
     EXPECT_NE(text.str().find("CC BY 3.0"), std::string::npos);
     EXPECT_NE(text.str().find("creativecommons.org/licenses/by/3.0"), std::string::npos);
+}
+
+// The list icons of the tickets share their badge; inside it, the light shapes of any two differ
+// in at least 4 % of the pixels, so that each reads as its own silhouette at 48 px.
+TEST(GeneratedSheets, TicketIconsHaveTheirOwnSilhouettes)
+{
+    assetgen::Raster sheet;
+    ASSERT_TRUE(readPng(kRoot + "/images/hud/notifications.png", sheet));
+    std::vector<std::pair<std::string, std::vector<bool>>> masks;
+    for (const SheetFrame& frame : readFrames(kRoot + "/images/hud/notifications.xml")) {
+        if (frame.name.rfind("notification_ui_", 0) != 0) {
+            continue;
+        }
+        const assetgen::Raster icon = crop(sheet, frame);
+        std::vector<bool> mask;
+        for (int y = 10; y < 38; ++y) {
+            for (int x = 10; x < 38; ++x) {
+                const uint32_t p = icon.get(x, y);
+                const int r = int(p >> 24), g = int((p >> 16) & 0xFF), b = int((p >> 8) & 0xFF);
+                mask.push_back(r + g + b > 300);
+            }
+        }
+        masks.emplace_back(frame.name, mask);
+    }
+    ASSERT_GE(masks.size(), 20u);
+    for (std::size_t i = 0; i < masks.size(); ++i) {
+        for (std::size_t j = i + 1; j < masks.size(); ++j) {
+            int differ = 0;
+            for (std::size_t k = 0; k < masks[i].second.size(); ++k) {
+                differ += masks[i].second[k] != masks[j].second[k];
+            }
+            EXPECT_GE(differ, int(masks[i].second.size()) / 25)
+                << masks[i].first << " and " << masks[j].first;
+        }
+    }
 }
 
 } // namespace

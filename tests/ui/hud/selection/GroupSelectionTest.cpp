@@ -1,0 +1,163 @@
+// The group selection: browsing with and without wrap-around, clamped selections, refused cursor
+// commands and the tab commands, the focus choosing the entry in list mode, the close button's
+// place, and removing the last entry whose close handler drops the widget itself.
+#include "engine/core/Scene.h"
+#include "tests/ui/framework/UiTestSupport.h"
+#include "ui/framework/WidgetBuilder.h"
+#include "ui/hud/selection/GroupSelectionWidget.h"
+
+#include <cmath>
+
+namespace {
+
+using vhui::GroupSelectionWidget;
+
+class GroupSelectionTest : public uitest::UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        selection = glimmerix::ui::declarative::WidgetBuilder<GroupSelectionWidget>().get();
+        selection->setSelectionChangedHandler([this](int index) { reported.push_back(index); });
+    }
+    void TearDown() override
+    {
+        selection = nullptr;
+        UiTest::TearDown();
+    }
+    void fill(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            selection->addItem(uitest::Probe::make(40.0f, 40.0f), "entry_" + std::to_string(i));
+        }
+    }
+    int opacity(glimmerix::ui::AnimatedFrameWidget* frame) const
+    {
+        return frame->getInnerNode()->getOpacity();
+    }
+
+    glimmerix::ui::RefPtr<GroupSelectionWidget> selection;
+    std::vector<int> reported;
+};
+
+TEST_F(GroupSelectionTest, BrowsingStopsAtTheEndsUnlessCyclic)
+{
+    fill(5);
+    selection->setBrowseMode();
+    selection->setSelectedIndex(4);
+    EXPECT_EQ(selection->getCounterText(), "5 / 5");
+    selection->next();
+    EXPECT_EQ(selection->getSelectedIndex(), 4);
+    EXPECT_EQ(opacity(selection->getNextArrow()), 100);
+    EXPECT_EQ(opacity(selection->getRbHint()), 100);
+    EXPECT_EQ(opacity(selection->getPreviousArrow()), 255);
+
+    selection->setCyclic(true);
+    selection->next();
+    EXPECT_EQ(selection->getSelectedIndex(), 0);
+    EXPECT_EQ(selection->getCounterText(), "1 / 5");
+    EXPECT_EQ(opacity(selection->getNextArrow()), 255);
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(selection->getEntries()[i].item->getVisibility(),
+                  i == 0 ? glimmerix::ui::Visible : glimmerix::ui::Hidden);
+    }
+    selection->previous();
+    EXPECT_EQ(selection->getSelectedIndex(), 4);
+
+    // Clamped selections are reported as clamped.
+    reported.clear();
+    selection->setSelectedIndex(9);
+    selection->setSelectedIndex(-3);
+    EXPECT_EQ(reported, (std::vector<int>{4, 0}));
+}
+
+TEST_F(GroupSelectionTest, WithoutEntriesStepsDoNothingEvenWhenCyclic)
+{
+    selection->setCyclic(true);
+    selection->previous();
+    selection->next();
+    fill(1);
+    selection->removeItem("entry_0");
+    selection->next();
+    EXPECT_TRUE(reported.empty());
+}
+
+TEST_F(GroupSelectionTest, CursorCommandsAreRefusedAndTabCommandsStep)
+{
+    fill(3);
+    selection->setBrowseMode();
+    glimmerix::ui::Event event;
+    for (const char* command : {"cursor.l.up", "cursor.l.down", "cursor.l.left", "cursor.l.right"}) {
+        EXPECT_EQ(selection->dispatchCommand(command, event), glimmerix::ui::Command::Refused) << command;
+    }
+    selection->dispatchCommand("tab.next", event);
+    selection->dispatchCommand("tab.next", event);
+    EXPECT_EQ(selection->getSelectedIndex(), 2);
+    selection->dispatchCommand("tab.previous", event);
+    EXPECT_EQ(selection->getSelectedIndex(), 1);
+    EXPECT_EQ(selection->getActions().at("tab.next").getText(), "T_MENU_ACTIONS_CHANGE");
+    EXPECT_TRUE(selection->getActions().at("tab.previous").isRepeatable());
+
+    int actions = 0;
+    int closes = 0;
+    EXPECT_EQ(selection->onActionCommand("command.action"), glimmerix::ui::Command::NotHandled);
+    selection->setActionHandler([&actions] { ++actions; });
+    selection->setCloseHandler([&closes] { ++closes; });
+    EXPECT_EQ(selection->onActionCommand("command.action"), glimmerix::ui::Command::Handled);
+    EXPECT_EQ(selection->onBackCommand("command.back"), glimmerix::ui::Command::Handled);
+    EXPECT_EQ(actions, 1);
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(GroupSelectionTest, InListModeTheFocusedEntryIsTheSelectedOne)
+{
+    fill(4);
+    selection->updateFocus();
+    EXPECT_EQ(selection->getSelectedIndex(), 0);
+    const auto& item = selection->getEntries()[2].item;
+    item->focusAncestors();
+    item->focus(glimmerix::ui::FocusNone);
+    EXPECT_EQ(selection->getSelectedIndex(), 2);
+    EXPECT_EQ(reported.back(), 2);
+    EXPECT_EQ(item->getFrame()->getInnerNode()->getOpacity(), 255);
+    EXPECT_EQ(selection->getEntries()[1].item->getFrame()->getInnerNode()->getOpacity(), 127);
+
+    selection->setSelectedIndex(3);
+    EXPECT_GE(selection->getEntries()[3].item->getVisualState(), glimmerix::ui::StateFocused);
+}
+
+TEST_F(GroupSelectionTest, TheCloseButtonCoversThePanelsTopRightCorner)
+{
+    fill(2);
+    const cocos2d::Size size = selection->measure(1280.0f, 720.0f);
+    selection->layout(cocos2d::Rect(0.0f, 0.0f, size.width, size.height));
+    glimmerix::ui::Widget* panel = selection->getPanel();
+    const cocos2d::Vec2 panelOrigin = panel->getParent()->getPosition() + panel->getPosition();
+    const cocos2d::Size button = selection->getCloseFrame()->getMeasuredSize();
+    const cocos2d::Vec2 expected(panelOrigin.x + panel->getMeasuredSize().width - 0.75f * button.width,
+                                 panelOrigin.y + panel->getMeasuredSize().height - 0.75f * button.height);
+    EXPECT_FLOAT_EQ(selection->getCloseFrame()->getPositionX(), std::round(expected.x));
+    EXPECT_FLOAT_EQ(selection->getCloseFrame()->getPositionY(), std::round(expected.y));
+}
+
+// The close handler of the last entry drops the only reference to the widget (as a view mode that
+// removes itself would); the removal still finishes on a live widget.
+TEST_F(GroupSelectionTest, RemovingTheLastEntryMayReleaseTheWidgetInItsCloseHandler)
+{
+    glimmerix::ui::RefPtr<GroupSelectionWidget> owner = selection;
+    selection = nullptr;
+    drainPool();
+    owner->addItem(uitest::Probe::make(40.0f, 40.0f), "only");
+    drainPool();
+    int closes = 0;
+    owner->setCloseHandler([&owner, &closes] {
+        ++closes;
+        owner = nullptr;
+    });
+    GroupSelectionWidget* raw = owner.get();
+    raw->removeItem("only");
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(owner.get(), nullptr);
+}
+
+} // namespace

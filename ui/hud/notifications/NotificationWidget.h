@@ -1,0 +1,121 @@
+// One entry of the HUD's notification area. At rest a 48 x 48 icon on a background tinted in the
+// ticket type's colour, with a count badge while its ticket is posted more than once. When it
+// arrives it plays its sound and slides out: the background widens, the title fades in, stays
+// three seconds and goes again (4.2 s in all). A count change pulses a dot over the icon and
+// blinks the highlight. Pointing at it opens the title; clicking runs its action.
+#pragma once
+
+#include "engine-ext/sprites/Scale9Sprite.h"
+#include "engine/2d/ClippingNode.h"
+#include "engine/2d/DrawNode.h"
+#include "engine/actions/Action.h"
+#include "ui/framework/AnimatedFrameWidget.h"
+#include "ui/framework/ContentWidget.h"
+#include "ui/framework/ImageWidget.h"
+#include "ui/framework/Properties.h"
+#include "ui/framework/RefPtr.h"
+#include "ui/framework/TextWidget.h"
+
+#include <functional>
+#include <string>
+
+namespace vhui {
+
+class NotificationWidget : public glimmerix::ui::ContentWidget,
+                           public glimmerix::ui::IOnActionProperty,
+                           public glimmerix::ui::IIconProperty,
+                           public glimmerix::ui::ITitleProperty,
+                           public glimmerix::ui::IForegroundColorProperty {
+public:
+    using SoundPlayer = std::function<void(const std::string&)>;
+
+    static constexpr float IconSize = 48.0f;
+    static constexpr float HighlightSize = 60.0f;
+    static constexpr float MaxSlideWidth = 360.0f;
+    static constexpr float FlashSeconds = 0.8f;
+
+    // Plays the interface sounds of the notifications (the audio controller's interface channel);
+    // without one they stay silent.
+    static void setSoundPlayer(SoundPlayer player);
+    // How far a title panel of that measured width slides out: the width + 10, at most 360.
+    static float slideWidthFor(float panelWidth);
+
+    void build() override;
+    void update(float dt) override;
+
+    bool hitTest(const cocos2d::Vec2& worldPoint) override;
+    Result onPointerEnter(glimmerix::ui::PointerEvent& event) override;
+    void onPointerLeave(glimmerix::ui::PointerEvent& event) override;
+    // A press held on the notification opens its title until the release.
+    Result onHoldBegin(glimmerix::ui::PointerEvent& event) override;
+    void onHoldEnd(glimmerix::ui::PointerEvent& event) override;
+    Result onClick(glimmerix::ui::PointerEvent& event) override;
+
+    void setCount(int n);
+    void slideOut(const std::string& sound);
+    void expand();
+    void collapse();
+
+    int getCount() const { return count; }
+    bool isShowPending() const { return showPending; }
+    void clearShowPending() { showPending = false; }
+    // The background's slide sequence exists and has not finished.
+    bool isSliding() const;
+    bool hasSlideFinished() const;
+    bool hasSlide() const { return backgroundSequence.get() != nullptr; }
+    float getFlashTime() const { return flashTime; }
+    bool isFlashRunning() const { return updateScheduled; }
+    bool isBlinkRunning() const { return blinkRunning; }
+    bool wasCountDecreased() const { return countDecreased; }
+    // The flash dot's radius and alpha (0..1) of the last frame.
+    float getDotRadius() const { return dotRadius; }
+    float getDotAlpha() const { return dotAlpha; }
+    cocos2d::Scale9Sprite* getBackground() const { return background.get(); }
+    cocos2d::Scale9Sprite* getHighlight() const { return highlight.get(); }
+    glimmerix::ui::TextWidget* getCountText() const { return countText.get(); }
+    glimmerix::ui::AnimatedFrameWidget* getTitlePanel() const { return titlePanel.get(); }
+    glimmerix::ui::ImageWidget* getIconImage() const { return iconImage.get(); }
+
+protected:
+    NotificationWidget() = default;
+    ~NotificationWidget() override;
+
+    void onPropertyChanged(glimmerix::ui::IIconProperty*, const std::string* value) override;
+    void onPropertyChanged(glimmerix::ui::ITitleProperty*, const std::string* value) override;
+    void onPropertyChanged(glimmerix::ui::IForegroundColorProperty*, const cocos2d::Color4B* value) override;
+
+private:
+    float currentSlideWidth() const;
+    void setOpenedSizes(float c);
+    void setRestingSizes();
+    void runBlink();
+
+    glimmerix::ui::RefPtr<glimmerix::ui::ImageWidget> iconImage;
+    glimmerix::ui::RefPtr<glimmerix::ui::TextWidget> titleText;
+    glimmerix::ui::RefPtr<glimmerix::ui::AnimatedFrameWidget> titlePanel;
+    glimmerix::ui::RefPtr<glimmerix::ui::TextWidget> countText;
+    glimmerix::ui::RefPtr<cocos2d::Scale9Sprite> background;
+    glimmerix::ui::RefPtr<cocos2d::Scale9Sprite> firstGlow;
+    glimmerix::ui::RefPtr<cocos2d::Scale9Sprite> secondGlow;
+    glimmerix::ui::RefPtr<cocos2d::Scale9Sprite> highlight;
+    glimmerix::ui::RefPtr<cocos2d::Scale9Sprite> stencil;
+    glimmerix::ui::RefPtr<cocos2d::ClippingNode> flashClip;
+    glimmerix::ui::RefPtr<cocos2d::DrawNode> flashDot;
+    glimmerix::ui::RefPtr<cocos2d::Action> backgroundSequence;
+    glimmerix::ui::RefPtr<cocos2d::Action> firstGlowSequence;
+    glimmerix::ui::RefPtr<cocos2d::Action> secondGlowSequence;
+    glimmerix::ui::RefPtr<cocos2d::Action> highlightSequence;
+    glimmerix::ui::RefPtr<cocos2d::Action> stencilSequence;
+    glimmerix::ui::RefPtr<cocos2d::Action> titleSequence;
+    glimmerix::ui::RefPtr<cocos2d::Action> blinkAction;
+    bool blinkRunning = false;
+    bool updateScheduled = false;
+    int count = 0;
+    bool countDecreased = false;
+    float flashTime = 0.0f;
+    bool showPending = true;
+    float dotRadius = 0.0f;
+    float dotAlpha = 0.0f;
+};
+
+} // namespace vhui
