@@ -20,6 +20,7 @@
 #include "platform/device/DeviceInfo.h"
 #include "platform/files/FileRoots.h"
 #include "platform/profile/UserProfile.h"
+#include "scenes/audio/AudioController.h"
 
 #include <GLFW/glfw3.h>
 
@@ -262,8 +263,9 @@ void AppDelegate::runDailyRewardHooks()
 
 void AppDelegate::tearDownGameServices()
 {
-    // The map objects' cache of building drawable definitions is emptied and the game's audio
-    // controller destroyed here once those subsystems exist.
+    // The game's audio controller goes while the audio engine still runs; the map objects' cache
+    // of building drawable definitions is emptied here once it exists.
+    audio::AudioController::destroyInstance();
     // The cached skeletons, shaders and animations hold GL objects of the window's context, which
     // is gone by the end of the process.
     util::ResourceManager::destroyInstance();

@@ -8,6 +8,7 @@
 // and takes the wheel.
 #include "platform/files/FileRoots.h"
 #include "platform/profile/UserProfile.h"
+#include "tests/smoke/IntroScreens.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/XTestInput.h"
@@ -57,6 +58,8 @@ protected:
         prepareProfile();
         const std::string failure = startGame(VH_GAME_EXE);
         ASSERT_TRUE(failure.empty()) << failure;
+        // The intro's disclaimer and logo come first.
+        ASSERT_TRUE(vhtest::passDisclaimer(*this, std::chrono::seconds(60))) << "the intro did not pass";
     }
     // The game goes before the save root it writes to.
     void TearDown() override { game.stop(SIGKILL); }

@@ -2,6 +2,7 @@
 // language list opens in the popup frame (its border line read back from the screen) over the
 // title, a click beside the popup closes it and so does Escape, and each time the read-back shows
 // the title with its menu again.
+#include "tests/smoke/IntroScreens.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/XTestInput.h"
 
@@ -39,6 +40,8 @@ protected:
     {
         const std::string failure = startGame(VH_GAME_EXE);
         ASSERT_TRUE(failure.empty()) << failure;
+        // The intro's disclaimer and logo come first.
+        ASSERT_TRUE(vhtest::passDisclaimer(*this, std::chrono::seconds(60))) << "the intro did not pass";
     }
     void TearDown() override { game.stop(SIGKILL); }
 
