@@ -11,10 +11,24 @@ TileMetrics& getTileMetrics()
     return metrics;
 }
 
-TileFrameTable& getTileFrameTable()
+namespace {
+
+TileFrameListLoader& loaderSlot()
 {
-    static TileFrameTable table;
-    return table;
+    static TileFrameListLoader loader = nullptr;
+    return loader;
+}
+
+} // namespace
+
+void setTileFrameListLoader(TileFrameListLoader loader)
+{
+    loaderSlot() = loader;
+}
+
+TileFrameListLoader getTileFrameListLoader()
+{
+    return loaderSlot();
 }
 
 void loadThemeTileFrames(game::GameInstance* game)
@@ -27,10 +41,8 @@ void loadThemeTileFrames(game::GameInstance* game)
     metrics.tileWidth = static_cast<int>(theme->tileWidth);
     metrics.tileHeight = static_cast<int>(theme->tileHeight);
     metrics.heightStep = static_cast<int>(theme->heightStep);
-    TileFrameTable& table = getTileFrameTable();
-    table.clear();
-    for (const std::string& tileset : theme->tilesets) {
-        table.loadFrameList(tileset);
+    if (TileFrameListLoader loader = loaderSlot()) {
+        loader(theme->tilesets);
     }
 }
 

@@ -1,6 +1,6 @@
 // The map layer's global tile metrics and its table of ground tile frames, both taken from the
-// current theme on every game load and theme switch. Until the map layer draws the ground, the
-// table only keeps the names of the frame lists it was asked to load, in order.
+// current theme on every game load and theme switch. The table itself belongs to the map scene's
+// render library, which installs the loader below at start-up; the model only names the sheets.
 #pragma once
 
 #include <string>
@@ -20,20 +20,15 @@ struct TileMetrics {
 
 TileMetrics& getTileMetrics();
 
-class TileFrameTable {
-public:
-    void clear() { m_frameLists.clear(); }
-    void loadFrameList(const std::string& name) { m_frameLists.push_back(name); }
-    const std::vector<std::string>& getFrameLists() const { return m_frameLists; }
-
-private:
-    std::vector<std::string> m_frameLists;
-};
-
-TileFrameTable& getTileFrameTable();
+// Empties the tile frame table and reads the frame list of each sheet, in order.
+using TileFrameListLoader = void (*)(const std::vector<std::string>& sheets);
+// A later call replaces the loader; null removes it.
+void setTileFrameListLoader(TileFrameListLoader loader);
+TileFrameListLoader getTileFrameListLoader();
 
 // The current theme's metrics (truncated to whole pixels) into the global metrics, and the
-// table reloaded from the frame list of each of the theme's tile sets. Nothing without a theme.
+// table reloaded from the frame list of each of the theme's tile sets (when a loader is
+// installed). Nothing without a theme.
 void loadThemeTileFrames(game::GameInstance* game);
 
 } // namespace varnholt

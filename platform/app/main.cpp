@@ -5,6 +5,7 @@
 #include "content/townsfolk/drawables/TownieDrawable.h"
 #include "game/drawables/DrawableHooksImpl.h"
 #include "platform/app/ProcessEntry.h"
+#include "scenes/mapscene/render/TileFrameList.h"
 
 int main(int argc, char** argv)
 {
@@ -13,5 +14,6 @@ int main(int argc, char** argv)
     game::drawables::installDrawableHooks();
     varnholt::installBuildingDrawables();
     varnholt::installTownsfolkPresentation();
+    game::scenes::mapscene::installTileFrameListLoader();
     return varnholt::processMain(argc, argv);
 }

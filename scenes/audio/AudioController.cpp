@@ -231,8 +231,9 @@ void AudioController::playPositional(const std::string& name, int channel, const
     if (!entry) {
         return;
     }
-    game::map::Coordinate centre =
-        tileMapLayer->positionToTile(viewX + viewWidth * 0.5f, viewY + viewHeight * 0.5f);
+    const game::scenes::mapscene::TileCoord centreTile = tileMapLayer->positionToTile(
+        cocos2d::Vec2(viewX + viewWidth * 0.5f, viewY + viewHeight * 0.5f), false);
+    game::map::Coordinate centre(centreTile.x, centreTile.y);
     centre.x = std::clamp(centre.x, 0, std::max(0, map->getWidth() - 1));
     centre.y = std::clamp(centre.y, 0, std::max(0, map->getHeight() - 1));
     if (float(std::abs(tileX - centre.x) + std::abs(tileY - centre.y)) > 1.2f * entry->range) {

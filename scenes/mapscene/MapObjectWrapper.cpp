@@ -1,5 +1,9 @@
 #include "scenes/mapscene/MapObjectWrapper.h"
 
+#include "game/drawables/IDrawable.h"
+#include "game/instance/ThemeTileFrames.h"
+#include "game/world/MapObject.h"
+
 namespace game::scenes::mapscene {
 
 MapObjectWrapper* MapObjectWrapper::create()
@@ -11,6 +15,52 @@ MapObjectWrapper* MapObjectWrapper::create()
     }
     wrapper->autorelease();
     return wrapper;
+}
+
+MapObjectWrapper* MapObjectWrapper::create(game::map::MapObject* object)
+{
+    auto* wrapper = new MapObjectWrapper();
+    if (!wrapper->init() || !wrapper->initWithObject(object)) {
+        delete wrapper;
+        return nullptr;
+    }
+    wrapper->autorelease();
+    return wrapper;
+}
+
+bool MapObjectWrapper::initWithObject(game::map::MapObject* object)
+{
+    m_mapObject = object;
+    game::drawables::IDrawable* drawable = object ? object->getDrawable() : nullptr;
+    m_rect = drawable ? drawable->getVisualBounds() : cocos2d::Rect();
+    const varnholt::TileMetrics& metrics = varnholt::getTileMetrics();
+    const float tw = static_cast<float>(metrics.tileWidth);
+    const float th = static_cast<float>(metrics.tileHeight);
+    m_rect.origin.x -= 0.25f * tw;
+    m_rect.origin.y -= 0.25f * th;
+    m_rect.size.width += 0.5f * tw;
+    m_rect.size.height += 0.5f * th;
+    return true;
+}
+
+cocos2d::Rect MapObjectWrapper::getBoundingRect() const
+{
+    cocos2d::Rect rect = m_rect;
+    rect.origin += getPosition();
+    return rect;
+}
+
+void MapObjectWrapper::visitMain(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTransform,
+                                 uint32_t parentFlags)
+{
+    if (!isVisible() || !m_content) {
+        return;
+    }
+    const uint32_t flags = processParentFlags(parentTransform, parentFlags);
+    const uint32_t dirty = flags & (FLAGS_TRANSFORM_DIRTY | FLAGS_CONTENT_SIZE_DIRTY);
+    effectDirtyFlags |= dirty;
+    iconDirtyFlags |= dirty;
+    m_content->visit(renderer, getModelViewTransform(), flags);
 }
 
 void MapObjectWrapper::setContentNode(cocos2d::Node* node)

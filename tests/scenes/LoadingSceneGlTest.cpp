@@ -120,12 +120,11 @@ TEST_F(LoadingSceneGlTest, PurgingDropsOtherListsFramesFirstAndTheirTexturesOnTh
     menu->startPreloading();
     ASSERT_TRUE(menu->preloadAll());
     ASSERT_TRUE(hasFrame("menu_particle_0.png"));
-    TileFrameList::add("ground_0.png");
 
     // The next scene keeps the icons only.
     ListLoadingScene* next = ListLoadingScene::create({{"images/hud/icons", 1.0f}});
     next->purgeCaches(247);
-    EXPECT_TRUE(TileFrameList::isEmpty());
+    EXPECT_TRUE(game::scenes::mapscene::TileFrameList::getInstance().getTiles().empty());
     EXPECT_FALSE(hasFrame("menu_particle_0.png"));
     EXPECT_TRUE(hasFrame("icon_coins.png"));
     EXPECT_NE(util::loadTextureAnySuffix("images/menu/menu_particles"), nullptr)

@@ -2,7 +2,6 @@
 
 #include "content/buildings/BuildingHelpers.h"
 #include "content/buildings/ConstructionSite.h"
-#include "content/buildings/drawables/TileLayout.h"
 #include "engine/2d/Sprite.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
@@ -19,6 +18,7 @@
 #include "game/world/VisitorSlot.h"
 #include "scenes/audio/AudioController.h"
 #include "scenes/audio/AudioList.h"
+#include "scenes/mapscene/render/TileFrameList.h"
 
 #include <map>
 
@@ -106,18 +106,22 @@ cocos2d::Node* ConstructionSiteDrawable::createGroundNode()
     if (w > 1 && h > 1) {
         patch.getGround().setVertexGround(1, 1, w - 1, h - 1, bare, 1);
     }
-    for (const TilePlacement& placement : createTileLayout(patch)) {
-        cocos2d::Sprite* tile = game::drawables::createSpriteOfFrame(placement.frame + ".png");
+    using game::scenes::mapscene::TileFrameList;
+    using game::scenes::mapscene::TileLayoutEntry;
+    for (const TileLayoutEntry& placement : TileFrameList::getInstance().createTileLayout(patch, true)) {
+        cocos2d::SpriteFrame* frame = placement.frame->getFrame(0);
+        cocos2d::Sprite* tile = frame ? cocos2d::Sprite::createWithSpriteFrame(frame) : nullptr;
         if (!tile) {
             continue;
         }
-        const int tx = placement.x;
-        const int ty = placement.y;
+        // A larger piece stands on the last tile of its footprint.
+        const int tx = placement.x + placement.frame->width - 1;
+        const int ty = placement.y + placement.frame->height - 1;
         game::drawables::prepareNode(nullptr, tile, this);
         tile->setAnchorPoint(Vec2(0.5f, 0.0f));
         tile->setPosition(Vec2(static_cast<float>((tx - ty) * tw / 4),
                                static_cast<float>((w + h - 2) * th / 4 - (tx + ty) * th / 4)));
-        if (cocos2d::Sprite* spot = getBuilderAnimation(placement.frame)) {
+        if (cocos2d::Sprite* spot = getBuilderAnimation(placement.frame->name)) {
             game::drawables::prepareNode(nullptr, spot, this);
             spot->setAnchorPoint(Vec2(0.5f, 0.0f));
             spot->setPosition(Vec2(tile->getContentSize().width * 0.5f, 0.0f));

@@ -1,7 +1,6 @@
 #include "content/buildings/drawables/ConstructionSitePlaceholderDrawable.h"
 
 #include "content/buildings/ConstructionSite.h"
-#include "content/buildings/drawables/TileLayout.h"
 #include "engine/2d/Sprite.h"
 #include "game/drawables/DrawableFrames.h"
 #include "game/drawables/SelectionShape.h"
@@ -9,6 +8,7 @@
 #include "game/world/GroundType.h"
 #include "game/world/TileMap.h"
 #include "game/world/TileMapGround.h"
+#include "scenes/mapscene/render/TileFrameList.h"
 
 #include <algorithm>
 
@@ -74,17 +74,21 @@ cocos2d::Node* ConstructionSitePlaceholderDrawable::createGroundNode()
     if (w > 1 && h > 1) {
         patch.getGround().setVertexGround(1, 1, w - 1, h - 1, &marked, 1);
     }
-    for (const TilePlacement& placement : createTileLayout(patch)) {
-        cocos2d::Sprite* tile = game::drawables::createSpriteOfFrame(placement.frame + ".png");
+    using game::scenes::mapscene::TileFrameList;
+    using game::scenes::mapscene::TileLayoutEntry;
+    for (const TileLayoutEntry& placement : TileFrameList::getInstance().createTileLayout(patch, true)) {
+        cocos2d::SpriteFrame* frame = placement.frame->getFrame(0);
+        cocos2d::Sprite* tile = frame ? cocos2d::Sprite::createWithSpriteFrame(frame) : nullptr;
         if (!tile) {
             continue;
         }
+        const int tx = placement.x + placement.frame->width - 1;
+        const int ty = placement.y + placement.frame->height - 1;
         game::drawables::prepareNode(nullptr, tile, this);
         tile->setAnchorPoint(Vec2(0.5f, 0.0f));
-        tile->setPosition(
-            Vec2(static_cast<float>((placement.x - placement.y) * tw / 4),
-                 static_cast<float>((w + h - 2) * th / 4 - (placement.x + placement.y) * th / 4)));
-        ground->addChild(tile, placement.x + placement.y);
+        tile->setPosition(Vec2(static_cast<float>((tx - ty) * tw / 4),
+                               static_cast<float>((w + h - 2) * th / 4 - (tx + ty) * th / 4)));
+        ground->addChild(tile, tx + ty);
     }
     return ground;
 }

@@ -267,12 +267,21 @@ TEST_F(AmbientPlacement, TheCatalogueSpreadsOverAShippedLikeMap)
     EXPECT_GT(waterObjects, 0);
 }
 
+std::vector<std::string> loadedSheets;
+
+void recordSheets(const std::vector<std::string>& sheets)
+{
+    loadedSheets = sheets;
+}
+
 TEST(ThemeTileFrames, TakeTheCurrentThemesMetricsAndReloadItsTileSets)
 {
     worldtest::GameMap world(10, 10);
-    varnholt::getTileFrameTable().loadFrameList("stale");
+    const varnholt::TileFrameListLoader previous = varnholt::getTileFrameListLoader();
+    varnholt::setTileFrameListLoader(&recordSheets);
+    loadedSheets = {"stale"};
     varnholt::loadThemeTileFrames(&world.game); // no theme yet: nothing changes
-    EXPECT_EQ(varnholt::getTileFrameTable().getFrameLists().back(), "stale");
+    EXPECT_EQ(loadedSheets.back(), "stale");
 
     world.game.setThemeById("winter");
     const game::Theme* winter = game::Theme::getById("winter");
@@ -281,8 +290,9 @@ TEST(ThemeTileFrames, TakeTheCurrentThemesMetricsAndReloadItsTileSets)
     EXPECT_EQ(varnholt::getTileMetrics().tileWidth, static_cast<int>(winter->tileWidth));
     EXPECT_EQ(varnholt::getTileMetrics().tileHeight, static_cast<int>(winter->tileHeight));
     EXPECT_EQ(varnholt::getTileMetrics().heightStep, static_cast<int>(winter->heightStep));
-    EXPECT_EQ(varnholt::getTileFrameTable().getFrameLists(), winter->tilesets);
+    EXPECT_EQ(loadedSheets, winter->tilesets);
     EXPECT_FALSE(winter->tilesets.empty());
+    varnholt::setTileFrameListLoader(previous);
 }
 
 } // namespace

@@ -58,22 +58,28 @@ protected:
                                   false, false);
         }
         map = std::make_unique<game::map::TileMap>(64, 64, nullptr);
-        layer = std::make_unique<game::scenes::mapscene::TileMapLayer>(map.get(), 64.0f, 32.0f);
+        layer = game::scenes::mapscene::TileMapLayer::create(nullptr, map.get(), {});
+        ASSERT_NE(layer, nullptr);
+        layer->retain();
     }
 
     void TearDown() override
     {
         AudioController::destroyInstance();
         AudioList::setInstance(nullptr);
+        if (layer) {
+            layer->release();
+        }
     }
 
     // A game on the map, its view 800 points wide centred on tile (20, 20).
     AudioController& inGame()
     {
         AudioController& audio = AudioController::getInstance();
-        audio.setTileMapLayer(layer.get());
+        audio.setTileMapLayer(layer);
         audio.setTileMap(map.get());
-        const cocos2d::Vec2 centre = layer->getTilePosition(20, 20);
+        // The middle of the diamond of tile (20, 20): its lowest corner and the one of the tile above.
+        const cocos2d::Vec2 centre = (layer->getTilePosition(20, 20) + layer->getTilePosition(19, 19)) * 0.5f;
         audio.setView(centre.x - 400.0f, centre.y - 300.0f, 800.0f, 600.0f, 20, 20);
         return audio;
     }
@@ -85,7 +91,7 @@ protected:
 
     std::shared_ptr<AudioList> list;
     std::unique_ptr<game::map::TileMap> map;
-    std::unique_ptr<game::scenes::mapscene::TileMapLayer> layer;
+    game::scenes::mapscene::TileMapLayer* layer = nullptr;
 };
 
 TEST_F(AudioControllerTest, ChannelSoundsGoToTheirListsAndUnknownNamesOrDisabledChannelsPlayNothing)
@@ -199,8 +205,11 @@ TEST_F(AudioControllerTest, ThePositionalUpdateAttenuatesByDistanceAndZoomAndPan
     EXPECT_FLOAT_EQ(playerVolume(sounds[1].instance), 0.5f);
     ASSERT_NE(sounds[1].instance.getPlayer(), nullptr);
     EXPECT_FLOAT_EQ(sounds[0].instance.getPlayer()->getPan(), 0.0f);
-    // Five tiles along x: (5 x 32) points right of the centre, over half the view's 800 points.
-    EXPECT_FLOAT_EQ(sounds[1].instance.getPlayer()->getPan(), 0.4f);
+    // Five tiles along x: their distance in points right of the centre, over half the view's 800
+    // points.
+    const float right = layer->getTilePosition(25, 20).x - layer->getTilePosition(20, 20).x;
+    ASSERT_GT(right, 0.0f);
+    EXPECT_FLOAT_EQ(sounds[1].instance.getPlayer()->getPan(), right / 400.0f);
 
     audio.setZoom(0.5f);
     audio.updateChatterAndPositions(0.1f);

@@ -24,6 +24,7 @@
 #include "game/world/Unit.h"
 #include "game/world/VisitorSlot.h"
 #include "scenes/audio/AudioController.h"
+#include "scenes/mapscene/render/TileFrameList.h"
 #include "tests/game/drawables/DrawableGlSupport.h"
 #include "tests/support/audio/RecordingSoundComponent.h"
 
@@ -97,6 +98,8 @@ protected:
             qvutil::FilePath("images/buildings/buildings_01", qvutil::Resources), nullptr);
         request.keepPngExtension = 1;
         ASSERT_TRUE(qvutil::loadSpriteSheet(request));
+        // The sheet also holds the ground tiles of the construction sites' patches.
+        game::scenes::mapscene::TileFrameList::getInstance().load("images/buildings/buildings_01");
         varnholt::installBuildingDrawables();
         // The hut's decay and snow pictures borrow frames of the sheet.
         auto* cache = cocos2d::SpriteFrameCache::getInstance();
@@ -111,6 +114,12 @@ protected:
         qvutil::SpriteSheetRequest request(qvutil::FilePath("images/fx/fx", qvutil::Resources), nullptr);
         request.keepPngExtension = 1;
         ASSERT_TRUE(qvutil::loadSpriteSheet(request));
+    }
+
+    void TearDown() override
+    {
+        DrawableGlTest::TearDown();
+        game::scenes::mapscene::TileFrameList::getInstance().clear();
     }
 
     varnholt::StaticBuildings& statics = varnholt::getStaticBuildings();

@@ -1,0 +1,341 @@
+// The map view's frame on the generated 128 x 128 test town with its 1,000 townsfolk, at zoom 0.25
+// in a hidden 1280 x 720 window: the tile map layer with its super tiles, tile batches and objects
+// layer, drawn as the map scene will draw it.
+//   BM_MapFrame          one frame: the game's update, the layer's update, the visit and the
+//                        render (the GL commands issued and flushed, not waited for); counters: draw calls
+//                        of the frame, ground and street draw calls per visible super tile.
+//   BM_MapViewFrame      the view's part of it (no game update), waiting for the GL to finish.
+//   BM_MapFrameFinished  the whole frame, waiting for the GL to finish (llvmpipe rasterises on the
+//                        CPU, in threads of its own).
+//   BM_StreetRebuild     refilling the street batches after one street tile changed.
+//   BM_CreateTileLayout  the ground layout of the town.
+//   BM_CameraScroll      ten seconds of scrolling at 60 frames per second, swapping buffers;
+//                        counters: the share of frames within 16.7 ms and the slowest frame.
+// Counters also give the process's resident memory with the town shown.
+#include "content/buildings/StaticBuildings.h"
+#include "content/buildings/drawables/InstallBuildingDrawables.h"
+#include "content/townsfolk/drawables/TownieDrawable.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/core/Director.h"
+#include "engine/gl/GLStateCache.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/view/GLView.h"
+#include "framework/resources/ResourceManager.h"
+#include "framework/sprites/SpriteSheet.h"
+#include "game/drawables/DrawableHooksImpl.h"
+#include "game/instance/Theme.h"
+#include "game/instance/ThemeTileFrames.h"
+#include "game/world/Tile.h"
+#include "game/world/TileMap.h"
+#include "platform/enginefiles/EngineFileDelegate.h"
+#include "platform/files/FilePath.h"
+#include "platform/files/FileRoots.h"
+#include "scenes/mapscene/TileMapLayer.h"
+#include "scenes/mapscene/render/MapObjectsLayer.h"
+#include "scenes/mapscene/render/SuperTile.h"
+#include "scenes/mapscene/render/TileFrameList.h"
+#include "tests/support/GlTestContext.h"
+#include "tools/headless/town/HeadlessGame.h"
+#include "tools/headless/town/TownGenerator.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using game::scenes::mapscene::TileFrameList;
+using game::scenes::mapscene::TileMapLayer;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr float kFrame = 1.0f / 60.0f;
+
+class BenchView : public cocos2d::GLView {
+public:
+    BenchView()
+    {
+        setFrameSize(kWidth, kHeight);
+        setDesignResolutionSize(kWidth, kHeight, cocos2d::ResolutionPolicy::EXACT_FIT);
+    }
+    void end() override {}
+    bool isOpenGLReady() override { return true; }
+    void swapBuffers() override {}
+    void pollEvents() override {}
+};
+
+double residentMiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stod(line.substr(6)) / 1024.0;
+        }
+    }
+    return 0.0;
+}
+
+// The window, the engine, the town and the layer, made once for all benchmarks.
+struct MapView {
+    MapView()
+    {
+        if (!context.ok()) {
+            return;
+        }
+        cocos2d::GL::invalidateStateCache();
+        auto* view = new BenchView();
+        cocos2d::Director::getInstance()->setOpenGLView(view);
+        view->release();
+        qvutil::initPlatformDirectories();
+        vhtown::useBuiltResources();
+        qvutil::installEngineFileDelegate();
+        game::drawables::installDrawableHooks();
+        varnholt::installBuildingDrawables();
+        varnholt::installTownsfolkPresentation();
+        game::scenes::mapscene::installTileFrameListLoader();
+        rssEngine = residentMiB();
+        varnholt::getStaticBuildings();
+        game = std::make_unique<vhtown::HeadlessGame>();
+        game->setThemeById("summer");
+        loadSheets(*game->getTheme());
+        rssSheets = residentMiB();
+        vhtown::TownOptions options;
+        options.production = true;
+        options.units = 1000;
+        const vhtown::TownSummary town = vhtown::generateTown(*game, options);
+        units = town.units;
+        game->setSeasonById("summer");
+        game->start(true);
+        varnholt::loadThemeTileFrames(game.get());
+        rssTown = residentMiB();
+        root = cocos2d::Node::create();
+        root->retain();
+        layer =
+            TileMapLayer::create(nullptr, game->getMap(),
+                                 TileFrameList::getInstance().createTileLayout(*game->getMap(), false, 1));
+        root->addChild(layer);
+        root->onEnter();
+        layer->setViewport(cocos2d::Rect(0, 0, kWidth, kHeight));
+        layer->setZoom(0.25f);
+        rssLayer = residentMiB();
+        frame(true, false);
+        rssFirstFrame = residentMiB();
+    }
+
+    static void loadSheets(const game::Theme& theme)
+    {
+        const std::string resources = qvutil::getLocationRoot(qvutil::Resources);
+        const std::filesystem::path images = std::filesystem::path(resources) / "images";
+        for (const auto& file : std::filesystem::recursive_directory_iterator(images)) {
+            std::filesystem::path png = file.path();
+            png.replace_extension(".png");
+            if (file.path().extension() != ".xml" || !std::filesystem::exists(png)) {
+                continue;
+            }
+            std::filesystem::path base = std::filesystem::relative(file.path(), resources);
+            base.replace_extension();
+            if (base.generic_string().find("images/tilesets/") == 0) {
+                continue;
+            }
+            qvutil::SpriteSheetRequest request(qvutil::FilePath(base.generic_string(), qvutil::Resources),
+                                               nullptr);
+            request.keepPngExtension = 1;
+            qvutil::loadSpriteSheet(request);
+        }
+        for (const std::string& sheet : theme.tilesets) {
+            qvutil::SpriteSheetRequest request(qvutil::FilePath(sheet, qvutil::Resources), nullptr);
+            request.keepPngExtension = 1;
+            request.scale = 4.0f;
+            qvutil::loadSpriteSheet(request);
+        }
+    }
+
+    bool ok() const { return layer != nullptr; }
+
+    // One frame; the number of draw calls it issued.
+    long frame(bool finish, bool swap, bool gameUpdate = true)
+    {
+        if (gameUpdate) {
+            game->update(kFrame, kFrame);
+            game->realtimeUpdate(kFrame);
+        }
+        layer->update(kFrame);
+        cocos2d::Renderer* renderer = cocos2d::Director::getInstance()->getRenderer();
+        renderer->clearDrawStats();
+        renderer->clear();
+        root->visit(renderer, cocos2d::Mat4::IDENTITY, 0);
+        renderer->render();
+        // A swap submits the frame; without one the queued GL work would pile up.
+        if (finish) {
+            glFinish();
+        } else {
+            glFlush();
+        }
+        if (swap) {
+            glfwSwapBuffers(context.window());
+        }
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        return static_cast<long>(renderer->getDrawnBatches());
+    }
+
+    // The draw calls of the ground and streets alone.
+    long groundDrawCalls()
+    {
+        cocos2d::Renderer* renderer = cocos2d::Director::getInstance()->getRenderer();
+        std::vector<cocos2d::Node*> hidden;
+        for (cocos2d::Node* child : layer->getChildren()) {
+            if (!dynamic_cast<game::scenes::mapscene::SuperTile*>(child) && child->isVisible()) {
+                child->setVisible(false);
+                hidden.push_back(child);
+            }
+        }
+        renderer->clearDrawStats();
+        renderer->clear();
+        root->visit(renderer, cocos2d::Mat4::IDENTITY, 0);
+        renderer->render();
+        const long calls = static_cast<long>(renderer->getDrawnBatches());
+        for (cocos2d::Node* child : hidden) {
+            child->setVisible(true);
+        }
+        return calls;
+    }
+
+    vhtest::GlTestContext context{kWidth, kHeight};
+    std::unique_ptr<vhtown::HeadlessGame> game;
+    cocos2d::Node* root = nullptr;
+    TileMapLayer* layer = nullptr;
+    int units = 0;
+    // Resident memory after the window and engine, after the sheets, after the town.
+    double rssEngine = 0.0;
+    double rssSheets = 0.0;
+    double rssTown = 0.0;
+    double rssLayer = 0.0;
+    double rssFirstFrame = 0.0;
+};
+
+MapView& mapView()
+{
+    static MapView* view = new MapView();
+    return *view;
+}
+
+void frames(benchmark::State& state, bool finish, bool gameUpdate = true)
+{
+    MapView& view = mapView();
+    if (!view.ok()) {
+        state.SkipWithError("no GL window or no town");
+        return;
+    }
+    long calls = 0;
+    for (auto _ : state) {
+        calls = view.frame(finish, false, gameUpdate);
+    }
+    const int visible = view.layer->countVisibleSuperTiles();
+    state.counters["draw_calls"] = static_cast<double>(calls);
+    state.counters["visible_super_tiles"] = visible;
+    state.counters["ground_calls_per_super_tile"] =
+        visible > 0 ? static_cast<double>(view.groundDrawCalls()) / visible : 0.0;
+    state.counters["units"] = view.units;
+    state.counters["objects"] = static_cast<double>(view.layer->getObjectsLayer()->getEntries().size());
+    state.counters["zoom"] = view.layer->getZoom();
+    state.counters["rss_mib"] = residentMiB();
+    state.counters["rss_engine_mib"] = view.rssEngine;
+    state.counters["rss_sheets_mib"] = view.rssSheets;
+    state.counters["rss_town_mib"] = view.rssTown;
+    state.counters["rss_layer_mib"] = view.rssLayer;
+    state.counters["rss_first_frame_mib"] = view.rssFirstFrame;
+}
+
+void BM_MapFrame(benchmark::State& state)
+{
+    frames(state, false);
+}
+BENCHMARK(BM_MapFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// The view's part alone: the layer's update, the visit and the render, without the game's update.
+void BM_MapViewFrame(benchmark::State& state)
+{
+    frames(state, true, false);
+}
+BENCHMARK(BM_MapViewFrame)->Unit(benchmark::kMillisecond)->Iterations(120);
+
+void BM_MapFrameFinished(benchmark::State& state)
+{
+    frames(state, true);
+}
+BENCHMARK(BM_MapFrameFinished)->Unit(benchmark::kMillisecond)->Iterations(120);
+
+void BM_StreetRebuild(benchmark::State& state)
+{
+    MapView& view = mapView();
+    if (!view.ok()) {
+        state.SkipWithError("no GL window or no town");
+        return;
+    }
+    game::map::TileMap& map = *view.game->getMap();
+    game::map::Tile* changed = *map.getStreetTiles().begin();
+    for (auto _ : state) {
+        view.layer->onTileChanged(changed);
+        view.layer->rebuildStreets();
+    }
+    state.counters["street_tiles"] = static_cast<double>(map.getStreetTiles().size());
+}
+BENCHMARK(BM_StreetRebuild)->Unit(benchmark::kMillisecond);
+
+void BM_CreateTileLayout(benchmark::State& state)
+{
+    MapView& view = mapView();
+    if (!view.ok()) {
+        state.SkipWithError("no GL window or no town");
+        return;
+    }
+    std::size_t entries = 0;
+    for (auto _ : state) {
+        entries = TileFrameList::getInstance().createTileLayout(*view.game->getMap(), false, 3).size();
+    }
+    state.counters["entries"] = static_cast<double>(entries);
+}
+BENCHMARK(BM_CreateTileLayout)->Unit(benchmark::kMillisecond);
+
+void BM_CameraScroll(benchmark::State& state)
+{
+    MapView& view = mapView();
+    if (!view.ok()) {
+        state.SkipWithError("no GL window or no town");
+        return;
+    }
+    glfwSwapInterval(0);
+    double within = 0.0;
+    double slowest = 0.0;
+    for (auto _ : state) {
+        std::vector<double> times;
+        for (int i = 0; i < 600; ++i) {
+            const auto start = Clock::now();
+            // Back and forth over the town, as a held camera key scrolls.
+            view.layer->scrollWithKey((i / 150) % 2 == 0 ? 2 : 3);
+            view.layer->moveCameraBy(cocos2d::Vec2((i / 150) % 2 == 0 ? 6.0f : -6.0f, 0.0f));
+            view.frame(true, true);
+            times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        within = static_cast<double>(
+                     std::count_if(times.begin(), times.end(), [](double t) { return t <= 16.7; })) /
+                 static_cast<double>(times.size());
+        slowest = *std::max_element(times.begin(), times.end());
+    }
+    state.counters["frames_within_16_7ms"] = within;
+    state.counters["slowest_ms"] = slowest;
+    state.counters["rss_mib"] = residentMiB();
+}
+BENCHMARK(BM_CameraScroll)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
