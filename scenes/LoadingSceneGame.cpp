@@ -85,7 +85,8 @@ bool LoadingSceneGame::init(const std::shared_ptr<game::Scenario>& scenarioRow,
     scenario = scenarioRow;
     saveGame = save;
     if (scenario) {
-        varnholt::setRichPresence("steam_display", scenario->getMode() == "sandbox" ? "#Sandbox" : "#Scenario");
+        varnholt::setRichPresence("steam_display",
+                                  scenario->getMode() == "sandbox" ? "#Sandbox" : "#Scenario");
         varnholt::setRichPresence("scenarioID", scenario->getId());
     }
     createGameInstance();
@@ -249,8 +250,8 @@ void LoadingSceneGame::runStep()
         stepCounter = LayoutGround;
         break;
     case LayoutGround:
-        tileLayout = game::scenes::mapscene::TileFrameList::getInstance().createTileLayout(*gameInstance->getMap(),
-                                                                                          false);
+        tileLayout = game::scenes::mapscene::TileFrameList::getInstance().createTileLayout(
+            *gameInstance->getMap(), false);
         stepProgress = 0.6f;
         stepCounter = WarmUp;
         break;

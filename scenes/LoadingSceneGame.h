@@ -59,7 +59,8 @@ public:
     static LoadingSceneGame* createWithScenario(const std::shared_ptr<game::Scenario>& scenario);
     ~LoadingSceneGame() override;
 
-    bool init(const std::shared_ptr<game::Scenario>& scenario, const std::shared_ptr<game::SaveGame>& saveGame);
+    bool init(const std::shared_ptr<game::Scenario>& scenario,
+              const std::shared_ptr<game::SaveGame>& saveGame);
     // Copied into the game's properties before the data and the map are loaded.
     void setInitialProperties(const glimmerix::Properties& properties);
 

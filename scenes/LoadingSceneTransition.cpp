@@ -70,9 +70,9 @@ void LoadingSceneTransition::onEnter()
                                                      dk::text = "{" + scenario->getTextId1() + "}"));
     if (!scenario->getTextId2().empty()) {
         column.apply(dk::WidgetBuilder<DividerHorizontalSoftWidget>());
-        column.apply(dk::WidgetBuilder<glimmerix::ui::TextWidget>(dk::fontStyle = styles->getStyle(DescriptionStyle),
-                                                                  dk::maxLines = 4,
-                                                                  dk::text = "{" + scenario->getTextId2() + "}"));
+        column.apply(dk::WidgetBuilder<glimmerix::ui::TextWidget>(
+            dk::fontStyle = styles->getStyle(DescriptionStyle), dk::maxLines = 4,
+            dk::text = "{" + scenario->getTextId2() + "}"));
     }
     dk::WidgetBuilder<glimmerix::ui::FrameWidget> frame(
         dk::innerBorder = glimmerix::ui::Borders{150.0f, 150.0f, 0.0f, 0.0f}, dk::content = column);
@@ -92,9 +92,9 @@ void LoadingSceneTransition::onEnter()
         cocos2d::FadeIn::create(1.0f), cocos2d::CallFunc::create([this]() { hideOutShowIn(); }),
         cocos2d::DelayTime::create(2.5f), cocos2d::CallFunc::create([this]() { enterTargetScene(); }),
         cocos2d::FadeOut::create(1.25f), cocos2d::CallFunc::create([this]() { finish(); }), nullptr));
-    titleCard->runAction(cocos2d::Sequence::create(cocos2d::DelayTime::create(1.0f), cocos2d::FadeIn::create(1.0f),
-                                                   cocos2d::DelayTime::create(1.5f), cocos2d::FadeOut::create(0.6f),
-                                                   nullptr));
+    titleCard->runAction(
+        cocos2d::Sequence::create(cocos2d::DelayTime::create(1.0f), cocos2d::FadeIn::create(1.0f),
+                                  cocos2d::DelayTime::create(1.5f), cocos2d::FadeOut::create(0.6f), nullptr));
 }
 
 void LoadingSceneTransition::enterTargetScene()

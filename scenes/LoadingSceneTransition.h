@@ -25,7 +25,8 @@ public:
     static constexpr int DescriptionStyle = 24;
 
     // Autoreleased; null when it cannot be made.
-    static LoadingSceneTransition* create(cocos2d::Scene* target, const std::shared_ptr<game::Scenario>& scenario);
+    static LoadingSceneTransition* create(cocos2d::Scene* target,
+                                          const std::shared_ptr<game::Scenario>& scenario);
 
     bool init(cocos2d::Scene* target, const std::shared_ptr<game::Scenario>& scenario);
     void onEnter() override;

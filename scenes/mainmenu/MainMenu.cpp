@@ -1,5 +1,6 @@
 #include "scenes/mainmenu/MainMenu.h"
 
+#include "engine/2d/LayerColor.h"
 #include "engine/2d/Transition.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
@@ -11,7 +12,6 @@
 #include "platform/device/DeviceInfo.h"
 #include "scenes/LoadingSceneGame.h"
 #include "scenes/RichPresence.h"
-#include "engine/2d/LayerColor.h"
 #include "scenes/mainmenu/MainMenuBackground.h"
 #include "scenes/mainmenu/MainMenuScene.h"
 #include "scenes/mainmenu/OverlayMainMenu.h"
@@ -60,10 +60,12 @@ void MainMenu::MenuButtonWidget::buildContent(const std::string& titleKey)
 {
     vhui::TextStyles* styles = vhui::TextStyles::getInstance();
     dk::WidgetBuilder<glimmerix::ui::TextWidget> titleText(
-        dk::margins = Borders{10.0f, 0.0f, 0.0f, 0.0f}, dk::verticalAlignment = int(glimmerix::ui::AlignCentre),
-        dk::fontStyle = styles->getStyle(TitleStyle), dk::text = "{" + titleKey + "}");
-    dk::WidgetBuilder<glimmerix::ui::TextWidget> detail(dk::verticalAlignment = int(glimmerix::ui::AlignCentre),
-                                                        dk::fontStyle = styles->getStyle(TextStyle), dk::text = "");
+        dk::margins = Borders{10.0f, 0.0f, 0.0f, 0.0f},
+        dk::verticalAlignment = int(glimmerix::ui::AlignCentre), dk::fontStyle = styles->getStyle(TitleStyle),
+        dk::text = "{" + titleKey + "}");
+    dk::WidgetBuilder<glimmerix::ui::TextWidget> detail(
+        dk::verticalAlignment = int(glimmerix::ui::AlignCentre), dk::fontStyle = styles->getStyle(TextStyle),
+        dk::text = "");
     dk::WidgetBuilder<glimmerix::ui::FrameWidget> detailFrame(
         dk::verticalAlignment = int(glimmerix::ui::AlignCentre), dk::content = detail);
     dk::WidgetBuilder<glimmerix::ui::FrameWidget> content(dk::WidgetBuilder<glimmerix::ui::FrameWidget>(
@@ -165,7 +167,8 @@ bool MainMenu::buildContent(MainMenuBackground* landscape)
 
     dk::WidgetBuilder<glimmerix::ui::LinearLayoutWidget> list(
         dk::margins = Borders{50.0f, 0.0f, 0.0f, 100.0f}, dk::gap = 6.0f,
-        dk::horizontalAlignment = int(glimmerix::ui::AlignLeft), dk::verticalAlignment = int(glimmerix::ui::AlignTop));
+        dk::horizontalAlignment = int(glimmerix::ui::AlignLeft),
+        dk::verticalAlignment = int(glimmerix::ui::AlignTop));
     buttonList = list.widgetPtr();
     auto add = [this](const char* key, std::function<void()> action) {
         MenuButtonWidget* button = MenuButtonWidget::create(key, std::move(action));
@@ -206,13 +209,16 @@ bool MainMenu::buildContent(MainMenuBackground* landscape)
         }
     });
 
-    dk::WidgetBuilder<glimmerix::ui::FrameWidget> panel(dk::horizontalAlignment = int(glimmerix::ui::AlignLeft),
-                                                        dk::verticalAlignment = int(glimmerix::ui::AlignBottom),
-                                                        dk::content = list);
+    dk::WidgetBuilder<glimmerix::ui::FrameWidget> panel(
+        dk::horizontalAlignment = int(glimmerix::ui::AlignLeft),
+        dk::verticalAlignment = int(glimmerix::ui::AlignBottom), dk::content = list);
     dk::WidgetBuilder<glimmerix::ui::FrameWidget> version(
-        dk::horizontalAlignment = int(glimmerix::ui::AlignRight), dk::verticalAlignment = int(glimmerix::ui::AlignTop),
+        dk::horizontalAlignment = int(glimmerix::ui::AlignRight),
+        dk::verticalAlignment = int(glimmerix::ui::AlignTop),
         dk::content = dk::WidgetBuilder<glimmerix::ui::TextWidget>(
             dk::margins = Borders{10.0f, 10.0f, 10.0f, 10.0f},
+            dk::horizontalAlignment = int(glimmerix::ui::AlignRight),
+            dk::verticalAlignment = int(glimmerix::ui::AlignTop),
             dk::fontStyle = vhui::TextStyles::getInstance()->getStyle(TextStyle),
             dk::text = "v." + qvutil::getAppVersion()));
     menuPanel = panel.widgetPtr();

@@ -57,7 +57,8 @@ void ensureMenuFrames()
     if (cache->hasSpriteFrame(CloudFrames[0]) && cache->hasSpriteFrame(MainMenuBackground::LeafFrame)) {
         return;
     }
-    qvutil::SpriteSheetRequest request(qvutil::FilePath(MainMenuBackground::CloudSheet, qvutil::Resources), nullptr);
+    qvutil::SpriteSheetRequest request(qvutil::FilePath(MainMenuBackground::CloudSheet, qvutil::Resources),
+                                       nullptr);
     request.keepPngExtension = 1;
     qvutil::loadSpriteSheet(request);
 }
@@ -84,12 +85,11 @@ MainMenuBackground::~MainMenuBackground()
         leaf.node->release();
         leaf.sprite->release();
     }
-    for (cocos2d::Ref* kept :
-         {static_cast<cocos2d::Ref*>(cloudLayer), static_cast<cocos2d::Ref*>(leafLayer),
-          static_cast<cocos2d::Ref*>(sky), static_cast<cocos2d::Ref*>(landscapeData),
-          static_cast<cocos2d::Ref*>(landscape), static_cast<cocos2d::Ref*>(logo),
-          static_cast<cocos2d::Ref*>(logoMove), static_cast<cocos2d::Ref*>(shading),
-          static_cast<cocos2d::Ref*>(blackCover)}) {
+    for (cocos2d::Ref* kept : {static_cast<cocos2d::Ref*>(cloudLayer), static_cast<cocos2d::Ref*>(leafLayer),
+                               static_cast<cocos2d::Ref*>(sky), static_cast<cocos2d::Ref*>(landscapeData),
+                               static_cast<cocos2d::Ref*>(landscape), static_cast<cocos2d::Ref*>(logo),
+                               static_cast<cocos2d::Ref*>(logoMove), static_cast<cocos2d::Ref*>(shading),
+                               static_cast<cocos2d::Ref*>(blackCover)}) {
         if (kept) {
             kept->release();
         }
@@ -105,8 +105,8 @@ bool MainMenuBackground::init(bool intro)
     cleanupOnExit = true;
     ensureMenuFrames();
 
-    sky = cocos2d::LayerGradient::create(cocos2d::Color4B(226, 251, 255, 255), cocos2d::Color4B(179, 243, 254, 255),
-                                         cocos2d::Vec2(0.0f, 1.0f));
+    sky = cocos2d::LayerGradient::create(cocos2d::Color4B(226, 251, 255, 255),
+                                         cocos2d::Color4B(179, 243, 254, 255), cocos2d::Vec2(0.0f, 1.0f));
     sky->retain();
     addChild(sky, -1);
     cloudLayer = cocos2d::Node::create();
@@ -134,16 +134,17 @@ bool MainMenuBackground::init(bool intro)
     leafTimer = between(0.0f, 10.0f);
     leavesEnabled = true;
 
-    shading = cocos2d::LayerGradient::create(cocos2d::Color4B(ShadingColour.r, ShadingColour.g, ShadingColour.b, 255),
-                                             cocos2d::Color4B(ShadingColour.r, ShadingColour.g, ShadingColour.b, 0),
-                                             cocos2d::Vec2(1.0f, 0.5f));
+    shading = cocos2d::LayerGradient::create(
+        cocos2d::Color4B(ShadingColour.r, ShadingColour.g, ShadingColour.b, 255),
+        cocos2d::Color4B(ShadingColour.r, ShadingColour.g, ShadingColour.b, 0), cocos2d::Vec2(1.0f, 0.5f));
     shading->retain();
     shading->setStartOpacity(255);
     shading->setEndOpacity(0);
     shading->setOpacity(0);
     addChild(shading, 2);
 
-    if (spine::CCSpineSkeletonData* data = util::ResourceManager::getInstance()->getSkeletonData(LogoSkeleton)) {
+    if (spine::CCSpineSkeletonData* data =
+            util::ResourceManager::getInstance()->getSkeletonData(LogoSkeleton)) {
         logo = data->createNode();
     }
     if (logo) {
@@ -173,10 +174,10 @@ bool MainMenuBackground::init(bool intro)
 
 void MainMenuBackground::createLandscape()
 {
-    randomAnimations = {{"birds", 5.0f, 40.0f}, {"bunny2", 5.0f, 40.0f}, {"door", 1.0f, 3.0f},
+    randomAnimations = {{"birds", 5.0f, 40.0f},    {"bunny2", 5.0f, 40.0f},   {"door", 1.0f, 3.0f},
                         {"window_01", 1.0f, 3.0f}, {"window_02", 1.0f, 3.0f}, {"window_03", 1.0f, 3.0f}};
-    loopAnimations = {"clothes", "flag", "flags", "grass", "shine", "strick",
-                      "tree", "tree_2", "tree_3", "water", "windmill"};
+    loopAnimations = {"clothes", "flag",   "flags",  "grass", "shine",   "strick",
+                      "tree",    "tree_2", "tree_3", "water", "windmill"};
     randomStates.assign(randomAnimations.size(), RandomAnimationState());
     for (std::size_t i = 0; i < randomAnimations.size(); ++i) {
         randomStates[i].waiting = true;
@@ -275,8 +276,7 @@ void MainMenuBackground::updateRandomAnimations(float dt)
 void MainMenuBackground::spawnCloud()
 {
     Cloud cloud;
-    const std::size_t index =
-        std::min<std::size_t>(3, static_cast<std::size_t>(uniform() * 4.0));
+    const std::size_t index = std::min<std::size_t>(3, static_cast<std::size_t>(uniform() * 4.0));
     cloud.sprite = cocos2d::Sprite::createWithSpriteFrameName(CloudFrames[index]);
     if (!cloud.sprite) {
         cloud.sprite = cocos2d::Sprite::create();
@@ -297,8 +297,9 @@ void MainMenuBackground::positionCloud(Cloud& cloud)
 {
     const cocos2d::Size layer = cloudLayer->getContentSize();
     const float p = cloud.progress;
-    const float scale = ((1.0f - p) * (cloudStartUpper - cloudStartLower) + p * (cloudEndUpper - cloudEndLower)) *
-                        (cloud.size + 0.5f) * 3.0f;
+    const float scale =
+        ((1.0f - p) * (cloudStartUpper - cloudStartLower) + p * (cloudEndUpper - cloudEndLower)) *
+        (cloud.size + 0.5f) * 3.0f;
     cloud.sprite->setScale(scale);
     const float w = cloud.sprite->getContentSize().width * cloud.sprite->getScaleX();
     const float x = (layer.width + w) * p - 0.5f * w;
@@ -328,7 +329,8 @@ void MainMenuBackground::updateClouds(float dt)
         spawnCloud();
     }
     if (cloudsNeedSorting) {
-        std::stable_sort(clouds.begin(), clouds.end(), [](const Cloud& a, const Cloud& b) { return a.size < b.size; });
+        std::stable_sort(clouds.begin(), clouds.end(),
+                         [](const Cloud& a, const Cloud& b) { return a.size < b.size; });
         for (std::size_t i = 0; i < clouds.size(); ++i) {
             clouds[i].sprite->setLocalZOrder(int(i));
         }
@@ -343,7 +345,8 @@ void MainMenuBackground::spawnLeaf()
     if (randomBool()) {
         spin = -spin;
     }
-    leaf.x = randomBool() ? static_cast<float>(uniform() * 0.35 - 0.1) : static_cast<float>(uniform() * 0.25 + 0.75);
+    leaf.x = randomBool() ? static_cast<float>(uniform() * 0.35 - 0.1)
+                          : static_cast<float>(uniform() * 0.25 + 0.75);
     leaf.y = 1.0f;
     leaf.z = static_cast<float>(uniform() * 0.25 - 0.25);
     leaf.depthSpeed = static_cast<float>(uniform() * 0.002);
@@ -476,7 +479,8 @@ void MainMenuBackground::startIntro()
     leavesEnabled = false;
     blackCover->setVisible(true);
     blackCover->setOpacity(255);
-    blackCover->runAction(cocos2d::Sequence::create(cocos2d::FadeOut::create(0.5f), cocos2d::Hide::create(), nullptr));
+    blackCover->runAction(
+        cocos2d::Sequence::create(cocos2d::FadeOut::create(0.5f), cocos2d::Hide::create(), nullptr));
 }
 
 void MainMenuBackground::skipIntro()
@@ -487,10 +491,10 @@ void MainMenuBackground::skipIntro()
     }
     logo->setVisible(true);
     logoMove = cocos2d::Sequence::create(
-        cocos2d::Spawn::create(cocos2d::EaseSineOut::create(cocos2d::ScaleTo::create(0.5f, logoMenuScale)),
-                               cocos2d::EaseSineOut::create(
-                                   cocos2d::MoveTo::create(0.5f, cocos2d::Vec2(logoMenuX, logoMenuY))),
-                               nullptr),
+        cocos2d::Spawn::create(
+            cocos2d::EaseSineOut::create(cocos2d::ScaleTo::create(0.5f, logoMenuScale)),
+            cocos2d::EaseSineOut::create(cocos2d::MoveTo::create(0.5f, cocos2d::Vec2(logoMenuX, logoMenuY))),
+            nullptr),
         cocos2d::CallFunc::create([this]() {
             introMode = false;
             placeLogo();
@@ -503,15 +507,17 @@ void MainMenuBackground::skipIntro()
 
 void MainMenuBackground::playMenuMusic()
 {
-    std::shared_ptr<glimmerix::BackgroundAudioController> music = glimmerix::BackgroundAudioController::getInstance();
-    const audio::SoundEntry* entry = audio::AudioList::getInstance() ? audio::AudioList::getInstance()->findEntry(MenuMusic)
-                                                                     : nullptr;
+    std::shared_ptr<glimmerix::BackgroundAudioController> music =
+        glimmerix::BackgroundAudioController::getInstance();
+    const audio::SoundEntry* entry =
+        audio::AudioList::getInstance() ? audio::AudioList::getInstance()->findEntry(MenuMusic) : nullptr;
     if (entry) {
         music->poolId = qvutil::MusicCategory;
         music->setActiveStates({entry->id});
     }
     const game::UserProfile* profile = game::UserProfile::getInstance();
-    if (entry && profile->getVolumeMusic() > 0.0f && profile->isAudioEnabled() && music->getPlaying().empty()) {
+    if (entry && profile->getVolumeMusic() > 0.0f && profile->isAudioEnabled() &&
+        music->getPlaying().empty()) {
         music->refresh();
     }
 }

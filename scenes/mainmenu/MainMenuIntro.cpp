@@ -1,9 +1,9 @@
 #include "scenes/mainmenu/MainMenuIntro.h"
 
+#include "engine/2d/LayerColor.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
-#include "engine/2d/LayerColor.h"
 #include "scenes/mainmenu/MainMenuBackground.h"
 #include "scenes/mainmenu/MainMenuScene.h"
 #include "ui/framework/LinearLayoutWidget.h"
@@ -59,8 +59,10 @@ bool MainMenuIntro::buildContent(MainMenuScene* scene)
     dk::WidgetBuilder<glimmerix::ui::LinearLayoutWidget> gamepad(
         dk::orientation = int(glimmerix::ui::LinearLayoutWidget::Horizontal), dk::gap = 5.0f,
         dk::childVerticalAlignment = int(glimmerix::ui::AlignCentre),
-        dk::WidgetBuilder<vhui::ControllerDependendImageWidget>(dk::image = "controller_button_command_action.png"),
-        dk::WidgetBuilder<glimmerix::ui::TextWidget>(dk::fontStyle = style, dk::text = std::string("{") + StartText + "}"));
+        dk::WidgetBuilder<vhui::ControllerDependendImageWidget>(dk::image =
+                                                                    "controller_button_command_action.png"),
+        dk::WidgetBuilder<glimmerix::ui::TextWidget>(dk::fontStyle = style,
+                                                     dk::text = std::string("{") + StartText + "}"));
     dk::WidgetBuilder<glimmerix::ui::TextWidget> touch(dk::fontStyle = style,
                                                        dk::text = std::string("{") + ContinueText + "}");
     dk::WidgetBuilder<glimmerix::ui::TextWidget> mouse(dk::fontStyle = style,
@@ -105,14 +107,14 @@ void MainMenuIntro::startExit()
         return;
     }
     MainMenuBackground* landscape = background;
-    exitAction = cocos2d::Sequence::create(
-        cocos2d::Spawn::create(cocos2d::FadeOut::create(ExitDuration), cocos2d::CallFunc::create([landscape]() {
-                                   if (landscape) {
-                                       landscape->skipIntro();
-                                   }
-                               }),
-                               nullptr),
-        cocos2d::CallFunc::create([this]() { switchToMenu(); }), nullptr);
+    exitAction = cocos2d::Sequence::create(cocos2d::Spawn::create(cocos2d::FadeOut::create(ExitDuration),
+                                                                  cocos2d::CallFunc::create([landscape]() {
+                                                                      if (landscape) {
+                                                                          landscape->skipIntro();
+                                                                      }
+                                                                  }),
+                                                                  nullptr),
+                                           cocos2d::CallFunc::create([this]() { switchToMenu(); }), nullptr);
     exitAction->retain();
     promptNode->stopAllActions();
     promptNode->runAction(exitAction);

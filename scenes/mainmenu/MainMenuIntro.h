@@ -33,7 +33,8 @@ public:
     // Runs once the view has been shown.
     void startIntro();
     void onShown() override;
-    glimmerix::ui::Command::Result handleCommand(const std::string& command, glimmerix::ui::Event& event) override;
+    glimmerix::ui::Command::Result handleCommand(const std::string& command,
+                                                 glimmerix::ui::Event& event) override;
     glimmerix::ui::Command::Result onBackCommand(const std::string& command) override;
     glimmerix::ui::Command::Result onActionCommand(const std::string& command) override;
     Result onClick(glimmerix::ui::PointerEvent& event) override;

@@ -88,8 +88,8 @@ void MainMenuScene::showMainMenu(MainMenuBackground* background)
 
 void MainMenuScene::showLoadingFailure(const std::string& reason)
 {
-    if (vhui::QuestionPopupWidget* message =
-            vhui::QuestionPopupWidget::create(LoadingSceneGame::FailedLoadingText, nullptr, nullptr, reason)) {
+    if (vhui::QuestionPopupWidget* message = vhui::QuestionPopupWidget::create(
+            LoadingSceneGame::FailedLoadingText, nullptr, nullptr, reason)) {
         uiStack->push(message);
     }
 }

@@ -1,14 +1,14 @@
 #include "scenes/mapscene/MapScene.h"
 
+#include "engine/2d/RenderTexture.h"
+#include "engine/2d/Transition.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/core/Director.h"
-#include "engine/2d/Transition.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/textures/Image.h"
-#include "engine/2d/RenderTexture.h"
 #include "framework/l10n/Localization.h"
 #include "framework/sprites/SpriteSheet.h"
 #include "game/instance/GameInstance.h"
@@ -153,9 +153,9 @@ void MapScene::applyClearColour()
     if (!theme) {
         return;
     }
-    cocos2d::Director::getInstance()->setClearColor(cocos2d::Color4F(
-        theme->backgroundColor[0] / 255.0f, theme->backgroundColor[1] / 255.0f,
-        theme->backgroundColor[2] / 255.0f, 1.0f));
+    cocos2d::Director::getInstance()->setClearColor(
+        cocos2d::Color4F(theme->backgroundColor[0] / 255.0f, theme->backgroundColor[1] / 255.0f,
+                         theme->backgroundColor[2] / 255.0f, 1.0f));
 }
 
 void MapScene::onEnter()
@@ -245,7 +245,8 @@ void MapScene::exitToMainMenu()
         return;
     }
     if (cocos2d::Scene* menu = varnholt::MainMenuScene::create(1)) {
-        cocos2d::Director::getInstance()->replaceScene(cocos2d::TransitionFade::create(ExitFadeDuration, menu));
+        cocos2d::Director::getInstance()->replaceScene(
+            cocos2d::TransitionFade::create(ExitFadeDuration, menu));
     }
 }
 
@@ -276,8 +277,9 @@ void MapScene::onGameSaved(game::SaveGame& save)
     }
 }
 
-cocos2d::RenderTexture* MapScene::renderToTexture(
-    float scale, const std::function<void(cocos2d::Renderer*, const cocos2d::Mat4&)>& extra)
+cocos2d::RenderTexture*
+MapScene::renderToTexture(float scale,
+                          const std::function<void(cocos2d::Renderer*, const cocos2d::Mat4&)>& extra)
 {
     if (!tileMapLayer) {
         return nullptr;

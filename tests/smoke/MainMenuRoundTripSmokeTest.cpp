@@ -6,8 +6,8 @@
 // the same map, which saves again with a play time not smaller; the headless runner loads that
 // save. VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM files).
 #include "game/instance/SaveGame.h"
-#include "platform/files/FileRoots.h"
 #include "platform/files/FilePath.h"
+#include "platform/files/FileRoots.h"
 #include "tests/smoke/IntroScreens.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/XTestInput.h"
@@ -51,7 +51,8 @@ Picture grab(vhtest::XTestGame& game)
     int ry = 0;
     Window child = 0;
     XTranslateCoordinates(game.dpy, game.window, DefaultRootWindow(game.dpy), 0, 0, &rx, &ry, &child);
-    XImage* image = XGetImage(game.dpy, DefaultRootWindow(game.dpy), rx, ry, Width, Height, AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(game.dpy, DefaultRootWindow(game.dpy), rx, ry, Width, Height, AllPlanes, ZPixmap);
     if (!image) {
         return picture;
     }
@@ -112,7 +113,8 @@ int changedPixels(const Picture& a, const Picture& b)
     }
     int changed = 0;
     for (std::size_t i = 0; i < a.rgb.size(); i += 3) {
-        changed += (a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2]) ? 1 : 0;
+        changed +=
+            (a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2]) ? 1 : 0;
     }
     return changed;
 }
@@ -190,13 +192,13 @@ protected:
         tap(XK_m);
         std::this_thread::sleep_for(std::chrono::milliseconds(800));
         keepShot(*this, "ingame_menu");
-        tap(XK_Down);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        tap(XK_Return);
+        // The window's second button, in the middle of the window.
+        click(Width / 2, 408);
         return waitUntil(std::chrono::seconds(30), [&]() {
             const fs::path save = lastSave();
             std::error_code error;
-            return !save.empty() && fs::last_write_time(save / game::SaveGame::ThumbnailFileName, error) > after;
+            return !save.empty() &&
+                   fs::last_write_time(save / game::SaveGame::ThumbnailFileName, error) > after;
         });
     }
 
@@ -274,12 +276,15 @@ TEST_F(MainMenuRoundTripSmokeTest, StartSaveAndExitThenContinueTheSameMap)
     keepShot(*this, "continued_map");
     ASSERT_TRUE(saveAndExit(exitedTime)) << "no save after continuing";
     const game::SaveGameHeader continued = readHeader(lastSave());
-    EXPECT_EQ(continued.properties.get<std::string>("map.uuid", "x"), exited.properties.get<std::string>("map.uuid", "y"));
-    EXPECT_GE(continued.properties.get<float>("map.playtime", -1.0f), exited.properties.get<float>("map.playtime", 0.0f));
+    EXPECT_EQ(continued.properties.get<std::string>("map.uuid", "x"),
+              exited.properties.get<std::string>("map.uuid", "y"));
+    EXPECT_GE(continued.properties.get<float>("map.playtime", -1.0f),
+              exited.properties.get<float>("map.playtime", 0.0f));
     game.stop(SIGKILL);
 
     // The headless runner accepts the save.
-    const std::string command = std::string(VH_HEADLESS_EXE) + " --load " + lastSave().string() + " --seconds 1 > /dev/null";
+    const std::string command =
+        std::string(VH_HEADLESS_EXE) + " --load " + lastSave().string() + " --seconds 1 > /dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 

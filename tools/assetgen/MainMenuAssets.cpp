@@ -95,11 +95,13 @@ std::string atlasText(const std::string& page, int w, int h, const std::vector<P
                       const std::vector<std::pair<int, int>>& places)
 {
     std::ostringstream out;
-    out << "\n" << page << "\nsize: " << w << "," << h << "\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n";
+    out << "\n"
+        << page << "\nsize: " << w << "," << h << "\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n";
     for (std::size_t i = 0; i < parts.size(); ++i) {
         out << parts[i].name << "\n  rotate: false\n  xy: " << places[i].first << ", " << places[i].second
-            << "\n  size: " << parts[i].image.width << ", " << parts[i].image.height << "\n  orig: "
-            << parts[i].image.width << ", " << parts[i].image.height << "\n  offset: 0, 0\n  index: -1\n";
+            << "\n  size: " << parts[i].image.width << ", " << parts[i].image.height
+            << "\n  orig: " << parts[i].image.width << ", " << parts[i].image.height
+            << "\n  offset: 0, 0\n  index: -1\n";
     }
     return out.str();
 }
@@ -235,17 +237,28 @@ bool generateMenuLandscape(assetgen::Context& ctx)
     std::ostringstream out;
     out << json;
     const std::vector<std::pair<std::string, std::pair<std::string, std::pair<int, int>>>> skin = {
-        {"hills_back", {"hills_back", {1920, 420}}}, {"hills_front", {"hills_front", {1920, 360}}},
-        {"water", {"water", {1920, 110}}},           {"shine", {"shine", {1920, 12}}},
-        {"grass", {"grass", {1920, 40}}},            {"house", {"house", {220, 200}}},
-        {"door", {"door", {36, 64}}},                {"window_01", {"window", {30, 30}}},
-        {"window_02", {"window", {30, 30}}},         {"window_03", {"window", {30, 30}}},
-        {"mill", {"mill", {80, 220}}},               {"blades", {"blades", {260, 260}}},
-        {"tree", {"tree", {140, 220}}},              {"tree_2", {"tree_dark", {140, 220}}},
-        {"tree_3", {"tree_dark", {140, 220}}},       {"pole", {"pole", {6, 140}}},
-        {"flag", {"flag", {60, 36}}},                {"flags", {"flags", {240, 24}}},
-        {"strick", {"strick", {160, 4}}},            {"clothes", {"clothes", {140, 40}}},
-        {"birds", {"bird", {44, 16}}},               {"bunny", {"bunny", {40, 44}}}};
+        {"hills_back", {"hills_back", {1920, 420}}},
+        {"hills_front", {"hills_front", {1920, 360}}},
+        {"water", {"water", {1920, 110}}},
+        {"shine", {"shine", {1920, 12}}},
+        {"grass", {"grass", {1920, 40}}},
+        {"house", {"house", {220, 200}}},
+        {"door", {"door", {36, 64}}},
+        {"window_01", {"window", {30, 30}}},
+        {"window_02", {"window", {30, 30}}},
+        {"window_03", {"window", {30, 30}}},
+        {"mill", {"mill", {80, 220}}},
+        {"blades", {"blades", {260, 260}}},
+        {"tree", {"tree", {140, 220}}},
+        {"tree_2", {"tree_dark", {140, 220}}},
+        {"tree_3", {"tree_dark", {140, 220}}},
+        {"pole", {"pole", {6, 140}}},
+        {"flag", {"flag", {60, 36}}},
+        {"flags", {"flags", {240, 24}}},
+        {"strick", {"strick", {160, 4}}},
+        {"clothes", {"clothes", {140, 40}}},
+        {"birds", {"bird", {44, 16}}},
+        {"bunny", {"bunny", {40, 44}}}};
     for (std::size_t i = 0; i < skin.size(); ++i) {
         out << "      \"" << skin[i].first << "\": { "
             << region(skin[i].second.first, skin[i].second.second.first, skin[i].second.second.second) << " }"

@@ -44,7 +44,8 @@ void TileMapWidget::onUncovered()
     }
 }
 
-glimmerix::ui::Command::Result TileMapWidget::handleCommand(const std::string& command, glimmerix::ui::Event& event)
+glimmerix::ui::Command::Result TileMapWidget::handleCommand(const std::string& command,
+                                                            glimmerix::ui::Event& event)
 {
     if (command == IngameMenuCommand) {
         if (scene && scene->getGameUi()) {
@@ -97,7 +98,8 @@ void TileMapWidget::onDrag(glimmerix::ui::PointerEvent&, const cocos2d::Vec2& de
     }
 }
 
-glimmerix::ui::PointerEventHandler::Result TileMapWidget::onScroll(glimmerix::ui::PointerEvent& event, float amount)
+glimmerix::ui::PointerEventHandler::Result TileMapWidget::onScroll(glimmerix::ui::PointerEvent& event,
+                                                                   float amount)
 {
     if (scene && scene->getTileMapLayer()) {
         TileMapLayer* layer = scene->getTileMapLayer();

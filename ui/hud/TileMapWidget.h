@@ -21,7 +21,8 @@ public:
     void onLayout(const cocos2d::Rect& rect) override;
     void onCovered() override;
     void onUncovered() override;
-    glimmerix::ui::Command::Result handleCommand(const std::string& command, glimmerix::ui::Event& event) override;
+    glimmerix::ui::Command::Result handleCommand(const std::string& command,
+                                                 glimmerix::ui::Event& event) override;
     glimmerix::ui::Command::Result onBackCommand(const std::string& command) override;
 
     Result onPointerEnter(glimmerix::ui::PointerEvent& event) override;

@@ -15,8 +15,8 @@ bool startLoadingScene(LoadingSceneGame* loading, glimmerix::ui::UiStack* stack)
     }
     if (!loading->getGameInstance()) {
         if (stack) {
-            if (QuestionPopupWidget* message = QuestionPopupWidget::create(LoadingSceneGame::FailedLoadingText, nullptr,
-                                                                           nullptr, loading->getFailureReason())) {
+            if (QuestionPopupWidget* message = QuestionPopupWidget::create(
+                    LoadingSceneGame::FailedLoadingText, nullptr, nullptr, loading->getFailureReason())) {
                 stack->push(message);
             }
         }

@@ -7,7 +7,8 @@
 
 namespace vhui {
 
-LevelendMenu* LevelendMenu::create(game::scenes::mapscene::MapScene* scene, const game::LevelendInfo& info, bool won)
+LevelendMenu* LevelendMenu::create(game::scenes::mapscene::MapScene* scene, const game::LevelendInfo& info,
+                                   bool won)
 {
     if (!scene) {
         return nullptr;
@@ -21,12 +22,14 @@ LevelendMenu* LevelendMenu::create(game::scenes::mapscene::MapScene* scene, cons
         entries.push_back({"{" + info.message + "}", nullptr, "message"});
     }
     if (won && info.continueButton) {
-        entries.push_back({"{" + (info.continueText.empty() ? std::string("T_MENU_CONTINUE") : info.continueText) + "}",
-                           [menu]() { menu->close(); }, "continue"});
+        entries.push_back(
+            {"{" + (info.continueText.empty() ? std::string("T_MENU_CONTINUE") : info.continueText) + "}",
+             [menu]() { menu->close(); }, "continue"});
     }
     if (!won || info.exitButton) {
-        entries.push_back({"{" + (info.exitText.empty() ? std::string("T_GAME_MENU_SAVE_AND_EXIT") : info.exitText) + "}",
-                           [scene]() { scene->saveGame(); }, "exit"});
+        entries.push_back(
+            {"{" + (info.exitText.empty() ? std::string("T_GAME_MENU_SAVE_AND_EXIT") : info.exitText) + "}",
+             [scene]() { scene->saveGame(); }, "exit"});
     }
     menu->setId(Id);
     menu->buildContent(won ? "T_LEVELEND_WON" : "T_LEVELEND_LOST", entries);

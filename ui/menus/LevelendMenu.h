@@ -18,7 +18,8 @@ class LevelendMenu : public window::MenuListWindow {
 public:
     static constexpr const char* Id = "levelend_menu";
 
-    static LevelendMenu* create(game::scenes::mapscene::MapScene* scene, const game::LevelendInfo& info, bool won);
+    static LevelendMenu* create(game::scenes::mapscene::MapScene* scene, const game::LevelendInfo& info,
+                                bool won);
 
 protected:
     friend class glimmerix::ui::Widget;

@@ -20,7 +20,8 @@ glimmerix::ui::UiState* createLoadGameMenu()
             saves.push_back(save);
         }
     }
-    std::stable_sort(saves.begin(), saves.end(), [](const auto& a, const auto& b) { return a->getTime() > b->getTime(); });
+    std::stable_sort(saves.begin(), saves.end(),
+                     [](const auto& a, const auto& b) { return a->getTime() > b->getTime(); });
     auto window = std::make_shared<MenuListWindow*>(nullptr);
     std::vector<MenuListWindow::Entry> entries;
     for (const std::shared_ptr<game::SaveGame>& save : saves) {
@@ -28,7 +29,8 @@ glimmerix::ui::UiState* createLoadGameMenu()
         entry.id = save->getDirectory().getPath();
         entry.text = save->getName().empty() ? save->getDirectory().getName() : save->getName();
         entry.action = [save, window]() {
-            startLoadingScene(LoadingSceneGame::createWithSaveGame(save), *window ? (*window)->getStack() : nullptr);
+            startLoadingScene(LoadingSceneGame::createWithSaveGame(save),
+                              *window ? (*window)->getStack() : nullptr);
         };
         entries.push_back(entry);
     }

@@ -40,20 +40,22 @@ void MenuListWindow::buildContent(const std::string& titleKey, const std::vector
         dk::gap = Gap, dk::childHorizontalAlignment = int(glimmerix::ui::AlignCentre));
     if (!titleKey.empty()) {
         column.apply(dk::WidgetBuilder<glimmerix::ui::TextWidget>(
-            dk::horizontalAlignment = int(glimmerix::ui::AlignCentre), dk::fontStyle = styles->getStyle(TitleStyle),
-            dk::text = "{" + titleKey + "}"));
+            dk::horizontalAlignment = int(glimmerix::ui::AlignCentre),
+            dk::fontStyle = styles->getStyle(TitleStyle), dk::text = "{" + titleKey + "}"));
     }
     for (std::size_t i = 0; i < entries.size(); ++i) {
         actions.push_back(entries[i].action);
         dk::WidgetBuilder<glimmerix::ui::ButtonWidget> button(
-            dk::id = entries[i].id, dk::onAction = [this, i]() {
-                // The action may close the window or replace the scene; keep it alive meanwhile.
-                glimmerix::ui::RefPtr<glimmerix::ui::Widget> keep(this);
-                std::function<void()> action = actions[i];
-                if (action) {
-                    action();
-                }
-            },
+            dk::id = entries[i].id,
+            dk::onAction =
+                [this, i]() {
+                    // The action may close the window or replace the scene; keep it alive meanwhile.
+                    glimmerix::ui::RefPtr<glimmerix::ui::Widget> keep(this);
+                    std::function<void()> action = actions[i];
+                    if (action) {
+                        action();
+                    }
+                },
             dk::WidgetBuilder<glimmerix::ui::FrameWidget>(
                 dk::minSize = cocos2d::Size(ButtonWidth, ButtonHeight),
                 dk::size = cocos2d::Size(ButtonWidth, ButtonHeight),
@@ -64,10 +66,9 @@ void MenuListWindow::buildContent(const std::string& titleKey, const std::vector
         buttons.push_back(button.widgetPtr());
         column.apply(button);
     }
-    dk::WidgetBuilder<FrameWindowBorderWidget> frame(dk::content = dk::WidgetBuilder<glimmerix::ui::FrameWidget>(
-                                                         dk::margins = glimmerix::ui::Borders{Padding, Padding,
-                                                                                              Padding, Padding},
-                                                         dk::content = column));
+    dk::WidgetBuilder<FrameWindowBorderWidget> frame(
+        dk::content = dk::WidgetBuilder<glimmerix::ui::FrameWidget>(
+            dk::margins = glimmerix::ui::Borders{Padding, Padding, Padding, Padding}, dk::content = column));
     root = frame.widgetPtr();
     attachChild(root.get(), this);
 }

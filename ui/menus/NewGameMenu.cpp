@@ -20,7 +20,8 @@ glimmerix::ui::UiState* createNewGameMenu()
         entry.id = scenario->getId();
         entry.text = scenario->getTextId1().empty() ? scenario->getId() : "{" + scenario->getTextId1() + "}";
         entry.action = [scenario, window]() {
-            startLoadingScene(LoadingSceneGame::createWithScenario(scenario), *window ? (*window)->getStack() : nullptr);
+            startLoadingScene(LoadingSceneGame::createWithScenario(scenario),
+                              *window ? (*window)->getStack() : nullptr);
         };
         entries.push_back(entry);
     }

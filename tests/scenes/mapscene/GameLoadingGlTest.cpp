@@ -5,9 +5,9 @@
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
 #include "content/townsfolk/drawables/TownieDrawable.h"
 #include "engine/2d/SpriteFrameCache.h"
+#include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
-#include "engine/actions/ActionManager.h"
 #include "engine/core/Scheduler.h"
 #include "engine/gl/GLStateCache.h"
 #include "framework/resources/ResourceManager.h"
@@ -67,7 +67,8 @@ protected:
         varnholt::installTownsfolkPresentation();
         game::scenes::mapscene::installTileFrameListLoader();
         failures.clear();
-        LoadingSceneGame::setFailureHandler([this](const std::string& reason) { failures.push_back(reason); });
+        LoadingSceneGame::setFailureHandler(
+            [this](const std::string& reason) { failures.push_back(reason); });
         MapScene::setExitHandler([this]() { ++exits; });
     }
 

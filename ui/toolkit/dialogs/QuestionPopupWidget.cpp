@@ -22,7 +22,8 @@ constexpr float Padding = 24.0f;
 constexpr float Gap = 16.0f;
 constexpr float TextWidth = 520.0f;
 
-dk::WidgetBuilder<glimmerix::ui::ButtonWidget> answerButton(const std::string& textKey, std::function<void()> action)
+dk::WidgetBuilder<glimmerix::ui::ButtonWidget> answerButton(const std::string& textKey,
+                                                            std::function<void()> action)
 {
     return dk::WidgetBuilder<glimmerix::ui::ButtonWidget>(
         dk::id = textKey, dk::onAction = std::move(action),
@@ -31,7 +32,8 @@ dk::WidgetBuilder<glimmerix::ui::ButtonWidget> answerButton(const std::string& t
             dk::WidgetBuilder<glimmerix::ui::TextWidget>(
                 dk::horizontalAlignment = int(glimmerix::ui::AlignCentre),
                 dk::verticalAlignment = int(glimmerix::ui::AlignCentre),
-                dk::fontStyle = TextStyles::getInstance()->getStyle(ButtonStyle), dk::text = "{" + textKey + "}")));
+                dk::fontStyle = TextStyles::getInstance()->getStyle(ButtonStyle),
+                dk::text = "{" + textKey + "}")));
 }
 
 } // namespace
@@ -63,9 +65,11 @@ void QuestionPopupWidget::buildContent()
     if (!detail.empty()) {
         column.apply(dk::WidgetBuilder<glimmerix::ui::FrameWidget>(
             dk::minSize = cocos2d::Size(TextWidth, 0.0f), dk::size = cocos2d::Size(TextWidth, 0.0f),
-            dk::WidgetBuilder<glimmerix::ui::TextWidget>(dk::fontStyle = style, dk::maxLines = 4, dk::text = detail)));
+            dk::WidgetBuilder<glimmerix::ui::TextWidget>(dk::fontStyle = style, dk::maxLines = 4,
+                                                         dk::text = detail)));
     }
-    dk::WidgetBuilder<glimmerix::ui::LinearLayoutWidget> buttons(dk::orientation = int(glimmerix::ui::LinearLayoutWidget::Horizontal), dk::gap = Gap);
+    dk::WidgetBuilder<glimmerix::ui::LinearLayoutWidget> buttons(
+        dk::orientation = int(glimmerix::ui::LinearLayoutWidget::Horizontal), dk::gap = Gap);
     if (onYes) {
         auto yes = answerButton(YesText, [this]() { answerYes(); });
         firstButton = yes.widgetPtr();
