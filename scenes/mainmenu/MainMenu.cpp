@@ -354,12 +354,8 @@ void MainMenu::onLayout(const cocos2d::Rect& rect)
 
 glimmerix::ui::Widget* MainMenu::findEntryFocus(int direction)
 {
-    for (MenuButtonWidget* button : buttons) {
-        if (button->getVisibility() == int(glimmerix::ui::Visible) && button->canTakeFocus(direction)) {
-            return button;
-        }
-    }
-    return nullptr;
+    // Through the panel into the list, which gives it to its first focusable button.
+    return menuPanel && menuPanel->canTakeFocus(direction) ? menuPanel.get() : nullptr;
 }
 
 void MainMenu::stopBackgroundActions()

@@ -192,8 +192,9 @@ protected:
         tap(XK_m);
         std::this_thread::sleep_for(std::chrono::milliseconds(800));
         keepShot(*this, "ingame_menu");
-        // The window's second button, in the middle of the window.
-        click(Width / 2, 408);
+        tap(XK_Down);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        tap(XK_Return);
         return waitUntil(std::chrono::seconds(30), [&]() {
             const fs::path save = lastSave();
             std::error_code error;

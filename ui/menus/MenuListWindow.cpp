@@ -87,12 +87,8 @@ void MenuListWindow::onLayout(const cocos2d::Rect& rect)
 
 glimmerix::ui::Widget* MenuListWindow::findEntryFocus(int direction)
 {
-    for (glimmerix::ui::ButtonWidget* button : buttons) {
-        if (button->canTakeFocus(direction)) {
-            return button;
-        }
-    }
-    return nullptr;
+    // The focus goes down through the column, which then moves it between the buttons.
+    return root && root->canTakeFocus(direction) ? root.get() : nullptr;
 }
 
 glimmerix::ui::ButtonWidget* MenuListWindow::findButton(const std::string& id) const

@@ -10,7 +10,9 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 #include "engine/gl/GLStateCache.h"
+#include "engine/renderer/Renderer.h"
 #include "framework/resources/ResourceManager.h"
+#include "framework/skeleton/CCSpine.h"
 #include "game/drawables/DrawableHooksImpl.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/SaveGame.h"
@@ -19,10 +21,15 @@
 #include "game/instance/ScenarioSaveGame.h"
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
 #include "platform/enginefiles/EngineFileDelegate.h"
+#include "platform/files/FileFaults.h"
 #include "platform/files/FileRoots.h"
 #include "platform/mainthread/MainThreadQueue.h"
 #include "scenes/LoadingSceneGame.h"
 #include "scenes/audio/AudioController.h"
+#include "scenes/mainmenu/MainMenu.h"
+#include "scenes/mainmenu/MainMenuBackground.h"
+#include "scenes/mainmenu/MainMenuIntro.h"
+#include "scenes/mainmenu/MainMenuScene.h"
 #include "scenes/mapscene/GameController.h"
 #include "scenes/mapscene/MapScene.h"
 #include "scenes/mapscene/TileMapLayer.h"
@@ -33,6 +40,7 @@
 #include "ui/framework/UiStack.h"
 #include "ui/hud/VarnholtGameUi.h"
 #include "ui/menus/IngameMenu.h"
+#include "ui/menus/MenuListWindow.h"
 #include "ui/toolkit/dialogs/QuestionPopupWidget.h"
 
 #include <gtest/gtest.h>
@@ -268,6 +276,199 @@ TEST_F(GameLoadingGlTest, FocusReturnOpensTheInGameMenuUnlessAModalStateIsOpen)
     EXPECT_FALSE(scene->getGameUi()->isIngameMenuOpen());
     ASSERT_FALSE(stack->getStates().empty());
     EXPECT_EQ(stack->getStates().back().get(), popup);
+    scene->onExit();
+    scene->release();
+}
+
+} // namespace
+
+namespace {
+
+using varnholt::MainMenu;
+using varnholt::MainMenuBackground;
+
+std::vector<std::string> buttonIds(const MainMenu* menu)
+{
+    std::vector<std::string> ids;
+    for (const MainMenu::MenuButtonWidget* button : menu->getButtons()) {
+        if (button->getVisibility() == int(glimmerix::ui::Visible)) {
+            ids.push_back(button->getId());
+        }
+    }
+    return ids;
+}
+
+TEST_F(GameLoadingGlTest, TheMainMenuOffersContinueAndLoadOnlyWithASaveAndResetsTheTimeScale)
+{
+    cocos2d::Director::getInstance()->getScheduler()->setTimeScale(2.0f);
+    MainMenu* empty = MainMenu::create(MainMenuBackground::create(false));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_FLOAT_EQ(cocos2d::Director::getInstance()->getScheduler()->getTimeScale(), 1.0f);
+    const std::vector<std::string> withoutSaves{MainMenu::StartText, MainMenu::OptionsText,
+                                                MainMenu::CreditsText, MainMenu::CloseText};
+    EXPECT_EQ(buttonIds(empty), withoutSaves);
+    ASSERT_NE(empty->findEntryFocus(glimmerix::ui::FocusDown), nullptr);
+    for (MainMenu::MenuButtonWidget* button : empty->getButtons()) {
+        if (button->isFocusable()) {
+            EXPECT_EQ(button, empty->findButton(MainMenu::StartText)) << "the first to take the focus";
+            break;
+        }
+    }
+    empty->continueGame();
+    EXPECT_EQ(empty->getContinueSave(), nullptr) << "no continue without a save";
+
+    MapScene* scene = startMap("starter");
+    ASSERT_NE(scene, nullptr);
+    scene->checkFirstSave();
+    scene->release();
+    MainMenu* menu = MainMenu::create(MainMenuBackground::create(false));
+    ASSERT_NE(menu, nullptr);
+    const std::vector<std::string> withSaves{MainMenu::ContinueText, MainMenu::LoadText,
+                                             MainMenu::StartText,    MainMenu::OptionsText,
+                                             MainMenu::CreditsText,  MainMenu::CloseText};
+    EXPECT_EQ(buttonIds(menu), withSaves);
+    ASSERT_NE(menu->getContinueSave(), nullptr);
+    EXPECT_EQ(menu->getContinueButton()->getText(), menu->getContinueSave()->getName());
+
+    // The last group's folder gone: Continue collapses, Load stays while another group exists.
+    std::filesystem::remove_all(std::filesystem::path(saveRoot.path()) / "Quellfield" /
+                                "com.qv.varnholt.renewed" / "savegames");
+    menu->updateContinueSave();
+    menu->refreshSaveButtons();
+    EXPECT_EQ(buttonIds(menu), withoutSaves);
+}
+
+TEST_F(GameLoadingGlTest, TheLandscapeKeepsFiftyCloudsAndPlaysItsRandomAnimationsOnTheirTracks)
+{
+    MainMenuBackground* background = MainMenuBackground::create(true);
+    ASSERT_NE(background, nullptr);
+    background->retain();
+    background->layout(0.0f, 0.0f, 1280.0f, 720.0f);
+    EXPECT_EQ(background->getClouds().size(), std::size_t(MainMenuBackground::CloudCount));
+    EXPECT_EQ(background->getRandomAnimations().size(), 6u);
+    EXPECT_EQ(background->getLoopAnimations().size(), 11u);
+    EXPECT_EQ(background->getIntroTrack(), 17);
+    ASSERT_NE(background->getLandscape(), nullptr) << "the landscape skeleton loads";
+    for (int track = 6; track <= 16; ++track) {
+        EXPECT_NE(background->getLandscape()->getCurrent(track), nullptr) << "loop track " << track;
+    }
+    // A long drift: clouds that leave are replaced at once.
+    for (int i = 0; i < 2000; ++i) {
+        background->updateClouds(5.0f);
+        ASSERT_EQ(background->getClouds().size(), std::size_t(MainMenuBackground::CloudCount));
+    }
+    // Each random animation starts within its maximum delay and then waits for its end.
+    for (int i = 0; i < 410; ++i) {
+        background->updateRandomAnimations(0.1f);
+    }
+    for (const auto& state : background->getRandomStates()) {
+        EXPECT_FALSE(state.waiting);
+    }
+    background->onTrackComplete(2);
+    EXPECT_TRUE(background->getRandomStates()[2].waiting);
+
+    // The intro holds the leaves back until its track completes.
+    int finished = 0;
+    background->setIntroFinishedCallback([&finished]() { ++finished; });
+    background->startIntro();
+    EXPECT_FALSE(background->areLeavesEnabled());
+    EXPECT_TRUE(background->getLeaves().empty());
+    background->onTrackComplete(background->getIntroTrack());
+    EXPECT_TRUE(background->areLeavesEnabled());
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(background->getLogo() == nullptr || background->getLogo()->isVisible());
+    background->skipIntro();
+    cocos2d::Action* move = background->getLogoMove();
+    background->skipIntro();
+    EXPECT_EQ(background->getLogoMove(), move) << "one logo move";
+    background->release();
+}
+
+TEST_F(GameLoadingGlTest, TheIntroLeavesOnTheFirstCommandOnly)
+{
+    varnholt::MainMenuScene* scene = varnholt::MainMenuScene::create(0);
+    ASSERT_NE(scene, nullptr);
+    varnholt::MainMenuIntro* intro = scene->getIntro();
+    ASSERT_NE(intro, nullptr);
+    glimmerix::ui::Event event;
+    EXPECT_EQ(intro->handleCommand("anything", event), glimmerix::ui::Command::HandledNoRepeat);
+    EXPECT_TRUE(intro->isExiting());
+    EXPECT_EQ(intro->onActionCommand("command.action"), glimmerix::ui::Command::HandledNoRepeat);
+    EXPECT_EQ(scene->getMainMenu(), nullptr) << "the menu comes after the 0.5 s fade";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameLoadingGlTest, AFailedSaveAndExitAsksAndNoKeepsPlayingWithTheLastSaveIntact)
+{
+    MapScene* scene = startMap("starter");
+    ASSERT_NE(scene, nullptr);
+    scene->onEnter();
+    scene->checkFirstSave();
+    const std::string uuid = scene->getGameInstance()->getMapUuid();
+    const std::int64_t goodTime = varnholt::SaveGameGroup::find(uuid)->getLastSave()->getTime();
+
+    qvplatform::setFileFaultHook([](qvplatform::FileOperation operation, const std::string&) {
+        return operation == qvplatform::FileOperation::Rename;
+    });
+    scene->saveGame();
+    qvplatform::setFileFaultHook(nullptr);
+    EXPECT_EQ(exits, 0);
+    glimmerix::ui::UiStack* stack = scene->getUiStack();
+    ASSERT_FALSE(stack->getStates().empty());
+    auto* question = dynamic_cast<vhui::QuestionPopupWidget*>(stack->getStates().back().get());
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->getTextKey(), "T_WARNING_FAILED_SAVING_EXIT");
+    EXPECT_TRUE(question->isQuestion());
+    question->answerNo();
+    EXPECT_EQ(exits, 0) << "no keeps playing";
+    EXPECT_FALSE(scene->isLeaving());
+    const auto group = varnholt::SaveGameGroup::find(uuid);
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(group->getLastSave(), nullptr);
+    EXPECT_EQ(group->getLastSave()->getTime(), goodTime) << "the last good save stands";
+
+    // Asked again, yes leaves without a save.
+    qvplatform::setFileFaultHook([](qvplatform::FileOperation operation, const std::string&) {
+        return operation == qvplatform::FileOperation::Rename;
+    });
+    scene->saveGame();
+    qvplatform::setFileFaultHook(nullptr);
+    auto* again = dynamic_cast<vhui::QuestionPopupWidget*>(stack->getStates().back().get());
+    ASSERT_NE(again, nullptr);
+    again->answerYes();
+    EXPECT_EQ(exits, 1);
+    scene->onExit();
+    scene->release();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameLoadingGlTest, TheInGameMenuTakesTheKeyboard)
+{
+    MapScene* scene = startMap("starter");
+    ASSERT_NE(scene, nullptr);
+    scene->onEnter();
+    scene->getGameUi()->toggleIngameMenu();
+    glimmerix::ui::UiStack* stack = scene->getUiStack();
+    auto* menu = dynamic_cast<vhui::window::MenuListWindow*>(stack->getStates().back().get());
+    ASSERT_NE(menu, nullptr);
+    auto focused = [](glimmerix::ui::Widget* widget) {
+        return (widget->glimmerix::ui::Widget::getStateFlags() & glimmerix::ui::Widget::FocusedState) != 0;
+    };
+    EXPECT_TRUE(focused(menu->getButtons()[0])) << "continue first";
+    // A frame lays the window out.
+    cocos2d::Director::getInstance()->getRenderer()->clear();
+    scene->visit();
+    glimmerix::ui::Event event;
+    stack->processCommand(glimmerix::ui::Command::CursorLDown, event);
+    EXPECT_TRUE(focused(menu->getButtons()[1])) << "down to save and exit";
+    stack->processCommand("command.action", event);
+    EXPECT_EQ(exits, 1);
     scene->onExit();
     scene->release();
 }

@@ -71,14 +71,10 @@ void QuestionPopupWidget::buildContent()
     dk::WidgetBuilder<glimmerix::ui::LinearLayoutWidget> buttons(
         dk::orientation = int(glimmerix::ui::LinearLayoutWidget::Horizontal), dk::gap = Gap);
     if (onYes) {
-        auto yes = answerButton(YesText, [this]() { answerYes(); });
-        firstButton = yes.widgetPtr();
-        buttons.apply(yes);
+        buttons.apply(answerButton(YesText, [this]() { answerYes(); }));
         buttons.apply(answerButton(NoText, [this]() { answerNo(); }));
     } else {
-        auto confirm = answerButton(ConfirmText, [this]() { answerNo(); });
-        firstButton = confirm.widgetPtr();
-        buttons.apply(confirm);
+        buttons.apply(answerButton(ConfirmText, [this]() { answerNo(); }));
     }
     column.apply(buttons);
     dk::WidgetBuilder<FramePopupBorderWidget> frame(
@@ -102,9 +98,6 @@ void QuestionPopupWidget::onLayout(const cocos2d::Rect& rect)
 
 glimmerix::ui::Widget* QuestionPopupWidget::findEntryFocus(int direction)
 {
-    if (firstButton && firstButton->canTakeFocus(direction)) {
-        return firstButton;
-    }
     return root && root->canTakeFocus(direction) ? root.get() : nullptr;
 }
 

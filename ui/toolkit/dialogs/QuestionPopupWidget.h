@@ -52,7 +52,6 @@ private:
     std::function<void()> onYes;
     std::function<void()> onNo;
     glimmerix::ui::RefPtr<glimmerix::ui::Widget> root;
-    glimmerix::ui::ButtonWidget* firstButton = nullptr;
 };
 
 } // namespace vhui
