@@ -163,6 +163,7 @@ bool MainMenuBackground::init(bool intro)
     blackCover = cocos2d::LayerColor::create(cocos2d::Color4B(0, 0, 0, 255));
     blackCover->retain();
     blackCover->setIgnoreAnchorPointForPosition(false);
+    blackCover->setAnchorPoint(cocos2d::Vec2::ZERO);
     blackCover->setVisible(false);
     addChild(blackCover, 100);
 
