@@ -6,7 +6,7 @@
 #include "game/world/Building.h"
 #include "game/world/TypesList.h"
 #include "ui/hud/IGameUi.h"
-#include "ui/window/PageContext.h"
+#include "ui/window/BuildRequest.h"
 
 namespace varnholt {
 
@@ -52,9 +52,9 @@ bool BurnedGround::onTapped(Building* building, game::IGameUi* ui)
     if (!lost || !ui) {
         return false;
     }
-    const vhui::window::PageContext context(game::map::Coordinate(static_cast<int>(building->getX() + 0.5f),
-                                                                  static_cast<int>(building->getY() + 0.5f)));
-    ui->openBuildMenu(lost, &context);
+    vhui::window::BuildRequest request(game::map::Coordinate(static_cast<int>(building->getX() + 0.5f),
+                                                             static_cast<int>(building->getY() + 0.5f)));
+    ui->openBuildMenu(lost, std::move(request));
     return true;
 }
 

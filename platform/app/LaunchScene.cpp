@@ -48,6 +48,10 @@ bool LaunchScene::init()
         return false;
     }
     uiStack->setBaseState(titleState);
+    if (TitleHintOverlay* overlay = TitleHintOverlay::create()) {
+        uiStack->setOverlayState(overlay);
+        titleState->setHintBar(overlay->getBar());
+    }
     titleState->setOnBack([this]() { leave(); });
     titleState->setOnLanguageChosen([](const qvutil::Locale& locale) { restartInLanguage(locale); });
     return true;

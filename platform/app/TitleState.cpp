@@ -22,6 +22,8 @@
 #include "ui/framework/TextWidget.h"
 #include "ui/framework/UiManager.h"
 #include "ui/framework/UiStack.h"
+#include "ui/hud/ActionInfoBarControllerWidget.h"
+#include "ui/menus/OptionsMenu.h"
 
 #include <algorithm>
 
@@ -83,6 +85,16 @@ TitleState* TitleState::create()
     return Widget::create<TitleState>();
 }
 
+TitleState::TitleState()
+{
+    vhui::VHControllerManager::getInstance()->addListener(this);
+}
+
+TitleState::~TitleState()
+{
+    vhui::VHControllerManager::getInstance()->removeListener(this);
+}
+
 void TitleState::build()
 {
     UiState::build();
@@ -112,7 +124,7 @@ void TitleState::build()
         dk::horizontalAlignment = AlignLeft, dk::verticalAlignment = AlignBottom,
         dk::margins = Borders{TextMargin, TextMargin, TextMargin, TextMargin},
         dk::fontStyle = titleFontStyle(SmallTextSize), dk::text = std::string("{") + QuitHintKey + "}");
-    auto language = titleButton(LanguageButtonKey, [this]() { openLanguageList(); });
+    auto language = titleButton(LanguageButtonKey, [this]() { openOptionsMenu(); });
     auto close = titleButton(CloseButtonKey, [this]() { leave(); });
     dk::WidgetBuilder<TitleMenuSelector> menuSelector(
         dk::horizontalAlignment = AlignCentre, dk::verticalAlignment = AlignBottom,
@@ -134,6 +146,7 @@ void TitleState::build()
     menu = menuSelector.widgetPtr();
     languageButton = language.widgetPtr();
     closeButton = close.widgetPtr();
+    scheduleUpdate();
 
     if (spine::CCSpineSkeletonNode* node = getLogo()) {
         node->setScale(LogoScale);
@@ -199,6 +212,100 @@ void TitleState::openLanguageList()
         })) {
         stack->push(list);
     }
+}
+
+void TitleState::openOptionsMenu()
+{
+    UiStack* stack = getStack();
+    if (!stack) {
+        return;
+    }
+    std::function<void(const qvutil::Locale&)> chosen = onLanguageChosen;
+    if (vhui::window::WindowBaseWidget* window =
+            vhui::window::createOptionsMenu(vhui::window::PageContext(), vhui::window::PageReference(),
+                                            [chosen](const qvutil::Locale& locale) {
+                                                if (chosen) {
+                                                    chosen(locale);
+                                                }
+                                            })) {
+        stack->push(window);
+    }
+}
+
+void TitleState::setHintBar(vhui::ActionInfoBarControllerWidget* bar)
+{
+    hintBar = bar;
+    if (hintBar) {
+        // The title's menu: a state without any shown action collapses the bar.
+        hintBar->setShowWhenEmpty(false);
+        onControlModeChanged(vhui::VHControllerManager::getInstance()->getControlMode());
+    }
+}
+
+TitleHintOverlay* TitleHintOverlay::create()
+{
+    return Widget::create<TitleHintOverlay>();
+}
+
+void TitleHintOverlay::build()
+{
+    ViewUiState::build();
+    dk::WidgetBuilder<vhui::ActionInfoBarControllerWidget> built;
+    bar = built.get();
+    attachChild(bar.get(), this);
+}
+
+cocos2d::Size TitleHintOverlay::computeSize(float maxWidth, float maxHeight)
+{
+    bar->measure(maxWidth, maxHeight);
+    return cocos2d::Size(maxWidth, maxHeight);
+}
+
+void TitleHintOverlay::onLayout(const cocos2d::Rect& rect)
+{
+    const float height = bar->getMeasuredSize().height;
+    bar->layout(cocos2d::Rect(rect.origin.x, rect.origin.y, rect.size.width, height));
+}
+
+void TitleState::onControlModeChanged(int mode)
+{
+    if (!hintBar) {
+        return;
+    }
+    if (mode == vhui::VHControllerManager::ModeController) {
+        // Gamepad active first: showIfEnabled applies the whole visibility rule.
+        hintBar->setGamepadActive(true);
+        shownActions.clear();
+        refreshHintBar();
+        hintBar->showIfEnabled();
+    } else if (mode == vhui::VHControllerManager::ModeTouch ||
+               mode == vhui::VHControllerManager::ModeDesktop) {
+        hintBar->hide();
+        hintBar->setGamepadActive(false);
+    }
+}
+
+void TitleState::update(float dt)
+{
+    UiState::update(dt);
+    if (hintBar && hintBar->isGamepadActive()) {
+        refreshHintBar();
+    }
+}
+
+void TitleState::refreshHintBar()
+{
+    UiStack* stack = getStack();
+    glimmerix::ui::Widget* top = this;
+    if (stack && !stack->getStates().empty()) {
+        top = stack->getStates().back().get();
+    }
+    const std::map<std::string, glimmerix::ui::Action> actions = top->collectActions();
+    if (actions == shownActions) {
+        return;
+    }
+    shownActions = actions;
+    hintBar->setActions(actions);
 }
 
 void TitleState::leave()

@@ -5,11 +5,18 @@
 // focused one: the language button opens the list of languages, the close button leaves. Focus
 // moves with the arrows and the controller's d-pad; the pointer hovers and clicks. A click
 // elsewhere plays the interface click; "command.back" (Escape, the controller's back button)
-// calls the back handler.
+// calls the back handler. While the gamepad is in use, the hint bar of the stack's overlay shows
+// the actions of the state on top.
 #pragma once
 
 #include "framework/l10n/Locale.h"
+#include "ui/framework/Action.h"
 #include "ui/framework/UiState.h"
+#include "ui/hud/ActionInfoBarControllerWidget.h"
+#include "ui/toolkit/UiStates.h"
+#include "ui/toolkit/controller/VHControllerManager.h"
+
+#include <map>
 
 #include <functional>
 
@@ -33,7 +40,7 @@ namespace varnholt {
 
 class TitleMenuSelector;
 
-class TitleState : public glimmerix::ui::UiState {
+class TitleState : public glimmerix::ui::UiState, public vhui::VHControllerListener {
 public:
     // Resources the title screen shows.
     static constexpr const char* FontFile = "fonts/NotoSerif.fnt";
@@ -66,6 +73,16 @@ public:
 
     // Pushes the covering list of languages.
     void openLanguageList();
+    // Pushes the options window ("options_menu"), whose settings tab lists the languages.
+    void openOptionsMenu();
+
+    // The controller hint bar shows while the gamepad is in use, with the actions of the state on
+    // top of the stack (handed over whenever they change).
+    void onControlModeChanged(int mode) override;
+    void update(float dt) override;
+    vhui::ActionInfoBarControllerWidget* getHintBar() const { return hintBar; }
+    // The bar this title feeds (its scene's overlay holds it); null for none.
+    void setHintBar(vhui::ActionInfoBarControllerWidget* bar);
 
     glimmerix::ui::ColorAreaWidget* getSky() const { return sky; }
     glimmerix::ui::ColorAreaWidget* getGrass() const { return grass; }
@@ -84,9 +101,13 @@ public:
 
 protected:
     friend class glimmerix::ui::Widget;
-    TitleState() = default;
+    TitleState();
+    ~TitleState() override;
 
 private:
+    // The actions the hint bar shows: those of the focus path of the state on top.
+    void refreshHintBar();
+
     void leave();
 
     glimmerix::ui::RefPtr<glimmerix::ui::Widget> root;
@@ -101,8 +122,30 @@ private:
     TitleMenuSelector* menu = nullptr;
     glimmerix::ui::ButtonWidget* languageButton = nullptr;
     glimmerix::ui::ButtonWidget* closeButton = nullptr;
+    vhui::ActionInfoBarControllerWidget* hintBar = nullptr;
+    std::map<std::string, glimmerix::ui::Action> shownActions;
     std::function<void()> onBack;
     std::function<void(const qvutil::Locale&)> onLanguageChosen;
+};
+
+// The overlay of the title's UI stack: the controller hint bar along the bottom of the screen,
+// above every window. It takes no input of its own.
+class TitleHintOverlay : public vhui::UiStates::ViewUiState {
+public:
+    static TitleHintOverlay* create();
+
+    void build() override;
+    cocos2d::Size computeSize(float maxWidth, float maxHeight) override;
+    void onLayout(const cocos2d::Rect& rect) override;
+
+    vhui::ActionInfoBarControllerWidget* getBar() const { return bar.get(); }
+
+protected:
+    friend class glimmerix::ui::Widget;
+    TitleHintOverlay() = default;
+
+private:
+    glimmerix::ui::RefPtr<vhui::ActionInfoBarControllerWidget> bar;
 };
 
 } // namespace varnholt

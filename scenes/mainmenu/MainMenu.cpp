@@ -7,9 +7,14 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 #include "engine/view/GLView.h"
+#include "framework/format/NumberFormatter.h"
+#include "framework/l10n/LanguageParser.h"
+#include "framework/l10n/Localization.h"
+#include "framework/l10n/choice/LanguageList.h"
 #include "game/instance/SaveGame.h"
 #include "game/instance/SaveGameGroup.h"
 #include "platform/device/DeviceInfo.h"
+#include "platform/profile/UserProfile.h"
 #include "scenes/LoadingSceneGame.h"
 #include "scenes/RichPresence.h"
 #include "scenes/mainmenu/MainMenuBackground.h"
@@ -25,6 +30,7 @@
 #include "ui/menus/CreditsMenu.h"
 #include "ui/menus/LoadGameMenu.h"
 #include "ui/menus/NewGameMenu.h"
+#include "ui/menus/OptionsMenu.h"
 #include "ui/toolkit/TextStyles.h"
 
 namespace varnholt {
@@ -196,8 +202,22 @@ bool MainMenu::buildContent(MainMenuBackground* landscape)
             getStack()->push(window);
         }
     });
-    // The options window comes with the menus' windows.
-    add(OptionsText, nullptr);
+    add(OptionsText, [this]() {
+        if (vhui::window::WindowBaseWidget* window = vhui::window::createOptionsMenu(
+                vhui::window::PageContext(), vhui::window::PageReference(), [](const qvutil::Locale& locale) {
+                    // The chosen language is stored and the menu comes back in it.
+                    game::storeSelectedLocale(locale);
+                    game::UserProfile::getInstance()->save();
+                    qvutil::LanguageParserOSXStrings parser;
+                    qvutil::Localization::load(parser, game::LanguageFolder, game::getSelectedLocale());
+                    glimmerix::NumberFormatter::getInstance()->loadSeparators();
+                    if (MainMenuScene* scene = MainMenuScene::create(1)) {
+                        cocos2d::Director::getInstance()->replaceScene(scene);
+                    }
+                })) {
+            getStack()->push(window);
+        }
+    });
     add(CreditsText, [this]() {
         if (glimmerix::ui::UiState* window = vhui::window::createCreditsMenu()) {
             getStack()->push(window);

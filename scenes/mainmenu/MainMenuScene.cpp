@@ -6,6 +6,7 @@
 #include "scenes/mainmenu/MainMenuIntro.h"
 #include "scenes/mainmenu/OverlayMainMenu.h"
 #include "ui/framework/UiStack.h"
+#include "ui/toolkit/ToolkitImages.h"
 #include "ui/toolkit/dialogs/QuestionPopupWidget.h"
 
 namespace varnholt {
@@ -57,6 +58,8 @@ bool MainMenuScene::initWithFlag(int flag)
     if (!SceneBase::init()) {
         return false;
     }
+    // The frames and backgrounds of the menus' windows and popups.
+    vhui::loadToolkitImages();
     if (flag == 0) {
         intro = MainMenuIntro::create(this);
         if (intro) {

@@ -29,6 +29,7 @@
 #include "ui/hud/Overlay.h"
 #include "ui/hud/TileMapWidget.h"
 #include "ui/hud/VarnholtGameUi.h"
+#include "ui/toolkit/ToolkitImages.h"
 #include "ui/toolkit/dialogs/QuestionPopupWidget.h"
 
 #include <cmath>
@@ -72,6 +73,8 @@ bool MapScene::init(game::GameInstance* game, const std::vector<TileLayoutEntry>
         return false;
     }
     gameInstance = game;
+    // The frames and backgrounds of the in-game menu and the popups.
+    vhui::loadToolkitImages();
     tileMapLayer = TileMapLayer::create(this, game->getMap(), layout);
     if (!tileMapLayer) {
         return false;

@@ -4,11 +4,9 @@
 // by default, so that a stand-in (the headless runner, tests) overrides only what it watches.
 #pragma once
 
-#include <string>
+#include "ui/window/BuildRequest.h"
 
-namespace vhui::window {
-class PageContext;
-}
+#include <string>
 
 namespace game {
 
@@ -42,12 +40,9 @@ public:
     // Moves the map view onto the object; a zoom of -1 keeps the current zoom, any other value is
     // limited to the view's zoom range.
     virtual void centerOn(map::MapObject* object, float zoom) {}
-    // Opens the build menu at the page of the class (null: the menu's first page); a null context
-    // is the empty one.
-    virtual void openBuildMenu(const map::BuildingClass* buildingClass,
-                               const vhui::window::PageContext* context)
-    {
-    }
+    // Opens the build menu at the page of the class (null: the menu's first page), carrying the
+    // request (a fixed tile, an id, parameters) to the build mode.
+    virtual void openBuildMenu(const map::BuildingClass* buildingClass, vhui::window::BuildRequest request) {}
     virtual GameInstance* getGame() { return nullptr; }
     // Opens the statistics at a need or desire; null shows the happiness overview.
     virtual void showSatisfaction(const eco::Satisfaction* satisfaction) {}

@@ -13,7 +13,10 @@ bool loadToolkitImages()
     const bool images = qvutil::loadSpriteSheet(sheet);
     qvutil::SpriteSheetRequest glyphs(qvutil::FilePath(ControllerGlyphSheet, qvutil::Resources), nullptr);
     glyphs.keepPngExtension = 1;
-    return qvutil::loadSpriteSheet(glyphs) && images;
+    qvutil::SpriteSheetRequest window(qvutil::FilePath(WindowSheet, qvutil::Resources), nullptr);
+    window.keepPngExtension = 1;
+    const bool windowImages = qvutil::loadSpriteSheet(window);
+    return qvutil::loadSpriteSheet(glyphs) && images && windowImages;
 }
 
 cocos2d::Scale9Sprite* createNinePatch(const std::string& image)

@@ -15,8 +15,10 @@ namespace vhui {
 
 constexpr const char* ToolkitSheet = "images/ui/toolkit";
 constexpr const char* ControllerGlyphSheet = "images/ui/controller_glyphs";
+// The windows', buttons', selectors' and hint bar's images.
+constexpr const char* WindowSheet = "images/ui/window_ui";
 
-// Registers the frames of both sheets under their file names; false when one cannot be read.
+// Registers the frames of the three sheets under their file names; false when one cannot be read.
 bool loadToolkitImages();
 
 // Null when neither a frame nor a file of that name exists.

@@ -1,24 +1,32 @@
-// What a window page is opened for: the object or place that asked for it. The build menu
-// opened from burned ground carries the tile the lost building stood on, so that the chosen
-// building can be placed there.
+// What every page of a window is told when it is made: the window that hosts it, the running map
+// scene (null in menus outside a game), its nesting level (0 a window's own page, 1 a sub-page of
+// a tabbed page) and the running game (null outside a game). Four words, copied freely, owning
+// nothing; valid while the window lives. Beside it the path of tab ids that names a page inside
+// a window, outermost first: the window's tab, then the sub-tab inside that tab's page, and so on.
 #pragma once
 
-#include "game/world/Coordinate.h"
+#include <deque>
+#include <string>
 
-#include <optional>
+namespace game {
+class GameInstance;
+namespace scenes::mapscene {
+class MapScene;
+}
+} // namespace game
 
 namespace vhui::window {
 
-class PageContext {
-public:
-    PageContext() = default;
-    explicit PageContext(game::map::Coordinate owner) : m_owner(owner) {}
+class WindowBaseWidget;
 
-    // Empty for the default context.
-    const std::optional<game::map::Coordinate>& getOwner() const { return m_owner; }
-
-private:
-    std::optional<game::map::Coordinate> m_owner;
+struct PageContext {
+    WindowBaseWidget* window = nullptr;
+    game::scenes::mapscene::MapScene* scene = nullptr;
+    int level = 0;
+    game::GameInstance* gameInstance = nullptr;
 };
+
+// Outermost first; empty names no page.
+using PageReference = std::deque<std::string>;
 
 } // namespace vhui::window

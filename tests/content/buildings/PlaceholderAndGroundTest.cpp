@@ -1,17 +1,16 @@
 #include "BuildingFixtures.h"
 
-#include "ui/window/PageContext.h"
+#include "ui/window/BuildRequest.h"
 
 using namespace buildingtest;
 
 namespace {
 
 struct RecordingUi : game::IGameUi {
-    void openBuildMenu(const BuildingClass* buildingClass, const vhui::window::PageContext* context) override
+    void openBuildMenu(const BuildingClass* buildingClass, vhui::window::BuildRequest request) override
     {
         opened.push_back(buildingClass);
-        owners.push_back(context && context->getOwner() ? *context->getOwner()
-                                                        : game::map::Coordinate(-1, -1));
+        owners.push_back(request.position ? *request.position : game::map::Coordinate(-1, -1));
     }
     std::vector<const BuildingClass*> opened;
     std::vector<game::map::Coordinate> owners;

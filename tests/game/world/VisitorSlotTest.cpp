@@ -321,7 +321,7 @@ TEST_F(VisitorFixture, ReleasedAndRemovedBuildingsLetTheirVisitorsGo)
 namespace {
 
 struct UiLog : game::IGameUi {
-    void openBuildMenu(const BuildingClass* buildingClass, const vhui::window::PageContext* context) override
+    void openBuildMenu(const BuildingClass* buildingClass, vhui::window::BuildRequest request) override
     {
         opened.push_back(buildingClass);
     }

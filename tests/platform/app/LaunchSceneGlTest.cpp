@@ -49,6 +49,7 @@
 #include "ui/framework/TextWidget.h"
 #include "ui/framework/UiManager.h"
 #include "ui/framework/UiStack.h"
+#include "ui/hud/ActionInfoBarControllerWidget.h"
 #include "ui/toolkit/BorderFrames.h"
 #include "ui/toolkit/KeyBindingTable.h"
 #include "ui/toolkit/UiScrollLayerWidget.h"
@@ -272,11 +273,11 @@ TEST_F(LaunchSceneTest, ControllerButtonsPostedThroughTheInputManagerMoveTheFocu
     press(1);
     EXPECT_EQ(ui->getFocusedWidget(), title->getLanguageButton());
 
-    // The south face button (action) opens the language list; the east one ("command.back")
+    // The south face button (action) opens the options window; the east one ("command.back")
     // closes it, and on the title leaves the last scene.
     press(6);
     ASSERT_EQ(scene->getUiStack()->getStates().size(), 1u);
-    EXPECT_NE(dynamic_cast<varnholt::LanguageListState*>(scene->getUiStack()->getStates()[0].get()), nullptr);
+    EXPECT_EQ(scene->getUiStack()->getStates()[0]->getId(), "options_menu");
     press(8);
     for (int i = 0; i < 30 && !scene->getUiStack()->getStates().empty(); ++i) {
         cocos2d::Director::getInstance()->mainLoop();
@@ -334,6 +335,62 @@ TEST_F(LaunchSceneTest, AGamepadButtonGivesTheGamepadModeAndAClickTheMouseMode)
     cocos2d::EventMouse down(cocos2d::EventMouse::MouseEventType::MOUSE_DOWN);
     director->getEventDispatcher()->dispatchEvent(&down);
     EXPECT_EQ(manager->getControlMode(), vhui::VHControllerManager::ModeDesktop);
+}
+
+TEST_F(LaunchSceneTest, GamepadButtonsShowTheHintBarOverTheOptionsWindowAndAClickHidesIt)
+{
+    varnholt::LaunchScene* scene = start();
+    ASSERT_NE(scene, nullptr);
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    varnholt::TitleState* title = scene->getTitleState();
+    vhui::ActionInfoBarControllerWidget* bar = title->getHintBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(scene->getUiStack()->getOverlayState()->getChildWidgets().begin()->get(), bar);
+    title->openOptionsMenu();
+    for (int i = 0; i < 3; ++i) {
+        director->mainLoop();
+    }
+    ASSERT_EQ(scene->getUiStack()->getStates().size(), 1u);
+
+    qvutil::InputManager* input = qvutil::InputManager::getInstance();
+    const std::string module = input->getConnectors().begin()->first;
+    qvinternal::InputConnector* connector = input->getConnectors().begin()->second;
+    auto* pad = new qvinternal::InputDevicePlatform("hint-pad", "Pad", "X000", "X000",
+                                                    connector->findKeyMap("X000", "X000"));
+    connector->addDevice(pad);
+    pad->release();
+    auto press = [&](int button) {
+        input->postButtonEvent(module, "hint-pad", button, true);
+        input->postButtonEvent(module, "hint-pad", button, false);
+        director->mainLoop();
+        director->mainLoop();
+    };
+    // The d-pad: the gamepad mode, and the focused language button's select and the window's back.
+    press(2);
+    using Bar = vhui::ActionInfoBarControllerWidget;
+    EXPECT_EQ(bar->getVisibility(), glimmerix::ui::Visible);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->getEntry(Bar::ActionButton)->getTextWidget()->getText(), "T_MENU_ACTIONS_SELECT");
+    EXPECT_EQ(bar->getEntry(Bar::BackButton)->getTextWidget()->getText(), "T_MENU_ACTIONS_BACK");
+    EXPECT_EQ(bar->getEntry(Bar::ActionButton)->getVisibility(), glimmerix::ui::Visible);
+    EXPECT_EQ(bar->getEntry(Bar::BackButton)->getVisibility(), glimmerix::ui::Visible);
+
+    // A click: the mouse mode hides the bar.
+    float x = 20.0f;
+    float y = 20.0f;
+    intptr_t id = 0;
+    view->handleTouchesBegin(1, &id, &x, &y);
+    view->handleTouchesEnd(1, &id, &x, &y);
+    director->mainLoop();
+    EXPECT_EQ(bar->getVisibility(), glimmerix::ui::Collapsed);
+
+    // With the setting off the bar stays collapsed in the gamepad mode.
+    game::UserProfile::getInstance()->setActionBarEnabled(false);
+    press(2);
+    EXPECT_EQ(vhui::VHControllerManager::getInstance()->getControlMode(),
+              vhui::VHControllerManager::ModeController);
+    EXPECT_EQ(bar->getVisibility(), glimmerix::ui::Collapsed);
+    game::UserProfile::getInstance()->setActionBarEnabled(true);
 }
 
 TEST_F(LaunchSceneTest, TheLanguageListIsAPopupThatScrollsInAFixedViewInFrontOfTheTitle)

@@ -70,7 +70,7 @@ public:
         log.push_back("marker " + object->getObjectName());
     }
     void removeMapMarkers() override { log.push_back("remove markers"); }
-    void openBuildMenu(const game::map::BuildingClass*, const vhui::window::PageContext*) override
+    void openBuildMenu(const game::map::BuildingClass*, vhui::window::BuildRequest) override
     {
         log.push_back("build menu");
     }

@@ -1,0 +1,80 @@
+#include "ui/menus/OptionsMenu.h"
+
+#include "framework/core/StringUtils.h"
+#include "framework/l10n/choice/LanguageList.h"
+#include "ui/framework/LinearLayoutWidget.h"
+#include "ui/toolkit/ButtonWidgets.h"
+#include "ui/toolkit/MakeWidget.h"
+#include "ui/toolkit/SelectorWidgets.h"
+#include "ui/toolkit/UiScrollLayerWidget.h"
+#include "ui/window/TabBarWidget.h"
+
+namespace vhui::window {
+
+using namespace glimmerix::ui;
+
+namespace {
+
+constexpr float ButtonGap = 12.0f;
+constexpr float ButtonWidth = 320.0f;
+
+} // namespace
+
+void LanguageSettingsPage::build()
+{
+    PageContentWidget::build();
+    auto* column = vhui::makeWidget<LinearLayoutWidget>();
+    column->setOrientation(0);
+    column->setGap(ButtonGap);
+    column->setHorizontalAlignment(AlignCentre);
+    column->setChildHorizontalAlignment(AlignFill);
+    column->setMargins(8.0f, 8.0f, 8.0f, 8.0f);
+    for (const qvutil::Locale& locale : game::getAvailableLocales()) {
+        auto* button = vhui::makeWidget<vhui::UiButtonWidget>();
+        button->setId("language_" + locale.language);
+        button->setText("{T_LANGUAGE_" + qvutil::toUpper(locale.language) + "}");
+        button->getLabel()->setTextWidth(ButtonWidth);
+        button->setOnAction([this, locale]() {
+            if (onChosen) {
+                // A copy: the handler may close the window that holds this page.
+                const LanguageHandler handler = onChosen;
+                handler(locale);
+            }
+        });
+        column->addChild(button);
+        buttons.push_back(button);
+    }
+    selector = vhui::makeWidget<vhui::SubmenuSelectorWidget>();
+    selector->setHorizontalAlignment(AlignCentre);
+    selector->setContent(column);
+    auto* scroller = vhui::makeWidget<vhui::UiScrollLayerWidget>();
+    scroller->setHorizontalAlignment(AlignFill);
+    scroller->setVerticalAlignment(AlignFill);
+    scroller->setContent(selector);
+    getContentBody()->setContent(scroller);
+}
+
+WindowBaseWidget* createOptionsMenu(const PageContext& context, const PageReference& path,
+                                    LanguageHandler onLanguageChosen)
+{
+    const Tab settings(SettingsTabId, SettingsTabIcon, SettingsTabTitle,
+                       [onLanguageChosen](const Tab& tab, PageContext pageContext) -> PageView* {
+                           auto* page = PageView::createPage<LanguageSettingsPage>(tab, pageContext);
+                           if (page) {
+                               page->setId("options_settings");
+                               page->setOnLanguageChosen(onLanguageChosen);
+                           }
+                           return page;
+                       });
+    WindowBaseWidget* window = WindowBaseWidget::create(context, {settings});
+    if (!window) {
+        return nullptr;
+    }
+    window->setId(OptionsMenuId);
+    window->addCloseCommand("menu.options");
+    window->getTabBar()->showTextOnly();
+    window->openTabPath(path);
+    return window;
+}
+
+} // namespace vhui::window
