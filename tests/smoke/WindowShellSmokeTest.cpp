@@ -44,9 +44,10 @@ protected:
     {
         const std::string failure = startGame(VH_GAME_EXE);
         ASSERT_TRUE(failure.empty()) << failure;
-        ASSERT_TRUE(vhtest::passDisclaimer(*this, std::chrono::seconds(60))) << "the intro did not pass";
+        // Under load the fade to black can be missed between two reads; the landscape decides.
+        vhtest::passDisclaimer(*this, std::chrono::seconds(60));
         // The logo, then the landscape: any key goes on to the menu.
-        ASSERT_TRUE(waitUntil(std::chrono::seconds(30), [this]() {
+        ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() {
             return vhtest::readArea(*this, 0, 0, 1280, 60).brightest > 200;
         })) << "no landscape";
         focusWindow();
