@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -39,6 +41,11 @@ protected:
     }
     void TearDown() override
     {
+        if (held) {
+            director()->replaceScene(cocos2d::Scene::create());
+            director()->mainLoop(0.0f);
+            held->release();
+        }
         varnholt::MainMenuScene::setFactory(nullptr);
         audio::AudioController::destroyInstance();
         audio::AudioList::setInstance(nullptr);
@@ -46,13 +53,16 @@ protected:
         ScenesGlTest::TearDown();
     }
 
-    // Puts the intro on stage and runs its first frame.
+    // Puts the intro on stage and runs its first frame. The test holds it, so that it can read it
+    // after the director has replaced it.
     IntroScene* start()
     {
         IntroScene* intro = IntroScene::create();
         if (!intro) {
             return nullptr;
         }
+        intro->retain();
+        held = intro;
         director()->runWithScene(intro);
         director()->mainLoop(0.0f);
         return intro;
@@ -71,6 +81,7 @@ protected:
 
     int menusMade = 0;
     bool withMenu = true;
+    IntroScene* held = nullptr;
 };
 
 TEST_F(IntroSceneGlTest, RunsItsStepsInOrderAndTakesAKeyOnlyOnceThePromptShows)
@@ -83,7 +94,10 @@ TEST_F(IntroSceneGlTest, RunsItsStepsInOrderAndTakesAKeyOnlyOnceThePromptShows)
 
     // One step a frame, each in turn; the texture step waits for the menu's atlases, one a frame.
     std::vector<int> steps{intro->getStepCounter()};
-    for (int i = 0; i < 600 && steps.back() < IntroScene::WaitForLogo; ++i) {
+    // The worker decodes in its own time: frames go on for up to a minute of wall time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline && steps.back() < IntroScene::WaitForLogo) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
         if (steps.back() < IntroScene::RegisterCommands) {
             EXPECT_FALSE(intro->getLoadingView()->isLoadingFinished());
             EXPECT_FALSE(command(intro, "cursor.l.up")) << "before the prompt, at step " << steps.back();
@@ -138,7 +152,9 @@ TEST_F(IntroSceneGlTest, WithoutAMainMenuTheIntroStays)
     withMenu = false;
     IntroScene* intro = start();
     ASSERT_NE(intro, nullptr);
-    for (int i = 0; i < 600 && intro->getStepCounter() < IntroScene::WaitForLogo; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline && intro->getStepCounter() < IntroScene::WaitForLogo) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
         frames(1);
     }
     intro->showLogo();

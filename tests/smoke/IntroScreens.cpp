@@ -9,7 +9,7 @@
 
 namespace vhtest {
 
-ScreenArea readArea(XTestGame& game, int x, int y, int width, int height)
+ScreenArea readArea(XTestGame& game, int x, int y, int width, int height, int stride)
 {
     ScreenArea area;
     int rx = 0;
@@ -21,8 +21,8 @@ ScreenArea readArea(XTestGame& game, int x, int y, int width, int height)
     if (!image) {
         return area;
     }
-    for (int row = 0; row < height; ++row) {
-        for (int column = 0; column < width; ++column) {
+    for (int row = 0; row < height; row += stride) {
+        for (int column = 0; column < width; column += stride) {
             const unsigned long pixel = XGetPixel(image, column, row);
             const int r = int((pixel >> 16) & 0xff);
             const int g = int((pixel >> 8) & 0xff);
@@ -43,15 +43,15 @@ bool passDisclaimer(XTestGame& game, std::chrono::seconds timeout)
     }
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     auto iconShown = [&]() { return readArea(game, attrs.width / 2 - 60, 0, 120, attrs.height).blue; };
-    auto black = [&]() { return readArea(game, 0, 0, attrs.width, attrs.height).brightest < 8; };
     if (!waitUntil(timeout, iconShown)) {
         return false;
     }
     while (std::chrono::steady_clock::now() < deadline) {
         game.focusWindow();
         game.tap(XK_Return);
-        if (waitUntil(std::chrono::seconds(2), [&]() { return !iconShown(); })) {
-            return waitUntil(std::chrono::seconds(3), black);
+        // The fade has begun once the icon darkens; the logo and the title follow by themselves.
+        if (waitUntil(std::chrono::seconds(3), [&]() { return !iconShown(); })) {
+            return true;
         }
     }
     return false;

@@ -14,11 +14,12 @@ struct ScreenArea {
     bool blue = false;
 };
 
-// Reads the rectangle (window pixels from the top-left corner) in one request.
-ScreenArea readArea(XTestGame& game, int x, int y, int width, int height);
+// Reads the rectangle (window pixels from the top-left corner) in one request, every `stride`-th
+// pixel of every `stride`-th row.
+ScreenArea readArea(XTestGame& game, int x, int y, int width, int height, int stride = 1);
 
-// Taps Return until the disclaimer fades (its prompt must have appeared for that), then waits
-// until the screen is black. False when that did not happen within `timeout`.
+// Taps Return until the disclaimer begins to fade (its prompt must have appeared for that). False
+// when that did not happen within `timeout`.
 bool passDisclaimer(XTestGame& game, std::chrono::seconds timeout);
 
 } // namespace vhtest

@@ -90,11 +90,11 @@ TEST_F(IntroSmokeTest, DisclaimerThenAKeyFadesToTheLogoAndTheMenuAndTheStartIsCo
     focusWindow();
     const auto pressed = Clock::now();
     tap(XK_Return);
-    // The disclaimer's part of the window, read every 20 ms.
+    // The disclaimer's part of the window, every second pixel, read every 10 ms.
     bool black = false;
     while (!black && Clock::now() - pressed < std::chrono::seconds(3)) {
-        black = readArea(*this, 260, 260, 760, 300).brightest < 16;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        black = readArea(*this, 260, 260, 760, 300, 2).brightest < 16;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_TRUE(black) << "no fade to black";
     EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - pressed).count(), 1200);
