@@ -94,6 +94,17 @@ void BM_WindowBuiltLaidOutAndDrawn(benchmark::State& state)
         return;
     }
     cocos2d::Renderer* renderer = cocos2d::Director::getInstance()->getRenderer();
+    // One window first, untimed: the font's and the images' textures load once, as the game's
+    // preload does before any menu opens.
+    {
+        WindowBaseWidget* window = makeWindow();
+        window->measure(1280, 720);
+        window->layout(cocos2d::Rect(150, 100, 980, 600));
+        window->visit(renderer, cocos2d::Mat4::IDENTITY, 0);
+        renderer->render();
+        glFinish();
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    }
     double worst = 0.0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
