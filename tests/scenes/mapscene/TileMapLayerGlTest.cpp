@@ -245,6 +245,19 @@ TEST_F(TileMapLayerGlTest, TheTestTownShowsGroundStreetsAndBuildings)
     }
     EXPECT_EQ(tests, 1);
 
+    // Adding an object twice changes nothing; removing it takes its wrapper out of the draw list.
+    const std::size_t entries = objects->getEntries().size();
+    const std::size_t drawn = objects->getDrawList().size();
+    objects->addMapObject(const_cast<game::map::Building*>(hq));
+    EXPECT_EQ(objects->getEntries().size(), entries);
+    EXPECT_EQ(objects->getDrawList().size(), drawn);
+    objects->removeMapObject(const_cast<game::map::Building*>(hq));
+    EXPECT_EQ(objects->findEntry(hq), nullptr);
+    EXPECT_EQ(objects->getEntries().size(), entries - 1);
+    EXPECT_EQ(objects->getDrawList().size(), drawn - 1);
+    objects->addMapObject(const_cast<game::map::Building*>(hq));
+    EXPECT_NE(objects->findEntry(hq), nullptr);
+
     // A camera flight: locked while it runs, then at the target with the zoom asked for.
     const cocos2d::Vec2 target = layer->getTilePosition(64, 70);
     layer->flyTo(0.5f, false, false, target);
