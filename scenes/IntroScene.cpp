@@ -159,7 +159,7 @@ void IntroScene::runStep()
         break;
     case CreateMenu:
         // Without a main menu there is nothing to go to: the intro stays and asks again.
-        if (cocos2d::Scene* menu = varnholt::MainMenuScene::create(0)) {
+        if (cocos2d::Scene* menu = varnholt::MainMenuScene::createScene(0)) {
             menu->retain();
             nextScene = menu;
             stepCounter = ReplaceScene;

@@ -1,4 +1,5 @@
 #include "platform/app/AppDelegate.h"
+#include "platform/app/IActiveStateChanged.h"
 
 #include "engine-ext/app/GLFWView.h"
 #include "engine-ext/app/ViewEvents.h"
@@ -278,10 +279,12 @@ void AppDelegate::tearDownGameServices()
     util::AnimationScriptCache::clear();
 }
 
-void AppDelegate::notifyActiveStateChanged(bool)
+void AppDelegate::notifyActiveStateChanged(bool active)
 {
-    // The main menu and the map scene will hear this through their active-state interface once
-    // the scenes subsystem exists; the launch scene has nothing to pause.
+    cocos2d::Scene* running = cocos2d::Director::getInstance()->getRunningScene();
+    if (auto* listener = dynamic_cast<IActiveStateChanged*>(running)) {
+        listener->onActiveStateChanged(active);
+    }
 }
 
 void AppDelegate::saveProfile()

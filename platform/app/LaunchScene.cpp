@@ -115,7 +115,6 @@ void loadLocalisedTexts()
 
 cocos2d::Scene* createFirstScene()
 {
-    MainMenuScene::setFactory([](int) -> cocos2d::Scene* { return LaunchScene::create(); });
     return game::scenes::IntroScene::create();
 }
 

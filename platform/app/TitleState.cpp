@@ -233,10 +233,7 @@ void TitleState::openOptionsMenu()
                                                 }
                                             })) {
         stack->push(window);
-        // The list opens on the language in use.
-        if (auto* page = dynamic_cast<vhui::window::LanguageSettingsPage*>(window->getCurrentPage())) {
-            page->focusLanguage(game::getSelectedLocale().language);
-        }
+        vhui::window::focusLanguageInUse(window);
     }
 }
 

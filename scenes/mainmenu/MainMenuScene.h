@@ -1,23 +1,51 @@
-// The main menu's entry point as the intro uses it. Until the main menu is built, the program
-// installs the scene that stands in for it; without one, create gives null.
+// The scene of the main menu. Made after start-up (flag 0) it opens on the press-start intro;
+// made after a game (any other flag) directly on the main menu. Both show the same landscape: the
+// intro hands its background over to the menu. A game that could not be loaded comes back here
+// with the reason, which the menu shows.
 #pragma once
 
-#include <functional>
+#include "platform/app/IActiveStateChanged.h"
+#include "scenes/SceneBase.h"
 
-namespace cocos2d {
-class Scene;
-}
+#include <functional>
+#include <string>
 
 namespace varnholt {
 
-class MainMenuScene {
-public:
-    // Flag 0: coming from the intro.
-    using Factory = std::function<cocos2d::Scene*(int flag)>;
+class MainMenu;
+class MainMenuBackground;
+class MainMenuIntro;
 
+class MainMenuScene : public game::scenes::SceneBase, public IActiveStateChanged {
+public:
+    // Autoreleased, or null.
+    static MainMenuScene* create(int flag);
+    ~MainMenuScene() override;
+
+    // The scene the intro goes on to: the installed factory's when one is installed (tests),
+    // else a new main menu scene.
+    using Factory = std::function<cocos2d::Scene*(int flag)>;
     static void setFactory(Factory factory);
-    // An autoreleased scene, or null.
-    static cocos2d::Scene* create(int flag);
+    static cocos2d::Scene* createScene(int flag);
+
+    // Shows the main menu on the background (which it takes over).
+    void showMainMenu(MainMenuBackground* background);
+    // Shows "T_WARNING_FAILED_LOADING" with the reason over the menu.
+    void showLoadingFailure(const std::string& reason);
+
+    void onActionsChanged(const ActionSet& actions) override;
+    void onActiveStateChanged(bool active) override {}
+
+    MainMenu* getMainMenu() const { return mainMenu; }
+    MainMenuIntro* getIntro() const { return intro; }
+
+protected:
+    MainMenuScene() = default;
+    bool initWithFlag(int flag);
+
+private:
+    MainMenu* mainMenu = nullptr;
+    MainMenuIntro* intro = nullptr;
 };
 
 } // namespace varnholt

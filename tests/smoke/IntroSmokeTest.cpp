@@ -1,7 +1,7 @@
 // The real executable on an X server of its own, from its first frame: the autosave disclaimer
 // shows in the first picture read from the window; a key pressed before the continue prompt has
 // appeared does nothing; a key after it fades to black within 1.2 s, then the maker's logo shows
-// in the middle of the window, then the title screen that stands in for the main menu. The
+// in the middle of the window, then the landscape of the main menu. The
 // profile in the test's save root counts one more start.
 #include "platform/files/FileRoots.h"
 #include "platform/profile/UserProfile.h"
@@ -11,11 +11,13 @@
 // gtest comes before Xlib, whose macros (None, Bool) would break its headers.
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <signal.h>
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -23,8 +25,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using vhtest::readArea;
 using vhtest::waitUntil;
-
-const vhtest::Rgb Sky{120, 171, 219};
 
 // On 1280 x 720 the design space is drawn one unit per pixel: the save icon in the middle column,
 // the prompt's line below the disclaimer, the logo's word mark across the middle.
@@ -107,14 +107,26 @@ TEST_F(IntroSmokeTest, DisclaimerThenAKeyFadesToTheLogoAndTheMenuAndTheStartIsCo
     EXPECT_LT(readArea(*this, 0, 0, Width, 150).brightest, 8) << "the logo reaches the top";
     EXPECT_FALSE(iconShown());
 
-    // Then the title screen.
-    EXPECT_TRUE(waitUntil(std::chrono::seconds(15), [this]() { return shows(30, 15, Sky); }))
-        << "no title after the logo: " << at(30, 15);
+    // Then the main menu's landscape: its sky lights the window's top.
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(15), [this]() {
+        return readArea(*this, 0, 0, Width, 60).brightest > 200;
+    })) << "no landscape after the logo";
 
-    focusWindow();
-    tap(XK_Escape);
+    // Closed the way a window manager closes it.
+    Atom protocols = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    Atom deleteWindow = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+    XEvent close;
+    std::memset(&close, 0, sizeof(close));
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = protocols;
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = long(deleteWindow);
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy, window, False, NoEventMask, &close);
+    XFlush(dpy);
     int status = 0;
-    ASSERT_TRUE(game.waitFor(std::chrono::seconds(30), status)) << "Escape did not end the game";
+    ASSERT_TRUE(game.waitFor(std::chrono::seconds(30), status)) << "closing the window did not end the game";
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 

@@ -1,7 +1,7 @@
-// The options window on the real title screen, on an X server of its own, driven with XTest:
-// "Language" opens the window (its gold frame read back from the screen), Down moves the
-// selector's pixels from the first language to the second, Escape, a click beside the window and
-// its close button each close it, and Enter on a language restarts the title and stores the
+// The options window from the real main menu, on an X server of its own, driven with XTest:
+// "Options" opens the window (its gold frame read back from the screen), Down moves the
+// selector's pixels from the language in use to the next, Escape, a click beside the window and
+// its close button each close it, and Enter on a language restarts the menu and stores the
 // language in the test's profile. With VH_SMOKE_SHOTS set to a folder, the screen is written
 // there as PPM images at each step.
 #include "platform/files/FileRoots.h"
@@ -30,17 +30,13 @@ namespace {
 using vhtest::Rgb;
 using vhtest::waitUntil;
 
-const Rgb Sky{120, 171, 219};
-const Rgb TitleSelector{255, 214, 0};
 // The window frame's border line.
 const Rgb WindowBorder{196, 150, 70};
 
 // The 1280 x 720 window shows the design space at one unit per pixel. The window (980 x 520 and
 // its tab bar above it) is centred; its frame's border line crosses row 400 a few pixels left of
-// x = 150. The first title button's selector frame crosses (474, 572).
+// x = 150. The main menu's buttons stand in a column at the bottom left.
 constexpr int BorderRow = 400;
-constexpr int FrameX = 474;
-constexpr int FirstButtonY = 572;
 
 class WindowShellSmokeTest : public ::testing::Test, protected vhtest::XTestGame {
 protected:
@@ -48,7 +44,15 @@ protected:
     {
         const std::string failure = startGame(VH_GAME_EXE);
         ASSERT_TRUE(failure.empty()) << failure;
-        ASSERT_TRUE(vhtest::passDisclaimer(*this, std::chrono::seconds(60))) << "the intro did not pass";
+        // Under load the fade to black can be missed between two reads; the landscape decides.
+        vhtest::passDisclaimer(*this, std::chrono::seconds(60));
+        // The logo, then the landscape: any key goes on to the menu.
+        ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() {
+            return vhtest::readArea(*this, 0, 0, 1280, 60).brightest > 200;
+        })) << "no landscape";
+        focusWindow();
+        tap(XK_Return);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
     }
     void TearDown() override { game.stop(SIGKILL); }
 
@@ -61,7 +65,8 @@ protected:
         }
         return false;
     }
-    bool titleShown() { return shows(30, 15, Sky) && shows(FrameX, FirstButtonY, TitleSelector); }
+    // The menu's light button texts over the dark shading at the bottom left.
+    bool menuShown() { return vhtest::readArea(*this, 40, 420, 200, 200).brightest > 215; }
 
     // The rows of column x in [top, bottom) whose pixel differs from `before`'s.
     static int differingRows(const std::vector<Rgb>& a, const std::vector<Rgb>& b)
@@ -113,9 +118,15 @@ protected:
         }
         XDestroyImage(image);
     }
-    void openWindow()
+    // Options is the second button without saves, under New game, which has the focus at first;
+    // a closed window leaves the focus on Options.
+    void openWindow(bool fromFirstButton = false)
     {
         focusWindow();
+        if (fromFirstButton) {
+            tap(XK_Down);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
         tap(XK_Return);
         ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return windowShown(); }))
             << "no window frame: " << at(140, BorderRow);
@@ -124,7 +135,7 @@ protected:
     }
     void expectClosed(const char* how)
     {
-        EXPECT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return !windowShown() && titleShown(); }))
+        EXPECT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return !windowShown() && menuShown(); }))
             << how << " did not close the window";
         EXPECT_TRUE(game.running()) << how << " ended the game";
     }
@@ -132,14 +143,15 @@ protected:
     vhtest::TempSaveRoot saveRoot;
 };
 
-TEST_F(WindowShellSmokeTest, LanguageOpensTheOptionsWindowWhichClosesByEscapeAClickBesideOrItsButton)
+TEST_F(WindowShellSmokeTest, OptionsOpensTheOptionsWindowWhichClosesByEscapeAClickBesideOrItsButton)
 {
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(30), [this]() { return titleShown(); }))
-        << "no title: " << at(30, 15) << " " << at(FrameX, FirstButtonY);
+    const bool menu = waitUntil(std::chrono::seconds(30), [this]() { return menuShown(); });
+    shot("menu_wait");
+    ASSERT_TRUE(menu) << "no menu";
     EXPECT_FALSE(windowShown());
-    shot("title");
+    shot("menu");
 
-    openWindow();
+    openWindow(true);
     shot("window");
     // The focused language in use, English, is framed by the selector; Down moves that frame down.
     const std::vector<Rgb> before = column(640, 160, 600);
@@ -173,16 +185,22 @@ TEST_F(WindowShellSmokeTest, LanguageOpensTheOptionsWindowWhichClosesByEscapeACl
 
 TEST_F(WindowShellSmokeTest, EnterOnALanguageStoresItInTheProfile)
 {
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(30), [this]() { return titleShown(); }));
-    openWindow();
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(30), [this]() { return menuShown(); }));
+    openWindow(true);
     // The list opens on the language in use, English; Down takes the next, the third of de, en, es,
     // fr, ja.
     tap(XK_Down);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     tap(XK_Return);
-    EXPECT_TRUE(waitUntil(std::chrono::seconds(20), [this]() { return !windowShown() && titleShown(); }))
-        << "the title did not come back";
-    tap(XK_Escape);
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(20), [this]() { return !windowShown() && menuShown(); }))
+        << "the menu did not come back";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Quit game, the fourth button.
+    for (int i = 0; i < 3; ++i) {
+        tap(XK_Down);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    tap(XK_Return);
     int status = 0;
     ASSERT_TRUE(game.waitFor(std::chrono::seconds(30), status));
     ASSERT_TRUE(WIFEXITED(status));

@@ -67,6 +67,13 @@ void LanguageSettingsPage::focusLanguage(const std::string& language)
     }
 }
 
+void focusLanguageInUse(WindowBaseWidget* window)
+{
+    if (auto* page = window ? dynamic_cast<LanguageSettingsPage*>(window->getCurrentPage()) : nullptr) {
+        page->focusLanguage(game::getSelectedLocale().language);
+    }
+}
+
 WindowBaseWidget* createOptionsMenu(const PageContext& context, const PageReference& path,
                                     LanguageHandler onLanguageChosen)
 {

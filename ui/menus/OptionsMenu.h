@@ -46,6 +46,9 @@ private:
     std::vector<glimmerix::ui::Widget*> buttons;
 };
 
+// Moves the focus of a pushed options window to the language in use, when its language page shows.
+void focusLanguageInUse(WindowBaseWidget* window);
+
 // The window, opened at `path` when it names a tab; closes with "menu.options" too.
 WindowBaseWidget* createOptionsMenu(const PageContext& context, const PageReference& path,
                                     LanguageHandler onLanguageChosen);
