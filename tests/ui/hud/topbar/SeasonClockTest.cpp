@@ -24,7 +24,6 @@ protected:
     SeasonClockWidget* makeClock()
     {
         auto* clock = glimmerix::ui::Widget::create<SeasonClockWidget>();
-        clock->build();
         clock->setGameInstance(&game);
         clock->layout(cocos2d::Rect(0.0f, 0.0f, 128.0f, 30.0f));
         return clock;

@@ -28,7 +28,6 @@ protected:
     XPDisplayWidget* make()
     {
         auto* xp = glimmerix::ui::Widget::create<XPDisplayWidget>();
-        xp->build();
         scene->addChild(xp);
         return xp;
     }

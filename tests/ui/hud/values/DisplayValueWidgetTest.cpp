@@ -29,7 +29,6 @@ protected:
     Display* make()
     {
         Display* d = glimmerix::ui::Widget::create<Display>();
-        d->build();
         return d;
     }
     // Ticks until the attribute reaches its target; the number of ticks.

@@ -29,7 +29,6 @@ protected:
     template <typename T> T* make()
     {
         T* widget = glimmerix::ui::Widget::create<T>();
-        widget->build();
         widget->setImmediate(true);
         return widget;
     }

@@ -55,7 +55,6 @@ protected:
     template <typename T> T* make()
     {
         T* widget = glimmerix::ui::Widget::create<T>();
-        widget->build();
         return widget;
     }
 
