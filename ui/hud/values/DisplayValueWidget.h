@@ -52,6 +52,7 @@ public:
     virtual std::string formatValue(std::int32_t value);
 
 protected:
+    friend class glimmerix::ui::Widget;
     DisplayValueWidget();
     ~DisplayValueWidget() override;
 

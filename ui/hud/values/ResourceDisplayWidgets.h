@@ -29,6 +29,7 @@ public:
     void setAmount(float amount);
 
 protected:
+    friend class glimmerix::ui::Widget;
     ResourceDisplayWidget() = default;
     // A resource and a non-zero amount show it; otherwise icon, id and the amount are cleared.
     void onChanged() override;
