@@ -111,6 +111,14 @@ TEST_F(ResourceDisplayTest, AStockDisplayTakesItsResourceAndPopsOnlyWhenTheStock
     display->setStock(nullptr);
     EXPECT_TRUE(wood.getListeners().empty());
     EXPECT_TRUE(stone.getListeners().empty());
+    EXPECT_TRUE(display->getStocks().empty());
+
+    // A stock the global stock does not have: the display tracks nothing and shows nothing.
+    auto* missing = make<ResourceStockDisplayWidget>();
+    missing->setStock(nullptr);
+    missing->addStock(nullptr);
+    EXPECT_TRUE(missing->getStocks().empty());
+    EXPECT_EQ(missing->findAttribute("resource"), nullptr);
 }
 
 TEST_F(ResourceDisplayTest, TheIconPopsToOnePointTwoAndBack)
@@ -172,9 +180,13 @@ TEST_F(ResourceDisplayTest, TheRequiredDisplayWarnsWhileTheStockFallsShortAndRec
     display->setResourceAmount(&Resources::wood, 20.0f);
     EXPECT_EQ(display->getFontStyle(), failed) << "the required amount alone decides nothing";
     display->setResourceAmount(&Resources::wood, 100.0f);
+    cocos2d::FontStyle larger = normal;
+    larger.size = 24;
+    display->setFontStyle(larger);
+    EXPECT_EQ(display->getFontStyle(), failed) << "a new normal style waits while the stock falls short";
 
     wood.setClamped(120.0f);
-    EXPECT_EQ(display->getFontStyle(), normal) << "a covered cost shows in the normal style again";
+    EXPECT_EQ(display->getFontStyle(), larger) << "a covered cost shows in the normal style again";
     EXPECT_FALSE(display->isShowingFailed());
     display->update(0.05f);
     EXPECT_EQ(display->findAttribute("available")->target, 120);
