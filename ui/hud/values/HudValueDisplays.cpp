@@ -263,6 +263,9 @@ void StockyardDisplayWidget::build()
     DisplayValueWidget::build();
     setId("stockyard");
     setFormat("{fill_level}%");
+    // Shown until the stockyard first reports (an empty stockyard without room never does), so
+    // that the template's placeholder never reaches the screen.
+    setAttribute("fill_level", 0, true);
     lastFill = -1;
 }
 

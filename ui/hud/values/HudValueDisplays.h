@@ -158,6 +158,7 @@ private:
 // The stockyard's fill level in percent (0 for a stockyard without room).
 class StockyardDisplayWidget : public DisplayValueWidget, public StockyardProperty {
 public:
+    using DisplayValueWidget::update;
     void build() override;
     static int fillPercent(float amount, float capacity);
 

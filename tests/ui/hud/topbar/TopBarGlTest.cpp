@@ -1,14 +1,20 @@
 // The top bar's images drawn with the generated sheet: the experience bar filled to the town's
 // progress in its tint over the dark background, and the happiness face turning from green to red.
 #include "engine/2d/SpriteFrameCache.h"
+#include "engine/renderer/Renderer.h"
 #include "framework/sprites/SpriteSheet.h"
 #include "game/instance/TownLevel.h"
 #include "platform/enginefiles/EngineFileDelegate.h"
 #include "platform/files/FileRoots.h"
 #include "tests/content/townsfolk/TownsfolkFixtures.h"
 #include "tests/engine/render/RenderTestSupport.h"
+#include "ui/hud/IGameUi.h"
+#include "ui/hud/topbar/TopInfoBarWidget.h"
 #include "ui/hud/topbar/XPDisplayWidget.h"
+#include "ui/toolkit/ToolkitImages.h"
+
 #include "ui/hud/values/HudValueDisplays.h"
+#include <functional>
 
 #include "engine-ext/sprites/Scale9Sprite.h"
 #include "engine/2d/Sprite.h"
@@ -79,6 +85,42 @@ TEST_F(TopBarGlTest, TheHappinessFaceGoesFromGreenToRed)
         EXPECT_TRUE(green ? greenish(c) : reddish(c))
             << happiness << ": " << int(c.r) << "," << int(c.g) << "," << int(c.b);
     }
+}
+
+TEST_F(TopBarGlTest, TheWholeBarDrawsWithItsTexts)
+{
+    ASSERT_TRUE(loaded);
+    vhui::loadToolkitImages();
+    townsfolktest::TownGame game(10);
+    struct Ui : game::IGameUi {
+        game::GameInstance* running = nullptr;
+        game::GameInstance* getGame() override { return running; }
+    } ui;
+    ui.running = &game;
+    game.setSeasonById("summer");
+    auto* bar = Widget::create<game::scenes::mapscene::TopInfoBarWidget>(&ui, nullptr, nullptr);
+    bar->measure(1280.0f, 720.0f);
+    bar->layout(cocos2d::Rect(0.0f, 0.0f, 1280.0f, 80.0f));
+    bar->setScale(0.2f); // the whole bar inside the small window
+    // One counting tick of every display, so that their texts are set as in a running scene.
+    std::function<void(cocos2d::Node*)> tick = [&](cocos2d::Node* node) {
+        if (auto* display = dynamic_cast<game::widgets::DisplayValueWidget*>(node)) {
+            display->update(0.05f);
+        }
+        for (cocos2d::Node* child : node->getChildren()) {
+            tick(child);
+        }
+    };
+    tick(bar);
+    bar->measure(1280.0f, 720.0f);
+    bar->layout(cocos2d::Rect(0.0f, 0.0f, 1280.0f, 80.0f));
+    drawNode(bar);
+    const auto calls = renderer()->getDrawnBatches();
+    RecordProperty("draw_calls", int(calls));
+    // Texts and icons alternate along the row, so each label is a call of its own.
+    EXPECT_GT(calls, 0);
+    EXPECT_EQ(bar->getStockyardDisplay()->getShownText(), "0%");
+    drainPool(); // the bar leaves the game's lists before the game goes
 }
 
 } // namespace

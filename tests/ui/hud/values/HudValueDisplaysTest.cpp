@@ -176,7 +176,8 @@ TEST_F(HudValuesTest, TheStockyardShowsItsClampedFillAndZeroWithoutRoom)
     game::eco::Stock wood(&game::eco::Resources::wood, yard);
     auto* display = make<StockyardDisplayWidget>();
     display->setStockyard(yard);
-    EXPECT_EQ(display->findAttribute("fill_level"), nullptr) << "an empty yard without room reports nothing";
+    display->update(0.05f);
+    EXPECT_EQ(display->getShownText(), "0%") << "an empty yard without room reports nothing; 0 % shows";
     yard->setBaseCapacity(100.0f);
     yard->updateCapacity();
     EXPECT_EQ(shown(display, "fill_level"), 0);
