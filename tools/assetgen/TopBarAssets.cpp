@@ -1,6 +1,7 @@
-// The top information bar's images: the info icons of its entries and tooltip rows, the food and
-// happiness icons, the five happiness faces from happy green to angry red, the game-speed images,
-// the season clock's arrow and tick, and the pieces of the experience bar. Each icon has its own
+// The top information bar's images: the info icons of its entries and tooltip rows (shared with
+// the quests' objectives), the happiness icon, the five happiness faces from happy green to angry
+// red, the game-speed images, the season clock's arrow and tick, and the pieces of the experience
+// bar. (The food entry shows the needs' wish icon of the effects sheet.) Each icon has its own
 // silhouette, drawn large enough to read at 24 px. They go onto one sheet, "images/hud/hud_topbar".
 // Also the bar's two sounds: the experience gain's rising chime and the fast-forward click.
 #include "tools/assetgen/AssetGen.h"
@@ -223,18 +224,6 @@ Raster moneyBag()
     return c.toRaster();
 }
 
-Raster apple()
-{
-    Canvas c(kIcon, kIcon);
-    outlinedDisc(c, 12, 18, 9, rgba(200, 45, 40));
-    outlinedDisc(c, 20, 18, 9, rgba(200, 45, 40));
-    c.disc(16, 19, 9, rgba(200, 45, 40));
-    c.ellipse(11, 14, 2.5, 3.5, rgba(240, 130, 120));
-    c.line({16, 10}, {17, 4}, rgba(100, 70, 40), 2);
-    c.fillStroke({{17, 6}, {24, 3}, {21, 8}}, rgba(90, 160, 60), kOutline, 1);
-    return c.toRaster();
-}
-
 // A face: mood 0 (laughing) to 4 (angry); the colour goes from green to red with it.
 Raster face(int mood)
 {
@@ -388,7 +377,6 @@ bool generateTopBarSheet(assetgen::Context& ctx)
         {"info_icon_ill_townies.png", illTownie()},
         {"info_icon_townie.png", townie()},
         {"info_icon_taxes.png", moneyBag()},
-        {"wish_food.png", apple()},
         {"res_happiness.png", smiley()},
         {"gamespeed_paused.png", speed(0)},
         {"gamespeed_normal.png", speed(1)},
