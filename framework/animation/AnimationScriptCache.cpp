@@ -54,6 +54,12 @@ void AnimationScriptCache::registerCommands()
     table["next:"] = factory<AnimationScript_Next>();
 }
 
+void AnimationScriptCache::registerCommand(const std::string& keyword, ItemFactory factory)
+{
+    registerCommands();
+    commandTable()[keyword] = std::move(factory);
+}
+
 const std::map<std::string, AnimationScriptCache::ItemFactory>& AnimationScriptCache::getCommands()
 {
     (void)commandsRegistered;

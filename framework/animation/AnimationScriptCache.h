@@ -20,6 +20,9 @@ public:
 
     // Fills the command table (idempotent).
     static void registerCommands();
+    // Adds or replaces the command of a keyword; commands of other libraries register here at
+    // start-up, before the scripts that use them are read.
+    static void registerCommand(const std::string& keyword, ItemFactory factory);
     // Keyword -> factory, ordered by keyword.
     static const std::map<std::string, ItemFactory>& getCommands();
 

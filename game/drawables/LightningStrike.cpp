@@ -7,6 +7,7 @@
 #include "game/world/TileMap.h"
 #include "platform/util/Random.h"
 #include "scenes/audio/AudioController.h"
+#include "scenes/audio/AudioList.h"
 
 #include <string>
 #include <vector>

@@ -3,6 +3,7 @@
 #include "engine/2d/SpriteFrame.h"
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
+#include "engine/textures/Configuration.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureCache.h"
 #include "framework/sprites/SpriteSheet.h"
@@ -90,7 +91,18 @@ void makeSpriteFrameQuad(const cocos2d::SpriteFrame* frame, cocos2d::V3F_C4B_T2F
 
 const std::vector<std::string>& getTextureSuffixes()
 {
-    static const std::vector<std::string> suffixes = {".png", ".jpg", ".jpeg"};
+    static const std::vector<std::string> suffixes = [] {
+        std::vector<std::string> list;
+        const cocos2d::Configuration* gl = cocos2d::Configuration::getInstance();
+        if (gl->supportsPVRTC()) {
+            list.insert(list.end(), {".pvr.gz", ".pvr"});
+        }
+        if (gl->supportsS3TC()) {
+            list.push_back(".dds");
+        }
+        list.insert(list.end(), {".png", ".jpg", ".jpeg"});
+        return list;
+    }();
     return suffixes;
 }
 

@@ -28,8 +28,9 @@ void enableCascadeRecursively(cocos2d::Node* node);
 void makeSpriteFrameQuad(const cocos2d::SpriteFrame* frame, cocos2d::V3F_C4B_T2F_Quad& quad, float scale,
                          const cocos2d::Vec2& position, const cocos2d::Color4B& colour);
 
-// The suffixes a texture file may have, most preferred first. This engine reads no compressed
-// texture formats, so they are ".png", ".jpg" and ".jpeg".
+// The suffixes a texture file may have, most preferred first, built on the first call: ".pvr.gz"
+// and ".pvr" when the GL driver takes PVRTC, ".dds" when it takes S3TC, then ".png", ".jpg" and
+// ".jpeg" (the engine reads no compressed format, so today only the last three).
 const std::vector<std::string>& getTextureSuffixes();
 // The texture of the resource base name + the first suffix under which one is already in the
 // texture cache; null when none is. Loads nothing.

@@ -1,5 +1,6 @@
-// The game's sound interface: plays a named sound for a map object (at its position). The audio
-// side of the game installs one; a game without it is silent.
+// The game's sound interface: the model and the drawables play named sounds through it, at a map
+// object (or, without one, as an interface sound), as object events at an object or a tile, and
+// as weather and environment sounds. The game audio implements it; a game without it is silent.
 #pragma once
 
 #include <string>
@@ -13,7 +14,13 @@ namespace game {
 class SoundComponent {
 public:
     virtual ~SoundComponent() = default;
+    // A sound at the object, attenuated by its distance from the view; with a null object an
+    // interface sound.
     virtual void playSound(const std::string& name, map::MapObject* object) = 0;
+    virtual void playEventSoundAt(const std::string& name, const map::MapObject* object) {}
+    virtual void playEventSoundAtTile(const std::string& name, int tileX, int tileY) {}
+    virtual void playWeatherSound(const std::string& name) {}
+    virtual void playEnvironmentSound(const std::string& name) {}
 };
 
 } // namespace game

@@ -1,4 +1,5 @@
 #include "platform/app/AppDelegate.h"
+#include "platform/app/IActiveStateChanged.h"
 
 #include "engine-ext/app/GLFWView.h"
 #include "engine-ext/app/ViewEvents.h"
@@ -20,6 +21,7 @@
 #include "platform/device/DeviceInfo.h"
 #include "platform/files/FileRoots.h"
 #include "platform/profile/UserProfile.h"
+#include "scenes/audio/AudioController.h"
 
 #include <GLFW/glfw3.h>
 
@@ -262,18 +264,21 @@ void AppDelegate::runDailyRewardHooks()
 
 void AppDelegate::tearDownGameServices()
 {
-    // The map objects' cache of building drawable definitions is emptied and the game's audio
-    // controller destroyed here once those subsystems exist.
+    // The game's audio controller goes while the audio engine still runs; the map objects' cache
+    // of building drawable definitions is emptied here once it exists.
+    audio::AudioController::destroyInstance();
     // The cached skeletons, shaders and animations hold GL objects of the window's context, which
     // is gone by the end of the process.
     util::ResourceManager::destroyInstance();
     util::AnimationScriptCache::clear();
 }
 
-void AppDelegate::notifyActiveStateChanged(bool)
+void AppDelegate::notifyActiveStateChanged(bool active)
 {
-    // The main menu and the map scene will hear this through their active-state interface once
-    // the scenes subsystem exists; the launch scene has nothing to pause.
+    cocos2d::Scene* running = cocos2d::Director::getInstance()->getRunningScene();
+    if (auto* listener = dynamic_cast<IActiveStateChanged*>(running)) {
+        listener->onActiveStateChanged(active);
+    }
 }
 
 void AppDelegate::saveProfile()

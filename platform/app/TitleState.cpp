@@ -10,10 +10,10 @@
 #include "framework/resources/ResourceManager.h"
 #include "framework/skeleton/CCSpine.h"
 #include "framework/sprites/SpriteSheet.h"
-#include "platform/app/IntroServices.h"
 #include "platform/app/TitleMenu.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/files/FilePath.h"
+#include "scenes/audio/AudioController.h"
 #include "ui/framework/AreaWidgets.h"
 #include "ui/framework/ColorAreaWidget.h"
 #include "ui/framework/FrameWidget.h"
@@ -226,7 +226,7 @@ glimmerix::ui::Command::Result TitleState::onBackCommand(const std::string&)
 
 TitleState::Result TitleState::onClickInside(glimmerix::ui::PointerEvent&)
 {
-    playButtonClick();
+    audio::AudioController::getInstance().playSound(ClickSound);
     return Taken;
 }
 

@@ -43,6 +43,8 @@ public:
     static constexpr const char* QuitHintKey = "T_TITLE_QUIT_HINT";
     static constexpr const char* LanguageButtonKey = "T_OPTIONS_LANGUAGE";
     static constexpr const char* CloseButtonKey = "T_GAME_MENU_CLOSE";
+    // The interface sound of a click on the title.
+    static constexpr const char* ClickSound = "sfx_ui_button_click";
     // The share of the screen's height the grass covers.
     static constexpr float GrassShare = 0.28f;
 

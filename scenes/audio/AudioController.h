@@ -1,68 +1,167 @@
-// The game's audio controller: the buildings and the game ask it to play sound-list entries on
-// its channels. Until the channels and their players exist it keeps the requests, newest last,
-// so the callers can be watched.
+// The game's audio front end: every sound of the model, the drawables, the pages and the scenes
+// starts here, by its sound-list name, on one of seven channels (channel = audio-engine pool =
+// volume category): 0 music, 1 interface, 2 vocals, 3 environment, 4 weather, 5 objects,
+// 6 object events. It keeps what it starts in one list per purpose so that it can dim, pause or
+// stop them together, and gives the sounds that belong to a place on the map a volume and a pan
+// from their distance to the centre of the view. A name without a sound-list entry, or a channel
+// the audio engine has disabled, plays nothing. Main thread only.
 #pragma once
 
-#include <mutex>
+#include "game/instance/GameListeners.h"
+#include "game/instance/SoundComponent.h"
+#include "game/world/TileMapListener.h"
+#include "scenes/audio/SoundInstance.h"
+
+#include <memory>
 #include <string>
 #include <vector>
 
+namespace game {
+class GameInstance;
+}
+
 namespace game::map {
-class MapObject;
 class TileMap;
-} // namespace game::map
+}
+
+namespace game::scenes::mapscene {
+class TileMapLayer;
+class WeatherLayer;
+} // namespace game::scenes::mapscene
 
 namespace audio {
 
-class AudioController {
-public:
-    enum Channel { EnvironmentChannel = 3, WeatherChannel = 4, EventChannel = 6, ObjectsChannel = 7 };
-
-    struct Request {
-        std::string soundId;
-        int channel = 0;
-        const game::map::MapObject* object = nullptr;
-        // The tile of a sound placed at a tile; -1 otherwise.
-        int tileX = -1;
-        int tileY = -1;
-    };
-
-    // Made on first use.
-    static AudioController& getInstance();
-
-    void playEnvironmentSound(const std::string& soundId);
-    void playEventSoundAt(const std::string& soundId, const game::map::MapObject* object);
-    void playObjectSoundAt(const std::string& soundId, const game::map::MapObject* object);
-    void playEventSoundAtTile(const std::string& soundId, int tileX, int tileY);
-    void playWeatherSound(const std::string& soundId);
-
-    std::vector<Request> getRequests() const;
-    void clearRequests();
-
-    // What the map view shows: its tile map, the tile under the centre of the view with the
-    // visible rectangle (layer coordinates), and the zoom. The positional sounds will read them.
-    struct MapView {
-        const game::map::TileMap* map = nullptr;
-        int centreX = 0;
-        int centreY = 0;
-        float visible[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        float zoom = 0.0f;
-    };
-    void setMapView(const game::map::TileMap* map);
-    void setMapCentre(int x, int y, float left, float bottom, float width, float height);
-    void setMapZoom(float zoom);
-    MapView getMapView() const;
-
-private:
-    void record(const std::string& soundId, int channel, const game::map::MapObject* object, int tileX = -1,
-                int tileY = -1);
-
-    mutable std::mutex m_mutex;
-    std::vector<Request> m_requests;
-    MapView m_view;
+struct PositionalSound {
+    // The object the sound belongs to; null for a sound at a tile.
+    const game::map::MapObject* owner = nullptr;
+    SoundInstance instance;
 };
 
-// A name chosen uniformly from the list; empty for an empty list.
-std::string pickRandomSound(const std::vector<std::string>& names);
+class AudioController : public game::SoundComponent,
+                        public game::GameListener,
+                        public game::map::TileMapListener {
+public:
+    enum Channel {
+        MusicChannel = 0,
+        InterfaceChannel = 1,
+        VocalsChannel = 2,
+        EnvironmentChannel = 3,
+        WeatherChannel = 4,
+        ObjectsChannel = 5,
+        EventChannel = 6,
+    };
+
+    // Made on the first call, kept until destroyInstance.
+    static AudioController& getInstance();
+    static bool hasInstance();
+    // Detaches from a game still attached, then deletes the controller (shut-down).
+    static void destroyInstance();
+
+    ~AudioController() override;
+
+    // game::SoundComponent: at the object on the objects channel; without an object an interface
+    // sound.
+    void playSound(const std::string& name, game::map::MapObject* object) override;
+    void playEventSoundAt(const std::string& name, const game::map::MapObject* object) override;
+    void playEventSoundAtTile(const std::string& name, int tileX, int tileY) override;
+    void playWeatherSound(const std::string& name) override;
+    void playEnvironmentSound(const std::string& name) override;
+
+    // At the object's centre tile on the objects channel.
+    void playSoundAt(const std::string& name, const game::map::MapObject* object);
+    void playObjectSoundAt(const std::string& name, const game::map::MapObject* object)
+    {
+        playSoundAt(name, object);
+    }
+    // An interface sound.
+    void playSound(const std::string& name);
+    void playVoice(const std::string& name);
+    void playMusicChannelSound(const std::string& name);
+    void playEnvironmentPreview(const std::string& name);
+    void playObjectPreview(const std::string& name);
+
+    // While set, every play request of the model and the drawables (the SoundComponent
+    // operations) goes to the sink instead of the speakers; tests record sounds through it.
+    void setSink(game::SoundComponent* sink) { this->sink = sink; }
+    game::SoundComponent* getSink() const { return sink; }
+
+    // Joins the game's listeners and its tile map's, each once.
+    void attachToGame(game::GameInstance* game);
+    // Leaves them again.
+    void detachFromGame(game::GameInstance* game);
+    void setTileMapLayer(game::scenes::mapscene::TileMapLayer* layer) { tileMapLayer = layer; }
+    game::scenes::mapscene::TileMapLayer* getTileMapLayer() const { return tileMapLayer; }
+    void setTileMap(game::map::TileMap* map) { tileMap = map; }
+    void setWeatherLayer(game::scenes::mapscene::WeatherLayer* layer) { weatherLayer = layer; }
+    // The visible rectangle in layer points and the tile at its centre.
+    void setView(float x, float y, float width, float height, int centreX, int centreY);
+    void setZoom(float value) { zoom = value; }
+
+    void setAmbienceKey(const std::string& key) { ambienceKey = key; }
+    const std::string& getAmbienceKey() const { return ambienceKey; }
+    void onSeasonChanged(const game::Season* previous, const game::Season* current) override;
+    void onThemeChanged(const game::Theme* previous, const game::Theme* current) override;
+    // Stops and drops the sounds of the object.
+    void onObjectRemoved(game::map::MapObject* object) override;
+
+    // Drops the instance of the player from every list (completion and error callback).
+    void removePlayer(qvutil::AudioPlayer* player);
+
+    // Halves weather, environment and voices and pauses the sounds on the map while a menu or a
+    // page covers the map; restoreFromOverlay undoes it.
+    void dimForOverlay();
+    void restoreFromOverlay();
+    // Stops everything but the interface sounds and the music; the environment list is read
+    // again by the next game.
+    void stopAll();
+
+    // The frame updates of a running game, in this order.
+    void updateEnvironment(float dt);
+    void updateWeatherLoops();
+    void updateChatterAndPositions(float dt);
+
+    bool isEnvironmentLoaded() const { return environmentLoaded; }
+    void loadEnvironmentList();
+
+    const std::vector<PositionalSound>& getPositionalSounds() const { return positionalSounds; }
+    const std::vector<SoundInstance>& getUiPlayers() const { return uiPlayers; }
+    const std::vector<SoundInstance>& getVoicePlayers() const { return voicePlayers; }
+    const std::vector<SoundInstance>& getWeatherPlayers() const { return weatherPlayers; }
+    const std::vector<SoundInstance>& getEnvironmentPlayers() const { return environmentPlayers; }
+    const std::vector<SoundInstance>& getMusicPlayers() const { return musicPlayers; }
+    const std::vector<SoundInstance>& getPreviewPlayers() const { return previewPlayers; }
+
+private:
+    AudioController() = default;
+
+    void playOnChannel(const std::string& name, int channel, std::vector<SoundInstance>& list);
+    void playPositional(const std::string& name, int channel, const game::map::MapObject* owner, int tileX,
+                        int tileY);
+    void updatePositions();
+    SoundInstance::Callback removeCallback();
+
+    std::vector<SoundInstance> weatherPlayers;
+    std::vector<PositionalSound> positionalSounds;
+    std::vector<SoundInstance> uiPlayers;
+    std::vector<SoundInstance> voicePlayers;
+    std::vector<SoundInstance> environmentPlayers;
+    std::vector<SoundInstance> musicPlayers;
+    std::vector<SoundInstance> previewPlayers;
+    game::scenes::mapscene::TileMapLayer* tileMapLayer = nullptr;
+    game::scenes::mapscene::WeatherLayer* weatherLayer = nullptr;
+    game::map::TileMap* tileMap = nullptr;
+    game::GameInstance* game = nullptr;
+    float viewX = 0.0f;
+    float viewY = 0.0f;
+    float viewWidth = 0.0f;
+    float viewHeight = 0.0f;
+    int centreTileX = 0;
+    int centreTileY = 0;
+    float zoom = 1.0f;
+    float chatterTimer = 0.0f;
+    std::string ambienceKey;
+    bool environmentLoaded = false;
+    game::SoundComponent* sink = nullptr;
+};
 
 } // namespace audio

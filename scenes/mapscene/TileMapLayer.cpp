@@ -137,7 +137,7 @@ bool TileMapLayer::init(MapScene* owner, game::map::TileMap* map, const std::vec
     }
     const cocos2d::Size visible = cocos2d::Director::getInstance()->getVisibleSize();
     pointerPosition = cocos2d::Vec2(visible.width / 2.0f, visible.height / 2.0f);
-    audio::AudioController::getInstance().setMapView(map);
+    audio::AudioController::getInstance().setTileMap(map);
     return true;
 }
 
@@ -444,7 +444,7 @@ void TileMapLayer::setZoomAround(float value, const cocos2d::Vec2& viewPoint)
     const float clamped = limits.clamp(value);
     if (clamped != zoom) {
         zoom = clamped;
-        audio::AudioController::getInstance().setMapZoom(zoom);
+        audio::AudioController::getInstance().setZoom(zoom);
     }
     applyScale(currentScale(), viewPoint);
 }
@@ -487,9 +487,9 @@ void TileMapLayer::updateVisibleArea()
         objectsLayer->updateOnScreen(visibleRect);
     }
     centreTile = positionToTile(viewToLayer(getViewCentre()), true);
-    audio::AudioController::getInstance().setMapCentre(centreTile.x, centreTile.y, visibleRect.origin.x,
-                                                       visibleRect.origin.y, visibleRect.size.width,
-                                                       visibleRect.size.height);
+    audio::AudioController::getInstance().setView(visibleRect.origin.x, visibleRect.origin.y,
+                                                  visibleRect.size.width, visibleRect.size.height,
+                                                  centreTile.x, centreTile.y);
     if (weatherLayer) {
         weatherLayer->setPosition(viewToLayer(getViewCentre()));
     }

@@ -17,6 +17,7 @@
 #include "game/world/Unit.h"
 #include "game/world/VisitorSlot.h"
 #include "scenes/audio/AudioController.h"
+#include "scenes/audio/AudioList.h"
 #include "scenes/mapscene/render/TileFrameList.h"
 
 #include <map>

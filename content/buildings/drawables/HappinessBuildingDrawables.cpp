@@ -12,6 +12,7 @@
 #include "game/instance/Season.h"
 #include "game/world/Building.h"
 #include "scenes/audio/AudioController.h"
+#include "scenes/audio/AudioList.h"
 
 #include <chrono>
 #include <ctime>

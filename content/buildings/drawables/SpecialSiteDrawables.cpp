@@ -9,6 +9,7 @@
 #include "game/world/BuildingClass.h"
 #include "game/world/ResourceSlot.h"
 #include "scenes/audio/AudioController.h"
+#include "scenes/audio/AudioList.h"
 
 namespace varnholt {
 

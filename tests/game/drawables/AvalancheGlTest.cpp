@@ -10,6 +10,7 @@
 #include "platform/util/Random.h"
 #include "scenes/audio/AudioController.h"
 #include "tests/game/drawables/DrawableGlSupport.h"
+#include "tests/support/audio/RecordingSoundComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -280,7 +281,7 @@ TEST_F(AvalancheGlTest, StrikesTheBuildingsOfItsAreaAtTwoAndAHalfSecondsAndLeave
     HouseClass house;
     Building* inside = addBuilding(house, 4.4f, 3.6f);  // nearest tile (4, 4)
     Building* outside = addBuilding(house, 6.6f, 4.0f); // nearest tile (7, 4)
-    audio::AudioController::getInstance().clearRequests();
+    testsupport::ScopedSoundRecorder sounds;
     AvalancheConfig config;
     config.area = cocos2d::Rect(4.0f, 4.0f, 2.0f, 2.0f);
     config.tileX = 5;
@@ -290,7 +291,7 @@ TEST_F(AvalancheGlTest, StrikesTheBuildingsOfItsAreaAtTwoAndAHalfSecondsAndLeave
     Avalanche* avalanche = showAvalanche(config);
     cocos2d::Node* particleRoot = avalanche->getDrawable()->getNode();
 
-    const auto requests = audio::AudioController::getInstance().getRequests();
+    const auto requests = sounds.getRequests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].soundId, "sfx_avalanche_going_down");
     EXPECT_EQ(requests[0].channel, audio::AudioController::EventChannel);

@@ -8,6 +8,7 @@
 #include "game/world/BuildingClass.h"
 #include "scenes/audio/AudioController.h"
 #include "tests/game/drawables/DrawableGlSupport.h"
+#include "tests/support/audio/RecordingSoundComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ protected:
     void SetUp() override
     {
         DrawableGlTest::SetUp();
-        audio::AudioController::getInstance().clearRequests();
+        sounds.clearRequests();
     }
 
     // The glyph texts of a bubble, in order ("icon" for a sprite).
@@ -75,6 +76,8 @@ protected:
         }
         return nullptr;
     }
+
+    testsupport::ScopedSoundRecorder sounds;
 };
 
 TEST_F(BuildingEffectsGlTest, BubblesShowTheSignAndTheDigitsOfTheWholePart)
@@ -146,7 +149,7 @@ TEST_F(BuildingEffectsGlTest, TheBuildCloudIsScaledToTheFootprintAboveTheBuildin
     EXPECT_EQ(cloud->getPosition(), drawable->getNode()->getPosition() + cocos2d::Vec2(0, 56));
     EXPECT_FLOAT_EQ(cloud->getAnchorPoint().y, 0.5f);
     EXPECT_EQ(cloud->getLocalZOrder(), drawable->getDrawOrder() + 1);
-    const auto requests = audio::AudioController::getInstance().getRequests();
+    const auto requests = sounds.getRequests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].soundId, "sfx_ui_building_finished");
     EXPECT_EQ(requests[0].object, building);
@@ -162,7 +165,7 @@ TEST_F(BuildingEffectsGlTest, DestructionPlaysAtTheTileAndAMissingCloudShowsNoth
     root()->addChild(drawable->getNode());
     util::playDestructionCloudEffect(building);
     EXPECT_EQ(effectSprite(drawable), nullptr);
-    const auto requests = audio::AudioController::getInstance().getRequests();
+    const auto requests = sounds.getRequests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].soundId, "sfx_ui_building_collapse");
     EXPECT_EQ(requests[0].tileX, 3);

@@ -6,6 +6,7 @@
 #include "game/world/TileMap.h"
 #include "scenes/audio/AudioController.h"
 #include "tests/game/drawables/DrawableGlSupport.h"
+#include "tests/support/audio/RecordingSoundComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ TEST_F(LightningStrikeGlTest, DamagesAtItsDelayThundersAtOnceAndLeavesTheMap)
 {
     HouseClass house;
     Building* building = addBuilding(house, 4, 4);
-    audio::AudioController::getInstance().clearRequests();
+    testsupport::ScopedSoundRecorder sounds;
     auto* strike = new LightningStrike(4, 4);
     strike->setDelay(1.0f);
     strike->getChange().building = building;
@@ -39,7 +40,7 @@ TEST_F(LightningStrikeGlTest, DamagesAtItsDelayThundersAtOnceAndLeavesTheMap)
     world->map->addObject(strike);
     root()->addChild(strike->getDrawable()->getNode());
 
-    const auto requests = audio::AudioController::getInstance().getRequests();
+    const auto requests = sounds.getRequests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].channel, audio::AudioController::WeatherChannel);
     EXPECT_EQ(requests[0].soundId.rfind("sfx_weather_lightning_", 0), 0u);

@@ -18,6 +18,7 @@
 #include "platform/managers/CCSingleton.h"
 #include "platform/moregames/MoreGamesManager.h"
 #include "platform/profile/UserProfile.h"
+#include "scenes/IntroScene.h"
 #include "tests/support/TempSaveRoot.h"
 
 #include <GLFW/glfw3.h>
@@ -158,7 +159,7 @@ TEST_F(AppDelegateTest, FirstSceneStartsInTheFrameAfterTheLaunch)
     ASSERT_NE(qvutil::MoreGamesManager::peekInstance(), nullptr);
 
     director->mainLoop();
-    EXPECT_NE(dynamic_cast<varnholt::LaunchScene*>(director->getRunningScene()), nullptr);
+    EXPECT_NE(dynamic_cast<game::scenes::IntroScene*>(director->getRunningScene()), nullptr);
     EXPECT_EQ(qvutil::MoreGamesManager::peekInstance(), nullptr);
 }
 

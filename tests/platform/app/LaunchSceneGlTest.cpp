@@ -23,7 +23,6 @@
 #include "framework/resources/ResourceManager.h"
 #include "framework/skeleton/CCSpine.h"
 #include "platform/app/AppDelegate.h"
-#include "platform/app/IntroServices.h"
 #include "platform/app/LaunchScene.h"
 #include "platform/app/PlatformInit.h"
 #include "platform/app/TitleMenu.h"
@@ -38,6 +37,9 @@
 #include "platform/input/InputManager.h"
 #include "platform/mainthread/MainThreadQueue.h"
 #include "platform/profile/UserProfile.h"
+#include "scenes/IntroScene.h"
+#include "scenes/audio/AudioController.h"
+#include "scenes/audio/AudioList.h"
 #include "tests/support/TempSaveRoot.h"
 #include "ui/framework/ButtonWidget.h"
 #include "ui/framework/ColorAreaWidget.h"
@@ -71,8 +73,8 @@ bool below(const cocos2d::Node* node, const cocos2d::Node* ancestor)
     return false;
 }
 
-// The launch on a 1024 x 640 window in English, run up to the first frame, which starts the title
-// screen.
+// The launch on a 1024 x 640 window in English, run until the intro has brought the services up;
+// then the title screen takes the intro's place, as it does after the logo.
 class LaunchSceneTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -97,7 +99,7 @@ protected:
         game::UserProfile::destroyInstance();
     }
 
-    // Launches and runs the first frame; the title screen is then the running scene.
+    // Launches, runs the intro's start-up steps and puts the title screen on stage.
     varnholt::LaunchScene* start()
     {
         cocos2d::ApplicationConfig config;
@@ -118,6 +120,18 @@ protected:
         director->startAnimation();
         delegate = new varnholt::AppDelegate();
         delegate->applicationDidFinishLaunching();
+        director->mainLoop();
+        for (int frame = 0; frame < 600; ++frame) {
+            auto* intro = dynamic_cast<game::scenes::IntroScene*>(director->getRunningScene());
+            if (!intro || intro->getStepCounter() >= game::scenes::IntroScene::WaitForLogo) {
+                break;
+            }
+            director->mainLoop();
+        }
+        if (!dynamic_cast<game::scenes::IntroScene*>(director->getRunningScene())) {
+            return nullptr;
+        }
+        director->replaceScene(varnholt::LaunchScene::create());
         director->mainLoop();
         return dynamic_cast<varnholt::LaunchScene*>(director->getRunningScene());
     }
@@ -158,7 +172,8 @@ TEST_F(LaunchSceneTest, ShowsTheTitleTheVersionTheQuitHintTheLogoAndARunningSpar
     varnholt::TitleState* title = scene->getTitleState();
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(scene->getUiStack()->getBaseState(), title);
-    EXPECT_EQ(scene->getRootLayer()->getWidget(), scene->getUiStack());
+    ASSERT_EQ(scene->getRootLayer()->getWidget(), scene->getWrapperWidget());
+    EXPECT_EQ(scene->getWrapperWidget()->getContent(), scene->getUiStack());
 
     cocos2d::BitmapLabel* label = title->getTitleLabel();
     ASSERT_NE(label, nullptr);
@@ -205,7 +220,8 @@ TEST_F(LaunchSceneTest, SkyAndGrassFillTheScaledDesignSpaceAndFollowAResize)
     EXPECT_TRUE(title->getSky()->getLayoutRect().size.equals(cocos2d::Size(1152, 720)));
     EXPECT_FLOAT_EQ(title->getGrass()->getLayoutRect().size.height,
                     720.0f * varnholt::TitleState::GrassShare);
-    EXPECT_FLOAT_EQ(title->getTitleText()->getLayoutRect().getMidX(), 576.0f);
+    // Centred positions snap to whole pixels.
+    EXPECT_NEAR(title->getTitleText()->getLayoutRect().getMidX(), 576.0f, 0.5f);
 
     view->setFrameSize(1600, 900);
     cocos2d::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
@@ -216,7 +232,7 @@ TEST_F(LaunchSceneTest, SkyAndGrassFillTheScaledDesignSpaceAndFollowAResize)
     EXPECT_TRUE(root->getAvailableDesignSize().equals(cocos2d::Size(1280, 720)));
     cocos2d::Director::getInstance()->mainLoop();
     EXPECT_TRUE(title->getSky()->getLayoutRect().size.equals(cocos2d::Size(1280, 720)));
-    EXPECT_FLOAT_EQ(title->getTitleText()->getLayoutRect().getMidX(), 640.0f);
+    EXPECT_NEAR(title->getTitleText()->getLayoutRect().getMidX(), 640.0f, 0.5f);
     ASSERT_NE(title->getVersionLabel(), nullptr);
     EXPECT_GT(title->getVersionText()->getLayoutRect().getMaxX(), 1200.0f);
 }
@@ -281,14 +297,15 @@ TEST_F(LaunchSceneTest, ControllerButtonsPostedThroughTheInputManagerMoveTheFocu
     press(8);
     EXPECT_TRUE(view->windowShouldClose());
 
-    // The manager keeps its delegates: once the title screen has left the stage, the forwarder
-    // no longer reaches it.
-    varnholt::ControllerForwarder* forwarder = scene->getControllerForwarder();
-    ASSERT_NE(forwarder, nullptr);
+    // Once the title screen has left the stage, the controller manager no longer reaches it.
+    vhui::VHControllerManager* manager = vhui::VHControllerManager::getInstance();
+    EXPECT_TRUE(manager->hasListener(scene));
+    scene->retain();
     cocos2d::Director* director = cocos2d::Director::getInstance();
     director->replaceScene(cocos2d::Scene::create());
     director->mainLoop();
-    EXPECT_EQ(forwarder->getTarget(), nullptr);
+    EXPECT_FALSE(manager->hasListener(scene));
+    scene->release();
 }
 
 TEST_F(LaunchSceneTest, AGamepadButtonGivesTheGamepadModeAndAClickTheMouseMode)
@@ -429,7 +446,10 @@ TEST_F(LaunchSceneTest, AClickAnywherePlaysTheInterfaceClick)
 {
     ASSERT_NE(start(), nullptr);
     qvutil::AudioEngine* audio = qvutil::AudioEngine::getInstance();
-    ASSERT_NE(audio->getSound(varnholt::ButtonClickSoundId), nullptr);
+    const audio::SoundEntry* click =
+        audio::AudioList::getInstance()->findEntry(varnholt::TitleState::ClickSound);
+    ASSERT_NE(click, nullptr);
+    ASSERT_NE(audio->getSound(click->id), nullptr);
     const size_t before = audio->getLivePlayerCount();
 
     intptr_t id = 0;
@@ -469,7 +489,8 @@ TEST_F(LaunchSceneTest, TheMenuMusicPlaysOnTheNullDevice)
     auto music = glimmerix::BackgroundAudioController::getInstance();
     EXPECT_EQ(music->poolId, qvutil::MusicCategory);
     ASSERT_EQ(music->getPlaying().size(), 1u);
-    EXPECT_EQ(music->getPlaying().front().trackId, varnholt::MenuMusicSoundId);
+    EXPECT_EQ(music->getPlaying().front().trackId,
+              audio::AudioList::getInstance()->findEntry("bgm_menu")->id);
     qvutil::AudioPlayer* player = music->getPlaying().front().player;
     EXPECT_TRUE(player->getLoop());
 
@@ -479,9 +500,12 @@ TEST_F(LaunchSceneTest, TheMenuMusicPlaysOnTheNullDevice)
     EXPECT_EQ(state, qvinternal::AbstractNativeAudioPlayer::Playing);
     EXPECT_TRUE(audio->isLivePlayer(player)) << "the start did not fail";
 
-    // The termination hook stops the music before the audio engine goes.
+    // The termination hook stops the music and removes the game's audio controller before the
+    // audio engine goes.
+    ASSERT_TRUE(audio::AudioController::hasInstance());
     delegate->applicationWillTerminate();
     EXPECT_TRUE(music->getPlaying().empty());
+    EXPECT_FALSE(audio::AudioController::hasInstance());
 }
 
 } // namespace

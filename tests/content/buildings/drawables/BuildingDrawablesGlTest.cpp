@@ -26,6 +26,7 @@
 #include "scenes/audio/AudioController.h"
 #include "scenes/mapscene/render/TileFrameList.h"
 #include "tests/game/drawables/DrawableGlSupport.h"
+#include "tests/support/audio/RecordingSoundComponent.h"
 
 #include <algorithm>
 
@@ -380,8 +381,7 @@ TEST_F(BuildingsGlTest, AWorkingBuilderRaisesShovelSoundsEveryOneAndAHalfSeconds
     site->setPosition(2.0f, 2.0f);
     auto* drawable = drawableOf<varnholt::ConstructionSiteDrawable>(site);
     ASSERT_NE(drawable, nullptr);
-    audio::AudioController& audio = audio::AudioController::getInstance();
-    audio.clearRequests();
+    testsupport::ScopedSoundRecorder audio;
     drawable->update(0.1f);
     EXPECT_TRUE(audio.getRequests().empty()) << "nobody works yet";
 
@@ -391,7 +391,7 @@ TEST_F(BuildingsGlTest, AWorkingBuilderRaisesShovelSoundsEveryOneAndAHalfSeconds
     for (int step = 0; step < 17; ++step) {
         drawable->update(0.2f);
     }
-    const std::vector<audio::AudioController::Request> requests = audio.getRequests();
+    const auto requests = audio.getRequests();
     ASSERT_EQ(requests.size(), 3u)
         << "on the first update, then after 1.5 s have run out (eight steps of 0.2 s)";
     for (const auto& request : requests) {
@@ -420,8 +420,7 @@ TEST_F(BuildingsGlTest, ACarpenterAtWorkRepairsVisiblyEveryTwoSecondsOfItsTimer)
     Building* building = addBuilding(shed, 3, 3);
     auto* drawable = drawableOf<ShedDrawable>(building);
     ASSERT_NE(drawable, nullptr);
-    audio::AudioController& audio = audio::AudioController::getInstance();
-    audio.clearRequests();
+    testsupport::ScopedSoundRecorder audio;
     auto carpenter = std::make_unique<Unit>();
     VisitorSlot* slot = building->chooseVisitorSlot("carpenter");
     ASSERT_NE(slot, nullptr);
@@ -459,8 +458,7 @@ TEST_F(BuildingsGlTest, CloudsAndBubblesFollowTheBuildingsEvents)
     Building* building = addBuilding(store, 3, 3);
     auto* drawable = drawableOf<HutDrawable>(building);
     ASSERT_NE(drawable, nullptr);
-    audio::AudioController& audio = audio::AudioController::getInstance();
-    audio.clearRequests();
+    testsupport::ScopedSoundRecorder audio;
 
     // Clouds beside the node for a finished and a destroyed building, nothing for other states.
     const auto childrenBefore = root()->getChildrenCount();

@@ -20,6 +20,7 @@
 #include "game/world/VisitorSlot.h"
 #include "scenes/audio/AudioController.h"
 #include "tests/game/drawables/DrawableGlSupport.h"
+#include "tests/support/audio/RecordingSoundComponent.h"
 
 #include <algorithm>
 #include <memory>
@@ -311,7 +312,7 @@ protected:
     void SetUp() override
     {
         ServiceDrawablesGlTest::SetUp();
-        audio::AudioController::getInstance().clearRequests();
+        sounds.clearRequests();
         skin = game::drawables::UnitSkin::parse(kVisitorSkin);
         ASSERT_NE(skin, nullptr);
     }
@@ -368,15 +369,16 @@ protected:
     std::vector<std::string> soundsPlayed(int channel)
     {
         std::vector<std::string> ids;
-        for (const auto& request : audio::AudioController::getInstance().getRequests()) {
+        for (const auto& request : sounds.getRequests()) {
             EXPECT_EQ(request.channel, channel) << request.soundId;
             ids.push_back(request.soundId);
         }
-        audio::AudioController::getInstance().clearRequests();
+        sounds.clearRequests();
         return ids;
     }
 
     std::unique_ptr<game::drawables::UnitSkin> skin;
+    testsupport::ScopedSoundRecorder sounds;
     std::vector<std::unique_ptr<Unit>> units;
     std::vector<std::pair<VisitorSlot*, Unit*>> visits;
 };
@@ -578,7 +580,7 @@ TEST_F(TownDrawablesGlTest, TheChurchRingsEachNewQuarterOnceAndStrikesTheHourAtT
         EXPECT_EQ(baseOf(church)->getChildByTag(varnholt::ChurchDrawable::RingingTag), nullptr);
         EXPECT_TRUE(bell->isVisible());
     }
-    for (const auto& request : audio::AudioController::getInstance().getRequests()) {
+    for (const auto& request : sounds.getRequests()) {
         EXPECT_EQ(request.object, building);
     }
 }
@@ -611,7 +613,7 @@ TEST_F(TownDrawablesGlTest, TheFairIsOnWithThePropertyOffDuringAFireAndNeverOutO
     EXPECT_EQ(layers[1]->getOpacity(), 255);
 
     // Music and the crowd: the accordion pieces in turn, first after 8 s.
-    audio::AudioController::getInstance().clearRequests();
+    sounds.clearRequests();
     fair->update(7.9f);
     EXPECT_TRUE(soundsPlayed(audio::AudioController::ObjectsChannel).empty());
     std::vector<std::string> pieces;

@@ -1,0 +1,128 @@
+// The game loading scene on "sandbox_coast" (128 x 128) in a hidden window: the scene's creation
+// (the game instance and its data), and each heavy step of its machine (6 the data and map load
+// with the population of the new map, 8 the ground layout, 9 each warm-up update, 10 the map
+// scene), as counters in ms; each step is one frame, so its time is what the bar waits.
+#include "content/buildings/StaticBuildings.h"
+#include "content/buildings/drawables/InstallBuildingDrawables.h"
+#include "content/townsfolk/drawables/TownieDrawable.h"
+#include "engine/2d/SpriteFrameCache.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/core/Director.h"
+#include "engine/gl/GLStateCache.h"
+#include "engine/textures/TextureCache.h"
+#include "engine/view/GLView.h"
+#include "game/drawables/DrawableHooksImpl.h"
+#include "game/instance/Scenario.h"
+#include "game/instance/VarnholtSaveGameSpaceWatcher.h"
+#include "platform/enginefiles/EngineFileDelegate.h"
+#include "platform/files/FileRoots.h"
+#include "scenes/LoadingSceneGame.h"
+#include "scenes/audio/AudioController.h"
+#include "scenes/mapscene/render/TileFrameList.h"
+#include "tests/support/GlTestContext.h"
+#include "tools/headless/town/HeadlessGame.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+class GameLoadingBenchView : public cocos2d::GLView {
+public:
+    GameLoadingBenchView()
+    {
+        setFrameSize(1280, 720);
+        setDesignResolutionSize(1280, 720, cocos2d::ResolutionPolicy::EXACT_FIT);
+    }
+    void end() override {}
+    bool isOpenGLReady() override { return true; }
+    void swapBuffers() override {}
+    void pollEvents() override {}
+};
+
+double millisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_GameLoadingSandboxCoast(benchmark::State& state)
+{
+    vhtest::GlTestContext context(1280, 720);
+    if (!context.ok()) {
+        state.SkipWithError("no GL context (run under an X display, e.g. xvfb-run)");
+        return;
+    }
+    cocos2d::GL::invalidateStateCache();
+    auto* view = new GameLoadingBenchView();
+    cocos2d::Director::getInstance()->setOpenGLView(view);
+    view->release();
+    qvutil::initPlatformDirectories();
+    vhtown::useBuiltResources();
+    qvutil::installEngineFileDelegate();
+    game::drawables::installDrawableHooks();
+    varnholt::installBuildingDrawables();
+    varnholt::installTownsfolkPresentation();
+    game::scenes::mapscene::installTileFrameListLoader();
+    const varnholt::StaticBuildingsScope buildings;
+    const std::shared_ptr<game::Scenario> scenario = game::Scenario::find("sandbox_coast");
+    if (!scenario) {
+        state.SkipWithError("no scenario sandbox_coast");
+        return;
+    }
+    LoadingSceneGame::setFailureHandler(
+        [&state](const std::string& reason) { state.SkipWithError(reason.c_str()); });
+    double create = 0.0;
+    double worst[4] = {0.0, 0.0, 0.0, 0.0};
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        LoadingSceneGame* scene = LoadingSceneGame::createWithScenario(scenario);
+        create = std::max(create, millisecondsSince(start));
+        if (!scene || !scene->getGameInstance()) {
+            state.SkipWithError("the loading scene could not be made");
+            break;
+        }
+        scene->retain();
+        while (scene->getStepCounter() != LoadingSceneGame::WaitForPlayer &&
+               scene->getStepCounter() != LoadingSceneGame::Failed) {
+            const int step = scene->getStepCounter();
+            start = std::chrono::steady_clock::now();
+            scene->runStep();
+            const double ms = millisecondsSince(start);
+            const int slot = step == LoadingSceneGame::LoadGame         ? 0
+                             : step == LoadingSceneGame::LayoutGround   ? 1
+                             : step == LoadingSceneGame::WarmUp         ? 2
+                             : step == LoadingSceneGame::CreateMapScene ? 3
+                                                                        : -1;
+            if (slot >= 0) {
+                worst[slot] = std::max(worst[slot], ms);
+            }
+            if (step == LoadingSceneGame::WaitForPreload) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        state.PauseTiming();
+        scene->release();
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        state.ResumeTiming();
+    }
+    state.counters["create_ms"] = create;
+    state.counters["step6_load_ms"] = worst[0];
+    state.counters["step8_layout_ms"] = worst[1];
+    state.counters["step9_warmup_ms"] = worst[2];
+    state.counters["step10_mapscene_ms"] = worst[3];
+    LoadingSceneGame::setFailureHandler(nullptr);
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    audio::AudioController::destroyInstance();
+    varnholt::VarnholtSaveGameSpaceWatcher::releaseInstance();
+    game::scenes::mapscene::TileFrameList::getInstance().clear();
+    cocos2d::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    cocos2d::Director::destroyInstance();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+} // namespace
+
+BENCHMARK(BM_GameLoadingSandboxCoast)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -1,0 +1,231 @@
+#include "scenes/LoadingScene.h"
+
+#include "engine-ext/sprites/CCPixelBuffer.h"
+#include "engine/2d/SpriteFrameCache.h"
+#include "engine/core/Director.h"
+#include "engine/textures/Image.h"
+#include "engine/textures/TextureCache.h"
+#include "framework/animation/AnimationScriptCache.h"
+#include "framework/core/Executor.h"
+#include "framework/core/ReadFile.h"
+#include "framework/sprites/SpriteSheet.h"
+#include "game/drawables/NodeUtils.h"
+#include "scenes/LoadingSceneView.h"
+#include "scenes/mapscene/render/TileFrameList.h"
+#include "ui/framework/UiStack.h"
+
+#include <algorithm>
+#include <cstring>
+
+LoadingScene::LoadingScene() : pool(std::make_unique<glimmerix::Executor>(1)) {}
+
+LoadingScene::~LoadingScene()
+{
+    // The worker goes first: queued jobs are dropped and the running one finishes.
+    pool.reset();
+    for (cocos2d::CCPixelBuffer* buffer : pixelBuffers) {
+        buffer->release();
+    }
+    pixelBuffers.clear();
+    for (Result& result : results) {
+        if (result.image) {
+            result.image->release();
+        }
+    }
+    results.clear();
+    if (loadingView) {
+        loadingView->release();
+        loadingView = nullptr;
+    }
+}
+
+bool LoadingScene::init()
+{
+    if (!SceneBase::init()) {
+        return false;
+    }
+    fillPreloadList();
+    createView();
+    stepProgress = 0.0f;
+    if (loadingView) {
+        loadingView->setProgress(0.0f);
+    }
+    return true;
+}
+
+void LoadingScene::setLoadingView(vhui::LoadingSceneView* view)
+{
+    if (view == loadingView) {
+        return;
+    }
+    if (view) {
+        view->retain();
+    }
+    if (loadingView) {
+        loadingView->release();
+    }
+    loadingView = view;
+    if (uiStack && view) {
+        uiStack->setBaseState(view);
+    }
+}
+
+void LoadingScene::onEnterTransitionDidFinish()
+{
+    SceneBase::onEnterTransitionDidFinish();
+    onTransitionFinished();
+    scheduleUpdate();
+}
+
+void LoadingScene::onExit()
+{
+    removeAllChildrenWithCleanup(true);
+    SceneBase::onExit();
+    unscheduleUpdate();
+}
+
+void LoadingScene::startPreloading()
+{
+    loadedImageCount.exchange(0);
+    for (int i = 0; i < workerCount; ++i) {
+        auto* buffer = new cocos2d::CCPixelBuffer(int(std::min<std::size_t>(pixelBufferSize, 0x7fffffff)));
+        pixelBuffers.push_back(buffer);
+        buffer->bind();
+        buffer->mapWriteOnly();
+        buffer->unbind();
+        submitNext(buffer);
+        if (nextIndex >= preloadList.size()) {
+            break;
+        }
+    }
+}
+
+void LoadingScene::submitNext(cocos2d::CCPixelBuffer* buffer)
+{
+    while (nextIndex < preloadList.size()) {
+        const util::TexturePreloadEntry entry = preloadList[nextIndex++];
+        if (util::loadTextureAnySuffix(entry.name)) {
+            loadedImageCount.fetch_add(1);
+            continue;
+        }
+        pool->enqueue([this, entry, buffer]() { loadImage(entry, buffer); });
+        return;
+    }
+}
+
+void LoadingScene::loadImage(const util::TexturePreloadEntry& entry, cocos2d::CCPixelBuffer* buffer)
+{
+    for (const std::string& suffix : util::getTextureSuffixes()) {
+        const qvutil::FilePath file(entry.name + suffix, qvutil::Resources);
+        if (!file.exists()) {
+            continue;
+        }
+        glimmerix::ByteBuffer data = glimmerix::readFile(file);
+        // The image is the worker's own until it is queued, so decoding needs no lock and the
+        // main thread never waits for it.
+        auto* image = new cocos2d::Image();
+        const bool decoded =
+            !data.empty() && image->initWithImageData(data.data, data.size) && image->getData();
+        if (!decoded) {
+            // A damaged file counts as done without a texture.
+            image->release();
+            loadedImageCount.fetch_add(1);
+            std::lock_guard<std::mutex> lock(imageMutex);
+            results.push_back({entry.name, entry.scale, qvutil::FilePath(), nullptr, buffer});
+            return;
+        }
+        // Only what fits goes into the buffer; a larger image is uploaded from its own memory.
+        const std::size_t length = std::size_t(std::max<ssize_t>(0, image->getDataLen()));
+        if (buffer && buffer->mapped && buffer->data && length <= buffer->getUploadCapacity()) {
+            std::memcpy(buffer->data, image->getData(), length);
+        }
+        std::lock_guard<std::mutex> lock(imageMutex);
+        results.push_back({entry.name, entry.scale, file, image, buffer});
+        return;
+    }
+    loadedImageCount.fetch_add(1);
+    std::lock_guard<std::mutex> lock(imageMutex);
+    results.push_back({entry.name, entry.scale, qvutil::FilePath(), nullptr, buffer});
+}
+
+void LoadingScene::loadSpriteSheet(const std::string& name, float scale, cocos2d::Texture2D* texture)
+{
+    {
+        std::lock_guard<std::mutex> lock(spriteSheetMutex);
+        qvutil::SpriteSheetRequest request(qvutil::FilePath(name, qvutil::Resources), texture);
+        request.scale = scale;
+        request.keepPngExtension |= 1;
+        qvutil::loadSpriteSheet(request);
+    }
+    loadedImageCount.fetch_add(1);
+}
+
+bool LoadingScene::updatePreload()
+{
+    Result result;
+    bool taken = false;
+    {
+        std::lock_guard<std::mutex> lock(imageMutex);
+        if (!results.empty()) {
+            result = results.front();
+            results.pop_front();
+            taken = true;
+        }
+    }
+    if (taken) {
+        if (result.image) {
+            cocos2d::CCPixelBuffer* buffer = result.buffer && result.buffer->mapped ? result.buffer : nullptr;
+            const bool fits = buffer && std::size_t(std::max<ssize_t>(0, result.image->getDataLen())) <=
+                                            buffer->getUploadCapacity();
+            cocos2d::Texture2D* texture = cocos2d::Director::getInstance()->getTextureCache()->addImage(
+                result.image, qvutil::engineFileName(result.file), buffer);
+            if (texture) {
+                ++(fits ? bufferedUploads : directUploads);
+                const std::string name = result.name;
+                const float scale = result.scale;
+                pool->enqueue([this, name, scale, texture]() { loadSpriteSheet(name, scale, texture); });
+            } else {
+                loadedImageCount.fetch_add(1);
+            }
+            submitNext(buffer);
+            std::lock_guard<std::mutex> lock(imageMutex);
+            result.image->release();
+        } else {
+            submitNext(result.buffer);
+        }
+    }
+    return loadedImageCount.load() >= int(preloadList.size());
+}
+
+void LoadingScene::purgeCaches(int flags)
+{
+    if (flags & PurgeAnimationScripts) {
+        util::AnimationScriptCache::clear();
+    }
+    if (flags & PurgeTileFrames) {
+        game::scenes::mapscene::TileFrameList::getInstance().clear();
+    }
+    std::vector<cocos2d::Texture2D*> keep;
+    for (const util::TexturePreloadEntry& entry : preloadList) {
+        cocos2d::Texture2D* texture = util::loadTextureAnySuffix(entry.name);
+        if (texture && std::find(keep.begin(), keep.end(), texture) == keep.end()) {
+            texture->retain();
+            keep.push_back(texture);
+        }
+    }
+    if (flags & PurgeOtherSpriteFrames) {
+        cocos2d::SpriteFrameCache* frames = cocos2d::SpriteFrameCache::getInstance();
+        for (const util::TexturePreloadEntry& entry : util::getAllPreloadLists()) {
+            cocos2d::Texture2D* texture = util::loadTextureAnySuffix(entry.name);
+            if (texture && std::find(keep.begin(), keep.end(), texture) == keep.end()) {
+                frames->removeSpriteFramesFromTexture(texture);
+            }
+        }
+    }
+    if (flags & PurgeUnusedTextures) {
+        cocos2d::Director::getInstance()->getTextureCache()->removeUnusedTextures();
+    }
+    for (cocos2d::Texture2D* texture : keep) {
+        texture->release();
+    }
+}

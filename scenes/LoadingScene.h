@@ -1,0 +1,116 @@
+// The base of the scenes that stand between two states of the program (the intro and the game,
+// menu and theme-switch loading scenes). It brings a preload list of textures into the texture
+// cache without stalling the frame: one worker thread reads and decodes each image and copies its
+// pixels into a mapped pixel-unpack buffer; the main thread then creates one texture per frame
+// from that buffer (an image larger than the buffer is uploaded from its own memory), after which
+// the worker reads the texture's sprite sheet. The worker makes no GL call; the image mutex guards
+// the result queue and the release of queued images, never a decode, so the main thread does not
+// wait for the worker. It also purges the
+// caches by flags before a preload, holds the scene's loading view and a step counter for the
+// subclass's per-frame step machine.
+//
+// The subclass drives it from its update: purge, startPreloading, updatePreload every frame until
+// it answers true, then its own steps.
+#pragma once
+
+#include "platform/files/FilePath.h"
+#include "scenes/SceneBase.h"
+#include "scenes/TexturePreload.h"
+
+#include <atomic>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace cocos2d {
+class CCPixelBuffer;
+class Image;
+} // namespace cocos2d
+
+namespace glimmerix {
+class Executor;
+}
+
+namespace vhui {
+class LoadingSceneView;
+}
+
+class LoadingScene : public game::scenes::SceneBase {
+public:
+    // 4096 x 4096 pixels of four bytes.
+    static constexpr std::size_t DefaultPixelBufferSize = 64u * 1024u * 1024u;
+
+    // Purge flags.
+    static constexpr int PurgeAnimationScripts = 1;
+    static constexpr int PurgeTileFrames = 2;
+    static constexpr int PurgeOtherSpriteFrames = 4;
+    static constexpr int PurgeUnusedTextures = 8;
+
+    ~LoadingScene() override;
+
+    bool init() override;
+    void onEnterTransitionDidFinish() override;
+    void onExit() override;
+
+    // Makes the scene's view, stores it as the loading view and makes it the UI stack's base state.
+    virtual void createView() {}
+    virtual void fillPreloadList() = 0;
+    virtual void onTransitionFinished() {}
+    // One upload per frame; true once every entry is done.
+    virtual bool updatePreload();
+    virtual void purgeCaches(int flags);
+
+    // Maps the pixel buffer and submits the first entry.
+    void startPreloading();
+
+    // The pixel buffer's size for the next startPreloading (tests give a small one).
+    void setPixelBufferSize(std::size_t size) { pixelBufferSize = size; }
+
+    const util::TexturePreloadList& getPreloadList() const { return preloadList; }
+    int getLoadedImageCount() const { return loadedImageCount.load(); }
+    vhui::LoadingSceneView* getLoadingView() const { return loadingView; }
+    int getStepCounter() const { return stepCounter; }
+    float getStepProgress() const { return stepProgress; }
+    // Uploads that went through the pixel buffer and those that came from the image's memory.
+    int getBufferedUploadCount() const { return bufferedUploads; }
+    int getDirectUploadCount() const { return directUploads; }
+
+protected:
+    LoadingScene();
+
+    // Replaces the loading view (retained) and makes it the UI stack's base state.
+    void setLoadingView(vhui::LoadingSceneView* view);
+
+    int workerCount = 1;
+    util::TexturePreloadList preloadList;
+    std::atomic<int> loadedImageCount{0};
+    float stepProgress = 0.0f;
+    vhui::LoadingSceneView* loadingView = nullptr;
+    int stepCounter = 0;
+
+private:
+    struct Result {
+        std::string name;
+        float scale = 1.0f;
+        qvutil::FilePath file;
+        cocos2d::Image* image = nullptr;
+        cocos2d::CCPixelBuffer* buffer = nullptr;
+    };
+
+    void submitNext(cocos2d::CCPixelBuffer* buffer);
+    void loadImage(const util::TexturePreloadEntry& entry, cocos2d::CCPixelBuffer* buffer);
+    void loadSpriteSheet(const std::string& name, float scale, cocos2d::Texture2D* texture);
+
+    std::mutex imageMutex;
+    std::mutex spriteSheetMutex;
+    std::deque<Result> results;
+    std::vector<cocos2d::CCPixelBuffer*> pixelBuffers;
+    std::size_t nextIndex = 0;
+    std::size_t pixelBufferSize = DefaultPixelBufferSize;
+    int bufferedUploads = 0;
+    int directUploads = 0;
+    std::unique_ptr<glimmerix::Executor> pool;
+};

@@ -1,0 +1,308 @@
+#include "scenes/LoadingSceneGame.h"
+
+#include "engine/2d/Transition.h"
+#include "engine/core/Director.h"
+#include "game/instance/SaveGame.h"
+#include "game/instance/Scenario.h"
+#include "game/instance/ScenarioSaveGame.h"
+#include "game/instance/ThemeTileFrames.h"
+#include "game/instance/VarnholtGameInstance.h"
+#include "scenes/DefaultLoadingSceneView.h"
+#include "scenes/GameSetup.h"
+#include "scenes/LoadingSceneTransition.h"
+#include "scenes/RichPresence.h"
+#include "scenes/TexturePreload.h"
+#include "scenes/audio/AudioController.h"
+#include "scenes/mainmenu/MainMenuScene.h"
+#include "scenes/mapscene/MapScene.h"
+
+#include <algorithm>
+
+namespace {
+
+LoadingSceneGame::FailureHandler& failureHandler()
+{
+    static LoadingSceneGame::FailureHandler handler;
+    return handler;
+}
+
+} // namespace
+
+void LoadingSceneGame::setFailureHandler(FailureHandler handler)
+{
+    failureHandler() = std::move(handler);
+}
+
+LoadingSceneGame* LoadingSceneGame::createWithSaveGame(const std::shared_ptr<game::SaveGame>& saveGame)
+{
+    if (!saveGame) {
+        return nullptr;
+    }
+    auto* scene = new LoadingSceneGame();
+    std::shared_ptr<game::Scenario> scenario;
+    if (saveGame->getProperties().contains("scenario_id")) {
+        scenario = game::Scenario::find(saveGame->getProperties().get<std::string>("scenario_id", ""));
+    }
+    if (!scene->init(scenario, saveGame)) {
+        delete scene;
+        return nullptr;
+    }
+    scene->autorelease();
+    return scene;
+}
+
+LoadingSceneGame* LoadingSceneGame::createWithScenario(const std::shared_ptr<game::Scenario>& scenario)
+{
+    if (!scenario) {
+        return nullptr;
+    }
+    auto* scene = new LoadingSceneGame();
+    if (!scene->init(scenario, game::ScenarioSaveGame::create(*scenario))) {
+        delete scene;
+        return nullptr;
+    }
+    scene->autorelease();
+    return scene;
+}
+
+LoadingSceneGame::~LoadingSceneGame()
+{
+    // A game not yet handed to a map scene belongs to this scene.
+    if (gameInstance) {
+        gameInstance->destroySubsystems();
+        delete gameInstance;
+        gameInstance = nullptr;
+    }
+    if (mapScene) {
+        mapScene->release();
+        mapScene = nullptr;
+    }
+}
+
+bool LoadingSceneGame::init(const std::shared_ptr<game::Scenario>& scenarioRow,
+                            const std::shared_ptr<game::SaveGame>& save)
+{
+    scenario = scenarioRow;
+    saveGame = save;
+    if (scenario) {
+        varnholt::setRichPresence("steam_display",
+                                  scenario->getMode() == "sandbox" ? "#Sandbox" : "#Scenario");
+        varnholt::setRichPresence("scenarioID", scenario->getId());
+    }
+    createGameInstance();
+    return LoadingScene::init();
+}
+
+bool LoadingSceneGame::createGameInstance()
+{
+    if (!saveGame) {
+        failureReason = "no save game";
+        return false;
+    }
+    if (!saveGame->loadData()) {
+        failureReason = saveGame->getInvalidReason();
+        return false;
+    }
+    varnholt::GameSetup::getInstance();
+    std::string error;
+    std::unique_ptr<varnholt::VarnholtGameInstance> created = varnholt::createGameInstance(saveGame, &error);
+    if (!created) {
+        failureReason = error;
+        return false;
+    }
+    gameInstance = created.release();
+    return true;
+}
+
+void LoadingSceneGame::setInitialProperties(const glimmerix::Properties& properties)
+{
+    if (&properties == &initialProperties) {
+        return;
+    }
+    initialProperties = properties;
+}
+
+void LoadingSceneGame::createView()
+{
+    const game::Theme* theme = gameInstance ? gameInstance->getTheme() : nullptr;
+    if (vhui::DefaultLoadingSceneView* view = vhui::DefaultLoadingSceneView::create(theme)) {
+        setLoadingView(view);
+    }
+}
+
+void LoadingSceneGame::fillPreloadList()
+{
+    if (gameInstance && gameInstance->getTheme()) {
+        preloadList = util::getGamePreloadList(*gameInstance->getTheme());
+    }
+    audio::AudioController& sound = audio::AudioController::getInstance();
+    if (!sound.isEnvironmentLoaded()) {
+        sound.loadEnvironmentList();
+    }
+}
+
+void LoadingSceneGame::onEnter()
+{
+    LoadingScene::onEnter();
+    scheduleUpdate();
+}
+
+void LoadingSceneGame::onExit()
+{
+    unscheduleUpdate();
+    LoadingScene::onExit();
+}
+
+void LoadingSceneGame::update(float dt)
+{
+    cocos2d::Scene::update(dt);
+    runStep();
+    updateViewProgress();
+}
+
+void LoadingSceneGame::updateViewProgress()
+{
+    if (!loadingView) {
+        return;
+    }
+    const float images = static_cast<float>(getLoadedImageCount()) * 0.7f /
+                         static_cast<float>(std::max<std::size_t>(preloadList.size(), 1));
+    loadingView->setProgress(images + stepProgress * 0.3f);
+}
+
+void LoadingSceneGame::loadGame()
+{
+    glimmerix::Properties& properties = gameInstance->getProperties();
+    for (const std::string& key : initialProperties.getKeys()) {
+        properties.set<std::string>(key, initialProperties.get<std::string>(key, ""));
+    }
+    bool loaded = saveGame->loadData() && gameInstance->loadMap(*saveGame);
+    if (loaded) {
+        const bool newGame = dynamic_cast<game::ScenarioSaveGame*>(saveGame.get()) != nullptr;
+        if (newGame) {
+            varnholt::GameSetup::getInstance().populateNewMap(gameInstance->getMap());
+        }
+        gameInstance->start(newGame);
+    } else {
+        failureReason = saveGame->isInvalid() ? saveGame->getInvalidReason() : gameInstance->getLoadError();
+    }
+    stepProgress = 0.5f;
+    if (!loaded) {
+        gameInstance->destroySubsystems();
+        delete gameInstance;
+        gameInstance = nullptr;
+    }
+}
+
+void LoadingSceneGame::fail(const std::string& reason)
+{
+    stepCounter = Failed;
+    if (loadingView) {
+        loadingView->setContinueCallback(nullptr);
+    }
+    if (failureHandler()) {
+        failureHandler()(reason);
+        return;
+    }
+    if (varnholt::MainMenuScene* menu = varnholt::MainMenuScene::create(1)) {
+        menu->showLoadingFailure(reason);
+        cocos2d::Director::getInstance()->replaceScene(cocos2d::TransitionFade::create(FadeDuration, menu));
+    }
+}
+
+void LoadingSceneGame::runStep()
+{
+    if (stepCounter < CreateMapScene + 1 && stepCounter != Failed && !gameInstance && !mapScene) {
+        fail(failureReason.empty() ? std::string("the game could not be made") : failureReason);
+        return;
+    }
+    switch (stepCounter) {
+    case PurgeOtherScenes:
+        purgeCaches(247);
+        stepCounter = PurgeTextures;
+        break;
+    case PurgeTextures:
+        purgeCaches(PurgeUnusedTextures);
+        stepCounter = Pause;
+        break;
+    case Pause:
+        stepCounter = StartPreload;
+        break;
+    case StartPreload:
+        startPreloading();
+        stepCounter = WaitForPreload;
+        break;
+    case WaitForPreload:
+        if (updatePreload()) {
+            stepCounter = Pause2;
+        }
+        break;
+    case Pause2:
+        stepCounter = LoadGame;
+        break;
+    case LoadGame:
+        loadGame();
+        if (!gameInstance) {
+            fail(failureReason);
+            return;
+        }
+        varnholt::loadThemeTileFrames(gameInstance);
+        stepCounter = LayoutGround;
+        break;
+    case LayoutGround:
+        tileLayout = game::scenes::mapscene::TileFrameList::getInstance().createTileLayout(
+            *gameInstance->getMap(), false);
+        stepProgress = 0.6f;
+        stepCounter = WarmUp;
+        break;
+    case WarmUp:
+        if (warmUpCount == 0) {
+            stepProgress = 0.8f;
+        }
+        gameInstance->update(WarmUpStep, WarmUpStep);
+        ++warmUpCount;
+        if (warmUpCount >= WarmUpUpdates) {
+            stepCounter = CreateMapScene;
+        }
+        break;
+    case CreateMapScene: {
+        stepProgress = 1.0f;
+        game::GameInstance* game = gameInstance;
+        // The map scene owns the game from here on, also when it cannot be made.
+        gameInstance = nullptr;
+        mapScene = game::scenes::mapscene::MapScene::create(game, tileLayout);
+        if (!mapScene) {
+            fail("the map scene could not be made");
+            return;
+        }
+        mapScene->retain();
+        if (loadingView) {
+            loadingView->setContinueCallback([this]() { stepCounter = ReplaceScene; });
+            loadingView->setLoadingFinished();
+        }
+        stepCounter = WaitForPlayer;
+        break;
+    }
+    case WaitForPlayer:
+        break;
+    case ReplaceScene: {
+        cocos2d::Scene* transition = nullptr;
+        if (scenario) {
+            transition = vhui::LoadingSceneTransition::create(mapScene, scenario);
+        }
+        if (!transition) {
+            transition = cocos2d::TransitionFade::create(FadeDuration, mapScene);
+        }
+        cocos2d::Director::getInstance()->replaceScene(transition);
+        if (loadingView) {
+            loadingView->setContinueCallback([]() {});
+        }
+        mapScene->release();
+        mapScene = nullptr;
+        stepCounter = Done;
+        break;
+    }
+    default:
+        break;
+    }
+}

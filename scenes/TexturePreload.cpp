@@ -1,0 +1,125 @@
+#include "scenes/TexturePreload.h"
+
+#include "engine/core/Director.h"
+#include "engine/textures/TextureCache.h"
+#include "framework/sprites/SpriteSheet.h"
+#include "game/drawables/NodeUtils.h"
+#include "game/instance/Theme.h"
+#include "platform/files/FilePath.h"
+
+namespace util {
+
+namespace {
+
+void append(TexturePreloadList& list, const std::vector<std::string>& names, float scale)
+{
+    for (const std::string& name : names) {
+        list.push_back({name, scale});
+    }
+}
+
+void append(TexturePreloadList& list, const TexturePreloadList& more)
+{
+    list.insert(list.end(), more.begin(), more.end());
+}
+
+} // namespace
+
+TexturePreloadList getThemeGroundPreloadList(const game::Theme& theme)
+{
+    TexturePreloadList list;
+    append(list, theme.tilesets, ContentScale);
+    return list;
+}
+
+TexturePreloadList getGamePreloadList(const game::Theme& theme)
+{
+    TexturePreloadList list = getThemeGroundPreloadList(theme);
+    append(list, theme.objectAtlases, ContentScale);
+    append(list, getHudPreloadList());
+    append(list,
+           {"images/buildings/buildings_01", "images/buildings/buildings_02", "images/buildings/buildings_03",
+            "images/chars/townies", "images/fx/fx"},
+           ContentScale);
+    return list;
+}
+
+TexturePreloadList getHudPreloadList()
+{
+    TexturePreloadList list;
+    append(list,
+           {"images/hud/icons", "images/hud/hud-1", "images/hud/controller_switch",
+            "images/hud/controller_xbox", "images/hud/controller_ps", "images/hud/building_preview",
+            "images/achievements/achievements"},
+           UiScale);
+    return list;
+}
+
+TexturePreloadList getMenuUiPreloadList()
+{
+    TexturePreloadList list;
+    append(list,
+           {"images/hud/icons", "images/hud/hud-1", "images/hud/controller_switch",
+            "images/hud/controller_xbox", "images/hud/controller_ps", "images/achievements/achievements"},
+           UiScale);
+    return list;
+}
+
+TexturePreloadList getMenuPreloadList()
+{
+    TexturePreloadList list = getMenuUiPreloadList();
+    append(list,
+           {"images/menu/menu_particles", "images/menu/menu_background_1", "images/menu/menu_background_12",
+            "images/menu/menu_background_13"},
+           1.0f);
+    return list;
+}
+
+TexturePreloadList getAllPreloadLists()
+{
+    TexturePreloadList list = getMenuPreloadList();
+    for (const game::Theme* theme : game::Theme::getAll()) {
+        if (theme) {
+            append(list, getGamePreloadList(*theme));
+        }
+    }
+    return list;
+}
+
+cocos2d::Texture2D* loadTexture(const std::string& baseName, cocos2d::Texture2D::PixelFormat format,
+                                bool antialias)
+{
+    using PixelFormat = cocos2d::Texture2D::PixelFormat;
+    // The launch configuration asks for full colour depth wherever 16-bit textures were wanted.
+    if (format == PixelFormat::RGBA4444) {
+        format = PixelFormat::RGBA8888;
+    }
+    cocos2d::Texture2D::setDefaultAlphaPixelFormat(format);
+    cocos2d::TextureCache* cache = cocos2d::Director::getInstance()->getTextureCache();
+    cocos2d::Texture2D* texture = nullptr;
+    for (const std::string& suffix : getTextureSuffixes()) {
+        const qvutil::FilePath file(baseName + suffix, qvutil::Resources);
+        if (!file.exists()) {
+            continue;
+        }
+        const std::string key = qvutil::engineFileName(file);
+        texture = cache->getTextureForKey(key);
+        if (!texture) {
+            texture = cache->addImage(key);
+        }
+        if (texture) {
+            break;
+        }
+    }
+    if (texture) {
+        if (antialias && !texture->isAntialiased()) {
+            texture->setAntiAliasTexParameters();
+        } else if (!antialias && texture->isAntialiased()) {
+            texture->setAliasTexParameters();
+        }
+    }
+    cocos2d::Texture2D::setDefaultAlphaPixelFormat(PixelFormat::AUTO);
+    return texture;
+}
+
+} // namespace util

@@ -1,0 +1,214 @@
+#include "scenes/mapscene/GameController.h"
+
+#include "engine/core/Director.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scheduler.h"
+#include "game/instance/GameInstance.h"
+#include "game/instance/VarnholtSaveGameUtil.h"
+#include "game/quests/EventHandler.h"
+#include "game/quests/Quest.h"
+#include "game/quests/QuestHandler.h"
+#include "game/quests/QuestTracker.h"
+#include "platform/profile/UserProfile.h"
+#include "scenes/audio/AudioController.h"
+#include "scenes/mapscene/MapScene.h"
+#include "ui/hud/VarnholtGameUi.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game::scenes::mapscene {
+
+namespace {
+
+void setTimeScale(float scale)
+{
+    cocos2d::Director::getInstance()->getScheduler()->setTimeScale(scale);
+}
+
+// Every node of the subtree, depth first.
+void forSubtree(cocos2d::Node* node, void (*action)(cocos2d::Node*))
+{
+    if (!node) {
+        return;
+    }
+    action(node);
+    for (cocos2d::Node* child : node->getChildren()) {
+        forSubtree(child, action);
+    }
+}
+
+} // namespace
+
+GameController::~GameController()
+{
+    setGameSpeed(1.0f);
+    if (game) {
+        if (game::QuestHandler* quests = game->getQuestHandler()) {
+            quests->removeQuestListener(this);
+        }
+        game->removeListener(static_cast<game::ScenarioListener*>(this));
+    }
+}
+
+void GameController::init(game::GameInstance* gameInstance, MapScene* mapScene, cocos2d::Node* root)
+{
+    game = gameInstance;
+    scene = mapScene;
+    if (mapScene) {
+        saveHost = mapScene;
+    }
+    pauseRoot = root;
+    if (game) {
+        if (game::QuestHandler* quests = game->getQuestHandler()) {
+            quests->addQuestListener(this);
+        }
+        game->addListener(static_cast<game::ScenarioListener*>(this));
+    }
+    autosaveCountdown = AutosaveInterval;
+}
+
+void GameController::update(float dt)
+{
+    float realDt = dt;
+    if (running) {
+        realDt = std::min(MaxRealStep, dt / speedRoot);
+        const float gameDt = speed * realDt;
+        if (game) {
+            game->update(gameDt, realDt);
+        }
+        if (audio::AudioController::hasInstance()) {
+            audio::AudioController& sound = audio::AudioController::getInstance();
+            sound.updateEnvironment(gameDt);
+            sound.updateWeatherLoops();
+            sound.updateChatterAndPositions(gameDt);
+        }
+        updateTimers(realDt);
+    }
+    if (game) {
+        game->realtimeUpdate(realDt);
+    }
+}
+
+void GameController::updateTimers(float realDt)
+{
+    playtime += realDt;
+    if (playtime > PlaytimePortion) {
+        flushPlaytime();
+    }
+    autosaveCountdown -= realDt;
+    if (autosaveCountdown <= 0.0f) {
+        postAutosave();
+        autosaveCountdown = AutosaveInterval;
+    }
+}
+
+void GameController::postAutosave()
+{
+    ++postedAutosaves;
+    if (!saveHost) {
+        return;
+    }
+    varnholt::VarnholtSaveGameUtil util(saveHost);
+    varnholt::SaveJob job;
+    job.save = [util]() mutable { return util.autosave(); };
+    util.postSaveJob(std::move(job));
+}
+
+void GameController::flushPlaytime()
+{
+    if (playtime >= 1.0f) {
+        if (varnholt::EventHandler* events = varnholt::EventHandler::getInstance()) {
+            events->addPlaytime(playtime);
+        }
+        playtime = 0.0f;
+    }
+}
+
+void GameController::tellListeners(int mode, float value)
+{
+    walk.assign(m_listeners.begin(), m_listeners.end());
+    for (GameControllerListener* listener : walk) {
+        // A listener removed by an earlier one during this call hears nothing more.
+        if (std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end()) {
+            listener->onGameSpeedChanged(mode, value);
+        }
+    }
+}
+
+void GameController::setGameSpeed(float value)
+{
+    if (value == speed) {
+        return;
+    }
+    speed = value;
+    speedRoot = std::sqrt(value);
+    if (!(speedRoot > 0.0f)) {
+        speedRoot = 1.0f;
+    }
+    tellListeners(value == 1.0f ? 1 : 2, value);
+    setTimeScale(speedRoot);
+}
+
+void GameController::pause()
+{
+    if (!running) {
+        return;
+    }
+    running = false;
+    forSubtree(pauseRoot, [](cocos2d::Node* node) { node->pause(); });
+    speed = 0.0f;
+    setTimeScale(1.0f);
+    tellListeners(0, 0.0f);
+}
+
+void GameController::resume()
+{
+    if (running) {
+        return;
+    }
+    running = true;
+    forSubtree(pauseRoot, [](cocos2d::Node* node) { node->resume(); });
+    setGameSpeed(1.0f);
+}
+
+void GameController::questStateChanged(game::QuestTracker* tracker, int, int newState)
+{
+    if (!tracker || !scene || !scene->getGameUi()) {
+        return;
+    }
+    if (newState == game::QuestTracker::Successful || newState == game::QuestTracker::Failed ||
+        newState == game::QuestTracker::InProgress) {
+        scene->getGameUi()->showQuestNotification(tracker, newState, this);
+    }
+}
+
+void GameController::questFinished(game::QuestTracker* tracker)
+{
+    if (!tracker || !tracker->getQuest() || !tracker->getQuest()->visible) {
+        return;
+    }
+    glimmerix::Properties& profile = game::UserProfile::getInstance()->getProperties();
+    profile.set<int>("achievement.quests", profile.get<int>("achievement.quests", 0) + 1);
+}
+
+void GameController::onScenarioFinished(game::GameInstance* instance, const game::LevelendInfo& info)
+{
+    if (!instance || !instance->getGameUi() || !scene) {
+        return;
+    }
+    varnholt::VarnholtSaveGameUtil(saveHost).autosaveDeferred();
+    if (scene->getGameUi()) {
+        scene->getGameUi()->showLevelEndWon(info);
+    }
+}
+
+void GameController::onScenarioFailed(game::GameInstance* instance)
+{
+    if (!instance || !instance->getGameUi() || !scene || !scene->getGameUi()) {
+        return;
+    }
+    scene->getGameUi()->showLevelEndLost();
+}
+
+} // namespace game::scenes::mapscene

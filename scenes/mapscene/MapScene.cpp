@@ -1,0 +1,396 @@
+#include "scenes/mapscene/MapScene.h"
+
+#include "engine/2d/RenderTexture.h"
+#include "engine/2d/Transition.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/core/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/textures/Image.h"
+#include "framework/l10n/Localization.h"
+#include "framework/sprites/SpriteSheet.h"
+#include "game/instance/GameInstance.h"
+#include "game/instance/SaveGame.h"
+#include "game/instance/SaveGameGroup.h"
+#include "game/instance/Season.h"
+#include "game/instance/Theme.h"
+#include "game/instance/VarnholtGameInstance.h"
+#include "game/instance/VarnholtSaveGameUtil.h"
+#include "game/quests/EventHandler.h"
+#include "game/world/TileMap.h"
+#include "scenes/audio/AudioController.h"
+#include "scenes/mainmenu/MainMenuScene.h"
+#include "scenes/mapscene/GameController.h"
+#include "scenes/mapscene/RenderSwitchMask.h"
+#include "scenes/mapscene/TileMapLayer.h"
+#include "ui/framework/UiStack.h"
+#include "ui/hud/Overlay.h"
+#include "ui/hud/TileMapWidget.h"
+#include "ui/hud/VarnholtGameUi.h"
+#include "ui/toolkit/dialogs/QuestionPopupWidget.h"
+
+#include <cmath>
+
+namespace game::scenes::mapscene {
+
+namespace {
+
+std::function<void()>& exitHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
+} // namespace
+
+void MapScene::setExitHandler(std::function<void()> handler)
+{
+    exitHandler() = std::move(handler);
+}
+
+MapScene* MapScene::create(game::GameInstance* game, const std::vector<TileLayoutEntry>& layout)
+{
+    auto* scene = new MapScene();
+    if (!scene->init(game, layout)) {
+        // The scene owns the game from here on, also when it could not be made.
+        if (!scene->gameInstance && game) {
+            game->destroySubsystems();
+            delete game;
+        }
+        delete scene;
+        return nullptr;
+    }
+    scene->autorelease();
+    return scene;
+}
+
+bool MapScene::init(game::GameInstance* game, const std::vector<TileLayoutEntry>& layout)
+{
+    if (!game || !game->getMap() || !SceneBase::init()) {
+        return false;
+    }
+    gameInstance = game;
+    tileMapLayer = TileMapLayer::create(this, game->getMap(), layout);
+    if (!tileMapLayer) {
+        return false;
+    }
+    tileMapLayer->retain();
+    addChild(tileMapLayer, -1);
+
+    gameController = new GameController();
+    gameController->init(game, this, tileMapLayer);
+
+    gameUi = new VarnholtGameUi(this);
+
+    overlay = Overlay::create(this);
+    if (overlay) {
+        overlay->retain();
+        uiStack->setOverlayState(overlay);
+    }
+
+    audio::AudioController& sound = audio::AudioController::getInstance();
+    sound.attachToGame(game);
+    sound.setTileMapLayer(tileMapLayer);
+    sound.setTileMap(game->getMap());
+    if (const game::Season* season = game->getSeason()) {
+        sound.setAmbienceKey(season->id);
+    } else if (const game::Theme* theme = game->getTheme()) {
+        sound.setAmbienceKey(theme->getId());
+    }
+
+    mapWidget = TileMapWidget::create(this);
+    if (mapWidget) {
+        mapWidget->retain();
+        uiStack->setBaseState(mapWidget);
+    }
+
+    renderSwitchMask = 1;
+    game->setGameUi(gameUi);
+    tileMapLayer->restoreCamera();
+    return true;
+}
+
+MapScene::~MapScene()
+{
+    if (audio::AudioController::hasInstance()) {
+        audio::AudioController& sound = audio::AudioController::getInstance();
+        if (sound.getTileMapLayer() == tileMapLayer) {
+            sound.setTileMapLayer(nullptr);
+            sound.setTileMap(nullptr);
+        }
+        sound.detachFromGame(gameInstance);
+    }
+    if (gameInstance) {
+        gameInstance->setGameUi(nullptr);
+    }
+    delete gameUi;
+    gameUi = nullptr;
+    for (cocos2d::Ref* kept : {static_cast<cocos2d::Ref*>(overlay), static_cast<cocos2d::Ref*>(mapWidget),
+                               static_cast<cocos2d::Ref*>(tileMapLayer)}) {
+        if (kept) {
+            kept->release();
+        }
+    }
+    overlay = nullptr;
+    mapWidget = nullptr;
+    tileMapLayer = nullptr;
+    removeAllChildrenWithCleanup(true);
+    releaseUi();
+    delete gameController;
+    gameController = nullptr;
+    if (gameInstance) {
+        gameInstance->destroySubsystems();
+        delete gameInstance;
+        gameInstance = nullptr;
+    }
+}
+
+void MapScene::applyClearColour()
+{
+    const game::Theme* theme = gameInstance ? gameInstance->getTheme() : nullptr;
+    if (!theme) {
+        return;
+    }
+    cocos2d::Director::getInstance()->setClearColor(
+        cocos2d::Color4F(theme->backgroundColor[0] / 255.0f, theme->backgroundColor[1] / 255.0f,
+                         theme->backgroundColor[2] / 255.0f, 1.0f));
+}
+
+void MapScene::onEnter()
+{
+    SceneBase::onEnter();
+    scheduleUpdateWithPriority(0);
+    applyClearColour();
+    runAction(cocos2d::Sequence::create(cocos2d::DelayTime::create(FirstSaveDelay),
+                                        cocos2d::CallFunc::create([this]() { checkFirstSave(); }), nullptr));
+}
+
+void MapScene::onEnterTransitionDidFinish()
+{
+    SceneBase::onEnterTransitionDidFinish();
+    applyClearColour();
+}
+
+void MapScene::onExit()
+{
+    unscheduleUpdate();
+    if (audio::AudioController::hasInstance()) {
+        audio::AudioController::getInstance().stopAll();
+    }
+    SceneBase::onExit();
+}
+
+void MapScene::update(float dt)
+{
+    if (gameController) {
+        gameController->update(dt);
+    }
+}
+
+void MapScene::onActionsChanged(const ActionSet& actions)
+{
+    if (overlay) {
+        overlay->setActions(actions);
+    }
+}
+
+void MapScene::checkFirstSave()
+{
+    if (!gameInstance) {
+        return;
+    }
+    const auto group = varnholt::SaveGameGroup::find(gameInstance->getMapUuid());
+    if (!group || !group->getLastSave()) {
+        varnholt::VarnholtSaveGameUtil(this).autosave();
+    }
+}
+
+void MapScene::saveGame()
+{
+    if (leaving) {
+        return;
+    }
+    varnholt::VarnholtSaveGameUtil util(this);
+    playSavingIndicator();
+    varnholt::SaveJob job;
+    job.save = [util]() mutable { return util.autosave(); };
+    job.onSuccess = [this](const varnholt::SaveGameSlot&) { exitToMainMenu(); };
+    job.onFailure = [this]() {
+        vhui::QuestionPopupWidget* question = vhui::QuestionPopupWidget::create(
+            varnholt::VarnholtSaveGameUtil::FailedOnExitWarning, [this]() { exitToMainMenu(); }, nullptr);
+        if (question) {
+            uiStack->push(question);
+        }
+    };
+    util.runSaveJob(job);
+}
+
+void MapScene::exitToMainMenu()
+{
+    if (leaving) {
+        return;
+    }
+    leaving = true;
+    if (gameController) {
+        gameController->flushPlaytime();
+    }
+    cocos2d::Director::getInstance()->getActionManager()->removeAllActions();
+    if (audio::AudioController::hasInstance()) {
+        audio::AudioController::getInstance().stopAll();
+    }
+    if (exitHandler()) {
+        exitHandler()();
+        return;
+    }
+    if (cocos2d::Scene* menu = varnholt::MainMenuScene::create(1)) {
+        cocos2d::Director::getInstance()->replaceScene(
+            cocos2d::TransitionFade::create(ExitFadeDuration, menu));
+    }
+}
+
+void MapScene::storeCameraProperties()
+{
+    if (!gameInstance) {
+        return;
+    }
+    if (gameInstance->getMapName().empty()) {
+        gameInstance->setMapName(qvutil::Localization::getTextRef(DefaultTownNameKey));
+    }
+    if (!tileMapLayer) {
+        return;
+    }
+    glimmerix::Properties& properties = gameInstance->getProperties();
+    const TileCoord centre = tileMapLayer->getCentreTile();
+    properties.set<int>("camera.center.x", centre.x);
+    properties.set<int>("camera.center.y", centre.y);
+    properties.set<float>("camera.zoom", tileMapLayer->getZoom());
+}
+
+void MapScene::onGameSaved(game::SaveGame& save)
+{
+    saveThumbnail(ThumbnailScale, qvutil::engineFileName(save.getThumbnailPath()));
+    if (gameController) {
+        gameController->flushPlaytime();
+        gameController->restartAutosaveCountdown();
+    }
+}
+
+cocos2d::RenderTexture*
+MapScene::renderToTexture(float scale,
+                          const std::function<void(cocos2d::Renderer*, const cocos2d::Mat4&)>& extra)
+{
+    if (!tileMapLayer) {
+        return nullptr;
+    }
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    const cocos2d::Size window = director->getWinSizeInPixels();
+    const cocos2d::Size visible = director->getVisibleSize();
+    const int width = std::max(1, static_cast<int>(std::lround(window.width * scale)));
+    const int height = std::max(1, static_cast<int>(std::lround(window.height * scale)));
+    cocos2d::RenderTexture* texture =
+        cocos2d::RenderTexture::create(width, height, cocos2d::Texture2D::PixelFormat::RGBA8888);
+    if (!texture) {
+        return nullptr;
+    }
+    const float ratio = visible.width > 0.0f ? static_cast<float>(width) / visible.width : scale;
+    cocos2d::Mat4 transform;
+    cocos2d::Mat4::createScale(ratio, ratio, 1.0f, &transform);
+
+    renderSwitchMask = (renderSwitchMask & ~1u) | 2u;
+    const game::Theme* theme = gameInstance ? gameInstance->getTheme() : nullptr;
+    const float r = theme ? theme->backgroundColor[0] / 255.0f : 0.0f;
+    const float g = theme ? theme->backgroundColor[1] / 255.0f : 0.0f;
+    const float b = theme ? theme->backgroundColor[2] / 255.0f : 0.0f;
+    texture->beginWithClear(r, g, b, 1.0f);
+    cocos2d::Renderer* renderer = director->getRenderer();
+    tileMapLayer->visit(renderer, transform, cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
+    if (extra) {
+        extra(renderer, transform);
+    }
+    texture->end();
+    renderer->render();
+    renderSwitchMask = (renderSwitchMask & ~2u) | 1u;
+    // The next visit computes the layer's transform for the window again.
+    tileMapLayer->setVisible(false);
+    tileMapLayer->setVisible(true);
+    return texture;
+}
+
+bool MapScene::saveThumbnail(float scale, const std::string& path)
+{
+    cocos2d::RenderTexture* texture = renderToTexture(scale);
+    if (!texture) {
+        return false;
+    }
+    cocos2d::Image* image = texture->newImage(true);
+    if (!image) {
+        return false;
+    }
+    const bool saved = image->saveToFile(path, false);
+    image->release();
+    return saved;
+}
+
+void MapScene::onActiveStateChanged(bool active)
+{
+    if (leaving || !gameInstance) {
+        return;
+    }
+    if (!active) {
+        varnholt::VarnholtSaveGameUtil(this).autosaveDeferred();
+        return;
+    }
+    runAction(cocos2d::CallFunc::create([this]() { returnToGame(); }));
+}
+
+void MapScene::returnToGame()
+{
+    for (const auto& state : uiStack->getStates()) {
+        if (!state->isTransient() && !state->isPersistent()) {
+            // A modal page or popup is open: the player comes back to it.
+            return;
+        }
+    }
+    while (!uiStack->getStates().empty()) {
+        uiStack->remove(uiStack->getStates().back().get());
+    }
+    if (gameUi) {
+        gameUi->toggleIngameMenu();
+    }
+}
+
+std::shared_ptr<game::SaveGame> MapScene::createSaveGame(const qvutil::Directory& folder)
+{
+    return gameInstance ? game::createSaveGame(*gameInstance, folder) : nullptr;
+}
+
+void MapScene::playSavingIndicator()
+{
+    if (overlay) {
+        overlay->playSavingAnimation();
+    }
+}
+
+void MapScene::setSaveResult(int result)
+{
+    if (overlay) {
+        overlay->setSavingResult(result);
+    }
+}
+
+void MapScene::showWarning(const std::string& textId)
+{
+    if (vhui::QuestionPopupWidget* popup = vhui::QuestionPopupWidget::create(textId, nullptr, nullptr)) {
+        uiStack->push(popup);
+    }
+}
+
+void MapScene::dispatchGameSaved()
+{
+    cocos2d::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
+        varnholt::VarnholtSaveGameUtil::GameSavedEvent);
+}
+
+} // namespace game::scenes::mapscene

@@ -1,0 +1,112 @@
+// The scene of a running game. The game loading scene makes it once the game instance and its
+// ground layout are ready; from then on the scene owns the game instance. It puts together the
+// tile map layer, the game controller that steps the game, the HUD (its root, the map widget as
+// the UI stack's base state and the overlay as its overlay state) and the game audio's link to
+// the game. It is the save host of every save of the game: it stores the camera before the
+// properties are written and the thumbnail after. A new map gets its first save two seconds after
+// the scene is entered; losing the window's focus saves, and its return brings the in-game menu
+// unless a modal page is open. Leaving goes back to a new main menu. Main thread only.
+#pragma once
+
+#include "game/instance/SaveGameHost.h"
+#include "platform/app/IActiveStateChanged.h"
+#include "scenes/SceneBase.h"
+#include "scenes/mapscene/render/TileFrameList.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace cocos2d {
+class Renderer;
+class RenderTexture;
+} // namespace cocos2d
+
+namespace game {
+class GameInstance;
+}
+
+namespace game::scenes::mapscene {
+
+class GameController;
+class Overlay;
+class TileMapLayer;
+class TileMapWidget;
+class VarnholtGameUi;
+
+class MapScene : public game::scenes::SceneBase,
+                 public varnholt::IActiveStateChanged,
+                 public varnholt::SaveGameHost {
+public:
+    static constexpr float FirstSaveDelay = 2.0f;
+    static constexpr float ThumbnailScale = 0.12f;
+    static constexpr float ExitFadeDuration = 1.0f;
+    // The town name a save stores when the player gave none.
+    static constexpr const char* DefaultTownNameKey = "T_DEFAULT_TOWN_NAME";
+
+    // Takes over the game instance (also when the scene cannot be made: it is then deleted).
+    static MapScene* create(game::GameInstance* game, const std::vector<TileLayoutEntry>& layout);
+    ~MapScene() override;
+
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+    void onExit() override;
+    void update(float dt) override;
+    void onActionsChanged(const ActionSet& actions) override;
+
+    // Saves into the autosave slots and leaves; a failed save asks whether to leave anyway.
+    void saveGame();
+    // Leaves for the main menu without saving.
+    void exitToMainMenu();
+    void storeCameraProperties();
+    void onGameSaved(game::SaveGame& save);
+    // The map as the window shows it, at the scale; autoreleased, null when it cannot be made.
+    cocos2d::RenderTexture*
+    renderToTexture(float scale,
+                    const std::function<void(cocos2d::Renderer*, const cocos2d::Mat4&)>& extra = nullptr);
+    bool saveThumbnail(float scale, const std::string& path);
+    // The first-save check: an autosave when the map has no save yet.
+    void checkFirstSave();
+
+    // IActiveStateChanged
+    void onActiveStateChanged(bool active) override;
+
+    // SaveGameHost
+    game::GameInstance* getSavedGame() override { return gameInstance; }
+    std::shared_ptr<game::SaveGame> createSaveGame(const qvutil::Directory& folder) override;
+    void storeCameraState() override { storeCameraProperties(); }
+    void finishSave(game::SaveGame& save) override { onGameSaved(save); }
+    void playSavingIndicator() override;
+    void setSaveResult(int result) override;
+    void showWarning(const std::string& textId) override;
+    void dispatchGameSaved() override;
+
+    game::GameInstance* getGameInstance() const { return gameInstance; }
+    GameController* getGameController() const { return gameController; }
+    VarnholtGameUi* getGameUi() const { return gameUi; }
+    TileMapLayer* getTileMapLayer() const { return tileMapLayer; }
+    TileMapWidget* getMapWidget() const { return mapWidget; }
+    Overlay* getOverlay() const { return overlay; }
+    bool isLeaving() const { return leaving; }
+
+    // Replaces what leaving the game does (tests); by default a new main menu through a fade.
+    static void setExitHandler(std::function<void()> handler);
+
+protected:
+    MapScene() = default;
+    bool init(game::GameInstance* game, const std::vector<TileLayoutEntry>& layout);
+
+private:
+    void applyClearColour();
+    void returnToGame();
+
+    game::GameInstance* gameInstance = nullptr;
+    GameController* gameController = nullptr;
+    VarnholtGameUi* gameUi = nullptr;
+    TileMapLayer* tileMapLayer = nullptr;
+    TileMapWidget* mapWidget = nullptr;
+    Overlay* overlay = nullptr;
+    bool leaving = false;
+};
+
+} // namespace game::scenes::mapscene

@@ -1,0 +1,187 @@
+#include "engine/2d/LayerColor.h"
+#include "engine/2d/Sprite.h"
+#include "framework/l10n/Localization.h"
+#include "game/instance/Theme.h"
+#include "platform/util/Random.h"
+#include "scenes/DefaultLoadingSceneView.h"
+#include "scenes/QVIntroSceneView.h"
+#include "scenes/SavingDisclaimerSceneView.h"
+#include "tests/scenes/ScenesTestSupport.h"
+#include "ui/framework/AnimatedFrameWidget.h"
+#include "ui/framework/LinearLayoutWidget.h"
+#include "ui/framework/PointerEvent.h"
+#include "ui/framework/TextWidget.h"
+#include "ui/toolkit/ProgressBarWidget.h"
+#include "ui/toolkit/controller/VHControllerManager.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace Command = glimmerix::ui::Command;
+
+class LoadingViewsGlTest : public scenestest::ScenesGlTest {
+protected:
+    void TearDown() override
+    {
+        qvutil::Localization::clear();
+        ScenesGlTest::TearDown();
+    }
+    static void tips(const std::vector<std::pair<std::string, std::string>>& texts)
+    {
+        qvutil::Localization::clear();
+        for (const auto& [key, text] : texts) {
+            qvutil::Localization::addText(key, text);
+        }
+    }
+};
+
+TEST_F(LoadingViewsGlTest, TheDisclaimerTakesInputOnlyOnceLoadingHasFinished)
+{
+    auto* view = vhui::SavingDisclaimerSceneView::create();
+    ASSERT_NE(view, nullptr);
+    int continued = 0;
+    view->setContinueCallback([&]() { ++continued; });
+    glimmerix::ui::Event& event = glimmerix::ui::Event::shared();
+    glimmerix::ui::PointerEvent click;
+    EXPECT_EQ(view->processCommand("command.action", event), Command::NotHandled);
+    EXPECT_EQ(view->processCommand("command.back", event), Command::NotHandled);
+    EXPECT_EQ(view->onClickInside(click), glimmerix::ui::PointerEventHandler::NotTaken);
+    EXPECT_EQ(continued, 0);
+
+    ASSERT_NE(view->getDisclaimerText(), nullptr);
+    EXPECT_EQ(view->getDisclaimerText()->getVisibility(), glimmerix::ui::Hidden);
+    view->setLoadingStarted();
+    EXPECT_EQ(view->getDisclaimerText()->getVisibility(), glimmerix::ui::Visible);
+    EXPECT_EQ(view->getDisclaimerText()->getText(), "{T_AUTOSAVE_DISCLAIMER}");
+    EXPECT_EQ(view->getPromptText()->getText(), "{T_AUTOSAVE_DISCLAIMER_CONTINUE}");
+
+    view->setLoadingFinished();
+    EXPECT_EQ(view->processCommand("cursor.l.up", event), Command::HandledNoRepeat) << "any command";
+    EXPECT_EQ(view->processCommand("command.action", event), Command::HandledNoRepeat);
+    EXPECT_EQ(view->onClickInside(click), glimmerix::ui::PointerEventHandler::Taken);
+    EXPECT_EQ(continued, 3);
+}
+
+TEST_F(LoadingViewsGlTest, StartedAndFinishedAreToldOnce)
+{
+    struct Counting : vhui::LoadingSceneView {
+        void onLoadingStarted(bool) override { ++started; }
+        void onLoadingFinished(bool) override { ++finished; }
+        int started = 0;
+        int finished = 0;
+    };
+    auto* view = glimmerix::ui::Widget::create<Counting>();
+    ASSERT_NE(view, nullptr);
+    view->setLoadingFinished();
+    view->setLoadingFinished();
+    view->setLoadingStarted();
+    view->setLoadingStarted();
+    EXPECT_EQ(view->started, 1);
+    EXPECT_EQ(view->finished, 1);
+    EXPECT_TRUE(view->isLoadingStarted() && view->isLoadingFinished());
+}
+
+TEST_F(LoadingViewsGlTest, TheLogoCannotBeSkipped)
+{
+    auto* logo = vhui::QVIntroSceneView::create();
+    ASSERT_NE(logo, nullptr);
+    ASSERT_NE(logo->getLogo(), nullptr) << "the word mark loads";
+    EXPECT_EQ(logo->getLogo()->getOpacity(), 0);
+    EXPECT_EQ(logo->getCoverLayer()->getOpacity(), 0);
+    bool finished = false;
+    logo->setFinishedCallback([&]() { finished = true; });
+    logo->setContinueCallback([]() {});
+    EXPECT_EQ(logo->processCommand("command.action", glimmerix::ui::Event::shared()), Command::NotHandled);
+    EXPECT_FALSE(finished);
+}
+
+TEST_F(LoadingViewsGlTest, TipsPreferTheMouseTextSkipGapsAndWrapBothWays)
+{
+    tips({{"T_LOADINGTIP_001", "one"},
+          {"T_LOADINGTIP_002", "two pad"},
+          {"T_LOADINGTIP_002_MOUSE", "two mouse"},
+          {"T_LOADINGTIP_004", "four"},
+          {"T_LOADINGTIP_004_PAD", "not a tip key"}});
+    auto* view = vhui::DefaultLoadingSceneView::create(nullptr);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->getTips(), (std::vector<std::string>{"one", "two mouse", "four"}));
+    const int start = view->getTipIndex();
+    ASSERT_GE(start, 0);
+    ASSERT_LT(start, 3);
+    EXPECT_EQ(view->getTipText()->getText(), view->getTips()[size_t(start)]);
+
+    // From the first tip back to the last, from the last on to the first.
+    while (view->getTipIndex() != 0) {
+        view->getTip(+1);
+    }
+    EXPECT_EQ(view->getTip(-1), "four");
+    EXPECT_EQ(view->getTip(+1), "one");
+    EXPECT_EQ(view->getTip(0), "one");
+    EXPECT_EQ(view->processCommand("tab.next", glimmerix::ui::Event::shared()), Command::HandledNoRepeat);
+    EXPECT_EQ(view->getTipText()->getText(), "two mouse");
+    view->processCommand("tab.previous", glimmerix::ui::Event::shared());
+    EXPECT_EQ(view->getTipText()->getText(), "one");
+}
+
+TEST_F(LoadingViewsGlTest, OneTipOrNoneAndTheRandomStartStaysInRange)
+{
+    tips({{"T_LOADINGTIP_009", "only"}});
+    auto* one = vhui::DefaultLoadingSceneView::create(nullptr);
+    ASSERT_NE(one, nullptr);
+    for (int step : {-1, 0, 1, 1}) {
+        EXPECT_EQ(one->getTip(step), "only");
+    }
+    tips({});
+    auto* none = vhui::DefaultLoadingSceneView::create(nullptr);
+    EXPECT_EQ(none->getTip(1), "");
+    EXPECT_EQ(none->getTipIndex(), -1);
+
+    tips({{"T_LOADINGTIP_001", "a"}, {"T_LOADINGTIP_002", "b"}, {"T_LOADINGTIP_003", "c"}});
+    for (std::uint32_t seed : {1u, 7u, 12345u, 0xfffffffeu}) {
+        qvutil::globalRandom.setSeed(seed);
+        auto* view = vhui::DefaultLoadingSceneView::create(nullptr);
+        EXPECT_GE(view->getTipIndex(), 0);
+        EXPECT_LT(view->getTipIndex(), 3);
+    }
+}
+
+TEST_F(LoadingViewsGlTest, TheBackgroundFollowsTheThemeAndContinuingFollowsTheInputKind)
+{
+    game::Theme summer("summer_view_test");
+    EXPECT_EQ(vhui::DefaultLoadingSceneView::getBackgroundImage(nullptr), "images/menu/loadingscreen_bg.png");
+    EXPECT_EQ(vhui::DefaultLoadingSceneView::getBackgroundImage(&summer), "images/menu/loadingscreen_bg.png")
+        << "not one of the four seasons";
+    for (const auto& [id, file] :
+         std::vector<std::pair<std::string, std::string>>{{"summer", "images/menu/vh7_summer_loading.png"},
+                                                          {"winter", "images/menu/vh7_winter_loading.png"},
+                                                          {"autumn", "images/menu/loadingscreen_bg.png"},
+                                                          {"spring", "images/menu/loadingscreen_bg.png"}}) {
+        const game::Theme* theme = game::Theme::getById(id);
+        if (theme) {
+            EXPECT_EQ(vhui::DefaultLoadingSceneView::getBackgroundImage(theme), file) << id;
+        }
+    }
+
+    auto* view = vhui::DefaultLoadingSceneView::create(nullptr);
+    ASSERT_NE(view, nullptr);
+    EXPECT_NE(view->getBackground(), nullptr);
+    int continued = 0;
+    view->setContinueCallback([&]() { ++continued; });
+    glimmerix::ui::Event& event = glimmerix::ui::Event::shared();
+    vhui::VHControllerManager* manager = vhui::VHControllerManager::getInstance();
+    manager->setControlMode(vhui::VHControllerManager::ModeDesktop);
+    EXPECT_EQ(view->processCommand("cursor.l.up", event), Command::NotHandled) << "still loading";
+    EXPECT_EQ(view->processCommand("command.action", event), Command::NotHandled);
+    view->setLoadingFinished();
+    EXPECT_FALSE(view->getSaveIndicator() && view->getSaveIndicator()->isVisible());
+    EXPECT_EQ(view->processCommand("cursor.l.up", event), Command::HandledNoRepeat)
+        << "any key with the mouse";
+    manager->setControlMode(vhui::VHControllerManager::ModeController);
+    EXPECT_EQ(view->processCommand("cursor.l.up", event), Command::NotHandled)
+        << "with a gamepad only the action";
+    EXPECT_EQ(view->processCommand("command.action", event), Command::HandledNoRepeat);
+    EXPECT_EQ(continued, 2);
+}
+
+} // namespace

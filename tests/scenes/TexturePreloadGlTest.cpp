@@ -1,0 +1,85 @@
+#include "engine/textures/Texture2D.h"
+#include "game/drawables/NodeUtils.h"
+#include "game/instance/Theme.h"
+#include "scenes/TexturePreload.h"
+#include "tests/scenes/ScenesTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using PixelFormat = cocos2d::Texture2D::PixelFormat;
+
+std::vector<std::string> names(const util::TexturePreloadList& list)
+{
+    std::vector<std::string> out;
+    for (const auto& entry : list) {
+        out.push_back(entry.name);
+    }
+    return out;
+}
+
+TEST(TexturePreloadTest, TheMenuListIsTheInterfaceAtlasesThenTheMenusOwn)
+{
+    const util::TexturePreloadList menu = util::getMenuPreloadList();
+    EXPECT_EQ(names(menu),
+              (std::vector<std::string>{"images/hud/icons", "images/hud/hud-1",
+                                        "images/hud/controller_switch", "images/hud/controller_xbox",
+                                        "images/hud/controller_ps", "images/achievements/achievements",
+                                        "images/menu/menu_particles", "images/menu/menu_background_1",
+                                        "images/menu/menu_background_12", "images/menu/menu_background_13"}));
+    for (const auto& entry : menu) {
+        EXPECT_FLOAT_EQ(entry.scale, 1.0f) << entry.name;
+    }
+    const util::TexturePreloadList hud = util::getHudPreloadList();
+    ASSERT_EQ(hud.size(), 7u);
+    EXPECT_EQ(hud[5].name, "images/hud/building_preview");
+}
+
+TEST(TexturePreloadTest, AGameListHoldsTheThemesAtlasesThenTheInterfaceAndTheFixedContent)
+{
+    game::Theme bare("preload_test_bare");
+    const util::TexturePreloadList list = util::getGamePreloadList(bare);
+    ASSERT_EQ(list.size(), util::getHudPreloadList().size() + 5);
+    EXPECT_EQ(list.front().name, "images/hud/icons");
+    EXPECT_FLOAT_EQ(list.front().scale, util::UiScale);
+    EXPECT_EQ(list.back().name, "images/fx/fx");
+    EXPECT_FLOAT_EQ(list.back().scale, util::ContentScale);
+
+    game::Theme dressed("preload_test_dressed");
+    dressed.tilesets = {"images/ground/a", "images/ground/b"};
+    dressed.objectAtlases = {"images/objects/objects_test"};
+    const util::TexturePreloadList full = util::getGamePreloadList(dressed);
+    ASSERT_EQ(full.size(), list.size() + 3);
+    EXPECT_EQ(names(util::getThemeGroundPreloadList(dressed)), dressed.tilesets);
+    EXPECT_EQ(full[2].name, "images/objects/objects_test");
+    EXPECT_FLOAT_EQ(full[2].scale, util::ContentScale);
+
+    // Every registered theme's list follows the menu's, the interface atlases once per list.
+    const util::TexturePreloadList all = util::getAllPreloadLists();
+    std::size_t expected = util::getMenuPreloadList().size();
+    for (const game::Theme* theme : game::Theme::getAll()) {
+        expected += util::getGamePreloadList(*theme).size();
+    }
+    EXPECT_EQ(all.size(), expected);
+}
+
+class LoadTextureGlTest : public scenestest::ScenesGlTest {};
+
+TEST_F(LoadTextureGlTest, LoadsByBaseNameSwitchesFilteringAndLeavesTheDefaultFormatAutomatic)
+{
+    EXPECT_EQ(util::loadTexture("images/menu/no_such_picture", PixelFormat::RGBA4444, true), nullptr);
+    EXPECT_EQ(cocos2d::Texture2D::getDefaultAlphaPixelFormat(), PixelFormat::AUTO);
+
+    cocos2d::Texture2D* logo = util::loadTexture("images/menu/qv_logo", PixelFormat::RGBA4444, false);
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->getPixelFormat(), PixelFormat::RGBA8888) << "16-bit textures are loaded at full depth";
+    EXPECT_FALSE(logo->isAntialiased());
+    EXPECT_EQ(cocos2d::Texture2D::getDefaultAlphaPixelFormat(), PixelFormat::AUTO);
+    EXPECT_EQ(util::loadTextureAnySuffix("images/menu/qv_logo"), logo);
+    EXPECT_EQ(util::loadTexture("images/menu/qv_logo", PixelFormat::AUTO, true), logo)
+        << "found in the cache";
+    EXPECT_TRUE(logo->isAntialiased());
+}
+
+} // namespace

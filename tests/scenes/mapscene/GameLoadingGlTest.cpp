@@ -1,0 +1,476 @@
+// The game loading scene, the map scene and the game controller on a hidden window with the
+// shipped scenarios: the step machine from a scenario to a waiting map scene, its failures, and
+// the map scene's first save, camera properties and focus handling.
+#include "content/buildings/StaticBuildings.h"
+#include "content/buildings/drawables/InstallBuildingDrawables.h"
+#include "content/townsfolk/drawables/TownieDrawable.h"
+#include "engine/2d/SpriteFrameCache.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
+#include "engine/gl/GLStateCache.h"
+#include "engine/renderer/Renderer.h"
+#include "framework/resources/ResourceManager.h"
+#include "framework/skeleton/CCSpine.h"
+#include "game/drawables/DrawableHooksImpl.h"
+#include "game/instance/GameInstance.h"
+#include "game/instance/SaveGame.h"
+#include "game/instance/SaveGameGroup.h"
+#include "game/instance/Scenario.h"
+#include "game/instance/ScenarioSaveGame.h"
+#include "game/instance/VarnholtSaveGameSpaceWatcher.h"
+#include "platform/enginefiles/EngineFileDelegate.h"
+#include "platform/files/FileFaults.h"
+#include "platform/files/FileRoots.h"
+#include "platform/mainthread/MainThreadQueue.h"
+#include "scenes/LoadingSceneGame.h"
+#include "scenes/audio/AudioController.h"
+#include "scenes/mainmenu/MainMenu.h"
+#include "scenes/mainmenu/MainMenuBackground.h"
+#include "scenes/mainmenu/MainMenuIntro.h"
+#include "scenes/mainmenu/MainMenuScene.h"
+#include "scenes/mapscene/GameController.h"
+#include "scenes/mapscene/MapScene.h"
+#include "scenes/mapscene/TileMapLayer.h"
+#include "scenes/mapscene/render/TileFrameList.h"
+#include "tests/engine/render/RenderTestSupport.h"
+#include "tests/support/GlTestContext.h"
+#include "tests/support/TempSaveRoot.h"
+#include "ui/framework/UiStack.h"
+#include "ui/hud/VarnholtGameUi.h"
+#include "ui/menus/IngameMenu.h"
+#include "ui/menus/MenuListWindow.h"
+#include "ui/toolkit/dialogs/QuestionPopupWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+using game::scenes::mapscene::MapScene;
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+class GameLoadingGlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(context.ok());
+        cocos2d::GL::invalidateStateCache();
+        auto* view = new rendertest::TestView(float(kWidth), float(kHeight));
+        cocos2d::Director::getInstance()->setOpenGLView(view);
+        view->release();
+        qvutil::initPlatformDirectories();
+        resourceRoot = qvutil::getLocationRoot(qvutil::Resources);
+        qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);
+        qvutil::installEngineFileDelegate();
+        game::drawables::installDrawableHooks();
+        varnholt::installBuildingDrawables();
+        varnholt::installTownsfolkPresentation();
+        game::scenes::mapscene::installTileFrameListLoader();
+        failures.clear();
+        LoadingSceneGame::setFailureHandler(
+            [this](const std::string& reason) { failures.push_back(reason); });
+        MapScene::setExitHandler([this]() { ++exits; });
+    }
+
+    void TearDown() override
+    {
+        // The scenes the tests made go while the model they hold can still be torn down.
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        LoadingSceneGame::setFailureHandler(nullptr);
+        MapScene::setExitHandler(nullptr);
+        audio::AudioController::destroyInstance();
+        varnholt::VarnholtSaveGameSpaceWatcher::releaseInstance();
+        game::scenes::mapscene::TileFrameList::getInstance().clear();
+        cocos2d::SpriteFrameCache::getInstance()->removeSpriteFrames();
+        util::ResourceManager::destroyInstance();
+        cocos2d::Director::destroyInstance();
+        cocos2d::FileDelegate::setInstance(nullptr);
+        qvutil::setLocationRoot(qvutil::Resources, resourceRoot);
+    }
+
+    // Runs the steps, one a frame, until the counter reaches `step` (false after `frames`).
+    // The worker decodes the preload meanwhile; up to a minute.
+    static bool runUntil(LoadingSceneGame* scene, int step)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (scene->getStepCounter() != step && std::chrono::steady_clock::now() < deadline) {
+            if (scene->getStepCounter() == LoadingSceneGame::Failed) {
+                return false;
+            }
+            scene->runStep();
+            if (scene->getStepCounter() == LoadingSceneGame::WaitForPreload) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        }
+        return scene->getStepCounter() == step;
+    }
+
+    // The map scene of a new game of the scenario, entered as the running scene.
+    MapScene* startMap(const std::string& id)
+    {
+        LoadingSceneGame* loading = LoadingSceneGame::createWithScenario(game::Scenario::find(id));
+        if (!loading) {
+            return nullptr;
+        }
+        loading->retain();
+        const bool reached = runUntil(loading, LoadingSceneGame::WaitForPlayer);
+        MapScene* scene = reached ? loading->getMapScene() : nullptr;
+        if (scene) {
+            scene->retain();
+        }
+        loading->release();
+        return scene;
+    }
+
+    vhtest::GlTestContext context{kWidth, kHeight};
+    vhtest::TempSaveRoot saveRoot;
+    varnholt::StaticBuildingsScope buildings;
+    std::string resourceRoot;
+    std::vector<std::string> failures;
+    int exits = 0;
+};
+
+TEST_F(GameLoadingGlTest, AScenarioLoadsStepByStepToAWaitingMapScene)
+{
+    LoadingSceneGame* scene = LoadingSceneGame::createWithScenario(game::Scenario::find("starter"));
+    ASSERT_NE(scene, nullptr);
+    scene->retain();
+    ASSERT_NE(scene->getGameInstance(), nullptr) << scene->getFailureReason();
+    EXPECT_FALSE(scene->getPreloadList().empty());
+    ASSERT_TRUE(runUntil(scene, LoadingSceneGame::WarmUp)) << "stopped at " << scene->getStepCounter();
+    EXPECT_FALSE(scene->getTileLayout().empty());
+    scene->runStep();
+    EXPECT_EQ(scene->getWarmUpCount(), 1);
+    EXPECT_FLOAT_EQ(scene->getStepProgress(), 0.8f);
+    EXPECT_EQ(scene->getStepCounter(), LoadingSceneGame::WarmUp);
+    scene->runStep();
+    EXPECT_EQ(scene->getWarmUpCount(), 2);
+    EXPECT_EQ(scene->getStepCounter(), LoadingSceneGame::CreateMapScene);
+    scene->runStep();
+    ASSERT_NE(scene->getMapScene(), nullptr);
+    EXPECT_EQ(scene->getGameInstance(), nullptr) << "the map scene owns the game";
+    EXPECT_EQ(scene->getStepCounter(), LoadingSceneGame::WaitForPlayer);
+    for (int i = 0; i < 5; ++i) {
+        scene->runStep();
+    }
+    EXPECT_EQ(scene->getStepCounter(), LoadingSceneGame::WaitForPlayer) << "it waits for the player";
+    EXPECT_TRUE(failures.empty());
+    scene->release();
+}
+
+TEST_F(GameLoadingGlTest, InitialPropertiesAreInTheGameBeforeItsDataLoads)
+{
+    LoadingSceneGame* scene = LoadingSceneGame::createWithScenario(game::Scenario::find("starter"));
+    ASSERT_NE(scene, nullptr);
+    scene->retain();
+    glimmerix::Properties properties;
+    properties.set<std::string>("map.playtime", "1234");
+    properties.set<std::string>("map.uuid", "keep-me");
+    scene->setInitialProperties(properties);
+    ASSERT_TRUE(runUntil(scene, LoadingSceneGame::LayoutGround));
+    EXPECT_EQ(scene->getGameInstance()->getProperties().get<std::string>("map.playtime", ""), "1234");
+    scene->release();
+}
+
+TEST_F(GameLoadingGlTest, ADamagedSaveOrMapStopsTheStepsAndReportsWhy)
+{
+    // A save folder whose files are not chunk files.
+    const std::filesystem::path folder = std::filesystem::path(saveRoot.path()) / "broken";
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"savegame", "data", "map"}) {
+        std::ofstream(folder / name) << "not a save";
+    }
+    qvutil::setLocationRoot(qvutil::SaveData, saveRoot.path());
+    auto save = game::SaveGame::create(qvutil::Directory("broken", qvutil::SaveData));
+    LoadingSceneGame* scene = LoadingSceneGame::createWithSaveGame(save);
+    ASSERT_NE(scene, nullptr) << "the scene itself can be made";
+    scene->retain();
+    EXPECT_EQ(scene->getGameInstance(), nullptr);
+    EXPECT_EQ(scene->getScenario(), nullptr) << "no scenario id, no scenario";
+    scene->runStep();
+    EXPECT_EQ(scene->getStepCounter(), LoadingSceneGame::Failed);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_FALSE(failures[0].empty());
+    scene->runStep();
+    EXPECT_EQ(failures.size(), 1u) << "the failure is reported once";
+    scene->release();
+
+    // A scenario whose map file is missing.
+    game::Scenario missing({"nomap", "no_such_map.vhm", "T", "", "", "", "", "", "scenario"});
+    LoadingSceneGame* noMap = LoadingSceneGame::createWithScenario(std::make_shared<game::Scenario>(missing));
+    ASSERT_NE(noMap, nullptr);
+    noMap->retain();
+    EXPECT_EQ(noMap->getGameInstance(), nullptr);
+    noMap->runStep();
+    EXPECT_EQ(failures.size(), 2u);
+    noMap->release();
+}
+
+TEST_F(GameLoadingGlTest, ANewMapSavesAfterEnteringAndStoresItsCamera)
+{
+    MapScene* scene = startMap("starter");
+    ASSERT_NE(scene, nullptr);
+    game::GameInstance* game = scene->getGameInstance();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(varnholt::SaveGameGroup::find(game->getMapUuid()), nullptr);
+    scene->checkFirstSave();
+    const auto group = varnholt::SaveGameGroup::find(game->getMapUuid());
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(group->getLastSave(), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(group->getLastSave()->getThumbnailPath().getNativePath()));
+    EXPECT_TRUE(game->getProperties().contains("camera.center.x"));
+    EXPECT_TRUE(game->getProperties().contains("camera.zoom"));
+    EXPECT_FALSE(game->getMapName().empty()) << "the default town name";
+    // A map with a save gets no second first save.
+    const std::int64_t time = group->getLastSave()->getTime();
+    scene->checkFirstSave();
+    EXPECT_EQ(varnholt::SaveGameGroup::find(game->getMapUuid())->getLastSave()->getTime(), time);
+    scene->release();
+}
+
+TEST_F(GameLoadingGlTest, SaveAndExitLeavesAfterTheSaveAndTheInGameMenuToggles)
+{
+    MapScene* scene = startMap("starter");
+    ASSERT_NE(scene, nullptr);
+    scene->onEnter();
+    scene->getGameUi()->toggleIngameMenu();
+    EXPECT_TRUE(scene->getGameUi()->isIngameMenuOpen());
+    EXPECT_FALSE(scene->getGameController()->isRunning()) << "the menu covers the map";
+    scene->getGameUi()->toggleIngameMenu();
+    EXPECT_FALSE(scene->getGameUi()->isIngameMenuOpen());
+    scene->saveGame();
+    EXPECT_EQ(exits, 1);
+    const auto group = varnholt::SaveGameGroup::find(scene->getGameInstance()->getMapUuid());
+    ASSERT_NE(group, nullptr);
+    EXPECT_NE(group->getLastSave(), nullptr);
+    scene->onExit();
+    scene->release();
+}
+
+TEST_F(GameLoadingGlTest, FocusReturnOpensTheInGameMenuUnlessAModalStateIsOpen)
+{
+    MapScene* scene = startMap("starter");
+    ASSERT_NE(scene, nullptr);
+    scene->onEnter();
+    glimmerix::ui::UiStack* stack = scene->getUiStack();
+    // Only the map: the in-game menu comes on the next frame.
+    scene->onActiveStateChanged(true);
+    EXPECT_FALSE(scene->getGameUi()->isIngameMenuOpen());
+    scene->getActionManager()->update(0.016f);
+    EXPECT_TRUE(scene->getGameUi()->isIngameMenuOpen());
+
+    // A modal popup stays where it is.
+    stack->removeAll();
+    vhui::QuestionPopupWidget* popup = vhui::QuestionPopupWidget::create("T_MENU_OK", nullptr, nullptr);
+    stack->push(popup);
+    scene->onActiveStateChanged(true);
+    scene->getActionManager()->update(0.016f);
+    EXPECT_FALSE(scene->getGameUi()->isIngameMenuOpen());
+    ASSERT_FALSE(stack->getStates().empty());
+    EXPECT_EQ(stack->getStates().back().get(), popup);
+    scene->onExit();
+    scene->release();
+}
+
+} // namespace
+
+namespace {
+
+using varnholt::MainMenu;
+using varnholt::MainMenuBackground;
+
+std::vector<std::string> buttonIds(const MainMenu* menu)
+{
+    std::vector<std::string> ids;
+    for (const MainMenu::MenuButtonWidget* button : menu->getButtons()) {
+        if (button->getVisibility() == int(glimmerix::ui::Visible)) {
+            ids.push_back(button->getId());
+        }
+    }
+    return ids;
+}
+
+TEST_F(GameLoadingGlTest, TheMainMenuOffersContinueAndLoadOnlyWithASaveAndResetsTheTimeScale)
+{
+    cocos2d::Director::getInstance()->getScheduler()->setTimeScale(2.0f);
+    MainMenu* empty = MainMenu::create(MainMenuBackground::create(false));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_FLOAT_EQ(cocos2d::Director::getInstance()->getScheduler()->getTimeScale(), 1.0f);
+    const std::vector<std::string> withoutSaves{MainMenu::StartText, MainMenu::OptionsText,
+                                                MainMenu::CreditsText, MainMenu::CloseText};
+    EXPECT_EQ(buttonIds(empty), withoutSaves);
+    ASSERT_NE(empty->findEntryFocus(glimmerix::ui::FocusDown), nullptr);
+    for (MainMenu::MenuButtonWidget* button : empty->getButtons()) {
+        if (button->isFocusable()) {
+            EXPECT_EQ(button, empty->findButton(MainMenu::StartText)) << "the first to take the focus";
+            break;
+        }
+    }
+    empty->continueGame();
+    EXPECT_EQ(empty->getContinueSave(), nullptr) << "no continue without a save";
+
+    MapScene* scene = startMap("starter");
+    ASSERT_NE(scene, nullptr);
+    scene->checkFirstSave();
+    scene->release();
+    MainMenu* menu = MainMenu::create(MainMenuBackground::create(false));
+    ASSERT_NE(menu, nullptr);
+    const std::vector<std::string> withSaves{MainMenu::ContinueText, MainMenu::LoadText,
+                                             MainMenu::StartText,    MainMenu::OptionsText,
+                                             MainMenu::CreditsText,  MainMenu::CloseText};
+    EXPECT_EQ(buttonIds(menu), withSaves);
+    ASSERT_NE(menu->getContinueSave(), nullptr);
+    EXPECT_EQ(menu->getContinueButton()->getText(), menu->getContinueSave()->getName());
+
+    // The last group's folder gone: Continue collapses, Load stays while another group exists.
+    std::filesystem::remove_all(std::filesystem::path(saveRoot.path()) / "Quellfield" /
+                                "com.qv.varnholt.renewed" / "savegames");
+    menu->updateContinueSave();
+    menu->refreshSaveButtons();
+    EXPECT_EQ(buttonIds(menu), withoutSaves);
+}
+
+TEST_F(GameLoadingGlTest, TheLandscapeKeepsFiftyCloudsAndPlaysItsRandomAnimationsOnTheirTracks)
+{
+    MainMenuBackground* background = MainMenuBackground::create(true);
+    ASSERT_NE(background, nullptr);
+    background->retain();
+    background->layout(0.0f, 0.0f, 1280.0f, 720.0f);
+    EXPECT_EQ(background->getClouds().size(), std::size_t(MainMenuBackground::CloudCount));
+    EXPECT_EQ(background->getRandomAnimations().size(), 6u);
+    EXPECT_EQ(background->getLoopAnimations().size(), 11u);
+    EXPECT_EQ(background->getIntroTrack(), 17);
+    ASSERT_NE(background->getLandscape(), nullptr) << "the landscape skeleton loads";
+    for (int track = 6; track <= 16; ++track) {
+        EXPECT_NE(background->getLandscape()->getCurrent(track), nullptr) << "loop track " << track;
+    }
+    // A long drift: clouds that leave are replaced at once.
+    for (int i = 0; i < 2000; ++i) {
+        background->updateClouds(5.0f);
+        ASSERT_EQ(background->getClouds().size(), std::size_t(MainMenuBackground::CloudCount));
+    }
+    // Each random animation starts within its maximum delay and then waits for its end.
+    for (int i = 0; i < 410; ++i) {
+        background->updateRandomAnimations(0.1f);
+    }
+    for (const auto& state : background->getRandomStates()) {
+        EXPECT_FALSE(state.waiting);
+    }
+    background->onTrackComplete(2);
+    EXPECT_TRUE(background->getRandomStates()[2].waiting);
+
+    // The intro holds the leaves back until its track completes.
+    int finished = 0;
+    background->setIntroFinishedCallback([&finished]() { ++finished; });
+    background->startIntro();
+    EXPECT_FALSE(background->areLeavesEnabled());
+    EXPECT_TRUE(background->getLeaves().empty());
+    background->onTrackComplete(background->getIntroTrack());
+    EXPECT_TRUE(background->areLeavesEnabled());
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(background->getLogo() == nullptr || background->getLogo()->isVisible());
+    background->skipIntro();
+    cocos2d::Action* move = background->getLogoMove();
+    background->skipIntro();
+    EXPECT_EQ(background->getLogoMove(), move) << "one logo move";
+    background->release();
+}
+
+TEST_F(GameLoadingGlTest, TheIntroLeavesOnTheFirstCommandOnly)
+{
+    varnholt::MainMenuScene* scene = varnholt::MainMenuScene::create(0);
+    ASSERT_NE(scene, nullptr);
+    varnholt::MainMenuIntro* intro = scene->getIntro();
+    ASSERT_NE(intro, nullptr);
+    glimmerix::ui::Event event;
+    EXPECT_EQ(intro->handleCommand("anything", event), glimmerix::ui::Command::HandledNoRepeat);
+    EXPECT_TRUE(intro->isExiting());
+    EXPECT_EQ(intro->onActionCommand("command.action"), glimmerix::ui::Command::HandledNoRepeat);
+    EXPECT_EQ(scene->getMainMenu(), nullptr) << "the menu comes after the 0.5 s fade";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameLoadingGlTest, AFailedSaveAndExitAsksAndNoKeepsPlayingWithTheLastSaveIntact)
+{
+    MapScene* scene = startMap("starter");
+    ASSERT_NE(scene, nullptr);
+    scene->onEnter();
+    scene->checkFirstSave();
+    const std::string uuid = scene->getGameInstance()->getMapUuid();
+    const std::int64_t goodTime = varnholt::SaveGameGroup::find(uuid)->getLastSave()->getTime();
+
+    qvplatform::setFileFaultHook([](qvplatform::FileOperation operation, const std::string&) {
+        return operation == qvplatform::FileOperation::Rename;
+    });
+    scene->saveGame();
+    qvplatform::setFileFaultHook(nullptr);
+    EXPECT_EQ(exits, 0);
+    glimmerix::ui::UiStack* stack = scene->getUiStack();
+    ASSERT_FALSE(stack->getStates().empty());
+    auto* question = dynamic_cast<vhui::QuestionPopupWidget*>(stack->getStates().back().get());
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->getTextKey(), "T_WARNING_FAILED_SAVING_EXIT");
+    EXPECT_TRUE(question->isQuestion());
+    question->answerNo();
+    EXPECT_EQ(exits, 0) << "no keeps playing";
+    EXPECT_FALSE(scene->isLeaving());
+    const auto group = varnholt::SaveGameGroup::find(uuid);
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(group->getLastSave(), nullptr);
+    EXPECT_EQ(group->getLastSave()->getTime(), goodTime) << "the last good save stands";
+
+    // Asked again, yes leaves without a save.
+    qvplatform::setFileFaultHook([](qvplatform::FileOperation operation, const std::string&) {
+        return operation == qvplatform::FileOperation::Rename;
+    });
+    scene->saveGame();
+    qvplatform::setFileFaultHook(nullptr);
+    auto* again = dynamic_cast<vhui::QuestionPopupWidget*>(stack->getStates().back().get());
+    ASSERT_NE(again, nullptr);
+    again->answerYes();
+    EXPECT_EQ(exits, 1);
+    scene->onExit();
+    scene->release();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameLoadingGlTest, TheInGameMenuTakesTheKeyboard)
+{
+    MapScene* scene = startMap("starter");
+    ASSERT_NE(scene, nullptr);
+    scene->onEnter();
+    scene->getGameUi()->toggleIngameMenu();
+    glimmerix::ui::UiStack* stack = scene->getUiStack();
+    auto* menu = dynamic_cast<vhui::window::MenuListWindow*>(stack->getStates().back().get());
+    ASSERT_NE(menu, nullptr);
+    auto focused = [](glimmerix::ui::Widget* widget) {
+        return (widget->glimmerix::ui::Widget::getStateFlags() & glimmerix::ui::Widget::FocusedState) != 0;
+    };
+    EXPECT_TRUE(focused(menu->getButtons()[0])) << "continue first";
+    // A frame lays the window out.
+    cocos2d::Director::getInstance()->getRenderer()->clear();
+    scene->visit();
+    glimmerix::ui::Event event;
+    stack->processCommand(glimmerix::ui::Command::CursorLDown, event);
+    EXPECT_TRUE(focused(menu->getButtons()[1])) << "down to save and exit";
+    stack->processCommand("command.action", event);
+    EXPECT_EQ(exits, 1);
+    scene->onExit();
+    scene->release();
+}
+
+} // namespace

@@ -1,0 +1,292 @@
+// The real executable on an X server of its own with a fresh save root, driven with the keyboard
+// the whole way: the intro's press-start, the main menu (which offers no Continue without saves),
+// Start, the first scenario ("starter"), its loading bars, a key, the title card and the map. The
+// map's first autosave comes with its thumbnail; the in-game menu's "save and exit" goes back to
+// the main menu, which now offers Continue (its column of buttons grows). A second start continues
+// the same map, which saves again with a play time not smaller; the headless runner loads that
+// save. VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM files).
+#include "game/instance/SaveGame.h"
+#include "platform/files/FilePath.h"
+#include "platform/files/FileRoots.h"
+#include "tests/smoke/IntroScreens.h"
+#include "tests/support/TempSaveRoot.h"
+#include "tests/support/XTestInput.h"
+
+// gtest comes before Xlib, whose macros (None, Bool) would break its headers.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using vhtest::waitUntil;
+
+constexpr int Width = 1280;
+constexpr int Height = 720;
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+    const unsigned char* at(int x, int y) const { return &rgb[std::size_t(y * width + x) * 3]; }
+};
+
+Picture grab(vhtest::XTestGame& game)
+{
+    Picture picture;
+    int rx = 0;
+    int ry = 0;
+    Window child = 0;
+    XTranslateCoordinates(game.dpy, game.window, DefaultRootWindow(game.dpy), 0, 0, &rx, &ry, &child);
+    XImage* image =
+        XGetImage(game.dpy, DefaultRootWindow(game.dpy), rx, ry, Width, Height, AllPlanes, ZPixmap);
+    if (!image) {
+        return picture;
+    }
+    picture.width = Width;
+    picture.height = Height;
+    picture.rgb.resize(std::size_t(Width * Height * 3));
+    for (int y = 0; y < Height; ++y) {
+        for (int x = 0; x < Width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            unsigned char* out = &picture.rgb[std::size_t(y * Width + x) * 3];
+            out[0] = static_cast<unsigned char>((pixel >> 16) & 0xff);
+            out[1] = static_cast<unsigned char>((pixel >> 8) & 0xff);
+            out[2] = static_cast<unsigned char>(pixel & 0xff);
+        }
+    }
+    XDestroyImage(image);
+    return picture;
+}
+
+void keepShot(vhtest::XTestGame& game, const std::string& name)
+{
+    const char* folder = std::getenv("VH_SMOKE_SHOTS");
+    if (!folder || !*folder) {
+        return;
+    }
+    const Picture picture = grab(game);
+    std::ofstream out(std::string(folder) + "/" + name + ".ppm", std::ios::binary);
+    out << "P6\n" << picture.width << " " << picture.height << "\n255\n";
+    out.write(reinterpret_cast<const char*>(picture.rgb.data()), std::streamsize(picture.rgb.size()));
+}
+
+// The topmost row of the menu's column of buttons: light text over the dark shading at the left,
+// in the lower part of the window; -1 when there is none.
+int menuColumnTop(vhtest::XTestGame& game)
+{
+    const Picture picture = grab(game);
+    if (picture.width == 0) {
+        return -1;
+    }
+    for (int y = Height / 3; y < Height; ++y) {
+        int light = 0;
+        for (int x = 40; x < 420; ++x) {
+            const unsigned char* p = picture.at(x, y);
+            light += (p[0] > 200 && p[1] > 200 && p[2] > 180) ? 1 : 0;
+        }
+        if (light >= 3) {
+            return y;
+        }
+    }
+    return -1;
+}
+
+// The differing pixels between two pictures of the same size.
+int changedPixels(const Picture& a, const Picture& b)
+{
+    if (a.width == 0 || a.rgb.size() != b.rgb.size()) {
+        return -1;
+    }
+    int changed = 0;
+    for (std::size_t i = 0; i < a.rgb.size(); i += 3) {
+        changed +=
+            (a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2]) ? 1 : 0;
+    }
+    return changed;
+}
+
+class MainMenuRoundTripSmokeTest : public ::testing::Test, protected vhtest::XTestGame {
+protected:
+    void TearDown() override { game.stop(SIGKILL); }
+
+    fs::path saveGames() const
+    {
+        return fs::path(saveRoot.path()) / "Quellfield" / "com.qv.varnholt.renewed" / "savegames";
+    }
+
+    // The slot folder of the newest save: the save folder's "last" group and that group's "last" slot.
+    fs::path lastSave() const
+    {
+        std::ifstream groupFile(saveGames() / "last");
+        std::string group;
+        std::getline(groupFile, group);
+        std::ifstream slotFile(saveGames() / group / "last");
+        std::string slot;
+        std::getline(slotFile, slot);
+        return group.empty() || slot.empty() ? fs::path() : saveGames() / group / slot;
+    }
+
+    std::string start()
+    {
+        const std::string failure = startGame(VH_GAME_EXE);
+        if (!failure.empty()) {
+            return failure;
+        }
+        if (!vhtest::passDisclaimer(*this, std::chrono::seconds(60))) {
+            return "the disclaimer did not pass";
+        }
+        // The logo, then the landscape's intro: the sky lights the window's top.
+        if (!waitUntil(std::chrono::seconds(30),
+                       [this]() { return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200; })) {
+            return "no landscape after the logo";
+        }
+        return "";
+    }
+
+    // From the press-start intro to the menu, waiting until its buttons have come in.
+    int enterMenu()
+    {
+        focusWindow();
+        tap(XK_Return);
+        int top = -1;
+        waitUntil(std::chrono::seconds(10), [&]() {
+            top = menuColumnTop(*this);
+            return top >= 0;
+        });
+        // The buttons fade in one after another.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        return menuColumnTop(*this);
+    }
+
+    // Continues through the loading view with a key until the map's save shows in the save root
+    // newer than `after`.
+    bool loadIntoMap(const fs::file_time_type& after)
+    {
+        return waitUntil(std::chrono::seconds(120), [&]() {
+            focusWindow();
+            tap(XK_Return);
+            const fs::path save = lastSave();
+            std::error_code error;
+            return !save.empty() && fs::exists(save / game::SaveGame::ThumbnailFileName, error) &&
+                   fs::last_write_time(save / game::SaveGame::ThumbnailFileName, error) > after;
+        });
+    }
+
+    bool saveAndExit(const fs::file_time_type& after)
+    {
+        focusWindow();
+        tap(XK_m);
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        keepShot(*this, "ingame_menu");
+        tap(XK_Down);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        tap(XK_Return);
+        return waitUntil(std::chrono::seconds(30), [&]() {
+            const fs::path save = lastSave();
+            std::error_code error;
+            return !save.empty() &&
+                   fs::last_write_time(save / game::SaveGame::ThumbnailFileName, error) > after;
+        });
+    }
+
+    static game::SaveGameHeader readHeader(const fs::path& slot)
+    {
+        game::SaveGameHeader header;
+        qvutil::setLocationRoot(qvutil::SaveData, slot.parent_path().string());
+        auto save = game::SaveGame::create(qvutil::Directory(slot.filename().string(), qvutil::SaveData));
+        if (save->readHeader()) {
+            header.name = save->getName();
+            header.properties = save->getProperties();
+        }
+        return header;
+    }
+
+    vhtest::TempSaveRoot saveRoot;
+};
+
+TEST_F(MainMenuRoundTripSmokeTest, StartSaveAndExitThenContinueTheSameMap)
+{
+    const std::string failure = start();
+    ASSERT_TRUE(failure.empty()) << failure;
+    keepShot(*this, "intro");
+    const Picture introA = grab(*this);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_GT(changedPixels(introA, grab(*this)), 500) << "the landscape stands still";
+
+    const int topWithoutSaves = enterMenu();
+    keepShot(*this, "menu_without_saves");
+    ASSERT_GE(topWithoutSaves, 0) << "no menu buttons";
+
+    // Start (the first button without saves), then the first scenario.
+    const fs::file_time_type before = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    focusWindow();
+    tap(XK_Return);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    keepShot(*this, "new_game");
+    tap(XK_Return);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    keepShot(*this, "loading");
+    ASSERT_TRUE(loadIntoMap(before)) << "no autosave with a thumbnail after starting the map";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    keepShot(*this, "map");
+    const fs::path firstSave = lastSave();
+    EXPECT_EQ(firstSave.filename(), "autosave00");
+    const game::SaveGameHeader first = readHeader(firstSave);
+    ASSERT_FALSE(first.properties.get<std::string>("map.uuid", "").empty());
+
+    // Save and exit: the menu comes back with Continue on top of its column.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const fs::file_time_type firstTime = fs::last_write_time(firstSave / game::SaveGame::ThumbnailFileName);
+    ASSERT_TRUE(saveAndExit(firstTime)) << "save and exit wrote no save";
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    const int topWithSaves = menuColumnTop(*this);
+    keepShot(*this, "menu_with_saves");
+    EXPECT_LT(topWithSaves, topWithoutSaves) << "the menu has no more buttons with a save";
+    const game::SaveGameHeader exited = readHeader(lastSave());
+    game.stop(SIGKILL);
+
+    // A new start continues the same map.
+    const std::string again = start();
+    ASSERT_TRUE(again.empty()) << again;
+    enterMenu();
+    const fs::file_time_type exitedTime = fs::last_write_time(lastSave() / game::SaveGame::ThumbnailFileName);
+    focusWindow();
+    tap(XK_Return);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    keepShot(*this, "continue_loading");
+    // A loaded game has its save: only the exit writes the next one.
+    waitUntil(std::chrono::seconds(25), [&]() {
+        focusWindow();
+        tap(XK_Return);
+        return false;
+    });
+    keepShot(*this, "continued_map");
+    ASSERT_TRUE(saveAndExit(exitedTime)) << "no save after continuing";
+    const game::SaveGameHeader continued = readHeader(lastSave());
+    EXPECT_EQ(continued.properties.get<std::string>("map.uuid", "x"),
+              exited.properties.get<std::string>("map.uuid", "y"));
+    EXPECT_GE(continued.properties.get<float>("map.playtime", -1.0f),
+              exited.properties.get<float>("map.playtime", 0.0f));
+    game.stop(SIGKILL);
+
+    // The headless runner accepts the save.
+    const std::string command =
+        std::string(VH_HEADLESS_EXE) + " --load " + lastSave().string() + " --seconds 1 > /dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+} // namespace

@@ -1,0 +1,30 @@
+#include "ui/menus/GameStart.h"
+
+#include "engine/2d/Transition.h"
+#include "engine/core/Director.h"
+#include "scenes/LoadingSceneGame.h"
+#include "ui/framework/UiStack.h"
+#include "ui/toolkit/dialogs/QuestionPopupWidget.h"
+
+namespace vhui::window {
+
+bool startLoadingScene(LoadingSceneGame* loading, glimmerix::ui::UiStack* stack)
+{
+    if (!loading) {
+        return false;
+    }
+    if (!loading->getGameInstance()) {
+        if (stack) {
+            if (QuestionPopupWidget* message = QuestionPopupWidget::create(
+                    LoadingSceneGame::FailedLoadingText, nullptr, nullptr, loading->getFailureReason())) {
+                stack->push(message);
+            }
+        }
+        return false;
+    }
+    cocos2d::Director::getInstance()->replaceScene(
+        cocos2d::TransitionFade::create(LoadingSceneGame::FadeDuration, loading));
+    return true;
+}
+
+} // namespace vhui::window
