@@ -2,13 +2,15 @@
 
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
-#include "game/instance/SoundComponent.h"
+#include "scenes/audio/AudioController.h"
 #include "ui/framework/AnimatedFrameWidget.h"
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/ImageWidget.h"
 #include "ui/framework/LinearLayoutWidget.h"
 #include "ui/framework/PropertyKeys.h"
 #include "ui/framework/WidgetBuilder.h"
+
+#include <algorithm>
 
 namespace game::scenes::mapscene {
 
@@ -17,6 +19,9 @@ using glimmerix::ui::AnimatedFrameWidget;
 
 GameSpeedIndicatorWidget::~GameSpeedIndicatorWidget()
 {
+    if (controller) {
+        controller->removeListener(this);
+    }
     for (AnimatedFrameWidget*& frame : frames) {
         if (frame) {
             frame->release();
@@ -28,9 +33,18 @@ GameSpeedIndicatorWidget::~GameSpeedIndicatorWidget()
     }
 }
 
-void GameSpeedIndicatorWidget::setGameController(IGameSpeedControl* value)
+void GameSpeedIndicatorWidget::setGameController(GameController* value)
 {
+    if (controller && controller != value) {
+        controller->removeListener(this);
+    }
     controller = value;
+    if (controller) {
+        const auto& listeners = controller->getListeners();
+        if (std::find(listeners.begin(), listeners.end(), this) == listeners.end()) {
+            controller->addListener(this);
+        }
+    }
     shownMode = Normal;
 }
 
@@ -108,9 +122,7 @@ GameSpeedIndicatorWidget::Result GameSpeedIndicatorWidget::onClick(glimmerix::ui
         return NotTaken;
     }
     controller->setGameSpeed(controller->getSpeed() > 1.0f ? 1.0f : FastSpeed);
-    if (soundComponent) {
-        soundComponent->playSound(ClickSound, nullptr);
-    }
+    audio::AudioController::getInstance().playSound(ClickSound);
     return Taken;
 }
 

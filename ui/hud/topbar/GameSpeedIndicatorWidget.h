@@ -1,11 +1,10 @@
 // The game-speed indicator at the right end of the top bar: paused, normal and fast-forward images
 // side by side, the one of the current speed mode highlighted, the fast-forward image pulsing while
-// fast forward is on. A click switches between normal speed and fast forward while the game runs.
-//
-// The map scene's game controller is reached through IGameSpeedControl, the three operations the
-// indicator needs of it; the controller reports speed changes to onGameSpeedChanged.
+// fast forward is on. A click switches between normal speed and fast forward while the game runs;
+// the controller's report of the new speed then moves the highlight.
 #pragma once
 
+#include "scenes/mapscene/GameController.h"
 #include "ui/framework/ContentWidget.h"
 
 #include <array>
@@ -16,35 +15,22 @@ class FiniteTimeAction;
 namespace glimmerix::ui {
 class AnimatedFrameWidget;
 }
-namespace game {
-class SoundComponent;
-}
-
 namespace game::scenes::mapscene {
 
-class IGameSpeedControl {
-public:
-    virtual ~IGameSpeedControl() = default;
-    virtual bool isRunning() const = 0;
-    virtual float getSpeed() const = 0;
-    virtual void setGameSpeed(float speed) = 0;
-};
-
-class GameSpeedIndicatorWidget : public glimmerix::ui::ContentWidget {
+class GameSpeedIndicatorWidget : public glimmerix::ui::ContentWidget, public GameControllerListener {
 public:
     enum Mode { Paused = 0, Normal = 1, FastForward = 2 };
     static constexpr float FastSpeed = 5.0f;
     static constexpr const char* ClickSound = "sfx_ui_ffwd";
 
-    // Keeps the controller (not owned) and shows normal speed.
-    void setGameController(IGameSpeedControl* controller);
-    IGameSpeedControl* getGameController() const { return controller; }
-    // Where the click sound plays; none keeps the click silent.
-    void setSoundComponent(game::SoundComponent* sounds) { soundComponent = sounds; }
+    // Keeps the controller (not owned; it must outlive the indicator), joins its listeners and
+    // shows normal speed.
+    void setGameController(GameController* controller);
+    GameController* getGameController() const { return controller; }
 
     void build() override;
     // Mode 0 paused, 1 normal speed, 2 any other speed.
-    void onGameSpeedChanged(int mode, float speed);
+    void onGameSpeedChanged(int mode, float speed) override;
     Result onClick(glimmerix::ui::PointerEvent& event) override;
 
     int getShownMode() const { return shownMode; }
@@ -56,8 +42,7 @@ protected:
     ~GameSpeedIndicatorWidget() override;
 
 private:
-    IGameSpeedControl* controller = nullptr;
-    game::SoundComponent* soundComponent = nullptr;
+    GameController* controller = nullptr;
     int shownMode = Normal;
     std::array<glimmerix::ui::AnimatedFrameWidget*, 3> frames{};
     cocos2d::FiniteTimeAction* pulse = nullptr;

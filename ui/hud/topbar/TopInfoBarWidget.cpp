@@ -174,8 +174,8 @@ TopInfoBarWidget::TopInfoBarEntryWidget::onClick(glimmerix::ui::PointerEvent&)
 
 TopInfoBarWidget::TopInfoBarWidget(game::IGameUi* gameUi,
                                    glimmerix::ui::TooltipContainerWidget* tooltipContainer,
-                                   IGameSpeedControl* speedControl)
-    : gameUi(gameUi), tooltipContainer(tooltipContainer), speedControl(speedControl)
+                                   GameController* gameController)
+    : gameUi(gameUi), tooltipContainer(tooltipContainer), gameController(gameController)
 {
 }
 
@@ -336,8 +336,7 @@ void TopInfoBarWidget::build()
     seasonClock = Widget::create<SeasonClockWidget>();
     seasonClock->setGameInstance(running);
     gameSpeed = Widget::create<GameSpeedIndicatorWidget>();
-    gameSpeed->setGameController(speedControl);
-    gameSpeed->setSoundComponent(running ? running->getSoundComponent() : nullptr);
+    gameSpeed->setGameController(gameController);
     gameSpeed->setId("gamespeed_indicator");
 
     // 7. Root.

@@ -5,7 +5,7 @@
 // quarter of a second (until it leaves), or for two seconds after a click.
 //
 // Its creator (the HUD overlay) gives it, when it creates it, the game UI (through which it reaches the
-// running game), the tooltip container the entries' tooltips appear in, and the game-speed control.
+// running game), the tooltip container the entries' tooltips appear in, and the game controller.
 #pragma once
 
 #include "ui/framework/ContentWidget.h"
@@ -38,7 +38,7 @@ class SimpleTooltipWidget;
 namespace game::scenes::mapscene {
 
 class GameSpeedIndicatorWidget;
-class IGameSpeedControl;
+class GameController;
 class SeasonClockWidget;
 class XPDisplayWidget;
 
@@ -105,7 +105,7 @@ protected:
     friend class glimmerix::ui::Widget;
     // What the bar needs before it builds; any may be null (tests).
     TopInfoBarWidget(game::IGameUi* gameUi, glimmerix::ui::TooltipContainerWidget* tooltipContainer,
-                     IGameSpeedControl* speedControl);
+                     GameController* gameController);
     ~TopInfoBarWidget() override;
 
 private:
@@ -114,7 +114,7 @@ private:
 
     game::IGameUi* gameUi = nullptr;
     glimmerix::ui::TooltipContainerWidget* tooltipContainer = nullptr;
-    IGameSpeedControl* speedControl = nullptr;
+    GameController* gameController = nullptr;
     glimmerix::ui::RefPtr<glimmerix::ui::RelativeLayoutWidget> root;
     glimmerix::ui::RefPtr<XPDisplayWidget> xpDisplay;
     glimmerix::ui::RefPtr<game::widgets::ResourceStockDisplayWidget> foodDisplay;

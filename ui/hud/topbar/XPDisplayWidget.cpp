@@ -8,8 +8,8 @@
 #include "framework/format/NumberFormatter.h"
 #include "framework/l10n/Localization.h"
 #include "game/instance/GameInstance.h"
-#include "game/instance/SoundComponent.h"
 #include "game/instance/TownLevel.h"
+#include "scenes/audio/AudioController.h"
 #include "ui/toolkit/TextStyles.h"
 
 #include <algorithm>
@@ -233,9 +233,7 @@ void XPDisplayWidget::onExperienceAdded(std::uint64_t total, std::uint64_t amoun
                                         const std::string& text)
 {
     GameInstance* game = getGameInstance();
-    if (game && game->getSoundComponent()) {
-        game->getSoundComponent()->playSound(GainSound, nullptr);
-    }
+    audio::AudioController::getInstance().playSound(GainSound);
     shownGainText = gainText(amount, text);
     if (gainLabel) {
         gainLabel->stopAllActions();

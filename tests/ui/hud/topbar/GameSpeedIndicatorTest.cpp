@@ -12,36 +12,16 @@ namespace {
 
 using game::scenes::mapscene::GameSpeedIndicatorWidget;
 
-// A controller that reports each speed back to the indicator, as the map's game controller does.
-class FakeController : public game::scenes::mapscene::IGameSpeedControl {
-public:
-    bool isRunning() const override { return running; }
-    float getSpeed() const override { return speed; }
-    void setGameSpeed(float value) override
-    {
-        speed = value;
-        if (indicator) {
-            indicator->onGameSpeedChanged(value == 1.0f ? 1 : 2, value);
-        }
-    }
-    void pause()
-    {
-        running = false;
-        indicator->onGameSpeedChanged(0, 0.0f);
-    }
-    bool running = true;
-    float speed = 1.0f;
-    GameSpeedIndicatorWidget* indicator = nullptr;
-};
-
 class GameSpeedIndicatorTest : public topbartest::TopBarTest {
 protected:
+    // The indicators go before the controller they listen to.
+    ~GameSpeedIndicatorTest() override { drainPool(); }
+
     GameSpeedIndicatorWidget* make()
     {
         auto* indicator = glimmerix::ui::Widget::create<GameSpeedIndicatorWidget>();
         indicator->setGameController(&controller);
-        indicator->setSoundComponent(&game.sounds);
-        controller.indicator = indicator;
+        indicator->setGameController(&controller);
         scene->addChild(indicator);
         return indicator;
     }
@@ -56,18 +36,22 @@ protected:
     int click(GameSpeedIndicatorWidget* indicator)
     {
         glimmerix::ui::PointerEvent event;
-        return indicator->onClick(event);
+        const int result = indicator->onClick(event);
+        // The controller scales the engine's clock with the speed; the pulse is timed here unscaled.
+        director->getScheduler()->setTimeScale(1.0f);
+        return result;
     }
 
-    FakeController controller;
+    game::scenes::mapscene::GameController controller;
 };
 
 TEST_F(GameSpeedIndicatorTest, ClickingSwitchesToFastForwardAndTheImagePulses)
 {
     GameSpeedIndicatorWidget* indicator = make();
+    EXPECT_EQ(controller.getListeners().size(), 1u) << "joined once";
     EXPECT_EQ(opacities(indicator), (std::vector<int>{127, 255, 127}));
     EXPECT_EQ(click(indicator), GameSpeedIndicatorWidget::Taken);
-    EXPECT_EQ(controller.speed, 5.0f);
+    EXPECT_EQ(controller.getSpeed(), 5.0f);
     EXPECT_EQ(game.sounds.played, (std::vector<std::string>{"sfx_ui_ffwd"}));
     EXPECT_EQ(indicator->getShownMode(), 2);
     EXPECT_EQ(opacities(indicator), (std::vector<int>{127, 127, 255}));
@@ -82,7 +66,7 @@ TEST_F(GameSpeedIndicatorTest, ClickingSwitchesToFastForwardAndTheImagePulses)
 
     fast->setScale(1.3f);
     EXPECT_EQ(click(indicator), GameSpeedIndicatorWidget::Taken);
-    EXPECT_EQ(controller.speed, 1.0f);
+    EXPECT_EQ(controller.getSpeed(), 1.0f);
     EXPECT_EQ(indicator->getFrame(2)->getAnimation(), nullptr);
     EXPECT_EQ(fast->getScale(), 1.0f);
     EXPECT_EQ(opacities(indicator), (std::vector<int>{127, 255, 127}));
@@ -101,7 +85,7 @@ TEST_F(GameSpeedIndicatorTest, WhilePausedClicksDoNothingAndTheSameReportChanges
     controller.pause();
     EXPECT_EQ(opacities(indicator), (std::vector<int>{255, 127, 127}));
     EXPECT_EQ(click(indicator), GameSpeedIndicatorWidget::NotTaken);
-    EXPECT_EQ(controller.speed, 1.0f);
+    EXPECT_EQ(controller.getSpeed(), 0.0f);
     EXPECT_TRUE(game.sounds.played.empty());
     indicator->getFrame(0)->getInnerNode()->setOpacity(10);
     indicator->onGameSpeedChanged(0, 0.0f);
@@ -110,7 +94,11 @@ TEST_F(GameSpeedIndicatorTest, WhilePausedClicksDoNothingAndTheSameReportChanges
     auto* lone = glimmerix::ui::Widget::create<GameSpeedIndicatorWidget>();
     glimmerix::ui::PointerEvent event;
     EXPECT_EQ(lone->onClick(event), GameSpeedIndicatorWidget::NotTaken) << "no controller";
+    controller.resume();
+    EXPECT_EQ(opacities(indicator), (std::vector<int>{127, 255, 127}));
     indicator->removeFromParent();
+    drainPool();
+    EXPECT_TRUE(controller.getListeners().empty()) << "the indicator left the controller's list";
 }
 
 } // namespace
