@@ -306,11 +306,11 @@ void TopInfoBarWidget::build()
     auto* taxmen = rowDisplay<TaxmanDisplayWidget>("info_icon_taxes.png", running);
 
     // 4. Entries.
-    struct EntrySpec {
+    struct EntryParts {
         Widget* content;
         Widget* tooltip;
     };
-    const EntrySpec specs[EntryCount] = {
+    const EntryParts parts[EntryCount] = {
         {workerDisplay.get(), tooltipList({townies, ill})},
         {happinessDisplay.get(), tooltipList({needs, desires, production})},
         {stockyardDisplay.get(), tooltipList({crates})},
@@ -327,8 +327,8 @@ void TopInfoBarWidget::build()
         entries[size_t(i)] = Widget::create<TopInfoBarEntryWidget>();
         TopInfoBarEntryWidget* entry = entries[size_t(i)].get();
         entry->setTooltipContainer(tooltipContainer);
-        entry->setContent(specs[i].content);
-        entry->setTooltipContent(specs[i].tooltip);
+        entry->setContent(parts[i].content);
+        entry->setTooltipContent(parts[i].tooltip);
         entryRow->addChild(entry);
     }
 
