@@ -330,7 +330,7 @@ float ObjectiveGlobalStockyardCapacityTracker::getProgress() const
     return static_cast<float>(m_value) / static_cast<float>(getTypedObjective()->getAmount());
 }
 
-void ObjectiveGlobalStockyardCapacityTracker::report(float stored, float capacity)
+void ObjectiveGlobalStockyardCapacityTracker::onFillChanged(float stored, float capacity)
 {
     if (m_leaving) {
         return;

@@ -245,7 +245,7 @@ public:
     int getValue() const { return m_value; }
 
 protected:
-    void report(float stored, float capacity) override;
+    void onFillChanged(float stored, float capacity) override;
 
 private:
     int m_value = 0;

@@ -39,24 +39,21 @@ bool generateQuestIcons(assetgen::Context& ctx)
 }
 
 // The objectives' default icons: 40 x 40 rounded tiles in a colour taken from the name, with a
-// light mark, so that different icons look different.
+// light mark, so that different icons look different. The info icons the top bar shares with the
+// objectives are drawn on the top bar's sheet.
 bool generateObjectiveIcons(assetgen::Context& ctx)
 {
     std::vector<std::string> names = {"info_icon_house.png",
                                       "info_icon_repair.png",
                                       "info_icon_workerslots.png",
-                                      "info_icon_stock_crates.png",
                                       "quest_icon_categories_street.png",
                                       "quest_icon_categories_street_dirt.png",
                                       "quest_icon_categories_street_stone.png",
                                       "quest_icon_categories_protect_building.png",
                                       "quest_icon_categories_destroy_building.png",
                                       "quest_icon_categories_happiness.png",
-                                      "info_icon_townie.png",
-                                      "info_icon_workless.png",
                                       "info_icon_soldiers.png",
                                       "info_icon_influence_area.png",
-                                      "info_icon_ill_townies.png",
                                       "info_icon_burning_buildings.png",
                                       "info_icon_fend_off.png"};
     for (const char* need : {"food", "water", "decay", "deco", "market", "entertainment", "religion",

@@ -320,7 +320,8 @@ TEST(ObjectiveKinds, GeneratedSheetsHoldEveryDefaultIcon)
         text << in.rdbuf();
         return text.str();
     };
-    const std::string sheets = read("images/hud/quest_objectives.xml") + read("images/hud/resources.xml");
+    const std::string sheets = read("images/hud/quest_objectives.xml") + read("images/hud/resources.xml") +
+                               read("images/hud/hud_topbar.xml");
     ASSERT_NE(sheets.find("TextureAtlas"), std::string::npos);
     const std::vector<std::pair<const char*, AttributeMap>> objectives = {
         {"building", {}},

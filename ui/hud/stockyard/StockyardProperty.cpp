@@ -13,6 +13,9 @@ StockyardProperty::~StockyardProperty()
 
 void StockyardProperty::setStockyard(std::shared_ptr<eco::Stockyard> stockyard)
 {
+    if (stockyard && stockyard == m_stockyard) {
+        return;
+    }
     detach();
     m_stockyard = std::move(stockyard);
     if (!m_stockyard) {
@@ -66,7 +69,7 @@ void StockyardProperty::reportIfChanged(float stored, float capacity)
     }
     m_stored = stored;
     m_capacity = capacity;
-    report(stored, capacity);
+    onFillChanged(stored, capacity);
 }
 
 } // namespace game::widgets

@@ -1,7 +1,8 @@
 // Follows one stockyard: how much it stores (its stored amount, never more than its capacity) and
 // its capacity. It listens to the stockyard and to each of its stocks and calls report whenever
-// either value differs from what it reported last (0 and 0 at first). The HUD's stock displays
-// and the quest system's stockyard objective derive from it.
+// either value differs from what it reported last (0 and 0 at first; the stored amount compared is
+// the clamped one it reported). The HUD's fill-level display and the quest system's stockyard
+// objective derive from it.
 #pragma once
 
 #include "game/eco/StockListener.h"
@@ -19,7 +20,8 @@ public:
     StockyardProperty& operator=(const StockyardProperty&) = delete;
 
     // Leaves the previous stockyard, joins this one and its stocks and reports when the values
-    // differ. Null leaves everything and reports (0, 0) when the last report differed.
+    // differ; nothing when it is the stockyard already followed. Null leaves everything and reports (0, 0)
+    // when the last report differed.
     void setStockyard(std::shared_ptr<eco::Stockyard> stockyard);
     const std::shared_ptr<eco::Stockyard>& getStockyard() const { return m_stockyard; }
     float getReportedStored() const { return m_stored; }
@@ -29,7 +31,7 @@ public:
     void stockChanged(eco::Stock* stock, float oldAmount, float newAmount) override;
 
 protected:
-    virtual void report(float stored, float capacity) {}
+    virtual void onFillChanged(float stored, float capacity) {}
 
 private:
     void detach();

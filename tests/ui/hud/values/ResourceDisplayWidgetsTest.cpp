@@ -1,0 +1,195 @@
+// Resource displays: the stock property's reports (unreserved totals, no increase on the first
+// report), the stock display's icon, id and pop, the amount display clearing itself, and the
+// required-amount display's warning style, which goes again once the stock covers the amount.
+#include "ui/hud/values/ResourceDisplayWidgets.h"
+#include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteFrameCache.h"
+#include "game/eco/Resource.h"
+#include "game/eco/Stock.h"
+#include "tests/ui/framework/UiTestSupport.h"
+
+#include <cmath>
+
+namespace {
+
+using game::eco::Resources;
+using game::eco::Stock;
+using namespace game::widgets;
+
+class Recorder : public ResourceStockProperty {
+public:
+    std::vector<std::string> log;
+    int stockSets = 0;
+
+protected:
+    void onStocksChanged(const std::set<Stock*>&) override { ++stockSets; }
+    void onAmountChanged(float, float amount) override
+    {
+        log.push_back("amount " + std::to_string(int(amount)));
+    }
+    void onIncreased(float delta) override { log.push_back("up " + std::to_string(int(delta))); }
+    void onDecreased(float delta) override { log.push_back("down " + std::to_string(int(delta))); }
+};
+
+class Outgoing : public game::eco::StockReservation {
+public:
+    explicit Outgoing(float amount) : amount(amount) {}
+    float getReservedAmount() const override { return amount; }
+    bool isOutgoingFrom(const Stock*) const override { return true; }
+    void releaseFromOwner() override {}
+    float amount;
+};
+
+class ResourceDisplayTest : public uitest::UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        for (const game::eco::Resource* r : {&Resources::wood, &Resources::stone, &Resources::coins}) {
+            auto* frame = new cocos2d::SpriteFrame();
+            cocos2d::SpriteFrameCache::getInstance()->addSpriteFrame(frame, r->getIconFile());
+            frame->release();
+        }
+    }
+
+    template <typename T> T* make()
+    {
+        T* widget = glimmerix::ui::Widget::create<T>();
+        return widget;
+    }
+
+    Stock wood{&Resources::wood, 1000.0f};
+    Stock moreWood{&Resources::wood, 1000.0f};
+    Stock stone{&Resources::stone, 1000.0f};
+};
+
+TEST_F(ResourceDisplayTest, TheStockPropertyReportsUnreservedTotalsAndNoChangeOnItsFirstReport)
+{
+    wood.setClamped(40.0f);
+    moreWood.setClamped(10.0f);
+    Recorder recorder;
+    recorder.setStock(&wood);
+    EXPECT_EQ(recorder.log, (std::vector<std::string>{"amount 40"})) << "no increase from nothing";
+    recorder.addStock(&moreWood);
+    recorder.addStock(&moreWood);
+    wood.setClamped(30.0f);
+    EXPECT_EQ(recorder.log,
+              (std::vector<std::string>{"amount 40", "amount 50", "up 10", "amount 40", "down 10"}));
+    Outgoing reserved(35.0f);
+    wood.addReservation(&reserved);
+    EXPECT_FLOAT_EQ(recorder.getLastAmount(), 10.0f)
+        << "a reservation above the amount leaves 0 of that stock";
+    wood.removeReservation(&reserved);
+    const int sets = recorder.stockSets;
+    recorder.setStock(&moreWood);
+    recorder.setStock(&moreWood);
+    EXPECT_EQ(recorder.stockSets, sets + 2) << "setting the only stock again does nothing";
+    EXPECT_TRUE(wood.getListeners().empty());
+    EXPECT_EQ(recorder.getStocks(), (std::set<Stock*>{&moreWood}));
+}
+
+TEST_F(ResourceDisplayTest, AStockDisplayTakesItsResourceAndPopsOnlyWhenTheStockGrows)
+{
+    wood.setClamped(5.0f);
+    auto* display = make<ResourceStockDisplayWidget>();
+    display->setStock(&wood);
+    EXPECT_EQ(display->getIcon(), "res_wood.png");
+    EXPECT_EQ(display->getId(), "resource_wood");
+    EXPECT_EQ(display->findAttribute("resource")->shown, 5);
+    cocos2d::Sprite* icon = display->getIconSprite();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->getNumberOfRunningActions(), 0u) << "the first report does not pop";
+    display->addStock(&stone);
+    EXPECT_EQ(display->getIcon(), "res_wood.png") << "mixed resources keep icon and id";
+    EXPECT_EQ(display->getId(), "resource_wood");
+    stone.setClamped(7.0f);
+    EXPECT_EQ(display->findAttribute("resource")->target, 12);
+    EXPECT_EQ(icon->getNumberOfRunningActions(), 1u);
+    icon->stopAllActions();
+    wood.setClamped(1.0f);
+    EXPECT_EQ(icon->getNumberOfRunningActions(), 0u) << "a shrinking stock does not pop";
+    display->setStock(nullptr);
+    EXPECT_TRUE(wood.getListeners().empty());
+    EXPECT_TRUE(stone.getListeners().empty());
+    EXPECT_TRUE(display->getStocks().empty());
+
+    // A stock the global stock does not have: the display tracks nothing and shows nothing.
+    auto* missing = make<ResourceStockDisplayWidget>();
+    missing->setStock(nullptr);
+    missing->addStock(nullptr);
+    EXPECT_TRUE(missing->getStocks().empty());
+    EXPECT_EQ(missing->findAttribute("resource"), nullptr);
+}
+
+TEST_F(ResourceDisplayTest, TheIconPopsToOnePointTwoAndBack)
+{
+    cocos2d::Scene* scene = startScene();
+    auto* display = make<ResourceStockDisplayWidget>();
+    scene->addChild(display);
+    display->setStock(&wood);
+    wood.setClamped(50.0f);
+    cocos2d::Sprite* icon = display->getIconSprite();
+    ASSERT_NE(icon, nullptr);
+    step(0.0f);
+    step(0.1f);
+    EXPECT_NEAR(icon->getScaleX(), 1.2f, 1e-4);
+    step(0.1f);
+    step(0.01f);
+    EXPECT_NEAR(icon->getScaleX(), 1.0f, 1e-4);
+    display->removeFromParent();
+}
+
+TEST_F(ResourceDisplayTest, AnAmountOfZeroClearsIconIdAttributeAndText)
+{
+    auto* display = make<ResourceStockDisplayWidget>();
+    display->setResourceAmount(&Resources::coins, 149.5f);
+    EXPECT_EQ(display->getId(), "resource_coins");
+    EXPECT_EQ(display->findAttribute("resource")->target, 150) << "halves round away from zero";
+    display->update(0.05f);
+    EXPECT_EQ(display->getShownText(), "150");
+    display->setResourceAmount(&Resources::coins, 0.0f);
+    EXPECT_EQ(display->getIcon(), "");
+    EXPECT_EQ(display->getId(), "");
+    EXPECT_EQ(display->findAttribute("resource"), nullptr);
+    display->update(0.05f);
+    EXPECT_EQ(display->getShownText(), "") << "the old amount leaves the screen";
+    display->setResourceAmount(&Resources::coins, NAN);
+    EXPECT_EQ(display->getId(), "resource_coins") << "NaN counts as an amount";
+}
+
+TEST_F(ResourceDisplayTest, TheRequiredDisplayWarnsWhileTheStockFallsShortAndRecoversAfter)
+{
+    cocos2d::FontStyle normal;
+    normal.size = 20;
+    cocos2d::FontStyle failed = normal;
+    failed.color = cocos2d::Color3B(255, 0, 0);
+    auto* display = make<ResourceRequiredDisplayWidget>();
+    EXPECT_EQ(display->getFormat(), "{resource} / {available}");
+    display->setFontStyle(normal);
+    display->setFailedFontStyle(failed);
+    display->setResourceAmount(&Resources::wood, 100.0f);
+    EXPECT_EQ(display->getFontStyle(), normal);
+
+    wood.setClamped(50.0f);
+    display->setStock(&wood);
+    EXPECT_EQ(display->getFontStyle(), failed);
+    EXPECT_TRUE(display->isShowingFailed());
+    display->update(0.05f);
+    EXPECT_EQ(display->getShownText(), "100 / 50");
+
+    display->setResourceAmount(&Resources::wood, 20.0f);
+    EXPECT_EQ(display->getFontStyle(), failed) << "the required amount alone decides nothing";
+    display->setResourceAmount(&Resources::wood, 100.0f);
+    cocos2d::FontStyle larger = normal;
+    larger.size = 24;
+    display->setFontStyle(larger);
+    EXPECT_EQ(display->getFontStyle(), failed) << "a new normal style waits while the stock falls short";
+
+    wood.setClamped(120.0f);
+    EXPECT_EQ(display->getFontStyle(), larger) << "a covered cost shows in the normal style again";
+    EXPECT_FALSE(display->isShowingFailed());
+    display->update(0.05f);
+    EXPECT_EQ(display->findAttribute("available")->target, 120);
+}
+
+} // namespace
