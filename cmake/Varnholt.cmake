@@ -28,6 +28,7 @@
 
 set(VH_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 
+option(VH_PRECOMPILED_HEADERS "Precompile GoogleTest's headers once for every test program" ON)
 option(VH_UNITY_BUILD "Compile the libraries in batches of their sources (unity build)" ON)
 set(VH_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per translation unit of a unity build")
 
@@ -132,6 +133,10 @@ function(vh_gtest name)
     # The test programs' main comes from vh_test_support (tests/support/TestMain.cpp).
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} vh_test_support GTest::gmock GTest::gtest)
     add_dependencies(${name} vh_resources)
+    if(VH_PRECOMPILED_HEADERS)
+        target_precompile_headers(${name} REUSE_FROM vh_test_support)
+        target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fpch-preprocess>)
+    endif()
     set(labels ${ARG_LABELS})
     if(NOT labels)
         set(labels unit)
