@@ -28,9 +28,20 @@
 
 set(VH_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 
-option(VH_PRECOMPILED_HEADERS "Precompile GoogleTest's headers once for every test program" ON)
+option(VH_PRECOMPILED_HEADERS "Precompile the headers most files of a target include (see vh_precompile_headers)" ON)
 option(VH_UNITY_BUILD "Compile the libraries in batches of their sources (unity build)" ON)
 set(VH_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per translation unit of a unity build")
+
+# vh_precompile_headers(TARGET HEADER...): with VH_PRECOMPILED_HEADERS on (the default), parses the
+# given headers once for the target's files; for a target compiled one file at a time (the test
+# programs, content/buildings) whose files include the same heavy headers. -fpch-preprocess lets
+# ccache cache the files that use it.
+function(vh_precompile_headers target)
+    if(VH_PRECOMPILED_HEADERS)
+        target_precompile_headers(${target} PRIVATE ${ARGN})
+        target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fpch-preprocess>)
+    endif()
+endfunction()
 
 function(vh_unity_build target)
     cmake_parse_arguments(ARG "" "" "NO_UNITY" ${ARGN})
