@@ -3,7 +3,9 @@
 # that draw have a display, and OpenAL Soft uses its null back end. Xvfb runs with -noreset: by
 # default it resets whenever its last client disconnects, and drops a test program that connects
 # during that reset. Before the suite, the path finder's tests run under ThreadSanitizer
-# (tools/tsan.sh, its own build in build-tsan/); the exit status fails when either run fails.
+# (tools/tsan.sh, its own build in build-tsan/) and the game's tear-down tests under
+# AddressSanitizer (tools/asan.sh, its own build in build-asan/); the exit status fails when any
+# run fails.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
@@ -13,13 +15,21 @@ export ALSOFT_DRIVERS=null
 JOBS=${TEST_JOBS:-$(nproc)}
 tsan_status=0
 ./tools/tsan.sh || tsan_status=$?
+asan_status=0
+./tools/asan.sh || asan_status=$?
 status=0
 xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" \
     ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --parallel "$JOBS" "$@" || status=$?
 if [ "$tsan_status" -ne 0 ]; then
     echo "test.sh: the ThreadSanitizer run failed (exit $tsan_status)" >&2
 fi
+if [ "$asan_status" -ne 0 ]; then
+    echo "test.sh: the AddressSanitizer run failed (exit $asan_status)" >&2
+fi
 if [ "$status" -ne 0 ]; then
     exit "$status"
 fi
-exit "$tsan_status"
+if [ "$tsan_status" -ne 0 ]; then
+    exit "$tsan_status"
+fi
+exit "$asan_status"

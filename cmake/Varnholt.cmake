@@ -1,9 +1,23 @@
 # Build helpers shared by every folder.
 #
-# vh_library(NAME [SOURCES ...] [DEPS ...])
+# vh_library(NAME [SOURCES ...] [DEPS ...] [NO_UNITY ...] [NO_UNITY_BUILD])
 #     A static library from the given sources, or from every .cpp below the calling folder that
 #     is not inside a deeper folder with a CMakeLists.txt of its own. The library is filed under
-#     the umbrella target of its top-level folder (engine, platform, framework, ...).
+#     the umbrella target of its top-level folder (engine, platform, framework, ...). It is a
+#     unity build (see vh_unity_build); the files listed after NO_UNITY are compiled alone, and
+#     with NO_UNITY_BUILD every file is.
+# vh_unity_build(TARGET [NO_UNITY ...])
+#     With VH_UNITY_BUILD on (the default), compiles the target's sources in batches of
+#     VH_UNITY_BATCH_SIZE files, each batch one translation unit, which saves parsing the same
+#     headers again for every file. Every library gets it through vh_library. Files of one batch
+#     share their file scope: two internal helpers (static functions, anonymous-namespace names)
+#     of the same name in one library, or a `using namespace` at file scope that makes a name of
+#     another file ambiguous, stop the unity build. Rename the helper, or let the file opt out:
+#     list it after NO_UNITY in its folder's vh_library call, or set the source property
+#     SKIP_UNITY_BUILD_INCLUSION on it; a library whose files each define the same internal names
+#     by design (content/buildings) passes NO_UNITY_BUILD. As files are added, the batches move:
+#     a configuration with -DVH_UNITY_BATCH_SIZE=0 puts each library into one batch and so finds
+#     every clash at once. `-DVH_UNITY_BUILD=OFF` compiles every file alone.
 # vh_gtest(NAME [SOURCES ...] [DEPS ...] [LABELS ...])
 #     A GoogleTest executable registered with CTest, compiled with asserts on (-UNDEBUG) whatever
 #     the build type. Label "gl" marks tests that need an X display (test.sh runs the suite
@@ -13,6 +27,32 @@
 #     A Google Benchmark executable (not part of CTest).
 
 set(VH_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+
+option(VH_PRECOMPILED_HEADERS "Precompile the headers most files of a target include (see vh_precompile_headers)" ON)
+option(VH_UNITY_BUILD "Compile the libraries in batches of their sources (unity build)" ON)
+set(VH_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per translation unit of a unity build")
+
+# vh_precompile_headers(TARGET HEADER...): with VH_PRECOMPILED_HEADERS on (the default), parses the
+# given headers once for the target's files; for a target compiled one file at a time (the test
+# programs, content/buildings) whose files include the same heavy headers. -fpch-preprocess lets
+# ccache cache the files that use it.
+function(vh_precompile_headers target)
+    if(VH_PRECOMPILED_HEADERS)
+        target_precompile_headers(${target} PRIVATE ${ARGN})
+        target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fpch-preprocess>)
+    endif()
+endfunction()
+
+function(vh_unity_build target)
+    cmake_parse_arguments(ARG "" "" "NO_UNITY" ${ARGN})
+    if(NOT VH_UNITY_BUILD)
+        return()
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VH_UNITY_BATCH_SIZE})
+    if(ARG_NO_UNITY)
+        set_source_files_properties(${ARG_NO_UNITY} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+endfunction()
 
 function(vh_target_defaults target)
     target_compile_options(${target} PRIVATE ${VH_WARNINGS})
@@ -35,7 +75,7 @@ function(vh_collect_sources out_var)
 endfunction()
 
 function(vh_library name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "NO_UNITY_BUILD" "" "SOURCES;DEPS;PRIVATE_DEPS;NO_UNITY" ${ARGN})
     if(NOT ARG_SOURCES)
         vh_collect_sources(ARG_SOURCES)
     endif()
@@ -47,6 +87,9 @@ function(vh_library name)
     else()
         add_library(${name} STATIC ${ARG_SOURCES})
         vh_target_defaults(${name})
+        if(NOT ARG_NO_UNITY_BUILD)
+            vh_unity_build(${name} NO_UNITY ${ARG_NO_UNITY})
+        endif()
         if(ARG_DEPS)
             target_link_libraries(${name} PUBLIC ${ARG_DEPS})
         endif()
@@ -101,6 +144,10 @@ function(vh_gtest name)
     # The test programs' main comes from vh_test_support (tests/support/TestMain.cpp).
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} vh_test_support GTest::gmock GTest::gtest)
     add_dependencies(${name} vh_resources)
+    if(VH_PRECOMPILED_HEADERS)
+        target_precompile_headers(${name} REUSE_FROM vh_test_support)
+        target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fpch-preprocess>)
+    endif()
     set(labels ${ARG_LABELS})
     if(NOT labels)
         set(labels unit)

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(
-    cmake ninja-build pkg-config g++ clang-format clang
+    cmake ninja-build ccache pkg-config g++ clang-format clang
     libglfw3-dev libglew-dev libgl-dev libx11-dev libxtst-dev
     libfreetype-dev libfontconfig-dev fonts-noto-core
     libpng-dev libjpeg-dev libtiff-dev zlib1g-dev

@@ -28,13 +28,13 @@ using game::map::Unit;
 
 namespace {
 
-float modifier(const Unit* unit, const char* name)
+float femaleModifier(const Unit* unit, const char* name)
 {
     game::GameInstance* game = unit ? unit->getGame() : nullptr;
     return game && game->getModifiers() ? game->getModifiers()->getValue(name) : 1.0f;
 }
 
-void reportUnsatisfied(Unit* unit, const std::string& need)
+void reportFemaleUnsatisfied(Unit* unit, const std::string& need)
 {
     game::GameInstance* game = unit->getGame();
     if (game && game->getEconomy()) {
@@ -135,11 +135,11 @@ void FemaleController::consumeNeeds(Unit* unit, float seconds)
         return;
     }
     const float t = seconds / 60.0f;
-    marketNeed -= modifier(unit, "mod_consumption_rate_market") * 0.35f * t;
-    clothesNeed -= modifier(unit, "mod_consumption_rate_clothes") * 0.08f * t;
-    jewelsNeed -= modifier(unit, "mod_consumption_rate_jewels") * 0.075f * t;
-    foodNeed -= modifier(unit, "mod_consumption_rate_food") * 0.3f * t;
-    waterNeed -= modifier(unit, "mod_consumption_rate_water") * 0.3f * t;
+    marketNeed -= femaleModifier(unit, "mod_consumption_rate_market") * 0.35f * t;
+    clothesNeed -= femaleModifier(unit, "mod_consumption_rate_clothes") * 0.08f * t;
+    jewelsNeed -= femaleModifier(unit, "mod_consumption_rate_jewels") * 0.075f * t;
+    foodNeed -= femaleModifier(unit, "mod_consumption_rate_food") * 0.3f * t;
+    waterNeed -= femaleModifier(unit, "mod_consumption_rate_water") * 0.3f * t;
 }
 
 TaskCandidates FemaleController::gatherWorkTasks(Unit* unit, float workWeight, float leisureWeight)
@@ -174,7 +174,7 @@ TaskCandidates FemaleController::gatherWorkTasks(Unit* unit, float workWeight, f
                 candidates.emplace_back(std::max(1.0f, food.inTown), task);
             }
         } else {
-            reportUnsatisfied(unit, "food");
+            reportFemaleUnsatisfied(unit, "food");
             unit->changeState(Unit::StateVisibleWait, 5.0f);
         }
         foodNeed = 1.0f;
@@ -189,14 +189,14 @@ TaskCandidates FemaleController::gatherWorkTasks(Unit* unit, float workWeight, f
             float amount = 1.0f;
             if (population != 0) {
                 amount = std::clamp(wells * 36.0f / static_cast<float>(population) /
-                                        modifier(unit, "mod_consumption_rate_water"),
+                                        femaleModifier(unit, "mod_consumption_rate_water"),
                                     0.0f, 1.0f);
             }
             auto* task = new PickUpAndConsumeTask(unit, {water, household}, slot, 0x12);
             task->setNeed("water", amount);
             candidates.emplace_back(1.0f, task);
         } else {
-            reportUnsatisfied(unit, "water");
+            reportFemaleUnsatisfied(unit, "water");
             unit->changeState(Unit::StateVisibleWait, 5.0f);
         }
         waterNeed = 1.0f;
@@ -240,7 +240,7 @@ TaskCandidates FemaleController::gatherNeedTasks(Unit* unit, float workWeight, f
             candidates.emplace_back(1.0f, task);
             marketNeed = 1.0f;
         } else {
-            reportUnsatisfied(unit, goods);
+            reportFemaleUnsatisfied(unit, goods);
         }
         need = 1.0f;
     };
@@ -259,7 +259,7 @@ TaskCandidates FemaleController::gatherNeedTasks(Unit* unit, float workWeight, f
             task->setNeed("market", share);
             candidates.emplace_back(1.0f, task);
         } else {
-            reportUnsatisfied(unit, "market");
+            reportFemaleUnsatisfied(unit, "market");
         }
         marketNeed = 1.0f;
     }

@@ -34,7 +34,7 @@ bool isWildAnimalLook(Unit* unit)
     return look == "deer" || look == "bunny";
 }
 
-Coordinate tileOf(const Unit* unit)
+Coordinate hunterTileOf(const Unit* unit)
 {
     return Coordinate(unit->getTileX(), unit->getTileY());
 }
@@ -304,8 +304,8 @@ void HunterTask::onSearchResult(PathFinderResult result, const game::map::Path* 
     m_prey->clearTasks();
     m_prey->addTask(new DeerRendezvousTask(m_prey, hunter));
     if (n < 2) {
-        const Coordinate from = tileOf(hunter);
-        const Coordinate to = tileOf(m_prey);
+        const Coordinate from = hunterTileOf(hunter);
+        const Coordinate to = hunterTileOf(m_prey);
         const int direction = Coordinate::toDirection(to.x - from.x, to.y - from.y);
         hunter->setDirection(direction < 0 ? 4 : direction);
         m_phase = Aiming;
@@ -327,8 +327,8 @@ void HunterTask::shoot()
         hunter->setState(Unit::StateIdle);
         return;
     }
-    const Coordinate from = tileOf(hunter);
-    const Coordinate to = tileOf(m_prey);
+    const Coordinate from = hunterTileOf(hunter);
+    const Coordinate to = hunterTileOf(m_prey);
     auto* arrow = new game::map::Bullet(ArrowSprite, from.x, from.y, to.x, to.y);
     arrow->addListener(this);
     m_arrow = arrow;

@@ -17,11 +17,11 @@ namespace varnholt {
 using game::map::Unit;
 
 namespace {
-constexpr int WarningKind = 3;
+constexpr int LeftTownWarningKind = 3;
 } // namespace
 
 UnitHomelessLeftTownTicket::UnitHomelessLeftTownTicket()
-    : BuildingTicket(WarningKind, "unit_left_town", "T_GAME_TICKET_WORKERLEFT")
+    : BuildingTicket(LeftTownWarningKind, "unit_left_town", "T_GAME_TICKET_WORKERLEFT")
 {
     // Nobody withdraws the notice (the unit that left is gone): it expires like a transient one.
     types = TicketTypes::DefaultTransient;

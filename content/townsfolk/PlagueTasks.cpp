@@ -24,7 +24,7 @@ namespace varnholt {
 using game::map::Unit;
 
 namespace {
-constexpr const char* PatientSlot = "infected1";
+constexpr const char* PlaguePatientSlot = "infected1";
 constexpr float RetryWait = 10.0f;
 } // namespace
 
@@ -47,7 +47,7 @@ int MedicHealthTask::chooseTarget()
             continue;
         }
         for (game::map::VisitorSlot* slot : building->getVisitorSlots()) {
-            if (slot->getDefinition() && slot->getDefinition()->name == PatientSlot &&
+            if (slot->getDefinition() && slot->getDefinition()->name == PlaguePatientSlot &&
                 (!slot->getVisitor() || slot->getVisitor() == unit)) {
                 free.push_back(slot);
             }

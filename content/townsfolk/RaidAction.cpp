@@ -28,7 +28,7 @@ namespace {
 constexpr std::uint32_t RaidStates = 11;
 
 // A fresh draw of the shared generator in [0, 1].
-double drawUnit()
+double drawRaidFraction()
 {
     return static_cast<double>(game::map::nextRandomUInt32()) / 4294967295.0;
 }
@@ -36,7 +36,7 @@ double drawUnit()
 // 1 to 6.
 int rollDie()
 {
-    return 1 + std::min(5, static_cast<int>(std::floor(6.0 * drawUnit())));
+    return 1 + std::min(5, static_cast<int>(std::floor(6.0 * drawRaidFraction())));
 }
 
 float modifierValue(game::GameInstance* game, const char* name)
@@ -229,7 +229,8 @@ void RaidAction::pickGate()
         if (candidates.size() == 1) {
             std::tie(m_gateA, m_gateB) = candidates.front();
         } else if (candidates.size() == 2) {
-            const std::size_t index = std::min<std::size_t>(1, static_cast<std::size_t>(drawUnit() * 2.0));
+            const std::size_t index =
+                std::min<std::size_t>(1, static_cast<std::size_t>(drawRaidFraction() * 2.0));
             std::tie(m_gateA, m_gateB) = candidates[index];
         }
     }
@@ -273,7 +274,7 @@ game::map::Coordinate RaidAction::pickDropTile(game::map::Unit* unit)
     }
     const std::size_t index =
         std::min(m_dropTiles.size() - 1,
-                 static_cast<std::size_t>(drawUnit() * static_cast<double>(m_dropTiles.size())));
+                 static_cast<std::size_t>(drawRaidFraction() * static_cast<double>(m_dropTiles.size())));
     auto it = std::next(m_dropTiles.begin(), static_cast<std::ptrdiff_t>(index));
     const game::map::Coordinate tile(it->first, it->second);
     m_dropTiles.erase(it);
@@ -573,8 +574,8 @@ void RaidAction::rollInitiative()
     // Sides whose initiative is at most 1 always draw 0; after a bound party A strikes first.
     m_strikingSide = 1;
     for (int draw = 0; draw < MaxInitiativeDraws; ++draw) {
-        const double rollA = std::floor(drawUnit() * a.initiative);
-        const double rollB = std::floor(drawUnit() * b.initiative);
+        const double rollA = std::floor(drawRaidFraction() * a.initiative);
+        const double rollB = std::floor(drawRaidFraction() * b.initiative);
         if (rollA != rollB) {
             m_strikingSide = rollA > rollB ? 1 : 2;
             break;

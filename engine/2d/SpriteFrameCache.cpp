@@ -24,7 +24,7 @@ namespace {
 
 SpriteFrameCache* s_sharedCache = nullptr;
 
-float contentScale()
+float cacheContentScale()
 {
     Director* director = Director::peekInstance();
     const float scale = director ? director->getContentScaleFactor() : 1.0f;
@@ -115,7 +115,7 @@ void applyPolygon(SpriteFrame* frame, const ValueMap& frameDict, Texture2D* text
     if (vertices.empty() || uvs.empty() || triangles.empty() || !texture) {
         return;
     }
-    const float scale = contentScale();
+    const float scale = cacheContentScale();
     const size_t count = std::min(vertices.size(), uvs.size()) / 2;
     std::vector<V3F_C4B_T2F> verts(count);
     for (size_t i = 0; i < count; ++i) {
@@ -180,7 +180,7 @@ void applyNinePatch(SpriteFrame* frame, Texture2D* texture, const std::vector<un
     if (left < 0 || top < 0) {
         return;
     }
-    const float s = contentScale();
+    const float s = cacheContentScale();
     texture->addSpriteFrameCapInset(
         frame, Rect((left - 1) / s, (top - 1) / s, (right - left + 1) / s, (bottom - top + 1) / s));
 }

@@ -17,7 +17,7 @@ namespace spine {
 
 namespace {
 
-const float kDegToRad = 3.14159265358979323846f / 180.0f;
+const float kRadiansPerDegree = 3.14159265358979323846f / 180.0f;
 
 // Keyframe search: the index of the last key at or before `time` (-1 before the first).
 template <typename Key> int keyBefore(const std::vector<Key>& keys, float time)
@@ -194,7 +194,7 @@ void RegionAttachment::updateOffset()
         localX2 = localX + float(region->width) * regionScaleX;
         localY2 = localY + float(region->height) * regionScaleY;
     }
-    const float r = rotation * kDegToRad;
+    const float r = rotation * kRadiansPerDegree;
     const float cosR = std::cos(r);
     const float sinR = std::sin(r);
     const float corners[8] = {localX, localY, localX, localY2, localX2, localY2, localX2, localY};

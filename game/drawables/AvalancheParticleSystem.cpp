@@ -26,7 +26,7 @@ AvalancheParticleSystem::Colour varied(const AvalancheParticleSystem::Colour& ba
             component(base.a, variance.a)};
 }
 
-cocos2d::SpriteFrame* findFrame(const std::string& name)
+cocos2d::SpriteFrame* findAvalancheFrame(const std::string& name)
 {
     cocos2d::SpriteFrameCache* cache = cocos2d::SpriteFrameCache::getInstance();
     return cache->hasSpriteFrame(name) ? cache->getSpriteFrameByName(name) : nullptr;
@@ -43,7 +43,7 @@ AvalancheParticleSystem::ParticleData*
 AvalancheParticleSystem::ParticleData::create(const std::string& frameName, AvalancheParticleSystem* system,
                                               float lifetime, const cocos2d::Vec2& position)
 {
-    cocos2d::SpriteFrame* frame = findFrame(frameName);
+    cocos2d::SpriteFrame* frame = findAvalancheFrame(frameName);
     if (!frame) {
         return nullptr;
     }
@@ -107,7 +107,7 @@ AvalancheParticleSystem* AvalancheParticleSystem::create(const std::string& fram
 
 bool AvalancheParticleSystem::init(const std::string& name, int max)
 {
-    if (!Node::init() || !findFrame(name)) {
+    if (!Node::init() || !findAvalancheFrame(name)) {
         return false;
     }
     frameName = name;

@@ -65,7 +65,7 @@ void releaseAll(std::vector<cocos2d::SpriteFrame*>& frames)
     frames.clear();
 }
 
-cocos2d::SpriteFrame* findFrame(const std::string& name)
+cocos2d::SpriteFrame* findUnitFrame(const std::string& name)
 {
     cocos2d::SpriteFrameCache* cache = cocos2d::SpriteFrameCache::getInstance();
     return cache->hasSpriteFrame(name) ? cache->getSpriteFrameByName(name) : nullptr;
@@ -306,7 +306,7 @@ void SpriteUnitDrawable::refreshSprites()
                     action->retain();
                     layer.idleAction = action;
                 }
-                if (cocos2d::SpriteFrame* frame = findFrame(entries[i].frameName("idle", 0))) {
+                if (cocos2d::SpriteFrame* frame = findUnitFrame(entries[i].frameName("idle", 0))) {
                     layer.sprite->setSpriteFrame(frame);
                 }
                 if (!action) {
@@ -319,7 +319,7 @@ void SpriteUnitDrawable::refreshSprites()
         } else {
             const std::string cname = suffix.empty() ? std::string("carry") : "carry_" + suffix;
             for (std::size_t i = 0; i < animated; ++i) {
-                if (cocos2d::SpriteFrame* frame = findFrame(entries[i].frameName(cname, 0))) {
+                if (cocos2d::SpriteFrame* frame = findUnitFrame(entries[i].frameName(cname, 0))) {
                     layerSprites[i]->sprite->setSpriteFrame(frame);
                 }
             }

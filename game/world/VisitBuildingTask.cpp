@@ -17,7 +17,7 @@ namespace game::map {
 
 namespace {
 constexpr float VisitPriority = -3.0f;
-constexpr int FirstSearchSteps = 2000;
+constexpr int FirstVisitSearchSteps = 2000;
 } // namespace
 
 VisitBuildingTask::VisitBuildingTask(std::string serialTypeName)
@@ -161,7 +161,7 @@ int VisitBuildingTask::goTo(const std::shared_ptr<PathFinderCallback>& goal, Pat
         return 2;
     }
     if (m_failures == 0) {
-        goal->maxSteps = FirstSearchSteps;
+        goal->maxSteps = FirstVisitSearchSteps;
     }
     findPath(goal, [this, callback](PathFinderResult result, const Path* path) {
         if ((result == PathFound || result == PathPartial) && path) {

@@ -12,7 +12,7 @@ namespace glimmerix::ui {
 namespace {
 
 const std::string ScrollingKey = "update_scrolling";
-constexpr float HalfPi = 1.5707964f;
+constexpr float ScrollHalfPi = 1.5707964f;
 
 bool overlaps(const cocos2d::Rect& a, const cocos2d::Rect& b)
 {
@@ -173,7 +173,7 @@ void ScrollLayerWidget::stepScrolling(float dt)
         animationProgress = 1.0f;
         unschedule(ScrollingKey);
     }
-    const float eased = std::sin(std::sin(animationProgress * HalfPi) * HalfPi);
+    const float eased = std::sin(std::sin(animationProgress * ScrollHalfPi) * ScrollHalfPi);
     displayed = animationStart + eased * (target - animationStart);
     updateContentPosition();
     Widget* focused = findFocusedWidget();

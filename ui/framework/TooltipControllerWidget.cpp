@@ -10,7 +10,7 @@ namespace glimmerix::ui {
 
 namespace {
 
-bool snapping()
+bool tooltipSnapping()
 {
     return UiManager::getInstance()->hasFlag(UiManager::SnapFlag);
 }
@@ -192,7 +192,7 @@ void TooltipControllerWidget::placeOnSide(Widget* content, int value, const coco
                 y = region.origin.y + region.size.height - h;
             }
         }
-        if (snapping()) {
+        if (tooltipSnapping()) {
             x = roundHalfAway(x);
             y = roundHalfAway(y);
             w = std::ceil(w);
@@ -205,7 +205,7 @@ void TooltipControllerWidget::placeOnSide(Widget* content, int value, const coco
     } else {
         x = region.origin.x + region.size.width * 0.5f - w * 0.5f;
         y = region.origin.y + region.size.height * 0.5f - h * 0.5f;
-        if (snapping()) {
+        if (tooltipSnapping()) {
             x = roundHalfAway(x);
             y = roundHalfAway(y);
             w = std::ceil(w);
@@ -235,7 +235,7 @@ void TooltipControllerWidget::applyRect(Widget* content)
 {
     cocos2d::Rect r = currentRect;
     int mode = arrowMode;
-    if (snapping()) {
+    if (tooltipSnapping()) {
         r = snapped(r);
     }
     if (!currentRect.equals(targetRect)) {

@@ -16,7 +16,7 @@ using namespace glimmerix::ui;
 namespace {
 
 constexpr float ButtonGap = 12.0f;
-constexpr float ButtonWidth = 320.0f;
+constexpr float LanguageButtonWidth = 320.0f;
 
 } // namespace
 
@@ -33,7 +33,7 @@ void LanguageSettingsPage::build()
         auto* button = vhui::makeWidget<vhui::UiButtonWidget>();
         button->setId("language_" + locale.language);
         button->setText("{T_LANGUAGE_" + qvutil::toUpper(locale.language) + "}");
-        button->getLabel()->setTextWidth(ButtonWidth);
+        button->getLabel()->setTextWidth(LanguageButtonWidth);
         button->setOnAction([this, locale]() {
             if (onChosen) {
                 // A copy: the handler may close the window that holds this page.

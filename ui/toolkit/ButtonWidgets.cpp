@@ -23,7 +23,7 @@ using namespace glimmerix::ui;
 
 namespace {
 
-constexpr float FadeTime = 0.2f;
+constexpr float ButtonFadeTime = 0.2f;
 constexpr float SelectorInset = 4.0f;
 constexpr float LabelInset = 4.0f;
 
@@ -152,8 +152,8 @@ void UiButtonWidget::onStateChanged(int state)
     }
     if (shown) {
         if (selector) {
-            selector->runAction(cocos2d::Sequence::createWithTwoActions(cocos2d::Show::create(),
-                                                                        cocos2d::FadeIn::create(FadeTime)));
+            selector->runAction(cocos2d::Sequence::createWithTwoActions(
+                cocos2d::Show::create(), cocos2d::FadeIn::create(ButtonFadeTime)));
         }
         setPower(state == StateHovered ? HoverPower : FocusPower);
         scheduleUpdate();
@@ -163,9 +163,9 @@ void UiButtonWidget::onStateChanged(int state)
         unscheduleUpdate();
         return;
     }
-    selector->runAction(cocos2d::Sequence::create(cocos2d::FadeOut::create(FadeTime), cocos2d::Hide::create(),
-                                                  cocos2d::CallFunc::create([this]() { unscheduleUpdate(); }),
-                                                  nullptr));
+    selector->runAction(
+        cocos2d::Sequence::create(cocos2d::FadeOut::create(ButtonFadeTime), cocos2d::Hide::create(),
+                                  cocos2d::CallFunc::create([this]() { unscheduleUpdate(); }), nullptr));
 }
 
 void UiButtonWidget::update(float dt)

@@ -71,7 +71,7 @@ const std::vector<std::pair<int, int>>& keyNameTable()
     return table;
 }
 
-std::unique_ptr<KeyBindingTable>& slot()
+std::unique_ptr<KeyBindingTable>& bindingTableSlot()
 {
     static std::unique_ptr<KeyBindingTable> table;
     return table;
@@ -104,15 +104,15 @@ glimmerix::Properties& profile()
 
 KeyBindingTable* KeyBindingTable::getInstance()
 {
-    if (!slot()) {
-        slot() = std::make_unique<KeyBindingTable>();
+    if (!bindingTableSlot()) {
+        bindingTableSlot() = std::make_unique<KeyBindingTable>();
     }
-    return slot().get();
+    return bindingTableSlot().get();
 }
 
 void KeyBindingTable::setInstance(KeyBindingTable* table)
 {
-    slot().reset(table);
+    bindingTableSlot().reset(table);
 }
 
 KeyBindingTable::KeyBindingTable()

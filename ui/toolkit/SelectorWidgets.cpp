@@ -17,7 +17,7 @@ using namespace glimmerix::ui;
 
 namespace {
 
-constexpr float FadeTime = 0.2f;
+constexpr float SelectorFadeTime = 0.2f;
 
 void releaseAction(cocos2d::Action*& action, cocos2d::Node* target)
 {
@@ -45,7 +45,7 @@ void runKept(cocos2d::Node* target, cocos2d::Action*& slot, cocos2d::Action* act
 cocos2d::ActionInterval* fadeTint(uint8_t alpha, const cocos2d::Color3B& color)
 {
     return cocos2d::EaseSineOut::create(cocos2d::Spawn::createWithTwoActions(
-        cocos2d::FadeTo::create(FadeTime, alpha), cocos2d::TintTo::create(FadeTime, color)));
+        cocos2d::FadeTo::create(SelectorFadeTime, alpha), cocos2d::TintTo::create(SelectorFadeTime, color)));
 }
 
 } // namespace
@@ -189,8 +189,8 @@ void SubmenuSelectorWidget::onSelectorStateChanged(int state)
     }
     TextStyles* styles = TextStyles::getInstance();
     auto powerTo = [this](float from, float to) {
-        return cocos2d::EaseSineOut::create(
-            cocos2d::ActionFloat::create(FadeTime, from, to, [this](float value) { setPower(value); }));
+        return cocos2d::EaseSineOut::create(cocos2d::ActionFloat::create(
+            SelectorFadeTime, from, to, [this](float value) { setPower(value); }));
     };
     if (state == Shown) {
         if (sprite) {
@@ -217,10 +217,10 @@ void SubmenuSelectorWidget::onSelectorStateChanged(int state)
         runKept(sprite, colorAction, fadeTint(styles->getColor4(34).a, styles->getColor(34)));
         runKept(sprite, powerAction, powerTo(ActivePower, InactivePower));
     } else {
-        runKept(
-            sprite, colorAction,
-            cocos2d::Sequence::createWithTwoActions(
-                cocos2d::EaseSineOut::create(cocos2d::FadeOut::create(FadeTime)), cocos2d::Hide::create()));
+        runKept(sprite, colorAction,
+                cocos2d::Sequence::createWithTwoActions(
+                    cocos2d::EaseSineOut::create(cocos2d::FadeOut::create(SelectorFadeTime)),
+                    cocos2d::Hide::create()));
     }
 }
 

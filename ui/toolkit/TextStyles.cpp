@@ -7,7 +7,7 @@ namespace vhui {
 
 namespace {
 
-std::unique_ptr<TextStyles>& slot()
+std::unique_ptr<TextStyles>& textStylesSlot()
 {
     static std::unique_ptr<TextStyles> table;
     return table;
@@ -62,16 +62,16 @@ cocos2d::Color4B ColorSet::rgba(int index) const
 
 TextStyles* TextStyles::getInstance()
 {
-    if (!slot()) {
+    if (!textStylesSlot()) {
         setInstance(new TextStyles());
-        slot()->initDefaults();
+        textStylesSlot()->initDefaults();
     }
-    return slot().get();
+    return textStylesSlot().get();
 }
 
 void TextStyles::setInstance(TextStyles* table)
 {
-    slot().reset(table);
+    textStylesSlot().reset(table);
 }
 
 void TextStyles::initDefaults()

@@ -17,7 +17,7 @@ using cocos2d::Vec2;
 
 namespace {
 
-bool isPreview(const map::Building* building)
+bool isGathererPreview(const map::Building* building)
 {
     return !building || building->getState() == map::Building::StatePreview;
 }
@@ -69,7 +69,7 @@ void FarmDrawable::onBuildingChanged()
         yard->removeFromParentAndCleanup(true);
         yard = nullptr;
     }
-    if (isPreview(building)) {
+    if (isGathererPreview(building)) {
         if (yard) {
             yard->stopAllActions();
         }
@@ -192,7 +192,7 @@ HopsfarmDrawable::HopsfarmDrawable(map::Building* building) : WorkshopDrawable(b
 void HopsfarmDrawable::onBuildingChanged()
 {
     // No overlay and no smoke: the preview only stands still.
-    if (isPreview(building) && getBase()) {
+    if (isGathererPreview(building) && getBase()) {
         getBase()->stopAllActions();
     }
 }
@@ -307,7 +307,7 @@ void FisherHutDrawable::onBuildingChanged()
         clearThemeNodes();
         applyTheme(getTheme());
     }
-    if (isPreview(building)) {
+    if (isGathererPreview(building)) {
         m_base->stopAllActions();
         if (cocos2d::Node* water = m_base->getChildByTag(WaterTag)) {
             water->stopAllActions();

@@ -19,7 +19,7 @@ using cocos2d::Vec2;
 
 namespace {
 
-const Vec2 BottomCentre(0.5f, 0.0f);
+const Vec2 ProductionBottomCentre(0.5f, 0.0f);
 const Vec2 Corner(0.0f, 0.0f);
 
 } // namespace
@@ -47,7 +47,7 @@ Node* ProductionBuildingDrawable::createNode()
     if (building && !m_picture) {
         m_picture = keep(createSpriteOfFrame(building->getBuildingClass()->getBaseId() + m_pictureSuffix));
         if (m_picture) {
-            m_picture->setAnchorPoint(BottomCentre);
+            m_picture->setAnchorPoint(ProductionBottomCentre);
         }
     }
     if (m_picture) {
@@ -136,7 +136,7 @@ void SawmillDrawable::addSaw(Node* parent)
         return;
     }
     keep(m_saw);
-    m_saw->setAnchorPoint(BottomCentre);
+    m_saw->setAnchorPoint(ProductionBottomCentre);
     prepareNode(createFrameAnimation("ani_sawmill_01", true, 0.2f), m_saw, this);
     parent->addChild(m_saw, 200, SawTag);
 }
@@ -253,7 +253,7 @@ void MintDrawable::onVisitorSlotChanged(map::VisitorSlot* slot, int status, map:
     }
     if (!worker) {
         const std::string animation = index == 0 ? "ani_mint_02" : "ani_mint_03";
-        worker = makeAnimated(animation + ".0.png", animation, 0.05f, BottomCentre);
+        worker = makeAnimated(animation + ".0.png", animation, 0.05f, ProductionBottomCentre);
         if (worker) {
             main->addChild(worker, 200, 301 + index);
         }
@@ -288,7 +288,7 @@ void MonasteryDrawable::addLayers(Node* created)
     }
     if (m_manned) {
         m_manned->removeFromParent();
-        m_manned->setAnchorPoint(BottomCentre);
+        m_manned->setAnchorPoint(ProductionBottomCentre);
         m_manned->setVisible(false);
         created->addChild(m_manned, 10);
     }
@@ -316,7 +316,7 @@ void MonasteryDrawable::onVisitorSlotChanged(map::VisitorSlot* slot, int status,
     }
     if (!worker) {
         worker = makeAnimated("ani_monestary_01.0.png", "ani_monestary_0" + std::to_string(index), 0.05f,
-                              BottomCentre);
+                              ProductionBottomCentre);
         if (worker) {
             main->addChild(worker, 201 + index);
         }
@@ -356,7 +356,7 @@ void PigfarmDrawable::addLayers(Node* created)
     m_pigs.clear();
     for (int i = 0; i <= 4; ++i) {
         const std::string name = "ani_pigfarm_0" + std::to_string(i);
-        if (Sprite* pig = makeAnimated(name + ".0.png", name, 0.05f, BottomCentre)) {
+        if (Sprite* pig = makeAnimated(name + ".0.png", name, 0.05f, ProductionBottomCentre)) {
             created->addChild(pig, 200);
             m_pigs.push_back(pig);
         }
@@ -388,7 +388,7 @@ void PigfarmDrawable::onVisitorSlotChanged(map::VisitorSlot* slot, int status, m
         return;
     }
     if (!m_worker) {
-        m_worker = makeAnimated("ani_pigfarm_05.0.png", "ani_pigfarm_05", 0.05f, BottomCentre);
+        m_worker = makeAnimated("ani_pigfarm_05.0.png", "ani_pigfarm_05", 0.05f, ProductionBottomCentre);
         if (m_worker) {
             main->addChild(m_worker, 200);
         }
@@ -445,7 +445,7 @@ void TailorDrawable::onVisitorSlotChanged(map::VisitorSlot* slot, int status, ma
         return;
     }
     worker = keep(Sprite::create());
-    worker->setAnchorPoint(BottomCentre);
+    worker->setAnchorPoint(ProductionBottomCentre);
     prepareNode(animation, worker, this);
     main->addChild(worker, 200);
 }
@@ -479,7 +479,7 @@ void TanneryDrawable::onVisitorSlotChanged(map::VisitorSlot* slot, int status, m
         return;
     }
     if (!m_worker) {
-        m_worker = makeAnimated("ani_tanner_00.0.png", "ani_tanner_00", 0.05f, BottomCentre);
+        m_worker = makeAnimated("ani_tanner_00.0.png", "ani_tanner_00", 0.05f, ProductionBottomCentre);
         if (m_worker) {
             main->addChild(m_worker, 200, WorkerTag);
         }

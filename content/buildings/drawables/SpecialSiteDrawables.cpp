@@ -25,7 +25,7 @@ bool isPreview(const game::map::Building* building)
     return !building || building->getState() == game::map::Building::StatePreview;
 }
 
-void dropSprite(Sprite*& sprite)
+void dropSiteSprite(Sprite*& sprite)
 {
     if (sprite) {
         sprite->removeFromParentAndCleanup(true);
@@ -47,8 +47,8 @@ ConstructionSiteFisherHutDrawable::ConstructionSiteFisherHutDrawable(game::map::
 
 ConstructionSiteFisherHutDrawable::~ConstructionSiteFisherHutDrawable()
 {
-    dropSprite(m_stilts);
-    dropSprite(m_site);
+    dropSiteSprite(m_stilts);
+    dropSiteSprite(m_site);
 }
 
 cocos2d::Node* ConstructionSiteFisherHutDrawable::createNode()
@@ -189,8 +189,8 @@ void ConstructionSiteMineDrawable::addSiteSprites(cocos2d::Node* parent)
 
 void ConstructionSiteMineDrawable::forgetSiteSprites()
 {
-    dropSprite(m_site);
-    dropSprite(m_vein);
+    dropSiteSprite(m_site);
+    dropSiteSprite(m_vein);
 }
 
 cocos2d::Node* ConstructionSiteMineDrawable::createNode()

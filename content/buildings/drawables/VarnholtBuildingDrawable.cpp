@@ -26,7 +26,7 @@ using cocos2d::Vec2;
 
 namespace {
 
-constexpr float BubbleDuration = 1.0f;
+constexpr float BuildingBubbleDuration = 1.0f;
 
 bool hasFrame(const std::string& name)
 {
@@ -260,10 +260,10 @@ void VarnholtBuildingDrawable::onNeedSatisfied(game::eco::Satisfaction* satisfac
     if (value > 0.0f) {
         const float n = std::trunc(value * 10.0f + 0.5f);
         if (n > 0.0f) {
-            util::showBubble(icon, n, building, BubbleDuration);
+            util::showBubble(icon, n, building, BuildingBubbleDuration);
         }
     } else if (satisfaction->getValue() > 0.0f) {
-        util::showBubble(icon, -10.0f, building, BubbleDuration);
+        util::showBubble(icon, -10.0f, building, BuildingBubbleDuration);
     }
 }
 
@@ -272,7 +272,7 @@ void VarnholtBuildingDrawable::showResourceGain(const game::eco::Resource* resou
     if (!resource || resource == &game::eco::Resources::none || amount == 0.0f) {
         return;
     }
-    util::showResourceBubble({resource, amount}, building, BubbleDuration);
+    util::showResourceBubble({resource, amount}, building, BuildingBubbleDuration);
 }
 
 void VarnholtBuildingDrawable::showResourceLoss(const game::eco::Resource* resource, float amount)
@@ -280,7 +280,7 @@ void VarnholtBuildingDrawable::showResourceLoss(const game::eco::Resource* resou
     if (!resource || resource == &game::eco::Resources::none || amount == 0.0f) {
         return;
     }
-    util::showResourceBubble({resource, amount > 0.0f ? -amount : amount}, building, BubbleDuration);
+    util::showResourceBubble({resource, amount > 0.0f ? -amount : amount}, building, BuildingBubbleDuration);
 }
 
 void VarnholtBuildingDrawable::onWorkerAdded()
