@@ -35,12 +35,18 @@ TexturePreloadList getThemeGroundPreloadList(const game::Theme& theme)
 TexturePreloadList getGamePreloadList(const game::Theme& theme)
 {
     TexturePreloadList list = getThemeGroundPreloadList(theme);
-    append(list, theme.objectAtlases, ContentScale);
+    append(list, theme.objectAtlases, ObjectScale);
     append(list, getHudPreloadList());
     append(list,
            {"images/buildings/buildings_01", "images/buildings/buildings_02", "images/buildings/buildings_03",
-            "images/chars/townies", "images/fx/fx"},
-           ContentScale);
+            "images/chars/townies", "images/fx/fx",
+            // The generator's further sheets of buildings, fields, mines, residences, animals and
+            // the townsfolk's effects.
+            "images/buildings/buildings_04", "images/buildings/building_drawables",
+            "images/buildings/buildings_fields", "images/buildings/buildings_mines",
+            "images/buildings/buildings_residences", "images/buildings/herbgarden", "images/animals/chicken",
+            "images/units/townsfolk_fx", "images/units/townevents_fx", "images/units/raid_fx"},
+           ObjectScale);
     return list;
 }
 
@@ -50,7 +56,9 @@ TexturePreloadList getHudPreloadList()
     append(list,
            {"images/hud/icons", "images/hud/hud-1", "images/hud/controller_switch",
             "images/hud/controller_xbox", "images/hud/controller_ps", "images/hud/building_preview",
-            "images/achievements/achievements"},
+            "images/achievements/achievements", "images/hud/hud_topbar", "images/hud/notifications",
+            "images/hud/modifier_icons", "images/hud/quest_objectives", "images/hud/research",
+            "images/hud/resources"},
            UiScale);
     return list;
 }

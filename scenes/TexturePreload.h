@@ -28,9 +28,12 @@ struct TexturePreloadEntry {
 
 using TexturePreloadList = std::vector<TexturePreloadEntry>;
 
-// Map content is drawn with four texels per point; interface atlases with one.
+// The ground's tile sets are drawn with four texels per point; interface atlases with one, and so
+// are the sheets of the map's objects (buildings, townsfolk, ambient objects, effects) that the
+// asset generator draws.
 constexpr float ContentScale = 4.0f;
 constexpr float UiScale = 1.0f;
+constexpr float ObjectScale = 1.0f;
 
 // One entry per ground texture of the theme, at the content scale.
 TexturePreloadList getThemeGroundPreloadList(const game::Theme& theme);

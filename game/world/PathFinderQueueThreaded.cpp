@@ -16,6 +16,8 @@ namespace {
 
 // The longest spin between two slices.
 constexpr std::chrono::steady_clock::duration MaxSpin = std::chrono::microseconds(20);
+// The longest the worker waits for a thread that waited for the map mutex to take it.
+constexpr std::chrono::steady_clock::duration MaxHandOver = std::chrono::milliseconds(2);
 
 } // namespace
 
@@ -378,8 +380,13 @@ bool PathFinderQueueThreaded::runRequest(ThreadEntry& entry,
         // then takes it at once.
         if (result == PathSearching) {
             if (waited) {
-                std::this_thread::sleep_for(std::chrono::microseconds(1));
-                std::this_thread::yield();
+                // Hand the mutex over: a woken waiter may need longer to run than the worker needs
+                // to take the mutex back, which starved the game thread for a whole search. Yield
+                // until a waiter took it, for a bounded time.
+                const auto until = std::chrono::steady_clock::now() + MaxHandOver;
+                while (m_mapMutex->hasWaiters() && std::chrono::steady_clock::now() < until) {
+                    std::this_thread::yield();
+                }
             } else {
                 const std::chrono::steady_clock::duration held =
                     std::chrono::steady_clock::now() - sliceStart;

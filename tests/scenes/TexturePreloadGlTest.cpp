@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 namespace {
 
 using PixelFormat = cocos2d::Texture2D::PixelFormat;
@@ -32,7 +35,7 @@ TEST(TexturePreloadTest, TheMenuListIsTheInterfaceAtlasesThenTheMenusOwn)
         EXPECT_FLOAT_EQ(entry.scale, 1.0f) << entry.name;
     }
     const util::TexturePreloadList hud = util::getHudPreloadList();
-    ASSERT_EQ(hud.size(), 7u);
+    ASSERT_EQ(hud.size(), 13u);
     EXPECT_EQ(hud[5].name, "images/hud/building_preview");
 }
 
@@ -40,11 +43,30 @@ TEST(TexturePreloadTest, AGameListHoldsTheThemesAtlasesThenTheInterfaceAndTheFix
 {
     game::Theme bare("preload_test_bare");
     const util::TexturePreloadList list = util::getGamePreloadList(bare);
-    ASSERT_EQ(list.size(), util::getHudPreloadList().size() + 5);
+    ASSERT_EQ(list.size(), util::getHudPreloadList().size() + 15);
     EXPECT_EQ(list.front().name, "images/hud/icons");
     EXPECT_FLOAT_EQ(list.front().scale, util::UiScale);
-    EXPECT_EQ(list.back().name, "images/fx/fx");
-    EXPECT_FLOAT_EQ(list.back().scale, util::ContentScale);
+    EXPECT_EQ(list.back().name, "images/units/raid_fx");
+    EXPECT_FLOAT_EQ(list.back().scale, util::ObjectScale);
+
+    // Every sheet of the map's buildings, townsfolk, animals and their effects that the resource
+    // tree holds is loaded for a game, at the scale it is drawn with: a sheet left out shows its
+    // objects as blank frames on the map.
+    for (const char* folder : {"images/buildings", "images/chars", "images/units", "images/animals"}) {
+        const std::filesystem::path dir = std::filesystem::path(VH_RESOURCE_DIR) / folder;
+        ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
+        for (const auto& file : std::filesystem::directory_iterator(dir)) {
+            if (file.path().extension() != ".xml") {
+                continue;
+            }
+            const std::string sheet = std::string(folder) + "/" + file.path().stem().string();
+            const auto entry =
+                std::find_if(list.begin(), list.end(),
+                             [&sheet](const util::TexturePreloadEntry& e) { return e.name == sheet; });
+            ASSERT_NE(entry, list.end()) << sheet << " is not loaded for a game";
+            EXPECT_FLOAT_EQ(entry->scale, util::ObjectScale) << sheet;
+        }
+    }
 
     game::Theme dressed("preload_test_dressed");
     dressed.tilesets = {"images/ground/a", "images/ground/b"};
@@ -52,8 +74,9 @@ TEST(TexturePreloadTest, AGameListHoldsTheThemesAtlasesThenTheInterfaceAndTheFix
     const util::TexturePreloadList full = util::getGamePreloadList(dressed);
     ASSERT_EQ(full.size(), list.size() + 3);
     EXPECT_EQ(names(util::getThemeGroundPreloadList(dressed)), dressed.tilesets);
+    EXPECT_FLOAT_EQ(full[0].scale, util::ContentScale);
     EXPECT_EQ(full[2].name, "images/objects/objects_test");
-    EXPECT_FLOAT_EQ(full[2].scale, util::ContentScale);
+    EXPECT_FLOAT_EQ(full[2].scale, util::ObjectScale);
 
     // Every registered theme's list follows the menu's, the interface atlases once per list.
     const util::TexturePreloadList all = util::getAllPreloadLists();
