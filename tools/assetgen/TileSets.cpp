@@ -396,86 +396,86 @@ std::string bitsText(std::uint8_t bits)
 }
 
 // The 1 x 1 corner combinations: corner order (0,0), (1,0), (0,1), (1,1).
-struct CornerSpec {
+struct CornerSet {
     std::array<char, 4> ground;
     std::array<int, 4> level;
 };
 
-std::vector<CornerSpec> cornerCombinations()
+std::vector<CornerSet> cornerCombinations()
 {
-    std::vector<CornerSpec> specs;
-    auto add = [&specs](const CornerSpec& spec) {
-        for (const CornerSpec& known : specs) {
-            if (known.ground == spec.ground && known.level == spec.level) {
+    std::vector<CornerSet> cornerSets;
+    auto add = [&cornerSets](const CornerSet& corners) {
+        for (const CornerSet& known : cornerSets) {
+            if (known.ground == corners.ground && known.level == corners.level) {
                 return;
             }
         }
-        specs.push_back(spec);
+        cornerSets.push_back(corners);
     };
     // Grass beside water, earth and rock on the ground level.
     for (char other : {'w', 'e', 'r'}) {
         for (int mask = 0; mask < 16; ++mask) {
-            CornerSpec spec{{'g', 'g', 'g', 'g'}, {0, 0, 0, 0}};
+            CornerSet corners{{'g', 'g', 'g', 'g'}, {0, 0, 0, 0}};
             for (int i = 0; i < 4; ++i) {
                 if (mask & (1 << i)) {
-                    spec.ground[static_cast<std::size_t>(i)] = other;
+                    corners.ground[static_cast<std::size_t>(i)] = other;
                 }
             }
-            add(spec);
+            add(corners);
         }
     }
     // Ponds dug into raised ground.
     for (int mask = 1; mask < 16; ++mask) {
-        CornerSpec spec{{'g', 'g', 'g', 'g'}, {1, 1, 1, 1}};
+        CornerSet corners{{'g', 'g', 'g', 'g'}, {1, 1, 1, 1}};
         for (int i = 0; i < 4; ++i) {
             if (mask & (1 << i)) {
-                spec.ground[static_cast<std::size_t>(i)] = 'w';
-                spec.level[static_cast<std::size_t>(i)] = 0;
+                corners.ground[static_cast<std::size_t>(i)] = 'w';
+                corners.level[static_cast<std::size_t>(i)] = 0;
             }
         }
-        add(spec);
+        add(corners);
     }
     // Raised ground: each corner grass below, grass above or the cliff rim above.
     for (int code = 0; code < 81; ++code) {
-        CornerSpec spec{};
+        CornerSet corners{};
         int rest = code;
         for (int i = 0; i < 4; ++i) {
             const int kind = rest % 3;
             rest /= 3;
-            spec.ground[static_cast<std::size_t>(i)] = kind == 2 ? 'c' : 'g';
-            spec.level[static_cast<std::size_t>(i)] = kind == 0 ? 0 : 1;
+            corners.ground[static_cast<std::size_t>(i)] = kind == 2 ? 'c' : 'g';
+            corners.level[static_cast<std::size_t>(i)] = kind == 0 ? 0 : 1;
         }
-        add(spec);
+        add(corners);
     }
     // The construction sites' bare ground (levels are not compared there).
     for (int mask = 1; mask < 16; ++mask) {
-        CornerSpec spec{{'g', 'g', 'g', 'g'}, {0, 0, 0, 0}};
+        CornerSet corners{{'g', 'g', 'g', 'g'}, {0, 0, 0, 0}};
         for (int i = 0; i < 4; ++i) {
             if (mask & (1 << i)) {
-                spec.ground[static_cast<std::size_t>(i)] = 'c';
+                corners.ground[static_cast<std::size_t>(i)] = 'c';
             }
         }
-        add(spec);
+        add(corners);
     }
-    return specs;
+    return cornerSets;
 }
 
-std::string cornerName(const CornerSpec& spec, const std::string& suffix = {})
+std::string cornerName(const CornerSet& corners, const std::string& suffix = {})
 {
-    std::string ground(spec.ground.begin(), spec.ground.end());
+    std::string ground(corners.ground.begin(), corners.ground.end());
     std::string levels;
-    for (int level : spec.level) {
+    for (int level : corners.level) {
         levels += static_cast<char>('0' + level);
     }
     return "tile_1x1_" + ground + "_" + levels + "_0" + suffix;
 }
 
-Corners toCorners(const CornerSpec& spec)
+Corners toCorners(const CornerSet& set)
 {
     Corners corners;
     corners.size = 1;
-    corners.ground.assign(spec.ground.begin(), spec.ground.end());
-    corners.level.assign(spec.level.begin(), spec.level.end());
+    corners.ground.assign(set.ground.begin(), set.ground.end());
+    corners.level.assign(set.level.begin(), set.level.end());
     return corners;
 }
 
@@ -571,8 +571,8 @@ void addLargeAndAnimated(std::vector<SheetFrame>& frames, Season season)
 std::vector<SheetFrame> firstSheet(Season season)
 {
     std::vector<SheetFrame> frames;
-    for (const CornerSpec& spec : cornerCombinations()) {
-        frames.push_back({cornerName(spec) + ".png", drawGround(toCorners(spec), season, 0u), {}});
+    for (const CornerSet& corners : cornerCombinations()) {
+        frames.push_back({cornerName(corners) + ".png", drawGround(toCorners(corners), season, 0u), {}});
     }
     addPlainVariants(frames, season);
     addStreets(frames, season);

@@ -1,5 +1,8 @@
 #include "ui/toolkit/research/ResearchItemWidget.h"
 
+#include "ui/toolkit/MakeWidget.h"
+#include "ui/toolkit/research/ResearchWidgetParts.h"
+
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
 #include "game/instance/GameInstance.h"
@@ -25,38 +28,9 @@ namespace vhui {
 namespace dk = glimmerix::ui::declarative;
 using glimmerix::ui::RefPtr;
 
-namespace {
-
-template <typename T> T* make()
-{
-    return dk::WidgetBuilder<T>().widgetPtr();
-}
-
-glimmerix::ui::ImageWidget* image(const std::string& name)
-{
-    auto* widget = make<glimmerix::ui::ImageWidget>();
-    widget->setImage(name);
-    return widget;
-}
-
-glimmerix::ui::TextWidget* text(const std::string& value, int style)
-{
-    auto* widget = make<glimmerix::ui::TextWidget>();
-    widget->setFontStyle(TextStyles::getInstance()->getStyle(style));
-    widget->setText(value);
-    return widget;
-}
-
-glimmerix::ui::FrameWidget* frame(glimmerix::ui::Widget* inner, float left, float right, float top,
-                                  float bottom)
-{
-    auto* widget = make<glimmerix::ui::FrameWidget>();
-    widget->setInnerBorder(left, right, top, bottom);
-    widget->setContent(inner);
-    return widget;
-}
-
-} // namespace
+using research::frame;
+using research::image;
+using research::text;
 
 ResearchItemWidget::ResearchItemWidget(game::GameInstance* game, glimmerix::ui::UiStack* stack,
                                        game::Research* research)
@@ -86,7 +60,7 @@ std::string ResearchItemWidget::firstEffectText(const game::Research& research)
 
 void ResearchItemWidget::build()
 {
-    content = make<glimmerix::ui::LinearLayoutWidget>();
+    content = makeWidget<glimmerix::ui::LinearLayoutWidget>();
     content->setHorizontalAlignment(glimmerix::ui::AlignFill);
     attachChild(content.get(), this);
     setFocusable(true);
@@ -125,9 +99,9 @@ void ResearchItemWidget::refresh()
     selectAction.setHandler([this] { onSelect(); });
     addAction(selectAction);
 
-    content->addChild(make<DividerHorizontalSmallWidget>());
+    content->addChild(makeWidget<DividerHorizontalSmallWidget>());
     content->addChild(buildCard());
-    content->addChild(make<DividerHorizontalSmallWidget>());
+    content->addChild(makeWidget<DividerHorizontalSmallWidget>());
     if (getVisualState() != glimmerix::ui::StateNormal) {
         startPulse();
     }
@@ -136,10 +110,10 @@ void ResearchItemWidget::refresh()
 glimmerix::ui::Widget* ResearchItemWidget::buildCard()
 {
     const bool locked = shownState == game::Research::Locked;
-    auto* stackLayout = make<glimmerix::ui::StackLayoutWidget>();
+    auto* stackLayout = makeWidget<glimmerix::ui::StackLayoutWidget>();
     stackLayout->setHorizontalAlignment(glimmerix::ui::AlignFill);
 
-    auto* bannerFrame = make<glimmerix::ui::AnimatedFrameWidget>();
+    auto* bannerFrame = makeWidget<glimmerix::ui::AnimatedFrameWidget>();
     bannerFrame->setContent(image("research_banner.png"));
     const int bannerOpacity = shownState == game::Research::Available ? 95 : locked ? 31 : 63;
     bannerFrame->setCascadeOpacityEnabled(true);
@@ -155,11 +129,11 @@ glimmerix::ui::Widget* ResearchItemWidget::buildCard()
     icon->setVerticalAlignment(glimmerix::ui::AlignTop);
     stackLayout->addChild(icon);
 
-    auto* names = make<glimmerix::ui::LinearLayoutWidget>();
+    auto* names = makeWidget<glimmerix::ui::LinearLayoutWidget>();
     names->setChildHorizontalAlignment(glimmerix::ui::AlignRight);
     names->addChild(text(research->getName(), 2));
     names->addChild(text(firstEffectText(*research), 13));
-    auto* namesFrame = make<glimmerix::ui::AnimatedFrameWidget>();
+    auto* namesFrame = makeWidget<glimmerix::ui::AnimatedFrameWidget>();
     namesFrame->setContent(names);
     namesFrame->setCascadeOpacityEnabled(true);
     namesFrame->setOpacity(locked ? 100 : 255);
@@ -168,14 +142,14 @@ glimmerix::ui::Widget* ResearchItemWidget::buildCard()
     nameBlock->setVerticalAlignment(glimmerix::ui::AlignTop);
     stackLayout->addChild(nameBlock);
 
-    auto* band = make<glimmerix::ui::StackLayoutWidget>();
+    auto* band = makeWidget<glimmerix::ui::StackLayoutWidget>();
     band->setHorizontalAlignment(glimmerix::ui::AlignFill);
-    auto* fade = make<glimmerix::ui::ImageNinePatchWidget>();
+    auto* fade = makeWidget<glimmerix::ui::ImageNinePatchWidget>();
     fade->setImage("selected_fade.png");
     fade->setHorizontalAlignment(glimmerix::ui::AlignFill);
     fade->setVerticalAlignment(glimmerix::ui::AlignFill);
     band->addChild(fade);
-    auto* spacer = make<glimmerix::ui::FrameWidget>();
+    auto* spacer = makeWidget<glimmerix::ui::FrameWidget>();
     spacer->setMinSize(0.0f, 30.0f);
     band->addChild(spacer);
     band->addChild(buildStars());
@@ -190,9 +164,9 @@ glimmerix::ui::Widget* ResearchItemWidget::buildCard()
         band->addChild(indicator);
     }
     band->addChild(buildStatus());
-    auto* lower = make<glimmerix::ui::LinearLayoutWidget>();
+    auto* lower = makeWidget<glimmerix::ui::LinearLayoutWidget>();
     lower->setHorizontalAlignment(glimmerix::ui::AlignFill);
-    lower->addChild(make<DividerHorizontalSoftWidget>());
+    lower->addChild(makeWidget<DividerHorizontalSoftWidget>());
     lower->addChild(band);
     auto* lowerFrame = frame(lower, 0, 0, 0, 0);
     lowerFrame->setHorizontalAlignment(glimmerix::ui::AlignFill);
@@ -206,11 +180,11 @@ glimmerix::ui::Widget* ResearchItemWidget::buildStars()
     const bool locked = shownState == game::Research::Locked;
     const int length = research->getChainLength();
     const int level = research->getChainLevel();
-    auto* row = make<glimmerix::ui::LinearLayoutWidget>();
+    auto* row = makeWidget<glimmerix::ui::LinearLayoutWidget>();
     row->setOrientation(glimmerix::ui::LinearLayoutWidget::Horizontal);
     row->setGap(2.0f);
     for (int k = 0; k < length; ++k) {
-        auto* star = make<glimmerix::ui::AnimatedFrameWidget>();
+        auto* star = makeWidget<glimmerix::ui::AnimatedFrameWidget>();
         star->setCascadeOpacityEnabled(true);
         if (locked) {
             star->setContent(image(k < level ? "research_star_s.png" : "research_star_empty_s.png"));
@@ -218,7 +192,7 @@ glimmerix::ui::Widget* ResearchItemWidget::buildStars()
             row->addChild(star);
         } else if (k < level) {
             star->setContent(image("research_star_s.png"));
-            auto* both = make<glimmerix::ui::StackLayoutWidget>();
+            auto* both = makeWidget<glimmerix::ui::StackLayoutWidget>();
             both->addChild(image("research_star_empty_s.png"));
             both->addChild(star);
             row->addChild(both);
@@ -239,18 +213,18 @@ glimmerix::ui::Widget* ResearchItemWidget::buildStatus()
     glimmerix::ui::Widget* status = nullptr;
     const TextStyles* styles = TextStyles::getInstance();
     const auto iconText = [&](const std::string& value, int style, const std::string& icon) {
-        auto* widget = make<glimmerix::ui::IconWithTextWidget>();
+        auto* widget = makeWidget<glimmerix::ui::IconWithTextWidget>();
         widget->setFontStyle(styles->getStyle(style));
         widget->setText(value);
         widget->setIcon(icon);
         widget->setTextFirst();
-        auto* background = make<ShortLabelBackgroundWidget>();
+        auto* background = makeWidget<ShortLabelBackgroundWidget>();
         background->setContent(frame(widget, 15, 0, 0, 0));
         return background;
     };
     switch (shownState) {
     case game::Research::Available: {
-        auto* row = make<glimmerix::ui::LinearLayoutWidget>();
+        auto* row = makeWidget<glimmerix::ui::LinearLayoutWidget>();
         row->setOrientation(glimmerix::ui::LinearLayoutWidget::Horizontal);
         row->setVerticalAlignment(glimmerix::ui::AlignBottom);
         row->addChild(iconText(research->getDurationText(), 9, "info_icon_time.png"));
@@ -258,7 +232,7 @@ glimmerix::ui::Widget* ResearchItemWidget::buildStatus()
         break;
     }
     case game::Research::Locked: {
-        auto* row = make<glimmerix::ui::LinearLayoutWidget>();
+        auto* row = makeWidget<glimmerix::ui::LinearLayoutWidget>();
         row->setOrientation(glimmerix::ui::LinearLayoutWidget::Horizontal);
         row->setGap(5.0f);
         row->setVerticalAlignment(glimmerix::ui::AlignBottom);
@@ -272,10 +246,10 @@ glimmerix::ui::Widget* ResearchItemWidget::buildStatus()
     case game::Research::InProgress: {
         game::ResearchHandler* handler = game ? game->getResearchHandler() : nullptr;
         const float progress = handler ? handler->getProgress() : 0.0f;
-        auto* bar = make<ProgressBarSmallWidget>();
+        auto* bar = makeWidget<ProgressBarSmallWidget>();
         bar->setProgress(progress);
         bar->setForegroundColor(progress >= 1.0f ? styles->getColor4(22) : styles->getColor4(23));
-        auto* barStack = make<glimmerix::ui::StackLayoutWidget>();
+        auto* barStack = makeWidget<glimmerix::ui::StackLayoutWidget>();
         barStack->addChild(frame(bar, 0, 0, 5, 5));
         auto* remaining = text(research->getRemainingTimeText(game), 9);
         remaining->setHorizontalAlignment(glimmerix::ui::AlignCentre);
@@ -283,13 +257,13 @@ glimmerix::ui::Widget* ResearchItemWidget::buildStatus()
         barStack->addChild(remaining);
         auto* barFrame = frame(barStack, 0, 15, 0, 0);
         barFrame->setMinSize(200.0f, 5.0f);
-        auto* group = make<glimmerix::ui::StackLayoutWidget>();
+        auto* group = makeWidget<glimmerix::ui::StackLayoutWidget>();
         group->addChild(barFrame);
         auto* badge = image("research_icon_inprogress.png");
         badge->setHorizontalAlignment(glimmerix::ui::AlignRight);
         badge->setVerticalAlignment(glimmerix::ui::AlignCentre);
         group->addChild(badge);
-        auto* row = make<glimmerix::ui::LinearLayoutWidget>();
+        auto* row = makeWidget<glimmerix::ui::LinearLayoutWidget>();
         row->setOrientation(glimmerix::ui::LinearLayoutWidget::Horizontal);
         row->setGap(5.0f);
         row->setVerticalAlignment(glimmerix::ui::AlignBottom);

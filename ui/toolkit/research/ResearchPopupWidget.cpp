@@ -1,5 +1,8 @@
 #include "ui/toolkit/research/ResearchPopupWidget.h"
 
+#include "ui/toolkit/MakeWidget.h"
+#include "ui/toolkit/research/ResearchWidgetParts.h"
+
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
 #include "game/instance/GameInstance.h"
@@ -27,46 +30,10 @@ namespace vhui {
 namespace dk = glimmerix::ui::declarative;
 using glimmerix::ui::RefPtr;
 
-namespace {
-
-template <typename T> T* make()
-{
-    return dk::WidgetBuilder<T>().widgetPtr();
-}
-
-glimmerix::ui::ImageWidget* image(const std::string& name)
-{
-    auto* widget = make<glimmerix::ui::ImageWidget>();
-    widget->setImage(name);
-    return widget;
-}
-
-glimmerix::ui::TextWidget* text(const std::string& value, int style)
-{
-    auto* widget = make<glimmerix::ui::TextWidget>();
-    widget->setFontStyle(TextStyles::getInstance()->getStyle(style));
-    widget->setText(value);
-    return widget;
-}
-
-glimmerix::ui::FrameWidget* frame(glimmerix::ui::Widget* inner, float left, float right, float top,
-                                  float bottom)
-{
-    auto* widget = make<glimmerix::ui::FrameWidget>();
-    widget->setInnerBorder(left, right, top, bottom);
-    widget->setContent(inner);
-    return widget;
-}
-
-glimmerix::ui::LinearLayoutWidget* row(float gap)
-{
-    auto* widget = make<glimmerix::ui::LinearLayoutWidget>();
-    widget->setOrientation(glimmerix::ui::LinearLayoutWidget::Horizontal);
-    widget->setGap(gap);
-    return widget;
-}
-
-} // namespace
+using research::frame;
+using research::image;
+using research::row;
+using research::text;
 
 void ResearchPopupWidget::build()
 {
@@ -78,14 +45,14 @@ void ResearchPopupWidget::build()
     title->setMargins(20.0f, 20.0f, 0.0f, 0.0f);
     static_cast<glimmerix::ui::Widget*>(title->getContent())
         ->setHorizontalAlignment(glimmerix::ui::AlignCentre);
-    auto* titleColumn = make<glimmerix::ui::LinearLayoutWidget>();
+    auto* titleColumn = makeWidget<glimmerix::ui::LinearLayoutWidget>();
     titleColumn->addChild(title);
-    titleColumn->addChild(make<DividerHorizontalSoftWidget>());
+    titleColumn->addChild(makeWidget<DividerHorizontalSoftWidget>());
     auto* titleBlock = frame(titleColumn, 0, 0, 0, 0);
     titleBlock->setHorizontalAlignment(glimmerix::ui::AlignCentre);
     titleBlock->setMargins(0.0f, 0.0f, 0.0f, 5.0f);
 
-    auto* banner = make<glimmerix::ui::AnimatedFrameWidget>();
+    auto* banner = makeWidget<glimmerix::ui::AnimatedFrameWidget>();
     banner->setVerticalAlignment(glimmerix::ui::AlignTop);
     banner->setContent(image("research_banner_top.png"));
 
@@ -93,10 +60,10 @@ void ResearchPopupWidget::build()
     stars->setHorizontalAlignment(glimmerix::ui::AlignCentre);
     for (int k = 0; k < research->getChainLength(); ++k) {
         if (k < research->getChainLevel()) {
-            auto* filled = make<glimmerix::ui::AnimatedFrameWidget>();
+            auto* filled = makeWidget<glimmerix::ui::AnimatedFrameWidget>();
             filled->setCascadeOpacityEnabled(true);
             filled->setContent(image("research_star.png"));
-            auto* both = make<glimmerix::ui::StackLayoutWidget>();
+            auto* both = makeWidget<glimmerix::ui::StackLayoutWidget>();
             both->addChild(image("research_star_empty.png"));
             both->addChild(filled);
             stars->addChild(both);
@@ -108,46 +75,46 @@ void ResearchPopupWidget::build()
 
     glimmerix::ui::Widget* details = buildDetails(state);
 
-    auto* description = make<glimmerix::ui::TextAreaWidget>();
+    auto* description = makeWidget<glimmerix::ui::TextAreaWidget>();
     description->setMargins(25.0f, 25.0f, 15.0f, 15.0f);
     description->setFontStyle(TextStyles::getInstance()->getStyle(9));
     description->setText(research->getDescription());
 
-    auto* middleColumn = make<glimmerix::ui::LinearLayoutWidget>();
+    auto* middleColumn = makeWidget<glimmerix::ui::LinearLayoutWidget>();
     middleColumn->setHorizontalAlignment(glimmerix::ui::AlignCentre);
     middleColumn->addChild(stars);
     middleColumn->addChild(description);
-    auto* middle = make<glimmerix::ui::StackLayoutWidget>();
+    auto* middle = makeWidget<glimmerix::ui::StackLayoutWidget>();
     middle->setHorizontalAlignment(glimmerix::ui::AlignFill);
     middle->addChild(middleColumn);
 
-    auto* border = make<glimmerix::ui::BorderLayoutWidget>();
+    auto* border = makeWidget<glimmerix::ui::BorderLayoutWidget>();
     border->setVerticalAlignment(glimmerix::ui::AlignFill);
     border->setTop(titleBlock);
     border->setCenter(middle);
     border->setBottom(details);
     auto* inner = frame(border, 10, 10, 10, 10);
     inner->setVerticalAlignment(glimmerix::ui::AlignFill);
-    auto* stack = make<glimmerix::ui::StackLayoutWidget>();
+    auto* stack = makeWidget<glimmerix::ui::StackLayoutWidget>();
     stack->setVerticalAlignment(glimmerix::ui::AlignFill);
-    stack->addChild(make<window::PopupInnerDecorationsWidget>());
+    stack->addChild(makeWidget<window::PopupInnerDecorationsWidget>());
     stack->addChild(banner);
     stack->addChild(inner);
-    auto* popupBorder = make<FramePopupBorderWidget>();
+    auto* popupBorder = makeWidget<FramePopupBorderWidget>();
     popupBorder->setContent(stack);
-    panel = make<glimmerix::ui::FrameWidget>();
+    panel = makeWidget<glimmerix::ui::FrameWidget>();
     panel->setSize(600.0f, 300.0f);
     panel->setMinSize(600.0f, 300.0f);
     panel->setContent(popupBorder);
 
-    auto* closeStack = make<glimmerix::ui::StackLayoutWidget>();
+    auto* closeStack = makeWidget<glimmerix::ui::StackLayoutWidget>();
     closeStack->setChildHorizontalAlignment(glimmerix::ui::AlignCentre);
     closeStack->setChildVerticalAlignment(glimmerix::ui::AlignCentre);
     closeStack->addChild(image("ui_close_button.png"));
-    auto* closeButton = make<glimmerix::ui::ButtonWidget>();
+    auto* closeButton = makeWidget<glimmerix::ui::ButtonWidget>();
     closeButton->setContent(frame(closeStack, 0, 0, 0, 0));
     closeButton->setOnAction([this] { close(); });
-    auto* modes = make<ControlModeDependendWidget>();
+    auto* modes = makeWidget<ControlModeDependendWidget>();
     modes->setMouseKeyboardWidget(closeButton);
     closeFrame = frame(modes, 0, 0, 0, 0);
 
@@ -180,7 +147,7 @@ glimmerix::ui::ButtonWidget* ResearchPopupWidget::makeStartButton(const std::str
                                                                   glimmerix::ui::Widget* content)
 {
     // The button's own caption above the state's label.
-    auto* column = make<glimmerix::ui::LinearLayoutWidget>();
+    auto* column = makeWidget<glimmerix::ui::LinearLayoutWidget>();
     column->setHorizontalAlignment(glimmerix::ui::AlignFill);
     auto* caption = text(label, 9);
     caption->setHorizontalAlignment(glimmerix::ui::AlignCentre);
@@ -188,7 +155,7 @@ glimmerix::ui::ButtonWidget* ResearchPopupWidget::makeStartButton(const std::str
     if (content) {
         auto* labelFrame = frame(content, 0, 0, 0, 0);
         labelFrame->setMargins(0.0f, 5.0f, 0.0f, 0.0f);
-        auto* labelStack = make<glimmerix::ui::StackLayoutWidget>();
+        auto* labelStack = makeWidget<glimmerix::ui::StackLayoutWidget>();
         labelStack->setHorizontalAlignment(glimmerix::ui::AlignFill);
         labelStack->addChild(labelFrame);
         auto* outer = frame(labelStack, 0, 0, 0, 0);
@@ -197,7 +164,7 @@ glimmerix::ui::ButtonWidget* ResearchPopupWidget::makeStartButton(const std::str
         outer->setMargins(0.0f, 0.0f, 5.0f, 5.0f);
         column->addChild(outer);
     }
-    auto* button = make<glimmerix::ui::ButtonWidget>();
+    auto* button = makeWidget<glimmerix::ui::ButtonWidget>();
     button->setId("research_start");
     button->setContent(column);
     button->setMargins(13.0f, 13.0f, 0.0f, 0.0f);
@@ -212,7 +179,7 @@ glimmerix::ui::Widget* ResearchPopupWidget::buildDetails(int state)
     const TextStyles* styles = TextStyles::getInstance();
     game::ResearchHandler* handler = game ? game->getResearchHandler() : nullptr;
     const bool running = handler && handler->getCurrent();
-    auto* list = make<glimmerix::ui::LinearLayoutWidget>();
+    auto* list = makeWidget<glimmerix::ui::LinearLayoutWidget>();
     list->setHorizontalAlignment(glimmerix::ui::AlignFill);
     list->setVerticalAlignment(glimmerix::ui::AlignBottom);
 
@@ -220,8 +187,8 @@ glimmerix::ui::Widget* ResearchPopupWidget::buildDetails(int state)
         auto* line = row(8.0f);
         line->addChild(image("icon_exclamation_mark.png"));
         line->addChild(text(message, 15));
-        auto* column = make<glimmerix::ui::LinearLayoutWidget>();
-        column->addChild(make<DividerHorizontalSmallWidget>());
+        auto* column = makeWidget<glimmerix::ui::LinearLayoutWidget>();
+        column->addChild(makeWidget<DividerHorizontalSmallWidget>());
         column->addChild(frame(line, 10, 10, 5, 5));
         auto* box = frame(column, 0, 0, 0, 0);
         box->setHorizontalAlignment(glimmerix::ui::AlignFill);
@@ -229,12 +196,12 @@ glimmerix::ui::Widget* ResearchPopupWidget::buildDetails(int state)
         return box;
     };
     const auto makeLabel = [&](const std::string& value, int style, const std::string& icon, float gap) {
-        auto* widget = make<glimmerix::ui::IconWithTextWidget>();
+        auto* widget = makeWidget<glimmerix::ui::IconWithTextWidget>();
         widget->setFontStyle(styles->getStyle(style));
         widget->setText(value);
         widget->setIcon(icon);
         widget->setTextFirst();
-        auto* background = make<ShortLabelBackgroundWidget>();
+        auto* background = makeWidget<ShortLabelBackgroundWidget>();
         background->setContent(frame(widget, 15, 0, 0, 0));
         auto* line = row(gap);
         line->setHorizontalAlignment(glimmerix::ui::AlignRight);
@@ -262,10 +229,10 @@ glimmerix::ui::Widget* ResearchPopupWidget::buildDetails(int state)
         break;
     case game::Research::InProgress: {
         const float progress = handler ? handler->getProgress() : 0.0f;
-        auto* bar = make<ProgressBarSmallWidget>();
+        auto* bar = makeWidget<ProgressBarSmallWidget>();
         bar->setProgress(progress);
         bar->setForegroundColor(progress >= 1.0f ? styles->getColor4(22) : styles->getColor4(23));
-        auto* barStack = make<glimmerix::ui::StackLayoutWidget>();
+        auto* barStack = makeWidget<glimmerix::ui::StackLayoutWidget>();
         barStack->addChild(frame(bar, 0, 0, 5, 5));
         auto* remaining = text(research->getRemainingTimeText(game), 9);
         remaining->setHorizontalAlignment(glimmerix::ui::AlignCentre);
@@ -273,7 +240,7 @@ glimmerix::ui::Widget* ResearchPopupWidget::buildDetails(int state)
         barStack->addChild(remaining);
         auto* barFrame = frame(barStack, 0, 15, 0, 0);
         barFrame->setMinSize(400.0f, 5.0f);
-        auto* group = make<glimmerix::ui::StackLayoutWidget>();
+        auto* group = makeWidget<glimmerix::ui::StackLayoutWidget>();
         group->addChild(barFrame);
         auto* badge = image("research_icon_inprogress.png");
         badge->setHorizontalAlignment(glimmerix::ui::AlignRight);
