@@ -14,13 +14,13 @@
 #include "framework/resources/ResourceManager.h"
 #include "game/instance/DailyRewardHelper.h"
 #include "platform/app/ImageScaleSettings.h"
-#include "platform/app/LaunchScene.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioPause.h"
 #include "platform/config/PluginRegistry.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/files/FileRoots.h"
 #include "platform/profile/UserProfile.h"
+#include "scenes/IntroScene.h"
 #include "scenes/audio/AudioController.h"
 #include "ui/toolkit/UiSoundPlayer.h"
 
@@ -199,7 +199,8 @@ void AppDelegate::startMoreGames()
 void AppDelegate::onMoreGamesClosed(const std::string&)
 {
     qvutil::MoreGamesManager::destroyInstance();
-    if (cocos2d::Scene* scene = createFirstScene()) {
+    // The intro goes on to the main menu.
+    if (cocos2d::Scene* scene = game::scenes::IntroScene::create()) {
         cocos2d::Director::getInstance()->runWithScene(scene);
     }
 }

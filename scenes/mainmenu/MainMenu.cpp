@@ -1,5 +1,6 @@
 #include "scenes/mainmenu/MainMenu.h"
 
+#include "engine-ext/sprites/Scale9Sprite.h"
 #include "engine/2d/LayerColor.h"
 #include "engine/2d/Transition.h"
 #include "engine/actions/ActionInstant.h"
@@ -20,6 +21,7 @@
 #include "scenes/mainmenu/MainMenuBackground.h"
 #include "scenes/mainmenu/MainMenuScene.h"
 #include "scenes/mainmenu/OverlayMainMenu.h"
+#include "ui/framework/AnimatedFrameWidget.h"
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/LinearLayoutWidget.h"
 #include "ui/framework/PropertyKeys.h"
@@ -31,7 +33,10 @@
 #include "ui/menus/LoadGameMenu.h"
 #include "ui/menus/NewGameMenu.h"
 #include "ui/menus/OptionsMenu.h"
+#include "ui/toolkit/SelectorWidgets.h"
 #include "ui/toolkit/TextStyles.h"
+
+#include <algorithm>
 
 namespace varnholt {
 
@@ -42,9 +47,14 @@ namespace {
 
 constexpr int TitleStyle = 19;
 constexpr int TextStyle = 7;
-constexpr float TextFade = 0.2f;
-const cocos2d::Color3B NormalColour(255, 255, 255);
-const cocos2d::Color3B HighlightColour(255, 214, 120);
+// The normal and the highlight colour of the menu's texts, from the text-style table.
+constexpr int NormalColourEntry = 14;
+constexpr int HighlightColourEntry = 17;
+
+cocos2d::Color3B menuColour(bool highlighted)
+{
+    return vhui::TextStyles::getInstance()->getColor(highlighted ? HighlightColourEntry : NormalColourEntry);
+}
 
 } // namespace
 
@@ -64,73 +74,105 @@ MainMenu::MenuButtonWidget* MainMenu::MenuButtonWidget::create(const std::string
 
 void MainMenu::MenuButtonWidget::buildContent(const std::string& titleKey)
 {
+    // The selector frames the focused button; the plate and frame of a push button stay hidden.
+    if (getBackground()) {
+        getBackground()->setVisible(false);
+    }
+    if (getSelector()) {
+        getSelector()->setVisible(false);
+    }
     vhui::TextStyles* styles = vhui::TextStyles::getInstance();
-    dk::WidgetBuilder<glimmerix::ui::TextWidget> titleText(
-        dk::margins = Borders{10.0f, 0.0f, 0.0f, 0.0f},
-        dk::verticalAlignment = int(glimmerix::ui::AlignCentre), dk::fontStyle = styles->getStyle(TitleStyle),
-        dk::text = "{" + titleKey + "}");
+    dk::WidgetBuilder<glimmerix::ui::TextWidget> titleText(dk::margins = Borders{10.0f, 0.0f, 0.0f, 0.0f},
+                                                           dk::verticalAlignment =
+                                                               int(glimmerix::ui::AlignCentre),
+                                                           dk::fontStyle = styles->getStyle(TitleStyle));
     dk::WidgetBuilder<glimmerix::ui::TextWidget> detail(
         dk::verticalAlignment = int(glimmerix::ui::AlignCentre), dk::fontStyle = styles->getStyle(TextStyle),
         dk::text = "");
-    dk::WidgetBuilder<glimmerix::ui::FrameWidget> detailFrame(
+    dk::WidgetBuilder<glimmerix::ui::AnimatedFrameWidget> detailFrame(
         dk::verticalAlignment = int(glimmerix::ui::AlignCentre), dk::content = detail);
-    dk::WidgetBuilder<glimmerix::ui::FrameWidget> content(dk::WidgetBuilder<glimmerix::ui::FrameWidget>(
-        dk::minSize = cocos2d::Size(300.0f, 0.0f),
-        dk::WidgetBuilder<glimmerix::ui::LinearLayoutWidget>(
-            dk::orientation = int(glimmerix::ui::LinearLayoutWidget::Horizontal), dk::gap = 10.0f, titleText,
-            detailFrame)));
-    title = "{" + titleKey + "}";
+    dk::WidgetBuilder<glimmerix::ui::AnimatedFrameWidget> content(
+        dk::WidgetBuilder<glimmerix::ui::FrameWidget>(
+            dk::minSize = cocos2d::Size(300.0f, 0.0f),
+            dk::WidgetBuilder<glimmerix::ui::LinearLayoutWidget>(
+                dk::orientation = int(glimmerix::ui::LinearLayoutWidget::Horizontal), dk::gap = 10.0f,
+                titleText, detailFrame)));
     titleLabel = titleText.widgetPtr();
     textLabel = detail.widgetPtr();
     textFrame = detailFrame.widgetPtr();
     contentFrame = content.widgetPtr();
-    textFrame->setCascadeOpacityEnabled(true);
-    textFrame->setOpacity(0);
-    contentFrame->setCascadeColorEnabled(true);
-    contentFrame->setColor(NormalColour);
+    // The text shows only while the button is highlighted.
+    textFrame->getInnerNode()->setOpacity(0);
+    contentFrame->getInnerNode()->setColor(menuColour(false));
     setContent(contentFrame);
-}
-
-void MainMenu::MenuButtonWidget::setTitle(const std::string& value)
-{
-    title = value;
+    setTitle("{" + titleKey + "}");
     if (titleLabel) {
-        titleLabel->setText(value);
+        titleLabel->setText(getTitle());
     }
 }
 
-void MainMenu::MenuButtonWidget::setText(const std::string& value)
+void MainMenu::MenuButtonWidget::onPropertyChanged(glimmerix::ui::ITitleProperty*, const std::string* value)
 {
-    text = value;
+    if (titleLabel) {
+        titleLabel->setText(*value);
+    }
+}
+
+void MainMenu::MenuButtonWidget::onPropertyChanged(glimmerix::ui::ITextProperty*, const std::string* value)
+{
     if (textLabel) {
-        textLabel->setText(value);
+        textLabel->setText(*value);
     }
-}
-
-bool MainMenu::MenuButtonWidget::isTextShown() const
-{
-    return textFrame && textFrame->getOpacity() > 0;
 }
 
 void MainMenu::MenuButtonWidget::highlight(bool on)
 {
+    highlighted = on;
     if (contentFrame) {
-        contentFrame->setColor(on ? HighlightColour : NormalColour);
+        contentFrame->getInnerNode()->setColor(menuColour(on));
     }
     if (textFrame) {
-        textFrame->stopAllActions();
-        textFrame->runAction(cocos2d::FadeTo::create(TextFade, on ? 255 : 0));
+        textFrame->setAnimation(cocos2d::FadeTo::create(ButtonFade, on ? 255 : 0));
     }
 }
 
 void MainMenu::MenuButtonWidget::onStateChanged(int state)
 {
-    visualState = state;
+    // Not the push button's: its frame stays hidden, the selector shows the focus.
+    menuState = state;
     if (state >= 1 && state <= 3) {
         highlight(true);
     } else if (state == 0) {
         highlight(false);
     }
+}
+
+glimmerix::ui::PointerEventHandler::Result
+MainMenu::MenuButtonWidget::onTouchDown(glimmerix::ui::PointerEvent&)
+{
+    if (menuState != glimmerix::ui::StateFocused) {
+        highlight(true);
+    }
+    return NotTaken;
+}
+
+glimmerix::ui::PointerEventHandler::Result
+MainMenu::MenuButtonWidget::onDragBegin(glimmerix::ui::PointerEvent&)
+{
+    // The pointer left the press: the button is released without a click.
+    if (menuState != glimmerix::ui::StateFocused) {
+        highlight(false);
+    }
+    return NotTaken;
+}
+
+glimmerix::ui::PointerEventHandler::Result
+MainMenu::MenuButtonWidget::onClick(glimmerix::ui::PointerEvent& event)
+{
+    if (menuState != glimmerix::ui::StateFocused) {
+        highlight(false);
+    }
+    return vhui::UiButtonWidget::onClick(event);
 }
 
 // --- Menu ---
@@ -231,30 +273,27 @@ bool MainMenu::buildContent(MainMenuBackground* landscape)
         }
     });
 
-    dk::WidgetBuilder<glimmerix::ui::FrameWidget> panel(
+    dk::WidgetBuilder<vhui::MainMenuSelectorWidget> frame(dk::content = list);
+    selector = frame.widgetPtr();
+    dk::WidgetBuilder<glimmerix::ui::AnimatedFrameWidget> panel(
         dk::horizontalAlignment = int(glimmerix::ui::AlignLeft),
-        dk::verticalAlignment = int(glimmerix::ui::AlignBottom), dk::content = list);
-    dk::WidgetBuilder<glimmerix::ui::FrameWidget> version(
+        dk::verticalAlignment = int(glimmerix::ui::AlignBottom), dk::content = frame);
+    dk::WidgetBuilder<glimmerix::ui::AnimatedFrameWidget> version(
         dk::horizontalAlignment = int(glimmerix::ui::AlignRight),
         dk::verticalAlignment = int(glimmerix::ui::AlignTop),
-        dk::content = dk::WidgetBuilder<glimmerix::ui::TextWidget>(
-            dk::margins = Borders{10.0f, 10.0f, 10.0f, 10.0f},
+        dk::content = dk::WidgetBuilder<glimmerix::ui::LinearLayoutWidget>(
+            dk::childHorizontalAlignment = int(glimmerix::ui::AlignRight),
+            dk::childVerticalAlignment = int(glimmerix::ui::AlignTop),
             dk::horizontalAlignment = int(glimmerix::ui::AlignRight),
-            dk::verticalAlignment = int(glimmerix::ui::AlignTop),
-            dk::fontStyle = vhui::TextStyles::getInstance()->getStyle(TextStyle),
-            dk::text = "v." + qvutil::getAppVersion()));
+            dk::margins = Borders{10.0f, 10.0f, 10.0f, 10.0f},
+            dk::WidgetBuilder<glimmerix::ui::TextWidget>(
+                dk::fontStyle = vhui::TextStyles::getInstance()->getStyle(TextStyle),
+                dk::text = "v." + qvutil::getAppVersion())));
     menuPanel = panel.widgetPtr();
     versionPanel = version.widgetPtr();
+    runEntrance();
     attachChild(menuPanel.get(), this);
     attachChild(versionPanel.get(), this);
-
-    // The buttons come in one after another.
-    for (std::size_t i = 0; i < buttons.size(); ++i) {
-        buttons[i]->setCascadeOpacityEnabled(true);
-        buttons[i]->setOpacity(0);
-        buttons[i]->runAction(cocos2d::Sequence::create(cocos2d::DelayTime::create(0.1f * float(i)),
-                                                        cocos2d::FadeIn::create(0.2f), nullptr));
-    }
     overlay = OverlayMainMenu::create();
     if (overlay) {
         overlay->retain();
@@ -291,16 +330,22 @@ void MainMenu::refreshSaveButtons()
     if (saves) {
         return;
     }
-    for (MenuButtonWidget* button : {continueButton, loadButton}) {
-        if (button) {
-            button->setVisibility(int(glimmerix::ui::Collapsed));
-            button->setFocusable(false);
-        }
-    }
     continueSave.reset();
-    for (MenuButtonWidget* button : buttons) {
-        if (button->getVisibility() == int(glimmerix::ui::Visible)) {
-            button->focus(0);
+    for (MenuButtonWidget** held : {&continueButton, &loadButton}) {
+        MenuButtonWidget* button = *held;
+        if (!button) {
+            continue;
+        }
+        *held = nullptr;
+        // Its entrance may still run.
+        button->cleanup();
+        buttons.erase(std::remove(buttons.begin(), buttons.end(), button), buttons.end());
+        buttonList->removeChild(static_cast<glimmerix::ui::Widget*>(button));
+    }
+    for (const glimmerix::ui::RefPtr<glimmerix::ui::Widget>& child : buttonList->getChildrenWidgets()) {
+        if (child->isFocusable() && child->getVisibility() == int(glimmerix::ui::Visible)) {
+            child->focusAncestors();
+            child->focus(glimmerix::ui::FocusNone);
             break;
         }
     }
@@ -323,6 +368,60 @@ void MainMenu::continueGame()
         return;
     }
     cocos2d::Director::getInstance()->replaceScene(cocos2d::TransitionFade::create(FadeDuration, loading));
+}
+
+void MainMenu::runEntrance()
+{
+    std::vector<MenuButtonWidget*> coming;
+    for (const glimmerix::ui::RefPtr<glimmerix::ui::Widget>& child : buttonList->getChildrenWidgets()) {
+        if (auto* button = dynamic_cast<MenuButtonWidget*>(child.get())) {
+            coming.push_back(button);
+        }
+    }
+    for (std::size_t i = 0; i < coming.size(); ++i) {
+        MenuButtonWidget* button = coming[i];
+        button->setEnabled(false);
+        button->setFocusable(false);
+        cocos2d::Node* inner = button->getContentFrame()->getInnerNode();
+        inner->setOpacity(0);
+        inner->setColor(menuColour(false));
+        const bool first = i == 0;
+        inner->runAction(cocos2d::Sequence::create(cocos2d::DelayTime::create(ButtonStep * float(i)),
+                                                   cocos2d::CallFunc::create([button, first]() {
+                                                       button->setFocusable(true);
+                                                       if (first) {
+                                                           button->focusAncestors();
+                                                           button->focus(glimmerix::ui::FocusNone);
+                                                       }
+                                                   }),
+                                                   cocos2d::FadeIn::create(ButtonFade), nullptr));
+    }
+    // Switched on once the last one is in.
+    glimmerix::ui::LinearLayoutWidget* list = buttonList;
+    runAction(cocos2d::Sequence::create(
+        cocos2d::DelayTime::create(ButtonStep * float(coming.size()) + ButtonFade),
+        cocos2d::CallFunc::create([list]() {
+            for (const glimmerix::ui::RefPtr<glimmerix::ui::Widget>& child : list->getChildrenWidgets()) {
+                if (auto* button = dynamic_cast<MenuButtonWidget*>(child.get())) {
+                    button->setEnabled(true);
+                }
+            }
+        }),
+        nullptr));
+    if (glimmerix::ui::AnimatedFrameWidget* panel = getMenuPanel()) {
+        panel->getInnerNode()->setOpacity(0);
+        panel->setAnimation(cocos2d::FadeTo::create(PanelFade, 255));
+    }
+}
+
+glimmerix::ui::AnimatedFrameWidget* MainMenu::getMenuPanel() const
+{
+    return static_cast<glimmerix::ui::AnimatedFrameWidget*>(menuPanel.get());
+}
+
+glimmerix::ui::AnimatedFrameWidget* MainMenu::getVersionPanel() const
+{
+    return static_cast<glimmerix::ui::AnimatedFrameWidget*>(versionPanel.get());
 }
 
 MainMenu::MenuButtonWidget* MainMenu::findButton(const std::string& titleKey) const

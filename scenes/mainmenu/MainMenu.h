@@ -2,13 +2,21 @@
 // the top right. Continue loads the last played save (named in the save folder's "last" file),
 // load and start open the load and new-game windows, then options, credits and quit. Continue
 // and load exist only when there are saves. Entering the menu sets the engine's time scale back
-// to 1, as a game may have left it at another value; the buttons come in one after another.
+// to 1, as a game may have left it at another value.
+//
+// The buttons sit in the main menu's selector, which glides to the focused one: the arrow keys,
+// the d-pad and the pointer move the focus, Enter, the action button and a click press. They come
+// in one after another: switched off and unfocusable at first, each fades in 0.1 s after the one
+// above it (the first takes the focus), and all are switched on once the last is in; the panel
+// fades in over 0.6 s meanwhile.
 #pragma once
 
-#include "ui/framework/ButtonWidget.h"
 #include "ui/framework/Properties.h"
 #include "ui/framework/RefPtr.h"
 #include "ui/framework/UiState.h"
+#include "ui/toolkit/ButtonWidgets.h"
+
+#include <functional>
 
 #include <memory>
 #include <string>
@@ -19,10 +27,14 @@ class SaveGame;
 }
 
 namespace glimmerix::ui {
+class AnimatedFrameWidget;
 class LinearLayoutWidget;
 class TextWidget;
-class FrameWidget;
 } // namespace glimmerix::ui
+
+namespace vhui {
+class MainMenuSelectorWidget;
+}
 
 namespace varnholt {
 
@@ -39,32 +51,52 @@ public:
     static constexpr const char* CloseText = "T_GAME_MENU_CLOSE";
     static constexpr float FadeDuration = 1.0f;
 
-    class MenuButtonWidget : public glimmerix::ui::ButtonWidget {
+    // The panel's fade-in and the step between two buttons coming in, in seconds.
+    static constexpr float PanelFade = 0.6f;
+    static constexpr float ButtonStep = 0.1f;
+    static constexpr float ButtonFade = 0.2f;
+
+    // A menu button: the game's push button (its press sound and select hint) showing a title and,
+    // beside it, a text that fades in while the button is highlighted (focused, or under or
+    // pressed by the pointer). The main menu's selector draws the focus frame, so the button's own
+    // background and frame stay hidden.
+    class MenuButtonWidget : public vhui::UiButtonWidget, public glimmerix::ui::ITitleProperty {
     public:
         static MenuButtonWidget* create(const std::string& titleKey, std::function<void()> action);
-        void setTitle(const std::string& title);
-        void setText(const std::string& text);
-        const std::string& getTitle() const { return title; }
-        const std::string& getText() const { return text; }
         void onStateChanged(int state) override;
-        int getVisualState() const { return visualState; }
-        bool isTextShown() const;
+        Result onTouchDown(glimmerix::ui::PointerEvent& event) override;
+        Result onDragBegin(glimmerix::ui::PointerEvent& event) override;
+        Result onClick(glimmerix::ui::PointerEvent& event) override;
+
+        // The last state given to the state hook.
+        int getMenuState() const { return menuState; }
+        bool isHighlighted() const { return highlighted; }
+        glimmerix::ui::TextWidget* getTitleLabel() const { return titleLabel; }
+        glimmerix::ui::TextWidget* getTextLabel() const { return textLabel; }
+        glimmerix::ui::AnimatedFrameWidget* getTextFrame() const { return textFrame; }
+        glimmerix::ui::AnimatedFrameWidget* getContentFrame() const { return contentFrame; }
+
+        using vhui::UiButtonWidget::getText;
+        using vhui::UiButtonWidget::setText;
 
     protected:
         friend class glimmerix::ui::Widget;
         MenuButtonWidget() = default;
 
+        void onPropertyChanged(glimmerix::ui::ITitleProperty*, const std::string* value) override;
+        void onPropertyChanged(glimmerix::ui::ITextProperty*, const std::string* value) override;
+        using vhui::UiButtonWidget::onPropertyChanged;
+
     private:
         void buildContent(const std::string& titleKey);
         void highlight(bool on);
 
-        std::string title;
-        std::string text;
         glimmerix::ui::TextWidget* titleLabel = nullptr;
         glimmerix::ui::TextWidget* textLabel = nullptr;
-        glimmerix::ui::FrameWidget* textFrame = nullptr;
-        glimmerix::ui::FrameWidget* contentFrame = nullptr;
-        int visualState = 0;
+        glimmerix::ui::AnimatedFrameWidget* textFrame = nullptr;
+        glimmerix::ui::AnimatedFrameWidget* contentFrame = nullptr;
+        int menuState = 0;
+        bool highlighted = false;
     };
 
     static MainMenu* create(MainMenuBackground* background);
@@ -93,6 +125,10 @@ public:
     const std::vector<MenuButtonWidget*>& getButtons() const { return buttons; }
     // The button of a title key, or null.
     MenuButtonWidget* findButton(const std::string& titleKey) const;
+    vhui::MainMenuSelectorWidget* getSelector() const { return selector; }
+    glimmerix::ui::AnimatedFrameWidget* getMenuPanel() const;
+    glimmerix::ui::AnimatedFrameWidget* getVersionPanel() const;
+    glimmerix::ui::LinearLayoutWidget* getButtonList() const { return buttonList; }
 
 protected:
     friend class glimmerix::ui::Widget;
@@ -100,6 +136,8 @@ protected:
 
 private:
     bool buildContent(MainMenuBackground* background);
+    // The buttons come in one after another and the panel fades in.
+    void runEntrance();
     void stopBackgroundActions();
 
     MainMenuBackground* background = nullptr;
@@ -108,6 +146,7 @@ private:
     bool saves = false;
     OverlayMainMenu* overlay = nullptr;
     glimmerix::ui::LinearLayoutWidget* buttonList = nullptr;
+    vhui::MainMenuSelectorWidget* selector = nullptr;
     MenuButtonWidget* continueButton = nullptr;
     MenuButtonWidget* loadButton = nullptr;
     std::shared_ptr<game::SaveGame> continueSave;

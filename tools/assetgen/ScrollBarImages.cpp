@@ -1,7 +1,7 @@
 // The scroll bar's placeholders: the light track and its knob, both drawn for a vertical bar and
 // sliced in thirds, and the arrow of the page buttons, pointing up. Each is written as a file of
 // its own and as a frame of the UI sheet "images/ui/scroll_bar" (a simple XML sheet) that the
-// title screen loads.
+// toolkit loads with its other sheets.
 #include "tools/assetgen/AssetGen.h"
 
 #include <algorithm>

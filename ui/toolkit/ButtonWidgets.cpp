@@ -216,6 +216,14 @@ void UiButtonWidget::onPropertyChanged(ITextProperty*, const std::string* value)
     }
 }
 
+void UiButtonWidget::onPropertyChanged(IContentProperty* property, Widget* oldContent, Widget* newContent)
+{
+    if (oldContent == label && newContent != label) {
+        label = nullptr;
+    }
+    ContentWidget::onPropertyChanged(property, oldContent, newContent);
+}
+
 // --- LineButtonWidget and ContainerButtonWidget ---
 
 Widget* LineButtonWidget::makeDecoration()

@@ -66,6 +66,10 @@ protected:
 
     void onPropertyChanged(glimmerix::ui::IIconProperty*, const std::string* value) override;
     void onPropertyChanged(glimmerix::ui::ITextProperty*, const std::string* value) override;
+    // A content of the owner's in place of the label: icon, text and the disabled look no longer
+    // reach the label that went.
+    void onPropertyChanged(glimmerix::ui::IContentProperty*, glimmerix::ui::Widget* oldContent,
+                           glimmerix::ui::Widget* newContent) override;
 
 private:
     void setPower(float value);

@@ -14,7 +14,7 @@ bool loadToolkitImages()
     qvutil::SpriteSheetRequest glyphs(qvutil::FilePath(ControllerGlyphSheet, qvutil::Resources), nullptr);
     glyphs.keepPngExtension = 1;
     bool ok = qvutil::loadSpriteSheet(glyphs) && images;
-    for (const char* name : {WindowSheet, ControlsSheet, ResearchCardSheet}) {
+    for (const char* name : {WindowSheet, ControlsSheet, ResearchCardSheet, ScrollBarSheet}) {
         qvutil::SpriteSheetRequest request(qvutil::FilePath(name, qvutil::Resources), nullptr);
         request.keepPngExtension = 1;
         ok = qvutil::loadSpriteSheet(request) && ok;

@@ -20,6 +20,8 @@ constexpr const char* WindowSheet = "images/ui/window_ui";
 // The controls' and dialogs' images, and the research card's and popup's.
 constexpr const char* ControlsSheet = "images/ui/controls";
 constexpr const char* ResearchCardSheet = "images/ui/research_card";
+// The scroll bar's track, knob and arrow.
+constexpr const char* ScrollBarSheet = "images/ui/scroll_bar";
 
 // Registers the frames of these sheets under their file names; false when one cannot be read.
 bool loadToolkitImages();

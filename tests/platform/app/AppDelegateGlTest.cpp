@@ -8,7 +8,6 @@
 #include "game/instance/ProfileProperties.h"
 #include "platform/app/AppDelegate.h"
 #include "platform/app/ImageScaleSettings.h"
-#include "platform/app/LaunchScene.h"
 #include "platform/app/ModelHooks.h"
 #include "platform/app/PlatformInit.h"
 #include "platform/audio/AudioPause.h"
@@ -246,7 +245,7 @@ TEST_F(AppDelegateTest, EveryWayOutSavesTheProfileOnce)
         game::UserProfile::destroyInstance();
         launch();
         cocos2d::Director* director = cocos2d::Director::getInstance();
-        // The first frame starts the title screen, the only scene: popping it quits.
+        // The first frame starts the intro, the only scene: popping it quits.
         director->mainLoop();
         game::UserProfile* profile = game::UserProfile::getInstance();
         profile->setVolumeMusic(0.25f);
