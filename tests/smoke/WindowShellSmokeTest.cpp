@@ -1,9 +1,9 @@
-// The options window from the real main menu, on an X server of its own, driven with XTest:
-// "Options" opens the window (its gold frame read back from the screen), Down moves the
-// selector's pixels from the language in use to the next, Escape, a click beside the window and
-// its close button each close it, and Enter on a language restarts the menu and stores the
-// language in the test's profile. With VH_SMOKE_SHOTS set to a folder, the screen is written
-// there as PPM images at each step.
+// The options window from the real main menu, on an X server of its own, driven with XTest: Down
+// moves the menu's selector from New game to Options, whose Return opens the window (its gold
+// frame read back from the screen); Down moves the window selector's pixels from the language in
+// use to the next; Escape, a click beside the window and its close button each close it; and
+// Enter on a language restarts the menu and stores the language in the test's profile. With
+// VH_SMOKE_SHOTS set to a folder, the screen is written there as PPM images at each step.
 #include "platform/files/FileRoots.h"
 #include "platform/profile/UserProfile.h"
 #include "tests/smoke/IntroScreens.h"
@@ -37,6 +37,9 @@ const Rgb WindowBorder{196, 150, 70};
 // its tab bar above it) is centred; its frame's border line crosses row 400 a few pixels left of
 // x = 150. The main menu's buttons stand in a column at the bottom left.
 constexpr int BorderRow = 400;
+// The column through the left end of the main menu's selector: the buttons stand 50 units from
+// the left edge.
+constexpr int SelectorColumn = 52;
 
 class WindowShellSmokeTest : public ::testing::Test, protected vhtest::XTestGame {
 protected:
@@ -151,7 +154,16 @@ TEST_F(WindowShellSmokeTest, OptionsOpensTheOptionsWindowWhichClosesByEscapeACli
     EXPECT_FALSE(windowShown());
     shot("menu");
 
-    openWindow(true);
+    // Down moves the main menu's selector, its ornament at the left edge and its glowing line
+    // below the button, from New game to Options; Return there opens the window.
+    focusWindow();
+    const std::vector<Rgb> menuBefore = column(SelectorColumn, 380, 640);
+    tap(XK_Down);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    shot("menu_down");
+    EXPECT_GT(differingRows(menuBefore, column(SelectorColumn, 380, 640)), 8)
+        << "the menu's selector did not move";
+    openWindow();
     shot("window");
     // The focused language in use, English, is framed by the selector; Down moves that frame down.
     const std::vector<Rgb> before = column(640, 160, 600);

@@ -318,8 +318,12 @@ TEST_F(MainMenuLaunchTest, KeysMoveTheFocusThroughTheSelectorAndEnterPresses)
     EXPECT_EQ(selector->getTarget(), buttons[1]);
     EXPECT_TRUE(buttons[1]->isHighlighted());
     EXPECT_FALSE(buttons[0]->isHighlighted());
-    // The frame glides onto the options button within 0.2 s.
+    // The frame glides onto the options button within 0.2 s; the highlighted button's text
+    // fades in, the other's out.
     selector->stepAnimation(0.3f);
+    advance(0.3f);
+    EXPECT_EQ(buttons[1]->getTextFrame()->getInnerNode()->getOpacity(), 255);
+    EXPECT_EQ(buttons[0]->getTextFrame()->getInnerNode()->getOpacity(), 0);
     const cocos2d::Rect target = buttons[1]->getWorldBounds();
     const cocos2d::Rect frame = selector->getSprite()->getBoundingBox();
     const cocos2d::Rect frameWorld = cocos2d::RectApplyAffineTransform(
@@ -448,9 +452,15 @@ TEST_F(MainMenuLaunchTest, GamepadButtonsShowTheHintBarOverTheMenuAndTheOptionsW
     ASSERT_NE(bar, nullptr);
     using Bar = vhui::ActionInfoBarControllerWidget;
 
-    // The d-pad: the gamepad mode, and with the focus's move the focused button's select.
+    // The d-pad's left, which moves nothing in the column: the gamepad mode, but the bar, asked
+    // to show before it knew of the gamepad, waits for the next set of actions.
     const std::string module = addPad("hint-pad", "X000", "X000");
     ASSERT_FALSE(module.empty());
+    press(module, 3);
+    EXPECT_EQ(vhui::VHControllerManager::getInstance()->getControlMode(),
+              vhui::VHControllerManager::ModeController);
+    EXPECT_EQ(bar->getVisibility(), glimmerix::ui::Collapsed);
+    // Down moves the focus: the focused button's select.
     press(module, 2);
     EXPECT_EQ(bar->getVisibility(), glimmerix::ui::Visible);
     EXPECT_TRUE(bar->isVisible());
