@@ -1,7 +1,7 @@
 // The game's buttons and focus selectors without a window (no shader program): the sound of each
 // press result, the selector's focus states and its fade before the per-frame update stops, the
-// light's cycle, the disabled look without a select action, the measured sizes, the selectors'
-// glow and move sound, and the command forwarding.
+// light's cycle, the disabled look without a select action, a content of the owner's in place of
+// the label, the measured sizes, the selectors' glow and move sound, and the command forwarding.
 #include "tests/support/audio/RecordingSoundComponent.h"
 #include "tests/ui/framework/UiTestSupport.h"
 #include "ui/framework/LinearLayoutWidget.h"
@@ -118,6 +118,22 @@ TEST_F(ButtonsTest, ADisabledButtonOffersNoSelectActionAndDimsItsLabel)
     button->setEnabled(true);
     EXPECT_EQ(button->getActions().count(Command::Action), 1u);
     EXPECT_TRUE(button->getLabel()->getFontStyle() == styles->getStyle(UiButtonWidget::EnabledTextStyle));
+}
+
+TEST_F(ButtonsTest, AContentOfItsOwnReplacesTheLabelWhichTextAndTheDisabledLookNoLongerReach)
+{
+    auto* button = makeWidget<UiButtonWidget>();
+    auto* own = makeWidget<glimmerix::ui::LinearLayoutWidget>();
+    button->setContent(own);
+    // The label went with its place; these must not reach it (AddressSanitizer).
+    EXPECT_EQ(button->getLabel(), nullptr);
+    button->setText("T_MENU_START");
+    button->setIcon("icon.png");
+    button->setEnabled(false);
+    EXPECT_EQ(button->getActions().count(Command::Action), 0u) << "still no select action while off";
+    button->setEnabled(true);
+    EXPECT_EQ(button->getContent(), own);
+    EXPECT_EQ(button->getActions().count(Command::Action), 1u);
 }
 
 TEST_F(ButtonsTest, MeasuredSizesAddTheBorderAndStackContentOverTheButton)
