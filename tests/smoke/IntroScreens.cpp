@@ -49,7 +49,7 @@ bool passDisclaimer(XTestGame& game, std::chrono::seconds timeout)
     while (std::chrono::steady_clock::now() < deadline) {
         game.focusWindow();
         game.tap(XK_Return);
-        // The fade has begun once the icon darkens; the logo and the title follow by themselves.
+        // The fade has begun once the icon darkens; the logo and the main menu follow by themselves.
         if (waitUntil(std::chrono::seconds(3), [&]() { return !iconShown(); })) {
             return true;
         }

@@ -1,6 +1,6 @@
 // What the smoke tests read of the intro: the disclaimer's save icon (the only blue on the
 // disclaimer, the logo and the black between them), the brightness of a part of the window, and
-// a way past the intro to the title that taps Return until the screen fades to black.
+// a way past the intro to the main menu that taps Return until the screen fades to black.
 #pragma once
 
 #include "tests/support/XTestInput.h"
@@ -10,7 +10,7 @@ namespace vhtest {
 struct ScreenArea {
     // The largest channel value of any pixel.
     int brightest = -1;
-    // Whether some pixel is clearly blue (the save icon's body, or the title's sky).
+    // Whether some pixel is clearly blue (the save icon's body, or the landscape's sky).
     bool blue = false;
 };
 
