@@ -106,9 +106,6 @@ void MainMenu::MenuButtonWidget::buildContent(const std::string& titleKey)
     contentFrame->getInnerNode()->setColor(menuColour(false));
     setContent(contentFrame);
     setTitle("{" + titleKey + "}");
-    if (titleLabel) {
-        titleLabel->setText(getTitle());
-    }
 }
 
 void MainMenu::MenuButtonWidget::onPropertyChanged(glimmerix::ui::ITitleProperty*, const std::string* value)
@@ -387,9 +384,12 @@ void MainMenu::runEntrance()
         inner->setColor(menuColour(false));
         const bool first = i == 0;
         inner->runAction(cocos2d::Sequence::create(cocos2d::DelayTime::create(ButtonStep * float(i)),
-                                                   cocos2d::CallFunc::create([button, first]() {
+                                                   cocos2d::CallFunc::create([this, button, first]() {
                                                        button->setFocusable(true);
-                                                       if (first) {
+                                                       // Under a message (a game that did not
+                                                       // load) the menu takes its focus when the
+                                                       // message goes.
+                                                       if (first && isOnTop()) {
                                                            button->focusAncestors();
                                                            button->focus(glimmerix::ui::FocusNone);
                                                        }
@@ -412,6 +412,12 @@ void MainMenu::runEntrance()
         panel->getInnerNode()->setOpacity(0);
         panel->setAnimation(cocos2d::FadeTo::create(PanelFade, 255));
     }
+}
+
+bool MainMenu::isOnTop() const
+{
+    glimmerix::ui::UiStack* stack = getStack();
+    return !stack || stack->getStates().empty();
 }
 
 glimmerix::ui::AnimatedFrameWidget* MainMenu::getMenuPanel() const

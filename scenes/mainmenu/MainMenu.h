@@ -138,6 +138,8 @@ private:
     bool buildContent(MainMenuBackground* background);
     // The buttons come in one after another and the panel fades in.
     void runEntrance();
+    // Whether no window or message stands above the menu.
+    bool isOnTop() const;
     void stopBackgroundActions();
 
     MainMenuBackground* background = nullptr;

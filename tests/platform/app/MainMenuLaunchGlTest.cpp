@@ -47,6 +47,7 @@
 #include "ui/toolkit/KeyBindingTable.h"
 #include "ui/toolkit/SelectorWidgets.h"
 #include "ui/toolkit/controller/VHControllerManager.h"
+#include "ui/toolkit/dialogs/QuestionPopupWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ protected:
 
     // Launches, runs the intro's start-up steps and puts the main menu on stage. Its entrance has
     // not begun: the menu's actions start with its first frame on stage.
-    varnholt::MainMenuScene* start()
+    varnholt::MainMenuScene* start(const std::string& loadingFailure = {})
     {
         cocos2d::ApplicationConfig config;
         config.title = "Varnholt";
@@ -117,7 +118,12 @@ protected:
         if (!dynamic_cast<game::scenes::IntroScene*>(director->getRunningScene())) {
             return nullptr;
         }
-        director->replaceScene(varnholt::MainMenuScene::create(1));
+        varnholt::MainMenuScene* menu = varnholt::MainMenuScene::create(1);
+        if (menu && !loadingFailure.empty()) {
+            // As a game that did not load comes back.
+            menu->showLoadingFailure(loadingFailure);
+        }
+        director->replaceScene(menu);
         director->mainLoop();
         return dynamic_cast<varnholt::MainMenuScene*>(director->getRunningScene());
     }
@@ -297,6 +303,30 @@ TEST_F(MainMenuLaunchTest, TheButtonsComeInOneAfterAnotherAndAreSwitchedOnOnceAl
     EXPECT_TRUE(buttons[0]->isHighlighted());
     EXPECT_FALSE(buttons[1]->isHighlighted());
     EXPECT_EQ(buttons[0]->getActions().count("command.action"), 1u);
+}
+
+TEST_F(MainMenuLaunchTest, UnderTheMessageOfAGameThatDidNotLoadTheMenuTakesTheFocusOnlyWhenItGoes)
+{
+    varnholt::MainMenuScene* scene = start("the map file is damaged");
+    ASSERT_NE(scene, nullptr);
+    MainMenu* menu = scene->getMainMenu();
+    ASSERT_NE(menu, nullptr);
+    glimmerix::ui::UiStack* stack = scene->getUiStack();
+    ASSERT_EQ(stack->getStates().size(), 1u);
+    auto* message = dynamic_cast<vhui::QuestionPopupWidget*>(stack->getStates()[0].get());
+    ASSERT_NE(message, nullptr);
+    cocos2d::Director::getInstance()->getActionManager()->update(0.0f);
+    advance(1.0f);
+    cocos2d::Director::getInstance()->mainLoop();
+    ASSERT_NE(focused(), nullptr);
+    EXPECT_TRUE(focused()->isDescendantOf(message)) << "the message keeps the focus";
+
+    message->answerNo();
+    for (int i = 0; i < 30 && !stack->getStates().empty(); ++i) {
+        cocos2d::Director::getInstance()->mainLoop();
+    }
+    ASSERT_TRUE(stack->getStates().empty());
+    EXPECT_EQ(focused(), menu->findButton(MainMenu::StartText));
 }
 
 TEST_F(MainMenuLaunchTest, KeysMoveTheFocusThroughTheSelectorAndEnterPresses)
