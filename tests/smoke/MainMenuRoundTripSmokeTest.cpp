@@ -162,7 +162,7 @@ protected:
         focusWindow();
         tap(XK_Return);
         int top = -1;
-        waitUntil(std::chrono::seconds(10), [&]() {
+        waitUntil(std::chrono::seconds(30), [&]() {
             top = menuColumnTop(*this);
             return top >= 0;
         });

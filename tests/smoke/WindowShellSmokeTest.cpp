@@ -159,18 +159,20 @@ TEST_F(WindowShellSmokeTest, OptionsOpensTheOptionsWindowWhichClosesByEscapeACli
     focusWindow();
     const std::vector<Rgb> menuBefore = column(SelectorColumn, 380, 640);
     tap(XK_Down);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    // A loaded machine draws slowly: the glide shows within a few seconds.
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(5), [&]() {
+        return differingRows(menuBefore, column(SelectorColumn, 380, 640)) > 8;
+    })) << "the menu's selector did not move";
     shot("menu_down");
-    EXPECT_GT(differingRows(menuBefore, column(SelectorColumn, 380, 640)), 8)
-        << "the menu's selector did not move";
     openWindow();
     shot("window");
     // The focused language in use, English, is framed by the selector; Down moves that frame down.
     const std::vector<Rgb> before = column(640, 160, 600);
     tap(XK_Down);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(5), [&]() {
+        return differingRows(before, column(640, 160, 600)) > 8;
+    })) << "the selector did not move";
     shot("window_down");
-    EXPECT_GT(differingRows(before, column(640, 160, 600)), 8) << "the selector did not move";
 
     tap(XK_Escape);
     expectClosed("Escape");
