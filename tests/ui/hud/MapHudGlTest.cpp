@@ -511,4 +511,57 @@ TEST_F(MapHudGlTest, TheSaveIconReadsTheOutcomeOnlyAtTheEndOfAPulse)
     EXPECT_EQ(node->getOpacity(), 0);
 }
 
+TEST_F(MapHudGlTest, AnEmptyTitleTakesNoLineAndOnlyModalTooltipsShowTheDismissHint)
+{
+    auto* tooltip = vhui::makeWidget<vhui::SimpleTooltipWidget>();
+    tooltip->setText("some text");
+    EXPECT_EQ(tooltip->getTitleLabel()->getVisibility(), glimmerix::ui::Collapsed);
+    const cocos2d::Size plain = tooltip->measure(1000, 1000);
+    tooltip->setTitle("A title");
+    EXPECT_EQ(tooltip->getTitleLabel()->getVisibility(), glimmerix::ui::Visible);
+    EXPECT_GT(tooltip->measure(1000, 1000).height, plain.height);
+    tooltip->setTitle("");
+    EXPECT_EQ(tooltip->getTitleLabel()->getVisibility(), glimmerix::ui::Collapsed);
+    EXPECT_EQ(tooltip->getMouseHints()->getVisibility(), glimmerix::ui::Collapsed);
+    tooltip->showDismissHints();
+    EXPECT_EQ(tooltip->getMouseHints()->getVisibility(), glimmerix::ui::Visible);
+    EXPECT_EQ(tooltip->getGamepadHints()->getVisibility(), glimmerix::ui::Visible);
+}
+
+TEST_F(MapHudGlTest, InputIsLockedAfterEachStatementAndContinueTypesThenAdvancesThenCloses)
+{
+    game::QuestConversation statements(2);
+    // Long enough to type for more than a second.
+    statements[0].message = std::string(90, 'a');
+    statements[1].message = std::string(90, 'b');
+    auto* popup = vhui::makeWidget<vhui::DialogPopupWidget>();
+    popup->setStatements(statements);
+    stack->enqueue(popup);
+    ASSERT_EQ(top(), popup);
+    cocos2d::Director::getInstance()->getRenderer()->clear();
+    scene->visit();
+    EXPECT_EQ(popup->getCurrentIndex(), -1);
+    advance(0.3f);
+    ASSERT_EQ(popup->getCurrentIndex(), 0) << "the first shows once the fade has ended";
+    EXPECT_TRUE(popup->isInputLocked());
+    EXPECT_TRUE(popup->isTyping());
+    popup->onContinue();
+    popup->onSkip();
+    EXPECT_EQ(popup->getCurrentIndex(), 0) << "locked";
+    EXPECT_TRUE(popup->isTyping());
+    advance(0.55f);
+    EXPECT_TRUE(popup->isTyping());
+    popup->onContinue();
+    EXPECT_FALSE(popup->isTyping()) << "the first continue completes the text";
+    EXPECT_EQ(popup->getCurrentIndex(), 0);
+    popup->onContinue();
+    EXPECT_EQ(popup->getCurrentIndex(), 1) << "the second advances";
+    popup->onContinue();
+    EXPECT_TRUE(popup->isTyping()) << "locked again";
+    advance(0.55f);
+    popup->onContinue();
+    popup->onContinue();
+    EXPECT_TRUE(stack->getStates().empty()) << "the last statement closes it";
+}
+
 } // namespace
