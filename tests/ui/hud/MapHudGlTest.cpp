@@ -121,6 +121,9 @@ protected:
     {
         if (scene) {
             scene->onExit();
+            // What the test's frames left in the pool goes while the game it shows still lives,
+            // as the game's main loop drains it every frame.
+            cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
             scene->release();
         }
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
