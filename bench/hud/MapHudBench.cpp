@@ -8,6 +8,7 @@
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
 #include "content/townsfolk/drawables/TownieDrawable.h"
+#include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
@@ -29,6 +30,7 @@
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"
 #include "ui/framework/Command.h"
+#include "ui/framework/RootLayer.h"
 #include "ui/framework/UiStack.h"
 #include "ui/hud/VarnholtGameUi.h"
 
@@ -123,15 +125,16 @@ struct HudTown {
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     }
 
-    // One frame; its draw calls.
+    // One frame of the UI (the game's own step left out): the running actions, the layout, the
+    // visit and the render of the scene's UI root; its draw calls.
     long frame()
     {
         cocos2d::Director* director = cocos2d::Director::getInstance();
-        director->getScheduler()->update(1.0f / 60.0f);
+        director->getActionManager()->update(1.0f / 60.0f);
         cocos2d::Renderer* renderer = director->getRenderer();
         renderer->clearDrawStats();
         renderer->clear();
-        scene->visit(renderer, cocos2d::Mat4::IDENTITY, 0);
+        scene->getRootLayer()->visit(renderer, cocos2d::Mat4::IDENTITY, 0);
         renderer->render();
         return static_cast<long>(renderer->getDrawnBatches());
     }

@@ -20,6 +20,7 @@
 #include "game/quests/Achievement.h"
 #include "game/world/Building.h"
 #include "game/world/TileMap.h"
+#include "game/world/Unit.h"
 #include "platform/enginefiles/EngineFileDelegate.h"
 #include "platform/files/FileRoots.h"
 #include "scenes/LoadingSceneGame.h"
@@ -33,7 +34,9 @@
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/audio/RecordingSoundComponent.h"
+#include "ui/framework/PointerEvent.h"
 #include "ui/framework/RootLayer.h"
+#include "ui/framework/TooltipControllerWidget.h"
 #include "ui/framework/TooltipWidget.h"
 #include "ui/framework/UiStack.h"
 #include "ui/hud/AchievementPopups.h"
@@ -50,7 +53,9 @@
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/SimpleTooltipWidget.h"
 #include "ui/toolkit/TooltipUiStateWidget.h"
+#include "ui/toolkit/UnitPortraitWidget.h"
 #include "ui/toolkit/controller/VHControllerManager.h"
+#include "ui/window/MoreInfoWidget.h"
 #include "ui/window/WindowBaseWidget.h"
 
 #include <gtest/gtest.h>
@@ -565,6 +570,61 @@ TEST_F(MapHudGlTest, InputIsLockedAfterEachStatementAndContinueTypesThenAdvances
     popup->onContinue();
     popup->onContinue();
     EXPECT_TRUE(stack->getStates().empty()) << "the last statement closes it";
+}
+
+TEST_F(MapHudGlTest, APortraitFollowsItsUnitUntilTheUnitLeavesTheMap)
+{
+    auto* portrait = vhui::makeWidget<vhui::UnitPortraitWidget>();
+    EXPECT_EQ(portrait->getImageName(), vhui::UnitPortraitWidget::NoWorkerImage);
+    ASSERT_FALSE(scene->getGameInstance()->getMap()->getUnits().empty());
+    game::map::Unit* unit = scene->getGameInstance()->getMap()->getUnits().front();
+    portrait->setUnit(unit);
+    portrait->setUnit(unit);
+    EXPECT_NE(portrait->getImageName(), vhui::UnitPortraitWidget::NoWorkerImage);
+    EXPECT_TRUE(unit->hasListener(portrait));
+    unit->removeListener(portrait);
+    EXPECT_FALSE(unit->hasListener(portrait)) << "registered once";
+    unit->addListener(portrait);
+
+    // The unit leaves the map: the portrait lets it go and keeps its picture.
+    const std::string picture = portrait->getImageName();
+    portrait->onObjectRemoved(unit);
+    EXPECT_FALSE(unit->hasListener(portrait));
+    EXPECT_EQ(portrait->getObservedUnit(), nullptr);
+    EXPECT_EQ(portrait->getImageName(), picture);
+    portrait->setUnit(nullptr);
+    EXPECT_EQ(portrait->getImageName(), vhui::UnitPortraitWidget::NoWorkerImage);
+}
+
+TEST_F(MapHudGlTest, MoreInfoOpensItsTooltipsOnlyInsideAWindowAndNotBeforeTheDelay)
+{
+    auto* outside = vhui::makeWidget<vhui::MoreInfoWidget>();
+    outside->setTitle("T_MENU_ACTIONS_BUILDMENU");
+    EXPECT_FALSE(outside->openModalTooltip()) << "outside any window";
+
+    ui->toggleIngameMenu();
+    auto* window = dynamic_cast<vhui::window::WindowBaseWidget*>(ui->getIngameMenu());
+    ASSERT_NE(window, nullptr);
+    auto* inside = vhui::makeWidget<vhui::MoreInfoWidget>();
+    inside->setTitle("T_MENU_ACTIONS_BUILDMENU");
+    inside->setText("T_MENU_ACTIONS_MOREINFO");
+    window->getContentFrame()->setContent(inside);
+    glimmerix::ui::PointerEvent event;
+    event.location = cocos2d::Vec2(640.0f, 360.0f);
+    inside->onPointerEnter(event);
+    advance(0.3f);
+    inside->onPointerLeave(event);
+    advance(0.5f);
+    EXPECT_EQ(inside->getHoverTooltip(), nullptr) << "left within half a second";
+    inside->onPointerEnter(event);
+    advance(0.6f);
+    EXPECT_NE(inside->getHoverTooltip(), nullptr);
+    inside->onPointerLeave(event);
+    EXPECT_EQ(inside->getHoverTooltip(), nullptr);
+
+    EXPECT_TRUE(inside->openModalTooltip());
+    EXPECT_NE(dynamic_cast<vhui::TooltipUiStateWidget*>(top()), nullptr);
+    EXPECT_EQ(stack->getStates().front().get(), window) << "over the window";
 }
 
 } // namespace
