@@ -12,9 +12,12 @@
 #include "engine/core/Director.h"
 #include "engine/gl/GLStateCache.h"
 #include "engine/renderer/Renderer.h"
+#include "framework/l10n/Localization.h"
 #include "framework/resources/ResourceManager.h"
 #include "game/drawables/DrawableHooksImpl.h"
 #include "game/instance/GameInstance.h"
+#include "game/instance/Research.h"
+#include "game/instance/ResearchHandler.h"
 #include "game/instance/Scenario.h"
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
 #include "game/quests/Achievement.h"
@@ -625,6 +628,64 @@ TEST_F(MapHudGlTest, MoreInfoOpensItsTooltipsOnlyInsideAWindowAndNotBeforeTheDel
     EXPECT_TRUE(inside->openModalTooltip());
     EXPECT_NE(dynamic_cast<vhui::TooltipUiStateWidget*>(top()), nullptr);
     EXPECT_EQ(stack->getStates().front().get(), window) << "over the window";
+}
+
+TEST_F(MapHudGlTest, TheLevelUpPopupNamesTheResearchesOfTheLevelsJustReached)
+{
+    game::GameInstance* game = scene->getGameInstance();
+    const game::ResearchCatalogue* catalogue = game->getResearchHandler()->getCatalogue();
+    ASSERT_NE(catalogue, nullptr);
+    auto between = [catalogue](int previous, int reached) {
+        int count = 0;
+        for (const auto& category : *catalogue) {
+            for (const game::Research* research : category.second) {
+                count +=
+                    research->requiredTownLevel > previous && research->requiredTownLevel <= reached ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    for (const auto& [previous, reached] :
+         {std::pair{0, 1}, std::pair{1, 3}, std::pair{0, 20}, std::pair{19, 20}}) {
+        auto* popup = vhui::LevelUpPopupWidget::create(game, previous, reached);
+        ASSERT_NE(popup, nullptr);
+        const int lines = popup->getLineCount();
+        EXPECT_EQ(lines, between(previous, reached)) << previous << " to " << reached;
+        popup->show();
+        EXPECT_EQ(popup->getPlayedAnimation(), lines == 1   ? "levelup_1"
+                                               : lines == 2 ? "levelup_2"
+                                                            : "levelup_3");
+        ASSERT_NE(popup->getLevelLabel(), nullptr);
+        EXPECT_EQ(popup->getLevelLabel()->getString(),
+                  qvutil::Localization::getTextRef("T_STATISTICS_MENU_RESEARCH_LEVEL") +
+                      std::to_string(reached));
+        for (int line = 0; line < 3; ++line) {
+            EXPECT_EQ(popup->getLine(line) != nullptr, line < lines) << line;
+        }
+        if (lines >= 4) {
+            EXPECT_EQ(popup->getLine(2)->getString(),
+                      qvutil::Localization::getTextWithParameters({{"NUMBER", std::to_string(lines - 2)}},
+                                                                  "T_STATISTICS_MENU_RESEARCH_UNLOCK_MORE"));
+        }
+    }
+}
+
+TEST_F(MapHudGlTest, AnAchievementPopupShowsItsIconAndName)
+{
+    varnholt::achievements::initAchievements();
+    ASSERT_FALSE(varnholt::achievements::getTable().empty());
+    const varnholt::Achievement& achievement = varnholt::achievements::getTable().front();
+    auto* popup = vhui::AchievementUnlockedPopupWidget::create(&achievement);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->getSkeletonNode(), nullptr) << "the skeleton ships";
+    EXPECT_NE(popup->getIconSprite(), nullptr);
+    ASSERT_NE(popup->getNameLabel(), nullptr);
+    EXPECT_EQ(popup->getNameLabel()->getString(),
+              qvutil::Localization::getTextRef("T_ACHIEVEMENT_" + std::string("TUTORIAL") + "_NAME"));
+    EXPECT_EQ(vhui::AchievementUnlockedPopupWidget::create(nullptr), nullptr);
+    // An id not in the table shows nothing.
+    scene->getOverlay()->achievementCompleted("no.such.achievement.id");
+    EXPECT_TRUE(scene->getOverlay()->getPopupQueue().empty());
 }
 
 } // namespace
