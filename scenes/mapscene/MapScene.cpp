@@ -87,7 +87,7 @@ bool MapScene::init(game::GameInstance* game, const std::vector<TileLayoutEntry>
 
     gameUi = new VarnholtGameUi(this);
 
-    overlay = Overlay::create(this);
+    overlay = Overlay::create(gameUi, this);
     if (overlay) {
         overlay->retain();
         uiStack->setOverlayState(overlay);
@@ -166,6 +166,10 @@ void MapScene::onEnter()
     SceneBase::onEnter();
     scheduleUpdateWithPriority(0);
     applyClearColour();
+    // A new map (no save yet) plays the conversations of the quests its start began.
+    if (gameController && gameInstance && !varnholt::SaveGameGroup::find(gameInstance->getMapUuid())) {
+        gameController->showStartedConversations();
+    }
     runAction(cocos2d::Sequence::create(cocos2d::DelayTime::create(FirstSaveDelay),
                                         cocos2d::CallFunc::create([this]() { checkFirstSave(); }), nullptr));
 }

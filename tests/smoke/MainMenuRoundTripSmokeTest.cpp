@@ -188,8 +188,18 @@ protected:
     bool saveAndExit(const fs::file_time_type& after)
     {
         focusWindow();
-        tap(XK_m);
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        // A new map opens with its welcome conversation, which takes every key but Return (that
+        // types, advances and closes it): M until the in-game menu covers the map, Return between.
+        for (int attempt = 0; attempt < 15; ++attempt) {
+            const Picture before = grab(*this);
+            tap(XK_m);
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            if (changedPixels(before, grab(*this)) > Width * Height / 4) {
+                break;
+            }
+            tap(XK_Return);
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        }
         keepShot(*this, "ingame_menu");
         tap(XK_Down);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
