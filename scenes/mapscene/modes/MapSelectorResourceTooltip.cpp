@@ -184,8 +184,9 @@ void MapSelectorResourceTooltip::showResource(const game::eco::Resource* shown,
                 !(definition->hasFlag(kOutputSlot) || definition->hasFlag(kShownSlot))) {
                 continue;
             }
-            addStock(stock);
+            // Set before the stock reports its first total, so that the first report is shown.
             hasStock = true;
+            addStock(stock);
             break;
         }
         regrowing = regrowing || building->getState() == game::map::Building::StateRegrow;
