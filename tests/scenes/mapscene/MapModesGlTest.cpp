@@ -6,6 +6,7 @@
 #include "game/eco/Stock.h"
 #include "game/world/ResourceSlot.h"
 #include "game/world/TypesList.h"
+#include "scenes/mapscene/ControllerHandlerMap.h"
 #include "scenes/mapscene/modes/BaseMapViewMode.h"
 #include "scenes/mapscene/modes/BuildingCoverageViewMode.h"
 #include "scenes/mapscene/modes/EraseMode.h"
@@ -414,6 +415,44 @@ TEST_F(CoverageModeTest, PushingAMapModeClosesTheOtherAndSetsTheCursorMode)
     EXPECT_EQ(game::scenes::mapscene::HudViewUiState::selectorModeOf(stack), 3);
     stack->onExit();
     stack->release();
+}
+
+} // namespace
+
+namespace {
+
+using game::scenes::mapscene::ControllerHandlerMap;
+
+TEST(ControllerHandlerMapStick, AcceleratesBoostsAndStopsAtRest)
+{
+    ControllerHandlerMap::Stick stick;
+    stick.settings.maxSpeed = 1000.0f;
+    stick.settings.acceleration = 1800.0f;
+    stick.settings.boostDelay = 1.4f;
+    stick.settings.boostedMaxSpeed = 1600.0f;
+    stick.settings.boostedAcceleration = 1000.0f;
+    stick.maxSpeed = 1000.0f;
+    stick.acceleration = 1800.0f;
+    stick.boostState = 0;
+    stick.input = {0.5f, 0.0f};
+    ControllerHandlerMap::integrate(stick, 0.1f);
+    EXPECT_FLOAT_EQ(stick.velocity.x, 180.0f);
+    for (int i = 0; i < 5; ++i) {
+        ControllerHandlerMap::integrate(stick, 0.1f);
+    }
+    EXPECT_FLOAT_EQ(stick.velocity.x, 500.0f); // half deflection: half the speed
+    stick.input = {-1.0f, 0.0f};               // reversed: from 0 the other way
+    ControllerHandlerMap::integrate(stick, 0.1f);
+    EXPECT_FLOAT_EQ(stick.velocity.x, -180.0f);
+    for (int i = 0; i < 8; ++i) {
+        ControllerHandlerMap::integrate(stick, 0.1f);
+    }
+    EXPECT_EQ(stick.boostState, 1);
+    EXPECT_FLOAT_EQ(stick.maxSpeed, 1600.0f);
+    stick.input = cocos2d::Vec2::ZERO;
+    ControllerHandlerMap::integrate(stick, 0.1f);
+    EXPECT_EQ(stick.velocity, cocos2d::Vec2::ZERO);
+    EXPECT_EQ(stick.boostState, 0);
 }
 
 } // namespace
