@@ -25,6 +25,7 @@
 #include "scenes/mapscene/modes/MapSelector.h"
 #include "ui/framework/PointerEvent.h"
 #include "ui/framework/UiStack.h"
+#include "ui/hud/VarnholtGameUi.h"
 
 #include <cmath>
 
@@ -425,7 +426,8 @@ bool TileMapLayer::handleTap(const cocos2d::Vec2& viewPoint)
     }
     building->getDrawable();
     game::map::BuildingClass* buildingClass = building->getBuildingClass();
-    if (buildingClass && buildingClass->onTapped(building, nullptr)) {
+    game::IGameUi* ui = scene ? scene->getGameUi() : nullptr;
+    if (buildingClass && buildingClass->onTapped(building, ui)) {
         return true;
     }
     if (clicked && hasContextMenu(building)) {
