@@ -455,6 +455,8 @@ void TileMapLayer::openContextMenu(game::map::Building* building, const cocos2d:
 {
     if (contextMenuHook) {
         contextMenuHook(building, viewPoint);
+    } else if (VarnholtGameUi* ui = scene ? scene->getGameUi() : nullptr) {
+        ui->openContextMenu(building);
     }
 }
 
@@ -462,6 +464,9 @@ void TileMapLayer::pushQuickMenu(game::map::Building* building, const cocos2d::V
 {
     if (quickMenuHook) {
         quickMenuHook(building, viewPoint);
+    } else if (VarnholtGameUi* ui = scene ? scene->getGameUi() : nullptr) {
+        const TileCoord tile = positionToTile(viewToLayer(viewPoint), true);
+        ui->pushQuickMenuMode(building, tile.x, tile.y);
     }
 }
 
