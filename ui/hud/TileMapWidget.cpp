@@ -328,9 +328,12 @@ void TileMapWidget::onRefresh()
 
 void TileMapWidget::refreshCursor()
 {
-    // The map selector follows the topmost map view mode (3 with none).
-    if (layer() && layer()->getMapSelector()) {
-        layer()->getMapSelector()->setMode(HudViewUiState::selectorModeOf(getStack()));
+    // The map selector follows the topmost map view mode (3 with none), switched only when that
+    // changes: the selector changes its own mode as it moves over the map.
+    const int wanted = HudViewUiState::selectorModeOf(getStack());
+    if (wanted != cursorMode && layer() && layer()->getMapSelector()) {
+        cursorMode = wanted;
+        layer()->getMapSelector()->setMode(wanted);
     }
 }
 

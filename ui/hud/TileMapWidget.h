@@ -115,6 +115,8 @@ private:
     std::array<glimmerix::ui::Action, ActionCount> mapActions;
     cocos2d::EventListenerKeyboard* keyboardListener = nullptr;
     float zoomRate = 0.0f;
+    // The map cursor's mode the UI stack asked for last.
+    int cursorMode = -1;
 };
 
 } // namespace game::scenes::mapscene
