@@ -219,7 +219,12 @@ protected:
         if (!saved) {
             return "no map: the first autosave did not come";
         }
-        pause(1500);
+        // A new map opens with its welcome conversation: Return types, advances and closes it.
+        for (int i = 0; i < 6; ++i) {
+            tap(XK_Return);
+            pause(700);
+        }
+        pause(800);
         return "";
     }
 
