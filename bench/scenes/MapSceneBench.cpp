@@ -11,22 +11,32 @@
 //   BM_CreateTileLayout  the ground layout of the town.
 //   BM_CameraScroll      ten seconds of scrolling at 60 frames per second, swapping buffers;
 //                        counters: the share of frames within 16.7 ms and the slowest frame.
+//   BM_ObjectAt          picking the building under a pointer, at 64 points over the view.
+//   BM_ObjectsInBrush    the buildings an erase brush of radius 120 touches in the view's middle.
+//   BM_ShowCoverage      the coverage overlay of every guard tower (twenty placed in the town).
+//   BM_MapViewFrameOutlined  BM_MapViewFrame with the headquarters outlined; counter: the
+//                        outline's cost against the same frames without it.
 // Counters also give the process's resident memory with the town shown.
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
 #include "content/townsfolk/drawables/TownieDrawable.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
 #include "engine/gl/GLStateCache.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/view/GLView.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/sprites/SpriteSheet.h"
 #include "game/drawables/DrawableHooksImpl.h"
+#include "game/instance/GameInstance.h"
 #include "game/instance/Theme.h"
 #include "game/instance/ThemeTileFrames.h"
+#include "game/world/Building.h"
+#include "game/world/BuildingClass.h"
 #include "game/world/Tile.h"
 #include "game/world/TileMap.h"
+#include "game/world/TypesList.h"
 #include "platform/enginefiles/EngineFileDelegate.h"
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
@@ -337,5 +347,134 @@ void BM_CameraScroll(benchmark::State& state)
     state.counters["rss_mib"] = residentMiB();
 }
 BENCHMARK(BM_CameraScroll)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The buildings of the town, once: the headquarters and twenty guard towers placed on free ground.
+struct PickTargets {
+    game::map::Building* headquarters = nullptr;
+    std::vector<game::map::Building*> towers;
+};
+
+PickTargets& pickTargets(MapView& view)
+{
+    static PickTargets* targets = nullptr;
+    if (targets) {
+        return *targets;
+    }
+    targets = new PickTargets();
+    game::map::TileMap& map = *view.game->getMap();
+    for (game::map::Building* building : map.getBuildings()) {
+        if (building->getBuildingClass()->getBaseId() == "building_hq") {
+            targets->headquarters = building;
+        }
+    }
+    game::map::BuildingClass* tower = view.game->getTypes()->findBuildingClass("building_watchtower");
+    for (int y = 10; tower && y < map.getHeight() - 10 && targets->towers.size() < 20; y += 3) {
+        for (int x = 10; x < map.getWidth() - 10 && targets->towers.size() < 20; x += 3) {
+            game::map::Building* building = tower->createBuilding(view.game.get());
+            if (map.placeBuilding(x, y, building)) {
+                targets->towers.push_back(building);
+            } else {
+                delete building;
+            }
+        }
+    }
+    return *targets;
+}
+
+void BM_ObjectAt(benchmark::State& state)
+{
+    MapView& view = mapView();
+    if (!view.ok()) {
+        state.SkipWithError("no GL window or no town");
+        return;
+    }
+    std::vector<cocos2d::Vec2> points;
+    for (int i = 0; i < 8; ++i) {
+        for (int j = 0; j < 8; ++j) {
+            points.emplace_back(kWidth * (i + 0.5f) / 8.0f, kHeight * (j + 0.5f) / 8.0f);
+        }
+    }
+    int found = 0;
+    for (auto _ : state) {
+        found = 0;
+        for (const cocos2d::Vec2& point : points) {
+            found += view.layer->objectAt(point, TileMapLayer::PickTaxCoin) ? 1 : 0;
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * points.size()));
+    state.counters["us_per_pick"] =
+        benchmark::Counter(static_cast<double>(points.size()),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["hits_of_64"] = found;
+}
+BENCHMARK(BM_ObjectAt)->Unit(benchmark::kMicrosecond);
+
+void BM_ObjectsInBrush(benchmark::State& state)
+{
+    MapView& view = mapView();
+    if (!view.ok()) {
+        state.SkipWithError("no GL window or no town");
+        return;
+    }
+    std::size_t found = 0;
+    for (auto _ : state) {
+        found = view.layer->objectsInBrush(view.layer->getViewCentre(), 120.0f, 72.0f).size();
+    }
+    state.counters["buildings"] = static_cast<double>(found);
+}
+BENCHMARK(BM_ObjectsInBrush)->Unit(benchmark::kMillisecond);
+
+void BM_ShowCoverage(benchmark::State& state)
+{
+    MapView& view = mapView();
+    if (!view.ok()) {
+        state.SkipWithError("no GL window or no town");
+        return;
+    }
+    const PickTargets& targets = pickTargets(view);
+    for (auto _ : state) {
+        view.layer->clearCoverage();
+        view.layer->showCoverage(targets.towers, nullptr);
+    }
+    state.counters["towers"] = static_cast<double>(targets.towers.size());
+    state.counters["quads"] = static_cast<double>(view.layer->getOverlayQuads().size());
+    view.layer->clearCoverage();
+}
+BENCHMARK(BM_ShowCoverage)->Unit(benchmark::kMillisecond);
+
+void BM_MapViewFrameOutlined(benchmark::State& state)
+{
+    MapView& view = mapView();
+    if (!view.ok()) {
+        state.SkipWithError("no GL window or no town");
+        return;
+    }
+    const PickTargets& targets = pickTargets(view);
+    if (targets.headquarters) {
+        view.layer->centerOnMapObject(view.layer->getZoom(), targets.headquarters, false);
+        for (int i = 0; i < 80; ++i) {
+            cocos2d::Director::getInstance()->getScheduler()->update(0.02f);
+        }
+    }
+    auto timeFrames = [&](int count) {
+        const auto start = Clock::now();
+        for (int i = 0; i < count; ++i) {
+            view.frame(true, false, false);
+        }
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / count;
+    };
+    view.layer->setOutlinedObject(nullptr);
+    const double plain = timeFrames(60);
+    view.layer->setOutlinedObject(targets.headquarters);
+    for (auto _ : state) {
+        view.frame(true, false, false);
+    }
+    const double outlined = timeFrames(60);
+    view.layer->setOutlinedObject(nullptr);
+    state.counters["plain_frame_ms"] = plain;
+    state.counters["outlined_frame_ms"] = outlined;
+    state.counters["outline_cost_ms"] = outlined - plain;
+}
+BENCHMARK(BM_MapViewFrameOutlined)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 } // namespace

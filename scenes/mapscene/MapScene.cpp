@@ -22,6 +22,7 @@
 #include "game/world/TileMap.h"
 #include "scenes/audio/AudioController.h"
 #include "scenes/mainmenu/MainMenuScene.h"
+#include "scenes/mapscene/ControllerHandlerMap.h"
 #include "scenes/mapscene/GameController.h"
 #include "scenes/mapscene/RenderSwitchMask.h"
 #include "scenes/mapscene/TileMapLayer.h"
@@ -84,6 +85,8 @@ bool MapScene::init(game::GameInstance* game, const std::vector<TileLayoutEntry>
 
     gameController = new GameController();
     gameController->init(game, this, tileMapLayer);
+    gamepadHandler = new ControllerHandlerMap();
+    gamepadHandler->setScene(this, tileMapLayer);
 
     gameUi = new VarnholtGameUi(this);
 
@@ -141,6 +144,11 @@ MapScene::~MapScene()
     tileMapLayer = nullptr;
     removeAllChildrenWithCleanup(true);
     releaseUi();
+    if (gamepadHandler) {
+        gamepadHandler->setScene(nullptr, nullptr);
+        gamepadHandler->release();
+        gamepadHandler = nullptr;
+    }
     delete gameController;
     gameController = nullptr;
     if (gameInstance) {

@@ -28,6 +28,7 @@ class GameInstance;
 
 namespace game::scenes::mapscene {
 
+class ControllerHandlerMap;
 class GameController;
 class Overlay;
 class TileMapLayer;
@@ -83,6 +84,7 @@ public:
 
     game::GameInstance* getGameInstance() const { return gameInstance; }
     GameController* getGameController() const { return gameController; }
+    ControllerHandlerMap* getGamepadHandler() const { return gamepadHandler; }
     VarnholtGameUi* getGameUi() const { return gameUi; }
     TileMapLayer* getTileMapLayer() const { return tileMapLayer; }
     TileMapWidget* getMapWidget() const { return mapWidget; }
@@ -102,6 +104,7 @@ private:
 
     game::GameInstance* gameInstance = nullptr;
     GameController* gameController = nullptr;
+    ControllerHandlerMap* gamepadHandler = nullptr;
     VarnholtGameUi* gameUi = nullptr;
     TileMapLayer* tileMapLayer = nullptr;
     TileMapWidget* mapWidget = nullptr;

@@ -7,6 +7,8 @@
 #include "scenes/mapscene/GameController.h"
 #include "scenes/mapscene/MapScene.h"
 #include "scenes/mapscene/TileMapLayer.h"
+#include "scenes/mapscene/modes/HudViewUiState.h"
+#include "scenes/mapscene/modes/MapSelector.h"
 #include "scenes/mapscene/render/MapObjectsLayer.h"
 #include "ui/framework/PointerEvent.h"
 #include "ui/framework/RootLayer.h"
@@ -326,8 +328,13 @@ void TileMapWidget::onRefresh()
 
 void TileMapWidget::refreshCursor()
 {
-    // The map selector and the gamepad's map cursor follow the topmost map view mode; both come
-    // with the map's input, until then there is nothing to switch.
+    // The map selector follows the topmost map view mode (3 with none), switched only when that
+    // changes: the selector changes its own mode as it moves over the map.
+    const int wanted = HudViewUiState::selectorModeOf(getStack());
+    if (wanted != cursorMode && layer() && layer()->getMapSelector()) {
+        cursorMode = wanted;
+        layer()->getMapSelector()->setMode(wanted);
+    }
 }
 
 glimmerix::ui::Command::Result TileMapWidget::handleCommand(const std::string& command,
@@ -442,55 +449,107 @@ void TileMapWidget::toggleHud()
 
 void TileMapWidget::pressAtCursor()
 {
-    // Pressing at the map cursor selects or opens what lies under the map selector; it comes with
-    // the map's selection.
+    // Pressing at the map cursor does what a tap there does.
+    if (layer() && layer()->getMapSelector()) {
+        layer()->handleTap(layer()->layerToView(layer()->getMapSelector()->getPosition()));
+    }
+}
+
+// The pointer goes on to the map layer unchanged; the layer's answer is the widget's.
+
+TileMapLayer* TileMapWidget::layer() const
+{
+    return scene ? scene->getTileMapLayer() : nullptr;
 }
 
 glimmerix::ui::PointerEventHandler::Result TileMapWidget::onPointerEnter(glimmerix::ui::PointerEvent& event)
 {
-    onPointerHover(event);
-    return Taken;
+    return layer() ? layer()->onPointerEnter(event) : NotTaken;
 }
 
 void TileMapWidget::onPointerHover(glimmerix::ui::PointerEvent& event)
 {
-    if (scene && scene->getTileMapLayer()) {
-        scene->getTileMapLayer()->setPointer(event.location, true);
+    if (layer()) {
+        layer()->onPointerHover(event);
     }
 }
 
 void TileMapWidget::onPointerLeave(glimmerix::ui::PointerEvent& event)
 {
-    if (scene && scene->getTileMapLayer()) {
-        scene->getTileMapLayer()->setPointer(event.location, false);
+    if (layer()) {
+        layer()->onPointerLeave(event);
     }
 }
 
-glimmerix::ui::PointerEventHandler::Result TileMapWidget::onDragBegin(glimmerix::ui::PointerEvent&)
+glimmerix::ui::PointerEventHandler::Result TileMapWidget::onTouchDown(glimmerix::ui::PointerEvent& event)
 {
+    return layer() ? layer()->onTouchDown(event) : NotTaken;
+}
+
+glimmerix::ui::PointerEventHandler::Result TileMapWidget::onDragBegin(glimmerix::ui::PointerEvent& event)
+{
+    return layer() ? layer()->onDragBegin(event) : NotTaken;
+}
+
+void TileMapWidget::onDrag(glimmerix::ui::PointerEvent& event, const cocos2d::Vec2& delta)
+{
+    if (layer()) {
+        layer()->onDrag(event, delta);
+    }
+}
+
+void TileMapWidget::onDragEnd(glimmerix::ui::PointerEvent& event)
+{
+    if (layer()) {
+        layer()->onDragEnd(event);
+    }
+}
+
+glimmerix::ui::PointerEventHandler::Result TileMapWidget::onHoldBegin(glimmerix::ui::PointerEvent& event)
+{
+    return layer() ? layer()->onHoldBegin(event) : NotTaken;
+}
+
+bool TileMapWidget::onHold(glimmerix::ui::PointerEvent& event, float secondsHeld)
+{
+    return layer() && layer()->onHold(event, secondsHeld);
+}
+
+void TileMapWidget::onHoldEnd(glimmerix::ui::PointerEvent& event)
+{
+    if (layer()) {
+        layer()->onHoldEnd(event);
+    }
+}
+
+glimmerix::ui::PointerEventHandler::Result TileMapWidget::onTouchJoin(glimmerix::ui::PointerEvent& gesture,
+                                                                      glimmerix::ui::PointerEvent& newTouch)
+{
+    // The map takes the second touch: a pinch.
     return Taken;
 }
 
-void TileMapWidget::onDrag(glimmerix::ui::PointerEvent&, const cocos2d::Vec2& delta)
+void TileMapWidget::onMultiTouchMove(glimmerix::ui::PointerEvent& event)
 {
-    if (scene && scene->getTileMapLayer()) {
-        scene->getTileMapLayer()->addPendingDrag(delta);
+    if (layer()) {
+        layer()->onMultiTouchMove(event);
     }
 }
 
 glimmerix::ui::PointerEventHandler::Result TileMapWidget::onScroll(glimmerix::ui::PointerEvent& event,
                                                                    float amount)
 {
-    if (scene && scene->getTileMapLayer()) {
-        TileMapLayer* layer = scene->getTileMapLayer();
-        layer->setZoomAround(layer->getZoom() + amount * ZoomStep, event.location);
-    }
-    return Taken;
+    return layer() ? layer()->onScroll(event, amount) : NotTaken;
 }
 
-glimmerix::ui::PointerEventHandler::Result TileMapWidget::onClick(glimmerix::ui::PointerEvent&)
+glimmerix::ui::PointerEventHandler::Result TileMapWidget::onClick(glimmerix::ui::PointerEvent& event)
 {
-    return Taken;
+    return layer() ? layer()->onClick(event) : NotTaken;
+}
+
+glimmerix::ui::PointerEventHandler::Result TileMapWidget::onSecondaryClick(glimmerix::ui::PointerEvent& event)
+{
+    return layer() ? layer()->onSecondaryClick(event) : NotTaken;
 }
 
 } // namespace game::scenes::mapscene

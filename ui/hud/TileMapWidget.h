@@ -28,6 +28,7 @@ class TooltipContainerWidget;
 namespace game::scenes::mapscene {
 
 class MapScene;
+class TileMapLayer;
 class VarnholtGameUi;
 
 class TileMapWidget : public glimmerix::ui::UiState, public vhui::VHControllerListener {
@@ -55,13 +56,22 @@ public:
                                                  glimmerix::ui::Event& event) override;
     glimmerix::ui::Command::Result onBackCommand(const std::string& command) override;
 
+    // The pointer hooks pass the event on to the tile map layer and answer as it does.
     Result onPointerEnter(glimmerix::ui::PointerEvent& event) override;
     void onPointerHover(glimmerix::ui::PointerEvent& event) override;
     void onPointerLeave(glimmerix::ui::PointerEvent& event) override;
+    Result onTouchDown(glimmerix::ui::PointerEvent& event) override;
     Result onDragBegin(glimmerix::ui::PointerEvent& event) override;
     void onDrag(glimmerix::ui::PointerEvent& event, const cocos2d::Vec2& delta) override;
+    void onDragEnd(glimmerix::ui::PointerEvent& event) override;
+    Result onHoldBegin(glimmerix::ui::PointerEvent& event) override;
+    bool onHold(glimmerix::ui::PointerEvent& event, float secondsHeld) override;
+    void onHoldEnd(glimmerix::ui::PointerEvent& event) override;
+    Result onTouchJoin(glimmerix::ui::PointerEvent& gesture, glimmerix::ui::PointerEvent& newTouch) override;
+    void onMultiTouchMove(glimmerix::ui::PointerEvent& event) override;
     Result onScroll(glimmerix::ui::PointerEvent& event, float amount) override;
     Result onClick(glimmerix::ui::PointerEvent& event) override;
+    Result onSecondaryClick(glimmerix::ui::PointerEvent& event) override;
 
     // Gamepad buttons: the zoom buttons.
     void onControllerButtonDown(int button) override;
@@ -97,6 +107,7 @@ private:
     // Keeps the map cursor in the mode the topmost map view mode asks for.
     void refreshCursor();
     VarnholtGameUi* gameUi() const;
+    TileMapLayer* layer() const;
 
     MapScene* scene = nullptr;
     glimmerix::ui::RefPtr<glimmerix::ui::TooltipContainerWidget> markerContainer;
@@ -104,6 +115,8 @@ private:
     std::array<glimmerix::ui::Action, ActionCount> mapActions;
     cocos2d::EventListenerKeyboard* keyboardListener = nullptr;
     float zoomRate = 0.0f;
+    // The map cursor's mode the UI stack asked for last.
+    int cursorMode = -1;
 };
 
 } // namespace game::scenes::mapscene

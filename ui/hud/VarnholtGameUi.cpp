@@ -13,6 +13,7 @@
 #include "platform/profile/UserProfile.h"
 #include "scenes/mapscene/MapScene.h"
 #include "scenes/mapscene/TileMapLayer.h"
+#include "scenes/mapscene/modes/BuildingCoverageViewMode.h"
 #include "ui/buildmenu/BuildMenu.h"
 #include "ui/framework/TooltipControllerWidget.h"
 #include "ui/framework/TooltipWidget.h"
@@ -176,8 +177,14 @@ void VarnholtGameUi::toggleEraseMode()
 
 void VarnholtGameUi::toggleCoverageView()
 {
-    // The coverage view of findCoverageClass comes with the map's view modes.
-    toggle(coverageView, nullptr);
+    toggle(coverageView, [this]() -> glimmerix::ui::UiState* {
+        TileMapLayer* layer = mapScene ? mapScene->getTileMapLayer() : nullptr;
+        if (!layer) {
+            return nullptr;
+        }
+        return BuildingCoverageViewMode::create(mapScene, layer,
+                                                findCoverageClass(mapScene->getGameInstance()), nullptr);
+    });
 }
 
 void VarnholtGameUi::toggleStreetBuildMode()

@@ -1,0 +1,372 @@
+// The real executable on an X server of its own with a fresh save root: through the intro and the
+// main menu into the first scenario ("starter"), then the map worked with the mouse. The pointer
+// over the headquarters draws its white outline; wheel steps zoom in (its grey walls grow); a
+// click on it opens its context window, which Escape closes; a drag scrolls the map along; the
+// coverage key opens the coverage view at the bottom of the screen (the scenario has no guard
+// tower, so it says so and tints nothing) and Escape closes it.
+// VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM files).
+#include "game/instance/SaveGame.h"
+#include "tests/smoke/IntroScreens.h"
+#include "tests/support/TempSaveRoot.h"
+#include "tests/support/XTestInput.h"
+
+// gtest comes before Xlib, whose macros (None, Bool) would break its headers.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using vhtest::waitUntil;
+
+constexpr int Width = 1280;
+constexpr int Height = 720;
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+    const unsigned char* at(int x, int y) const { return &rgb[std::size_t(y * width + x) * 3]; }
+};
+
+void pause(int milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+// The pixels inside the rectangle that turned much brighter and near white from one picture to
+// the next.
+int brightened(const Picture& before, const Picture& after, int x0, int y0, int x1, int y1)
+{
+    int count = 0;
+    for (int y = std::max(80, y0); y < std::min(Height, y1); ++y) {
+        for (int x = std::max(0, x0); x < std::min(Width, x1); ++x) {
+            const unsigned char* a = before.at(x, y);
+            const unsigned char* b = after.at(x, y);
+            const bool white = b[0] >= 200 && b[1] >= 200 && b[2] >= 200;
+            count += white && (b[0] + b[1] + b[2]) - (a[0] + a[1] + a[2]) >= 90 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+bool stoneGrey(const Picture& picture, int x, int y)
+{
+    const unsigned char* p = picture.at(x, y);
+    return std::abs(p[0] - p[1]) < 14 && std::abs(p[1] - p[2]) < 14 && p[0] >= 140 && p[0] <= 225;
+}
+
+// The stone-grey pixels of the whole map below the top bar, every second one.
+int greyPixels(const Picture& picture)
+{
+    int count = 0;
+    for (int y = 80; y < Height; y += 2) {
+        for (int x = 0; x < Width; x += 2) {
+            count += stoneGrey(picture, x, y) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// The middle of the largest stone-grey area of the map, the headquarters' walls and towers: the
+// 40 x 40 block with the most grey pixels, then the mean of the grey pixels around it.
+std::pair<int, int> greyestPlace(const Picture& picture)
+{
+    auto grey = [&](int x, int y) { return stoneGrey(picture, x, y); };
+    int best = -1;
+    int bx = 0;
+    int by = 0;
+    for (int y = 80; y + 40 <= Height; y += 20) {
+        for (int x = 0; x + 40 <= Width; x += 20) {
+            int count = 0;
+            for (int j = y; j < y + 40; j += 2) {
+                for (int i = x; i < x + 40; i += 2) {
+                    count += grey(i, j) ? 1 : 0;
+                }
+            }
+            if (count > best) {
+                best = count;
+                bx = x + 20;
+                by = y + 20;
+            }
+        }
+    }
+    long sx = 0;
+    long sy = 0;
+    long n = 0;
+    for (int y = std::max(80, by - 150); y < std::min(Height, by + 150); y += 2) {
+        for (int x = std::max(0, bx - 150); x < std::min(Width, bx + 150); x += 2) {
+            if (grey(x, y)) {
+                sx += x;
+                sy += y;
+                ++n;
+            }
+        }
+    }
+    return n > 0 ? std::make_pair(int(sx / n), int(sy / n)) : std::make_pair(bx, by);
+}
+
+// The mean difference of the two pictures' grey levels over the middle of the window when the
+// second is taken `shift` pixels further right.
+double shiftedDifference(const Picture& before, const Picture& after, int shift)
+{
+    double sum = 0.0;
+    int count = 0;
+    for (int y = 200; y < 520; y += 2) {
+        for (int x = 300; x < 900; x += 2) {
+            const unsigned char* a = before.at(x, y);
+            const unsigned char* b = after.at(x + shift, y);
+            sum += std::abs((a[0] + a[1] + a[2]) - (b[0] + b[1] + b[2]));
+            ++count;
+        }
+    }
+    return sum / count;
+}
+
+class MapInputSmokeTest : public ::testing::Test, protected vhtest::XTestGame {
+protected:
+    void TearDown() override { game.stop(SIGKILL); }
+
+    Picture grab()
+    {
+        Picture picture;
+        int rx = 0;
+        int ry = 0;
+        Window child = 0;
+        XTranslateCoordinates(dpy, window, DefaultRootWindow(dpy), 0, 0, &rx, &ry, &child);
+        XImage* image = XGetImage(dpy, DefaultRootWindow(dpy), rx, ry, Width, Height, AllPlanes, ZPixmap);
+        if (!image) {
+            return picture;
+        }
+        picture.width = Width;
+        picture.height = Height;
+        picture.rgb.resize(std::size_t(Width * Height * 3));
+        for (int y = 0; y < Height; ++y) {
+            for (int x = 0; x < Width; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                unsigned char* out = &picture.rgb[std::size_t(y * Width + x) * 3];
+                out[0] = static_cast<unsigned char>((pixel >> 16) & 0xff);
+                out[1] = static_cast<unsigned char>((pixel >> 8) & 0xff);
+                out[2] = static_cast<unsigned char>(pixel & 0xff);
+            }
+        }
+        XDestroyImage(image);
+        return picture;
+    }
+
+    void keepShot(const std::string& name)
+    {
+        const char* folder = std::getenv("VH_SMOKE_SHOTS");
+        if (!folder || !*folder) {
+            return;
+        }
+        const Picture picture = grab();
+        std::ofstream out(std::string(folder) + "/" + name + ".ppm", std::ios::binary);
+        out << "P6\n" << picture.width << " " << picture.height << "\n255\n";
+        out.write(reinterpret_cast<const char*>(picture.rgb.data()), std::streamsize(picture.rgb.size()));
+    }
+
+    fs::path saveGames() const
+    {
+        return fs::path(saveRoot.path()) / "Quellfield" / "com.qv.varnholt.renewed" / "savegames";
+    }
+
+    // Intro, menu, Start, the first scenario and the loading view, until the map's first save.
+    std::string enterMap()
+    {
+        const std::string failure = startGame(VH_GAME_EXE);
+        if (!failure.empty()) {
+            return failure;
+        }
+        vhtest::passDisclaimer(*this, std::chrono::seconds(60));
+        if (!waitUntil(std::chrono::seconds(60),
+                       [this]() { return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200; })) {
+            return "no landscape after the logo";
+        }
+        focusWindow();
+        tap(XK_Return);
+        pause(3000); // the menu's buttons come in
+        tap(XK_Return);
+        pause(800);
+        tap(XK_Return);
+        const bool saved = waitUntil(std::chrono::seconds(120), [&]() {
+            focusWindow();
+            tap(XK_Return);
+            std::error_code error;
+            for (const auto& entry : fs::recursive_directory_iterator(saveGames(), error)) {
+                if (entry.path().filename() == game::SaveGame::ThumbnailFileName) {
+                    return true;
+                }
+            }
+            return false;
+        });
+        if (!saved) {
+            return "no map: the first autosave did not come";
+        }
+        // A new map opens with its welcome conversation: Return types, advances and closes it.
+        for (int i = 0; i < 6; ++i) {
+            tap(XK_Return);
+            pause(700);
+        }
+        pause(800);
+        return "";
+    }
+
+    void press(unsigned button)
+    {
+        XTestFakeButtonEvent(dpy, button, True, 0);
+        XSync(dpy, False);
+    }
+
+    void release(unsigned button)
+    {
+        XTestFakeButtonEvent(dpy, button, False, 0);
+        XSync(dpy, False);
+    }
+
+    vhtest::TempSaveRoot saveRoot;
+};
+
+TEST_F(MapInputSmokeTest, HoverWheelDragCoverageAndClickOnTheStarterMap)
+{
+    const std::string failure = enterMap();
+    ASSERT_TRUE(failure.empty()) << failure;
+    keepShot("map_input_start");
+
+    // The headquarters is the largest grey thing on the map. With the pointer on its walls, the
+    // pixels around it that turn near white against the pointer resting on open ground are its
+    // outline.
+    const auto [gx, gy] = greyestPlace(grab());
+    const int hx = gx;
+    const int hy = gy + 20;
+    const auto outlineAt = [this](int x, int y) {
+        moveTo(150, 660);
+        pause(500);
+        const Picture off = grab();
+        // The first move onto a building switches the cursor's mode, the next one outlines; the
+        // game reads the pointer once a frame, and its frames come slowly on a loaded machine,
+        // as does the outline's fade over 0.3 s of them.
+        int count = 0;
+        for (int attempt = 0; attempt < 4 && count <= 150; ++attempt) {
+            moveTo(x + attempt % 2, y);
+            pause(attempt == 0 ? 500 : 900);
+            count = brightened(off, grab(), x - 260, y - 260, x + 260, y + 200);
+        }
+        return count;
+    };
+    const int before = outlineAt(hx, hy);
+    keepShot("map_input_outline");
+    std::printf("outline at %d,%d: %d pixels\n", hx, hy, before);
+    ASSERT_GT(before, 150) << "no outline under the pointer";
+
+    // Wheel steps towards the screen zoom in about the pointer: the headquarters' grey walls and
+    // towers grow on the screen.
+    moveTo(hx, hy);
+    pause(300);
+    const int greyBefore = greyPixels(grab());
+    for (int i = 0; i < 4; ++i) {
+        wheel(4);
+        pause(150);
+    }
+    pause(1000);
+    const int greyAfter = greyPixels(grab());
+    keepShot("map_input_zoomed");
+    std::printf("zoomed: %d grey pixels, %d before\n", greyAfter, greyBefore);
+    EXPECT_GT(greyAfter, greyBefore * 6 / 5) << "the headquarters did not grow";
+    outlineAt(hx, hy); // outlined again for the click
+
+    // A click on the headquarters opens its context window over the middle of the window; Escape
+    // closes it.
+    const Picture beforeClick = grab();
+    click(hx, hy);
+    pause(1500);
+    const Picture afterClick = grab();
+    keepShot("map_input_context_window");
+    int changedMiddle = 0;
+    for (int y = 160; y < 560; y += 2) {
+        for (int x = 340; x < 940; x += 2) {
+            const unsigned char* a = beforeClick.at(x, y);
+            const unsigned char* b = afterClick.at(x, y);
+            changedMiddle +=
+                std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 60 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(changedMiddle, 8000) << "no context window";
+    if (changedMiddle > 8000) {
+        tap(XK_Escape);
+        pause(1200);
+    }
+
+    // A drag of 200 pixels to the right moves the map along.
+    moveTo(200, 600);
+    pause(300);
+    const Picture beforeDrag = grab();
+    moveTo(400, 400);
+    press(1);
+    for (int step = 1; step <= 20; ++step) {
+        moveTo(400 + step * 10, 400);
+        pause(30);
+    }
+    pause(200);
+    release(1);
+    pause(600);
+    moveTo(200, 600);
+    pause(300);
+    const Picture afterDrag = grab();
+    keepShot("map_input_dragged");
+    const double still = shiftedDifference(beforeDrag, afterDrag, 0);
+    const double moved = shiftedDifference(beforeDrag, afterDrag, 200);
+    EXPECT_LT(moved, still * 0.7) << "the map did not follow the drag (" << moved << " vs " << still << ")";
+
+    // The coverage key opens the coverage view: its strip appears at the bottom; Escape closes it.
+    const vhtest::ScreenArea bottomBefore = vhtest::readArea(*this, 440, 560, 400, 140, 2);
+    const Picture noView = grab();
+    focusWindow();
+    tap(XK_c);
+    pause(1200);
+    const Picture withView = grab();
+    keepShot("map_input_coverage");
+    int changedBottom = 0;
+    for (int y = 540; y < Height; y += 2) {
+        for (int x = 340; x < 940; x += 2) {
+            const unsigned char* a = noView.at(x, y);
+            const unsigned char* b = withView.at(x, y);
+            changedBottom +=
+                std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 60 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(changedBottom, 500) << "no coverage view at the bottom";
+    tap(XK_Escape);
+    pause(1200);
+    const Picture closed = grab();
+    keepShot("map_input_coverage_closed");
+    int stillChanged = 0;
+    for (int y = 540; y < Height; y += 2) {
+        for (int x = 340; x < 940; x += 2) {
+            const unsigned char* a = noView.at(x, y);
+            const unsigned char* b = closed.at(x, y);
+            stillChanged +=
+                std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 60 ? 1 : 0;
+        }
+    }
+    EXPECT_LT(stillChanged, changedBottom / 3) << "the coverage view stayed";
+    (void)bottomBefore;
+}
+
+} // namespace
