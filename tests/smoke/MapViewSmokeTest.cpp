@@ -252,6 +252,9 @@ TEST_F(MapViewSmokeTest, TheStarterMapShowsItsTownAndFollowsThePointer)
     const Picture late = vhtest::grab(*this);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     EXPECT_GT(vhtest::changedPixels(late, vhtest::grab(*this)), 200) << "the map stands still after a minute";
+    const long residentLate = residentMiB(game.pid());
+    std::printf("resident memory after a minute: %ld MiB\n", residentLate);
+    EXPECT_LE(residentLate, 300);
     vhtest::keepShot(*this, "map_after_a_minute");
 }
 
