@@ -50,6 +50,7 @@ namespace {
 using game::scenes::mapscene::MapObjectsLayer;
 using game::scenes::mapscene::SuperTile;
 using game::scenes::mapscene::TileFrameList;
+using game::scenes::mapscene::TileLayoutEntry;
 using game::scenes::mapscene::TileMapBatchNode;
 using game::scenes::mapscene::TileMapLayer;
 
@@ -289,6 +290,46 @@ TEST_F(TileMapLayerGlTest, TheTestTownShowsGroundStreetsAndBuildings)
         EXPECT_FLOAT_EQ(restored->getZoom(), expected);
         EXPECT_TRUE(restored->getVisibleRect().containsPoint(restored->getTilePosition(70, 60)));
         restored->release();
+    }
+
+    // A saved centre outside the play area opens on the headquarters, as without one; so does a
+    // map whose theme brought no ground pieces (a missing frame list or sheet): it shows no
+    // ground and still draws its objects.
+    game.getProperties().set("camera.center.x", 1);
+    game.getProperties().set("camera.center.y", 1);
+    game.getProperties().set("camera.zoom", 0.25f);
+    for (const bool withGround : {true, false}) {
+        SCOPED_TRACE(withGround ? "with ground" : "without ground");
+        TileMapLayer* restored =
+            TileMapLayer::create(nullptr, &map,
+                                 withGround ? TileFrameList::getInstance().createTileLayout(map, false, 5)
+                                            : std::vector<TileLayoutEntry>());
+        ASSERT_NE(restored, nullptr);
+        cocos2d::Node* view = cocos2d::Node::create();
+        view->retain();
+        view->addChild(restored);
+        view->onEnter();
+        restored->setViewport(cocos2d::Rect(0, 0, kWidth, kHeight));
+        EXPECT_TRUE(restored->getVisibleRect().containsPoint(
+            restored->getTilePosition(static_cast<int>(hq->getX()) + 2, static_cast<int>(hq->getY()) + 2)));
+        restored->update(1.0f / 60.0f);
+        drawScene(view);
+        int black = 0;
+        for (int y = 0; y < kHeight; y += 8) {
+            for (int x = 0; x < kWidth; x += 8) {
+                const cocos2d::Color4B c = rendertest::colorAt(context, x, y);
+                black += (c.r < 8 && c.g < 8 && c.b < 8) ? 1 : 0;
+            }
+        }
+        const int samples = (kWidth / 8) * (kHeight / 8);
+        if (withGround) {
+            EXPECT_LT(black, samples / 50);
+        } else {
+            EXPECT_GT(black, samples / 2) << "ground without pieces";
+            EXPECT_LT(black, samples) << "no objects";
+        }
+        view->onExit();
+        view->release();
     }
     game.destroySubsystems();
 }
