@@ -3,8 +3,9 @@
 // There the headquarters stands near the window's centre with grass around it, the ground covers
 // the whole window (no pixel of the theme's background colour shows through it), townsfolk and
 // animals move between two reads a second apart, a drag moves the picture with the pointer within
-// the play area, the game's resident memory stays within its budget, and the game keeps running
-// for a minute. VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM files).
+// the play area, the zoom key enlarges it, the camera keys move the view, the game's resident
+// memory stays within its budget, and the game keeps running for a minute. VH_SMOKE_SHOTS names a folder for
+// screenshots of each stage (PPM files).
 #include "game/instance/SaveGame.h"
 #include "tests/smoke/IntroScreens.h"
 #include "tests/smoke/ScreenPictures.h"
@@ -91,12 +92,12 @@ Centroid stoneCentroid(const Picture& picture)
 }
 
 // The offset (dx, dy) by which `after` shows `before` moved: the one, in steps of 4 pixels up to
-// `range`, under which the middle of the window differs least.
+// `range` across and `range` / 2 up and down, under which the middle of the window differs least.
 std::pair<int, int> estimateShift(const Picture& before, const Picture& after, int range)
 {
     long best = LONG_MAX;
     std::pair<int, int> shift{0, 0};
-    for (int dy = -range; dy <= range; dy += 4) {
+    for (int dy = -range / 2; dy <= range / 2; dy += 4) {
         for (int dx = -range; dx <= range; dx += 4) {
             long sum = 0;
             for (int y = Height / 2 - 120; y < Height / 2 + 120 && sum < best; y += 12) {
@@ -113,6 +114,32 @@ std::pair<int, int> estimateShift(const Picture& before, const Picture& after, i
         }
     }
     return shift;
+}
+
+// The factor by which `after` shows `before` enlarged around the window's centre: the one, in
+// steps of 0.05 from 0.5 to 3, under which the middle of the window differs least.
+double estimateZoom(const Picture& before, const Picture& after)
+{
+    long best = LONG_MAX;
+    double factor = 1.0;
+    for (int step = 10; step <= 60; ++step) {
+        const double k = step * 0.05;
+        long sum = 0;
+        for (int y = Height / 2 - 150; y < Height / 2 + 150 && sum < best; y += 10) {
+            for (int x = Width / 2 - 250; x < Width / 2 + 250; x += 10) {
+                const int sx = int(Width / 2 + (x - Width / 2) / k);
+                const int sy = int(Height / 2 + (y - Height / 2) / k);
+                const unsigned char* a = before.at(sx, sy);
+                const unsigned char* b = after.at(x, y);
+                sum += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+            }
+        }
+        if (sum < best) {
+            best = sum;
+            factor = k;
+        }
+    }
+    return factor;
 }
 
 // The resident memory of a process in MiB, from /proc; -1 when it cannot be read.
@@ -245,6 +272,32 @@ TEST_F(MapViewSmokeTest, TheStarterMapShowsItsTownAndFollowsThePointer)
     EXPECT_GE(rightX - leftX, 100) << "the drags did not move the map";
     EXPECT_LE(rightX, 240) << "the view left the play area";
     EXPECT_LE(std::abs(leftY) + std::abs(rightY), 24) << "a level drag moved the map up or down";
+
+    // The zoom key (R) enlarges the picture around the centre; then the camera keys (A, D) move
+    // the view left and right, which moves the picture the other way.
+    const Picture beforeZoom = vhtest::grab(*this);
+    focusWindow();
+    hold(XK_r, std::chrono::milliseconds(350));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    vhtest::keepShot(*this, "map_zoomed");
+    const Picture zoomed = vhtest::grab(*this);
+    const double factor = estimateZoom(beforeZoom, zoomed);
+    std::printf("the zoom key enlarged the picture %.2f times\n", factor);
+    EXPECT_GE(factor, 1.2) << "the zoom key did not zoom in";
+    hold(XK_a, std::chrono::milliseconds(400));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    vhtest::keepShot(*this, "map_key_left");
+    const Picture afterKeyLeft = vhtest::grab(*this);
+    hold(XK_d, std::chrono::milliseconds(400));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    vhtest::keepShot(*this, "map_key_right");
+    const auto [keyLeftX, keyLeftY] = estimateShift(zoomed, afterKeyLeft, 400);
+    const auto [keyRightX, keyRightY] = estimateShift(afterKeyLeft, vhtest::grab(*this), 400);
+    std::printf("the camera keys moved the picture by %d,%d and %d,%d\n", keyLeftX, keyLeftY, keyRightX,
+                keyRightY);
+    EXPECT_GE(keyLeftX, 20) << "the left camera key did not move the view";
+    EXPECT_LE(keyRightX, -20) << "the right camera key did not move the view";
+    EXPECT_LE(std::abs(keyLeftY) + std::abs(keyRightY), 24) << "a sideways key moved the map up or down";
 
     // The game keeps running for a minute after the map came up.
     std::this_thread::sleep_until(entered + std::chrono::seconds(60));

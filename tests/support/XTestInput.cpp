@@ -222,10 +222,15 @@ void XTestGame::wheel(int button)
 
 void XTestGame::tap(KeySym key)
 {
+    hold(key, std::chrono::milliseconds(50));
+}
+
+void XTestGame::hold(KeySym key, std::chrono::milliseconds duration)
+{
     const KeyCode code = XKeysymToKeycode(dpy, key);
     XTestFakeKeyEvent(dpy, code, True, 0);
     XSync(dpy, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(duration);
     XTestFakeKeyEvent(dpy, code, False, 0);
     XSync(dpy, False);
 }

@@ -82,6 +82,8 @@ public:
     // One step of the mouse wheel: button 4 turns it up, 5 down.
     void wheel(int button);
     void tap(KeySym key);
+    // Holds the key down for the duration, then lets it go.
+    void hold(KeySym key, std::chrono::milliseconds duration);
 
     PrivateXServer server;
     ChildProcess game;
