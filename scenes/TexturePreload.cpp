@@ -57,8 +57,8 @@ TexturePreloadList getHudPreloadList()
            {"images/hud/icons", "images/hud/hud-1", "images/hud/controller_switch",
             "images/hud/controller_xbox", "images/hud/controller_ps", "images/hud/building_preview",
             "images/achievements/achievements", "images/hud/hud_topbar", "images/hud/notifications",
-            "images/hud/modifier_icons", "images/hud/quest_objectives", "images/hud/research",
-            "images/hud/resources"},
+            "images/hud/hud_map", "images/achievements/achievement_icons", "images/hud/modifier_icons",
+            "images/hud/quest_objectives", "images/hud/research", "images/hud/resources"},
            UiScale);
     return list;
 }

@@ -195,6 +195,19 @@ void GameController::questStateChanged(game::QuestTracker* tracker, int, int new
     }
 }
 
+void GameController::showStartedConversations()
+{
+    game::QuestHandler* quests = game ? game->getQuestHandler() : nullptr;
+    if (!quests) {
+        return;
+    }
+    for (const auto& tracker : quests->getActiveTrackers()) {
+        if (tracker && tracker->getState() == game::QuestTracker::InProgress) {
+            questStateChanged(tracker.get(), game::QuestTracker::InProgress, game::QuestTracker::InProgress);
+        }
+    }
+}
+
 void GameController::questFinished(game::QuestTracker* tracker)
 {
     if (!tracker || !tracker->getQuest() || !tracker->getQuest()->visible) {

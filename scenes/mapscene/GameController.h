@@ -65,6 +65,9 @@ public:
 
     // QuestListener
     void questStateChanged(game::QuestTracker* tracker, int oldState, int newState) override;
+    // The quests that started before the map's HUD existed (a new game starts its instant quests
+    // while it loads) play their opening conversations now.
+    void showStartedConversations();
     void questFinished(game::QuestTracker* tracker) override;
     // ScenarioListener
     void onScenarioFinished(game::GameInstance* game, const game::LevelendInfo& info) override;

@@ -166,6 +166,10 @@ void MapScene::onEnter()
     SceneBase::onEnter();
     scheduleUpdateWithPriority(0);
     applyClearColour();
+    // A new map (no save yet) plays the conversations of the quests its start began.
+    if (gameController && gameInstance && !varnholt::SaveGameGroup::find(gameInstance->getMapUuid())) {
+        gameController->showStartedConversations();
+    }
     runAction(cocos2d::Sequence::create(cocos2d::DelayTime::create(FirstSaveDelay),
                                         cocos2d::CallFunc::create([this]() { checkFirstSave(); }), nullptr));
 }

@@ -112,6 +112,12 @@ protected:
     bool saveAndExit(const fs::file_time_type& after)
     {
         focusWindow();
+        // A new map opens with its welcome conversation: Return types, advances and closes it (on the
+        // bare map Return does nothing).
+        for (int i = 0; i < 6; ++i) {
+            tap(XK_Return);
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        }
         tap(XK_m);
         std::this_thread::sleep_for(std::chrono::milliseconds(800));
         keepShot(*this, "ingame_menu");

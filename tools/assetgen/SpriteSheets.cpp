@@ -307,6 +307,55 @@ bool generateLevelUp(assetgen::Context& ctx)
     return ctx.writeText("images/hud/levelup.json", json);
 }
 
+// The achievement popup: a banner with a medal socket at its left, the icon attached to
+// "ACHIEVEMENT_ICON" and the name to "ACHIEVEMENT_TEXT"; "animation2" grows it in, holds and fades.
+bool generateAchievementAnimation(assetgen::Context& ctx)
+{
+    if (!writeSkeletonAtlas(
+            ctx, "images/hud/achievement_animation",
+            {{"banner", 300, 70, rgba(60, 90, 140)}, {"socket", 76, 76, rgba(232, 190, 90)}})) {
+        return false;
+    }
+    const char* json = R"({
+  "skeleton": { "width": 340, "height": 120 },
+  "bones": [
+    { "name": "root" },
+    { "name": "banner", "parent": "root", "y": 50 },
+    { "name": "socket", "parent": "banner", "x": -120 },
+    { "name": "icon", "parent": "socket" },
+    { "name": "text", "parent": "banner", "x": 30 }
+  ],
+  "slots": [
+    { "name": "banner", "bone": "banner", "attachment": "banner" },
+    { "name": "socket", "bone": "socket", "attachment": "socket" },
+    { "name": "ACHIEVEMENT_ICON", "bone": "icon" },
+    { "name": "ACHIEVEMENT_TEXT", "bone": "text" }
+  ],
+  "skins": {
+    "default": {
+      "banner": { "banner": { "type": "region", "width": 300, "height": 70 } },
+      "socket": { "socket": { "type": "region", "width": 76, "height": 76 } }
+    }
+  },
+  "animations": {
+    "animation2": {
+      "bones": {
+        "banner": { "scale": [ { "time": 0, "x": 0.2, "y": 0.2 }, { "time": 0.3, "x": 1, "y": 1 } ] }
+      },
+      "slots": {
+        "banner": { "color": [ { "time": 0, "color": "ffffff00" }, { "time": 0.3, "color": "ffffffff" },
+                               { "time": 3.2, "color": "ffffffff" }, { "time": 3.5, "color": "ffffff00" } ] },
+        "socket": { "color": [ { "time": 0, "color": "ffffff00" }, { "time": 0.3, "color": "ffffffff" },
+                               { "time": 3.2, "color": "ffffffff" }, { "time": 3.5, "color": "ffffff00" } ] }
+      },
+      "duration": 3.5
+    }
+  }
+}
+)";
+    return ctx.writeText("images/hud/achievement_animation.json", json);
+}
+
 bool generateMenuLogo(assetgen::Context& ctx)
 {
     if (!writeSkeletonAtlas(ctx, "images/menu/menu_logo",
@@ -470,6 +519,7 @@ bool generateFightingOverlay(assetgen::Context& ctx)
 ASSETGEN_REGISTER("hud_sprite_font", generateHudFont);
 ASSETGEN_REGISTER("animation_sheets", generateAnimationSheets);
 ASSETGEN_REGISTER("skeleton_levelup", generateLevelUp);
+ASSETGEN_REGISTER("skeleton_achievement", generateAchievementAnimation);
 ASSETGEN_REGISTER("skeleton_menu_logo", generateMenuLogo);
 ASSETGEN_REGISTER("skeleton_ko_fx", generateKoEffect);
 ASSETGEN_REGISTER("skeleton_fighting_overlay", generateFightingOverlay);

@@ -41,6 +41,7 @@
 #include "ui/hud/VarnholtGameUi.h"
 #include "ui/menus/IngameMenu.h"
 #include "ui/menus/TitlePage.h"
+#include "ui/toolkit/DialogPopupWidget.h"
 #include "ui/toolkit/dialogs/QuestionPopupWidget.h"
 #include "ui/window/WindowBaseWidget.h"
 
@@ -262,6 +263,10 @@ TEST_F(GameLoadingGlTest, FocusReturnOpensTheInGameMenuUnlessAModalStateIsOpen)
     ASSERT_NE(scene, nullptr);
     scene->onEnter();
     glimmerix::ui::UiStack* stack = scene->getUiStack();
+    // A new map plays the welcome conversation its start began.
+    ASSERT_FALSE(stack->getStates().empty());
+    EXPECT_NE(dynamic_cast<vhui::DialogPopupWidget*>(stack->getStates().back().get()), nullptr);
+    stack->clear();
     // Only the map: the in-game menu comes on the next frame.
     scene->onActiveStateChanged(true);
     EXPECT_FALSE(scene->getGameUi()->isIngameMenuOpen());

@@ -12,14 +12,18 @@
 #include "engine/core/Director.h"
 #include "engine/gl/GLStateCache.h"
 #include "engine/renderer/Renderer.h"
+#include "framework/l10n/Localization.h"
 #include "framework/resources/ResourceManager.h"
 #include "game/drawables/DrawableHooksImpl.h"
 #include "game/instance/GameInstance.h"
+#include "game/instance/Research.h"
+#include "game/instance/ResearchHandler.h"
 #include "game/instance/Scenario.h"
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
 #include "game/quests/Achievement.h"
 #include "game/world/Building.h"
 #include "game/world/TileMap.h"
+#include "game/world/Unit.h"
 #include "platform/enginefiles/EngineFileDelegate.h"
 #include "platform/files/FileRoots.h"
 #include "scenes/LoadingSceneGame.h"
@@ -33,7 +37,9 @@
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/audio/RecordingSoundComponent.h"
+#include "ui/framework/PointerEvent.h"
 #include "ui/framework/RootLayer.h"
+#include "ui/framework/TooltipControllerWidget.h"
 #include "ui/framework/TooltipWidget.h"
 #include "ui/framework/UiStack.h"
 #include "ui/hud/AchievementPopups.h"
@@ -50,7 +56,9 @@
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/SimpleTooltipWidget.h"
 #include "ui/toolkit/TooltipUiStateWidget.h"
+#include "ui/toolkit/UnitPortraitWidget.h"
 #include "ui/toolkit/controller/VHControllerManager.h"
+#include "ui/window/MoreInfoWidget.h"
 #include "ui/window/WindowBaseWidget.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +129,9 @@ protected:
     {
         if (scene) {
             scene->onExit();
+            // What the test's frames left in the pool goes while the game it shows still lives,
+            // as the game's main loop drains it every frame.
+            cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
             scene->release();
         }
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
@@ -509,6 +520,172 @@ TEST_F(MapHudGlTest, TheSaveIconReadsTheOutcomeOnlyAtTheEndOfAPulse)
     icon->play();
     EXPECT_EQ(node->getColor(), cocos2d::Color3B(255, 255, 255));
     EXPECT_EQ(node->getOpacity(), 0);
+}
+
+TEST_F(MapHudGlTest, AnEmptyTitleTakesNoLineAndOnlyModalTooltipsShowTheDismissHint)
+{
+    auto* tooltip = vhui::makeWidget<vhui::SimpleTooltipWidget>();
+    tooltip->setText("some text");
+    EXPECT_EQ(tooltip->getTitleLabel()->getVisibility(), glimmerix::ui::Collapsed);
+    const cocos2d::Size plain = tooltip->measure(1000, 1000);
+    tooltip->setTitle("A title");
+    EXPECT_EQ(tooltip->getTitleLabel()->getVisibility(), glimmerix::ui::Visible);
+    EXPECT_GT(tooltip->measure(1000, 1000).height, plain.height);
+    tooltip->setTitle("");
+    EXPECT_EQ(tooltip->getTitleLabel()->getVisibility(), glimmerix::ui::Collapsed);
+    EXPECT_EQ(tooltip->getMouseHints()->getVisibility(), glimmerix::ui::Collapsed);
+    tooltip->showDismissHints();
+    EXPECT_EQ(tooltip->getMouseHints()->getVisibility(), glimmerix::ui::Visible);
+    EXPECT_EQ(tooltip->getGamepadHints()->getVisibility(), glimmerix::ui::Visible);
+}
+
+TEST_F(MapHudGlTest, InputIsLockedAfterEachStatementAndContinueTypesThenAdvancesThenCloses)
+{
+    game::QuestConversation statements(2);
+    // Long enough to type for more than a second.
+    statements[0].message = std::string(90, 'a');
+    statements[1].message = std::string(90, 'b');
+    auto* popup = vhui::makeWidget<vhui::DialogPopupWidget>();
+    popup->setStatements(statements);
+    stack->enqueue(popup);
+    ASSERT_EQ(top(), popup);
+    cocos2d::Director::getInstance()->getRenderer()->clear();
+    scene->visit();
+    EXPECT_EQ(popup->getCurrentIndex(), -1);
+    advance(0.3f);
+    ASSERT_EQ(popup->getCurrentIndex(), 0) << "the first shows once the fade has ended";
+    EXPECT_TRUE(popup->isInputLocked());
+    EXPECT_TRUE(popup->isTyping());
+    popup->onContinue();
+    popup->onSkip();
+    EXPECT_EQ(popup->getCurrentIndex(), 0) << "locked";
+    EXPECT_TRUE(popup->isTyping());
+    advance(0.55f);
+    EXPECT_TRUE(popup->isTyping());
+    popup->onContinue();
+    EXPECT_FALSE(popup->isTyping()) << "the first continue completes the text";
+    EXPECT_EQ(popup->getCurrentIndex(), 0);
+    popup->onContinue();
+    EXPECT_EQ(popup->getCurrentIndex(), 1) << "the second advances";
+    popup->onContinue();
+    EXPECT_TRUE(popup->isTyping()) << "locked again";
+    advance(0.55f);
+    popup->onContinue();
+    popup->onContinue();
+    EXPECT_TRUE(stack->getStates().empty()) << "the last statement closes it";
+}
+
+TEST_F(MapHudGlTest, APortraitFollowsItsUnitUntilTheUnitLeavesTheMap)
+{
+    auto* portrait = vhui::makeWidget<vhui::UnitPortraitWidget>();
+    EXPECT_EQ(portrait->getImageName(), vhui::UnitPortraitWidget::NoWorkerImage);
+    ASSERT_FALSE(scene->getGameInstance()->getMap()->getUnits().empty());
+    game::map::Unit* unit = scene->getGameInstance()->getMap()->getUnits().front();
+    portrait->setUnit(unit);
+    portrait->setUnit(unit);
+    EXPECT_NE(portrait->getImageName(), vhui::UnitPortraitWidget::NoWorkerImage);
+    EXPECT_TRUE(unit->hasListener(portrait));
+    unit->removeListener(portrait);
+    EXPECT_FALSE(unit->hasListener(portrait)) << "registered once";
+    unit->addListener(portrait);
+
+    // The unit leaves the map: the portrait lets it go and keeps its picture.
+    const std::string picture = portrait->getImageName();
+    portrait->onObjectRemoved(unit);
+    EXPECT_FALSE(unit->hasListener(portrait));
+    EXPECT_EQ(portrait->getObservedUnit(), nullptr);
+    EXPECT_EQ(portrait->getImageName(), picture);
+    portrait->setUnit(nullptr);
+    EXPECT_EQ(portrait->getImageName(), vhui::UnitPortraitWidget::NoWorkerImage);
+}
+
+TEST_F(MapHudGlTest, MoreInfoOpensItsTooltipsOnlyInsideAWindowAndNotBeforeTheDelay)
+{
+    auto* outside = vhui::makeWidget<vhui::MoreInfoWidget>();
+    outside->setTitle("T_MENU_ACTIONS_BUILDMENU");
+    EXPECT_FALSE(outside->openModalTooltip()) << "outside any window";
+
+    ui->toggleIngameMenu();
+    auto* window = dynamic_cast<vhui::window::WindowBaseWidget*>(ui->getIngameMenu());
+    ASSERT_NE(window, nullptr);
+    auto* inside = vhui::makeWidget<vhui::MoreInfoWidget>();
+    inside->setTitle("T_MENU_ACTIONS_BUILDMENU");
+    inside->setText("T_MENU_ACTIONS_MOREINFO");
+    window->getContentFrame()->setContent(inside);
+    glimmerix::ui::PointerEvent event;
+    event.location = cocos2d::Vec2(640.0f, 360.0f);
+    inside->onPointerEnter(event);
+    advance(0.3f);
+    inside->onPointerLeave(event);
+    advance(0.5f);
+    EXPECT_EQ(inside->getHoverTooltip(), nullptr) << "left within half a second";
+    inside->onPointerEnter(event);
+    advance(0.6f);
+    EXPECT_NE(inside->getHoverTooltip(), nullptr);
+    inside->onPointerLeave(event);
+    EXPECT_EQ(inside->getHoverTooltip(), nullptr);
+
+    EXPECT_TRUE(inside->openModalTooltip());
+    EXPECT_NE(dynamic_cast<vhui::TooltipUiStateWidget*>(top()), nullptr);
+    EXPECT_EQ(stack->getStates().front().get(), window) << "over the window";
+}
+
+TEST_F(MapHudGlTest, TheLevelUpPopupNamesTheResearchesOfTheLevelsJustReached)
+{
+    game::GameInstance* game = scene->getGameInstance();
+    const game::ResearchCatalogue* catalogue = game->getResearchHandler()->getCatalogue();
+    ASSERT_NE(catalogue, nullptr);
+    auto between = [catalogue](int previous, int reached) {
+        int count = 0;
+        for (const auto& category : *catalogue) {
+            for (const game::Research* research : category.second) {
+                count +=
+                    research->requiredTownLevel > previous && research->requiredTownLevel <= reached ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    for (const auto& [previous, reached] :
+         {std::pair{0, 1}, std::pair{1, 3}, std::pair{0, 20}, std::pair{19, 20}}) {
+        auto* popup = vhui::LevelUpPopupWidget::create(game, previous, reached);
+        ASSERT_NE(popup, nullptr);
+        const int lines = popup->getLineCount();
+        EXPECT_EQ(lines, between(previous, reached)) << previous << " to " << reached;
+        popup->show();
+        EXPECT_EQ(popup->getPlayedAnimation(), lines == 1   ? "levelup_1"
+                                               : lines == 2 ? "levelup_2"
+                                                            : "levelup_3");
+        ASSERT_NE(popup->getLevelLabel(), nullptr);
+        EXPECT_EQ(popup->getLevelLabel()->getString(),
+                  qvutil::Localization::getTextRef("T_STATISTICS_MENU_RESEARCH_LEVEL") +
+                      std::to_string(reached));
+        for (int line = 0; line < 3; ++line) {
+            EXPECT_EQ(popup->getLine(line) != nullptr, line < lines) << line;
+        }
+        if (lines >= 4) {
+            EXPECT_EQ(popup->getLine(2)->getString(),
+                      qvutil::Localization::getTextWithParameters({{"NUMBER", std::to_string(lines - 2)}},
+                                                                  "T_STATISTICS_MENU_RESEARCH_UNLOCK_MORE"));
+        }
+    }
+}
+
+TEST_F(MapHudGlTest, AnAchievementPopupShowsItsIconAndName)
+{
+    varnholt::achievements::initAchievements();
+    ASSERT_FALSE(varnholt::achievements::getTable().empty());
+    const varnholt::Achievement& achievement = varnholt::achievements::getTable().front();
+    auto* popup = vhui::AchievementUnlockedPopupWidget::create(&achievement);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->getSkeletonNode(), nullptr) << "the skeleton ships";
+    EXPECT_NE(popup->getIconSprite(), nullptr);
+    ASSERT_NE(popup->getNameLabel(), nullptr);
+    EXPECT_EQ(popup->getNameLabel()->getString(),
+              qvutil::Localization::getTextRef("T_ACHIEVEMENT_" + std::string("TUTORIAL") + "_NAME"));
+    EXPECT_EQ(vhui::AchievementUnlockedPopupWidget::create(nullptr), nullptr);
+    // An id not in the table shows nothing.
+    scene->getOverlay()->achievementCompleted("no.such.achievement.id");
+    EXPECT_TRUE(scene->getOverlay()->getPopupQueue().empty());
 }
 
 } // namespace

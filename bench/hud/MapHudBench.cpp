@@ -1,0 +1,195 @@
+// The map's HUD over the generated 128 x 128 test town with 1,000 townsfolk, in the map scene of a
+// hidden 1280 x 720 window (run it under Xvfb):
+//   BM_IdleHudFrame       one frame of the idle HUD, the overlay and the map widget with the map
+//                         layer left out: the scheduler's step, the layout, the visit and the
+//                         render; CPU time and draw calls (targets: 0.5 ms and 12 calls at most).
+//   BM_OpenIngameMenu     the in-game key's command up to the window's first drawn frame, closed
+//                         again between iterations (target: 16 ms at most).
+#include "content/buildings/StaticBuildings.h"
+#include "content/buildings/drawables/InstallBuildingDrawables.h"
+#include "content/townsfolk/drawables/TownieDrawable.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
+#include "engine/gl/GLStateCache.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/view/GLView.h"
+#include "framework/resources/ResourceManager.h"
+#include "framework/sprites/SpriteSheet.h"
+#include "game/drawables/DrawableHooksImpl.h"
+#include "game/instance/ThemeTileFrames.h"
+#include "platform/enginefiles/EngineFileDelegate.h"
+#include "platform/files/FileRoots.h"
+#include "scenes/TexturePreload.h"
+#include "scenes/audio/AudioController.h"
+#include "scenes/mapscene/MapScene.h"
+#include "scenes/mapscene/TileMapLayer.h"
+#include "scenes/mapscene/render/TileFrameList.h"
+#include "tests/support/GlTestContext.h"
+#include "tools/headless/town/HeadlessGame.h"
+#include "tools/headless/town/TownGenerator.h"
+#include "ui/framework/Command.h"
+#include "ui/framework/RootLayer.h"
+#include "ui/framework/UiStack.h"
+#include "ui/hud/VarnholtGameUi.h"
+
+#include <GL/glew.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <ctime>
+#include <memory>
+
+namespace {
+
+using game::scenes::mapscene::MapScene;
+
+constexpr int kHudWidth = 1280;
+constexpr int kHudHeight = 720;
+
+class HudBenchView : public cocos2d::GLView {
+public:
+    HudBenchView()
+    {
+        setFrameSize(kHudWidth, kHudHeight);
+        setDesignResolutionSize(kHudWidth, kHudHeight, cocos2d::ResolutionPolicy::EXACT_FIT);
+    }
+    void end() override {}
+    bool isOpenGLReady() override { return true; }
+    void swapBuffers() override {}
+    void pollEvents() override {}
+};
+
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+// The town's map scene, entered and laid out, made once for both benchmarks.
+struct HudTown {
+    HudTown()
+    {
+        if (!context.ok()) {
+            return;
+        }
+        cocos2d::GL::invalidateStateCache();
+        auto* view = new HudBenchView();
+        cocos2d::Director::getInstance()->setOpenGLView(view);
+        view->release();
+        qvutil::initPlatformDirectories();
+        vhtown::useBuiltResources();
+        qvutil::installEngineFileDelegate();
+        game::drawables::installDrawableHooks();
+        varnholt::installBuildingDrawables();
+        varnholt::installTownsfolkPresentation();
+        game::scenes::mapscene::installTileFrameListLoader();
+        varnholt::getStaticBuildings();
+        auto town = std::make_unique<vhtown::HeadlessGame>();
+        town->setThemeById("summer");
+        for (const util::TexturePreloadEntry& entry : util::getGamePreloadList(*town->getTheme())) {
+            qvutil::SpriteSheetRequest request(qvutil::FilePath(entry.name, qvutil::Resources), nullptr);
+            request.keepPngExtension = 1;
+            request.scale = entry.scale;
+            qvutil::loadSpriteSheet(request);
+        }
+        vhtown::TownOptions options;
+        options.production = true;
+        options.units = 1000;
+        vhtown::generateTown(*town, options);
+        town->setSeasonById("summer");
+        town->start(true);
+        varnholt::loadThemeTileFrames(town.get());
+        const auto layout =
+            game::scenes::mapscene::TileFrameList::getInstance().createTileLayout(*town->getMap(), false, 1);
+        scene = MapScene::create(town.release(), layout);
+        if (!scene) {
+            return;
+        }
+        scene->retain();
+        cocos2d::Director::getInstance()->runWithScene(scene);
+        scene->onEnter();
+        frame();
+        // The map layer is left out of the HUD's frames.
+        scene->getTileMapLayer()->setVisible(false);
+        frame();
+    }
+    ~HudTown()
+    {
+        if (scene) {
+            scene->onExit();
+            scene->release();
+        }
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+
+    // One frame of the UI (the game's own step left out): the running actions, the layout, the
+    // visit and the render of the scene's UI root; its draw calls.
+    long frame()
+    {
+        cocos2d::Director* director = cocos2d::Director::getInstance();
+        director->getActionManager()->update(1.0f / 60.0f);
+        cocos2d::Renderer* renderer = director->getRenderer();
+        renderer->clearDrawStats();
+        renderer->clear();
+        scene->getRootLayer()->visit(renderer, cocos2d::Mat4::IDENTITY, 0);
+        renderer->render();
+        return static_cast<long>(renderer->getDrawnBatches());
+    }
+
+    vhtest::GlTestContext context{kHudWidth, kHudHeight};
+    MapScene* scene = nullptr;
+};
+
+HudTown& hudTown()
+{
+    static HudTown town;
+    return town;
+}
+
+void BM_IdleHudFrame(benchmark::State& state)
+{
+    HudTown& town = hudTown();
+    if (!town.scene) {
+        state.SkipWithError("no GL context or no map scene (run under Xvfb)");
+        return;
+    }
+    double cpu = 0.0;
+    long calls = 0;
+    for (auto _ : state) {
+        const double start = cpuMs();
+        calls = town.frame();
+        glFinish();
+        cpu += cpuMs() - start;
+    }
+    state.counters["cpu_ms"] = cpu / double(state.iterations());
+    state.counters["draw_calls"] = double(calls);
+}
+
+void BM_OpenIngameMenu(benchmark::State& state)
+{
+    HudTown& town = hudTown();
+    if (!town.scene) {
+        state.SkipWithError("no GL context or no map scene (run under Xvfb)");
+        return;
+    }
+    glimmerix::ui::UiStack* stack = town.scene->getUiStack();
+    glimmerix::ui::Event event;
+    for (auto _ : state) {
+        stack->processCommand("menu.ingame", event);
+        town.frame();
+        glFinish();
+        state.PauseTiming();
+        stack->processCommand("menu.ingame", event);
+        town.frame();
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_IdleHudFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_OpenIngameMenu)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -1,0 +1,251 @@
+// The map's HUD in the real executable on an X server of its own, driven with XTest from the main
+// menu into "starter": the first autosave shows the save icon at the bottom left and lands in the
+// save folder; the welcome conversation's panel covers the map's centre until Return has typed,
+// advanced and closed it; the in-game key opens the in-game window (its frame's pixels) and Escape
+// closes it; the toolbar's build button opens the build window; Space shows the large "x5" at the
+// centre and a second Space takes it away; and a build key rebound in the profile opens the build
+// window. VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM files).
+#include "game/instance/SaveGame.h"
+#include "platform/files/FileRoots.h"
+#include "platform/profile/UserProfile.h"
+#include "tests/smoke/IntroScreens.h"
+#include "tests/support/TempSaveRoot.h"
+#include "tests/support/XTestInput.h"
+
+// gtest comes before Xlib, whose macros (None, Bool) would break its headers.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using vhtest::waitUntil;
+
+constexpr int Width = 1280;
+constexpr int Height = 720;
+// The engine's key code of K, the build menu's key in the test's profile.
+constexpr int KeyCodeK = 134;
+
+struct Shot {
+    std::vector<unsigned char> rgb;
+    const unsigned char* at(int x, int y) const { return &rgb[std::size_t(y * Width + x) * 3]; }
+};
+
+class MapHudSmokeTest : public ::testing::Test, protected vhtest::XTestGame {
+protected:
+    void TearDown() override { game.stop(SIGKILL); }
+
+    Shot grab()
+    {
+        Shot shot;
+        int rx = 0;
+        int ry = 0;
+        Window child = 0;
+        XTranslateCoordinates(dpy, window, DefaultRootWindow(dpy), 0, 0, &rx, &ry, &child);
+        XImage* image = XGetImage(dpy, DefaultRootWindow(dpy), rx, ry, Width, Height, AllPlanes, ZPixmap);
+        if (!image) {
+            return shot;
+        }
+        shot.rgb.resize(std::size_t(Width * Height * 3));
+        for (int y = 0; y < Height; ++y) {
+            for (int x = 0; x < Width; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                unsigned char* out = &shot.rgb[std::size_t(y * Width + x) * 3];
+                out[0] = static_cast<unsigned char>((pixel >> 16) & 0xff);
+                out[1] = static_cast<unsigned char>((pixel >> 8) & 0xff);
+                out[2] = static_cast<unsigned char>(pixel & 0xff);
+            }
+        }
+        XDestroyImage(image);
+        return shot;
+    }
+
+    void keep(const std::string& name)
+    {
+        const char* folder = std::getenv("VH_SMOKE_SHOTS");
+        if (!folder || !*folder) {
+            return;
+        }
+        const Shot shot = grab();
+        std::ofstream out(std::string(folder) + "/hud_" + name + ".ppm", std::ios::binary);
+        out << "P6\n" << Width << " " << Height << "\n255\n";
+        out.write(reinterpret_cast<const char*>(shot.rgb.data()), std::streamsize(shot.rgb.size()));
+    }
+
+    // The share of pixels in the rectangle that differ between two shots.
+    static double changed(const Shot& a, const Shot& b, int x0, int y0, int w, int h)
+    {
+        if (a.rgb.empty() || a.rgb.size() != b.rgb.size()) {
+            return -1.0;
+        }
+        int count = 0;
+        for (int y = y0; y < y0 + h; ++y) {
+            for (int x = x0; x < x0 + w; ++x) {
+                const unsigned char* p = a.at(x, y);
+                const unsigned char* q = b.at(x, y);
+                count += (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 30) ? 1 : 0;
+            }
+        }
+        return double(count) / double(w * h);
+    }
+
+    fs::path saveGames() const
+    {
+        return fs::path(saveRoot.path()) / "Quellfield" / "com.qv.varnholt.renewed" / "savegames";
+    }
+
+    bool anySave() const
+    {
+        std::error_code error;
+        for (const auto& entry : fs::recursive_directory_iterator(saveGames(), error)) {
+            if (entry.path().filename() == game::SaveGame::ThumbnailFileName) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The save icon's blue body in the bottom left corner.
+    bool saveIconShown() { return vhtest::readArea(*this, 8, Height - 130, 80, 80, 2).blue; }
+
+    vhtest::TempSaveRoot saveRoot;
+};
+
+TEST_F(MapHudSmokeTest, TheHudOfStarterAnswersItsKeysAndItsToolbar)
+{
+    // The build menu on K instead of B.
+    qvutil::initPlatformDirectories();
+    game::UserProfile::destroyInstance();
+    game::UserProfile::getInstance()->getProperties().set<int>("keybinding.keyboard_build_menu", KeyCodeK);
+    game::UserProfile::getInstance()->save();
+    game::UserProfile::destroyInstance();
+
+    const std::string failure = startGame(VH_GAME_EXE);
+    ASSERT_TRUE(failure.empty()) << failure;
+    vhtest::passDisclaimer(*this, std::chrono::seconds(60));
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() {
+        return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200;
+    })) << "no main menu";
+    focusWindow();
+    tap(XK_Return);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    // Start, then the first scenario ("starter").
+    tap(XK_Return);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    tap(XK_Return);
+
+    // Through the loading view with a key; the first autosave shows the save icon meanwhile.
+    bool iconSeen = false;
+    bool saved = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    int keys = 0;
+    while (!saved && std::chrono::steady_clock::now() < deadline) {
+        if (keys < 40) {
+            focusWindow();
+            tap(XK_space);
+            ++keys;
+        }
+        iconSeen = iconSeen || saveIconShown();
+        saved = anySave();
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    for (int i = 0; i < 10 && !iconSeen; ++i) {
+        iconSeen = saveIconShown();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    keep("first_save");
+    ASSERT_TRUE(saved) << "no autosave in the save folder";
+    EXPECT_TRUE(iconSeen) << "no save icon at the bottom left";
+
+    // Space on the map: "x5" at the centre, a second Space takes it away. (The loading view's
+    // Spaces may have left the speed at 5: the label shows only on a change to 5.)
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    keep("map");
+
+    // The welcome conversation's panel covers the centre until Return closes it.
+    const Shot beforeReturns = grab();
+    bool closed = false;
+    for (int i = 0; i < 8 && !closed; ++i) {
+        focusWindow();
+        tap(XK_Return);
+        std::this_thread::sleep_for(std::chrono::milliseconds(900));
+        closed = changed(beforeReturns, grab(), Width / 2 - 200, Height / 2 - 150, 400, 300) > 0.3;
+    }
+    keep("after_dialogue");
+    EXPECT_TRUE(closed) << "the conversation's panel did not go";
+    const Shot bare = grab();
+
+    tap(XK_m);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    keep("ingame_menu");
+    EXPECT_GT(changed(bare, grab(), Width / 2 - 300, Height / 2 - 150, 600, 300), 0.3) << "no in-game window";
+    tap(XK_Escape);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    EXPECT_LT(changed(bare, grab(), Width / 2 - 300, Height / 2 - 150, 600, 300), 0.3)
+        << "Escape left it open";
+
+    // The toolbar's build button, the lowest of the column at the bottom right.
+    click(Width - 40, Height - 40);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    keep("build_menu_by_click");
+    EXPECT_GT(changed(bare, grab(), Width / 2 - 300, Height / 2 - 150, 600, 300), 0.3) << "no build window";
+    tap(XK_Escape);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+
+    // The rebound key.
+    tap(XK_k);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    keep("build_menu_by_key");
+    EXPECT_GT(changed(bare, grab(), Width / 2 - 300, Height / 2 - 150, 600, 300), 0.3) << "K opened nothing";
+    tap(XK_Escape);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+
+    // The label is white: count the near-white pixels at the centre.
+    auto whiteAtCentre = [this]() {
+        const Shot shot = grab();
+        int white = 0;
+        for (int y = Height / 2 - 40; y < Height / 2 + 40; ++y) {
+            for (int x = Width / 2 - 60; x < Width / 2 + 60; ++x) {
+                const unsigned char* p = shot.at(x, y);
+                white += (p[0] > 225 && p[1] > 225 && p[2] > 225) ? 1 : 0;
+            }
+        }
+        return white;
+    };
+    const int calmWhite = whiteAtCentre();
+    auto labelAppears = [&]() {
+        for (int i = 0; i < 10; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (whiteAtCentre() > calmWhite + 150) {
+                return true;
+            }
+        }
+        return false;
+    };
+    tap(XK_space);
+    bool labelShown = labelAppears();
+    if (!labelShown) {
+        // The speed was at 5 already: this Space went back to 1, the next one shows the label.
+        tap(XK_space);
+        labelShown = labelAppears();
+    }
+    keep("fast_forward");
+    EXPECT_TRUE(labelShown) << "no x5 at the centre";
+    tap(XK_space);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_LT(whiteAtCentre(), calmWhite + 150) << "the label stayed";
+}
+
+} // namespace
