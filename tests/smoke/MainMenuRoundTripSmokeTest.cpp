@@ -9,6 +9,7 @@
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
 #include "tests/smoke/IntroScreens.h"
+#include "tests/smoke/ScreenPictures.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/XTestInput.h"
 
@@ -32,92 +33,15 @@
 namespace {
 
 namespace fs = std::filesystem;
+using vhtest::changedPixels;
+using vhtest::grab;
+using vhtest::keepShot;
+using vhtest::menuColumnTop;
+using vhtest::Picture;
 using vhtest::waitUntil;
 
 constexpr int Width = 1280;
 constexpr int Height = 720;
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-    const unsigned char* at(int x, int y) const { return &rgb[std::size_t(y * width + x) * 3]; }
-};
-
-Picture grab(vhtest::XTestGame& game)
-{
-    Picture picture;
-    int rx = 0;
-    int ry = 0;
-    Window child = 0;
-    XTranslateCoordinates(game.dpy, game.window, DefaultRootWindow(game.dpy), 0, 0, &rx, &ry, &child);
-    XImage* image =
-        XGetImage(game.dpy, DefaultRootWindow(game.dpy), rx, ry, Width, Height, AllPlanes, ZPixmap);
-    if (!image) {
-        return picture;
-    }
-    picture.width = Width;
-    picture.height = Height;
-    picture.rgb.resize(std::size_t(Width * Height * 3));
-    for (int y = 0; y < Height; ++y) {
-        for (int x = 0; x < Width; ++x) {
-            const unsigned long pixel = XGetPixel(image, x, y);
-            unsigned char* out = &picture.rgb[std::size_t(y * Width + x) * 3];
-            out[0] = static_cast<unsigned char>((pixel >> 16) & 0xff);
-            out[1] = static_cast<unsigned char>((pixel >> 8) & 0xff);
-            out[2] = static_cast<unsigned char>(pixel & 0xff);
-        }
-    }
-    XDestroyImage(image);
-    return picture;
-}
-
-void keepShot(vhtest::XTestGame& game, const std::string& name)
-{
-    const char* folder = std::getenv("VH_SMOKE_SHOTS");
-    if (!folder || !*folder) {
-        return;
-    }
-    const Picture picture = grab(game);
-    std::ofstream out(std::string(folder) + "/" + name + ".ppm", std::ios::binary);
-    out << "P6\n" << picture.width << " " << picture.height << "\n255\n";
-    out.write(reinterpret_cast<const char*>(picture.rgb.data()), std::streamsize(picture.rgb.size()));
-}
-
-// The topmost row of the menu's column of buttons: light text over the dark shading at the left,
-// in the lower part of the window; -1 when there is none.
-int menuColumnTop(vhtest::XTestGame& game)
-{
-    const Picture picture = grab(game);
-    if (picture.width == 0) {
-        return -1;
-    }
-    for (int y = Height / 3; y < Height; ++y) {
-        int light = 0;
-        for (int x = 40; x < 420; ++x) {
-            const unsigned char* p = picture.at(x, y);
-            light += (p[0] > 200 && p[1] > 200 && p[2] > 180) ? 1 : 0;
-        }
-        if (light >= 3) {
-            return y;
-        }
-    }
-    return -1;
-}
-
-// The differing pixels between two pictures of the same size.
-int changedPixels(const Picture& a, const Picture& b)
-{
-    if (a.width == 0 || a.rgb.size() != b.rgb.size()) {
-        return -1;
-    }
-    int changed = 0;
-    for (std::size_t i = 0; i < a.rgb.size(); i += 3) {
-        changed +=
-            (a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2]) ? 1 : 0;
-    }
-    return changed;
-}
 
 class MainMenuRoundTripSmokeTest : public ::testing::Test, protected vhtest::XTestGame {
 protected:

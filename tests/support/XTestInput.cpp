@@ -197,6 +197,21 @@ void XTestGame::click(int x, int y, unsigned button)
     XSync(dpy, False);
 }
 
+void XTestGame::drag(int x0, int y0, int x1, int y1, int steps, unsigned button)
+{
+    moveTo(x0, y0);
+    XTestFakeButtonEvent(dpy, button, True, 0);
+    XSync(dpy, False);
+    steps = std::max(1, steps);
+    for (int i = 1; i <= steps; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        moveTo(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    XTestFakeButtonEvent(dpy, button, False, 0);
+    XSync(dpy, False);
+}
+
 void XTestGame::wheel(int button)
 {
     XTestFakeButtonEvent(dpy, unsigned(button), True, 0);
@@ -207,10 +222,15 @@ void XTestGame::wheel(int button)
 
 void XTestGame::tap(KeySym key)
 {
+    hold(key, std::chrono::milliseconds(50));
+}
+
+void XTestGame::hold(KeySym key, std::chrono::milliseconds duration)
+{
     const KeyCode code = XKeysymToKeycode(dpy, key);
     XTestFakeKeyEvent(dpy, code, True, 0);
     XSync(dpy, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(duration);
     XTestFakeKeyEvent(dpy, code, False, 0);
     XSync(dpy, False);
 }

@@ -76,9 +76,14 @@ public:
     void moveTo(int x, int y);
     // Press and release of a mouse button (1 left, 3 right) at (x, y).
     void click(int x, int y, unsigned button = 1);
+    // Presses the button at (x0, y0), moves to (x1, y1) in `steps` even steps (20 ms apart) and
+    // releases it there.
+    void drag(int x0, int y0, int x1, int y1, int steps = 20, unsigned button = 1);
     // One step of the mouse wheel: button 4 turns it up, 5 down.
     void wheel(int button);
     void tap(KeySym key);
+    // Holds the key down for the duration, then lets it go.
+    void hold(KeySym key, std::chrono::milliseconds duration);
 
     PrivateXServer server;
     ChildProcess game;

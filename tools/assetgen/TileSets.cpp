@@ -10,7 +10,9 @@
 // level 0; grass on levels 0 and 1 with the cliff rims of raised ground), the street pieces of
 // both street types (dirt and stone: dead ends, straights, corners, T-pieces, crossings,
 // diagonals) and straight bridges over water. The second summer sheet holds the 2 x 2 pieces of
-// plain grass and water and the animated water; winter keeps everything on one sheet.
+// plain grass and water, the animated water, and the variations a new game's populator paints
+// (grass of levels 2 and 3, deep water of level 1, mixed with plain corners); winter keeps
+// everything on one sheet.
 #include "tools/assetgen/AssetGen.h"
 
 #include <algorithm>
@@ -216,6 +218,57 @@ float diamondAlpha(float c, float r, int size)
     return clamp01(inside * 80.0f);
 }
 
+// The variations the new-game populator paints on open ground: grass of levels 2 and 3 (level 1
+// is drawn as the raised ground that the maps use) and deep water (water of level 1).
+constexpr int kVariations = 3;
+
+int variationOf(char kind, int level)
+{
+    if (kind == 'g' && (level == 2 || level == 3)) {
+        return level - 2;
+    }
+    if (kind == 'w' && level == 1) {
+        return 2;
+    }
+    return -1;
+}
+
+Colour variationColour(int which, const Colour& base, float u, float v, Season season)
+{
+    const bool winter = season == Season::Winter;
+    const float fine = tileNoise(u, v, 16, 830u + static_cast<uint32_t>(which) * 7u);
+    switch (which) {
+    case 0: {
+        // Lush grass: deeper green with dark clover flecks (under snow: a bluer shade).
+        if (winter) {
+            return {base.r * 0.9f, base.g * 0.94f, base.b * 1.0f};
+        }
+        Colour c{base.r * 0.68f, base.g * 0.9f, base.b * 0.72f};
+        if (fine > 0.82f) {
+            c = mix(c, Colour{40, 96, 40}, (fine - 0.82f) * 3.0f);
+        }
+        return c;
+    }
+    case 1: {
+        // Dry meadow: yellowed grass with pale seed heads (under snow: a warmer white).
+        if (winter) {
+            return {base.r * 1.0f, base.g * 0.98f, base.b * 0.92f};
+        }
+        Colour c{base.r * 1.14f + 8.0f, base.g * 1.02f + 2.0f, base.b * 0.78f};
+        if (fine > 0.85f) {
+            c = mix(c, Colour{226, 214, 140}, (fine - 0.85f) * 4.0f);
+        }
+        return c;
+    }
+    default:
+        // Deep water, darker and bluer than the shallows (thicker, greyer ice in winter).
+        if (winter) {
+            return {base.r * 0.86f, base.g * 0.9f, base.b * 0.96f};
+        }
+        return {base.r * 0.62f, base.g * 0.72f, base.b * 0.86f};
+    }
+}
+
 Raster drawGround(const Corners& corners, Season season, uint32_t variantSeed, float wavePhase = 0.0f)
 {
     const int size = corners.size;
@@ -263,11 +316,33 @@ Raster drawGround(const Corners& corners, Season season, uint32_t variantSeed, f
                 sum.b += groundColour(kind, u, v, season).b * share;
                 total += share;
             }
-            level = corners.level[at(0, 0)] * w00 + corners.level[at(1, 0)] * w10 +
-                    corners.level[at(0, 1)] * w01 + corners.level[at(1, 1)] * w11;
+            // Raised ground (level 1 of every kind but water) is lit a little more.
+            const float weights[4] = {w00, w10, w01, w11};
+            const std::size_t places[4] = {at(0, 0), at(1, 0), at(0, 1), at(1, 1)};
+            float variation[kVariations] = {};
+            for (int i = 0; i < 4; ++i) {
+                const char kind = corners.ground[places[i]];
+                const int cornerLevel = corners.level[places[i]];
+                if (cornerLevel == 1 && kind != 'w') {
+                    level += weights[i];
+                }
+                const int which = variationOf(kind, cornerLevel);
+                if (which >= 0) {
+                    variation[which] += weights[i];
+                }
+            }
             Colour colour = scale(sum, 1.0f / total);
-            // Raised ground is lit a little more; a shore gets a thin light rim of foam or snow.
             colour = scale(colour, 1.0f + 0.07f * level);
+            // The grass variations and deep water, over a soft, ragged border.
+            for (int which = 0; which < kVariations; ++which) {
+                if (variation[which] <= 0.0f) {
+                    continue;
+                }
+                const float jitter =
+                    (fractal(cc, rr, 800u + static_cast<uint32_t>(which) * 17u) - 0.5f) * 0.35f;
+                const float share = smooth(0.3f, 0.7f, variation[which] + jitter);
+                colour = mix(colour, variationColour(which, colour, cc, rr, season), share);
+            }
             if (variantSeed != 0) {
                 const float speck = tileNoise(cc, rr, 24, variantSeed);
                 if (speck > 0.9f) {
@@ -568,6 +643,26 @@ void addLargeAndAnimated(std::vector<SheetFrame>& frames, Season season)
     }
 }
 
+// The populator's variations: every mix of plain and varied corners, and 2 x 2 pieces of each
+// variation alone.
+void addVariations(std::vector<SheetFrame>& frames, Season season)
+{
+    for (const auto& [kind, level] : {std::pair<char, int>{'g', 2}, {'g', 3}, {'w', 1}}) {
+        for (int mask = 1; mask < 16; ++mask) {
+            CornerSet corners{{kind, kind, kind, kind}, {0, 0, 0, 0}};
+            for (int i = 0; i < 4; ++i) {
+                if (mask & (1 << i)) {
+                    corners.level[static_cast<std::size_t>(i)] = level;
+                }
+            }
+            frames.push_back({cornerName(corners) + ".png", drawGround(toCorners(corners), season, 0u), {}});
+        }
+        const std::string name = std::string("tile_2x2_") + kind + "_" + std::to_string(level) + "_0_00.png";
+        frames.push_back(
+            {name, drawGround(plain(2, kind, level), season, 340u + static_cast<uint32_t>(level)), {}});
+    }
+}
+
 std::vector<SheetFrame> firstSheet(Season season)
 {
     std::vector<SheetFrame> frames;
@@ -628,8 +723,10 @@ bool generateTileSets(assetgen::Context& ctx)
     std::vector<SheetFrame> summer = firstSheet(Season::Summer);
     std::vector<SheetFrame> summerLarge;
     addLargeAndAnimated(summerLarge, Season::Summer);
+    addVariations(summerLarge, Season::Summer);
     std::vector<SheetFrame> winter = firstSheet(Season::Winter);
     addLargeAndAnimated(winter, Season::Winter);
+    addVariations(winter, Season::Winter);
     return writeTileSheet(ctx, "images/tilesets/tiles_summer_1", summer, kSheetWidth) &&
            writeTileSheet(ctx, "images/tilesets/tiles_summer_2", summerLarge, 1024) &&
            writeTileSheet(ctx, "images/tilesets/tiles_winter_1", winter, kSheetWidth);

@@ -16,8 +16,24 @@
 
 namespace game::scenes::mapscene {
 
+bool isFlatDiamond(const TileFrame& group, const cocos2d::SpriteFrame& frame)
+{
+    if (group.width != group.height || frame.isRotated()) {
+        return false;
+    }
+    for (const TileFrameCorner& corner : group.corners) {
+        if (corner.height != 0.0f) {
+            return false;
+        }
+    }
+    const cocos2d::Size& original = frame.getOriginalSize();
+    const cocos2d::Size& trimmed = frame.getRect().size;
+    return original.width > 0.0f && original.width == trimmed.width && original.height == trimmed.height &&
+           original.width == 2.0f * original.height && frame.getOffset().isZero();
+}
+
 TileMapQuad makeTileMapQuad(const cocos2d::SpriteFrame& frame, float px, float py, int layer,
-                            float textureWidth, float textureHeight)
+                            float textureWidth, float textureHeight, bool diamond)
 {
     const cocos2d::Size& original = frame.getOriginalSize();
     const cocos2d::Size& trimmed = frame.getRect().size;
@@ -35,7 +51,6 @@ TileMapQuad makeTileMapQuad(const cocos2d::SpriteFrame& frame, float px, float p
     const float y0 = (original.height - trimmed.height) / 2.0f + offset.y;
     const float x1 = x0 + trimmed.width;
     const float y1 = y0 + trimmed.height;
-    const float positions[4][2] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
     float uv[4][2];
     if (!rotated) {
         const float t[4][2] = {{left, top + h}, {left + w, top + h}, {left, top}, {left + w, top}};
@@ -44,13 +59,28 @@ TileMapQuad makeTileMapQuad(const cocos2d::SpriteFrame& frame, float px, float p
         const float t[4][2] = {{left, top}, {left, top + h}, {left + w, top}, {left + w, top + h}};
         std::copy(&t[0][0], &t[0][0] + 8, &uv[0][0]);
     }
+    // Points of the rectangle as fractions (fx, fy) of its width and height, from bottom-left.
+    float fractions[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}};
+    if (diamond && w > 0.0f) {
+        // Left, bottom, top and right corners of the diamond, pushed out by a texel sideways and
+        // half a texel up and down, which moves every edge out by the same distance (the picture
+        // is twice as wide as high).
+        const float e = 1.0f / w;
+        const float corners[4][2] = {{-e, 0.5f}, {0.5f, -e}, {0.5f, 1.0f + e}, {1.0f + e, 0.5f}};
+        std::copy(&corners[0][0], &corners[0][0] + 8, &fractions[0][0]);
+    }
     TileMapQuad quad;
     for (int i = 0; i < 4; ++i) {
         TileMapVertex& v = quad.vertices[i];
-        v.x = px + positions[i][0] - original.width / 2.0f;
-        v.y = py + positions[i][1];
-        const float u = textureWidth > 0.0f ? uv[i][0] / textureWidth : 0.0f;
-        const float t = textureHeight > 0.0f ? uv[i][1] / textureHeight : 0.0f;
+        const float fx = fractions[i][0];
+        const float fy = fractions[i][1];
+        v.x = px + x0 + (x1 - x0) * fx - original.width / 2.0f;
+        v.y = py + y0 + (y1 - y0) * fy;
+        // The texture coordinates are affine in the rectangle's fractions.
+        const float tx = uv[0][0] + (uv[1][0] - uv[0][0]) * fx + (uv[2][0] - uv[0][0]) * fy;
+        const float ty = uv[0][1] + (uv[1][1] - uv[0][1]) * fx + (uv[2][1] - uv[0][1]) * fy;
+        const float u = textureWidth > 0.0f ? tx / textureWidth : 0.0f;
+        const float t = textureHeight > 0.0f ? ty / textureHeight : 0.0f;
         if (layer == 0) {
             v.u0 = u;
             v.v0 = t;
@@ -109,12 +139,12 @@ int TileMapBatchNode::layerOf(const cocos2d::SpriteFrame* frame) const
 
 namespace {
 
-TileMapQuad quadOf(const cocos2d::SpriteFrame& frame, float px, float py, int layer)
+TileMapQuad quadOf(const TileFrame& group, const cocos2d::SpriteFrame& frame, float px, float py, int layer)
 {
     const cocos2d::Texture2D* texture = frame.getTexture();
     const float w = texture ? static_cast<float>(texture->getPixelsWide()) : 0.0f;
     const float h = texture ? static_cast<float>(texture->getPixelsHigh()) : 0.0f;
-    return makeTileMapQuad(frame, px, py, layer, w, h);
+    return makeTileMapQuad(frame, px, py, layer, w, h, isFlatDiamond(group, frame));
 }
 
 } // namespace
@@ -130,7 +160,7 @@ bool TileMapBatchNode::addTile(TileFrame* group, const cocos2d::Vec2& position)
         return false;
     }
     const auto q = static_cast<std::uint16_t>(quads.size());
-    quads.push_back(quadOf(*frame, position.x, position.y, layer));
+    quads.push_back(quadOf(*group, *frame, position.x, position.y, layer));
     const std::uint16_t base = static_cast<std::uint16_t>(q * 4);
     for (std::uint16_t i : {0, 1, 2, 3, 2, 1}) {
         indices.push_back(static_cast<std::uint16_t>(base + i));
@@ -143,7 +173,7 @@ bool TileMapBatchNode::addTile(TileFrame* group, const cocos2d::Vec2& position)
             std::vector<TileMapQuad> list;
             for (cocos2d::SpriteFrame* variant : group->frames) {
                 if (variant) {
-                    list.push_back(quadOf(*variant, 0.0f, 0.0f, layerOf(variant)));
+                    list.push_back(quadOf(*group, *variant, 0.0f, 0.0f, layerOf(variant)));
                 }
             }
             cached = quadCache->emplace(group, std::move(list)).first;

@@ -60,9 +60,16 @@ struct TileAnimation {
 };
 
 // The quad of a frame whose untrimmed picture stands centred on (px, py) with its bottom there,
-// with its texture coordinates in the pair of `layer` (none for layers past 1).
+// with its texture coordinates in the pair of `layer` (none for layers past 1). With `diamond`
+// the picture is a flat piece that fills the diamond inscribed in its rectangle: the vertices
+// are that diamond's corners (left, bottom, top, right), pushed out by one texel so that
+// neighbouring pieces overlap, and the transparent corners of the rectangle are not drawn.
 TileMapQuad makeTileMapQuad(const cocos2d::SpriteFrame& frame, float px, float py, int layer,
-                            float textureWidth, float textureHeight);
+                            float textureWidth, float textureHeight, bool diamond = false);
+
+// Whether the group's frames are flat diamonds: a square footprint, every corner at the same
+// height, and a picture twice as wide as high that is neither trimmed nor rotated on its sheet.
+bool isFlatDiamond(const TileFrame& group, const cocos2d::SpriteFrame& frame);
 
 class TileMapBatchNode : public cocos2d::Node {
 public:

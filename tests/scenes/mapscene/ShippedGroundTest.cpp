@@ -1,7 +1,8 @@
 // The shipped tile sets cover the shipped maps and the generated test town: with every theme's
 // frame lists, the ground layout gives every play-area tile a ground piece, and every street tile
-// of the play area gets street or bridge pieces. The frame lists are read from the built resource
-// tree; the frames themselves are not needed (no window).
+// of the play area gets street or bridge pieces. A scenario started afresh is covered too, after
+// the populator painted its random patches of grass variation and its deep water. The frame lists are read
+// from the built resource tree; the frames themselves are not needed (no window).
 #include "content/buildings/StaticBuildings.h"
 #include "engine/2d/SpriteFrame.h"
 #include "game/instance/MapPopulator.h"
@@ -123,7 +124,9 @@ void expectCovered(game::map::TileMap& map, const std::string& label)
     }
 }
 
-TEST(ShippedGround, EveryShippedMapIsCovered)
+// Each shipped scenario as loaded; with `populatorSeeds`, also as a new game with each seed makes
+// it (patches of grass levels 1 to 3, deep water).
+void expectScenariosCovered(const std::vector<std::uint32_t>& populatorSeeds)
 {
     vhtest::TempSaveRoot saveRoot;
     qvutil::setLocationRoot(qvutil::SaveData, saveRoot.path());
@@ -133,15 +136,33 @@ TEST(ShippedGround, EveryShippedMapIsCovered)
     for (const char* id : {"starter", "sandbox_coast", "test"}) {
         const std::shared_ptr<game::Scenario> scenario = game::Scenario::find(id);
         ASSERT_NE(scenario, nullptr) << id;
-        std::shared_ptr<game::SaveGame> save = game::ScenarioSaveGame::create(*scenario);
-        ASSERT_TRUE(save->loadData()) << id;
-        std::string error;
-        std::unique_ptr<varnholt::VarnholtGameInstance> game = varnholt::createGameInstance(save, &error);
-        ASSERT_NE(game, nullptr) << error;
-        ASSERT_TRUE(game->loadMap(*save)) << game->getLoadError();
-        expectCovered(*game->getMap(), id);
-        game->destroySubsystems();
+        for (std::size_t run = 0; run <= populatorSeeds.size(); ++run) {
+            std::shared_ptr<game::SaveGame> save = game::ScenarioSaveGame::create(*scenario);
+            ASSERT_TRUE(save->loadData()) << id;
+            std::string error;
+            std::unique_ptr<varnholt::VarnholtGameInstance> game = varnholt::createGameInstance(save, &error);
+            ASSERT_NE(game, nullptr) << error;
+            ASSERT_TRUE(game->loadMap(*save)) << game->getLoadError();
+            std::string label = id;
+            if (run > 0) {
+                const std::uint32_t seed = populatorSeeds[run - 1];
+                varnholt::MapPopulator(seed).paintGroundPatches(game->getMap());
+                label += " populated with seed " + std::to_string(seed);
+            }
+            expectCovered(*game->getMap(), label);
+            game->destroySubsystems();
+        }
     }
+}
+
+TEST(ShippedGround, EveryShippedMapIsCovered)
+{
+    expectScenariosCovered({});
+}
+
+TEST(ShippedGround, EveryShippedMapIsCoveredAfterThePopulatorPaintedIt)
+{
+    expectScenariosCovered({1u, 20u, 333u, 4444u, 1765000000u});
 }
 
 TEST(ShippedGround, TheTestTownIsCovered)

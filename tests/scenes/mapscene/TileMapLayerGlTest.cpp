@@ -50,6 +50,7 @@ namespace {
 using game::scenes::mapscene::MapObjectsLayer;
 using game::scenes::mapscene::SuperTile;
 using game::scenes::mapscene::TileFrameList;
+using game::scenes::mapscene::TileLayoutEntry;
 using game::scenes::mapscene::TileMapBatchNode;
 using game::scenes::mapscene::TileMapLayer;
 
@@ -290,6 +291,46 @@ TEST_F(TileMapLayerGlTest, TheTestTownShowsGroundStreetsAndBuildings)
         EXPECT_TRUE(restored->getVisibleRect().containsPoint(restored->getTilePosition(70, 60)));
         restored->release();
     }
+
+    // A saved centre outside the play area opens on the headquarters, as without one; so does a
+    // map whose theme brought no ground pieces (a missing frame list or sheet): it shows no
+    // ground and still draws its objects.
+    game.getProperties().set("camera.center.x", 1);
+    game.getProperties().set("camera.center.y", 1);
+    game.getProperties().set("camera.zoom", 0.25f);
+    for (const bool withGround : {true, false}) {
+        SCOPED_TRACE(withGround ? "with ground" : "without ground");
+        TileMapLayer* restored =
+            TileMapLayer::create(nullptr, &map,
+                                 withGround ? TileFrameList::getInstance().createTileLayout(map, false, 5)
+                                            : std::vector<TileLayoutEntry>());
+        ASSERT_NE(restored, nullptr);
+        cocos2d::Node* view = cocos2d::Node::create();
+        view->retain();
+        view->addChild(restored);
+        view->onEnter();
+        restored->setViewport(cocos2d::Rect(0, 0, kWidth, kHeight));
+        EXPECT_TRUE(restored->getVisibleRect().containsPoint(
+            restored->getTilePosition(static_cast<int>(hq->getX()) + 2, static_cast<int>(hq->getY()) + 2)));
+        restored->update(1.0f / 60.0f);
+        drawScene(view);
+        int black = 0;
+        for (int y = 0; y < kHeight; y += 8) {
+            for (int x = 0; x < kWidth; x += 8) {
+                const cocos2d::Color4B c = rendertest::colorAt(context, x, y);
+                black += (c.r < 8 && c.g < 8 && c.b < 8) ? 1 : 0;
+            }
+        }
+        const int samples = (kWidth / 8) * (kHeight / 8);
+        if (withGround) {
+            EXPECT_LT(black, samples / 50);
+        } else {
+            EXPECT_GT(black, samples / 2) << "ground without pieces";
+            EXPECT_LT(black, samples) << "no objects";
+        }
+        view->onExit();
+        view->release();
+    }
     game.destroySubsystems();
 }
 
@@ -484,10 +525,13 @@ TEST_F(SmallMapGlTest, BatchesPickTheirProgramByTextureCountAndUploadOnlyWhatCha
     ASSERT_TRUE(table.addFrame("tile_1x1_g_0_0_b.png",
                                cocos2d::SpriteFrame::createWithTexture(second, cocos2d::Rect(0, 0, 32, 16))));
     multi->addTile(table.findGroup("tile_1x1_g_0_0_b"), cocos2d::Vec2(100, 100));
+    // A flat piece is drawn as its diamond: the last vertex is the right corner, a texel beyond
+    // the frame, in the second texture's pair.
     const game::scenes::mapscene::TileMapVertex& v = multi->getQuads()[0].vertices[3];
     EXPECT_EQ(v.u0, 0.0f);
     EXPECT_EQ(v.v0, 0.0f);
-    EXPECT_FLOAT_EQ(v.u1, 1.0f);
+    EXPECT_FLOAT_EQ(v.u1, 1.0f + 1.0f / 32.0f);
+    EXPECT_FLOAT_EQ(v.v1, 0.5f);
     EXPECT_EQ(multi->getIndices(), (std::vector<std::uint16_t>{0, 1, 2, 3, 2, 1}));
 
     cocos2d::Node* root = cocos2d::Node::create();
@@ -511,6 +555,79 @@ TEST_F(SmallMapGlTest, BatchesPickTheirProgramByTextureCountAndUploadOnlyWhatCha
     drawBoth();
     EXPECT_EQ(single->getGeometryUploads(), 2);
     tile->release();
+}
+
+// Flat pieces whose picture is the diamond of their footprint are drawn as that diamond, pushed
+// out by a texel (half a texel up and down); other pictures keep their rectangle.
+TEST_F(SmallMapGlTest, FlatDiamondPiecesLeaveOutTheirTransparentCorners)
+{
+    using game::scenes::mapscene::isFlatDiamond;
+    using game::scenes::mapscene::makeTileMapQuad;
+    TileFrameList& table = TileFrameList::getInstance();
+    game::scenes::mapscene::TileFrame* flat = table.findGroup("tile_1x1_g_0_0");
+    ASSERT_NE(flat, nullptr);
+    ASSERT_TRUE(table.addFrame("tile_1x1_g_0_0101_high.png", cocos2d::SpriteFrame::createWithTexture(
+                                                                 texture, cocos2d::Rect(0, 0, 32, 16))));
+    game::scenes::mapscene::TileFrame* sloped = table.findGroup("tile_1x1_g_0_0101_high");
+    ASSERT_NE(sloped, nullptr);
+    auto* diamondFrame = cocos2d::SpriteFrame::createWithTexture(texture, cocos2d::Rect(0, 0, 32, 16));
+    auto* tallFrame = cocos2d::SpriteFrame::createWithTexture(texture, cocos2d::Rect(0, 0, 32, 24));
+    auto* trimmedFrame = cocos2d::SpriteFrame::createWithTexture(texture, cocos2d::Rect(0, 0, 32, 16), false,
+                                                                 cocos2d::Vec2(2, 0), cocos2d::Size(36, 18));
+    EXPECT_TRUE(isFlatDiamond(*flat, *diamondFrame));
+    EXPECT_FALSE(isFlatDiamond(*flat, *tallFrame));
+    EXPECT_FALSE(isFlatDiamond(*flat, *trimmedFrame));
+    EXPECT_FALSE(isFlatDiamond(*sloped, *diamondFrame));
+
+    // The 32 x 16 frame at (0, 0) of the 64 x 32 texture, standing on (100, 50).
+    const auto quad = makeTileMapQuad(*diamondFrame, 100.0f, 50.0f, 0, 64.0f, 32.0f, true);
+    const float corners[4][4] = {// x, y, u, v
+                                 {84.0f - 1.0f, 58.0f, -1.0f / 64.0f, 8.0f / 32.0f},
+                                 {100.0f, 50.0f - 0.5f, 16.0f / 64.0f, 16.5f / 32.0f},
+                                 {100.0f, 66.0f + 0.5f, 16.0f / 64.0f, -0.5f / 32.0f},
+                                 {116.0f + 1.0f, 58.0f, 33.0f / 64.0f, 8.0f / 32.0f}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FLOAT_EQ(quad.vertices[i].x, corners[i][0]);
+        EXPECT_FLOAT_EQ(quad.vertices[i].y, corners[i][1]);
+        EXPECT_FLOAT_EQ(quad.vertices[i].u0, corners[i][2]);
+        EXPECT_FLOAT_EQ(quad.vertices[i].v0, corners[i][3]);
+    }
+    const auto box = makeTileMapQuad(*diamondFrame, 100.0f, 50.0f, 0, 64.0f, 32.0f, false);
+    EXPECT_FLOAT_EQ(box.vertices[0].x, 84.0f);
+    EXPECT_FLOAT_EQ(box.vertices[0].y, 50.0f);
+    EXPECT_FLOAT_EQ(box.vertices[3].u0, 0.5f);
+    EXPECT_FLOAT_EQ(box.vertices[3].v0, 0.0f);
+
+    // The diamonds of a map meet without a crack, across super tiles and at every zoom: the
+    // white test ground covers the whole view.
+    vhtown::HeadlessGame game;
+    game.setThemeById("summer");
+    auto large = makeMap(96);
+    large->setGame(&game);
+    TileMapLayer* layer = TileMapLayer::create(
+        nullptr, large.get(), TileFrameList::getInstance().createTileLayout(*large, false, 1));
+    ASSERT_NE(layer, nullptr);
+    cocos2d::Node* root = cocos2d::Node::create();
+    root->retain();
+    root->addChild(layer);
+    root->onEnter();
+    layer->setViewport(cocos2d::Rect(0, 0, kWidth, kHeight));
+    for (const float zoom : {1.0f, 0.6f, 0.25f}) {
+        layer->setZoom(zoom);
+        layer->moveCameraBy(cocos2d::Vec2(37.0f, 11.0f));
+        drawScene(root);
+        const std::vector<uint8_t> rows = context.readPixels();
+        int dark = 0;
+        for (std::size_t i = 0; i < rows.size(); i += 4) {
+            dark += rows[i] < 200 ? 1 : 0;
+        }
+        EXPECT_EQ(dark, 0) << "pixels without ground at zoom " << zoom;
+    }
+    root->onExit();
+    root->release();
+    large->setGame(nullptr);
+    game.destroySubsystems();
 }
 
 TEST_F(SmallMapGlTest, AnimatedPiecesStepThroughTheirFramesAndShareTheirQuads)

@@ -1,0 +1,87 @@
+#include "tests/smoke/ScreenPictures.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace vhtest {
+
+Picture grab(XTestGame& game)
+{
+    Picture picture;
+    XWindowAttributes attrs;
+    if (!XGetWindowAttributes(game.dpy, game.window, &attrs)) {
+        return picture;
+    }
+    int rx = 0;
+    int ry = 0;
+    Window child = 0;
+    XTranslateCoordinates(game.dpy, game.window, DefaultRootWindow(game.dpy), 0, 0, &rx, &ry, &child);
+    XImage* image = XGetImage(game.dpy, DefaultRootWindow(game.dpy), rx, ry, unsigned(attrs.width),
+                              unsigned(attrs.height), AllPlanes, ZPixmap);
+    if (!image) {
+        return picture;
+    }
+    picture.width = attrs.width;
+    picture.height = attrs.height;
+    picture.rgb.resize(std::size_t(attrs.width * attrs.height * 3));
+    for (int y = 0; y < attrs.height; ++y) {
+        for (int x = 0; x < attrs.width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            unsigned char* out = &picture.rgb[std::size_t(y * attrs.width + x) * 3];
+            out[0] = static_cast<unsigned char>((pixel >> 16) & 0xff);
+            out[1] = static_cast<unsigned char>((pixel >> 8) & 0xff);
+            out[2] = static_cast<unsigned char>(pixel & 0xff);
+        }
+    }
+    XDestroyImage(image);
+    return picture;
+}
+
+int changedPixels(const Picture& a, const Picture& b)
+{
+    if (a.empty() || a.width != b.width || a.rgb.size() != b.rgb.size()) {
+        return -1;
+    }
+    int changed = 0;
+    for (std::size_t i = 0; i < a.rgb.size(); i += 3) {
+        changed +=
+            (a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2]) ? 1 : 0;
+    }
+    return changed;
+}
+
+void keepShot(XTestGame& game, const std::string& name)
+{
+    const char* folder = std::getenv("VH_SMOKE_SHOTS");
+    if (!folder || !*folder) {
+        return;
+    }
+    const Picture picture = grab(game);
+    std::ofstream out(std::string(folder) + "/" + name + ".ppm", std::ios::binary);
+    out << "P6\n" << picture.width << " " << picture.height << "\n255\n";
+    out.write(reinterpret_cast<const char*>(picture.rgb.data()), std::streamsize(picture.rgb.size()));
+}
+
+int menuColumnTop(XTestGame& game)
+{
+    const Picture picture = grab(game);
+    if (picture.empty()) {
+        return -1;
+    }
+    for (int y = picture.height / 3; y < picture.height; ++y) {
+        int light = 0;
+        for (int x = 40; x < 420 && x < picture.width; ++x) {
+            const unsigned char* p = picture.at(x, y);
+            light += (p[0] > 200 && p[1] > 200 && p[2] > 180) ? 1 : 0;
+        }
+        if (light >= 3) {
+            return y;
+        }
+    }
+    return -1;
+}
+
+} // namespace vhtest

@@ -1,0 +1,41 @@
+// Whole-window pictures for the smoke tests: a read of the game's window in one request, the
+// pixels that differ between two reads, the menu's column of buttons, and a copy of the picture
+// written as a PPM file into the folder that VH_SMOKE_SHOTS names (for a look by hand).
+#pragma once
+
+#include "tests/support/XTestInput.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace vhtest {
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+    bool empty() const { return width == 0; }
+    const unsigned char* at(int x, int y) const { return &rgb[std::size_t(y * width + x) * 3]; }
+    Rgb rgbAt(int x, int y) const
+    {
+        const unsigned char* p = at(x, y);
+        return Rgb{p[0], p[1], p[2]};
+    }
+};
+
+// The window's pixels (empty when the read fails).
+Picture grab(XTestGame& game);
+
+// The number of pixels that differ between two pictures of the same size; -1 when they cannot be
+// compared.
+int changedPixels(const Picture& a, const Picture& b);
+
+// Writes the window to "$VH_SMOKE_SHOTS/<name>.ppm" when the variable names a folder.
+void keepShot(XTestGame& game, const std::string& name);
+
+// The topmost row of the main menu's column of buttons: light text over the dark shading at the
+// left, in the lower part of the window; -1 when there is none.
+int menuColumnTop(XTestGame& game);
+
+} // namespace vhtest
