@@ -40,8 +40,10 @@
 #include "ui/framework/UiStack.h"
 #include "ui/hud/VarnholtGameUi.h"
 #include "ui/menus/IngameMenu.h"
-#include "ui/menus/MenuListWindow.h"
+#include "ui/menus/LeaveGameToMenuPage.h"
+#include "ui/menus/OptionsMenu.h"
 #include "ui/toolkit/dialogs/QuestionPopupWidget.h"
+#include "ui/window/WindowBaseWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -448,26 +450,41 @@ TEST_F(GameLoadingGlTest, AFailedSaveAndExitAsksAndNoKeepsPlayingWithTheLastSave
 
 namespace {
 
-TEST_F(GameLoadingGlTest, TheInGameMenuTakesTheKeyboard)
+TEST_F(GameLoadingGlTest, TheInGameMenuTakesTheKeyboardAndTheOptionsWindowSavesAndLeaves)
 {
     MapScene* scene = startMap("starter");
     ASSERT_NE(scene, nullptr);
     scene->onEnter();
     scene->getGameUi()->toggleIngameMenu();
     glimmerix::ui::UiStack* stack = scene->getUiStack();
-    auto* menu = dynamic_cast<vhui::window::MenuListWindow*>(stack->getStates().back().get());
+    auto* menu = dynamic_cast<vhui::window::WindowBaseWidget*>(stack->getStates().back().get());
     ASSERT_NE(menu, nullptr);
-    auto focused = [](glimmerix::ui::Widget* widget) {
-        return (widget->glimmerix::ui::Widget::getStateFlags() & glimmerix::ui::Widget::FocusedState) != 0;
-    };
-    EXPECT_TRUE(focused(menu->getButtons()[0])) << "continue first";
+    EXPECT_EQ(menu->getId(), vhui::window::IngameMenuId);
+    EXPECT_EQ(menu->getPageContext().gameInstance, scene->getGameInstance());
     // A frame lays the window out.
     cocos2d::Director::getInstance()->getRenderer()->clear();
     scene->visit();
     glimmerix::ui::Event event;
-    stack->processCommand(glimmerix::ui::Command::CursorLDown, event);
-    EXPECT_TRUE(focused(menu->getButtons()[1])) << "down to save and exit";
-    stack->processCommand("command.action", event);
+    stack->processCommand("tab.next", event);
+    EXPECT_EQ(menu->getPath().front(), "cat_stock");
+    stack->processCommand("menu.ingame.research", event);
+    EXPECT_EQ(menu->getPath(), (vhui::window::PageReference{"cat_research", "research_overview"}));
+    scene->getGameUi()->toggleIngameMenu();
+    EXPECT_FALSE(scene->getGameUi()->isIngameMenuOpen());
+
+    // Over the map the options window has the way back to the main menu: asked, then saved.
+    stack->removeAll();
+    vhui::window::WindowBaseWidget* options = vhui::window::createOptionsMenu(
+        vhui::window::PageContext{nullptr, scene, 0, scene->getGameInstance()}, {"leave_game"}, nullptr);
+    ASSERT_NE(options, nullptr);
+    stack->push(options);
+    auto* leave = dynamic_cast<vhui::LeaveGameToMenuPage*>(options->getCurrentPage());
+    ASSERT_NE(leave, nullptr);
+    leave->askSaveAndExit();
+    auto* question = dynamic_cast<vhui::QuestionPopupWidget*>(stack->getStates().back().get());
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(exits, 0);
+    question->answerYes();
     EXPECT_EQ(exits, 1);
     scene->onExit();
     scene->release();
