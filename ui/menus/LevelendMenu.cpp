@@ -128,7 +128,7 @@ void LevelendMenu::prepare(const char* skeleton, const char* skin, const char* m
 
 void LevelendMenu::build()
 {
-    ViewUiState::build();
+    HudViewUiState::build();
     auto* border = makeWidget<FrameWindowBorderWidget>();
     border->setContent(makeWidget<window::WindowOuterDecorationsWidget>());
 
@@ -247,7 +247,7 @@ void LevelendMenu::onLayout(const cocos2d::Rect& rect)
 
 void LevelendMenu::onShown()
 {
-    ViewUiState::onShown();
+    HudViewUiState::onShown();
     if (!buttonColumn) {
         return;
     }
@@ -258,11 +258,6 @@ void LevelendMenu::onShown()
             return;
         }
     }
-}
-
-Command::Result LevelendMenu::handleCommand(const std::string& command, Event& event)
-{
-    return Command::NotHandled;
 }
 
 Command::Result LevelendMenu::onBackCommand(const std::string& command)

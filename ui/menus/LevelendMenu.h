@@ -3,15 +3,15 @@
 // when it has one) and up to three buttons: next scenario (when the next id names a scenario),
 // play on, and save and return to the main menu. Showing it stops the map's music and plays the
 // won or lost track once. The back command plays on, whether that button shows or not; other
-// commands nothing in the panel handles are not handled here (the map's HUD views behave so).
+// commands nothing in the panel handles are not handled here, as in the map's other HUD views.
 #pragma once
 
 #include "game/instance/LevelendInfo.h"
+#include "scenes/mapscene/modes/HudViewUiState.h"
 #include "ui/framework/ButtonWidget.h"
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/LinearLayoutWidget.h"
 #include "ui/framework/RefPtr.h"
-#include "ui/toolkit/UiStates.h"
 
 #include <string>
 
@@ -25,7 +25,7 @@ class MapScene;
 
 namespace vhui {
 
-class LevelendMenu : public UiStates::ViewUiState {
+class LevelendMenu : public game::scenes::mapscene::HudViewUiState {
 public:
     static constexpr const char* Id = "levelend_menu";
     static constexpr int Won = 0;
@@ -53,11 +53,9 @@ public:
     cocos2d::Size computeSize(float maxWidth, float maxHeight) override;
     void onLayout(const cocos2d::Rect& rect) override;
     void onShown() override;
-    glimmerix::ui::Command::Result handleCommand(const std::string& command,
-                                                 glimmerix::ui::Event& event) override;
     glimmerix::ui::Command::Result onBackCommand(const std::string& command) override;
-    // The map selection mode the map scene applies while this view is up.
-    int getHudViewMode() const { return 1; }
+    // The map's cursor hides while the level end is up.
+    int getSelectorMode() override { return SelectorHidden; }
 
     void onNext();
     void onPlayOn();
