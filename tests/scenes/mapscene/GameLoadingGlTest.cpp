@@ -470,6 +470,7 @@ TEST_F(GameLoadingGlTest, TheInGameMenuTakesTheKeyboardAndTheOptionsWindowSavesA
     // A frame lays the window out.
     cocos2d::Director::getInstance()->getRenderer()->clear();
     scene->visit();
+    EXPECT_EQ(menu->getPath().front(), "cat_quests");
     glimmerix::ui::Event event;
     stack->processCommand("tab.next", event);
     EXPECT_EQ(menu->getPath().front(), "cat_stock");
