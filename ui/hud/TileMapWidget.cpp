@@ -7,6 +7,7 @@
 #include "scenes/mapscene/GameController.h"
 #include "scenes/mapscene/MapScene.h"
 #include "scenes/mapscene/TileMapLayer.h"
+#include "scenes/mapscene/modes/MapSelector.h"
 #include "scenes/mapscene/render/MapObjectsLayer.h"
 #include "ui/framework/PointerEvent.h"
 #include "ui/framework/RootLayer.h"

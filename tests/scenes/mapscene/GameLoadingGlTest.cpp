@@ -541,7 +541,7 @@ TEST_F(GameLoadingGlTest, TheLevelEndShowsItsFaceButtonsAndMusicAndPlaysOnOrLeav
     info.nextScenario = "sandbox_coast";
     info.continueButton = false;
     info.exitButton = false;
-    scene->getGameUi()->showLevelEndWon(info);
+    scene->getGameUi()->showLevelEnd(info);
     vhui::LevelendMenu* won = top();
     ASSERT_NE(won, nullptr);
     EXPECT_EQ(won->getTitleKey(), "T_LEVELENDSCENE_COMPLETE_TITLE");
@@ -574,11 +574,11 @@ TEST_F(GameLoadingGlTest, TheLevelEndShowsItsFaceButtonsAndMusicAndPlaysOnOrLeav
     info.nextScenario = "no_such_scenario";
     info.continueButton = true;
     info.continueText = "T_LEVELEND_TEST_GO_ON";
-    scene->getGameUi()->showLevelEndWon(info);
+    scene->getGameUi()->showLevelEnd(info);
     EXPECT_EQ(levelendButtons(top()), (std::vector<std::string>{vhui::LevelendMenu::PlayOnId}));
 
     // Lost: the default description, play on and menu; the menu button saves and leaves.
-    scene->getGameUi()->showLevelEndLost();
+    scene->getGameUi()->showLevelLost();
     vhui::LevelendMenu* lost = top();
     ASSERT_NE(lost, nullptr);
     EXPECT_EQ(lost->getTitleKey(), "T_LEVELENDSCENE_FAILED_TITLE");
@@ -592,11 +592,13 @@ TEST_F(GameLoadingGlTest, TheLevelEndShowsItsFaceButtonsAndMusicAndPlaysOnOrLeav
         cocos2d::Director::getInstance()->getActionManager()->update(0.1f);
     }
     EXPECT_EQ(top(), nullptr);
-    scene->getGameUi()->showLevelEndLost();
+    scene->getGameUi()->showLevelLost();
     EXPECT_EQ(exits, 0);
     top()->findButton(vhui::LevelendMenu::MenuId)->processCommand(glimmerix::ui::Command::Action, event);
     EXPECT_EQ(exits, 1);
     player->stop();
+    // The HUD's tooltips made meanwhile go while the game they show is still there.
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     scene->onExit();
     scene->release();
 }
