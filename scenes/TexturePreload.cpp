@@ -59,7 +59,9 @@ TexturePreloadList getHudPreloadList()
             "images/achievements/achievements", "images/hud/hud_topbar", "images/hud/notifications",
             "images/hud/hud_map", "images/achievements/achievement_icons", "images/hud/modifier_icons",
             "images/hud/quest_objectives", "images/hud/research", "images/hud/resources",
-            "images/hud/map_input"},
+            "images/hud/map_input",
+            // The in-game menus' tab icons, category backgrounds and quest page markers.
+            "images/hud/menus"},
            UiScale);
     return list;
 }

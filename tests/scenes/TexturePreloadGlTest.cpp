@@ -37,6 +37,7 @@ TEST(TexturePreloadTest, TheMenuListIsTheInterfaceAtlasesThenTheMenusOwn)
     const util::TexturePreloadList hud = util::getHudPreloadList();
     ASSERT_EQ(hud.size(), 15u);
     EXPECT_EQ(hud[5].name, "images/hud/building_preview");
+    EXPECT_EQ(hud.back().name, "images/hud/menus");
 }
 
 TEST(TexturePreloadTest, AGameListHoldsTheThemesAtlasesThenTheInterfaceAndTheFixedContent)

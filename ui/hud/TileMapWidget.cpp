@@ -346,9 +346,10 @@ glimmerix::ui::Command::Result TileMapWidget::handleCommand(const std::string& c
 
 glimmerix::ui::Command::Result TileMapWidget::onBackCommand(const std::string& command)
 {
-    // Escape on the bare map opens the in-game menu.
+    // Escape on the bare map opens the options window: the settings and the way back to the main
+    // menu, which the keyboard has no other key for.
     if (VarnholtGameUi* ui = gameUi()) {
-        ui->toggleIngameMenu();
+        ui->toggleOptionsMenu();
         return glimmerix::ui::Command::HandledNoRepeat;
     }
     return glimmerix::ui::Command::NotHandled;

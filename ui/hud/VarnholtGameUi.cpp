@@ -151,7 +151,8 @@ void VarnholtGameUi::openOptionsMenu(vhui::window::PageReference path)
 
 void VarnholtGameUi::toggleIngameMenu()
 {
-    openIngameMenu({});
+    // Opened without a path: where the last in-game menu of this run was left.
+    toggle(ingameMenu, [this]() { return vhui::window::createIngameMenuAtLastPage(mapScene); });
 }
 
 void VarnholtGameUi::openIngameMenu(vhui::window::PageReference path)

@@ -3,6 +3,8 @@
 #include "framework/core/StringUtils.h"
 #include "framework/l10n/choice/LanguageList.h"
 #include "ui/framework/LinearLayoutWidget.h"
+#include "ui/menus/LeaveGameToMenuPage.h"
+#include "ui/menus/MenuWindowPattern.h"
 #include "ui/toolkit/ButtonWidgets.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/SelectorWidgets.h"
@@ -86,7 +88,13 @@ WindowBaseWidget* createOptionsMenu(const PageContext& context, const PageRefere
                            }
                            return page;
                        });
-    WindowBaseWidget* window = WindowBaseWidget::create(context, {settings});
+    std::vector<Tab> tabs{settings};
+    if (context.scene) {
+        // While a game runs: the way back to the main menu.
+        tabs.push_back(makeTab(LeaveGameToMenuPage::TabId, "", LeaveGameToMenuPage::TabTitle,
+                               makePageFactory<LeaveGameToMenuPage>()));
+    }
+    WindowBaseWidget* window = WindowBaseWidget::create(context, tabs);
     if (!window) {
         return nullptr;
     }

@@ -1,6 +1,7 @@
 // The options window ("options_menu"). Today it holds one tab, "cat_settings", whose page lists
 // the selectable languages as buttons in a selector; choosing one hands its locale to the
-// caller. The main menu's Options button and the game's options key open the same window.
+// caller. The main menu's Options button and the game's options key open the same window; over a
+// running map a second tab, "leave_game", saves and leaves or leaves without saving.
 #pragma once
 
 #include "framework/l10n/Locale.h"
