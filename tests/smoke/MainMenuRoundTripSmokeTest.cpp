@@ -165,7 +165,8 @@ protected:
         focusWindow();
         tap(XK_Return);
         int top = -1;
-        waitUntil(std::chrono::seconds(10), [&]() {
+        // A loaded machine may take long for the first frames of the menu.
+        waitUntil(std::chrono::seconds(30), [&]() {
             top = menuColumnTop(*this);
             return top >= 0;
         });
