@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -88,6 +89,7 @@ protected:
         focusWindow();
         tap(XK_Return);
         int top = -1;
+        // A loaded machine may take long for the first frames of the menu.
         waitUntil(std::chrono::seconds(30), [&]() {
             top = menuColumnTop(*this);
             return top >= 0;
@@ -131,13 +133,13 @@ protected:
         }
         keepShot(*this, "options_menu");
         tap(XK_e);
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
         keepShot(*this, "options_leave_game");
         tap(XK_Return);
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
         keepShot(*this, "leave_question");
         tap(XK_Left);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
         tap(XK_Return);
         return waitUntil(std::chrono::seconds(30), [&]() {
             const fs::path save = lastSave();
@@ -264,58 +266,66 @@ TEST_F(MainMenuRoundTripSmokeTest, TheInGameAndEventsMenusOpenByTheirKeys)
     tap(XK_Return);
     ASSERT_TRUE(loadIntoMap(before)) << "the map did not come";
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    auto settle = [this](int ms) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-        return grab(*this);
+    // Under load a frame may take long: each step waits (up to 15 s) for the picture it expects.
+    Picture shot;
+    auto waitFor = [&](const std::function<bool(const Picture&)>& expected) {
+        return waitUntil(std::chrono::seconds(15), [&]() {
+            shot = grab(*this);
+            return expected(shot);
+        });
     };
     // Left of every window the map shows, or black while a window covers it; at x = 200 the
     // in-game menu (980 wide) stands, the events menu (720 wide) does not.
-    const Picture map = grab(*this);
-    ASSERT_GT(brightness(map, 60, 360), 20) << "the map is dark";
+    auto mapShows = [](const Picture& p) { return brightness(p, 60, 360) > 20; };
+    auto wideWindow = [](const Picture& p) {
+        return brightness(p, 60, 360) < 8 && brightness(p, 200, 360) > 20;
+    };
+    ASSERT_TRUE(waitFor(mapShows)) << "the map is dark";
+    const Picture map = shot;
 
     // M: the in-game menu on its first category, the quests.
     focusWindow();
     tap(XK_m);
-    const Picture quests = settle(1000);
+    ASSERT_TRUE(waitFor(wideWindow)) << "no in-game menu";
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    const Picture quests = grab(*this);
     keepShot(*this, "ingame_quests");
-    EXPECT_LT(brightness(quests, 60, 360), 8) << "no window covers the map";
-    EXPECT_GT(brightness(quests, 200, 360), 20) << "no in-game menu";
 
     // E walks the categories: each shows another page.
     Picture previous = quests;
     for (int i = 1; i <= 3; ++i) {
         tap(XK_e);
-        const Picture shot = settle(900);
+        EXPECT_TRUE(waitFor([&](const Picture& p) { return changedPixels(previous, p) > 2000; }))
+            << "category " << i << " looks like the one before";
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        previous = grab(*this);
         keepShot(*this, "ingame_category_" + std::to_string(i));
-        EXPECT_GT(changedPixels(previous, shot), 2000) << "category " << i << " looks like the one before";
-        previous = shot;
     }
     const Picture research = previous;
 
     // M closes it; M again opens it on the category left (research), not on the quests.
     tap(XK_m);
-    const Picture closed = settle(1000);
+    EXPECT_TRUE(waitFor(mapShows)) << "the menu did not close";
     keepShot(*this, "ingame_closed");
-    EXPECT_GT(brightness(closed, 60, 360), 20) << "the menu did not close";
     tap(XK_m);
-    const Picture reopened = settle(1000);
+    EXPECT_TRUE(waitFor(wideWindow)) << "the menu did not open again";
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    const Picture reopened = grab(*this);
     keepShot(*this, "ingame_reopened");
     EXPECT_LT(changedPixels(research, reopened), changedPixels(quests, reopened))
         << "the menu did not reopen at the category left";
     tap(XK_m);
-    settle(800);
+    EXPECT_TRUE(waitFor(mapShows)) << "the menu did not close";
 
     // N: the events menu, narrower than the in-game menu; Escape closes it.
     tap(XK_n);
-    const Picture events = settle(1000);
+    EXPECT_TRUE(waitFor([](const Picture& p) {
+        return brightness(p, 60, 360) < 8 && brightness(p, 200, 360) < 8 && brightness(p, 640, 200) > 20;
+    })) << "no events menu, or one as wide as the in-game menu";
     keepShot(*this, "events_menu");
-    EXPECT_LT(brightness(events, 60, 360), 8) << "no window covers the map";
-    EXPECT_LT(brightness(events, 200, 360), 8) << "the events menu is as wide as the in-game menu";
-    EXPECT_GT(brightness(events, 640, 200), 20) << "no events menu";
     tap(XK_Escape);
-    const Picture after = settle(1000);
+    EXPECT_TRUE(waitFor(mapShows)) << "the events menu did not close";
     keepShot(*this, "events_closed");
-    EXPECT_GT(brightness(after, 60, 360), 20) << "the events menu did not close";
 }
 
 } // namespace
