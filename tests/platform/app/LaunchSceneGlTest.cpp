@@ -376,12 +376,13 @@ TEST_F(LaunchSceneTest, GamepadButtonsShowTheHintBarOverTheOptionsWindowAndAClic
         director->mainLoop();
         director->mainLoop();
     };
-    // The d-pad: the gamepad mode, and the focused language button's select and the window's back.
+    // The d-pad: the gamepad mode, the focus moved from the language button down to the hint bar
+    // switch, whose toggle shows, and the window's back.
     press(2);
     using Bar = vhui::ActionInfoBarControllerWidget;
     EXPECT_EQ(bar->getVisibility(), glimmerix::ui::Visible);
     EXPECT_TRUE(bar->isVisible());
-    EXPECT_EQ(bar->getEntry(Bar::ActionButton)->getTextWidget()->getText(), "T_MENU_ACTIONS_SELECT");
+    EXPECT_EQ(bar->getEntry(Bar::ActionButton)->getTextWidget()->getText(), "T_ACTIONS_TOGGLE");
     EXPECT_EQ(bar->getEntry(Bar::BackButton)->getTextWidget()->getText(), "T_MENU_ACTIONS_BACK");
     EXPECT_EQ(bar->getEntry(Bar::ActionButton)->getVisibility(), glimmerix::ui::Visible);
     EXPECT_EQ(bar->getEntry(Bar::BackButton)->getVisibility(), glimmerix::ui::Visible);

@@ -371,6 +371,39 @@ void NotificationWidget::collapse()
     }
 }
 
+void NotificationWidget::recycle()
+{
+    collapse();
+    if (highlight) {
+        stopOn(highlight.get(), blinkAction.get());
+        highlight->setOpacity(0);
+    }
+    blinkRunning = false;
+    if (updateScheduled) {
+        unscheduleUpdate();
+        updateScheduled = false;
+    }
+    if (flashDot) {
+        flashDot->clear();
+    }
+    flashTime = 0.0f;
+    dotRadius = 0.0f;
+    dotAlpha = 0.0f;
+    countDecreased = false;
+    for (RefPtr<cocos2d::Action>* sequence : {&backgroundSequence, &stencilSequence, &firstGlowSequence,
+                                              &secondGlowSequence, &highlightSequence, &titleSequence}) {
+        *sequence = nullptr;
+    }
+    count = 1;
+    if (countText) {
+        countText->setText(glimmerix::NumberFormatter::getInstance()->formatInteger(1));
+        countText->setVisibility(glimmerix::ui::Hidden);
+    }
+    showPending = true;
+    setOnAction(nullptr);
+    ++use;
+}
+
 bool NotificationWidget::hitTest(const cocos2d::Vec2& worldPoint)
 {
     if (showPending && !hasSlideFinished()) {

@@ -1,8 +1,10 @@
 #include "ui/hud/topbar/TopInfoBarWidget.h"
 
 #include "content/buildings/ResidenceBase.h"
+#include "engine-ext/text/BitmapLabel.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/renderer/Renderer.h"
 #include "game/eco/Economy.h"
 #include "game/eco/GlobalStock.h"
 #include "game/eco/Resource.h"
@@ -374,6 +376,34 @@ void TopInfoBarWidget::onLayout(const cocos2d::Rect& rect)
     if (root) {
         root->layout(rect);
     }
+    orderTexts(this);
+}
+
+void TopInfoBarWidget::orderTexts(cocos2d::Node* node)
+{
+    for (cocos2d::Node* child : node->getChildren()) {
+        if (auto* label = dynamic_cast<cocos2d::BitmapLabel*>(child)) {
+            if (label->getGlobalZOrder() == 0.0f) {
+                label->setGlobalZOrder(TextOrder);
+            }
+        }
+        orderTexts(child);
+    }
+}
+
+void TopInfoBarWidget::visit(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTransform,
+                             uint32_t parentFlags)
+{
+    if (!isVisible()) {
+        return;
+    }
+    // The group's queue sorts the texts after the images without moving them above what is drawn
+    // after the bar.
+    drawGroup.init(getGlobalZOrder());
+    renderer->addCommand(&drawGroup);
+    renderer->pushGroup(drawGroup.getRenderQueueID());
+    Widget::visit(renderer, parentTransform, parentFlags);
+    renderer->popGroup();
 }
 
 } // namespace game::scenes::mapscene
