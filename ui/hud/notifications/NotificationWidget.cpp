@@ -276,6 +276,7 @@ bool NotificationWidget::hasSlideFinished() const
 
 void NotificationWidget::slideOut(const std::string& sound)
 {
+    resting = false;
     const float c = currentSlideWidth();
     if (!sound.empty() && soundPlayer()) {
         soundPlayer()(sound);
@@ -348,6 +349,7 @@ void NotificationWidget::expand()
     if (showPending && !hasSlideFinished()) {
         collapse();
     }
+    resting = false;
     setOpenedSizes(currentSlideWidth());
     if (titlePanel) {
         titlePanel->getInnerNode()->setOpacity(255);
@@ -356,6 +358,11 @@ void NotificationWidget::expand()
 
 void NotificationWidget::collapse()
 {
+    if (resting && !showPending) {
+        // Nothing runs and nothing is open: the area collapses every row past its limit often.
+        return;
+    }
+    resting = true;
     showPending = false;
     stopOn(background.get(), backgroundSequence.get());
     stopOn(stencil.get(), stencilSequence.get());

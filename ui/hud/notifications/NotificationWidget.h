@@ -119,6 +119,8 @@ private:
     bool countDecreased = false;
     float flashTime = 0.0f;
     bool showPending = true;
+    // Collapsed, and neither sliding nor opened since.
+    bool resting = false;
     unsigned use = 0;
     float dotRadius = 0.0f;
     float dotAlpha = 0.0f;
