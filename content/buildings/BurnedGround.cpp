@@ -54,7 +54,7 @@ bool BurnedGround::onTapped(Building* building, game::IGameUi* ui)
     }
     vhui::window::BuildRequest request(game::map::Coordinate(static_cast<int>(building->getX() + 0.5f),
                                                              static_cast<int>(building->getY() + 0.5f)));
-    ui->openBuildMenu(lost, std::move(request));
+    ui->openBuildMenuFor(lost, std::move(request));
     return true;
 }
 

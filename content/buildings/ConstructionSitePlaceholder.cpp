@@ -97,7 +97,7 @@ bool ConstructionSitePlaceholder::onTapped(Building* placeholder, game::IGameUi*
     if (!target || !ui) {
         return false;
     }
-    ui->openBuildMenu(target, vhui::window::BuildRequest());
+    ui->openBuildMenuFor(target, vhui::window::BuildRequest());
     return true;
 }
 

@@ -57,6 +57,23 @@ float elasticEaseOut(float time, float period)
     return std::pow(2.0f, -10.0f * time) * std::sin((time - s) * kPi * 2.0f / period) + 1.0f;
 }
 
+float bounceEaseOut(float time)
+{
+    if (time < 1.0f / 2.75f) {
+        return 7.5625f * time * time;
+    }
+    if (time < 2.0f / 2.75f) {
+        time -= 1.5f / 2.75f;
+        return 7.5625f * time * time + 0.75f;
+    }
+    if (time < 2.5f / 2.75f) {
+        time -= 2.25f / 2.75f;
+        return 7.5625f * time * time + 0.9375f;
+    }
+    time -= 2.625f / 2.75f;
+    return 7.5625f * time * time + 0.984375f;
+}
+
 } // namespace tweenfunc
 
 ActionEase::~ActionEase()
@@ -214,6 +231,28 @@ EaseElasticOut* EaseElasticOut::clone() const
 void EaseElasticOut::update(float time)
 {
     _inner->update(tweenfunc::elasticEaseOut(time, _period));
+}
+
+EaseBounceOut* EaseBounceOut::create(ActionInterval* action)
+{
+    if (!action) {
+        return nullptr;
+    }
+    EaseBounceOut* ease = new (std::nothrow) EaseBounceOut();
+    ease->initWithAction(action);
+    ease->autorelease();
+    return ease;
+}
+
+EaseBounceOut* EaseBounceOut::clone() const
+{
+    ActionInterval* inner = _inner->clone();
+    return inner ? create(inner) : nullptr;
+}
+
+void EaseBounceOut::update(float time)
+{
+    _inner->update(tweenfunc::bounceEaseOut(time));
 }
 
 } // namespace cocos2d

@@ -92,6 +92,14 @@ protected:
     float _period = 0.3f;
 };
 
+// Bounces against the end value, as a dropped ball does.
+class EaseBounceOut : public ActionEase {
+public:
+    static EaseBounceOut* create(ActionInterval* action);
+    EaseBounceOut* clone() const override;
+    void update(float time) override;
+};
+
 namespace tweenfunc {
 float sineEaseIn(float time);
 float sineEaseOut(float time);
@@ -100,6 +108,7 @@ float easeIn(float time, float rate);
 float easeOut(float time, float rate);
 float easeInOut(float time, float rate);
 float elasticEaseOut(float time, float period);
+float bounceEaseOut(float time);
 } // namespace tweenfunc
 
 } // namespace cocos2d

@@ -1,9 +1,11 @@
 #include "game/eco/EconomyTickets.h"
 
 #include "framework/l10n/Localization.h"
+#include "game/eco/Economy.h"
 #include "game/eco/Satisfaction.h"
 #include "game/instance/GameInstance.h"
 #include "game/world/Building.h"
+#include "game/world/BuildingClass.h"
 #include "game/world/BuildingsPerClassCache.h"
 #include "game/world/TileMap.h"
 #include "ui/hud/IGameUi.h"
@@ -12,6 +14,27 @@
 #include <mutex>
 
 namespace game::eco {
+
+namespace {
+
+// The need's place among the economy's needs, counted from 0; 0 when it is none of them.
+int needIndex(GameInstance* game, const Satisfaction* need)
+{
+    const Economy* economy = game ? game->getEconomy() : nullptr;
+    if (!economy || !need) {
+        return 0;
+    }
+    int index = 0;
+    for (const auto& entry : economy->getNeeds()) {
+        if (entry.second.get() == need) {
+            return index;
+        }
+        ++index;
+    }
+    return 0;
+}
+
+} // namespace
 
 namespace {
 
@@ -39,7 +62,7 @@ std::string HappynessDownTicket::getTitle() const
 int HappynessDownTicket::onButtonPressed(IGameUi* ui)
 {
     if (ui) {
-        ui->showSatisfaction(nullptr);
+        ui->openHappinessStatistics(0);
     }
     return 0;
 }
@@ -76,7 +99,7 @@ std::string NeedUnsatisfiedTicket::getTitle() const
 int NeedUnsatisfiedTicket::onButtonPressed(IGameUi* ui)
 {
     if (ui) {
-        ui->showSatisfaction(m_reason);
+        ui->openHappinessStatistics(needIndex(ui->getGameInstance(), m_reason));
     }
     return 0;
 }
@@ -122,7 +145,7 @@ std::string BuildingFullTicket::getButtonIcon() const
 int BuildingFullTicket::onButtonPressed(IGameUi* ui)
 {
     if (ui && !m_buildingClasses.empty()) {
-        ui->showBuildingClass(m_buildingClasses.front());
+        ui->openBuildMenuFor(m_buildingClasses.front(), vhui::window::BuildRequest());
     }
     return 0;
 }

@@ -448,7 +448,7 @@ bool GameInstance::showTooltip(const std::string& target, const std::string& tit
         if (found.empty()) {
             m_gameUi->showTooltip(target, title, text, options);
         } else {
-            m_gameUi->showTooltip(found.front(), title, text, options);
+            m_gameUi->showMapObjectTooltip(found.front(), title, text, options);
         }
     }
     if (options == "persistent") {
@@ -486,7 +486,7 @@ bool GameInstance::showMapMarkers(const std::string& filter)
 void GameInstance::hideMapMarkers()
 {
     if (m_gameUi) {
-        m_gameUi->removeMapMarkers();
+        m_gameUi->clearMapMarkers();
     }
     m_properties.remove(MarkerFilter);
 }

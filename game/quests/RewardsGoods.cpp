@@ -243,7 +243,7 @@ bool RewardSetResourceSlots::apply(GameInstance* game)
 bool RewardCenterToBuilding::parse(QuestDB_XmlParser&, AttributeMap& attributes)
 {
     readAttribute(attributes, m_target, "target", true);
-    readAttribute(attributes, m_zoom, "zoom");
+    readAttribute(attributes, m_duration, "zoom");
     return !m_target.empty();
 }
 
@@ -259,7 +259,7 @@ bool RewardCenterToBuilding::apply(GameInstance* game)
     if (!building || !game->getGameUi()) {
         return false;
     }
-    game->getGameUi()->centerOn(building, m_zoom);
+    game->getGameUi()->centerOn(building, m_duration);
     return true;
 }
 

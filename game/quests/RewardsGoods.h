@@ -92,12 +92,13 @@ class RewardCenterToBuilding : public Reward {
 public:
     bool parse(QuestDB_XmlParser& parser, AttributeMap& attributes) override;
     std::string describe() const override;
-    // Passes "zoom" (0 when absent) on to the game UI as it stands.
+    // Moves the camera onto the first matching building. The data's "zoom" attribute is the camera
+    // move's duration in seconds; without it the map's default move.
     bool apply(GameInstance* game) override;
 
 private:
     std::string m_target;
-    float m_zoom = -1.0f;
+    float m_duration = -1.0f;
 };
 
 class RewardAllowBuildingUpgrade : public Reward {

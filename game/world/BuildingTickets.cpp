@@ -67,7 +67,7 @@ int GlobalStockFullTicket::onButtonPressed(IGameUi* ui)
         warehouse = m_game->getTypes()->findBuildingClass("building_warehouse");
     }
     if (ui) {
-        ui->openBuildMenu(warehouse, vhui::window::BuildRequest());
+        ui->openBuildMenuFor(warehouse, vhui::window::BuildRequest());
     }
     return 0;
 }

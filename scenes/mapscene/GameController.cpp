@@ -177,9 +177,21 @@ void GameController::questStateChanged(game::QuestTracker* tracker, int, int new
     if (!tracker || !scene || !scene->getGameUi()) {
         return;
     }
-    if (newState == game::QuestTracker::Successful || newState == game::QuestTracker::Failed ||
-        newState == game::QuestTracker::InProgress) {
-        scene->getGameUi()->showQuestNotification(tracker, newState, this);
+    const game::Quest* quest = tracker->getQuest();
+    if (!quest) {
+        return;
+    }
+    // The quest's conversation for the change, when it has one.
+    const game::QuestConversation* conversation = nullptr;
+    if (newState == game::QuestTracker::Successful) {
+        conversation = quest->onSuccessConversation.get();
+    } else if (newState == game::QuestTracker::Failed) {
+        conversation = quest->onFailedConversation.get();
+    } else if (newState == game::QuestTracker::InProgress) {
+        conversation = quest->onStartedConversation.get();
+    }
+    if (conversation) {
+        scene->getGameUi()->showQuestDialogue(*conversation);
     }
 }
 
@@ -199,7 +211,7 @@ void GameController::onScenarioFinished(game::GameInstance* instance, const game
     }
     varnholt::VarnholtSaveGameUtil(saveHost).autosaveDeferred();
     if (scene->getGameUi()) {
-        scene->getGameUi()->showLevelEndWon(info);
+        scene->getGameUi()->showLevelEnd(info);
     }
 }
 
@@ -208,7 +220,7 @@ void GameController::onScenarioFailed(game::GameInstance* instance)
     if (!instance || !instance->getGameUi() || !scene || !scene->getGameUi()) {
         return;
     }
-    scene->getGameUi()->showLevelEndLost();
+    scene->getGameUi()->showLevelLost();
 }
 
 } // namespace game::scenes::mapscene

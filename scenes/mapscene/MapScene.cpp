@@ -87,7 +87,7 @@ bool MapScene::init(game::GameInstance* game, const std::vector<TileLayoutEntry>
 
     gameUi = new VarnholtGameUi(this);
 
-    overlay = Overlay::create(this);
+    overlay = Overlay::create(gameUi, this);
     if (overlay) {
         overlay->retain();
         uiStack->setOverlayState(overlay);

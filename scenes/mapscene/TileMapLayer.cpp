@@ -602,6 +602,43 @@ void TileMapLayer::centerOnMapObject(float zoomValue, game::map::MapObject* obje
     flyTo(zoomValue, placeSelector, true, target);
 }
 
+void TileMapLayer::moveCameraToObject(game::map::MapObject* object, float duration)
+{
+    if (!object) {
+        return;
+    }
+    const int x = static_cast<int>(object->getX() + object->getWidth() / 2.0f);
+    const int y = static_cast<int>(object->getY() + object->getHeight() / 2.0f);
+    const cocos2d::Vec2 target = getTilePosition(x, y);
+    const cocos2d::Vec2 start = viewToLayer(getViewCentre());
+    followedObject = nullptr;
+    stopActionByTag(0x7A3E);
+    if (!(duration > 0.0f)) {
+        setPosition(getViewCentre() - target * currentScale());
+        return;
+    }
+    auto* step = cocos2d::ActionFloat::create(duration, 0.0f, 1.0f, [this, start, target](float t) {
+        const cocos2d::Vec2 point = start + (target - start) * t;
+        setPosition(getViewCentre() - point * currentScale());
+    });
+    cocos2d::Action* flight = cocos2d::EaseSineOut::create(step);
+    flight->setTag(0x7A3E);
+    runAction(flight);
+}
+
+void TileMapLayer::requestZoom(float rate, float time, const cocos2d::Vec2& worldFocus)
+{
+    zoomVelocity = rate;
+    zoomTimer = time;
+    zoomPivot = getParent() ? getParent()->convertToNodeSpace(worldFocus) : worldFocus;
+}
+
+void TileMapLayer::clearScrollState()
+{
+    scroll = ScrollState();
+    keyScrollTimer = 0.0f;
+}
+
 void TileMapLayer::scrollWithKey(int direction)
 {
     keyScrollTimer = 0.15f;

@@ -65,6 +65,10 @@ public:
     void moveCameraBy(const cocos2d::Vec2& delta);
     void scrollBy(const cocos2d::Vec2& delta);
     void centerOnMapObject(float zoom, game::map::MapObject* object, bool placeSelector);
+    // Moves the camera, at the zoom it has, onto the object's centre tile (x + width / 2,
+    // y + height / 2) over `duration` seconds.
+    void moveCameraToObject(game::map::MapObject* object, float duration);
+    float getDefaultMoveDuration() const { return defaultMoveDuration; }
     void flyTo(float zoom, bool placeSelector, bool moveBuildMarker, const cocos2d::Vec2& target);
     void restoreCamera();
     void setPosition(float x, float y) override;
@@ -74,6 +78,13 @@ public:
     void addPendingDrag(const cocos2d::Vec2& delta) { scroll.pendingDrag += delta; }
     // Directions 0 up, 1 down, 2 left, 3 right (the actions "ingame.camera.up" ... "right").
     void scrollWithKey(int direction);
+    // A continuous zoom at `rate` zoom units per second for `time` seconds about a point in
+    // world space (the map widget's zoom keys renew it every frame); rate 0 stops it.
+    void requestZoom(float rate, float time, const cocos2d::Vec2& worldFocus);
+    // Stops dragging, gliding and key scrolling.
+    void clearScrollState();
+    // The node over the map's objects (effects, markers) that hiding the HUD hides as well.
+    cocos2d::Node* getHudNode() const { return effectsNode; }
     void setPointer(const cocos2d::Vec2& viewPoint, bool inside);
     void setFollowedObject(game::map::MapObject* object) { followedObject = object; }
     game::map::MapObject* getFollowedObject() const { return followedObject; }
@@ -175,6 +186,7 @@ private:
     float speedRoot = 1.0f;
     bool eraseModeActive = false;
     bool buildModeActive = false;
+    float defaultMoveDuration = 1.0f;
     std::vector<TileFrame*> streetPieces;
 };
 

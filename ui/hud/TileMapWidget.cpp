@@ -1,17 +1,78 @@
 #include "ui/hud/TileMapWidget.h"
 
+#include "engine/core/Director.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerKeyboard.h"
+#include "scenes/audio/AudioController.h"
 #include "scenes/mapscene/GameController.h"
 #include "scenes/mapscene/MapScene.h"
 #include "scenes/mapscene/TileMapLayer.h"
+#include "scenes/mapscene/render/MapObjectsLayer.h"
 #include "ui/framework/PointerEvent.h"
+#include "ui/framework/RootLayer.h"
+#include "ui/framework/TooltipWidget.h"
+#include "ui/framework/UiStack.h"
+#include "ui/hud/Overlay.h"
 #include "ui/hud/VarnholtGameUi.h"
+#include "ui/toolkit/MakeWidget.h"
 
 namespace game::scenes::mapscene {
+
+using glimmerix::ui::Action;
+
+namespace {
+
+struct ActionRow {
+    const char* command;
+    const char* text;
+    bool hint;
+    bool repeat;
+};
+
+// In the order they are created.
+constexpr ActionRow ActionTable[TileMapWidget::ActionCount] = {
+    {"special.ui.disable", "", false, false},
+    {"menu.ingame", "T_MENU_ACTIONS_MENU", true, false},
+    {"menu.ingame.quests", "", false, false},
+    {"menu.ingame.trade", "", false, false},
+    {"menu.ingame.research", "", false, false},
+    {"menu.ingame.towninfo", "", false, false},
+    {"menu.ingame.happiness", "", false, false},
+    {"menu.ingame.military", "", false, false},
+    {"menu.options", "T_ACTIONS_OPTIONS_MENU", true, false},
+    {"menu.options.settings", "", false, false},
+    {"menu.options.achievements", "", false, false},
+    {"menu.buildmenu", "T_MENU_ACTIONS_BUILDMENU", true, false},
+    {"menu.eventsmenu", "T_MENU_ACTIONS_EVENTS", true, false},
+    {"ingame.erasemode", "T_MENU_ACTIONS_ERASE", true, false},
+    {"ingame.coverage", "T_MENU_ACTIONS_COVERAGE", true, false},
+    {"ingame.ffwd.stop", "T_MENU_ACTIONS_FF_MINUS", false, false},
+    {"ingame.ffwd.start", "T_MENU_ACTIONS_FF_PLUS", false, false},
+    {"ingame.ffwd.toggle", "", false, false},
+    {"ingame.camera.up", "", false, true},
+    {"ingame.camera.down", "", false, true},
+    {"ingame.camera.left", "", false, true},
+    {"ingame.camera.right", "", false, true},
+    {"ingame.street.build", "", false, false},
+    {"command.action", "", false, false},
+};
+
+} // namespace
 
 TileMapWidget::TileMapWidget()
 {
     // The map lies under everything and blocks nothing.
     setStateFlags(0);
+}
+
+TileMapWidget::~TileMapWidget()
+{
+    vhui::VHControllerManager::getInstance()->removeListener(this);
+    if (keyboardListener) {
+        cocos2d::Director::getInstance()->getEventDispatcher()->removeEventListener(keyboardListener);
+        keyboardListener->release();
+        keyboardListener = nullptr;
+    }
 }
 
 TileMapWidget* TileMapWidget::create(MapScene* scene)
@@ -23,10 +84,213 @@ TileMapWidget* TileMapWidget::create(MapScene* scene)
     return widget;
 }
 
+VarnholtGameUi* TileMapWidget::gameUi() const
+{
+    return scene ? scene->getGameUi() : nullptr;
+}
+
+void TileMapWidget::build()
+{
+    UiState::build();
+    vhui::VHControllerManager* input = vhui::VHControllerManager::getInstance();
+    if (!input->hasListener(this)) {
+        input->addListener(this);
+    }
+    keyboardListener = cocos2d::EventListenerKeyboard::create();
+    keyboardListener->retain();
+    keyboardListener->onKeyPressed = [this](cocos2d::EventKeyboard::KeyCode key, cocos2d::Event*) {
+        onZoomKeyPressed(static_cast<int>(key));
+    };
+    keyboardListener->onKeyReleased = [this](cocos2d::EventKeyboard::KeyCode key, cocos2d::Event*) {
+        onZoomKeyReleased(static_cast<int>(key));
+    };
+    cocos2d::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        keyboardListener, this);
+    markerContainer = vhui::makeWidget<glimmerix::ui::TooltipContainerWidget>();
+    mapObjectTooltipContainer = vhui::makeWidget<glimmerix::ui::TooltipContainerWidget>();
+    attachChild(markerContainer.get(), this);
+    attachChild(mapObjectTooltipContainer.get(), this);
+    createActions();
+}
+
+void TileMapWidget::createActions()
+{
+    const std::function<void()> handlers[ActionCount] = {
+        [this]() { toggleHud(); },
+        [this]() {
+            if (VarnholtGameUi* ui = gameUi()) {
+                ui->toggleIngameMenu();
+            }
+        },
+        [this]() {
+            if (VarnholtGameUi* ui = gameUi()) {
+                ui->openIngameMenu({"cat_quests"});
+            }
+        },
+        [this]() {
+            if (VarnholtGameUi* ui = gameUi()) {
+                ui->openIngameMenu({"cat_stock"});
+            }
+        },
+        [this]() {
+            if (VarnholtGameUi* ui = gameUi()) {
+                ui->openIngameMenu({"cat_research"});
+            }
+        },
+        [this]() {
+            if (VarnholtGameUi* ui = gameUi()) {
+                ui->openIngameMenu({"cat_statistics"});
+            }
+        },
+        [this]() {
+            if (VarnholtGameUi* ui = gameUi()) {
+                ui->openIngameMenu({"cat_happiness_finances"});
+            }
+        },
+        [this]() {
+            if (VarnholtGameUi* ui = gameUi()) {
+                ui->openIngameMenu({"cat_military"});
+            }
+        },
+        [this]() {
+            if (VarnholtGameUi* ui = gameUi()) {
+                ui->toggleOptionsMenu();
+            }
+        },
+        [this]() {
+            if (VarnholtGameUi* ui = gameUi()) {
+                ui->openOptionsMenu({"cat_settings"});
+            }
+        },
+        [this]() {
+            if (VarnholtGameUi* ui = gameUi()) {
+                ui->openOptionsMenu({"cat_achievements"});
+            }
+        },
+        [this]() {
+            if (VarnholtGameUi* ui = gameUi()) {
+                ui->toggleBuildMenu();
+            }
+        },
+        [this]() {
+            if (VarnholtGameUi* ui = gameUi()) {
+                ui->toggleEventsMenu();
+            }
+        },
+        [this]() {
+            if (VarnholtGameUi* ui = gameUi()) {
+                ui->toggleEraseMode();
+            }
+        },
+        [this]() {
+            // Only on the bare map.
+            VarnholtGameUi* ui = gameUi();
+            if (ui && getStack() && getStack()->getStates().empty()) {
+                ui->toggleCoverageView();
+            }
+        },
+        [this]() {
+            if (currentSpeed() > 1.0f) {
+                setSpeed(1.0f);
+            }
+        },
+        [this]() {
+            if (!(currentSpeed() > 1.0f)) {
+                setSpeed(FastSpeed);
+            }
+        },
+        [this]() { setSpeed(currentSpeed() > 1.0f ? 1.0f : FastSpeed); },
+        [this]() {
+            if (scene && scene->getTileMapLayer()) {
+                scene->getTileMapLayer()->scrollWithKey(0);
+            }
+        },
+        [this]() {
+            if (scene && scene->getTileMapLayer()) {
+                scene->getTileMapLayer()->scrollWithKey(1);
+            }
+        },
+        [this]() {
+            if (scene && scene->getTileMapLayer()) {
+                scene->getTileMapLayer()->scrollWithKey(2);
+            }
+        },
+        [this]() {
+            if (scene && scene->getTileMapLayer()) {
+                scene->getTileMapLayer()->scrollWithKey(3);
+            }
+        },
+        [this]() {
+            if (VarnholtGameUi* ui = gameUi()) {
+                ui->toggleStreetBuildMode();
+            }
+        },
+        [this]() { pressAtCursor(); },
+    };
+    for (int i = 0; i < ActionCount; ++i) {
+        const ActionRow& row = ActionTable[i];
+        Action action(row.command);
+        action.setRepeatable(row.repeat);
+        action.setHandler(handlers[i]);
+        if (!row.hint) {
+            action.hide();
+        }
+        if (row.text[0] != '\0') {
+            action.setText(row.text);
+        }
+        addAction(action);
+        mapActions[size_t(i)] = action;
+    }
+}
+
+void TileMapWidget::onEnter()
+{
+    UiState::onEnter();
+    refreshCursor();
+}
+
+cocos2d::Size TileMapWidget::computeSize(float maxWidth, float maxHeight)
+{
+    for (glimmerix::ui::Widget* container : {markerContainer.get(), mapObjectTooltipContainer.get()}) {
+        if (container) {
+            container->measure(maxWidth, maxHeight);
+        }
+    }
+    return cocos2d::Size::ZERO;
+}
+
 void TileMapWidget::onLayout(const cocos2d::Rect& rect)
 {
     if (scene && scene->getTileMapLayer()) {
         scene->getTileMapLayer()->setViewport(rect);
+    }
+    for (glimmerix::ui::Widget* container : {markerContainer.get(), mapObjectTooltipContainer.get()}) {
+        if (container) {
+            container->layout(rect);
+        }
+    }
+}
+
+float TileMapWidget::currentSpeed() const
+{
+    return scene && scene->getGameController() ? scene->getGameController()->getSpeed() : 1.0f;
+}
+
+void TileMapWidget::setSpeed(float value)
+{
+    if (scene && scene->getGameController()) {
+        scene->getGameController()->setGameSpeed(value);
+    }
+}
+
+void TileMapWidget::resetZoom()
+{
+    zoomRate = 0.0f;
+    unschedule(ZoomScheduleKey);
+    if (TileMapLayer* layer = scene ? scene->getTileMapLayer() : nullptr) {
+        const cocos2d::Vec2 centre = layer->getViewCentre();
+        layer->requestZoom(0.0f, 0.0f,
+                           layer->getParent() ? layer->getParent()->convertToWorldSpace(centre) : centre);
     }
 }
 
@@ -35,35 +299,151 @@ void TileMapWidget::onCovered()
     if (scene && scene->getGameController()) {
         scene->getGameController()->pause();
     }
+    if (Overlay* overlay = scene ? scene->getOverlay() : nullptr) {
+        overlay->onMapCovered();
+    }
+    audio::AudioController::getInstance().dimForOverlay();
+    resetZoom();
 }
 
 void TileMapWidget::onUncovered()
 {
-    if (scene && scene->getGameController()) {
+    if (scene && scene->getGameController() && !scene->getGameController()->isRunning()) {
+        // A fast-forward from before the cover is not restored.
         scene->getGameController()->resume();
     }
+    if (scene && scene->getTileMapLayer()) {
+        scene->getTileMapLayer()->clearScrollState();
+    }
+    audio::AudioController::getInstance().restoreFromOverlay();
+    resetZoom();
+}
+
+void TileMapWidget::onRefresh()
+{
+    refreshCursor();
+}
+
+void TileMapWidget::refreshCursor()
+{
+    // The map selector and the gamepad's map cursor follow the topmost map view mode; both come
+    // with the map's input, until then there is nothing to switch.
 }
 
 glimmerix::ui::Command::Result TileMapWidget::handleCommand(const std::string& command,
                                                             glimmerix::ui::Event& event)
 {
-    if (command == IngameMenuCommand) {
-        if (scene && scene->getGameUi()) {
-            scene->getGameUi()->toggleIngameMenu();
-        }
-        return glimmerix::ui::Command::HandledNoRepeat;
-    }
+    // The base state never moves focus by cursor and refuses nothing.
     return glimmerix::ui::Command::NotHandled;
 }
 
 glimmerix::ui::Command::Result TileMapWidget::onBackCommand(const std::string& command)
 {
     // Escape on the bare map opens the in-game menu.
-    if (scene && scene->getGameUi()) {
-        scene->getGameUi()->toggleIngameMenu();
+    if (VarnholtGameUi* ui = gameUi()) {
+        ui->toggleIngameMenu();
         return glimmerix::ui::Command::HandledNoRepeat;
     }
     return glimmerix::ui::Command::NotHandled;
+}
+
+void TileMapWidget::pressZoom(const glimmerix::ui::KeyBinding& binding)
+{
+    if (!binding || !binding.getData()) {
+        return;
+    }
+    if (binding.getData()->findCommand(ZoomOutCommand)) {
+        zoomRate = -ZoomRate;
+    } else if (binding.getData()->findCommand(ZoomInCommand)) {
+        zoomRate = ZoomRate;
+    } else {
+        return;
+    }
+    if (!isScheduled(ZoomScheduleKey)) {
+        schedule([this](float dt) { zoomStep(dt); }, ZoomScheduleKey);
+    }
+}
+
+void TileMapWidget::releaseZoom(const glimmerix::ui::KeyBinding& binding)
+{
+    if (!binding || !binding.getData()) {
+        return;
+    }
+    const bool out = binding.getData()->findCommand(ZoomOutCommand) != nullptr;
+    const bool in = binding.getData()->findCommand(ZoomInCommand) != nullptr;
+    // Releasing the opposite key leaves the running zoom alone.
+    if ((out && !(zoomRate > 0.0f)) || (in && !(zoomRate < 0.0f))) {
+        zoomRate = 0.0f;
+        unschedule(ZoomScheduleKey);
+    }
+}
+
+void TileMapWidget::onZoomKeyPressed(int keyCode)
+{
+    if (scene && scene->getRootLayer()) {
+        pressZoom(scene->getRootLayer()->getKeyboardBinding(keyCode));
+    }
+}
+
+void TileMapWidget::onZoomKeyReleased(int keyCode)
+{
+    if (scene && scene->getRootLayer()) {
+        releaseZoom(scene->getRootLayer()->getKeyboardBinding(keyCode));
+    }
+}
+
+void TileMapWidget::onControllerButtonDown(int button)
+{
+    if (scene && scene->getRootLayer()) {
+        pressZoom(scene->getRootLayer()->getKeyBinding(button));
+    }
+}
+
+void TileMapWidget::onControllerButtonUp(int button)
+{
+    if (scene && scene->getRootLayer()) {
+        releaseZoom(scene->getRootLayer()->getKeyBinding(button));
+    }
+}
+
+void TileMapWidget::zoomStep(float dt)
+{
+    TileMapLayer* layer = scene ? scene->getTileMapLayer() : nullptr;
+    if (!layer) {
+        return;
+    }
+    // The focus is the map cursor: the placement mode's cursor while one runs, else the selector.
+    cocos2d::Node* focus = layer->getMapSelector();
+    const cocos2d::Vec2 point = focus ? focus->convertToWorldSpace(cocos2d::Vec2::ZERO)
+                                      : layer->getParent()->convertToWorldSpace(layer->getViewCentre());
+    layer->requestZoom(zoomRate, dt, point);
+}
+
+void TileMapWidget::toggleHud()
+{
+    TileMapLayer* layer = scene ? scene->getTileMapLayer() : nullptr;
+    Overlay* overlay = scene ? scene->getOverlay() : nullptr;
+    if (!layer) {
+        return;
+    }
+    cocos2d::Node* hudNode = layer->getHudNode();
+    const bool visible =
+        hudNode ? hudNode->isVisible() : overlay && overlay->getVisibility() == glimmerix::ui::Visible;
+    if (hudNode) {
+        hudNode->setVisible(!visible);
+    }
+    if (overlay) {
+        overlay->setVisibility(visible ? glimmerix::ui::Hidden : glimmerix::ui::Visible);
+    }
+    if (MapObjectsLayer* objects = layer->getObjectsLayer()) {
+        objects->showIcons = !objects->showIcons;
+    }
+}
+
+void TileMapWidget::pressAtCursor()
+{
+    // Pressing at the map cursor selects or opens what lies under the map selector; it comes with
+    // the map's selection.
 }
 
 glimmerix::ui::PointerEventHandler::Result TileMapWidget::onPointerEnter(glimmerix::ui::PointerEvent& event)

@@ -1,26 +1,56 @@
-// The map widget: the UI stack's base state of the map scene, lying under every page. It gives
-// the tile map layer its viewport, forwards the pointer to it (hover, drag to scroll, wheel to
-// zoom), pauses the game while a page covers it and resumes it when uncovered, and opens and
-// closes the in-game menu on "menu.ingame".
+// The map widget: the UI stack's base state of the map scene, lying under every page. It gives the
+// tile map layer its viewport and forwards the pointer to it (hover, drag to scroll, wheel to
+// zoom), holds the two tooltip containers of the map (markers below, tooltips at map objects
+// above), and carries the 24 actions through which keyboard and gamepad commands open the menus
+// and modes, change the game speed and move the camera. While any state covers it the game is
+// paused, the ambience ducked and a running zoom stopped; uncovering resumes at speed 1. Holding a
+// zoom key or button zooms continuously about the map cursor.
+//
+// The map layer stays a child of the scene under the UI, so that the UI's scale never scales the
+// map; the widget only hands it the rectangle.
 #pragma once
 
+#include "ui/framework/Action.h"
+#include "ui/framework/RefPtr.h"
 #include "ui/framework/UiState.h"
+#include "ui/toolkit/controller/VHControllerManager.h"
+
+#include <array>
+
+namespace cocos2d {
+class EventListenerKeyboard;
+}
+
+namespace glimmerix::ui {
+class TooltipContainerWidget;
+}
 
 namespace game::scenes::mapscene {
 
 class MapScene;
+class VarnholtGameUi;
 
-class TileMapWidget : public glimmerix::ui::UiState {
+class TileMapWidget : public glimmerix::ui::UiState, public vhui::VHControllerListener {
 public:
-    static constexpr const char* IngameMenuCommand = "menu.ingame";
+    static constexpr int ActionCount = 24;
+    static constexpr float ZoomRate = 1.2f;
+    static constexpr float CameraScrollTime = 0.15f;
+    static constexpr float FastSpeed = 5.0f;
     // Zoom change per wheel step.
     static constexpr float ZoomStep = 0.1f;
+    static constexpr const char* ZoomInCommand = "ingame.zoom.in";
+    static constexpr const char* ZoomOutCommand = "ingame.zoom.out";
+    static constexpr const char* ZoomScheduleKey = "zoom";
 
     static TileMapWidget* create(MapScene* scene);
 
+    void build() override;
+    void onEnter() override;
+    cocos2d::Size computeSize(float maxWidth, float maxHeight) override;
     void onLayout(const cocos2d::Rect& rect) override;
     void onCovered() override;
     void onUncovered() override;
+    void onRefresh() override;
     glimmerix::ui::Command::Result handleCommand(const std::string& command,
                                                  glimmerix::ui::Event& event) override;
     glimmerix::ui::Command::Result onBackCommand(const std::string& command) override;
@@ -33,12 +63,47 @@ public:
     Result onScroll(glimmerix::ui::PointerEvent& event, float amount) override;
     Result onClick(glimmerix::ui::PointerEvent& event) override;
 
+    // Gamepad buttons: the zoom buttons.
+    void onControllerButtonDown(int button) override;
+    void onControllerButtonUp(int button) override;
+    // Keyboard keys (engine key codes): the zoom keys.
+    void onZoomKeyPressed(int keyCode);
+    void onZoomKeyReleased(int keyCode);
+    // One frame of the continuous zoom.
+    void zoomStep(float dt);
+
+    glimmerix::ui::TooltipContainerWidget* getMarkerContainer() const { return markerContainer.get(); }
+    glimmerix::ui::TooltipContainerWidget* getMapObjectTooltipContainer() const
+    {
+        return mapObjectTooltipContainer.get();
+    }
+    const std::array<glimmerix::ui::Action, ActionCount>& getMapActions() const { return mapActions; }
+    float getZoomRate() const { return zoomRate; }
+
 protected:
     friend class glimmerix::ui::Widget;
     TileMapWidget();
+    ~TileMapWidget() override;
 
 private:
+    void createActions();
+    void pressZoom(const glimmerix::ui::KeyBinding& binding);
+    void releaseZoom(const glimmerix::ui::KeyBinding& binding);
+    void resetZoom();
+    void toggleHud();
+    void pressAtCursor();
+    void setSpeed(float value);
+    float currentSpeed() const;
+    // Keeps the map cursor in the mode the topmost map view mode asks for.
+    void refreshCursor();
+    VarnholtGameUi* gameUi() const;
+
     MapScene* scene = nullptr;
+    glimmerix::ui::RefPtr<glimmerix::ui::TooltipContainerWidget> markerContainer;
+    glimmerix::ui::RefPtr<glimmerix::ui::TooltipContainerWidget> mapObjectTooltipContainer;
+    std::array<glimmerix::ui::Action, ActionCount> mapActions;
+    cocos2d::EventListenerKeyboard* keyboardListener = nullptr;
+    float zoomRate = 0.0f;
 };
 
 } // namespace game::scenes::mapscene

@@ -1,69 +1,384 @@
 #include "ui/hud/VarnholtGameUi.h"
 
-#include "game/instance/LevelendInfo.h"
+#include "framework/format/NumberFormatter.h"
+#include "framework/l10n/LanguageParser.h"
+#include "framework/l10n/Localization.h"
+#include "framework/l10n/choice/LanguageList.h"
+#include "game/instance/GameInstance.h"
+#include "game/world/Building.h"
+#include "game/world/BuildingClass.h"
+#include "game/world/BuildingsPerClassCache.h"
+#include "game/world/TileMap.h"
+#include "game/world/TypesList.h"
+#include "platform/profile/UserProfile.h"
 #include "scenes/mapscene/MapScene.h"
+#include "scenes/mapscene/TileMapLayer.h"
+#include "ui/buildmenu/BuildMenu.h"
+#include "ui/framework/TooltipControllerWidget.h"
+#include "ui/framework/TooltipWidget.h"
 #include "ui/framework/UiStack.h"
+#include "ui/hud/Overlay.h"
+#include "ui/hud/TileMapWidget.h"
+#include "ui/hud/TooltipControllerMapObjectWidget.h"
+#include "ui/menus/EventsMenu.h"
 #include "ui/menus/IngameMenu.h"
 #include "ui/menus/LevelendMenu.h"
+#include "ui/menus/OptionsMenu.h"
+#include "ui/toolkit/DialogPopupWidget.h"
+#include "ui/toolkit/MakeWidget.h"
+#include "ui/toolkit/MapMarkerWidget.h"
+#include "ui/toolkit/SimpleTooltipWidget.h"
+#include "ui/toolkit/TooltipUiStateWidget.h"
 
 namespace game::scenes::mapscene {
 
-game::GameInstance* VarnholtGameUi::getGame()
+using glimmerix::ui::RefPtr;
+using glimmerix::ui::UiState;
+
+namespace {
+
+// The classes the coverage view looks for, in order.
+constexpr const char* CoverageClasses[] = {"building_watchtower", "building_barracks", "building_firewatch"};
+
+} // namespace
+
+VarnholtGameUi::VarnholtGameUi()
 {
-    return scene ? scene->getGameInstance() : nullptr;
+    glimmerix::ui::UiManager::getInstance()->addListener(this);
 }
 
-bool VarnholtGameUi::isIngameMenuOpen() const
+VarnholtGameUi::VarnholtGameUi(MapScene* scene) : VarnholtGameUi()
 {
-    if (!scene || !scene->getUiStack()) {
-        return false;
-    }
-    for (const auto& state : scene->getUiStack()->getStates()) {
-        if (state->getId() == vhui::window::IngameMenuId) {
-            return true;
+    mapScene = scene;
+}
+
+VarnholtGameUi::~VarnholtGameUi()
+{
+    glimmerix::ui::UiManager::getInstance()->removeListener(this);
+    streetBuildMode = nullptr;
+    coverageView = nullptr;
+    eraseMode = nullptr;
+    eventsMenu = nullptr;
+    buildMenu = nullptr;
+    ingameMenu = nullptr;
+    optionsMenu = nullptr;
+}
+
+game::GameInstance* VarnholtGameUi::getGameInstance()
+{
+    return mapScene ? mapScene->getGameInstance() : nullptr;
+}
+
+glimmerix::ui::UiStack* VarnholtGameUi::stack() const
+{
+    return mapScene && !mapScene->isLeaving() ? mapScene->getUiStack() : nullptr;
+}
+
+vhui::window::PageContext VarnholtGameUi::pageContext() const
+{
+    vhui::window::PageContext context;
+    context.scene = mapScene;
+    context.gameInstance = mapScene ? mapScene->getGameInstance() : nullptr;
+    return context;
+}
+
+void VarnholtGameUi::onViewClosed(const std::string& id, glimmerix::ui::UiView*)
+{
+    for (RefPtr<UiState>* field :
+         {&optionsMenu, &ingameMenu, &buildMenu, &eventsMenu, &eraseMode, &coverageView, &streetBuildMode}) {
+        if (*field && (*field)->getId() == id) {
+            *field = nullptr;
         }
     }
-    return false;
+}
+
+void VarnholtGameUi::toggle(RefPtr<UiState>& field, const Builder& build)
+{
+    glimmerix::ui::UiStack* uiStack = stack();
+    if (field) {
+        // Forgotten only when the UI manager reports it closed.
+        RefPtr<UiState> open = field;
+        if (glimmerix::ui::UiStack* holder = open->getStack()) {
+            holder->remove(open.get());
+            holder->pushQueued();
+            holder->refresh();
+        }
+        return;
+    }
+    if (!uiStack || !build) {
+        return;
+    }
+    UiState* state = build();
+    if (!state) {
+        return;
+    }
+    field = state;
+    uiStack->removeAll();
+    uiStack->push(state);
+}
+
+void VarnholtGameUi::pushState(UiState* state)
+{
+    glimmerix::ui::UiStack* uiStack = stack();
+    if (!uiStack || !state) {
+        return;
+    }
+    RefPtr<UiState> hold(state);
+    uiStack->removeAll();
+    uiStack->push(state);
+}
+
+void VarnholtGameUi::toggleOptionsMenu()
+{
+    openOptionsMenu({});
+}
+
+void VarnholtGameUi::openOptionsMenu(vhui::window::PageReference path)
+{
+    toggle(optionsMenu, [this, &path]() -> UiState* {
+        return vhui::window::createOptionsMenu(pageContext(), path, [](const qvutil::Locale& locale) {
+            // The texts follow the chosen language at once; what is open keeps its words until it
+            // is built again.
+            game::storeSelectedLocale(locale);
+            game::UserProfile::getInstance()->save();
+            qvutil::LanguageParserOSXStrings parser;
+            qvutil::Localization::load(parser, game::LanguageFolder, game::getSelectedLocale());
+            glimmerix::NumberFormatter::getInstance()->loadSeparators();
+        });
+    });
 }
 
 void VarnholtGameUi::toggleIngameMenu()
 {
-    if (!scene || !scene->getUiStack() || scene->isLeaving()) {
+    openIngameMenu({});
+}
+
+void VarnholtGameUi::openIngameMenu(vhui::window::PageReference path)
+{
+    toggle(ingameMenu, [this, &path]() { return vhui::window::createIngameMenu(mapScene, path); });
+}
+
+void VarnholtGameUi::toggleBuildMenu()
+{
+    toggle(buildMenu, [this]() { return vhui::window::createBuildMenu(mapScene); });
+}
+
+void VarnholtGameUi::toggleEventsMenu()
+{
+    toggle(eventsMenu, [this]() { return vhui::window::createEventsMenu(mapScene); });
+}
+
+void VarnholtGameUi::toggleEraseMode()
+{
+    // The erase mode comes with the map's build modes.
+    toggle(eraseMode, nullptr);
+}
+
+void VarnholtGameUi::toggleCoverageView()
+{
+    // The coverage view of findCoverageClass comes with the map's view modes.
+    toggle(coverageView, nullptr);
+}
+
+void VarnholtGameUi::toggleStreetBuildMode()
+{
+    // The street build mode (the build-menu configuration's last "group_streets" entry, placed
+    // as a group) comes with the build menu's configuration and the map's build modes.
+    toggle(streetBuildMode, nullptr);
+}
+
+void VarnholtGameUi::pushFollowMode(game::map::Unit*)
+{
+    // The follow mode comes with the map's view modes.
+}
+
+void VarnholtGameUi::pushQuickMenuMode(game::map::Building*, int, int)
+{
+    // The quick-menu mode comes with the map's gamepad handling.
+}
+
+void VarnholtGameUi::showLevelEnd(game::LevelendInfo info)
+{
+    if (stack()) {
+        pushState(vhui::LevelendMenu::create(mapScene, info, true));
+    }
+}
+
+void VarnholtGameUi::showLevelLost()
+{
+    if (stack()) {
+        pushState(vhui::LevelendMenu::create(mapScene, game::LevelendInfo(), false));
+    }
+}
+
+void VarnholtGameUi::showQuestDialogue(const game::QuestConversation& conversation)
+{
+    glimmerix::ui::UiStack* uiStack = stack();
+    if (!uiStack) {
         return;
     }
-    glimmerix::ui::UiStack* stack = scene->getUiStack();
-    for (const auto& state : stack->getStates()) {
-        if (state->getId() == vhui::window::IngameMenuId) {
-            state->close();
-            return;
+    if (vhui::DialogPopupWidget* popup = vhui::makeWidget<vhui::DialogPopupWidget>()) {
+        popup->setStatements(conversation);
+        uiStack->enqueue(popup);
+    }
+}
+
+const game::map::BuildingClass* VarnholtGameUi::findCoverageClass(game::GameInstance* game)
+{
+    game::TypesList* types = game ? game->getTypes() : nullptr;
+    if (!types) {
+        return nullptr;
+    }
+    game::map::TileMap* map = game->getMap();
+    for (const char* id : CoverageClasses) {
+        const game::map::BuildingClass* levelOne = types->findBuildingClass(id);
+        if (!levelOne || !map) {
+            continue;
+        }
+        const auto& buildings = map->getBuildingsPerClass().getBuildings(levelOne);
+        if (!buildings.empty()) {
+            return (*buildings.begin())->getBuildingClass();
         }
     }
-    stack->removeAll();
-    if (glimmerix::ui::UiState* menu = vhui::window::createIngameMenu(scene)) {
-        stack->push(menu);
+    return types->findBuildingClass(CoverageClasses[0]);
+}
+
+void VarnholtGameUi::openContextMenu(game::map::MapObject* object)
+{
+    auto* building = dynamic_cast<game::map::Building*>(object);
+    if (building && stack()) {
+        pushState(vhui::window::createContextMenu(building, mapScene));
     }
 }
 
-void VarnholtGameUi::showLevelEndWon(const game::LevelendInfo& info)
+void VarnholtGameUi::openBuildMenuFor(const game::Type* buildingClass, vhui::window::BuildRequest request)
 {
-    if (!scene || !scene->getUiStack()) {
-        return;
-    }
-    scene->getUiStack()->removeAll();
-    if (vhui::LevelendMenu* menu = vhui::LevelendMenu::create(scene, info, true)) {
-        scene->getUiStack()->push(menu);
+    if (stack()) {
+        pushState(vhui::window::createBuildMenu(dynamic_cast<const game::map::BuildingClass*>(buildingClass),
+                                                std::move(request), mapScene));
     }
 }
 
-void VarnholtGameUi::showLevelEndLost()
+void VarnholtGameUi::showTooltipIn(glimmerix::ui::Widget* contentWidget,
+                                   glimmerix::ui::Widget* controllerWidget, const std::string& mode,
+                                   bool atMapObject)
 {
-    if (!scene || !scene->getUiStack()) {
+    auto* content = static_cast<vhui::SimpleTooltipWidget*>(contentWidget);
+    auto* controller = static_cast<glimmerix::ui::TooltipControllerWidget*>(controllerWidget);
+    auto* tooltip = vhui::makeWidget<glimmerix::ui::TooltipWidget>();
+    if (!tooltip) {
         return;
     }
-    scene->getUiStack()->removeAll();
-    if (vhui::LevelendMenu* menu = vhui::LevelendMenu::create(scene, game::LevelendInfo(), false)) {
-        scene->getUiStack()->push(menu);
+    tooltip->setContent(content);
+    tooltip->setController(controller);
+    if (mode == ModalMode) {
+        content->showDismissHints();
+        if (vhui::TooltipUiStateWidget* state = vhui::TooltipUiStateWidget::create(tooltip)) {
+            stack()->push(state);
+        }
+        return;
     }
+    closeTooltips();
+    glimmerix::ui::TooltipContainerWidget* container = nullptr;
+    if (atMapObject) {
+        container =
+            mapScene->getMapWidget() ? mapScene->getMapWidget()->getMapObjectTooltipContainer() : nullptr;
+    } else {
+        container = mapScene->getOverlay() ? mapScene->getOverlay()->getTooltipContainer() : nullptr;
+    }
+    if (container) {
+        container->showTooltip(tooltip);
+    }
+}
+
+void VarnholtGameUi::showTooltip(const std::string& target, const std::string& title, const std::string& text,
+                                 const std::string& mode)
+{
+    glimmerix::ui::UiStack* uiStack = stack();
+    glimmerix::ui::Widget* anchor = uiStack ? uiStack->findById(target) : nullptr;
+    if (!anchor) {
+        return;
+    }
+    auto* content = vhui::makeWidget<vhui::SimpleTooltipWidget>();
+    auto* controller = vhui::makeWidget<glimmerix::ui::TooltipControllerUiWidget>();
+    if (!content || !controller) {
+        return;
+    }
+    content->setText(text);
+    content->setTitle(title);
+    controller->setTarget(anchor);
+    showTooltipIn(content, controller, mode, false);
+}
+
+void VarnholtGameUi::showMapObjectTooltip(game::map::MapObject* object, const std::string& title,
+                                          const std::string& text, const std::string& mode)
+{
+    if (!object || !stack()) {
+        return;
+    }
+    auto* content = vhui::makeWidget<vhui::SimpleTooltipWidget>();
+    auto* controller = vhui::makeWidget<game::widgets::TooltipControllerMapObjectWidget>();
+    if (!content || !controller) {
+        return;
+    }
+    content->setText(text);
+    content->setTitle(title);
+    controller->setTarget(object);
+    showTooltipIn(content, controller, mode, true);
+}
+
+void VarnholtGameUi::closeTooltips()
+{
+    if (!mapScene) {
+        return;
+    }
+    if (TileMapWidget* widget = mapScene->getMapWidget()) {
+        if (widget->getMapObjectTooltipContainer()) {
+            widget->getMapObjectTooltipContainer()->hideAllTooltips();
+        }
+    }
+    if (Overlay* overlay = mapScene->getOverlay()) {
+        if (overlay->getTooltipContainer()) {
+            overlay->getTooltipContainer()->hideAllTooltips();
+        }
+    }
+}
+
+void VarnholtGameUi::addMapMarker(game::map::MapObject* object)
+{
+    TileMapWidget* widget = mapScene ? mapScene->getMapWidget() : nullptr;
+    if (!object || !widget || !widget->getMarkerContainer()) {
+        return;
+    }
+    auto* controller = vhui::makeWidget<game::widgets::TooltipControllerMapObjectWidget>();
+    auto* marker = vhui::makeWidget<vhui::MapMarkerWidget>();
+    auto* tooltip = vhui::makeWidget<glimmerix::ui::TooltipWidget>();
+    if (!controller || !marker || !tooltip) {
+        return;
+    }
+    controller->setTarget(object);
+    controller->setAllowedSides(1u << game::widgets::TooltipControllerMapObjectWidget::MarkerSide);
+    tooltip->setContent(marker);
+    tooltip->setController(controller);
+    widget->getMarkerContainer()->showTooltip(tooltip);
+}
+
+void VarnholtGameUi::clearMapMarkers()
+{
+    TileMapWidget* widget = mapScene ? mapScene->getMapWidget() : nullptr;
+    if (widget && widget->getMarkerContainer()) {
+        widget->getMarkerContainer()->hideAllTooltips();
+    }
+}
+
+void VarnholtGameUi::centerOn(game::map::MapObject* object, float duration)
+{
+    TileMapLayer* layer = mapScene ? mapScene->getTileMapLayer() : nullptr;
+    if (!object || !layer) {
+        return;
+    }
+    layer->moveCameraToObject(object,
+                              duration == DefaultMoveDuration ? layer->getDefaultMoveDuration() : duration);
 }
 
 } // namespace game::scenes::mapscene

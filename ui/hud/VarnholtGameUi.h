@@ -1,39 +1,131 @@
-// The HUD root: the game model's way into the map scene's user interface. Today it toggles the
-// in-game menu and shows the level end; the HUD's pages join it with the HUD.
+// The HUD root of a running map: the game model's way into the map scene's user interface
+// (game::IGameUi) and the place where the HUD, the map scene, the view modes and the menus open
+// and close the in-game windows and map modes. Every screen it opens is a UI state pushed on the
+// map scene's UI stack.
+//
+// Seven windows toggle: calling the operation of an open one closes it (an open-at-path call then
+// ignores its path); opening one first removes every removable state. The root keeps each of
+// them from the moment it built it until the UI manager reports a closed view with the same id,
+// so a window closed by its own back action, or removed by another state, is forgotten as well.
+// Quest dialogues are queued and appear one after another once the stack is empty.
+//
+// The map scene creates the root before the overlay and the map widget and writes its own
+// address into it. The follow, quick-menu, erase, coverage and street modes are the map's own
+// modes; until they exist their operations open nothing.
 #pragma once
 
+#include "game/instance/LevelendInfo.h"
+#include "game/quests/Quest.h"
+#include "ui/framework/RefPtr.h"
+#include "ui/framework/UiManager.h"
+#include "ui/framework/UiState.h"
 #include "ui/hud/IGameUi.h"
+#include "ui/window/PageContext.h"
+
+#include <functional>
+#include <string>
+
+namespace glimmerix::ui {
+class UiState;
+class UiStack;
+class Widget;
+} // namespace glimmerix::ui
 
 namespace game {
-class QuestTracker;
-class LevelendInfo;
+class GameInstance;
+namespace map {
+class Building;
+class BuildingClass;
+class Unit;
+} // namespace map
 } // namespace game
 
 namespace game::scenes::mapscene {
 
-class GameController;
 class MapScene;
 
-class VarnholtGameUi : public game::IGameUi {
+class VarnholtGameUi : public game::IGameUi, public glimmerix::ui::UiListener {
 public:
-    explicit VarnholtGameUi(MapScene* scene) : scene(scene) {}
+    static constexpr const char* StreetsEntryId = "group_streets";
+    static constexpr const char* ModalMode = "modal";
 
-    game::GameInstance* getGame() override;
+    VarnholtGameUi();
+    explicit VarnholtGameUi(MapScene* scene);
+    ~VarnholtGameUi() override;
+    VarnholtGameUi(const VarnholtGameUi&) = delete;
+    VarnholtGameUi& operator=(const VarnholtGameUi&) = delete;
 
-    // Closes the in-game menu when it is open; else clears the UI stack and opens it.
-    void toggleIngameMenu();
-    bool isIngameMenuOpen() const;
-    // A quest's notification for its new state; nothing is shown until the HUD's notifications
-    // exist.
-    void showQuestNotification(game::QuestTracker* tracker, int state, GameController* controller) {}
-    // Clears the UI stack and pushes the level end.
-    void showLevelEndWon(const game::LevelendInfo& info);
-    void showLevelEndLost();
+    void setMapScene(MapScene* scene) { mapScene = scene; }
+    MapScene* getMapScene() const { return mapScene; }
 
-    MapScene* getScene() const { return scene; }
+    // game::IGameUi
+    game::GameInstance* getGameInstance() override;
+    void showTooltip(const std::string& target, const std::string& title, const std::string& text,
+                     const std::string& mode) override;
+    void showMapObjectTooltip(game::map::MapObject* object, const std::string& title, const std::string& text,
+                              const std::string& mode) override;
+    void closeTooltips() override;
+    void addMapMarker(game::map::MapObject* object) override;
+    void clearMapMarkers() override;
+    void centerOn(game::map::MapObject* object, float duration) override;
+    void openContextMenu(game::map::MapObject* object) override;
+    void openBuildMenuFor(const game::Type* buildingClass, vhui::window::BuildRequest request) override;
+
+    // glimmerix::ui::UiListener
+    void onViewClosed(const std::string& id, glimmerix::ui::UiView* view) override;
+
+    // The window operations. Virtual so that the HUD's tests can watch them.
+    virtual void toggleOptionsMenu();
+    virtual void openOptionsMenu(vhui::window::PageReference path);
+    virtual void toggleIngameMenu();
+    virtual void openIngameMenu(vhui::window::PageReference path);
+    virtual void toggleBuildMenu();
+    virtual void toggleEventsMenu();
+    virtual void toggleEraseMode();
+    virtual void toggleCoverageView();
+    virtual void toggleStreetBuildMode();
+    void pushFollowMode(game::map::Unit* unit);
+    void pushQuickMenuMode(game::map::Building* building, int tileX, int tileY);
+    void showLevelEnd(game::LevelendInfo info);
+    void showLevelLost();
+    void showQuestDialogue(const game::QuestConversation& conversation);
+
+    // The class the coverage view shows: the level-1 class of the first of watchtower, barracks
+    // and fire watch that the town has a building of; the watchtower's when it has none. Null
+    // without a game or without that class.
+    static const game::map::BuildingClass* findCoverageClass(game::GameInstance* game);
+
+    // Whether the in-game menu is kept open.
+    bool isIngameMenuOpen() const { return ingameMenu != nullptr; }
+    glimmerix::ui::UiState* getOptionsMenu() const { return optionsMenu.get(); }
+    glimmerix::ui::UiState* getIngameMenu() const { return ingameMenu.get(); }
+    glimmerix::ui::UiState* getBuildMenu() const { return buildMenu.get(); }
+    glimmerix::ui::UiState* getEventsMenu() const { return eventsMenu.get(); }
+    glimmerix::ui::UiState* getEraseMode() const { return eraseMode.get(); }
+    glimmerix::ui::UiState* getCoverageView() const { return coverageView.get(); }
+    glimmerix::ui::UiState* getStreetBuildMode() const { return streetBuildMode.get(); }
 
 private:
-    MapScene* scene;
+    using Builder = std::function<glimmerix::ui::UiState*()>;
+
+    glimmerix::ui::UiStack* stack() const;
+    vhui::window::PageContext pageContext() const;
+    // Closes the kept window, or builds, keeps and pushes a new one after removing every
+    // removable state.
+    void toggle(glimmerix::ui::RefPtr<glimmerix::ui::UiState>& field, const Builder& build);
+    // Builds the state and pushes it after removing every removable state.
+    void pushState(glimmerix::ui::UiState* state);
+    void showTooltipIn(glimmerix::ui::Widget* content, glimmerix::ui::Widget* controller,
+                       const std::string& mode, bool atMapObject);
+
+    MapScene* mapScene = nullptr;
+    glimmerix::ui::RefPtr<glimmerix::ui::UiState> optionsMenu;
+    glimmerix::ui::RefPtr<glimmerix::ui::UiState> ingameMenu;
+    glimmerix::ui::RefPtr<glimmerix::ui::UiState> buildMenu;
+    glimmerix::ui::RefPtr<glimmerix::ui::UiState> eventsMenu;
+    glimmerix::ui::RefPtr<glimmerix::ui::UiState> eraseMode;
+    glimmerix::ui::RefPtr<glimmerix::ui::UiState> coverageView;
+    glimmerix::ui::RefPtr<glimmerix::ui::UiState> streetBuildMode;
 };
 
 } // namespace game::scenes::mapscene

@@ -29,7 +29,7 @@ namespace {
 class GameUi : public game::IGameUi {
 public:
     explicit GameUi(game::GameInstance* game) : game(game) {}
-    game::GameInstance* getGame() override { return game; }
+    game::GameInstance* getGameInstance() override { return game; }
     game::GameInstance* game;
 };
 

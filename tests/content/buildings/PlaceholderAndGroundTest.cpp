@@ -7,9 +7,9 @@ using namespace buildingtest;
 namespace {
 
 struct RecordingUi : game::IGameUi {
-    void openBuildMenu(const BuildingClass* buildingClass, vhui::window::BuildRequest request) override
+    void openBuildMenuFor(const game::Type* buildingClass, vhui::window::BuildRequest request) override
     {
-        opened.push_back(buildingClass);
+        opened.push_back(dynamic_cast<const BuildingClass*>(buildingClass));
         owners.push_back(request.position ? *request.position : game::map::Coordinate(-1, -1));
     }
     std::vector<const BuildingClass*> opened;

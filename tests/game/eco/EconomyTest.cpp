@@ -334,11 +334,11 @@ TEST_F(EconomyTest, TruncatedOrInflatedChunkLeavesTheEconomyUnchanged)
 }
 
 struct RecordingUi : game::IGameUi {
-    void showSatisfaction(const Satisfaction* satisfaction) override
+    void openHappinessStatistics(int needIndex) override
     {
-        shown.push_back(satisfaction ? satisfaction->getName() : "overview");
+        shown.push_back("need " + std::to_string(needIndex));
     }
-    void showBuildingClass(game::map::BuildingClass* buildingClass) override
+    void openBuildMenuFor(const game::Type* buildingClass, vhui::window::BuildRequest request) override
     {
         shown.push_back(buildingClass->getId());
     }
@@ -384,7 +384,7 @@ TEST(EconomyTickets, KeysTitlesButtonsAndActions)
     game::eco::BuildingFullTicket withClass(&market, {&marketplace});
     EXPECT_EQ(withClass.getButtonIcon(), "but_build_2.png");
     withClass.onButtonPressed(&ui);
-    EXPECT_EQ(ui.shown, (std::vector<std::string>{"food", "overview", "building_market"}));
+    EXPECT_EQ(ui.shown, (std::vector<std::string>{"need 0", "need 0", "building_market"}));
     qvutil::Localization::clear();
 }
 

@@ -243,7 +243,10 @@ namespace {
 
 struct CenteringUi : gametest::RecordingGameUi {
     using RecordingGameUi::RecordingGameUi;
-    void centerOn(game::map::MapObject* object, float zoom) override { centred.emplace_back(object, zoom); }
+    void centerOn(game::map::MapObject* object, float duration) override
+    {
+        centred.emplace_back(object, duration);
+    }
     std::vector<std::pair<game::map::MapObject*, float>> centred;
 };
 

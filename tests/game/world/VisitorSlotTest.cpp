@@ -321,9 +321,9 @@ TEST_F(VisitorFixture, ReleasedAndRemovedBuildingsLetTheirVisitorsGo)
 namespace {
 
 struct UiLog : game::IGameUi {
-    void openBuildMenu(const BuildingClass* buildingClass, vhui::window::BuildRequest request) override
+    void openBuildMenuFor(const game::Type* buildingClass, vhui::window::BuildRequest request) override
     {
-        opened.push_back(buildingClass);
+        opened.push_back(dynamic_cast<const BuildingClass*>(buildingClass));
     }
     std::vector<const BuildingClass*> opened;
 };

@@ -40,8 +40,9 @@
 #include "ui/framework/UiStack.h"
 #include "ui/hud/VarnholtGameUi.h"
 #include "ui/menus/IngameMenu.h"
-#include "ui/menus/MenuListWindow.h"
+#include "ui/menus/TitlePage.h"
 #include "ui/toolkit/dialogs/QuestionPopupWidget.h"
+#include "ui/window/WindowBaseWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -455,18 +456,22 @@ TEST_F(GameLoadingGlTest, TheInGameMenuTakesTheKeyboard)
     scene->onEnter();
     scene->getGameUi()->toggleIngameMenu();
     glimmerix::ui::UiStack* stack = scene->getUiStack();
-    auto* menu = dynamic_cast<vhui::window::MenuListWindow*>(stack->getStates().back().get());
+    auto* menu = dynamic_cast<vhui::window::WindowBaseWidget*>(stack->getStates().back().get());
     ASSERT_NE(menu, nullptr);
-    auto focused = [](glimmerix::ui::Widget* widget) {
-        return (widget->glimmerix::ui::Widget::getStateFlags() & glimmerix::ui::Widget::FocusedState) != 0;
-    };
-    EXPECT_TRUE(focused(menu->getButtons()[0])) << "continue first";
-    // A frame lays the window out.
+    // A frame shows the first tab's page and lays the window out.
     cocos2d::Director::getInstance()->getRenderer()->clear();
     scene->visit();
+    auto* page = dynamic_cast<vhui::window::TitlePage*>(menu->getCurrentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->getTab().getId(), "cat_quests");
+    auto focused = [](glimmerix::ui::Widget* widget) {
+        return widget &&
+               (widget->glimmerix::ui::Widget::getStateFlags() & glimmerix::ui::Widget::FocusedState) != 0;
+    };
+    EXPECT_TRUE(focused(page->findButton(vhui::window::IngameContinueId))) << "continue first";
     glimmerix::ui::Event event;
     stack->processCommand(glimmerix::ui::Command::CursorLDown, event);
-    EXPECT_TRUE(focused(menu->getButtons()[1])) << "down to save and exit";
+    EXPECT_TRUE(focused(page->findButton(vhui::window::IngameSaveAndExitId))) << "down to save and exit";
     stack->processCommand("command.action", event);
     EXPECT_EQ(exits, 1);
     scene->onExit();

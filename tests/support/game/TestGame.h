@@ -59,8 +59,8 @@ public:
     {
         log.push_back("tooltip " + target + " " + title + " " + text + " " + options);
     }
-    void showTooltip(game::map::MapObject* object, const std::string& title, const std::string& text,
-                     const std::string& options) override
+    void showMapObjectTooltip(game::map::MapObject* object, const std::string& title, const std::string& text,
+                              const std::string& options) override
     {
         log.push_back("object tooltip " + object->getObjectName() + " " + title + " " + text);
     }
@@ -69,12 +69,12 @@ public:
     {
         log.push_back("marker " + object->getObjectName());
     }
-    void removeMapMarkers() override { log.push_back("remove markers"); }
-    void openBuildMenu(const game::map::BuildingClass*, vhui::window::BuildRequest) override
+    void clearMapMarkers() override { log.push_back("remove markers"); }
+    void openBuildMenuFor(const game::Type*, vhui::window::BuildRequest) override
     {
         log.push_back("build menu");
     }
-    game::GameInstance* getGame() override { return game; }
+    game::GameInstance* getGameInstance() override { return game; }
 
     game::GameInstance* game;
     std::vector<std::string> log;

@@ -5,7 +5,7 @@
 #include "game/instance/GameInstance.h"
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"
-#include "ui/hud/IGameUi.h"
+#include "ui/hud/VarnholtGameUi.h"
 
 #include <deque>
 #include <memory>
@@ -14,7 +14,8 @@
 
 namespace hudtest {
 
-struct RecordingUi : game::IGameUi {
+// Without a map scene the root opens nothing itself.
+struct RecordingUi : game::scenes::mapscene::VarnholtGameUi {
     void openIngameMenu(std::deque<std::string> path) override { opened.push_back("ingame:" + join(path)); }
     void openOptionsMenu(std::deque<std::string> path) override { opened.push_back("options:" + join(path)); }
     static std::string join(const std::deque<std::string>& path)

@@ -11,7 +11,7 @@
 #include "game/world/MapObject.h"
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/WidgetBuilder.h"
-#include "ui/hud/IGameUi.h"
+#include "ui/hud/VarnholtGameUi.h"
 #include "ui/hud/notifications/UiNames.h"
 #include "ui/hud/timers/ResearchPages.h"
 #include "ui/toolkit/ToolkitImages.h"
@@ -25,9 +25,10 @@ namespace {
 
 constexpr float RowHeight = NotificationWidget::IconSize;
 
-game::IGameUi* rootOf(game::GameInstance* game)
+// The HUD root, which opens the windows.
+game::scenes::mapscene::VarnholtGameUi* rootOf(game::GameInstance* game)
 {
-    return game ? game->getGameUi() : nullptr;
+    return game ? dynamic_cast<game::scenes::mapscene::VarnholtGameUi*>(game->getGameUi()) : nullptr;
 }
 
 // The centre's entries of one ticket object, in posting order.
@@ -50,7 +51,7 @@ void openLink(game::GameInstance* game, const std::string& link)
     std::string menu;
     std::deque<std::string> ids;
     NotificationDisplayAreaWidget::parseLink(link, menu, ids);
-    game::IGameUi* root = rootOf(game);
+    game::scenes::mapscene::VarnholtGameUi* root = rootOf(game);
     if (!root) {
         return;
     }
@@ -73,7 +74,7 @@ void openQuest(game::GameInstance* game, const std::shared_ptr<game::TicketInfo>
             }
         }
     }
-    if (game::IGameUi* root = rootOf(game)) {
+    if (game::scenes::mapscene::VarnholtGameUi* root = rootOf(game)) {
         root->openIngameMenu(known ? std::deque<std::string>{"cat_quests", questId}
                                    : std::deque<std::string>{"cat_quests"});
     }
@@ -87,7 +88,7 @@ void openResearch(game::GameInstance* game, const std::shared_ptr<game::TicketIn
             research = item;
         }
     }
-    if (game::IGameUi* root = rootOf(game)) {
+    if (game::scenes::mapscene::VarnholtGameUi* root = rootOf(game)) {
         root->openIngameMenu(research
                                  ? std::deque<std::string>{"cat_research", findResearchPage(game, research)}
                                  : std::deque<std::string>{"cat_research"});

@@ -1,7 +1,12 @@
 #include "ui/hud/notifications/UiNames.h"
 
 #include "game/instance/TicketCenter.h"
+#include "game/world/AssignToTask.h"
+#include "game/world/Unit.h"
+#include "game/world/UnitClass.h"
+
 #include "ui/toolkit/TextStyles.h"
+#include <cctype>
 
 namespace vhui {
 
@@ -19,7 +24,47 @@ std::string iconName(const game::TicketInfo* ticket, const std::string& prefix)
     return prefix + key + (hasSuffix ? "" : suffix);
 }
 
+std::string achievementName(const std::string& id, int (*convert)(int))
+{
+    std::string name =
+        id.size() > AchievementPrefixLength ? id.substr(AchievementPrefixLength) : std::string();
+    for (char& c : name) {
+        c = static_cast<char>(convert(static_cast<unsigned char>(c)));
+    }
+    return name;
+}
+
 } // namespace
+
+std::string getUnitClassIconName(const game::map::UnitClass* unitClass)
+{
+    return "icon_unitclass_" + (unitClass ? unitClass->getName() : std::string()) + ".png";
+}
+
+std::string getUnitClassSmallIconName(const game::map::UnitClass* unitClass)
+{
+    return "icon_unitclass_" + (unitClass ? unitClass->getName() : std::string()) + "_s.png";
+}
+
+std::string getUnitIconName(const game::map::Unit* unit)
+{
+    if (!unit) {
+        return {};
+    }
+    const game::map::AssignToTask* pending = game::map::AssignToTask::find(unit);
+    const game::map::UnitClass* job = pending && pending->getJob() ? pending->getJob() : unit->getJob();
+    return job ? getUnitClassSmallIconName(job) : std::string();
+}
+
+std::string getAchievementNameTextId(const std::string& achievementId)
+{
+    return "T_ACHIEVEMENT_" + achievementName(achievementId, std::toupper) + "_NAME";
+}
+
+std::string getAchievementIconName(const std::string& achievementId)
+{
+    return "achievement_icon_" + achievementName(achievementId, std::tolower) + ".png";
+}
 
 std::string getTicketInfoIconName(const game::TicketInfo* ticket)
 {

@@ -5,7 +5,7 @@
 #include "game/quests/Quest.h"
 #include "game/quests/QuestTracker.h"
 #include "ui/framework/WidgetBuilder.h"
-#include "ui/hud/IGameUi.h"
+#include "ui/hud/VarnholtGameUi.h"
 #include "ui/hud/timers/ResearchPages.h"
 #include "ui/hud/timers/TimerBadges.h"
 #include "ui/hud/timers/TimerDisplayAreaWidget.h"
@@ -18,8 +18,9 @@ namespace {
 
 void openIngameMenu(game::GameInstance* game, std::deque<std::string> path)
 {
-    if (game && game->getGameUi()) {
-        game->getGameUi()->openIngameMenu(std::move(path));
+    auto* root = game ? dynamic_cast<game::scenes::mapscene::VarnholtGameUi*>(game->getGameUi()) : nullptr;
+    if (root) {
+        root->openIngameMenu(std::move(path));
     }
 }
 

@@ -185,7 +185,7 @@ TopInfoBarWidget::~TopInfoBarWidget() = default;
 
 GameInstance* TopInfoBarWidget::game() const
 {
-    return gameUi ? gameUi->getGame() : nullptr;
+    return gameUi ? gameUi->getGameInstance() : nullptr;
 }
 
 int TopInfoBarWidget::estimateTaxes(GameInstance* game)

@@ -94,7 +94,7 @@ TEST_F(TopBarGlTest, TheWholeBarDrawsWithItsTexts)
     townsfolktest::TownGame game(10);
     struct Ui : game::IGameUi {
         game::GameInstance* running = nullptr;
-        game::GameInstance* getGame() override { return running; }
+        game::GameInstance* getGameInstance() override { return running; }
     } ui;
     ui.running = &game;
     game.setSeasonById("summer");

@@ -28,7 +28,7 @@ namespace dk = glimmerix::ui::declarative;
 class GameUi : public game::IGameUi {
 public:
     explicit GameUi(game::GameInstance* game) : game(game) {}
-    game::GameInstance* getGame() override { return game; }
+    game::GameInstance* getGameInstance() override { return game; }
     game::GameInstance* game;
 };
 

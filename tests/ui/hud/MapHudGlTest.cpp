@@ -1,0 +1,567 @@
+// The map's HUD on a hidden window with the shipped "starter" scenario: the HUD root's window
+// bookkeeping, tooltips and quest dialogues, the map widget's actions, zoom keys and cover
+// handling, the overlay's popup queue, speed label and input modes, the side toolbar and the
+// save icon.
+#include "content/buildings/StaticBuildings.h"
+#include "content/buildings/drawables/InstallBuildingDrawables.h"
+#include "content/townsfolk/drawables/TownieDrawable.h"
+#include "engine-ext/text/BitmapLabel.h"
+#include "engine/2d/SpriteFrameCache.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/core/Director.h"
+#include "engine/gl/GLStateCache.h"
+#include "engine/renderer/Renderer.h"
+#include "framework/resources/ResourceManager.h"
+#include "game/drawables/DrawableHooksImpl.h"
+#include "game/instance/GameInstance.h"
+#include "game/instance/Scenario.h"
+#include "game/instance/VarnholtSaveGameSpaceWatcher.h"
+#include "game/quests/Achievement.h"
+#include "game/world/Building.h"
+#include "game/world/TileMap.h"
+#include "platform/enginefiles/EngineFileDelegate.h"
+#include "platform/files/FileRoots.h"
+#include "scenes/LoadingSceneGame.h"
+#include "scenes/audio/AudioController.h"
+#include "scenes/mapscene/GameController.h"
+#include "scenes/mapscene/MapScene.h"
+#include "scenes/mapscene/TileMapLayer.h"
+#include "scenes/mapscene/render/MapObjectsLayer.h"
+#include "scenes/mapscene/render/TileFrameList.h"
+#include "tests/engine/render/RenderTestSupport.h"
+#include "tests/support/GlTestContext.h"
+#include "tests/support/TempSaveRoot.h"
+#include "tests/support/audio/RecordingSoundComponent.h"
+#include "ui/framework/RootLayer.h"
+#include "ui/framework/TooltipWidget.h"
+#include "ui/framework/UiStack.h"
+#include "ui/hud/AchievementPopups.h"
+#include "ui/hud/ActionInfoBarControllerWidget.h"
+#include "ui/hud/ActionInfoBarPointerWidget.h"
+#include "ui/hud/Overlay.h"
+#include "ui/hud/QueuedPopupWidget.h"
+#include "ui/hud/SavingAnimationWidget.h"
+#include "ui/hud/TileMapWidget.h"
+#include "ui/hud/VarnholtGameUi.h"
+#include "ui/hud/notifications/MainNotificationDisplayAreaWidget.h"
+#include "ui/menus/IngameMenu.h"
+#include "ui/toolkit/DialogPopupWidget.h"
+#include "ui/toolkit/MakeWidget.h"
+#include "ui/toolkit/SimpleTooltipWidget.h"
+#include "ui/toolkit/TooltipUiStateWidget.h"
+#include "ui/toolkit/controller/VHControllerManager.h"
+#include "ui/window/WindowBaseWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using game::scenes::mapscene::MapScene;
+using game::scenes::mapscene::Overlay;
+using game::scenes::mapscene::TileMapWidget;
+using game::scenes::mapscene::VarnholtGameUi;
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+// The keyboard scheme's codes of R (zoom in) and F (zoom out).
+constexpr int ZoomInKey = 141;
+constexpr int ZoomOutKey = 129;
+
+// A popup that finishes only when told.
+class ManualPopup : public vhui::QueuedPopupWidget {
+public:
+    void show() override { ++shown; }
+    void end() { finish(); }
+    int shown = 0;
+
+protected:
+    friend class glimmerix::ui::Widget;
+    ManualPopup() = default;
+};
+
+class MapHudGlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(context.ok());
+        cocos2d::GL::invalidateStateCache();
+        auto* view = new rendertest::TestView(float(kWidth), float(kHeight));
+        cocos2d::Director::getInstance()->setOpenGLView(view);
+        view->release();
+        qvutil::initPlatformDirectories();
+        resourceRoot = qvutil::getLocationRoot(qvutil::Resources);
+        qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);
+        qvutil::installEngineFileDelegate();
+        game::drawables::installDrawableHooks();
+        varnholt::installBuildingDrawables();
+        varnholt::installTownsfolkPresentation();
+        game::scenes::mapscene::installTileFrameListLoader();
+        MapScene::setExitHandler([]() {});
+        vhui::VHControllerManager::getInstance()->setControlMode(vhui::VHControllerManager::ModeDesktop);
+        scene = startMap("starter");
+        ASSERT_NE(scene, nullptr);
+        scene->onEnter();
+        ui = scene->getGameUi();
+        stack = scene->getUiStack();
+        // A frame lays the UI and the map's view out.
+        cocos2d::Director::getInstance()->getRenderer()->clear();
+        scene->visit();
+        // The starter's welcome conversation waits in the queue or shows; the tests start clean.
+        stack->clear();
+        while (!stack->getQueue().empty()) {
+            stack->remove(stack->getQueue().front().get());
+        }
+    }
+
+    void TearDown() override
+    {
+        if (scene) {
+            scene->onExit();
+            scene->release();
+        }
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        MapScene::setExitHandler(nullptr);
+        audio::AudioController::destroyInstance();
+        varnholt::VarnholtSaveGameSpaceWatcher::releaseInstance();
+        game::scenes::mapscene::TileFrameList::getInstance().clear();
+        cocos2d::SpriteFrameCache::getInstance()->removeSpriteFrames();
+        util::ResourceManager::destroyInstance();
+        cocos2d::Director::destroyInstance();
+        cocos2d::FileDelegate::setInstance(nullptr);
+        qvutil::setLocationRoot(qvutil::Resources, resourceRoot);
+    }
+
+    static MapScene* startMap(const std::string& id)
+    {
+        LoadingSceneGame* loading = LoadingSceneGame::createWithScenario(game::Scenario::find(id));
+        if (!loading) {
+            return nullptr;
+        }
+        loading->retain();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (loading->getStepCounter() != LoadingSceneGame::WaitForPlayer &&
+               loading->getStepCounter() != LoadingSceneGame::Failed &&
+               std::chrono::steady_clock::now() < deadline) {
+            loading->runStep();
+            if (loading->getStepCounter() == LoadingSceneGame::WaitForPreload) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        }
+        MapScene* map = loading->getMapScene();
+        if (map) {
+            map->retain();
+        }
+        loading->release();
+        return map;
+    }
+
+    // Runs the actions of every node for `seconds`, in frames of 1/60 s.
+    void advance(float seconds)
+    {
+        cocos2d::ActionManager* actions = cocos2d::Director::getInstance()->getActionManager();
+        for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f) {
+            actions->update(1.0f / 60.0f);
+        }
+    }
+
+    glimmerix::ui::Command::Result send(const std::string& command)
+    {
+        glimmerix::ui::Event event;
+        return stack->processCommand(command, event);
+    }
+
+    glimmerix::ui::UiState* top() const
+    {
+        return stack->getStates().empty() ? nullptr : stack->getStates().back().get();
+    }
+
+    vhtest::GlTestContext context{kWidth, kHeight};
+    vhtest::TempSaveRoot saveRoot;
+    varnholt::StaticBuildingsScope buildings;
+    std::string resourceRoot;
+    MapScene* scene = nullptr;
+    VarnholtGameUi* ui = nullptr;
+    glimmerix::ui::UiStack* stack = nullptr;
+};
+
+TEST_F(MapHudGlTest, AToggledWindowClosesOnTheSecondCallAndIsForgottenWhenReportedClosed)
+{
+    ui->toggleBuildMenu();
+    glimmerix::ui::UiState* first = ui->getBuildMenu();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(top(), first);
+    EXPECT_EQ(first->getId(), "build_menu");
+    ui->toggleBuildMenu();
+    EXPECT_EQ(top(), nullptr);
+    EXPECT_EQ(ui->getBuildMenu(), nullptr) << "the closing report cleared the field";
+    ui->toggleBuildMenu();
+    ASSERT_NE(ui->getBuildMenu(), nullptr);
+    EXPECT_NE(ui->getBuildMenu(), first) << "a new window";
+
+    // Closed by its own back action, or removed by another window: forgotten as well.
+    send("command.back");
+    EXPECT_EQ(ui->getBuildMenu(), nullptr);
+    ui->toggleEventsMenu();
+    ASSERT_NE(ui->getEventsMenu(), nullptr);
+    ui->toggleIngameMenu();
+    EXPECT_EQ(ui->getEventsMenu(), nullptr);
+    EXPECT_EQ(top(), ui->getIngameMenu());
+}
+
+TEST_F(MapHudGlTest, OpeningAtAPathWhileTheWindowIsOpenClosesItAndIgnoresThePath)
+{
+    ui->openIngameMenu({"cat_research"});
+    auto* menu = dynamic_cast<vhui::window::WindowBaseWidget*>(ui->getIngameMenu());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_FALSE(menu->getPath().empty());
+    EXPECT_EQ(menu->getPath().front(), "cat_research");
+    ui->openIngameMenu({"cat_quests", "first_steps"});
+    EXPECT_EQ(ui->getIngameMenu(), nullptr);
+    EXPECT_TRUE(stack->getStates().empty());
+}
+
+TEST_F(MapHudGlTest, AQuestDialogueWaitsForAnOpenWindowAndShowsAfterIt)
+{
+    ui->toggleOptionsMenu();
+    ASSERT_NE(ui->getOptionsMenu(), nullptr);
+    game::QuestConversation conversation(1);
+    conversation[0].message = "T_QUEST_TEXT";
+    ui->showQuestDialogue(conversation);
+    EXPECT_EQ(top(), ui->getOptionsMenu());
+    ASSERT_EQ(stack->getQueue().size(), 1u);
+    ui->toggleOptionsMenu();
+    EXPECT_NE(dynamic_cast<vhui::DialogPopupWidget*>(top()), nullptr);
+}
+
+TEST_F(MapHudGlTest, TooltipsCloseEachOtherUnlessModalAndAnUnknownTargetShowsNothing)
+{
+    Overlay* overlay = scene->getOverlay();
+    TileMapWidget* map = scene->getMapWidget();
+    game::map::MapObject* building = scene->getGameInstance()->getMap()->getBuildings().front();
+    ui->showMapObjectTooltip(building, "T_TITLE", "T_TEXT", "");
+    EXPECT_EQ(map->getMapObjectTooltipContainer()->getTooltips().size(), 1u);
+
+    ui->showTooltip("no/such/widget", "T_TITLE", "T_TEXT", "");
+    EXPECT_EQ(map->getMapObjectTooltipContainer()->getTooltips().size(), 1u) << "nothing happened";
+
+    ui->showTooltip(vhui::ActionInfoBarPointerWidget::WidgetId, "T_TITLE", "T_TEXT", "");
+    EXPECT_TRUE(map->getMapObjectTooltipContainer()->getTooltips().empty() ||
+                map->getMapObjectTooltipContainer()->getTooltips().front()->getState() ==
+                    glimmerix::ui::UiView::Closed)
+        << "a plain tooltip closes the others";
+    ASSERT_EQ(overlay->getTooltipContainer()->getTooltips().size(), 1u);
+
+    ui->showMapObjectTooltip(building, "T_TITLE", "T_TEXT", VarnholtGameUi::ModalMode);
+    auto* modal = dynamic_cast<vhui::TooltipUiStateWidget*>(top());
+    ASSERT_NE(modal, nullptr);
+    EXPECT_EQ(overlay->getTooltipContainer()->getTooltips().size(), 1u) << "a modal one leaves them alone";
+    auto* content = dynamic_cast<vhui::SimpleTooltipWidget*>(
+        dynamic_cast<glimmerix::ui::TooltipWidget*>(modal->getContainer()->getTooltips().front().get())
+            ->getContent());
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->getMouseHints()->getVisibility(), glimmerix::ui::Visible);
+
+    // Dismissing is blocked for half a second; another key's command does nothing meanwhile.
+    EXPECT_EQ(send("menu.buildmenu"), glimmerix::ui::Command::Refused);
+    EXPECT_EQ(ui->getBuildMenu(), nullptr);
+    send("command.back");
+    EXPECT_EQ(top(), modal);
+    advance(0.6f);
+    send("command.back");
+    EXPECT_EQ(top(), nullptr);
+}
+
+TEST_F(MapHudGlTest, CenterOnUsesTheDefaultMoveOnlyForMinusOne)
+{
+    game::scenes::mapscene::TileMapLayer* layer = scene->getTileMapLayer();
+    // Close enough that the map is larger than the view; the building farthest from the centre.
+    layer->setZoom(layer->getZoomLimits().maxZoom);
+    const game::scenes::mapscene::TileCoord centre = layer->getCentreTile();
+    game::map::MapObject* building = nullptr;
+    float farthest = -1.0f;
+    for (game::map::Building* candidate : scene->getGameInstance()->getMap()->getBuildings()) {
+        const float dx = candidate->getX() - centre.x, dy = candidate->getY() - centre.y;
+        if (dx * dx + dy * dy > farthest) {
+            farthest = dx * dx + dy * dy;
+            building = candidate;
+        }
+    }
+    ASSERT_NE(building, nullptr);
+    const cocos2d::Vec2 before = layer->getPosition();
+    ui->centerOn(building, 0.0f);
+    const cocos2d::Vec2 atOnce = layer->getPosition();
+    EXPECT_NE(atOnce, before) << "a duration of 0 jumps at once";
+    ui->centerOn(building, game::IGameUi::DefaultMoveDuration);
+    EXPECT_EQ(layer->getPosition(), atOnce) << "already there";
+}
+
+TEST_F(MapHudGlTest, ZoomKeysFollowThePressedKeyAndOnlyTheirOwnReleaseStopsThem)
+{
+    TileMapWidget* map = scene->getMapWidget();
+    scene->getTileMapLayer()->setZoom(scene->getTileMapLayer()->getZoomLimits().minZoom);
+    map->onZoomKeyPressed(ZoomOutKey);
+    EXPECT_FLOAT_EQ(map->getZoomRate(), -TileMapWidget::ZoomRate);
+    map->onZoomKeyPressed(ZoomInKey);
+    EXPECT_FLOAT_EQ(map->getZoomRate(), TileMapWidget::ZoomRate);
+    map->onZoomKeyReleased(ZoomOutKey);
+    EXPECT_FLOAT_EQ(map->getZoomRate(), TileMapWidget::ZoomRate) << "the opposite key's release";
+    EXPECT_TRUE(map->isScheduled(TileMapWidget::ZoomScheduleKey));
+    const float zoom = scene->getTileMapLayer()->getZoom();
+    map->zoomStep(0.1f);
+    scene->getTileMapLayer()->update(0.05f);
+    EXPECT_GT(scene->getTileMapLayer()->getZoom(), zoom);
+    map->onZoomKeyReleased(ZoomInKey);
+    EXPECT_FLOAT_EQ(map->getZoomRate(), 0.0f);
+    EXPECT_FALSE(map->isScheduled(TileMapWidget::ZoomScheduleKey));
+    map->onZoomKeyPressed(59);
+    EXPECT_FLOAT_EQ(map->getZoomRate(), 0.0f) << "space is bound to no zoom";
+}
+
+TEST_F(MapHudGlTest, AWindowPausesTheGameAndStopsTheZoomAndClosingItResumesAtNormalSpeed)
+{
+    game::scenes::mapscene::GameController* controller = scene->getGameController();
+    TileMapWidget* map = scene->getMapWidget();
+    EXPECT_EQ(send("ingame.ffwd.toggle"), glimmerix::ui::Command::HandledNoRepeat);
+    EXPECT_FLOAT_EQ(controller->getSpeed(), 5.0f);
+    send("ingame.ffwd.start");
+    EXPECT_FLOAT_EQ(controller->getSpeed(), 5.0f);
+    map->onZoomKeyPressed(ZoomInKey);
+
+    send("menu.ingame");
+    ASSERT_NE(ui->getIngameMenu(), nullptr);
+    EXPECT_FALSE(controller->isRunning());
+    EXPECT_FLOAT_EQ(map->getZoomRate(), 0.0f);
+    send("menu.ingame");
+    EXPECT_EQ(ui->getIngameMenu(), nullptr);
+    EXPECT_TRUE(controller->isRunning());
+    EXPECT_FLOAT_EQ(controller->getSpeed(), 1.0f) << "fast-forward is not restored";
+    send("ingame.ffwd.stop");
+    EXPECT_FLOAT_EQ(controller->getSpeed(), 1.0f);
+}
+
+TEST_F(MapHudGlTest, KeysOpenTheWindowsAndTheCameraKeysScroll)
+{
+    const std::pair<const char*, std::function<glimmerix::ui::UiState*()>> cases[] = {
+        {"menu.buildmenu", [this]() { return ui->getBuildMenu(); }},
+        {"menu.eventsmenu", [this]() { return ui->getEventsMenu(); }},
+        {"menu.options", [this]() { return ui->getOptionsMenu(); }},
+        {"menu.ingame.military", [this]() { return ui->getIngameMenu(); }},
+    };
+    for (const auto& [command, field] : cases) {
+        send(command);
+        ASSERT_NE(field(), nullptr) << command;
+        EXPECT_EQ(top(), field()) << command;
+        // The window's own close command or the map's toggle closes it again.
+        send(command == std::string("menu.ingame.military") ? "menu.ingame" : command);
+        EXPECT_EQ(field(), nullptr) << command;
+    }
+    game::scenes::mapscene::TileMapLayer* layer = scene->getTileMapLayer();
+    layer->setZoom(layer->getZoomLimits().maxZoom);
+    for (const char* command : {"ingame.camera.right", "ingame.camera.up"}) {
+        const cocos2d::Vec2 before = layer->getPosition();
+        EXPECT_EQ(send(command), glimmerix::ui::Command::Handled) << "repeats while held";
+        for (int frame = 0; frame < 5; ++frame) {
+            layer->update(1.0f / 60.0f);
+        }
+        EXPECT_NE(layer->getPosition(), before) << command;
+    }
+}
+
+TEST_F(MapHudGlTest, DisablingTheUiTwiceRestoresTheHud)
+{
+    Overlay* overlay = scene->getOverlay();
+    game::scenes::mapscene::MapObjectsLayer* objects = scene->getTileMapLayer()->getObjectsLayer();
+    send("special.ui.disable");
+    EXPECT_EQ(overlay->getVisibility(), glimmerix::ui::Hidden);
+    EXPECT_FALSE(scene->getTileMapLayer()->getHudNode()->isVisible());
+    EXPECT_FALSE(objects->showIcons);
+    send("special.ui.disable");
+    EXPECT_EQ(overlay->getVisibility(), glimmerix::ui::Visible);
+    EXPECT_TRUE(scene->getTileMapLayer()->getHudNode()->isVisible());
+    EXPECT_TRUE(objects->showIcons);
+}
+
+TEST_F(MapHudGlTest, PopupsShowStrictlyOneAfterAnother)
+{
+    Overlay* overlay = scene->getOverlay();
+    auto* first = glimmerix::ui::Widget::create<ManualPopup>();
+    auto* second = glimmerix::ui::Widget::create<ManualPopup>();
+    overlay->enqueuePopup(first);
+    overlay->enqueuePopup(second);
+    EXPECT_EQ(first->shown, 1);
+    EXPECT_EQ(second->shown, 0) << "the second waits";
+    EXPECT_EQ(overlay->getPopupFrame()->getContent(), first);
+    first->end();
+    EXPECT_EQ(second->shown, 1);
+    EXPECT_EQ(overlay->getPopupFrame()->getContent(), second);
+    second->end();
+    EXPECT_TRUE(overlay->getPopupQueue().empty());
+    EXPECT_EQ(overlay->getPopupFrame()->getContent(), nullptr);
+}
+
+TEST_F(MapHudGlTest, APopupThatCannotPlayLetsTheNextOneShow)
+{
+    // The level-up skeleton is missing (a resource tree without it); the popup behind it still shows.
+    Overlay* overlay = scene->getOverlay();
+    vhtest::TempDir emptyTree;
+    qvutil::setLocationRoot(qvutil::Resources, emptyTree.path());
+    auto* levelUp = vhui::LevelUpPopupWidget::create(scene->getGameInstance(), 1, 2);
+    qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);
+    ASSERT_NE(levelUp, nullptr);
+    EXPECT_EQ(levelUp->getSkeletonNode(), nullptr);
+    auto* behind = glimmerix::ui::Widget::create<ManualPopup>();
+    overlay->enqueuePopup(levelUp);
+    overlay->enqueuePopup(behind);
+    EXPECT_EQ(behind->shown, 0);
+    advance(0.05f);
+    EXPECT_EQ(behind->shown, 1);
+}
+
+TEST_F(MapHudGlTest, TheSpeedLabelShowsForFastSpeedsOnly)
+{
+    Overlay* overlay = scene->getOverlay();
+    overlay->onGameSpeedChanged(2, 5.0f);
+    ASSERT_TRUE(overlay->isFastForwardShown());
+    EXPECT_EQ(overlay->getFastForwardLabel()->getString(), "\u00d75");
+    overlay->onGameSpeedChanged(2, 5.0f);
+    EXPECT_TRUE(overlay->isFastForwardShown());
+    EXPECT_EQ(overlay->getFastForwardLabel()->getNumberOfRunningActions(), 1u) << "not started again";
+    overlay->onGameSpeedChanged(1, 1.0f);
+    EXPECT_FALSE(overlay->isFastForwardShown());
+    overlay->onGameSpeedChanged(2, 5.0f);
+    overlay->onGameSpeedChanged(0, 0.0f);
+    EXPECT_FALSE(overlay->isFastForwardShown()) << "pausing hides it";
+}
+
+TEST_F(MapHudGlTest, TheInputModeSwitchesBetweenHintBarAndToolbar)
+{
+    Overlay* overlay = scene->getOverlay();
+    overlay->onControlModeChanged(vhui::VHControllerManager::ModeController);
+    EXPECT_TRUE(overlay->getHintBar()->isGamepadActive());
+    EXPECT_EQ(overlay->getSideToolbar()->getVisibility(), glimmerix::ui::Hidden);
+    overlay->onControlModeChanged(vhui::VHControllerManager::ModeTouch);
+    EXPECT_FALSE(overlay->getHintBar()->isGamepadActive());
+    EXPECT_EQ(overlay->getSideToolbar()->getVisibility(), glimmerix::ui::Visible);
+}
+
+TEST_F(MapHudGlTest, ClickingTheNotificationAreaWithAWindowOpenDoesNothing)
+{
+    ui->toggleBuildMenu();
+    scene->getOverlay()->getNotificationArea()->getOnAction()();
+    EXPECT_EQ(ui->getEventsMenu(), nullptr);
+    ui->toggleBuildMenu();
+    scene->getOverlay()->getNotificationArea()->getOnAction()();
+    EXPECT_NE(ui->getEventsMenu(), nullptr);
+}
+
+TEST_F(MapHudGlTest, ToolbarButtonsToggleTheirWindowsAndFollowTheViews)
+{
+    testsupport::ScopedSoundRecorder recorder;
+    vhui::ActionInfoBarPointerWidget* toolbar = scene->getOverlay()->getSideToolbar();
+    auto* build = toolbar->getButton(vhui::ActionInfoBarPointerWidget::Build);
+    EXPECT_EQ(build->getGlowImage(), "ui_big_button_glow.png");
+    EXPECT_EQ(build->getActiveImage(), "ui_big_button_active.png");
+    build->press();
+    ASSERT_NE(ui->getBuildMenu(), nullptr);
+    advance(0.5f);
+    EXPECT_TRUE(build->isActive());
+    build->press();
+    EXPECT_EQ(ui->getBuildMenu(), nullptr);
+    EXPECT_FALSE(build->isActive());
+    int clicks = 0;
+    for (const auto& request : recorder.getRequests()) {
+        clicks += request.soundId == vhui::ActionInfoBarPointerWidget::ClickSound ? 1 : 0;
+    }
+    EXPECT_EQ(clicks, 2);
+
+    // The erase mode's view shows the erase panel; other ids change nothing.
+    toolbar->onViewOpened(vhui::ActionInfoBarPointerWidget::EraseModeViewId, nullptr);
+    EXPECT_TRUE(toolbar->getButton(vhui::ActionInfoBarPointerWidget::Delete)->isActive());
+    EXPECT_EQ(toolbar->getEraseArea()->getVisibility(), glimmerix::ui::Visible);
+    toolbar->onViewOpened("erase_mode", nullptr);
+    toolbar->onViewClosed("some_view", nullptr);
+    EXPECT_EQ(toolbar->getEraseArea()->getVisibility(), glimmerix::ui::Visible);
+    toolbar->onViewClosed(vhui::ActionInfoBarPointerWidget::EraseModeViewId, nullptr);
+    EXPECT_EQ(toolbar->getEraseArea()->getVisibility(), glimmerix::ui::Hidden);
+}
+
+TEST_F(MapHudGlTest, TheSaveIconReadsTheOutcomeOnlyAtTheEndOfAPulse)
+{
+    game::scenes::mapscene::SavingAnimationWidget* icon = scene->getOverlay()->getSavingAnimation();
+    cocos2d::Node* node = icon->getFrame()->getInnerNode();
+    icon->play();
+    icon->setState(game::scenes::mapscene::SavingAnimationWidget::Finished);
+    advance(0.9f);
+    EXPECT_TRUE(icon->isShown()) << "the first pulse runs to its end";
+    advance(0.6f);
+    EXPECT_FALSE(icon->isShown());
+
+    icon->play();
+    icon->setState(game::scenes::mapscene::SavingAnimationWidget::Failed);
+    advance(1.05f);
+    EXPECT_EQ(node->getColor(), cocos2d::Color3B(255, 0, 0));
+    advance(0.7f);
+    EXPECT_FALSE(icon->isShown());
+    icon->play();
+    EXPECT_EQ(node->getColor(), cocos2d::Color3B(255, 255, 255));
+    EXPECT_EQ(node->getOpacity(), 0);
+}
+
+TEST_F(MapHudGlTest, AnEmptyTitleTakesNoLineAndOnlyModalTooltipsShowTheDismissHint)
+{
+    auto* tooltip = vhui::makeWidget<vhui::SimpleTooltipWidget>();
+    tooltip->setText("some text");
+    EXPECT_EQ(tooltip->getTitleLabel()->getVisibility(), glimmerix::ui::Collapsed);
+    const cocos2d::Size plain = tooltip->measure(1000, 1000);
+    tooltip->setTitle("A title");
+    EXPECT_EQ(tooltip->getTitleLabel()->getVisibility(), glimmerix::ui::Visible);
+    EXPECT_GT(tooltip->measure(1000, 1000).height, plain.height);
+    tooltip->setTitle("");
+    EXPECT_EQ(tooltip->getTitleLabel()->getVisibility(), glimmerix::ui::Collapsed);
+    EXPECT_EQ(tooltip->getMouseHints()->getVisibility(), glimmerix::ui::Collapsed);
+    tooltip->showDismissHints();
+    EXPECT_EQ(tooltip->getMouseHints()->getVisibility(), glimmerix::ui::Visible);
+    EXPECT_EQ(tooltip->getGamepadHints()->getVisibility(), glimmerix::ui::Visible);
+}
+
+TEST_F(MapHudGlTest, InputIsLockedAfterEachStatementAndContinueTypesThenAdvancesThenCloses)
+{
+    game::QuestConversation statements(2);
+    // Long enough to type for more than a second.
+    statements[0].message = std::string(90, 'a');
+    statements[1].message = std::string(90, 'b');
+    auto* popup = vhui::makeWidget<vhui::DialogPopupWidget>();
+    popup->setStatements(statements);
+    stack->enqueue(popup);
+    ASSERT_EQ(top(), popup);
+    cocos2d::Director::getInstance()->getRenderer()->clear();
+    scene->visit();
+    EXPECT_EQ(popup->getCurrentIndex(), -1);
+    advance(0.3f);
+    ASSERT_EQ(popup->getCurrentIndex(), 0) << "the first shows once the fade has ended";
+    EXPECT_TRUE(popup->isInputLocked());
+    EXPECT_TRUE(popup->isTyping());
+    popup->onContinue();
+    popup->onSkip();
+    EXPECT_EQ(popup->getCurrentIndex(), 0) << "locked";
+    EXPECT_TRUE(popup->isTyping());
+    advance(0.55f);
+    EXPECT_TRUE(popup->isTyping());
+    popup->onContinue();
+    EXPECT_FALSE(popup->isTyping()) << "the first continue completes the text";
+    EXPECT_EQ(popup->getCurrentIndex(), 0);
+    popup->onContinue();
+    EXPECT_EQ(popup->getCurrentIndex(), 1) << "the second advances";
+    popup->onContinue();
+    EXPECT_TRUE(popup->isTyping()) << "locked again";
+    advance(0.55f);
+    popup->onContinue();
+    popup->onContinue();
+    EXPECT_TRUE(stack->getStates().empty()) << "the last statement closes it";
+}
+
+} // namespace
