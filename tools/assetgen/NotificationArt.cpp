@@ -273,6 +273,54 @@ void exclamation(const Canvas& c, double x, double y, double s, uint32_t colour)
     c.disc(x + 0.5 * s, y + 0.82 * s, 0.09 * s, colour);
 }
 
+// A rolled parchment: the quest's scroll.
+void scroll(const Canvas& c, double x, double y, double s, uint32_t colour)
+{
+    c.rect(x + 0.2 * s, y + 0.15 * s, 0.6 * s, 0.7 * s, colour);
+    c.ellipse(x + 0.5 * s, y + 0.15 * s, 0.36 * s, 0.09 * s, colour);
+    c.ellipse(x + 0.5 * s, y + 0.85 * s, 0.36 * s, 0.09 * s, colour);
+    const uint32_t ink = assetgen::shade(colour, 0.45);
+    for (int i = 0; i < 3; ++i) {
+        c.rect(x + 0.3 * s, y + (0.32 + 0.14 * i) * s, 0.4 * s, 0.05 * s, ink);
+    }
+}
+
+void tick(const Canvas& c, double x, double y, double s, uint32_t colour)
+{
+    c.fill({{x + 0.08 * s, y + 0.52 * s},
+            {x + 0.22 * s, y + 0.4 * s},
+            {x + 0.4 * s, y + 0.6 * s},
+            {x + 0.78 * s, y + 0.12 * s},
+            {x + 0.92 * s, y + 0.24 * s},
+            {x + 0.4 * s, y + 0.86 * s}},
+           colour);
+}
+
+void xMark(const Canvas& c, double x, double y, double s, uint32_t colour)
+{
+    c.line({x + 0.15 * s, y + 0.15 * s}, {x + 0.85 * s, y + 0.85 * s}, colour, 0.2 * s);
+    c.line({x + 0.85 * s, y + 0.15 * s}, {x + 0.15 * s, y + 0.85 * s}, colour, 0.2 * s);
+}
+
+void hourglass(const Canvas& c, double x, double y, double s, uint32_t colour)
+{
+    c.rect(x + 0.15 * s, y + 0.05 * s, 0.7 * s, 0.1 * s, colour);
+    c.rect(x + 0.15 * s, y + 0.85 * s, 0.7 * s, 0.1 * s, colour);
+    c.fill({{x + 0.22 * s, y + 0.15 * s},
+            {x + 0.78 * s, y + 0.15 * s},
+            {x + 0.54 * s, y + 0.5 * s},
+            {x + 0.78 * s, y + 0.85 * s},
+            {x + 0.22 * s, y + 0.85 * s},
+            {x + 0.46 * s, y + 0.5 * s}},
+           colour);
+}
+
+void flag(const Canvas& c, double x, double y, double s, uint32_t colour)
+{
+    c.rect(x + 0.2 * s, y + 0.05 * s, 0.08 * s, 0.9 * s, colour);
+    c.fill({{x + 0.28 * s, y + 0.08 * s}, {x + 0.88 * s, y + 0.28 * s}, {x + 0.28 * s, y + 0.5 * s}}, colour);
+}
+
 // Two silhouettes in one square: the second small in the lower right corner over a dark halo.
 Shape withBadge(Shape main, Shape badge, uint32_t badgeColour)
 {
@@ -315,6 +363,12 @@ const std::vector<TicketArt>& ticketArt()
         {"raid_soldiers_won", shield, rgba(80, 130, 220)},
         {"raid_bandit_discovered", eye, rgba(230, 220, 200)},
         {"missing_watchtower", tower, rgba(170, 160, 150)},
+        {"quest_new", withBadge(scroll, exclamation, rgba(250, 215, 80)), rgba(240, 220, 170)},
+        {"quest_finished", withBadge(scroll, tick, rgba(110, 210, 90)), rgba(240, 220, 170)},
+        {"quest_failed", withBadge(scroll, xMark, rgba(230, 70, 50)), rgba(240, 220, 170)},
+        {"quest_timer_positive", hourglass, rgba(110, 180, 240)},
+        {"quest_timer_negative", withBadge(hourglass, exclamation, rgba(240, 90, 50)), rgba(240, 150, 60)},
+        {"modifier_icon_questmarker", flag, rgba(240, 200, 80)},
         {"research_in_progress", nullptr, 0},
         {"research_finished", nullptr, 0},
     };
