@@ -157,9 +157,11 @@ TEST_F(WindowShellSmokeTest, OptionsOpensTheOptionsWindowWhichClosesByEscapeACli
     // The focused language button is framed by the selector; Down moves that frame down.
     const std::vector<Rgb> before = column(640, 160, 600);
     tap(XK_Down);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    // The selector glides; a loaded machine draws it late.
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(5), [&]() {
+        return differingRows(before, column(640, 160, 600)) > 8;
+    })) << "the selector did not move";
     shot("window_down");
-    EXPECT_GT(differingRows(before, column(640, 160, 600)), 8) << "the selector did not move";
 
     tap(XK_Escape);
     expectClosed("Escape");

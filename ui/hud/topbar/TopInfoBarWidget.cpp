@@ -22,6 +22,7 @@
 #include "ui/hud/topbar/GameSpeedIndicatorWidget.h"
 #include "ui/hud/topbar/SeasonClockWidget.h"
 #include "ui/hud/topbar/XPDisplayWidget.h"
+#include "ui/hud/values/GameInstanceProperty.h"
 #include "ui/hud/values/HudValueDisplays.h"
 #include "ui/hud/values/ResourceDisplayWidgets.h"
 #include "ui/toolkit/BackgroundWidgets.h"
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace game::scenes::mapscene {
 
@@ -377,6 +379,42 @@ void TopInfoBarWidget::onLayout(const cocos2d::Rect& rect)
         root->layout(rect);
     }
     orderTexts(this);
+}
+
+void TopInfoBarWidget::onEnter()
+{
+    Widget::onEnter();
+    if (displaysReleased) {
+        displaysReleased = false;
+        bindDisplays(game());
+    }
+}
+
+void TopInfoBarWidget::onExit()
+{
+    if (game()) {
+        bindDisplays(nullptr);
+        displaysReleased = true;
+    }
+    Widget::onExit();
+}
+
+void TopInfoBarWidget::bindDisplays(GameInstance* running)
+{
+    std::function<void(cocos2d::Node*)> bind = [&](cocos2d::Node* node) {
+        if (auto* display = dynamic_cast<game::widgets::IGameInstanceProperty*>(node)) {
+            display->setGameInstance(running);
+        }
+        for (cocos2d::Node* child : node->getChildren()) {
+            bind(child);
+        }
+    };
+    bind(this);
+    for (const auto& entry : entries) {
+        if (entry && entry->getTooltipContent()) {
+            bind(entry->getTooltipContent());
+        }
+    }
 }
 
 void TopInfoBarWidget::orderTexts(cocos2d::Node* node)

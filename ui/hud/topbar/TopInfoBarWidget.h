@@ -96,6 +96,10 @@ public:
     void visit(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTransform,
                uint32_t parentFlags) override;
     using glimmerix::ui::Widget::visit;
+    // Off the scene, the bar's displays and those of its tooltips leave the game's lists (the
+    // game may go before a tooltip that waits in the release pool); back on it, they join again.
+    void onEnter() override;
+    void onExit() override;
 
     // The global order of the bar's texts inside its group: after everything of order 0.
     static constexpr float TextOrder = 1.0f;
@@ -123,6 +127,10 @@ private:
     glimmerix::ui::Widget* makeTooltipRows();
     // Gives every text below the bar the text order; texts appear as their widgets are measured.
     void orderTexts(cocos2d::Node* node);
+    // Hands the game to every display below the bar and its tooltips' contents.
+    void bindDisplays(GameInstance* running);
+
+    bool displaysReleased = false;
 
     cocos2d::GroupCommand drawGroup;
 
