@@ -125,14 +125,19 @@ void BM_Post200TicketsAndWithdrawInOneFrame(benchmark::State& state)
         }
         town.director->getScheduler()->update(1.0f / 60.0f);
         state.PauseTiming();
-        // The withdrawn notifications wait for slides that never came: clear them for the next round.
+        // The withdrawn notifications wait for slides that never came: clear them for the next round,
+        // and let the list's removal animations end as they would in the next second of play.
         area->getArea()->stopAllActions();
         area->getArea()->collapseAll();
         area->getArea()->closePending();
+        for (int i = 0; i < 60; ++i) {
+            town.director->getScheduler()->update(1.0f / 60.0f);
+        }
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
         state.ResumeTiming();
     }
     state.counters["left"] = double(area->getArea()->getEntries().size());
+    state.counters["spareRows"] = double(area->getArea()->getSpareRowCount());
 }
 BENCHMARK(BM_Post200TicketsAndWithdrawInOneFrame)->Unit(benchmark::kMillisecond);
 

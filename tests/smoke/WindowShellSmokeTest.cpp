@@ -1,9 +1,11 @@
 // The options window from the real main menu, on an X server of its own, driven with XTest: Down
 // moves the menu's selector from New game to Options, whose Return opens the window (its gold
-// frame read back from the screen); Down moves the window selector's pixels from the language in
-// use to the next; Escape, a click beside the window and its close button each close it; and
-// Enter on a language restarts the menu and stores the language in the test's profile. With
-// VH_SMOKE_SHOTS set to a folder, the screen is written there as PPM images at each step.
+// frame read back from the screen); Down moves the window selector's pixels from the language
+// button to the next setting; Escape, a click beside the window and its close button each close
+// it. The settings page's controls: a language chosen in the drop-down restarts the menu and is
+// stored in the test's profile, and the hint bar switch and the music slider store their values
+// there. With VH_SMOKE_SHOTS set to a folder, the screen is written there as PPM images at each
+// step.
 #include "platform/files/FileRoots.h"
 #include "platform/profile/UserProfile.h"
 #include "tests/smoke/IntroScreens.h"
@@ -166,9 +168,10 @@ TEST_F(WindowShellSmokeTest, OptionsOpensTheOptionsWindowWhichClosesByEscapeACli
     shot("menu_down");
     openWindow();
     shot("window");
-    // The focused language in use, English, is framed by the selector; Down moves that frame down.
+    // The focused language button is framed by the selector; Down moves that frame down.
     const std::vector<Rgb> before = column(640, 160, 600);
     tap(XK_Down);
+    // The selector glides; a loaded machine draws it late.
     EXPECT_TRUE(waitUntil(std::chrono::seconds(5), [&]() {
         return differingRows(before, column(640, 160, 600)) > 8;
     })) << "the selector did not move";
@@ -197,31 +200,69 @@ TEST_F(WindowShellSmokeTest, OptionsOpensTheOptionsWindowWhichClosesByEscapeACli
     expectClosed("the close button");
 }
 
-TEST_F(WindowShellSmokeTest, EnterOnALanguageStoresItInTheProfile)
+class OptionsStandInSmokeTest : public WindowShellSmokeTest {
+protected:
+    // Quit game, the fourth button under Options, then the profile as the game left it.
+    void quitAndReadProfile(game::UserProfile*& profile)
+    {
+        for (int i = 0; i < 3; ++i) {
+            tap(XK_Down);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        tap(XK_Return);
+        int status = 0;
+        ASSERT_TRUE(game.waitFor(std::chrono::seconds(30), status));
+        ASSERT_TRUE(WIFEXITED(status));
+        qvutil::initPlatformDirectories();
+        game::UserProfile::destroyInstance();
+        profile = game::UserProfile::getInstance();
+    }
+};
+
+TEST_F(OptionsStandInSmokeTest, TheLanguageDropDownChoosesALanguage)
 {
     ASSERT_TRUE(waitUntil(std::chrono::seconds(30), [this]() { return menuShown(); }));
     openWindow(true);
-    // The list opens on the language in use, English; Down takes the next, the third of de, en, es,
-    // fr, ja.
+    // Enter on the language button opens the list on the language in use, English; Down takes
+    // the next, the third of de, en, es, fr, ja.
+    const std::vector<Rgb> closed = column(640, 160, 700);
+    tap(XK_Return);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    shot("language_list");
+    EXPECT_GT(differingRows(closed, column(640, 160, 700)), 8) << "no list opened";
     tap(XK_Down);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     tap(XK_Return);
     EXPECT_TRUE(waitUntil(std::chrono::seconds(20), [this]() { return !windowShown() && menuShown(); }))
         << "the menu did not come back";
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    // Quit game, the fourth button.
-    for (int i = 0; i < 3; ++i) {
-        tap(XK_Down);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    tap(XK_Return);
-    int status = 0;
-    ASSERT_TRUE(game.waitFor(std::chrono::seconds(30), status));
-    ASSERT_TRUE(WIFEXITED(status));
-
-    qvutil::initPlatformDirectories();
+    game::UserProfile* profile = nullptr;
+    ASSERT_NO_FATAL_FAILURE(quitAndReadProfile(profile));
+    EXPECT_EQ(profile->getProperties().getString("language.selected"), "es");
     game::UserProfile::destroyInstance();
-    EXPECT_EQ(game::UserProfile::getInstance()->getProperties().getString("language.selected"), "es");
+}
+
+TEST_F(OptionsStandInSmokeTest, TheHintBarSwitchAndTheMusicSliderAreStoredInTheProfile)
+{
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(30), [this]() { return menuShown(); }));
+    openWindow(true);
+    // Down to the switch, Enter turns it off; Down to the slider, Left takes a tenth off.
+    tap(XK_Down);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    tap(XK_Return);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    tap(XK_Down);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    tap(XK_Left);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    shot("settings_changed");
+    tap(XK_Escape);
+    expectClosed("Escape");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    game::UserProfile* profile = nullptr;
+    ASSERT_NO_FATAL_FAILURE(quitAndReadProfile(profile));
+    EXPECT_FALSE(profile->isActionBarEnabled());
+    EXPECT_NEAR(profile->getVolumeMusic(), 0.9f, 1e-4f);
     game::UserProfile::destroyInstance();
 }
 

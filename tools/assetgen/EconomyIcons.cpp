@@ -16,13 +16,6 @@ using assetgen::rgba;
 const int kIcon = 32;
 const int kColumns = 8;
 
-const char* const kResourceIds[] = {
-    "none",   "prestige", "coins",   "gold",    "wood",    "planks", "stone", "iron",    "tools",
-    "fabric", "ore",      "coal",    "nuggets", "water",   "corn",   "flour", "bread",   "fish",
-    "wool",   "grapes",   "juice",   "cloths",  "jewelry", "meat",   "herbs", "sausage", "skins",
-    "armor",  "weapons",  "leather", "hops",    "brew",    "pig",
-};
-
 // Every icon the modifier catalogue's rows and groups name, and the merchant-lock icon.
 const char* const kModifierIcons[] = {
     "water",
@@ -99,8 +92,8 @@ bool writeSheet(assetgen::Context& ctx, const std::string& path, const std::vect
 bool generateEconomyIcons(assetgen::Context& ctx)
 {
     std::vector<std::string> resources;
-    for (const char* id : kResourceIds) {
-        resources.push_back(std::string("res_") + id + ".png");
+    for (const std::string& id : assetgen::resourceIds()) {
+        resources.push_back("res_" + id + ".png");
     }
     std::vector<std::string> modifiers;
     for (const char* name : kModifierIcons) {
@@ -111,5 +104,20 @@ bool generateEconomyIcons(assetgen::Context& ctx)
 }
 
 } // namespace
+
+namespace assetgen {
+
+const std::vector<std::string>& resourceIds()
+{
+    static const std::vector<std::string> ids = {
+        "none",   "prestige", "coins",   "gold",    "wood",    "planks", "stone", "iron",    "tools",
+        "fabric", "ore",      "coal",    "nuggets", "water",   "corn",   "flour", "bread",   "fish",
+        "wool",   "grapes",   "juice",   "cloths",  "jewelry", "meat",   "herbs", "sausage", "skins",
+        "armor",  "weapons",  "leather", "hops",    "brew",    "pig",
+    };
+    return ids;
+}
+
+} // namespace assetgen
 
 ASSETGEN_REGISTER("economy_icons", generateEconomyIcons);

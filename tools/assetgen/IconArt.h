@@ -51,6 +51,9 @@ struct IconEntry {
 const std::vector<IconEntry>& iconTable();
 const IconEntry* findIconEntry(const std::string& key);
 
+// The ids of the game's resources, in the order of their icon sheet ("res_<id>.png").
+const std::vector<std::string>& resourceIds();
+
 // The icon of a key ("res_bread", "wish_food.png", ...) on its badge, w x h. Keys not in the
 // table, and every key while no icon set is loaded, get a badge drawn with Cairo.
 Raster paintGoodsIcon(const std::string& key, int w, int h);

@@ -2,10 +2,12 @@
 // notification background, glow and bottom edge, the exclamation mark of tickets without a key,
 // the merchant's badge icon, a list icon ("notification_ui_<key>.png") and a map icon
 // ("notification_building_<key>.png") for every fixed key of the game's tickets, each with its own
-// silhouette drawn with Cairo, and the quick menu's wedge and icons, the group selection's panel
-// and its arrow.
+// silhouette drawn with Cairo, the same pair for the keys the tickets build at run time from a
+// need, a resource or a building (the need's or resource's icon with a badge of the ticket's
+// kind), and the quick menu's wedge and icons, the group selection's panel and its arrow.
 #include "tools/assetgen/AssetGen.h"
 #include "tools/assetgen/Canvas.h"
+#include "tools/assetgen/IconArt.h"
 
 #include <cmath>
 #include <functional>
@@ -21,6 +23,7 @@ using assetgen::Raster;
 using assetgen::rgba;
 
 constexpr double kPi = 3.14159265358979323846;
+constexpr int kSheetWidth = 1024;
 
 // A silhouette drawn into the square (x, y, s, s) in one colour.
 using Shape = std::function<void(const Canvas&, double x, double y, double s, uint32_t colour)>;
@@ -270,6 +273,54 @@ void exclamation(const Canvas& c, double x, double y, double s, uint32_t colour)
     c.disc(x + 0.5 * s, y + 0.82 * s, 0.09 * s, colour);
 }
 
+// A rolled parchment: the quest's scroll.
+void scroll(const Canvas& c, double x, double y, double s, uint32_t colour)
+{
+    c.rect(x + 0.2 * s, y + 0.15 * s, 0.6 * s, 0.7 * s, colour);
+    c.ellipse(x + 0.5 * s, y + 0.15 * s, 0.36 * s, 0.09 * s, colour);
+    c.ellipse(x + 0.5 * s, y + 0.85 * s, 0.36 * s, 0.09 * s, colour);
+    const uint32_t ink = assetgen::shade(colour, 0.45);
+    for (int i = 0; i < 3; ++i) {
+        c.rect(x + 0.3 * s, y + (0.32 + 0.14 * i) * s, 0.4 * s, 0.05 * s, ink);
+    }
+}
+
+void tick(const Canvas& c, double x, double y, double s, uint32_t colour)
+{
+    c.fill({{x + 0.08 * s, y + 0.52 * s},
+            {x + 0.22 * s, y + 0.4 * s},
+            {x + 0.4 * s, y + 0.6 * s},
+            {x + 0.78 * s, y + 0.12 * s},
+            {x + 0.92 * s, y + 0.24 * s},
+            {x + 0.4 * s, y + 0.86 * s}},
+           colour);
+}
+
+void xMark(const Canvas& c, double x, double y, double s, uint32_t colour)
+{
+    c.line({x + 0.15 * s, y + 0.15 * s}, {x + 0.85 * s, y + 0.85 * s}, colour, 0.2 * s);
+    c.line({x + 0.85 * s, y + 0.15 * s}, {x + 0.15 * s, y + 0.85 * s}, colour, 0.2 * s);
+}
+
+void hourglass(const Canvas& c, double x, double y, double s, uint32_t colour)
+{
+    c.rect(x + 0.15 * s, y + 0.05 * s, 0.7 * s, 0.1 * s, colour);
+    c.rect(x + 0.15 * s, y + 0.85 * s, 0.7 * s, 0.1 * s, colour);
+    c.fill({{x + 0.22 * s, y + 0.15 * s},
+            {x + 0.78 * s, y + 0.15 * s},
+            {x + 0.54 * s, y + 0.5 * s},
+            {x + 0.78 * s, y + 0.85 * s},
+            {x + 0.22 * s, y + 0.85 * s},
+            {x + 0.46 * s, y + 0.5 * s}},
+           colour);
+}
+
+void flag(const Canvas& c, double x, double y, double s, uint32_t colour)
+{
+    c.rect(x + 0.2 * s, y + 0.05 * s, 0.08 * s, 0.9 * s, colour);
+    c.fill({{x + 0.28 * s, y + 0.08 * s}, {x + 0.88 * s, y + 0.28 * s}, {x + 0.28 * s, y + 0.5 * s}}, colour);
+}
+
 // Two silhouettes in one square: the second small in the lower right corner over a dark halo.
 Shape withBadge(Shape main, Shape badge, uint32_t badgeColour)
 {
@@ -312,6 +363,12 @@ const std::vector<TicketArt>& ticketArt()
         {"raid_soldiers_won", shield, rgba(80, 130, 220)},
         {"raid_bandit_discovered", eye, rgba(230, 220, 200)},
         {"missing_watchtower", tower, rgba(170, 160, 150)},
+        {"quest_new", withBadge(scroll, exclamation, rgba(250, 215, 80)), rgba(240, 220, 170)},
+        {"quest_finished", withBadge(scroll, tick, rgba(110, 210, 90)), rgba(240, 220, 170)},
+        {"quest_failed", withBadge(scroll, xMark, rgba(230, 70, 50)), rgba(240, 220, 170)},
+        {"quest_timer_positive", hourglass, rgba(110, 180, 240)},
+        {"quest_timer_negative", withBadge(hourglass, exclamation, rgba(240, 90, 50)), rgba(240, 150, 60)},
+        {"modifier_icon_questmarker", flag, rgba(240, 200, 80)},
         {"research_in_progress", nullptr, 0},
         {"research_finished", nullptr, 0},
     };
@@ -342,6 +399,128 @@ Raster mapIcon(const Shape& shape, uint32_t colour)
     cairo_fill(c.cr());
     shape(c, 11.0, 7.0, 28.0, assetgen::shade(colour, 0.8));
     return c.toRaster();
+}
+
+// The needs and desires of the economy, the ones with a capacity, and the badge of each kind of
+// key built from them or from a resource.
+const std::vector<std::string>& satisfactionNames()
+{
+    static const std::vector<std::string> names = {
+        "food",   "water",   "decay",  "deco",  "market", "entertainment",  "religion",
+        "cloths", "jewelry", "tavern", "juice", "brew",   "tavern_complete"};
+    return names;
+}
+
+const std::vector<std::string>& capacityNames()
+{
+    static const std::vector<std::string> names = {"market", "entertainment", "religion", "tavern"};
+    return names;
+}
+
+void emptyMark(const Canvas& c, double x, double y, double s, uint32_t colour)
+{
+    // A hollow ring with a slash: nothing left.
+    cairo_t* cr = c.cr();
+    c.setColour(colour);
+    cairo_set_line_width(cr, 0.14 * s);
+    cairo_new_path(cr);
+    cairo_arc(cr, x + 0.5 * s, y + 0.5 * s, 0.36 * s, 0, 2 * kPi);
+    cairo_stroke(cr);
+    c.line({x + 0.22 * s, y + 0.78 * s}, {x + 0.78 * s, y + 0.22 * s}, colour, 0.14 * s);
+}
+
+void plusMark(const Canvas& c, double x, double y, double s, uint32_t colour)
+{
+    c.rect(x + 0.4 * s, y + 0.1 * s, 0.2 * s, 0.8 * s, colour);
+    c.rect(x + 0.1 * s, y + 0.4 * s, 0.8 * s, 0.2 * s, colour);
+}
+
+void sickle(const Canvas& c, double x, double y, double s, uint32_t colour)
+{
+    cairo_t* cr = c.cr();
+    cairo_new_path(cr);
+    cairo_arc(cr, x + 0.5 * s, y + 0.45 * s, 0.38 * s, -kPi, 0.1);
+    cairo_arc_negative(cr, x + 0.56 * s, y + 0.5 * s, 0.26 * s, 0.1, -kPi + 0.3);
+    cairo_close_path(cr);
+    c.setColour(colour);
+    cairo_fill(cr);
+    c.line({x + 0.2 * s, y + 0.55 * s}, {x + 0.12 * s, y + 0.92 * s}, colour, 0.12 * s);
+}
+
+// The glyph of a key of the icon table, light in its own tint so that it reads on the dark disc;
+// the goods badge where the key has no glyph or the icon set is not loaded.
+Raster lightGlyph(const std::string& iconKey, int size)
+{
+    const assetgen::IconEntry* entry = assetgen::findIconEntry(iconKey);
+    Raster glyph;
+    std::string error;
+    if (entry && entry->icon && assetgen::gameIcons().loaded() &&
+        assetgen::gameIcons().render(entry->icon, size,
+                                     assetgen::mix(entry->colour, rgba(255, 255, 255), 0.55), glyph, error)) {
+        return glyph;
+    }
+    return assetgen::paintGoodsIcon(iconKey, size, size);
+}
+
+// The glyph of a key of the icon table in the list disc or the map marker, with a large badge in
+// its lower right corner.
+Raster badgedIcon(const std::string& iconKey, const Shape& badge, uint32_t badgeColour, bool map)
+{
+    const Shape none = [](const Canvas&, double, double, double, uint32_t) {};
+    Canvas c(48, 48);
+    c.drawRaster(map ? mapIcon(none, 0) : listIcon(none, 0), 0.0, 0.0);
+    if (map) {
+        // The marker's light inside: the glyph in its own colour.
+        const assetgen::IconEntry* entry = assetgen::findIconEntry(iconKey);
+        Raster glyph;
+        std::string error;
+        if (entry && entry->icon && assetgen::gameIcons().loaded() &&
+            assetgen::gameIcons().render(entry->icon, 24, entry->colour, glyph, error)) {
+            c.drawRaster(glyph, 7.0, 6.0);
+        } else {
+            c.drawRaster(assetgen::paintGoodsIcon(iconKey, 24, 24), 7.0, 6.0);
+        }
+    } else {
+        c.drawRaster(lightGlyph(iconKey, 26), 6.0, 6.0);
+    }
+    const double bx = 22.0;
+    const double by = map ? 14.0 : 22.0;
+    c.disc(bx + 11.0, by + 11.0, 13.0, rgba(45, 35, 28));
+    badge(c, bx + 1.0, by + 1.0, 20.0, badgeColour);
+    return c.toRaster();
+}
+
+struct RuntimeKeyArt {
+    std::string key;
+    std::string iconKey;
+    Shape badge;
+    uint32_t colour;
+};
+
+// Every key a ticket builds at run time: "need_unsatisfied_<need>", "<need>_capacity_full",
+// "missing_resource_<id>", "missing_harvest_<id>", "mine_empty_<id>", "mine_refilled_<id>" and the
+// guard tower's missing barracks.
+std::vector<RuntimeKeyArt> runtimeKeyArt()
+{
+    std::vector<RuntimeKeyArt> art;
+    for (const std::string& need : satisfactionNames()) {
+        // The tavern's whole visit (its three desires together) shows the tavern's stool.
+        const std::string icon =
+            need == "tavern_complete" ? std::string("modifier_icon_tavern") : "wish_" + need;
+        art.push_back({"need_unsatisfied_" + need, icon, frown, rgba(250, 120, 60)});
+    }
+    for (const std::string& need : capacityNames()) {
+        art.push_back({need + "_capacity_full", "wish_" + need, person, rgba(250, 200, 80)});
+    }
+    for (const std::string& id : assetgen::resourceIds()) {
+        const std::string icon = "res_" + id;
+        art.push_back({"missing_resource_" + id, icon, exclamation, rgba(240, 70, 50)});
+        art.push_back({"missing_harvest_" + id, icon, sickle, rgba(240, 190, 60)});
+        art.push_back({"mine_empty_" + id, icon, emptyMark, rgba(240, 70, 50)});
+        art.push_back({"mine_refilled_" + id, icon, plusMark, rgba(90, 200, 80)});
+    }
+    art.push_back({"missing_building_barracks", "", swords, rgba(220, 220, 230)});
+    return art;
 }
 
 Raster research(bool finished, bool map)
@@ -459,6 +638,19 @@ bool generateNotificationArt(assetgen::Context& ctx)
         frames.emplace_back("notification_ui_" + key + ".png", listIcon(art.shape, art.colour));
         frames.emplace_back("notification_building_" + key + ".png", mapIcon(art.shape, art.colour));
     }
+    for (const RuntimeKeyArt& art : runtimeKeyArt()) {
+        if (art.iconKey.empty()) {
+            const Shape shape = withBadge(tower, art.badge, art.colour);
+            frames.emplace_back("notification_ui_" + art.key + ".png", listIcon(shape, rgba(170, 160, 150)));
+            frames.emplace_back("notification_building_" + art.key + ".png",
+                                mapIcon(shape, rgba(170, 160, 150)));
+            continue;
+        }
+        frames.emplace_back("notification_ui_" + art.key + ".png",
+                            badgedIcon(art.iconKey, art.badge, art.colour, false));
+        frames.emplace_back("notification_building_" + art.key + ".png",
+                            badgedIcon(art.iconKey, art.badge, art.colour, true));
+    }
     frames.emplace_back("quickmenu_bg.png", quickMenuWedge());
     const Shape deassign = [](const Canvas& c, double x, double y, double s, uint32_t k) {
         personMark(c, x, y, s, k, false);
@@ -475,14 +667,14 @@ bool generateNotificationArt(assetgen::Context& ctx)
                         background9(64, 64, rgba(50, 40, 32, 225), rgba(235, 220, 185), 12.0));
     frames.emplace_back("follow_menu_arrow.png", arrow());
 
-    // One column of cells as tall as the tallest frame, packed in rows of 512 pixels.
+    // One column of cells as tall as the tallest frame, packed in rows of kSheetWidth pixels.
     std::ostringstream xml;
     int x = 0;
     int y = 0;
     int rowHeight = 0;
     std::vector<std::pair<int, int>> places;
     for (const auto& frame : frames) {
-        if (x + frame.second.width > 512) {
+        if (x + frame.second.width > kSheetWidth) {
             x = 0;
             y += rowHeight;
             rowHeight = 0;
@@ -495,7 +687,7 @@ bool generateNotificationArt(assetgen::Context& ctx)
     while (height < y + rowHeight) {
         height *= 2;
     }
-    Raster sheet(512, height, 0);
+    Raster sheet(kSheetWidth, height, 0);
     xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     xml << "<TextureAtlas imagePath=\"notifications.png\" width=\"" << sheet.width << "\" height=\""
         << sheet.height << "\">\n";

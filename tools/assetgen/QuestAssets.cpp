@@ -1,6 +1,6 @@
-// Placeholder assets of the quests: the HUD's ticket icons ("notification_ui_<key>.png"), the
-// objectives' default icons in one simple XML sheet (images/hud/quest_objectives) and the three
-// notification sounds.
+// Placeholder assets of the quests: the objectives' default icons in one simple XML sheet
+// (images/hud/quest_objectives) and the three notification sounds. The quests' ticket icons are
+// in the notification sheet.
 #include "tools/assetgen/AssetGen.h"
 #include "tools/assetgen/VorbisEncoder.h"
 
@@ -12,31 +12,6 @@ namespace {
 
 using assetgen::Raster;
 using assetgen::rgba;
-
-bool generateQuestIcons(assetgen::Context& ctx)
-{
-    struct Icon {
-        const char* key;
-        uint32_t colour;
-    };
-    const Icon icons[] = {{"quest_new", rgba(240, 200, 60)},
-                          {"quest_finished", rgba(90, 190, 80)},
-                          {"quest_failed", rgba(200, 60, 50)},
-                          {"quest_timer_positive", rgba(80, 160, 220)},
-                          {"quest_timer_negative", rgba(220, 120, 40)},
-                          {"modifier_icon_questmarker", rgba(230, 220, 180)}};
-    bool ok = true;
-    for (const Icon& icon : icons) {
-        // A coloured disc on a dark ring with a light exclamation mark.
-        Raster r(48, 48, 0);
-        r.fillCircle(24, 24, 22, rgba(50, 40, 30));
-        r.fillCircle(24, 24, 18, icon.colour);
-        r.fillRect(22, 11, 4, 18, rgba(255, 250, 230));
-        r.fillRect(22, 32, 4, 4, rgba(255, 250, 230));
-        ok = ctx.writePng(std::string("images/hud/notification_ui_") + icon.key + ".png", r) && ok;
-    }
-    return ok;
-}
 
 // The objectives' default icons: 40 x 40 rounded tiles in a colour taken from the name, with a
 // light mark, so that different icons look different. The info icons the top bar shares with the
@@ -113,6 +88,5 @@ bool generateQuestSounds(assetgen::Context& ctx)
 
 } // namespace
 
-ASSETGEN_REGISTER("quest_icons", generateQuestIcons);
 ASSETGEN_REGISTER("quest_objective_icons", generateObjectiveIcons);
 ASSETGEN_REGISTER("quest_sounds", generateQuestSounds);

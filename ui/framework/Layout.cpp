@@ -11,7 +11,9 @@ void Layout::addChild(Widget* child)
     }
     const int index = int(children.size());
     children.emplace_back(child);
-    attachChild(child, this);
+    if (attachesChildren()) {
+        attachChild(child, this);
+    }
     invalidateLayout();
     onChildInserted(index, child);
 }
@@ -23,7 +25,9 @@ void Layout::insertChild(int index, Widget* child)
     }
     index = std::clamp(index, 0, int(children.size()));
     children.emplace(children.begin() + index, child);
-    attachChild(child, this);
+    if (attachesChildren()) {
+        attachChild(child, this);
+    }
     invalidateLayout();
     onChildInserted(index, child);
 }

@@ -29,6 +29,10 @@ public:
 
 protected:
     Layout() = default;
+    // Whether a child added or inserted becomes a child of this layout's node before
+    // onChildInserted; a layout that places its children in nodes of its own (a list view's
+    // wrappers) says no, so that a child enters the running scene once.
+    virtual bool attachesChildren() const { return true; }
 
 private:
     std::vector<RefPtr<Widget>> children;

@@ -59,6 +59,8 @@ protected:
     ~ListViewWidget() override;
 
     void onPropertyChanged(IGapProperty*, const float* value) override;
+    // Each item goes straight into its wrapper.
+    bool attachesChildren() const override { return false; }
 
 private:
     float extentOf(const Entry& entry) const;

@@ -1,6 +1,7 @@
 // The generated resource tree: every sheet within 2048 x 2048, every frame inside its sheet, the
 // building pictures drawn (not flat fills) and equal to what the painter draws for their names,
-// the ticket icons each with a silhouette of its own, and the icon set's attribution shipped.
+// the ticket icons each with a silhouette of its own (those of keys built at run time too), and the
+// icon set's attribution shipped.
 #include "tools/assetgen/FrameArt.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +182,22 @@ TEST(GeneratedSheets, TicketIconsHaveTheirOwnSilhouettes)
             EXPECT_GE(differ, int(masks[i].second.size()) / 25)
                 << masks[i].first << " and " << masks[j].first;
         }
+    }
+}
+
+TEST(GeneratedSheets, TicketKeysBuiltAtRunTimeHaveBothIcons)
+{
+    std::set<std::string> names;
+    for (const SheetFrame& frame : readFrames(kRoot + "/images/hud/notifications.xml")) {
+        names.insert(frame.name);
+    }
+    // A need, its capacity, a resource missing, to harvest, a mine's vein and the guard tower's
+    // barracks, as the tickets name them.
+    for (const char* key : {"need_unsatisfied_water", "need_unsatisfied_tavern_complete",
+                            "religion_capacity_full", "missing_resource_wood", "missing_harvest_corn",
+                            "mine_empty_ore", "mine_refilled_coal", "missing_building_barracks"}) {
+        EXPECT_TRUE(names.count(std::string("notification_ui_") + key + ".png")) << key;
+        EXPECT_TRUE(names.count(std::string("notification_building_") + key + ".png")) << key;
     }
 }
 

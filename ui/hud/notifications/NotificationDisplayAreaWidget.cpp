@@ -207,7 +207,9 @@ void NotificationDisplayAreaWidget::addNotification(const game::TicketEntry& ent
         ++index;
     }
 
-    RefPtr<NotificationWidget> widget = dk::WidgetBuilder<NotificationWidget>().get();
+    RefPtr<glimmerix::ui::FrameWidget> frame = takeRow();
+    RefPtr<NotificationWidget> widget =
+        frame ? static_cast<NotificationWidget*>(frame->getContent()) : nullptr;
     if (!widget) {
         return;
     }
@@ -218,9 +220,7 @@ void NotificationDisplayAreaWidget::addNotification(const game::TicketEntry& ent
     entries.insert(entries.begin() + index, Entry{entry.ticket, widget});
 
     const float gap = getGap();
-    RefPtr<glimmerix::ui::FrameWidget> frame = dk::WidgetBuilder<glimmerix::ui::FrameWidget>().get();
     frame->setMargins(0.0f, 0.0f, gap * 0.5f, gap * 0.5f);
-    frame->setContent(widget.get());
     listView->insertChild(index, frame.get());
 
     if (heightLimited && (RowHeight + gap) * float(index + 1) > maxHeight) {
@@ -231,10 +231,15 @@ void NotificationDisplayAreaWidget::addNotification(const game::TicketEntry& ent
 
     if (animate) {
         const std::shared_ptr<game::TicketInfo> ticket = entry.ticket;
-        runAction(cocos2d::Sequence::create(
-            cocos2d::DelayTime::create(delay),
-            cocos2d::CallFunc::create([this, ticket, widget] { showNotification(ticket, widget.get()); }),
-            nullptr));
+        const unsigned use = widget->getUse();
+        runAction(cocos2d::Sequence::create(cocos2d::DelayTime::create(delay),
+                                            cocos2d::CallFunc::create([this, ticket, widget, use] {
+                                                // A row that left meanwhile may carry another ticket.
+                                                if (widget->getUse() == use) {
+                                                    showNotification(ticket, widget.get());
+                                                }
+                                            }),
+                                            nullptr));
     } else {
         widget->clearShowPending();
     }
@@ -255,12 +260,34 @@ void NotificationDisplayAreaWidget::showNotification(const std::shared_ptr<game:
     }
 }
 
+RefPtr<glimmerix::ui::FrameWidget> NotificationDisplayAreaWidget::takeRow()
+{
+    if (!spareRows.empty()) {
+        RefPtr<glimmerix::ui::FrameWidget> frame = spareRows.back();
+        spareRows.pop_back();
+        return frame;
+    }
+    RefPtr<NotificationWidget> widget = dk::WidgetBuilder<NotificationWidget>().get();
+    RefPtr<glimmerix::ui::FrameWidget> frame = dk::WidgetBuilder<glimmerix::ui::FrameWidget>().get();
+    if (!widget || !frame) {
+        return nullptr;
+    }
+    frame->setContent(widget.get());
+    return frame;
+}
+
 void NotificationDisplayAreaWidget::removeRow(NotificationWidget* widget)
 {
     // The list keeps the frames that hold the notifications.
-    RefPtr<glimmerix::ui::Widget> frame = widget->getParentWidget();
-    if (frame && listView) {
-        listView->removeChild(frame.get());
+    RefPtr<glimmerix::ui::FrameWidget> frame =
+        dynamic_cast<glimmerix::ui::FrameWidget*>(widget->getParentWidget());
+    if (!frame || !listView) {
+        return;
+    }
+    listView->removeChild(frame.get());
+    if (spareRows.size() < SpareRowLimit && frame->getContent() == widget) {
+        widget->recycle();
+        spareRows.push_back(frame);
     }
 }
 
@@ -276,6 +303,8 @@ void NotificationDisplayAreaWidget::removeNotification(const std::shared_ptr<gam
         return;
     }
     if (!widget->isShowPending() || widget->hasSlideFinished()) {
+        // An earlier wait for the slide's end is over too: the row goes now and may be reused.
+        pendingClose.erase(ticket.get());
         removeRow(widget.get());
         entries.erase(found);
         return;

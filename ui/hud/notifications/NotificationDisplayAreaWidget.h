@@ -3,13 +3,15 @@
 // A new notification slides out after a delay with its ticket's sound; one whose count falls to 0
 // leaves at once when resting, or after its slide (checked every 0.2 s). Rows beyond the maximum
 // height are collapsed and clipped, with an edge sprite at the bottom. What clicking a
-// notification does is chosen once, when it is made.
+// notification does is chosen once, when it is made. The rows of notifications that left are
+// reused for the next ones, so a burst of tickets builds few widgets.
 #pragma once
 
 #include "engine-ext/sprites/Scale9Sprite.h"
 #include "engine/2d/ClippingNode.h"
 #include "engine/2d/Sprite.h"
 #include "game/instance/TicketCenter.h"
+#include "ui/framework/FrameWidget.h"
 #include "ui/framework/ListViewWidget.h"
 #include "ui/framework/Properties.h"
 #include "ui/framework/RefPtr.h"
@@ -47,6 +49,8 @@ public:
 
     static constexpr const char* CloseScheduleKey = "notifications_to_close";
     static constexpr float ClosePeriod = 0.2f;
+    // Rows of notifications that left are kept, up to this many, for the next tickets.
+    static constexpr std::size_t SpareRowLimit = 256;
 
     // The game whose ticket centre, research and root UI the notifications' actions use.
     static NotificationDisplayAreaWidget* create(game::GameInstance* game)
@@ -78,6 +82,7 @@ public:
 
     const std::vector<Entry>& getEntries() const { return entries; }
     std::size_t getPendingCloseCount() const { return pendingClose.size(); }
+    std::size_t getSpareRowCount() const { return spareRows.size(); }
     bool isHeightLimited() const { return heightLimited; }
     float getMaxHeight() const { return maxHeight; }
     glimmerix::ui::ListViewWidget* getListView() const { return listView.get(); }
@@ -93,6 +98,8 @@ protected:
 
 private:
     void removeRow(NotificationWidget* widget);
+    // A spare row when there is one, else a new one; its notification is the frame's content.
+    glimmerix::ui::RefPtr<glimmerix::ui::FrameWidget> takeRow();
 
     game::GameInstance* game = nullptr;
     glimmerix::ui::RefPtr<glimmerix::ui::StackLayoutWidget> container;
@@ -100,6 +107,7 @@ private:
     std::vector<Entry> entries;
     // Notifications whose count reached 0 during their slide, by ticket object.
     std::map<const game::TicketInfo*, Entry> pendingClose;
+    std::vector<glimmerix::ui::RefPtr<glimmerix::ui::FrameWidget>> spareRows;
     glimmerix::ui::RefPtr<cocos2d::ClippingRectangleNode> clipNode;
     glimmerix::ui::RefPtr<cocos2d::Sprite> bottomEdge;
     bool heightLimited = false;

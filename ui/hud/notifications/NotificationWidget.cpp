@@ -276,6 +276,7 @@ bool NotificationWidget::hasSlideFinished() const
 
 void NotificationWidget::slideOut(const std::string& sound)
 {
+    resting = false;
     const float c = currentSlideWidth();
     if (!sound.empty() && soundPlayer()) {
         soundPlayer()(sound);
@@ -348,6 +349,7 @@ void NotificationWidget::expand()
     if (showPending && !hasSlideFinished()) {
         collapse();
     }
+    resting = false;
     setOpenedSizes(currentSlideWidth());
     if (titlePanel) {
         titlePanel->getInnerNode()->setOpacity(255);
@@ -356,6 +358,11 @@ void NotificationWidget::expand()
 
 void NotificationWidget::collapse()
 {
+    if (resting && !showPending) {
+        // Nothing runs and nothing is open: the area collapses every row past its limit often.
+        return;
+    }
+    resting = true;
     showPending = false;
     stopOn(background.get(), backgroundSequence.get());
     stopOn(stencil.get(), stencilSequence.get());
@@ -369,6 +376,39 @@ void NotificationWidget::collapse()
         }
         titlePanel->getInnerNode()->setOpacity(0);
     }
+}
+
+void NotificationWidget::recycle()
+{
+    collapse();
+    if (highlight) {
+        stopOn(highlight.get(), blinkAction.get());
+        highlight->setOpacity(0);
+    }
+    blinkRunning = false;
+    if (updateScheduled) {
+        unscheduleUpdate();
+        updateScheduled = false;
+    }
+    if (flashDot) {
+        flashDot->clear();
+    }
+    flashTime = 0.0f;
+    dotRadius = 0.0f;
+    dotAlpha = 0.0f;
+    countDecreased = false;
+    for (RefPtr<cocos2d::Action>* sequence : {&backgroundSequence, &stencilSequence, &firstGlowSequence,
+                                              &secondGlowSequence, &highlightSequence, &titleSequence}) {
+        *sequence = nullptr;
+    }
+    count = 1;
+    if (countText) {
+        countText->setText(glimmerix::NumberFormatter::getInstance()->formatInteger(1));
+        countText->setVisibility(glimmerix::ui::Hidden);
+    }
+    showPending = true;
+    setOnAction(nullptr);
+    ++use;
 }
 
 bool NotificationWidget::hitTest(const cocos2d::Vec2& worldPoint)

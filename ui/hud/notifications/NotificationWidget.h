@@ -52,6 +52,11 @@ public:
     Result onClick(glimmerix::ui::PointerEvent& event) override;
 
     void setCount(int n);
+    // Back to the state after build (count 1, slide pending, no action, no running animation), for
+    // the next ticket; the slide sequences go, so that the next slide measures its own width.
+    void recycle();
+    // Counts the recycles: a delayed call made for one use checks it before it runs.
+    unsigned getUse() const { return use; }
     void slideOut(const std::string& sound);
     void expand();
     void collapse();
@@ -114,6 +119,9 @@ private:
     bool countDecreased = false;
     float flashTime = 0.0f;
     bool showPending = true;
+    // Collapsed, and neither sliding nor opened since.
+    bool resting = false;
+    unsigned use = 0;
     float dotRadius = 0.0f;
     float dotAlpha = 0.0f;
 };

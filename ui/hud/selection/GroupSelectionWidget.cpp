@@ -3,6 +3,7 @@
 #include "ui/framework/ImageWidget.h"
 #include "ui/framework/WidgetBuilder.h"
 #include "ui/toolkit/DividerWidgets.h"
+#include "ui/toolkit/SelectorWidgets.h"
 #include "ui/toolkit/TextStyles.h"
 #include "ui/toolkit/UiScrollLayerWidget.h"
 
@@ -204,12 +205,16 @@ Widget* GroupSelectionWidget::buildPanel()
 {
     RefPtr<glimmerix::ui::FrameWidget> frame = make<glimmerix::ui::FrameWidget>();
     if (mode == ListMode) {
-        // The list scrolls sideways inside the panel.
+        // The list scrolls sideways inside the panel; the selector frames the focused entry.
+        listSelector = make<SubmenuSelectorWidget>();
+        listSelector->setHorizontalAlignment(glimmerix::ui::AlignCentre);
+        listSelector->setVerticalAlignment(glimmerix::ui::AlignCentre);
+        listSelector->setContent(listLayout.get());
         RefPtr<UiScrollLayerWidget> scroll = make<UiScrollLayerWidget>();
         scroll->setHorizontalAlignment(glimmerix::ui::AlignFill);
         scroll->setVerticalAlignment(glimmerix::ui::AlignFill);
         scroll->setOrientation(glimmerix::ui::ScrollLayerWidget::Horizontal);
-        scroll->setContent(listLayout.get());
+        scroll->setContent(listSelector.get());
         frame->setInnerBorder(0.0f, 0.0f, 7.0f, 7.0f);
         frame->setHorizontalAlignment(glimmerix::ui::AlignFill);
         frame->setVerticalAlignment(glimmerix::ui::AlignFill);

@@ -16,6 +16,7 @@
 #include "ui/framework/UiManager.h"
 #include "ui/framework/Widget.h"
 #include "ui/toolkit/ControlModeWidgets.h"
+#include "ui/toolkit/SelectorWidgets.h"
 
 #include <functional>
 #include <string>
@@ -100,6 +101,8 @@ public:
     glimmerix::ui::AnimatedFrameWidget* getLbHint() const { return lbHint.get(); }
     glimmerix::ui::AnimatedFrameWidget* getRbHint() const { return rbHint.get(); }
     glimmerix::ui::LinearLayoutWidget* getListLayout() const { return listLayout.get(); }
+    // Frames the focused entry in list mode; null in browse mode.
+    SubmenuSelectorWidget* getListSelector() const { return listSelector.get(); }
     glimmerix::ui::StackLayoutWidget* getBrowseLayout() const { return browseLayout.get(); }
     glimmerix::ui::Widget* getCloseFrame() const { return closeFrame.get(); }
     glimmerix::ui::ButtonWidget* getCloseButton() const { return closeButton.get(); }
@@ -120,6 +123,7 @@ private:
     glimmerix::ui::RefPtr<glimmerix::ui::LinearLayoutWidget> rootRow;
     glimmerix::ui::RefPtr<glimmerix::ui::StackLayoutWidget> panel;
     glimmerix::ui::RefPtr<glimmerix::ui::LinearLayoutWidget> listLayout;
+    glimmerix::ui::RefPtr<SubmenuSelectorWidget> listSelector;
     glimmerix::ui::RefPtr<glimmerix::ui::StackLayoutWidget> browseLayout;
     glimmerix::ui::RefPtr<glimmerix::ui::FrameWidget> panelFrame;
     glimmerix::ui::RefPtr<glimmerix::ui::AnimatedFrameWidget> lbHint;

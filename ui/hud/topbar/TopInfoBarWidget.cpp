@@ -1,8 +1,10 @@
 #include "ui/hud/topbar/TopInfoBarWidget.h"
 
 #include "content/buildings/ResidenceBase.h"
+#include "engine-ext/text/BitmapLabel.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/renderer/Renderer.h"
 #include "game/eco/Economy.h"
 #include "game/eco/GlobalStock.h"
 #include "game/eco/Resource.h"
@@ -20,6 +22,7 @@
 #include "ui/hud/topbar/GameSpeedIndicatorWidget.h"
 #include "ui/hud/topbar/SeasonClockWidget.h"
 #include "ui/hud/topbar/XPDisplayWidget.h"
+#include "ui/hud/values/GameInstanceProperty.h"
 #include "ui/hud/values/HudValueDisplays.h"
 #include "ui/hud/values/ResourceDisplayWidgets.h"
 #include "ui/toolkit/BackgroundWidgets.h"
@@ -28,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace game::scenes::mapscene {
 
@@ -374,6 +378,70 @@ void TopInfoBarWidget::onLayout(const cocos2d::Rect& rect)
     if (root) {
         root->layout(rect);
     }
+    orderTexts(this);
+}
+
+void TopInfoBarWidget::onEnter()
+{
+    Widget::onEnter();
+    if (displaysReleased) {
+        displaysReleased = false;
+        bindDisplays(game());
+    }
+}
+
+void TopInfoBarWidget::onExit()
+{
+    if (game()) {
+        bindDisplays(nullptr);
+        displaysReleased = true;
+    }
+    Widget::onExit();
+}
+
+void TopInfoBarWidget::bindDisplays(GameInstance* running)
+{
+    std::function<void(cocos2d::Node*)> bind = [&](cocos2d::Node* node) {
+        if (auto* display = dynamic_cast<game::widgets::IGameInstanceProperty*>(node)) {
+            display->setGameInstance(running);
+        }
+        for (cocos2d::Node* child : node->getChildren()) {
+            bind(child);
+        }
+    };
+    bind(this);
+    for (const auto& entry : entries) {
+        if (entry && entry->getTooltipContent()) {
+            bind(entry->getTooltipContent());
+        }
+    }
+}
+
+void TopInfoBarWidget::orderTexts(cocos2d::Node* node)
+{
+    for (cocos2d::Node* child : node->getChildren()) {
+        if (auto* label = dynamic_cast<cocos2d::BitmapLabel*>(child)) {
+            if (label->getGlobalZOrder() == 0.0f) {
+                label->setGlobalZOrder(TextOrder);
+            }
+        }
+        orderTexts(child);
+    }
+}
+
+void TopInfoBarWidget::visit(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTransform,
+                             uint32_t parentFlags)
+{
+    if (!isVisible()) {
+        return;
+    }
+    // The group's queue sorts the texts after the images without moving them above what is drawn
+    // after the bar.
+    drawGroup.init(getGlobalZOrder());
+    renderer->addCommand(&drawGroup);
+    renderer->pushGroup(drawGroup.getRenderQueueID());
+    Widget::visit(renderer, parentTransform, parentFlags);
+    renderer->popGroup();
 }
 
 } // namespace game::scenes::mapscene

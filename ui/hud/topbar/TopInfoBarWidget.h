@@ -4,10 +4,14 @@
 // prestige shows a tooltip with the numbers behind its value after the pointer rests on it for a
 // quarter of a second (until it leaves), or for two seconds after a click.
 //
+// The bar draws as one group of its own: its images first, in tree order, so that those of one sheet
+// go in one draw call, then its texts, each a call of its own.
+//
 // Its creator (the HUD overlay) gives it, when it creates it, the game UI (through which it reaches the
 // running game), the tooltip container the entries' tooltips appear in, and the game controller.
 #pragma once
 
+#include "engine/renderer/GroupCommand.h"
 #include "ui/framework/ContentWidget.h"
 #include "ui/framework/RefPtr.h"
 
@@ -89,6 +93,16 @@ public:
     void build() override;
     cocos2d::Size computeSize(float maxWidth, float maxHeight) override;
     void onLayout(const cocos2d::Rect& rect) override;
+    void visit(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTransform,
+               uint32_t parentFlags) override;
+    using glimmerix::ui::Widget::visit;
+    // Off the scene, the bar's displays and those of its tooltips leave the game's lists (the
+    // game may go before a tooltip that waits in the release pool); back on it, they join again.
+    void onEnter() override;
+    void onExit() override;
+
+    // The global order of the bar's texts inside its group: after everything of order 0.
+    static constexpr float TextOrder = 1.0f;
 
     game::widgets::ResourceStockDisplayWidget* getFoodDisplay() const { return foodDisplay.get(); }
     game::widgets::ResourceStockDisplayWidget* getCoinsDisplay() const { return coinsDisplay.get(); }
@@ -111,6 +125,14 @@ protected:
 private:
     game::GameInstance* game() const;
     glimmerix::ui::Widget* makeTooltipRows();
+    // Gives every text below the bar the text order; texts appear as their widgets are measured.
+    void orderTexts(cocos2d::Node* node);
+    // Hands the game to every display below the bar and its tooltips' contents.
+    void bindDisplays(GameInstance* running);
+
+    bool displaysReleased = false;
+
+    cocos2d::GroupCommand drawGroup;
 
     game::IGameUi* gameUi = nullptr;
     glimmerix::ui::TooltipContainerWidget* tooltipContainer = nullptr;

@@ -8,6 +8,7 @@
 #include "ui/framework/WidgetBuilder.h"
 #include "ui/toolkit/BackgroundWidgets.h"
 #include "ui/toolkit/BorderFrames.h"
+#include "ui/toolkit/ButtonWidgets.h"
 #include "ui/toolkit/ControlModeWidgets.h"
 #include "ui/toolkit/DecorationWidgets.h"
 #include "ui/toolkit/TextStyles.h"
@@ -140,14 +141,10 @@ glimmerix::ui::ButtonWidget* MessageBoxBaseWidget::addTextButton(const std::stri
                                                                  const std::string& text,
                                                                  std::function<void()> handler)
 {
-    auto* label = make<glimmerix::ui::TextWidget>();
-    label->setFontStyle(TextStyles::getInstance()->getStyle(9));
-    label->setText(text);
-    label->setHorizontalAlignment(glimmerix::ui::AlignCentre);
-    label->setVerticalAlignment(glimmerix::ui::AlignCentre);
-    auto* button = make<glimmerix::ui::ButtonWidget>();
+    auto* button = make<UiButtonWidget>();
     button->setId(id);
-    button->setContent(label);
+    button->setText(text);
+    button->setHorizontalAlignment(glimmerix::ui::AlignFill);
     button->setOnAction([this, id, handler = std::move(handler)] {
         RefPtr<glimmerix::ui::Widget> hold(this);
         pressedButtonId = id;
@@ -313,8 +310,8 @@ void MessageBoxWidget::build()
 
 void MessageBoxWidget::setOkText(const std::string& text)
 {
-    if (auto* label = dynamic_cast<glimmerix::ui::TextWidget*>(okButton ? okButton->getContent() : nullptr)) {
-        label->setText(text);
+    if (auto* button = dynamic_cast<UiButtonWidget*>(okButton)) {
+        button->setText(text);
     }
 }
 

@@ -42,7 +42,8 @@ public:
     void onHidden() override;
     glimmerix::ui::Widget* findEntryFocus(int direction) override;
 
-    // A button with that id and text; pressing it records the id, then runs the handler. Not placed.
+    // A game button (UiButtonWidget) with that id and text; pressing it records the id, then runs
+    // the handler. Not placed.
     glimmerix::ui::ButtonWidget* addTextButton(const std::string& id, const std::string& text,
                                                std::function<void()> handler);
     // Wraps the button in a frame (minimum width 200, inner border 10 left and right) at the end of

@@ -1,6 +1,7 @@
 #include "ui/toolkit/dialogs/QuestionPopupWidget.h"
 
 #include "ui/framework/TextWidget.h"
+#include "ui/toolkit/ButtonWidgets.h"
 
 namespace vhui {
 
@@ -37,8 +38,8 @@ QuestionPopupWidget* QuestionPopupWidget::create(const std::string& textKey, std
                 entry.second->setVisible(false);
             }
         }
-        if (auto* label = dynamic_cast<glimmerix::ui::TextWidget*>(popup->noButton->getContent())) {
-            label->setText(ConfirmText);
+        if (auto* button = dynamic_cast<UiButtonWidget*>(popup->noButton)) {
+            button->setText(ConfirmText);
         }
     }
     return popup;

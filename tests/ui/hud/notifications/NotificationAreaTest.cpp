@@ -1,6 +1,7 @@
 // The notification area on the headless test town's ticket centre: order by severity, one
 // notification per ticket object with a count, the collapse at the height limit, the delayed
-// slide with its sound, the pending close, the filters, and what a notification opens.
+// slide with its sound, the pending close, rows reused for later tickets, the filters, and what a
+// notification opens.
 #include "engine/core/Scene.h"
 #include "game/instance/ResearchTickets.h"
 #include "game/quests/Quest.h"
@@ -206,6 +207,42 @@ TEST_F(NotificationAreaTest, ARemovalDuringTheSlideWaitsAndARestingOneGoesAtOnce
     EXPECT_EQ(second->getArea()->getEntries().size(), 1u);
     EXPECT_EQ(second->getArea()->getPendingCloseCount(), 0u);
     centre->removeTicket(&senders[1], again);
+}
+
+TEST_F(NotificationAreaTest, ARowThatLeftCarriesTheNextTicketAsNewAndItsOldSlideIsDropped)
+{
+    makeMain();
+    auto first = ticket(3, "first");
+    first->sound = "first_sound";
+    centre->postTicket(&senders[0], first);
+    centre->postTicket(&senders[1], first);
+    NotificationWidget* row = area()->findEntry(first)->widget.get();
+    EXPECT_EQ(row->getCount(), 2);
+    run(0.2f);
+    // Collapsed (the pointer passed over it), it leaves at once and its row waits for the next one.
+    area()->collapseAll();
+    centre->removeTicket(&senders[0], first);
+    centre->removeTicket(&senders[1], first);
+    EXPECT_TRUE(area()->getEntries().empty());
+    EXPECT_EQ(area()->getSpareRowCount(), 1u);
+
+    auto second = ticket(2, "second");
+    second->sound = "second_sound";
+    centre->postTicket(&senders[2], second);
+    ASSERT_EQ(area()->findEntry(second)->widget.get(), row);
+    EXPECT_EQ(area()->getSpareRowCount(), 0u);
+    EXPECT_EQ(row->getCount(), 1);
+    EXPECT_TRUE(row->isShowPending());
+    EXPECT_FALSE(row->getCountText()->isVisible());
+    EXPECT_EQ(row->getTitle(), "T_second");
+    // The first ticket's delay ends first: its slide is not run on the row.
+    run(0.5f);
+    EXPECT_TRUE(sounds.empty());
+    EXPECT_FALSE(row->isSliding());
+    run(0.2f);
+    EXPECT_EQ(sounds, std::vector<std::string>{"second_sound"});
+    EXPECT_TRUE(row->isSliding());
+    centre->removeTicket(&senders[2], second);
 }
 
 TEST_F(NotificationAreaTest, FiltersComeFromTheGamePropertiesAndHideOrShowWithoutASlide)

@@ -1,6 +1,7 @@
 // The group selection: browsing with and without wrap-around, clamped selections, refused cursor
-// commands and the tab commands, the focus choosing the entry in list mode, the close button's
-// place, and removing the last entry whose close handler drops the widget itself.
+// commands and the tab commands, the focus choosing the entry in list mode (framed by the list's
+// selector), the close button's place, and removing the last entry whose close handler drops the
+// widget itself.
 #include "engine/core/Scene.h"
 #include "tests/ui/framework/UiTestSupport.h"
 #include "ui/framework/WidgetBuilder.h"
@@ -112,12 +113,17 @@ TEST_F(GroupSelectionTest, CursorCommandsAreRefusedAndTabCommandsStep)
 TEST_F(GroupSelectionTest, InListModeTheFocusedEntryIsTheSelectedOne)
 {
     fill(4);
+    selection->measure(800.0f, 200.0f);
+    selection->layout(cocos2d::Rect(0.0f, 0.0f, 800.0f, 200.0f));
     selection->updateFocus();
     EXPECT_EQ(selection->getSelectedIndex(), 0);
     const auto& item = selection->getEntries()[2].item;
     item->focusAncestors();
     item->focus(glimmerix::ui::FocusNone);
     EXPECT_EQ(selection->getSelectedIndex(), 2);
+    // The list's selector frames the focused entry.
+    ASSERT_NE(selection->getListSelector(), nullptr);
+    EXPECT_EQ(selection->getListSelector()->getTarget(), item.get());
     EXPECT_EQ(reported.back(), 2);
     EXPECT_EQ(item->getFrame()->getInnerNode()->getOpacity(), 255);
     EXPECT_EQ(selection->getEntries()[1].item->getFrame()->getInnerNode()->getOpacity(), 127);

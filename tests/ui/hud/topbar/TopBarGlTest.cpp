@@ -117,8 +117,9 @@ TEST_F(TopBarGlTest, TheWholeBarDrawsWithItsTexts)
     drawNode(bar);
     const auto calls = renderer()->getDrawnBatches();
     RecordProperty("draw_calls", int(calls));
-    // Texts and icons alternate along the row, so each label is a call of its own.
+    // The bar's images go first, batched by sheet, then its texts, each a call of its own.
     EXPECT_GT(calls, 0);
+    EXPECT_LE(calls, 15);
     EXPECT_EQ(bar->getStockyardDisplay()->getShownText(), "0%");
     drainPool(); // the bar leaves the game's lists before the game goes
 }

@@ -1,12 +1,19 @@
 // Resource displays: the stock property's reports (unreserved totals, no increase on the first
 // report), the stock display's icon, id and pop, the amount display clearing itself, and the
-// required-amount display's warning style, which goes again once the stock covers the amount.
+// required-amount display's warning style, which goes again once the stock covers the amount, and
+// a question's cost rows made of required-amount displays that follow the town's stocks.
 #include "ui/hud/values/ResourceDisplayWidgets.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
+#include "engine/base/AutoreleasePool.h"
+#include "game/eco/GlobalStock.h"
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
 #include "tests/ui/framework/UiTestSupport.h"
+#include "ui/framework/Layout.h"
+#include "ui/hud/values/ResourceCostRows.h"
+#include "ui/toolkit/TextStyles.h"
+#include "ui/toolkit/dialogs/QuestionPopupWidget.h"
 
 #include <cmath>
 
@@ -190,6 +197,47 @@ TEST_F(ResourceDisplayTest, TheRequiredDisplayWarnsWhileTheStockFallsShortAndRec
     EXPECT_FALSE(display->isShowingFailed());
     display->update(0.05f);
     EXPECT_EQ(display->findAttribute("available")->target, 120);
+}
+
+TEST_F(ResourceDisplayTest, AQuestionsCostRowsFollowTheTownsStocks)
+{
+    game::eco::GlobalStock town(nullptr);
+    town.addStock(&Resources::wood, 1000.0f);
+    town.addStock(&Resources::stone, 1000.0f);
+    town.getStock(&Resources::wood)->setClamped(500.0f);
+    town.getStock(&Resources::stone)->setClamped(5.0f);
+    const std::vector<game::eco::ResourceAmount> costs{
+        {&Resources::wood, 100.0f}, {&Resources::stone, 50.0f}, {&Resources::coins, 10.0f}};
+    const std::vector<glimmerix::ui::Widget*> made = makeResourceCostWidgets(costs, &town);
+    ASSERT_EQ(made.size(), 3u);
+    const cocos2d::FontStyle red = vhui::TextStyles::getInstance()->getStyle(15);
+    auto* wood = static_cast<ResourceRequiredDisplayWidget*>(made[0]);
+    auto* stone = static_cast<ResourceRequiredDisplayWidget*>(made[1]);
+    auto* coins = static_cast<ResourceRequiredDisplayWidget*>(made[2]);
+    EXPECT_EQ(wood->getId(), "resource_wood");
+    EXPECT_FALSE(wood->isShowingFailed());
+    EXPECT_TRUE(stone->isShowingFailed());
+    EXPECT_EQ(stone->getFontStyle(), red);
+    EXPECT_TRUE(coins->getStocks().empty()) << "a resource the town does not stock tracks nothing";
+    town.getStock(&Resources::stone)->setClamped(60.0f);
+    EXPECT_FALSE(stone->isShowingFailed());
+
+    // Seven costs in a popup: rows of three, three and one; none adds nothing.
+    auto* popup = glimmerix::ui::Widget::create<vhui::QuestionPopupWidget>();
+    addResourceCostsRow(popup, {}, &town);
+    EXPECT_TRUE(popup->getCostsColumn()->getChildrenWidgets().empty());
+    std::vector<game::eco::ResourceAmount> seven(7, game::eco::ResourceAmount(&Resources::wood, 1.0f));
+    addResourceCostsRow(popup, seven, &town);
+    ASSERT_EQ(popup->getCostsColumn()->getChildrenWidgets().size(), 1u);
+    const auto layout = [](glimmerix::ui::Widget* widget) {
+        return static_cast<glimmerix::ui::Layout*>(widget);
+    };
+    const auto& rows = layout(popup->getCostsColumn()->getChildrenWidgets()[0].get())->getChildrenWidgets();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(layout(rows[0].get())->getChildrenWidgets().size(), 3u);
+    EXPECT_EQ(layout(rows[2].get())->getChildrenWidgets().size(), 1u);
+    // The displays leave the stocks before the town goes.
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Message boxes and question popups on a real stack: the answer id recorded before its handler
-// and reported after the hide transition (empty when closed without an answer), equal answer
+// and reported after the hide transition (empty when closed without an answer), the game's
+// buttons as answers, equal answer
 // buttons, Yes left of a focused No, the cost rows (seven costs in rows of three), and a
 // building-bound popup that closes when its building goes.
 #include "game/world/Building.h"
@@ -7,6 +8,7 @@
 #include "tests/ui/framework/UiTestSupport.h"
 #include "ui/framework/UiStack.h"
 #include "ui/framework/WidgetBuilder.h"
+#include "ui/toolkit/ButtonWidgets.h"
 #include "ui/toolkit/ControlModeWidgets.h"
 #include "ui/toolkit/UiSoundPlayer.h"
 #include "ui/toolkit/controller/VHControllerManager.h"
@@ -131,6 +133,12 @@ TEST_F(MessageBoxTest, ClosingWithoutAnAnswerReportsAnEmptyId)
     custom->getOkButton()->processCommand(Command::Action, Event::shared());
     EXPECT_EQ(own, 1);
     EXPECT_TRUE(onStack(custom));
+    // The answers are the game's buttons; the OK text can be replaced.
+    auto* okButton = dynamic_cast<vhui::UiButtonWidget*>(custom->getOkButton());
+    ASSERT_NE(okButton, nullptr);
+    EXPECT_EQ(okButton->getText(), "T_UI_OK");
+    custom->setOkText("T_ACTIONS_ABORT");
+    EXPECT_EQ(okButton->getText(), "T_ACTIONS_ABORT");
 }
 
 TEST_F(MessageBoxTest, YesStandsLeftOfAFocusedNoAndAllAnswerButtonsAreEquallyLarge)
