@@ -53,6 +53,12 @@ glimmerix::ui::Command::Result TileMapWidget::handleCommand(const std::string& c
         }
         return glimmerix::ui::Command::HandledNoRepeat;
     }
+    if (command == OptionsMenuCommand) {
+        if (scene && scene->getGameUi()) {
+            scene->getGameUi()->toggleOptionsMenu();
+        }
+        return glimmerix::ui::Command::HandledNoRepeat;
+    }
     return glimmerix::ui::Command::NotHandled;
 }
 

@@ -5,6 +5,7 @@
 #include "ui/framework/UiStack.h"
 #include "ui/menus/IngameMenu.h"
 #include "ui/menus/LevelendMenu.h"
+#include "ui/menus/OptionsMenu.h"
 
 namespace game::scenes::mapscene {
 
@@ -42,6 +43,16 @@ void VarnholtGameUi::toggleIngameMenu()
     if (glimmerix::ui::UiState* menu = vhui::window::createIngameMenu(scene)) {
         stack->push(menu);
     }
+}
+
+void VarnholtGameUi::toggleOptionsMenu()
+{
+    vhui::window::toggleOptionsMenu(scene, vhui::window::PageReference());
+}
+
+void VarnholtGameUi::openOptionsMenu(std::deque<std::string> path)
+{
+    vhui::window::toggleOptionsMenu(scene, path);
 }
 
 void VarnholtGameUi::showLevelEndWon(const game::LevelendInfo& info)

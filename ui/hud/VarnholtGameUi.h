@@ -23,6 +23,10 @@ public:
     // Closes the in-game menu when it is open; else clears the UI stack and opens it.
     void toggleIngameMenu();
     bool isIngameMenuOpen() const;
+    // Closes the options window when it is open; else clears the UI stack and opens it (at the
+    // path, for the links that name a page).
+    void toggleOptionsMenu();
+    void openOptionsMenu(std::deque<std::string> path) override;
     // A quest's notification for its new state; nothing is shown until the HUD's notifications
     // exist.
     void showQuestNotification(game::QuestTracker* tracker, int state, GameController* controller) {}

@@ -2,7 +2,11 @@
 
 #include "framework/core/StringUtils.h"
 #include "framework/l10n/choice/LanguageList.h"
+#include "scenes/mapscene/MapScene.h"
 #include "ui/framework/LinearLayoutWidget.h"
+#include "ui/framework/UiStack.h"
+#include "ui/menus/help/HelpTabs.h"
+#include "ui/menus/info/LegalInformationPage.h"
 #include "ui/toolkit/ButtonWidgets.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/SelectorWidgets.h"
@@ -86,7 +90,8 @@ WindowBaseWidget* createOptionsMenu(const PageContext& context, const PageRefere
                            }
                            return page;
                        });
-    WindowBaseWidget* window = WindowBaseWidget::create(context, {settings});
+    WindowBaseWidget* window =
+        WindowBaseWidget::create(context, {settings, createHelpCategoryTab(), createLegalInformationTab()});
     if (!window) {
         return nullptr;
     }
@@ -95,6 +100,27 @@ WindowBaseWidget* createOptionsMenu(const PageContext& context, const PageRefere
     window->getTabBar()->showTextOnly();
     window->openTabPath(path);
     return window;
+}
+
+void toggleOptionsMenu(game::scenes::mapscene::MapScene* scene, const PageReference& path)
+{
+    if (!scene || !scene->getUiStack() || scene->isLeaving()) {
+        return;
+    }
+    glimmerix::ui::UiStack* stack = scene->getUiStack();
+    for (const auto& state : stack->getStates()) {
+        if (state->getId() == OptionsMenuId) {
+            state->close();
+            return;
+        }
+    }
+    // Over a running game the language list changes nothing; the main menu's options change it.
+    WindowBaseWidget* window =
+        createOptionsMenu(PageContext{nullptr, scene, 0, scene->getGameInstance()}, path, nullptr);
+    if (window) {
+        stack->removeAll();
+        stack->push(window);
+    }
 }
 
 } // namespace vhui::window
