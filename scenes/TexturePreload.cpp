@@ -58,7 +58,9 @@ TexturePreloadList getHudPreloadList()
             "images/hud/controller_xbox", "images/hud/controller_ps", "images/hud/building_preview",
             "images/achievements/achievements", "images/hud/hud_topbar", "images/hud/notifications",
             "images/hud/modifier_icons", "images/hud/quest_objectives", "images/hud/research",
-            "images/hud/resources"},
+            "images/hud/resources", "images/hud/map_input",
+            // The in-game menus' tab icons, category backgrounds and quest page markers.
+            "images/hud/menus"},
            UiScale);
     return list;
 }

@@ -4,6 +4,7 @@
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/BuildingTickets.h"
+#include "game/world/Tile.h"
 #include "game/world/TileMap.h"
 
 #include <algorithm>
@@ -104,6 +105,40 @@ bool Building::isAreaInRadius(const Coordinate& origin, int width, int height, i
         }
     }
     return false;
+}
+
+std::vector<Building*> Building::collectComplex()
+{
+    std::vector<Building*> complex{this};
+    TileMap* map = getMap();
+    if (!map) {
+        return complex;
+    }
+    // Breadth first over the buildings found so far: the tiles that touch a footprint's edges.
+    for (std::size_t next = 0; next < complex.size(); ++next) {
+        const Building* current = complex[next];
+        const int x0 = current->getTileX();
+        const int y0 = current->getTileY();
+        const int w = current->getWidth();
+        const int h = current->getHeight();
+        auto visit = [&](int x, int y) {
+            const Tile* tile = map->getTile(x, y);
+            Building* neighbour = tile ? tile->building : nullptr;
+            if (neighbour && neighbour->getBuildingClass() == m_class &&
+                std::find(complex.begin(), complex.end(), neighbour) == complex.end()) {
+                complex.push_back(neighbour);
+            }
+        };
+        for (int i = 0; i < w; ++i) {
+            visit(x0 + i, y0 - 1);
+            visit(x0 + i, y0 + h);
+        }
+        for (int j = 0; j < h; ++j) {
+            visit(x0 - 1, y0 + j);
+            visit(x0 + w, y0 + j);
+        }
+    }
+    return complex;
 }
 
 bool Building::isInInfluenceRange(const MapObject* other) const

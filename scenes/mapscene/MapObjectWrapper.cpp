@@ -1,8 +1,13 @@
 #include "scenes/mapscene/MapObjectWrapper.h"
 
+#include "engine/2d/RenderTexture.h"
+#include "engine/2d/Sprite.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/math/Mat4.h"
 #include "game/drawables/IDrawable.h"
 #include "game/instance/ThemeTileFrames.h"
 #include "game/world/MapObject.h"
+#include "scenes/mapscene/MapObjectSelectionRenderer.h"
 
 namespace game::scenes::mapscene {
 
@@ -60,7 +65,85 @@ void MapObjectWrapper::visitMain(cocos2d::Renderer* renderer, const cocos2d::Mat
     const uint32_t dirty = flags & (FLAGS_TRANSFORM_DIRTY | FLAGS_CONTENT_SIZE_DIRTY);
     effectDirtyFlags |= dirty;
     iconDirtyFlags |= dirty;
-    m_content->visit(renderer, getModelViewTransform(), flags);
+    if (!m_selection || !m_selection->getRenderTexture()) {
+        m_content->visit(renderer, getModelViewTransform(), flags);
+        return;
+    }
+    cocos2d::RenderTexture* target = m_selection->getRenderTexture();
+    target->beginWithClear(0.0f, 0.0f, 0.0f, 0.0f);
+    m_content->visit(renderer, offscreenTransform(m_rect, MapObjectSelectionRenderer::ContentScale),
+                     flags | FLAGS_TRANSFORM_DIRTY);
+    target->end();
+    m_selection->visit(renderer, getModelViewTransform(), flags);
+}
+
+cocos2d::Mat4 MapObjectWrapper::offscreenTransform(const cocos2d::Rect& rect, float scale)
+{
+    cocos2d::Mat4 m;
+    cocos2d::Mat4::createTranslation(0.5f * rect.size.width * scale, 0.0f, 0.0f, &m);
+    if (scale != 1.0f) {
+        cocos2d::Mat4 s;
+        cocos2d::Mat4::createScale(scale, scale, 1.0f, &s);
+        m = m * s;
+    }
+    cocos2d::Mat4 t;
+    cocos2d::Mat4::createTranslation(-rect.origin.x - 0.5f * rect.size.width, -rect.origin.y, 0.0f, &t);
+    return m * t;
+}
+
+void MapObjectWrapper::setSelectionRenderer(MapObjectSelectionRenderer* renderer)
+{
+    if (renderer == m_selection) {
+        return;
+    }
+    if (m_selection) {
+        MapObjectSelectionRenderer* old = m_selection;
+        m_selection = nullptr;
+        old->onExit();
+        old->removeFromParentAndCleanup(false);
+        old->setParent(nullptr);
+        old->release();
+        // The main node was last drawn with the offscreen transform: flipping the children's
+        // visibility makes the engine compute their transforms again.
+        for (cocos2d::Node* child : getChildren()) {
+            child->setVisible(!child->isVisible());
+            child->setVisible(!child->isVisible());
+        }
+    }
+    if (!renderer) {
+        return;
+    }
+    renderer->stopAllActions();
+    renderer->removeFromParentAndCleanup(false);
+    renderer->setParent(nullptr);
+    if (cocos2d::Sprite* outline = renderer->getOutlineSprite()) {
+        outline->stopAllActions();
+        outline->setOpacity(0);
+        outline->runAction(cocos2d::FadeIn::create(MapObjectSelectionRenderer::FadeInDuration));
+    }
+    renderer->setObjectRect(m_rect.origin.x, m_rect.origin.y, m_rect.size.width, m_rect.size.height);
+    for (cocos2d::Sprite* sprite : {renderer->getObjectSprite(), renderer->getOutlineSprite()}) {
+        sprite->setPosition(m_rect.origin);
+    }
+    renderer->setParent(this);
+    renderer->onEnter();
+    renderer->retain();
+    m_selection = renderer;
+}
+
+MapObjectWrapper::~MapObjectWrapper()
+{
+    if (m_selection) {
+        m_selection->setParent(nullptr);
+        m_selection->release();
+        m_selection = nullptr;
+    }
+}
+
+void MapObjectWrapper::onExit()
+{
+    setSelectionRenderer(nullptr);
+    cocos2d::Node::onExit();
 }
 
 void MapObjectWrapper::setContentNode(cocos2d::Node* node)

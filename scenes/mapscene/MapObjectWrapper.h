@@ -17,6 +17,8 @@ class MapObject;
 
 namespace game::scenes::mapscene {
 
+class MapObjectSelectionRenderer;
+
 class MapObjectWrapper : public cocos2d::Node {
 public:
     static MapObjectWrapper* create();
@@ -43,7 +45,18 @@ public:
     cocos2d::Rect getBoundingRect() const;
     // Draws the content node with the wrapper's transform and keeps the transform and size dirty
     // flags for the effect and icon passes.
+    // With a selection renderer the content node is drawn into the renderer's texture (the
+    // wrapper's rectangle at the texture's origin, at content density) and the renderer draws it
+    // with its outline.
     void visitMain(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTransform, uint32_t parentFlags);
+    // Attaches the selection renderer (null detaches the current one). The renderer is parented
+    // to the wrapper without being its child, entered and retained.
+    void setSelectionRenderer(MapObjectSelectionRenderer* renderer);
+    MapObjectSelectionRenderer* getSelectionRenderer() const { return m_selection; }
+    // The transform that draws a wrapper point p at ContentScale x (p - rect origin).
+    static cocos2d::Mat4 offscreenTransform(const cocos2d::Rect& rect, float scale);
+    ~MapObjectWrapper() override;
+    void onExit() override;
     uint32_t effectDirtyFlags = 0;
     uint32_t iconDirtyFlags = 0;
 
@@ -54,6 +67,7 @@ private:
     cocos2d::Node* m_icon = nullptr;
     cocos2d::Node* m_effect = nullptr;
     game::map::MapObject* m_mapObject = nullptr;
+    MapObjectSelectionRenderer* m_selection = nullptr;
     cocos2d::Rect m_rect;
 };
 

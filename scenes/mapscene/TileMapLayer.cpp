@@ -1,14 +1,19 @@
 #include "scenes/mapscene/TileMapLayer.h"
 
 #include "engine/2d/LayerColor.h"
+#include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrame.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/core/Director.h"
+#include "engine/gl/GLProgramState.h"
 #include "engine/math/Mat4.h"
+#include "engine/renderer/QuadCommand.h"
 #include "engine/textures/Texture2D.h"
 #include "framework/core/Properties.h"
+#include "game/drawables/DecoGoose.h"
 #include "game/drawables/IDrawable.h"
 #include "game/drawables/ViewNodes.h"
 #include "game/instance/GameInstance.h"
@@ -21,7 +26,10 @@
 #include "game/world/Tile.h"
 #include "game/world/TileMap.h"
 #include "platform/profile/UserProfile.h"
+#include "platform/util/Random.h"
 #include "scenes/audio/AudioController.h"
+#include "scenes/mapscene/MapObjectSelectionRenderer.h"
+#include "scenes/mapscene/modes/MapSelector.h"
 #include "scenes/mapscene/render/MapObjectsLayer.h"
 #include "scenes/mapscene/render/SuperTile.h"
 #include "ui/toolkit/controller/VHControllerManager.h"
@@ -41,6 +49,10 @@ constexpr int kEffectsZ = 9999;
 constexpr int kTopEffectsZ = 50000;
 constexpr int kLowEffectsZ = 6000;
 constexpr int kThemeCoverZ = 40000;
+constexpr int kLongPressZ = 50000;
+constexpr const char* kLongPressFrame = "map_delete_selector.png";
+constexpr const char* kSparkleFrames = "sparcles_01";
+constexpr float kSparkleDelay = 0.2f;
 // Class flags read here.
 constexpr std::uint32_t kSelectableClass = 0x100;
 constexpr std::uint32_t kBridgeClass = 0x10;
@@ -76,6 +88,9 @@ bool TileMapLayer::init(MapScene* owner, game::map::TileMap* map, const std::vec
     weatherLayer = nullptr;
     topEffectsNode = nullptr;
     followedObject = nullptr;
+    outlinedObject = nullptr;
+    clicked = false;
+    gooseTimer = 0.0f;
     cameraLocked = false;
     groundLayerCount = 0;
     mapWidth = map->getWidth();
@@ -98,12 +113,15 @@ bool TileMapLayer::init(MapScene* owner, game::map::TileMap* map, const std::vec
     limits.minZoom = std::numeric_limits<float>::quiet_NaN();
     limits.maxZoom = std::numeric_limits<float>::quiet_NaN();
     scroll = ScrollState();
+    pinchDistance = 0.0;
     zoomTimer = 0.0f;
     zoomVelocity = 0.0f;
 
-    // The map selector and the weather layer are plain nodes until the map's input and weather
-    // exist.
-    mapSelector = cocos2d::Node::create();
+    // The weather layer is a plain node until the weather exists.
+    mapSelector = MapSelector::create(this);
+    if (!mapSelector) {
+        return false;
+    }
     mapSelector->retain();
     addChild(mapSelector, kSelectorZ);
     objectsLayer = MapObjectsLayer::create(this);
@@ -131,6 +149,16 @@ bool TileMapLayer::init(MapScene* owner, game::map::TileMap* map, const std::vec
     lowEffectsNode = cocos2d::Node::create();
     lowEffectsNode->retain();
     addChild(game::RenderSwitchNode::create(lowEffectsNode), kLowEffectsZ);
+    if (cocos2d::SpriteFrame* frame =
+            cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(kLongPressFrame)) {
+        longPressSprite = cocos2d::Sprite::createWithSpriteFrame(frame);
+    } else {
+        longPressSprite = cocos2d::Sprite::create();
+    }
+    longPressSprite->retain();
+    longPressSprite->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
+    longPressSprite->setVisible(false);
+    addChild(game::RenderSwitchNode::create(longPressSprite), kLongPressZ);
 
     for (game::map::MapObject* object : map->getObjects()) {
         objectsLayer->addMapObject(object);
@@ -147,12 +175,18 @@ TileMapLayer::~TileMapLayer()
         mapSelector->removeFromParentAndCleanup(true);
         mapSelector->release();
     }
+    overlayQuads.clear();
     clearGround();
-    for (cocos2d::Node* node : {static_cast<cocos2d::Node*>(objectsLayer), weatherLayer, effectsNode,
-                                topEffectsNode, lowEffectsNode, themeSwitchCover}) {
+    for (cocos2d::Node* node :
+         {static_cast<cocos2d::Node*>(objectsLayer), weatherLayer, effectsNode, topEffectsNode,
+          lowEffectsNode, themeSwitchCover, static_cast<cocos2d::Node*>(longPressSprite), signLayer,
+          static_cast<cocos2d::Node*>(selectionRenderer)}) {
         if (node) {
             node->release();
         }
+    }
+    if (overlayProgram) {
+        overlayProgram->release();
     }
 }
 
@@ -168,6 +202,9 @@ void TileMapLayer::clearGround()
     }
     superTiles.clear();
     quadCache.clear();
+    sparkleFrames.clear();
+    sparklesLooked = false;
+    sparkleCount = 0;
     groundLayerCount = 0;
 }
 
@@ -230,9 +267,71 @@ void TileMapLayer::buildGround(const std::vector<TileLayoutEntry>& layout)
         if (TileMapBatchNode* batch = tile->getBatchNode(layerIndex)) {
             batch->addTile(frame, point - tile->getPosition());
         }
+        if (frame->width == 2 && frame->height == 2) {
+            addSparkle(entry, tile, point);
+        }
         groundLayerCount = std::max(groundLayerCount, layerIndex);
     }
     rebuildStreets();
+}
+
+void TileMapLayer::prepareSparkles()
+{
+    if (sparklesLooked) {
+        return;
+    }
+    sparklesLooked = true;
+    // The frames "sparcles_01.0.png", "sparcles_01.1.png", ... as far as they go.
+    std::vector<cocos2d::SpriteFrame*> frames;
+    auto* cache = cocos2d::SpriteFrameCache::getInstance();
+    for (int k = 0;; ++k) {
+        cocos2d::SpriteFrame* frame =
+            cache->getSpriteFrameByName(std::string(kSparkleFrames) + "." + std::to_string(k) + ".png");
+        if (!frame) {
+            break;
+        }
+        frames.push_back(frame);
+    }
+    const std::size_t n = frames.size();
+    // Record k starts at frame k, so that sparkles of different records blink out of step.
+    for (std::size_t k = 0; k < n; ++k) {
+        auto record = std::make_unique<TileFrame>();
+        record->name = "sparcles";
+        record->width = 2;
+        record->height = 2;
+        record->frameDelay = kSparkleDelay;
+        for (std::size_t i = 0; i < n; ++i) {
+            record->setFrame(static_cast<int>(i), frames[(i + k) % n]);
+        }
+        sparkleFrames.push_back(std::move(record));
+    }
+}
+
+void TileMapLayer::addSparkle(const TileLayoutEntry& entry, SuperTile* tile, const cocos2d::Vec2& point)
+{
+    const game::map::GroundType* water = game::map::GroundType::getBuiltIn('w');
+    if (!water) {
+        return;
+    }
+    for (int dy = 0; dy <= 2; ++dy) {
+        for (int dx = 0; dx <= 2; ++dx) {
+            const game::map::TileVertex* corner = tileMap->getVertex(entry.x + dx, entry.y + dy);
+            if (!corner || !corner->ground || corner->ground->getKey() != water->getKey()) {
+                return;
+            }
+        }
+    }
+    prepareSparkles();
+    if (sparkleFrames.empty()) {
+        return;
+    }
+    const std::size_t pick =
+        sparkleFrames.size() == 1 ? 0 : pickIndex(qvutil::globalRandom.nextUInt32(), sparkleFrames.size());
+    if (TileMapBatchNode* batch = tile->getBatchNode(entry.overlay ? 1 : 0)) {
+        if (batch->addTile(sparkleFrames[pick].get(), point - tile->getPosition())) {
+            ++sparkleCount;
+        }
+    }
 }
 
 void TileMapLayer::rebuildStreets()
@@ -428,9 +527,8 @@ void TileMapLayer::applyScale(float scale, const cocos2d::Vec2& viewPoint)
     setScale(scale);
     clampRect = computeClampRect(extent, scale, viewport.size);
     setPosition(viewPoint - anchor * scale);
-    if (mapSelector && scale != 0.0f) {
-        // Until the selector exists, it keeps its size on screen by counter-scaling.
-        mapSelector->setScale(1.0f / scale);
+    if (mapSelector) {
+        mapSelector->updateScale();
     }
 }
 
@@ -663,6 +761,7 @@ void TileMapLayer::update(float dt)
     if (followedObject) {
         followObject();
     }
+    updateEffects(step);
     const bool mouseMode =
         vhui::VHControllerManager::getInstance()->getControlMode() == vhui::VHControllerManager::ModeDesktop;
     if (!followedObject && !mouseMode) {
@@ -715,6 +814,7 @@ void TileMapLayer::draw(cocos2d::Renderer* renderer, const cocos2d::Mat4& transf
             tile->visitPart(tile->getStreetBatch(), renderer, transform, flags);
         }
     }
+    drawOverlay(renderer, transform, flags);
 }
 
 void TileMapLayer::visit(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTransform,
@@ -769,8 +869,18 @@ void TileMapLayer::onObjectAdded(game::map::MapObject* object)
 
 void TileMapLayer::onObjectRemoved(game::map::MapObject* object)
 {
+    if (object == outlinedObject && !followedObject) {
+        setOutlinedObject(nullptr);
+    }
+    if (object == longPressObject) {
+        longPressObject = nullptr;
+    }
     if (object == followedObject) {
         followedObject = nullptr;
+    }
+    if (object == outlinedObject) {
+        // Followed until now: its outline goes with it.
+        setOutlinedObject(nullptr);
     }
     if (objectsLayer) {
         objectsLayer->removeMapObject(object);

@@ -18,23 +18,56 @@
 #include "scenes/mapscene/render/TileFrameList.h"
 #include "scenes/mapscene/render/TileMapBatchNode.h"
 #include "scenes/mapscene/render/TileMapShaders.h"
+#include "ui/framework/PointerEventHandler.h"
 
 #include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
+namespace cocos2d {
+class GLProgramState;
+class QuadCommand;
+class Sprite;
+class Texture2D;
+} // namespace cocos2d
+
+namespace game {
+class GameInstance;
+class GooseMapView;
+} // namespace game
+
 namespace game::map {
+class Building;
 class MapObject;
+class Tile;
 class TileMap;
 } // namespace game::map
 
 namespace game::scenes::mapscene {
 
+class MapObjectSelectionRenderer;
 class MapObjectsLayer;
 class MapScene;
+class MapSelector;
 class SuperTile;
 
-class TileMapLayer : public cocos2d::Node, public game::GameListener, public game::map::TileMapListener {
+class TileMapLayer : public cocos2d::Node,
+                     public game::GameListener,
+                     public game::map::TileMapListener,
+                     public glimmerix::ui::PointerEventHandler {
 public:
+    // Class flag of buildings the player can select (outline, context menu, quick menu).
+    static constexpr std::uint32_t ContextMenuClassFlag = 0x100;
+    // objectAt flag: a building showing its tax coin is also hit on the coin.
+    static constexpr int PickTaxCoin = 0x1;
+    static constexpr float LongPressDuration = 0.4f;
+    static constexpr float PinchStepLimit = 0.25f;
+    static constexpr float WheelZoomFactor = 0.6f;
+    static constexpr float WheelZoomTime = 0.1f;
+
     // The layout is the ground layout of the tile frame table (TileFrameList::createTileLayout).
     static TileMapLayer* create(MapScene* scene, game::map::TileMap* map,
                                 const std::vector<TileLayoutEntry>& layout);
@@ -97,6 +130,75 @@ public:
     void onObjectAdded(game::map::MapObject* object) override;
     void onObjectRemoved(game::map::MapObject* object) override;
 
+    // Pointer hooks (the map widget passes them on unchanged).
+    Result onPointerEnter(glimmerix::ui::PointerEvent& event) override;
+    void onPointerHover(glimmerix::ui::PointerEvent& event) override;
+    void onPointerLeave(glimmerix::ui::PointerEvent& event) override;
+    Result onTouchDown(glimmerix::ui::PointerEvent& event) override;
+    Result onDragBegin(glimmerix::ui::PointerEvent& event) override;
+    void onDrag(glimmerix::ui::PointerEvent& event, const cocos2d::Vec2& delta) override;
+    void onDragEnd(glimmerix::ui::PointerEvent& event) override;
+    Result onHoldBegin(glimmerix::ui::PointerEvent& event) override;
+    bool onHold(glimmerix::ui::PointerEvent& event, float secondsHeld) override;
+    void onHoldEnd(glimmerix::ui::PointerEvent& event) override;
+    void onMultiTouchMove(glimmerix::ui::PointerEvent& event) override;
+    Result onScroll(glimmerix::ui::PointerEvent& event, float amount) override;
+    Result onClick(glimmerix::ui::PointerEvent& event) override;
+    Result onSecondaryClick(glimmerix::ui::PointerEvent& event) override;
+    // One pinch step over the touch points (view points): the first two are used.
+    void pinch(const std::vector<cocos2d::Vec2>& points);
+    void wheel(const cocos2d::Vec2& viewPoint, float amount);
+
+    // Picking (view points).
+    game::map::Building* objectAt(const cocos2d::Vec2& viewPoint, int flags);
+    std::set<game::map::Building*> objectsInBrush(const cocos2d::Vec2& viewPoint, float rx, float ry);
+    std::set<game::map::Tile*> streetTilesInBrush(const cocos2d::Vec2& viewPoint, float rx, float ry);
+    void setOutlinedObject(game::map::MapObject* object);
+    game::map::MapObject* getOutlinedObject() const { return outlinedObject; }
+    MapObjectSelectionRenderer* getSelectionRenderer() const { return selectionRenderer; }
+    bool handleTap(const cocos2d::Vec2& viewPoint);
+    game::map::Building* openQuickMenuAt(const cocos2d::Vec2& viewPoint);
+    bool isClicked() const { return clicked; }
+    void setClicked(bool value) { clicked = value; }
+    game::map::Building* getLongPressObject() const { return longPressObject; }
+    cocos2d::Sprite* getLongPressSprite() const { return longPressSprite; }
+    double getPinchDistance() const { return pinchDistance; }
+    float getZoomVelocity() const { return zoomVelocity; }
+    float getZoomTimer() const { return zoomTimer; }
+    // What opening a context menu or the quick menu does; by default the HUD root's.
+    using BuildingHook = std::function<void(game::map::Building*, const cocos2d::Vec2&)>;
+    void setContextMenuHook(BuildingHook hook) { contextMenuHook = std::move(hook); }
+    void setQuickMenuHook(BuildingHook hook) { quickMenuHook = std::move(hook); }
+
+    // Coverage overlay.
+    void showCoverage(const std::vector<game::map::Building*>& buildings, game::map::Building* highlighted);
+    void clearCoverage();
+    static cocos2d::Color4B getCoverageColour(const game::GameInstance* game, bool highlighted);
+    // Whether the building counts for the class on the coverage overlay and the building counts
+    // of the coverage views: its class, or a construction site's target class, matches the class
+    // or the class matches it.
+    static bool countsForCoverage(const game::map::Building* building,
+                                  const game::map::BuildingClass* buildingClass);
+    // A construction site's target class (the owner of its first construction-material slot), or
+    // null for any other building.
+    static game::map::BuildingClass* getSiteTarget(const game::map::Building* building);
+    const std::vector<cocos2d::V3F_C4B_T2F_Quad>& getOverlayQuads() const { return overlayQuads; }
+    cocos2d::GLProgramState* getOverlayProgramState() const { return overlayProgram; }
+
+    // Signs on single tiles.
+    void setTileSign(int x, int y, cocos2d::Sprite* sprite);
+    void removeTileSign(int x, int y);
+    void clearTileSigns();
+    const std::multimap<std::pair<int, int>, cocos2d::Sprite*>& getTileSigns() const { return tileSigns; }
+
+    // Effects.
+    void addShake(float duration, float amplitude, float t);
+    void shake(float duration, float amplitude, float delay);
+    const cocos2d::Vec2& getShakeOffset() const { return shakeOffset; }
+    float getGooseTimer() const { return gooseTimer; }
+    void setGooseTimer(float seconds) { gooseTimer = seconds; }
+    std::size_t getSparkleCount() const { return sparkleCount; }
+
     // State read by the map's other parts.
     float getZoom() const { return zoom; }
     const ZoomLimits& getZoomLimits() const { return limits; }
@@ -117,7 +219,7 @@ public:
     bool areStreetsDirty() const { return streetsDirty; }
     int getStreetRebuilds() const { return streetRebuilds; }
     cocos2d::Node* getWeatherLayer() const { return weatherLayer; }
-    cocos2d::Node* getMapSelector() const { return mapSelector; }
+    MapSelector* getMapSelector() const { return mapSelector; }
     cocos2d::Node* getEffectsNode() const { return effectsNode; }
     const TileMapProjection& getProjection() const { return projection; }
     // The super tiles drawn by the last visit.
@@ -131,6 +233,18 @@ private:
     void updateZoomLimits();
     void followObject();
     float currentScale() const { return limits.scaleOf(zoom); }
+    float worldScale() const;
+    void moveSelectorTo(const cocos2d::Vec2& layerPoint);
+    void openContextMenu(game::map::Building* building, const cocos2d::Vec2& viewPoint);
+    void pushQuickMenu(game::map::Building* building, const cocos2d::Vec2& viewPoint);
+    void addCoverageTile(int x, int y, float best, float alpha, bool own, bool highlightGiven,
+                         std::set<std::pair<int, int>>& emitted);
+    void emitCoverageQuad(int x, int y, float best, float alpha, bool own, bool highlightGiven,
+                          std::set<std::pair<int, int>>& emitted);
+    void drawOverlay(cocos2d::Renderer* renderer, const cocos2d::Mat4& transform, uint32_t flags);
+    void updateEffects(float step);
+    void prepareSparkles();
+    void addSparkle(const TileLayoutEntry& entry, SuperTile* tile, const cocos2d::Vec2& point);
 
     MapScene* scene = nullptr;
     cocos2d::Rect viewport;
@@ -149,7 +263,7 @@ private:
     cocos2d::Node* effectsNode = nullptr;
     cocos2d::Node* topEffectsNode = nullptr;
     cocos2d::Node* lowEffectsNode = nullptr;
-    cocos2d::Node* mapSelector = nullptr;
+    MapSelector* mapSelector = nullptr;
     cocos2d::Node* themeSwitchCover = nullptr;
     game::map::TileMap* tileMap = nullptr;
     int mapWidth = 0;
@@ -176,6 +290,31 @@ private:
     bool eraseModeActive = false;
     bool buildModeActive = false;
     std::vector<TileFrame*> streetPieces;
+
+    // Input, selection and effects.
+    double pinchDistance = 0.0;
+    bool clicked = false;
+    game::map::MapObject* outlinedObject = nullptr;
+    MapObjectSelectionRenderer* selectionRenderer = nullptr;
+    game::map::Building* longPressObject = nullptr;
+    cocos2d::Sprite* longPressSprite = nullptr;
+    cocos2d::Node* signLayer = nullptr;
+    std::multimap<std::pair<int, int>, cocos2d::Sprite*> tileSigns;
+    std::vector<cocos2d::V3F_C4B_T2F_Quad> overlayQuads;
+    std::vector<std::unique_ptr<cocos2d::QuadCommand>> overlayCommands;
+    cocos2d::GLProgramState* overlayProgram = nullptr;
+    cocos2d::Texture2D* overlayTexture = nullptr;
+    cocos2d::SpriteFrame* overlayFrame = nullptr;
+    float effectTime = 0.0f;
+    float gooseTimer = 0.0f;
+    std::vector<std::unique_ptr<TileFrame>> sparkleFrames;
+    std::size_t sparkleCount = 0;
+    bool sparklesLooked = false;
+    BuildingHook contextMenuHook;
+    BuildingHook quickMenuHook;
+    class GooseView;
+    // Shared so that the view's type need not be complete where the layer is destroyed.
+    std::shared_ptr<game::GooseMapView> gooseView;
 };
 
 } // namespace game::scenes::mapscene

@@ -1,9 +1,9 @@
 // The encyclopedia, the credits and the legal information in the real game on an X server of its
 // own, driven with the keyboard and the mouse: the main menu's Credits scroll (two pictures two
 // seconds apart differ) until a click closes them; Options, "tab.next" (E) twice shows the legal
-// information; over a running game O opens the options window, E its encyclopedia, and Down
-// walks the ten topics, each picture differing from the one before. VH_SMOKE_SHOTS names a folder
-// for screenshots of each step (PPM files).
+// information; over a running game O opens the options window, E twice its encyclopedia (past the
+// way back to the main menu), and Down walks the ten topics, each picture differing from the one
+// before. VH_SMOKE_SHOTS names a folder for screenshots of each step (PPM files).
 #include "tests/smoke/IntroScreens.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/XTestInput.h"
@@ -145,6 +145,8 @@ TEST_F(HelpAndCreditsSmokeTest, OverARunningGameTheEncyclopediaShowsItsTenTopics
         << "O opened nothing";
     pause(800);
     page("ingame_options");
+    // Over a running game the way back to the main menu comes second, then the encyclopedia.
+    press(XK_e, 700);
     press(XK_e, 1000);
     ScreenPicture previous = page("help_topic_01");
     for (int topic = 2; topic <= 10; ++topic) {

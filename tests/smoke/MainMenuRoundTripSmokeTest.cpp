@@ -1,10 +1,12 @@
 // The real executable on an X server of its own with a fresh save root, driven with the keyboard
 // the whole way: the intro's press-start, the main menu (which offers no Continue without saves),
 // Start, the first scenario ("starter"), its loading bars, a key, the title card and the map. The
-// map's first autosave comes with its thumbnail; the in-game menu's "save and exit" goes back to
-// the main menu, which now offers Continue (its column of buttons grows). A second start continues
+// map's first autosave comes with its thumbnail; "save and exit" in the options window (Escape) goes
+// back to the main menu, which now offers Continue (its column of buttons grows). A second start continues
 // the same map, which saves again with a play time not smaller; the headless runner loads that
-// save. VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM files).
+// save. Over the map, the in-game menu opens by its key on the quests, walks its categories with
+// "tab.next", closes and reopens on the category left; the events menu opens and closes.
+// VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM files).
 #include "game/instance/SaveGame.h"
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
@@ -185,13 +187,21 @@ protected:
         });
     }
 
+    // Escape opens the options window; its second tab leads back to the main menu: "save and
+    // exit", then yes (left of the focused no).
     bool saveAndExit(const fs::file_time_type& after)
     {
         focusWindow();
-        tap(XK_m);
+        tap(XK_Escape);
         std::this_thread::sleep_for(std::chrono::milliseconds(800));
-        keepShot(*this, "ingame_menu");
-        tap(XK_Down);
+        keepShot(*this, "options_menu");
+        tap(XK_e);
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        keepShot(*this, "options_leave_game");
+        tap(XK_Return);
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        keepShot(*this, "leave_question");
+        tap(XK_Left);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         tap(XK_Return);
         return waitUntil(std::chrono::seconds(30), [&]() {
@@ -286,6 +296,91 @@ TEST_F(MainMenuRoundTripSmokeTest, StartSaveAndExitThenContinueTheSameMap)
     const std::string command =
         std::string(VH_HEADLESS_EXE) + " --load " + lastSave().string() + " --seconds 1 > /dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// The mean brightness of a square around (x, y): the map is lit, the space beside a window
+// (which covers the map) is black.
+int brightness(const Picture& picture, int x, int y)
+{
+    if (picture.width == 0) {
+        return -1;
+    }
+    int sum = 0;
+    int count = 0;
+    for (int dy = -20; dy <= 20; dy += 4) {
+        for (int dx = -20; dx <= 20; dx += 4) {
+            const unsigned char* p = picture.at(x + dx, y + dy);
+            sum += (p[0] + p[1] + p[2]) / 3;
+            ++count;
+        }
+    }
+    return sum / count;
+}
+
+TEST_F(MainMenuRoundTripSmokeTest, TheInGameAndEventsMenusOpenByTheirKeys)
+{
+    const std::string failure = start();
+    ASSERT_TRUE(failure.empty()) << failure;
+    ASSERT_GE(enterMenu(), 0) << "no menu buttons";
+    const fs::file_time_type before = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    focusWindow();
+    tap(XK_Return);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    tap(XK_Return);
+    ASSERT_TRUE(loadIntoMap(before)) << "the map did not come";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    auto settle = [this](int ms) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return grab(*this);
+    };
+    // Left of every window the map shows, or black while a window covers it; at x = 200 the
+    // in-game menu (980 wide) stands, the events menu (720 wide) does not.
+    const Picture map = grab(*this);
+    ASSERT_GT(brightness(map, 60, 360), 20) << "the map is dark";
+
+    // M: the in-game menu on its first category, the quests.
+    focusWindow();
+    tap(XK_m);
+    const Picture quests = settle(1000);
+    keepShot(*this, "ingame_quests");
+    EXPECT_LT(brightness(quests, 60, 360), 8) << "no window covers the map";
+    EXPECT_GT(brightness(quests, 200, 360), 20) << "no in-game menu";
+
+    // E walks the categories: each shows another page.
+    Picture previous = quests;
+    for (int i = 1; i <= 3; ++i) {
+        tap(XK_e);
+        const Picture shot = settle(900);
+        keepShot(*this, "ingame_category_" + std::to_string(i));
+        EXPECT_GT(changedPixels(previous, shot), 2000) << "category " << i << " looks like the one before";
+        previous = shot;
+    }
+    const Picture research = previous;
+
+    // M closes it; M again opens it on the category left (research), not on the quests.
+    tap(XK_m);
+    const Picture closed = settle(1000);
+    keepShot(*this, "ingame_closed");
+    EXPECT_GT(brightness(closed, 60, 360), 20) << "the menu did not close";
+    tap(XK_m);
+    const Picture reopened = settle(1000);
+    keepShot(*this, "ingame_reopened");
+    EXPECT_LT(changedPixels(research, reopened), changedPixels(quests, reopened))
+        << "the menu did not reopen at the category left";
+    tap(XK_m);
+    settle(800);
+
+    // N: the events menu, narrower than the in-game menu; Escape closes it.
+    tap(XK_n);
+    const Picture events = settle(1000);
+    keepShot(*this, "events_menu");
+    EXPECT_LT(brightness(events, 60, 360), 8) << "no window covers the map";
+    EXPECT_LT(brightness(events, 200, 360), 8) << "the events menu is as wide as the in-game menu";
+    EXPECT_GT(brightness(events, 640, 200), 20) << "no events menu";
+    tap(XK_Escape);
+    const Picture after = settle(1000);
+    keepShot(*this, "events_closed");
+    EXPECT_GT(brightness(after, 60, 360), 20) << "the events menu did not close";
 }
 
 } // namespace

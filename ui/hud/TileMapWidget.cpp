@@ -47,15 +47,38 @@ void TileMapWidget::onUncovered()
 glimmerix::ui::Command::Result TileMapWidget::handleCommand(const std::string& command,
                                                             glimmerix::ui::Event& event)
 {
+    VarnholtGameUi* ui = scene ? scene->getGameUi() : nullptr;
     if (command == IngameMenuCommand) {
-        if (scene && scene->getGameUi()) {
-            scene->getGameUi()->toggleIngameMenu();
+        if (ui) {
+            ui->toggleIngameMenu();
         }
         return glimmerix::ui::Command::HandledNoRepeat;
     }
+    if (command == EventsMenuCommand) {
+        if (ui) {
+            ui->toggleEventsMenu();
+        }
+        return glimmerix::ui::Command::HandledNoRepeat;
+    }
+    // The category keys open the in-game menu at their category.
+    static const std::pair<const char*, const char*> categories[] = {
+        {"menu.ingame.quests", "cat_quests"},
+        {"menu.ingame.trade", "cat_stock"},
+        {"menu.ingame.research", "cat_research"},
+        {"menu.ingame.towninfo", "cat_statistics"},
+        {"menu.ingame.happiness", "cat_happiness_finances"},
+        {"menu.ingame.military", "cat_military"}};
+    for (const auto& [key, category] : categories) {
+        if (command == key) {
+            if (ui) {
+                ui->openIngameMenu({category});
+            }
+            return glimmerix::ui::Command::HandledNoRepeat;
+        }
+    }
     if (command == OptionsMenuCommand) {
-        if (scene && scene->getGameUi()) {
-            scene->getGameUi()->toggleOptionsMenu();
+        if (ui) {
+            ui->toggleOptionsMenu();
         }
         return glimmerix::ui::Command::HandledNoRepeat;
     }
@@ -64,9 +87,9 @@ glimmerix::ui::Command::Result TileMapWidget::handleCommand(const std::string& c
 
 glimmerix::ui::Command::Result TileMapWidget::onBackCommand(const std::string& command)
 {
-    // Escape on the bare map opens the in-game menu.
+    // Escape on the bare map opens the options window (settings, and the way back to the menu).
     if (scene && scene->getGameUi()) {
-        scene->getGameUi()->toggleIngameMenu();
+        scene->getGameUi()->toggleOptionsMenu();
         return glimmerix::ui::Command::HandledNoRepeat;
     }
     return glimmerix::ui::Command::NotHandled;

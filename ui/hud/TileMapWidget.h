@@ -1,7 +1,8 @@
 // The map widget: the UI stack's base state of the map scene, lying under every page. It gives
 // the tile map layer its viewport, forwards the pointer to it (hover, drag to scroll, wheel to
-// zoom), pauses the game while a page covers it and resumes it when uncovered, and opens and
-// closes the in-game menu on "menu.ingame" and the options window on "menu.options".
+// zoom), pauses the game while a page covers it and resumes it when uncovered, opens and closes
+// the in-game menu on "menu.ingame" (its category keys open it at their category), the events menu
+// on "menu.eventsmenu" and the options window on "menu.options" and the back command.
 #pragma once
 
 #include "ui/framework/UiState.h"
@@ -13,6 +14,7 @@ class MapScene;
 class TileMapWidget : public glimmerix::ui::UiState {
 public:
     static constexpr const char* IngameMenuCommand = "menu.ingame";
+    static constexpr const char* EventsMenuCommand = "menu.eventsmenu";
     static constexpr const char* OptionsMenuCommand = "menu.options";
     // Zoom change per wheel step.
     static constexpr float ZoomStep = 0.1f;

@@ -1,31 +1,240 @@
 #include "ui/menus/IngameMenu.h"
 
 #include "scenes/mapscene/MapScene.h"
-#include "ui/menus/MenuListWindow.h"
+#include "ui/menus/MenuWindowPattern.h"
+#include "ui/menus/QuestListPage.h"
+#include "ui/menus/ResearchOverviewPage.h"
+#include "ui/menus/ResearchPages.h"
+#include "ui/menus/SimpleMessagePage.h"
 
-#include <memory>
+#include <utility>
 
 namespace vhui::window {
 
-glimmerix::ui::UiState* createIngameMenu(game::scenes::mapscene::MapScene* scene)
+PageReference lastIngameMenuPage;
+
+namespace {
+
+// A sub-tab whose page is not part of the game yet: it shows its title.
+Tab titledStandInTab(const char* id, const char* icon, const char* titleKey)
+{
+    return makeTab(id, icon, titleKey, SimpleMessagePage::createFactory(titleKey));
+}
+
+const std::pair<const char*, const char*> IngameShortcuts[] = {
+    {"menu.ingame.quests", "cat_quests"},
+    {"menu.ingame.trade", "cat_stock"},
+    {"menu.ingame.research", "cat_research"},
+    {"menu.ingame.towninfo", "cat_statistics"},
+    {"menu.ingame.happiness", "cat_happiness_finances"},
+    {"menu.ingame.military", "cat_military"}};
+
+} // namespace
+
+void rememberIngameMenuPage(PageReference path)
+{
+    lastIngameMenuPage = std::move(path);
+}
+
+Tab createQuestsCategoryTab()
+{
+    return makeTab("cat_quests", "tab_icon_quest.png", "T_STATISTIC_MENU_CATEGORY_QUESTS",
+                   "ingame_menu_background_quest.png", makePageFactory<QuestListPage>());
+}
+
+Tab createStockCategoryTab()
+{
+    return makeCategoryTab(
+        "cat_stock", "tab_icon_stock.png", "T_STATISTIC_MENU_CATEGORY_STOCK",
+        "ingame_menu_background_stock.png",
+        {createWarehousesTab(), createMerchantTab(), createTradeGuildTab(), createTradeLogTab()});
+}
+
+Tab createHappinessFinancesCategoryTab()
+{
+    return makeCategoryTab("cat_happiness_finances", "tab_icon_happiness.png",
+                           "T_STATISTIC_MENU_CATEGORY_HAPPINESS_FINANCES",
+                           "ingame_menu_background_happiness.png",
+                           {createHappinessOverviewTab(), createHappinessNeedsTab(),
+                            createHappinessDesiresTab(), createTaxesTab()});
+}
+
+Tab createResearchCategoryTab()
+{
+    return makeCategoryTab("cat_research", "tab_icon_research.png", "T_STATISTIC_MENU_CATEGORY_RESEARCH",
+                           "ingame_menu_background_research.png",
+                           {createResearchOverviewTab(), createResearchBuildingsTab(),
+                            createResearchFinancesTab(), createResearchPopulationTab(),
+                            createResearchMilitaryTab()});
+}
+
+Tab createStatisticsCategoryTab()
+{
+    return makeCategoryTab("cat_statistics", "tab_icon_statistics.png",
+                           "T_STATISTIC_MENU_CATEGORY_STATISTICS", "ingame_menu_background_towninfo.png",
+                           {createInfluencesTab(), createTownInfoTab(), createBuildingsTab()});
+}
+
+Tab createMilitaryCategoryTab()
+{
+    return makeCategoryTab(
+        "cat_military", "tab_icon_military.png", "T_STATISTIC_MENU_CATEGORY_MILITARY",
+        "ingame_menu_background_military.png",
+        {createMilitaryOverviewTab(), createMilitaryBuildingsTab(), createMilitarySuppliesTab()});
+}
+
+Tab createWarehousesTab()
+{
+    return titledStandInTab("warehouses", "subcat_icon_stock_warehouses.png",
+                            "T_STATISTICS_MENU_SUBCATEGORY_WAREHOUSES");
+}
+
+Tab createMerchantTab()
+{
+    return titledStandInTab("merchant", "subcat_icon_stock_merchant.png",
+                            "T_STATISTICS_MENU_SUBCATEGORY_MERCHANT");
+}
+
+Tab createTradeGuildTab()
+{
+    return titledStandInTab("tradeguild", "subcat_icon_stock_tradeguild.png",
+                            "T_STATISTICS_MENU_SUBCATEGORY_TRADEGUILD");
+}
+
+Tab createTradeLogTab()
+{
+    return titledStandInTab("tradelog", "subcat_icon_stock_tradeguild.png",
+                            "T_GAME_BUILDING_INFO_TRADEGUILD_AUTOTRADE");
+}
+
+Tab createHappinessOverviewTab()
+{
+    return titledStandInTab("happiness_overview", "subcat_icon_happiness_overview.png",
+                            "T_STATISTICS_MENU_SUBCATEGORY_OVERVIEW");
+}
+
+Tab createHappinessNeedsTab()
+{
+    return titledStandInTab("happiness_needs", "subcat_icon_happiness_needs.png",
+                            "T_STATISTICS_MENU_SUBCATEGORY_NEEDS");
+}
+
+Tab createHappinessDesiresTab()
+{
+    return titledStandInTab("happiness_desires", "subcat_icon_happiness_desires.png",
+                            "T_STATISTICS_MENU_SUBCATEGORY_DESIRES");
+}
+
+Tab createTaxesTab()
+{
+    return titledStandInTab("taxes", "subcat_icon_happiness_taxes.png",
+                            "T_STATISTICS_MENU_SUBCATEGORY_TAXES");
+}
+
+Tab createResearchOverviewTab()
+{
+    return makeTab("research_overview", "subcat_icon_research_overview.png",
+                   "T_STATISTICS_MENU_SUBCATEGORY_OVERVIEW", makePageFactory<vhui::ResearchOverviewPage>());
+}
+
+Tab createResearchBuildingsTab()
+{
+    return makeTab("research_buildings", "subcat_icon_research_buildings.png",
+                   "T_STATISTICS_MENU_SUBCATEGORY_BUILDINGS", makePageFactory<vhui::ResearchBuildingsPage>());
+}
+
+Tab createResearchFinancesTab()
+{
+    return makeTab("research_finances", "subcat_icon_research_finances.png",
+                   "T_STATISTICS_MENU_SUBCATEGORY_FINANCES", makePageFactory<vhui::ResearchFinancesPage>());
+}
+
+Tab createResearchPopulationTab()
+{
+    return makeTab("research_population", "subcat_icon_research_population.png",
+                   "T_STATISTICS_MENU_SUBCATEGORY_POPULATION",
+                   makePageFactory<vhui::ResearchPopulationPage>());
+}
+
+Tab createResearchMilitaryTab()
+{
+    return makeTab("research_military", "subcat_icon_research_military.png",
+                   "T_STATISTIC_MENU_CATEGORY_MILITARY", makePageFactory<vhui::ResearchMilitaryPage>());
+}
+
+Tab createInfluencesTab()
+{
+    return titledStandInTab("statistics_influences", "subcat_icon_statistics_influences.png",
+                            "T_STATISTICS_MENU_SUBCATEGORY_INFLUENCES");
+}
+
+Tab createTownInfoTab()
+{
+    return titledStandInTab("statistics_towninfo", "subcat_icon_statistics_towninfo.png",
+                            "T_STATISTICS_MENU_SUBCATEGORY_TOWN_INFO");
+}
+
+Tab createBuildingsTab()
+{
+    return titledStandInTab("statistics_buildings", "subcat_icon_statistics_buildings.png",
+                            "T_STATISTICS_MENU_SUBCATEGORY_BUILDINGS");
+}
+
+Tab createMilitaryOverviewTab()
+{
+    return titledStandInTab("military_overview", "subcat_icon_military_overview.png",
+                            "T_STATISTICS_MENU_SUBCATEGORY_OVERVIEW");
+}
+
+Tab createMilitaryBuildingsTab()
+{
+    return titledStandInTab("military_buildings", "subcat_icon_military_buildings.png",
+                            "T_STATISTICS_MENU_SUBCATEGORY_MILITARY_BUILDINGS");
+}
+
+Tab createMilitarySuppliesTab()
+{
+    return titledStandInTab("military_supplies", "subcat_icon_military_supplies.png",
+                            "T_STATISTICS_MENU_SUBCATEGORY_SUPPLIES");
+}
+
+WindowBaseWidget* createIngameMenuFor(const PageContext& context, PageReference path)
+{
+    const std::vector<Tab> tabs{
+        createQuestsCategoryTab(),   createStockCategoryTab(),      createHappinessFinancesCategoryTab(),
+        createResearchCategoryTab(), createStatisticsCategoryTab(), createMilitaryCategoryTab()};
+    WindowBaseWidget* window = WindowBaseWidget::create(context, tabs);
+    if (!window) {
+        return nullptr;
+    }
+    window->setId(IngameMenuId);
+    window->setHeaderVisible(false);
+    window->addCloseCommand(IngameMenuCloseCommand);
+    window->setOnClosed(rememberIngameMenuPage);
+    if (!path.empty()) {
+        window->openTabPath(std::move(path));
+    }
+    for (const auto& [command, category] : IngameShortcuts) {
+        glimmerix::ui::Action action(command);
+        const std::string id = category;
+        action.setHandler([window, id]() { window->openTabPath({id}); });
+        action.hide();
+        window->addAction(action);
+    }
+    return window;
+}
+
+WindowBaseWidget* createIngameMenu(game::scenes::mapscene::MapScene* scene, PageReference path)
 {
     if (!scene) {
         return nullptr;
     }
-    auto window = std::make_shared<MenuListWindow*>(nullptr);
-    std::vector<MenuListWindow::Entry> entries{
-        {"{T_MENU_CONTINUE}",
-         [window]() {
-             if (*window) {
-                 (*window)->close();
-             }
-         },
-         IngameContinueId},
-        {"{T_GAME_MENU_SAVE_AND_EXIT}", [scene]() { scene->saveGame(); }, IngameSaveAndExitId},
-        {"{T_GAME_MENU_EXIT_WITHOUT_SAVING}", [scene]() { scene->exitToMainMenu(); }, IngameExitId}};
-    MenuListWindow* created = MenuListWindow::create(IngameMenuId, "T_GAME_MENU_TITLE", entries);
-    *window = created;
-    return created;
+    return createIngameMenuFor(PageContext{nullptr, scene, 0, scene->getGameInstance()}, std::move(path));
+}
+
+WindowBaseWidget* createIngameMenuAtLastPage(game::scenes::mapscene::MapScene* scene)
+{
+    return createIngameMenu(scene, lastIngameMenuPage);
 }
 
 } // namespace vhui::window

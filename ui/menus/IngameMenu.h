@@ -1,10 +1,15 @@
-// The in-game menu: continue (closes it), save and exit (saves into the autosave slots and
-// leaves for the main menu), and exit without saving.
+// The in-game menu ("ingame_menu"): the town-management window over the running map, six
+// categories as icon tabs (quests, stock and trade, happiness and finances, research,
+// statistics, military), five of them with sub-tabs. Opened at a path of tab ids (outermost
+// first) or at the page shown when an in-game menu was last closed in this run; the category
+// keys switch categories while it is open (hidden actions), "menu.ingame" closes it. Sub-tabs
+// whose pages belong to the trade, statistics and military pages show their title until those
+// pages exist.
 #pragma once
 
-namespace glimmerix::ui {
-class UiState;
-}
+#include "ui/window/PageContext.h"
+#include "ui/window/Tab.h"
+#include "ui/window/WindowBaseWidget.h"
 
 namespace game::scenes::mapscene {
 class MapScene;
@@ -13,10 +18,48 @@ class MapScene;
 namespace vhui::window {
 
 constexpr const char* IngameMenuId = "ingame_menu";
-constexpr const char* IngameContinueId = "continue";
-constexpr const char* IngameSaveAndExitId = "save_and_exit";
-constexpr const char* IngameExitId = "exit";
+constexpr const char* IngameMenuCloseCommand = "menu.ingame";
 
-glimmerix::ui::UiState* createIngameMenu(game::scenes::mapscene::MapScene* scene);
+// The path shown when the last in-game menu of this run closed; empty at start.
+extern PageReference lastIngameMenuPage;
+// The in-game menu's page-closed callback: keeps the path (an empty one too).
+void rememberIngameMenuPage(PageReference path);
+
+// A new window for the running map, opened at `path` (an empty path opens nothing, so the first
+// category shows). Autoreleased; null without a scene or when it cannot be built.
+WindowBaseWidget* createIngameMenu(game::scenes::mapscene::MapScene* scene, PageReference path = {});
+// The same at the remembered page.
+WindowBaseWidget* createIngameMenuAtLastPage(game::scenes::mapscene::MapScene* scene);
+// As createIngameMenu, for a page context made by the caller (its window and level are set by the
+// window).
+WindowBaseWidget* createIngameMenuFor(const PageContext& context, PageReference path);
+
+// The categories.
+Tab createQuestsCategoryTab();
+Tab createStockCategoryTab();
+Tab createHappinessFinancesCategoryTab();
+Tab createResearchCategoryTab();
+Tab createStatisticsCategoryTab();
+Tab createMilitaryCategoryTab();
+// The sub-tabs.
+Tab createWarehousesTab();
+Tab createMerchantTab();
+Tab createTradeGuildTab();
+Tab createTradeLogTab();
+Tab createHappinessOverviewTab();
+Tab createHappinessNeedsTab();
+Tab createHappinessDesiresTab();
+Tab createTaxesTab();
+Tab createResearchOverviewTab();
+Tab createResearchBuildingsTab();
+Tab createResearchFinancesTab();
+Tab createResearchPopulationTab();
+Tab createResearchMilitaryTab();
+Tab createInfluencesTab();
+Tab createTownInfoTab();
+Tab createBuildingsTab();
+Tab createMilitaryOverviewTab();
+Tab createMilitaryBuildingsTab();
+Tab createMilitarySuppliesTab();
 
 } // namespace vhui::window

@@ -2,9 +2,9 @@
 
 #include "framework/core/StringUtils.h"
 #include "framework/l10n/choice/LanguageList.h"
-#include "scenes/mapscene/MapScene.h"
 #include "ui/framework/LinearLayoutWidget.h"
-#include "ui/framework/UiStack.h"
+#include "ui/menus/LeaveGameToMenuPage.h"
+#include "ui/menus/MenuWindowPattern.h"
 #include "ui/menus/help/HelpTabs.h"
 #include "ui/menus/info/LegalInformationPage.h"
 #include "ui/toolkit/ButtonWidgets.h"
@@ -90,8 +90,15 @@ WindowBaseWidget* createOptionsMenu(const PageContext& context, const PageRefere
                            }
                            return page;
                        });
-    WindowBaseWidget* window =
-        WindowBaseWidget::create(context, {settings, createHelpCategoryTab(), createLegalInformationTab()});
+    std::vector<Tab> tabs{settings};
+    if (context.scene) {
+        // While a game runs: the way back to the main menu.
+        tabs.push_back(makeTab(LeaveGameToMenuPage::TabId, "", LeaveGameToMenuPage::TabTitle,
+                               makePageFactory<LeaveGameToMenuPage>()));
+    }
+    tabs.push_back(createHelpCategoryTab());
+    tabs.push_back(createLegalInformationTab());
+    WindowBaseWidget* window = WindowBaseWidget::create(context, tabs);
     if (!window) {
         return nullptr;
     }
@@ -100,27 +107,6 @@ WindowBaseWidget* createOptionsMenu(const PageContext& context, const PageRefere
     window->getTabBar()->showTextOnly();
     window->openTabPath(path);
     return window;
-}
-
-void toggleOptionsMenu(game::scenes::mapscene::MapScene* scene, const PageReference& path)
-{
-    if (!scene || !scene->getUiStack() || scene->isLeaving()) {
-        return;
-    }
-    glimmerix::ui::UiStack* stack = scene->getUiStack();
-    for (const auto& state : stack->getStates()) {
-        if (state->getId() == OptionsMenuId) {
-            state->close();
-            return;
-        }
-    }
-    // Over a running game the language list changes nothing; the main menu's options change it.
-    WindowBaseWidget* window =
-        createOptionsMenu(PageContext{nullptr, scene, 0, scene->getGameInstance()}, path, nullptr);
-    if (window) {
-        stack->removeAll();
-        stack->push(window);
-    }
 }
 
 } // namespace vhui::window

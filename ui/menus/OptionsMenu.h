@@ -1,8 +1,9 @@
-// The options window ("options_menu"). Today it holds three tabs: "cat_settings", whose page lists
-// the selectable languages as buttons in a selector (choosing one hands its locale to the
-// caller), the encyclopedia "cat_helppage" with its ten topics, and the legal information
-// "options_legal_information". The main menu's Options button and the game's options key open
-// the same window.
+// The options window ("options_menu"). Today it holds "cat_settings", whose page lists the
+// selectable languages as buttons in a selector (choosing one hands its locale to the caller), the
+// encyclopedia "cat_helppage" with its ten topics and the legal information
+// "options_legal_information"; over a running map a further tab, "leave_game", saves and leaves
+// or leaves without saving. The main menu's Options button and the game's options key open the
+// same window.
 #pragma once
 
 #include "framework/l10n/Locale.h"
@@ -13,10 +14,6 @@
 
 namespace vhui {
 class SubmenuSelectorWidget;
-}
-
-namespace game::scenes::mapscene {
-class MapScene;
 }
 
 namespace vhui::window {
@@ -58,9 +55,5 @@ void focusLanguageInUse(WindowBaseWidget* window);
 // The window, opened at `path` when it names a tab; closes with "menu.options" too.
 WindowBaseWidget* createOptionsMenu(const PageContext& context, const PageReference& path,
                                     LanguageHandler onLanguageChosen);
-
-// Over a running map: closes the options window when the map's UI stack holds one (the path is
-// then ignored); otherwise clears the stack and pushes a new window opened at the path.
-void toggleOptionsMenu(game::scenes::mapscene::MapScene* scene, const PageReference& path);
 
 } // namespace vhui::window

@@ -170,12 +170,13 @@ void PageContentTabbedWidget::addTab(Widget* label, const Tab& tab)
 
 void PageContentTabbedWidget::addTabButton(ButtonWidget* button, const Tab& tab)
 {
-    if (lastIsButton) {
+    // Only a tab button right before it gets a separator: headers and gaps that a page puts on
+    // the list itself count as no button.
+    const auto& listed = tabList->getChildrenWidgets();
+    if (!listed.empty() && dynamic_cast<ButtonWidget*>(listed.back().get())) {
         tabList->addChild(vhui::makeWidget<vhui::window::TabSeparatorWidget>());
-        lastIsButton = false;
     }
     tabList->addChild(button);
-    lastIsButton = true;
     entries.emplace_back(tab, button);
     for (const std::string& key : std::set<std::string>(tab.getModifiers())) {
         onModifierAdded(key);
@@ -214,9 +215,6 @@ void PageContentTabbedWidget::removeTab(const std::string& id)
     // The tab may outlive this page: stop listening to it.
     it->first.removeListener(this);
     entries.erase(it);
-    const auto& remaining = tabList->getChildrenWidgets();
-    lastIsButton =
-        !remaining.empty() && !dynamic_cast<vhui::window::TabSeparatorWidget*>(remaining.back().get());
     if (removedIndex == selectedIndex) {
         selectedTabId.clear();
         selectTab(std::min(selectedIndex, int(entries.size()) - 1));

@@ -99,7 +99,6 @@ private:
 
     Tab defaultTab;
     std::vector<std::pair<Tab, glimmerix::ui::RefPtr<glimmerix::ui::ButtonWidget>>> entries;
-    bool lastIsButton = false;
     int selectedIndex = -1;
     std::string selectedTabId;
     glimmerix::ui::RefPtr<PageView> currentPage;

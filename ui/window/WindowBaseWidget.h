@@ -73,6 +73,7 @@ public:
     PageView* getCurrentPage() const { return currentPage.get(); }
     glimmerix::ui::FrameWidget* getContentFrame() const { return contentFrame.get(); }
     glimmerix::ui::FrameWidget* getWindowFrame() const { return windowFrame.get(); }
+    glimmerix::ui::FrameWidget* getHeader() const { return header.get(); }
     glimmerix::ui::TextWidget* getTitleText() const { return titleText.get(); }
     glimmerix::ui::Widget* getCloseButton() const { return closeButton.get(); }
     glimmerix::ui::ButtonWidget* getCloseButtonCore() const { return closeButtonCore; }

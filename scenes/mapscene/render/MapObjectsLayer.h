@@ -97,6 +97,8 @@ public:
     // Sorts the draw list by local z-order now (the draw pass does it when needed).
     void sortChildren();
     void updateHighlightMasks();
+    // The groups' filters are asked again on the next draw (a filter's answers changed).
+    void invalidateMasks() { masksDirty = true; }
 
 private:
     struct StencilPass {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace worldtest;
 using game::eco::Resources;
 
@@ -220,4 +222,35 @@ TEST_F(DurabilityFixture, MissingInfluenceTicketsFollowTheProviders)
     home->onGameResumed();
     EXPECT_FALSE(tickets.hasTicket(home, ticket)) << "the range modifier reaches the far well";
     EXPECT_NE(farWell, nullptr);
+}
+
+TEST_F(DurabilityFixture, AComplexJoinsBuildingsOfOneClassAlongTheirEdges)
+{
+    TestClass field{"field", 2, 2};
+    TestClass shed{"shed", 1, 1};
+    for (int d = 0; d < 8; ++d) { // no entry sides: the buildings may touch
+        field.setSideFlag(d, 0);
+        shed.setSideFlag(d, 0);
+    }
+    Building* a = place(field, 20, 20);
+    Building* b = place(field, 22, 20);           // beside a's east edge
+    Building* c = place(field, 22, 22);           // below b
+    Building* corner = place(field, 24, 24);      // touches c only at a corner
+    Building* other = place(shed, 19, 20);        // another class beside a's west edge
+    Building* behindOther = place(field, 17, 20); // joined to a only through the shed
+
+    const std::vector<Building*> complex = a->collectComplex();
+    ASSERT_EQ(complex.size(), 3u);
+    EXPECT_EQ(complex[0], a);
+    EXPECT_NE(std::find(complex.begin(), complex.end(), b), complex.end());
+    EXPECT_NE(std::find(complex.begin(), complex.end(), c), complex.end());
+    for (Building* apart : {corner, other, behindOther}) {
+        EXPECT_EQ(std::find(complex.begin(), complex.end(), apart), complex.end());
+    }
+    EXPECT_EQ(other->collectComplex(), std::vector<Building*>{other});
+    EXPECT_EQ(corner->collectComplex().size(), 1u);
+    // Joined through c once the gap closes.
+    Building* bridge = place(field, 22, 24);
+    EXPECT_EQ(corner->collectComplex().size(), 5u);
+    EXPECT_NE(bridge, nullptr);
 }

@@ -11,21 +11,26 @@
 #include "engine/core/Scheduler.h"
 #include "engine/gl/GLStateCache.h"
 #include "engine/renderer/Renderer.h"
+#include "framework/audio/BackgroundAudioController.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/skeleton/CCSpine.h"
 #include "game/drawables/DrawableHooksImpl.h"
 #include "game/instance/GameInstance.h"
+#include "game/instance/LevelendInfo.h"
 #include "game/instance/SaveGame.h"
 #include "game/instance/SaveGameGroup.h"
 #include "game/instance/Scenario.h"
 #include "game/instance/ScenarioSaveGame.h"
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
+#include "platform/audio/AudioCategories.h"
+#include "platform/audio/AudioEngine.h"
 #include "platform/enginefiles/EngineFileDelegate.h"
 #include "platform/files/FileFaults.h"
 #include "platform/files/FileRoots.h"
 #include "platform/mainthread/MainThreadQueue.h"
 #include "scenes/LoadingSceneGame.h"
 #include "scenes/audio/AudioController.h"
+#include "scenes/audio/AudioList.h"
 #include "scenes/mainmenu/MainMenu.h"
 #include "scenes/mainmenu/MainMenuBackground.h"
 #include "scenes/mainmenu/MainMenuIntro.h"
@@ -40,8 +45,11 @@
 #include "ui/framework/UiStack.h"
 #include "ui/hud/VarnholtGameUi.h"
 #include "ui/menus/IngameMenu.h"
-#include "ui/menus/MenuListWindow.h"
+#include "ui/menus/LeaveGameToMenuPage.h"
+#include "ui/menus/LevelendMenu.h"
+#include "ui/menus/OptionsMenu.h"
 #include "ui/toolkit/dialogs/QuestionPopupWidget.h"
+#include "ui/window/WindowBaseWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -448,27 +456,146 @@ TEST_F(GameLoadingGlTest, AFailedSaveAndExitAsksAndNoKeepsPlayingWithTheLastSave
 
 namespace {
 
-TEST_F(GameLoadingGlTest, TheInGameMenuTakesTheKeyboard)
+TEST_F(GameLoadingGlTest, TheInGameMenuTakesTheKeyboardAndTheOptionsWindowSavesAndLeaves)
 {
     MapScene* scene = startMap("starter");
     ASSERT_NE(scene, nullptr);
     scene->onEnter();
     scene->getGameUi()->toggleIngameMenu();
     glimmerix::ui::UiStack* stack = scene->getUiStack();
-    auto* menu = dynamic_cast<vhui::window::MenuListWindow*>(stack->getStates().back().get());
+    auto* menu = dynamic_cast<vhui::window::WindowBaseWidget*>(stack->getStates().back().get());
     ASSERT_NE(menu, nullptr);
-    auto focused = [](glimmerix::ui::Widget* widget) {
-        return (widget->glimmerix::ui::Widget::getStateFlags() & glimmerix::ui::Widget::FocusedState) != 0;
-    };
-    EXPECT_TRUE(focused(menu->getButtons()[0])) << "continue first";
+    EXPECT_EQ(menu->getId(), vhui::window::IngameMenuId);
+    EXPECT_EQ(menu->getPageContext().gameInstance, scene->getGameInstance());
     // A frame lays the window out.
     cocos2d::Director::getInstance()->getRenderer()->clear();
     scene->visit();
     glimmerix::ui::Event event;
-    stack->processCommand(glimmerix::ui::Command::CursorLDown, event);
-    EXPECT_TRUE(focused(menu->getButtons()[1])) << "down to save and exit";
-    stack->processCommand("command.action", event);
+    stack->processCommand("tab.next", event);
+    EXPECT_EQ(menu->getPath().front(), "cat_stock");
+    stack->processCommand("menu.ingame.research", event);
+    EXPECT_EQ(menu->getPath(), (vhui::window::PageReference{"cat_research", "research_overview"}));
+    scene->getGameUi()->toggleIngameMenu();
+    EXPECT_FALSE(scene->getGameUi()->isIngameMenuOpen());
+
+    // Over the map the options window has the way back to the main menu: asked, then saved.
+    stack->removeAll();
+    vhui::window::WindowBaseWidget* options = vhui::window::createOptionsMenu(
+        vhui::window::PageContext{nullptr, scene, 0, scene->getGameInstance()}, {"leave_game"}, nullptr);
+    ASSERT_NE(options, nullptr);
+    stack->push(options);
+    auto* leave = dynamic_cast<vhui::LeaveGameToMenuPage*>(options->getCurrentPage());
+    ASSERT_NE(leave, nullptr);
+    leave->askSaveAndExit();
+    auto* question = dynamic_cast<vhui::QuestionPopupWidget*>(stack->getStates().back().get());
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(exits, 0);
+    question->answerYes();
     EXPECT_EQ(exits, 1);
+    scene->onExit();
+    scene->release();
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string> levelendButtons(vhui::LevelendMenu* menu)
+{
+    std::vector<std::string> ids;
+    for (const auto& child : menu->getButtonColumn()->getChildrenWidgets()) {
+        ids.push_back(child->getId());
+    }
+    return ids;
+}
+
+TEST_F(GameLoadingGlTest, TheLevelEndShowsItsFaceButtonsAndMusicAndPlaysOnOrLeaves)
+{
+    MapScene* scene = startMap("starter");
+    ASSERT_NE(scene, nullptr);
+    scene->onEnter();
+    // The two tracks in the sound engine, as the intro registers every sound.
+    qvutil::AudioEngine::getInstance()->init();
+    qvutil::createGameSoundPools();
+    for (const char* track : {vhui::LevelendMenu::WonMusic, vhui::LevelendMenu::LostMusic}) {
+        const audio::SoundEntry* entry = audio::AudioList::getInstance()->findEntry(track);
+        ASSERT_NE(entry, nullptr) << track;
+        qvutil::AudioEngine::getInstance()->registerSound(entry->id, entry->channel, entry->path, true, true);
+    }
+    glimmerix::ui::UiStack* stack = scene->getUiStack();
+    const auto player = glimmerix::BackgroundAudioController::getInstance();
+    player->poolId = qvutil::MusicCategory;
+    auto top = [stack]() {
+        return stack->getStates().empty()
+                   ? nullptr
+                   : dynamic_cast<vhui::LevelendMenu*>(stack->getStates().back().get());
+    };
+    auto music = [&player]() {
+        return player->getPlaying().empty() ? -1 : player->getPlaying().back().trackId;
+    };
+
+    // Won, with a message and only the next button.
+    game::LevelendInfo info;
+    info.message = "T_LEVELEND_TEST_MESSAGE";
+    info.nextScenario = "sandbox_coast";
+    info.continueButton = false;
+    info.exitButton = false;
+    scene->getGameUi()->showLevelEndWon(info);
+    vhui::LevelendMenu* won = top();
+    ASSERT_NE(won, nullptr);
+    EXPECT_EQ(won->getTitleKey(), "T_LEVELENDSCENE_COMPLETE_TITLE");
+    EXPECT_EQ(won->getDescriptionText(), "T_LEVELEND_TEST_MESSAGE");
+    EXPECT_EQ(levelendButtons(won), (std::vector<std::string>{vhui::LevelendMenu::NextId}));
+    EXPECT_NE(won->getEmblem(), nullptr);
+    EXPECT_TRUE(won->isModal() && won->isCovering());
+    const audio::SoundEntry* wonTrack =
+        audio::AudioList::getInstance()->findEntry(vhui::LevelendMenu::WonMusic);
+    ASSERT_NE(wonTrack, nullptr);
+    EXPECT_EQ(music(), wonTrack->id);
+    ASSERT_FALSE(player->getPlaying().empty());
+    EXPECT_EQ(player->getPlaying().back().flags, glimmerix::Keep);
+    // The panel stands centred, the emblem above it.
+    won->measure(1280, 720);
+    won->layout(cocos2d::Rect(390, 210, 500, 300));
+    const cocos2d::Rect panel = won->getPanel()->getLayoutRect();
+    EXPECT_FLOAT_EQ(panel.size.width, vhui::LevelendMenu::PanelWidth);
+    EXPECT_FLOAT_EQ(won->getEmblem()->getPositionX(), panel.getMidX());
+    EXPECT_FLOAT_EQ(won->getEmblem()->getPositionY(), panel.getMaxY() + vhui::LevelendMenu::EmblemLift);
+    // Back plays on although the button is not shown.
+    glimmerix::ui::Event event;
+    stack->processCommand(glimmerix::ui::Command::Back, event);
+    for (int i = 0; i < 10; ++i) {
+        cocos2d::Director::getInstance()->getActionManager()->update(0.1f);
+    }
+    EXPECT_EQ(top(), nullptr);
+
+    // A next id that names no scenario gives no next button; a custom text only changes a label.
+    info.nextScenario = "no_such_scenario";
+    info.continueButton = true;
+    info.continueText = "T_LEVELEND_TEST_GO_ON";
+    scene->getGameUi()->showLevelEndWon(info);
+    EXPECT_EQ(levelendButtons(top()), (std::vector<std::string>{vhui::LevelendMenu::PlayOnId}));
+
+    // Lost: the default description, play on and menu; the menu button saves and leaves.
+    scene->getGameUi()->showLevelEndLost();
+    vhui::LevelendMenu* lost = top();
+    ASSERT_NE(lost, nullptr);
+    EXPECT_EQ(lost->getTitleKey(), "T_LEVELENDSCENE_FAILED_TITLE");
+    EXPECT_EQ(lost->getDescriptionText(), "T_LEVELENDSCENE_FAILED_DESC");
+    EXPECT_EQ(levelendButtons(lost),
+              (std::vector<std::string>{vhui::LevelendMenu::PlayOnId, vhui::LevelendMenu::MenuId}));
+    EXPECT_EQ(music(), audio::AudioList::getInstance()->findEntry(vhui::LevelendMenu::LostMusic)->id);
+    EXPECT_EQ(lost->handleCommand("menu.build", event), glimmerix::ui::Command::NotHandled);
+    lost->findButton(vhui::LevelendMenu::PlayOnId)->processCommand(glimmerix::ui::Command::Action, event);
+    for (int i = 0; i < 10; ++i) {
+        cocos2d::Director::getInstance()->getActionManager()->update(0.1f);
+    }
+    EXPECT_EQ(top(), nullptr);
+    scene->getGameUi()->showLevelEndLost();
+    EXPECT_EQ(exits, 0);
+    top()->findButton(vhui::LevelendMenu::MenuId)->processCommand(glimmerix::ui::Command::Action, event);
+    EXPECT_EQ(exits, 1);
+    player->stop();
     scene->onExit();
     scene->release();
 }

@@ -1,0 +1,163 @@
+// The in-game and events menus as windows on a UI stack: the remembered page across openings,
+// the hidden category shortcuts, wrapping tab commands, the close command, the tabs' ids, icons
+// and titles, and the events menu's one tab in a smaller window without bars.
+#include "framework/l10n/Localization.h"
+#include "tests/ui/window/WindowTestSupport.h"
+#include "ui/menus/EventsMenu.h"
+#include "ui/menus/IngameMenu.h"
+#include "ui/menus/SimpleMessagePage.h"
+#include "ui/window/PageContentTabbedWidget.h"
+#include "ui/window/TabBarWidget.h"
+#include "ui/window/WindowBaseWidget.h"
+
+namespace {
+
+using namespace windowtest;
+namespace Command = glimmerix::ui::Command;
+
+class MenuWindowsTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        lastIngameMenuPage.clear();
+    }
+    void TearDown() override
+    {
+        stack->removeAll();
+        settle();
+        qvutil::Localization::clear();
+        WindowTest::TearDown();
+    }
+    void settle()
+    {
+        for (int i = 0; i < 6; ++i) {
+            step(0.1f);
+        }
+    }
+    WindowBaseWidget* open(PageReference path)
+    {
+        WindowBaseWidget* window = createIngameMenuFor(PageContext(), std::move(path));
+        stack->push(window);
+        layoutStack();
+        settle();
+        return window;
+    }
+    void close(WindowBaseWidget* window)
+    {
+        glimmerix::ui::Event event;
+        EXPECT_EQ(window->processCommand(IngameMenuCloseCommand, event), Command::Handled);
+        settle();
+        EXPECT_TRUE(stack->getStates().empty());
+    }
+    static std::string selectedCategory(WindowBaseWidget* window)
+    {
+        const int index = window->getTabBar()->getSelectedIndex();
+        return index < 0 ? "" : window->getTabBar()->getTabs()[size_t(index)].getId();
+    }
+};
+
+TEST_F(MenuWindowsTest, TheMenuReopensAtThePageLeftAndStartsAtTheQuests)
+{
+    WindowBaseWidget* window = open(lastIngameMenuPage);
+    EXPECT_EQ(window->getId(), IngameMenuId);
+    EXPECT_EQ(selectedCategory(window), "cat_quests");
+    EXPECT_EQ(window->getHeader()->getVisibility(), glimmerix::ui::Collapsed);
+    ASSERT_TRUE(window->openTabPath({"cat_research", "research_population"}));
+    close(window);
+    EXPECT_EQ(lastIngameMenuPage, (PageReference{"cat_research", "research_population"}));
+
+    window = open(lastIngameMenuPage);
+    EXPECT_EQ(window->getPath(), (PageReference{"cat_research", "research_population"}));
+    // An id that names no sub-tab leaves the category's selection as it is.
+    window->openTabPath({"cat_research", "nothing"});
+    EXPECT_EQ(window->getPath(), (PageReference{"cat_research", "research_population"}));
+    close(window);
+    // The quest list reports its own selection after its category.
+    window = open({"cat_quests"});
+    close(window);
+    EXPECT_EQ(lastIngameMenuPage, (PageReference{"cat_quests", "no_quest"}));
+}
+
+TEST_F(MenuWindowsTest, CategoryKeysSwitchCategoriesKeepingTheirSubTabsAndTabsWrap)
+{
+    WindowBaseWidget* window = open({});
+    glimmerix::ui::Event event;
+    const std::pair<const char*, const char*> keys[] = {{"menu.ingame.trade", "cat_stock"},
+                                                        {"menu.ingame.towninfo", "cat_statistics"},
+                                                        {"menu.ingame.happiness", "cat_happiness_finances"},
+                                                        {"menu.ingame.military", "cat_military"},
+                                                        {"menu.ingame.research", "cat_research"},
+                                                        {"menu.ingame.quests", "cat_quests"}};
+    for (const auto& [command, category] : keys) {
+        EXPECT_NE(window->processCommand(command, event), Command::Refused) << command;
+        EXPECT_EQ(selectedCategory(window), category) << command;
+        ASSERT_TRUE(window->getActions().count(command));
+        EXPECT_FALSE(window->getActions().at(command).isVisible());
+    }
+    window->processCommand("menu.ingame.trade", event);
+    EXPECT_EQ(window->getPath(), (PageReference{"cat_stock", "warehouses"}));
+    window->openTabPath({"cat_stock", "tradelog"});
+    window->processCommand("menu.ingame.quests", event);
+    window->processCommand("menu.ingame.trade", event);
+    EXPECT_EQ(window->getPath(), (PageReference{"cat_stock", "tradelog"}));
+
+    window->processCommand("menu.ingame.military", event);
+    window->processCommand("tab.next", event);
+    EXPECT_EQ(selectedCategory(window), "cat_quests");
+    window->processCommand("tab.previous", event);
+    EXPECT_EQ(selectedCategory(window), "cat_military");
+    EXPECT_EQ(window->processCommand("menu.build", event), Command::Refused);
+}
+
+TEST_F(MenuWindowsTest, TabsCarryTheirIdsIconsAndTitles)
+{
+    qvutil::Localization::addText("T_STATISTIC_MENU_CATEGORY_MILITARY", "Military");
+    WindowBaseWidget* window = open({"cat_research", "research_military"});
+    const auto& tabs = window->getTabBar()->getTabs();
+    const std::vector<std::string> ids{"cat_quests",   "cat_stock",      "cat_happiness_finances",
+                                       "cat_research", "cat_statistics", "cat_military"};
+    ASSERT_EQ(tabs.size(), ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(tabs[i].getId(), ids[i]);
+        EXPECT_EQ(window->getTabBar()->getButton(int(i))->getId(), ids[i] + "_button");
+    }
+    EXPECT_EQ(tabs[0].getBackground(), "ingame_menu_background_quest.png");
+    EXPECT_EQ(tabs[5].getTitle(), "Military");
+    auto* research = dynamic_cast<PageContentTabbedWidget*>(window->getCurrentPage());
+    ASSERT_NE(research, nullptr);
+    EXPECT_EQ(research->getId(), "cat_research");
+    EXPECT_EQ(research->getCurrentPage()->getId(), "research_military");
+    EXPECT_EQ(research->getCurrentPage()->getTitle(), "Military");
+    EXPECT_EQ(research->getEntries().size(), 5u);
+    EXPECT_EQ(createTradeLogTab().getIcon(), "subcat_icon_stock_tradeguild.png");
+    // A sub-tab whose page is not part of the game yet shows its title.
+    window->openTabPath({"cat_military", "military_supplies"});
+    auto* military = dynamic_cast<PageContentTabbedWidget*>(window->getCurrentPage());
+    auto* standIn = dynamic_cast<vhui::SimpleMessagePage*>(military->getCurrentPage());
+    ASSERT_NE(standIn, nullptr);
+    EXPECT_EQ(standIn->getMessage(), "T_STATISTICS_MENU_SUBCATEGORY_SUPPLIES");
+}
+
+TEST_F(MenuWindowsTest, TheEventsMenuIsOneSmallTabWithoutBarsOrCloseCommand)
+{
+    WindowBaseWidget* window = createEventsMenuFor(PageContext());
+    stack->push(window);
+    layoutStack();
+    settle();
+    EXPECT_EQ(window->getId(), EventsMenuId);
+    EXPECT_EQ(window->getWindowSize(), cocos2d::Size(720.0f, 480.0f));
+    EXPECT_EQ(window->getTabBar()->getVisibility(), glimmerix::ui::Collapsed);
+    EXPECT_EQ(window->getHeader()->getVisibility(), glimmerix::ui::Collapsed);
+    ASSERT_EQ(window->getTabBar()->getTabs().size(), 1u);
+    EXPECT_EQ(window->getTabBar()->getTabs()[0].getTitle(), "TicketList");
+    EXPECT_EQ(window->getPath(), (PageReference{"ticket_list"}));
+    glimmerix::ui::Event event;
+    window->processCommand("tab.next", event);
+    EXPECT_EQ(window->getPath(), (PageReference{"ticket_list"}));
+    EXPECT_EQ(window->processCommand("menu.eventsmenu", event), Command::Refused);
+    EXPECT_FALSE(stack->getStates().empty());
+    EXPECT_TRUE(lastIngameMenuPage.empty());
+}
+
+} // namespace

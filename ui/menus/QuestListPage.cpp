@@ -1,0 +1,138 @@
+#include "ui/menus/QuestListPage.h"
+
+#include "framework/l10n/Localization.h"
+#include "game/instance/GameInstance.h"
+#include "game/quests/Quest.h"
+#include "game/quests/QuestHandler.h"
+#include "game/quests/QuestTracker.h"
+#include "ui/framework/FrameWidget.h"
+#include "ui/framework/TextWidget.h"
+#include "ui/menus/QuestPage.h"
+#include "ui/menus/SimpleMessagePage.h"
+#include "ui/toolkit/DividerWidgets.h"
+#include "ui/toolkit/MakeWidget.h"
+#include "ui/toolkit/TextStyles.h"
+
+#include <algorithm>
+
+namespace vhui {
+
+using namespace glimmerix::ui;
+
+bool compareQuestListEntries(const game::QuestTracker* a, const game::QuestTracker* b)
+{
+    const bool aReached = a->getState() == game::QuestTracker::Successful;
+    const bool bReached = b->getState() == game::QuestTracker::Successful;
+    if (aReached != bReached) {
+        return aReached;
+    }
+    return a->getQuest()->isKeyQuest && !b->getQuest()->isKeyQuest;
+}
+
+QuestListPage::~QuestListPage()
+{
+    game::GameInstance* game = getPageContext().gameInstance;
+    if (registered && game && game->getQuestHandler()) {
+        game->getQuestHandler()->removeQuestListener(this);
+    }
+}
+
+void QuestListPage::build()
+{
+    PageContentTabbedWidget::build();
+    game::GameInstance* game = getPageContext().gameInstance;
+    game::QuestHandler* handler = game ? game->getQuestHandler() : nullptr;
+    std::vector<game::QuestTracker*> mainList;
+    std::vector<game::QuestTracker*> sideList;
+    if (handler) {
+        for (const auto& tracker : handler->getActiveTrackers()) {
+            if (tracker->getState() == game::QuestTracker::Pending || !tracker->getQuest()->visible) {
+                continue;
+            }
+            (tracker->getQuest()->isKeyQuest ? mainList : sideList).push_back(tracker.get());
+        }
+    }
+    if (!mainList.empty()) {
+        addQuestGroup(MainGroupTitle, mainList);
+    }
+    if (!mainList.empty() && !sideList.empty()) {
+        auto* gap = makeWidget<FrameWidget>();
+        gap->setMinSize(0.0f, GroupGap);
+        getTabList()->addChild(gap);
+    }
+    if (!sideList.empty()) {
+        addQuestGroup(SideGroupTitle, sideList);
+    }
+    const window::Tab empty(EmptyTabId, "", qvutil::Localization::getTextRef(EmptyMessage),
+                            SimpleMessagePage::createFactory(EmptyMessage));
+    setDefaultTab(empty);
+    if (mainList.empty() && sideList.empty()) {
+        addTextTab(empty);
+    }
+    if (handler) {
+        handler->addQuestListener(this);
+        registered = true;
+    }
+}
+
+void QuestListPage::addQuestGroup(const std::string& titleKey, std::vector<game::QuestTracker*> trackers)
+{
+    std::stable_sort(trackers.begin(), trackers.end(), compareQuestListEntries);
+    auto* title = makeWidget<TextWidget>();
+    title->setFontStyle(TextStyles::getInstance()->getStyle(1));
+    title->setText(qvutil::Localization::getTextRef(titleKey));
+    getTabList()->addChild(title);
+    auto* divider = makeWidget<DividerHorizontalSmallWidget>();
+    divider->setHorizontalAlignment(AlignFill);
+    getTabList()->addChild(divider);
+    // The header and divider are no tab buttons: no separator before the group's first button.
+    for (game::QuestTracker* tracker : trackers) {
+        if (!tracker->getQuest()->visible) {
+            continue;
+        }
+        const window::Tab tab = createQuestTab(tracker);
+        auto* label = makeWidget<TextAreaWidget>();
+        const bool reached = tracker->getState() == game::QuestTracker::Successful;
+        label->setFontStyle(TextStyles::getInstance()->getStyle(reached ? 3 : 2));
+        label->setText(tab.getTitle());
+        addTab(label, tab);
+        questTabs[tracker] = tab;
+    }
+}
+
+window::Tab QuestListPage::createQuestTab(game::QuestTracker* tracker)
+{
+    game::Quest* quest = tracker->getQuest();
+    return window::Tab(quest->id, "", qvutil::Localization::getTextRef(quest->title),
+                       [tracker](const window::Tab& tab, window::PageContext context) -> window::PageView* {
+                           return QuestPage::create(tab, context, tracker);
+                       });
+}
+
+void QuestListPage::addTextTab(const window::Tab& tab)
+{
+    auto* label = makeWidget<TextAreaWidget>();
+    label->setFontStyle(TextStyles::getInstance()->getStyle(LabelTextStyle));
+    label->setText(tab.getTitle());
+    addTab(label, tab);
+}
+
+void QuestListPage::questFinished(game::QuestTracker* tracker)
+{
+    onQuestRemoved(tracker);
+}
+
+void QuestListPage::onQuestRemoved(game::QuestTracker* tracker)
+{
+    auto it = questTabs.find(tracker);
+    if (it == questTabs.end()) {
+        return;
+    }
+    RefPtr<Widget> hold(this);
+    // Dropped from the map as well: a later tracker may be made at the same address.
+    const window::Tab tab = it->second;
+    questTabs.erase(it);
+    removeTab(tab.getId());
+}
+
+} // namespace vhui
