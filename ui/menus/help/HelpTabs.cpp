@@ -1,47 +1,35 @@
 #include "ui/menus/help/HelpTabs.h"
 
+#include "ui/menus/MenuWindowPattern.h"
 #include "ui/menus/help/HelpTopicPages.h"
-#include "ui/window/PageContentTabbedWidget.h"
 
 namespace vhui::window {
 
 namespace {
 
-template <typename Page> PageFactory helpPageFactory()
-{
-    return [](const Tab& tab, PageContext context) -> PageView* {
-        auto* page = PageView::createPage<Page>(tab, context);
-        if (page) {
-            page->setId(tab.getId());
-            page->setTitle(tab.getTitle());
-        }
-        return page;
-    };
-}
-
 PageFactory helpFactoryOf(std::size_t topic)
 {
     switch (topic) {
     case HelpTutorial:
-        return helpPageFactory<HelpTutorialPage>();
+        return makePageFactory<HelpTutorialPage>();
     case HelpBuildings:
-        return helpPageFactory<HelpBuildingsPage>();
+        return makePageFactory<HelpBuildingsPage>();
     case HelpTownies:
-        return helpPageFactory<HelpTowniesPage>();
+        return makePageFactory<HelpTowniesPage>();
     case HelpResources:
-        return helpPageFactory<HelpResourcesPage>();
+        return makePageFactory<HelpResourcesPage>();
     case HelpDisasters:
-        return helpPageFactory<HelpDisastersPage>();
+        return makePageFactory<HelpDisastersPage>();
     case HelpTrading:
-        return helpPageFactory<HelpTradingPage>();
+        return makePageFactory<HelpTradingPage>();
     case HelpSatisfactions:
-        return helpPageFactory<HelpSatisfactionsPage>();
+        return makePageFactory<HelpSatisfactionsPage>();
     case HelpResearch:
-        return helpPageFactory<HelpResearchPage>();
+        return makePageFactory<HelpResearchPage>();
     case HelpMilitary:
-        return helpPageFactory<HelpMilitaryPage>();
+        return makePageFactory<HelpMilitaryPage>();
     default:
-        return helpPageFactory<HelpWeatherPage>();
+        return makePageFactory<HelpWeatherPage>();
     }
 }
 
@@ -59,8 +47,9 @@ std::vector<Tab> createHelpTabs()
 
 Tab createHelpCategoryTab()
 {
+    // The category's and its topics' titles are kept as text ids; the tab bar shows their texts.
     return Tab(HelpCategoryId, HelpCategoryIcon, HelpCategoryTitle, HelpCategoryBackground,
-               makeTabbedPageFactory(createHelpTabs()));
+               createTabbedCategoryPage(createHelpTabs()));
 }
 
 } // namespace vhui::window

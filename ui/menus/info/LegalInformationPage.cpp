@@ -3,6 +3,7 @@
 #include "framework/l10n/Localization.h"
 #include "platform/device/DeviceInfo.h"
 #include "ui/framework/TextWidget.h"
+#include "ui/menus/MenuWindowPattern.h"
 #include "ui/menus/info/LegalNotices.h"
 #include "ui/toolkit/DividerWidgets.h"
 #include "ui/toolkit/MakeWidget.h"
@@ -133,15 +134,9 @@ namespace window {
 
 Tab createLegalInformationTab()
 {
+    // The title is kept as its text id; the tab bar shows its text.
     return Tab(LegalInformationTabId, LegalInformationTabIcon, LegalInformationTabTitle,
-               [](const Tab& tab, PageContext context) -> PageView* {
-                   auto* page = PageView::createPage<LegalInformationPage>(tab, context);
-                   if (page) {
-                       page->setId(tab.getId());
-                       page->setTitle(tab.getTitle());
-                   }
-                   return page;
-               });
+               makePageFactory<LegalInformationPage>());
 }
 
 } // namespace window
