@@ -1,149 +1,191 @@
-// The menus' pages in a hidden 1280 x 720 GL window (run it under Xvfb without a display): the
-// encyclopedia's largest page, buildings, made and laid out at the options window's page size with
-// its pictures already in the texture cache (target: 16 ms at most) and with every picture loaded
-// from its file (target: 50 ms at most); and one frame of the scrolling credits (actions stepped,
-// drawn, finished), whose mean must stay under 16.7 ms for 60 frames per second.
+// The in-game menu over the generated 128 x 128 town with 20 running quests, in a hidden GL window
+// with the menus' sheets and the text font loaded: the window built and given its first layout at
+// the quests and at the research overview, and one claim on the quest page (the quest finished,
+// its rewards paid, its tab dropped), with a repeating quest that is ready again for every claim.
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
-#include "engine/core/Scheduler.h"
-#include "engine/renderer/Renderer.h"
-#include "engine/view/GLView.h"
+#include "engine/core/Scene.h"
+#include "framework/sprites/SpriteSheet.h"
+#include "game/quests/QuestHandler.h"
+#include "game/quests/QuestTracker.h"
 #include "platform/enginefiles/EngineFileDelegate.h"
 #include "platform/files/FileRoots.h"
+#include "platform/mainthread/MainThreadQueue.h"
 #include "tests/support/GlTestContext.h"
-#include "ui/menus/help/HelpTabs.h"
-#include "ui/menus/help/HelpTopicPages.h"
-#include "ui/menus/info/CreditsWindow.h"
+#include "tests/support/TempSaveRoot.h"
+#include "tools/headless/town/HeadlessGame.h"
+#include "tools/headless/town/TownGenerator.h"
+#include "ui/menus/IngameMenu.h"
+#include "ui/menus/QuestListPage.h"
+#include "ui/menus/QuestPage.h"
+#include "ui/menus/ResearchOverviewPage.h"
 #include "ui/toolkit/ToolkitImages.h"
+#include "ui/window/PageContentTabbedWidget.h"
+#include "ui/window/WindowBaseWidget.h"
 
 #include <benchmark/benchmark.h>
 
-#include <GL/glew.h>
-
-#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using namespace vhui;
-using namespace vhui::window;
-
-constexpr float PageWidth = 940.0f;
-constexpr float PageHeight = 440.0f;
-
-class HiddenView : public cocos2d::GLView {
-public:
-    HiddenView()
+struct MenuTown {
+    MenuTown()
     {
-        setFrameSize(1280, 720);
-        setDesignResolutionSize(1280, 720, cocos2d::ResolutionPolicy::EXACT_FIT);
+        qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);
+        qvutil::installEngineFileDelegate();
+        vhtown::useBuiltResources();
+        game = std::make_unique<vhtown::HeadlessGame>();
+        vhtown::TownOptions options;
+        options.size = 128;
+        vhtown::generateTown(*game, options);
+        loadQuests();
+        director = cocos2d::Director::getInstance();
+        director->updateWinSize(cocos2d::Size(1280, 720));
+        scene = cocos2d::Scene::create();
+        director->runWithScene(scene);
+        director->mainLoop(0.0f);
+        vhui::loadToolkitImages();
+        for (const char* sheet : {"images/hud/menus", "images/hud/research", "images/hud/hud_topbar",
+                                  "images/hud/quest_objectives", "images/hud/resources"}) {
+            qvutil::SpriteSheetRequest request(qvutil::FilePath(sheet, qvutil::Resources), nullptr);
+            request.keepPngExtension = 1;
+            qvutil::loadSpriteSheet(request);
+        }
     }
-    void end() override {}
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override {}
-    void pollEvents() override {}
+    ~MenuTown()
+    {
+        // Pages shown off a UI stack keep their view reports queued: they go before the game.
+        qvutil::processMainThreadQueue();
+        scene->removeAllChildren();
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        cocos2d::Director::destroyInstance();
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        game->destroySubsystems();
+    }
+
+    // Twenty quests with objectives the town does not meet, and one without objectives that
+    // succeeds in its first second and starts again when it is claimed.
+    void loadQuests()
+    {
+        std::string document = "<questdb>\n";
+        for (int i = 0; i < 20; ++i) {
+            document +=
+                "<quest id=\"BENCH_" + std::to_string(i) +
+                "\" title=\"T_QUEST_STARTER_WELCOME_TITLE\" "
+                "summary=\"T_QUEST_STARTER_WELCOME_SUMMARY\" description=\"T_QUEST_STARTER_WELCOME_DESC\" "
+                "start=\"instant\"" +
+                std::string(i < 4 ? " isKeyQuest=\"true\"" : "") + "><objectives><street count=\"" +
+                std::to_string(5000 + i) +
+                "\"/><stock resource=\"planks\" amount=\"9000\"/></objectives>"
+                "<rewards><resource resource=\"coins\" amount=\"100\"/><xp "
+                "value=\"20\"/></rewards></quest>\n";
+        }
+        document += "<quest id=\"BENCH_CLAIM\" title=\"T_QUEST_STARTER_WELCOME_TITLE\" start=\"instant\" "
+                    "repeatable=\"instant\"><rewards><resource resource=\"coins\" "
+                    "amount=\"10\"/></rewards></quest>\n";
+        document += "</questdb>\n";
+        const std::string previous = qvutil::getLocationRoot(qvutil::Resources);
+        qvutil::setLocationRoot(qvutil::Resources, saveRoot.path());
+        std::ofstream(saveRoot.path() + "/bench_quests.xml") << document;
+        loaded = game->getQuestHandler()->loadDatabase("bench_quests.xml");
+        qvutil::setLocationRoot(qvutil::Resources, previous);
+        game->getQuestHandler()->startInstantQuests();
+        game->getQuestHandler()->update(1.0f);
+    }
+
+    vhui::window::WindowBaseWidget* open(vhui::window::PageReference path)
+    {
+        vhui::window::WindowBaseWidget* window = vhui::window::createIngameMenuFor(
+            vhui::window::PageContext{nullptr, nullptr, 0, game.get()}, path);
+        window->measure(1280, 720);
+        window->layout(cocos2d::Rect(0, 0, 1280, 720));
+        return window;
+    }
+
+    vhtest::TempSaveRoot saveRoot;
+    vhtest::GlTestContext context{64, 64};
+    std::unique_ptr<vhtown::HeadlessGame> game;
+    cocos2d::Director* director = nullptr;
+    cocos2d::Scene* scene = nullptr;
+    bool loaded = false;
 };
 
-bool setUp(vhtest::GlTestContext& context, benchmark::State& state)
+void openAt(benchmark::State& state, vhui::window::PageReference path)
 {
-    if (!context.ok()) {
+    MenuTown town;
+    if (!town.context.ok()) {
         state.SkipWithError("no GL context (run under Xvfb)");
-        return false;
-    }
-    qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);
-    qvutil::installEngineFileDelegate();
-    auto* view = new HiddenView();
-    cocos2d::Director::getInstance()->setOpenGLView(view);
-    view->release();
-    vhui::loadToolkitImages();
-    return true;
-}
-
-// A new buildings page, made by its tab's factory and laid out; null when it could not be made.
-HelpBasePage* buildingsPage()
-{
-    const std::vector<Tab> tabs = createHelpTabs();
-    auto* page = dynamic_cast<HelpBasePage*>(
-        PageView::createPage<HelpBuildingsPage>(tabs[HelpBuildings], PageContext()));
-    if (page) {
-        page->measure(PageWidth, PageHeight);
-        page->layout(cocos2d::Rect(0.0f, 0.0f, PageWidth, PageHeight));
-    }
-    return page;
-}
-
-void drainPool()
-{
-    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
-}
-
-void BM_BuildingsPagePicturesCached(benchmark::State& state)
-{
-    vhtest::GlTestContext context(1280, 720);
-    if (!setUp(context, state)) {
         return;
     }
-    // A page that stays keeps its pictures in the texture cache.
-    glimmerix::ui::RefPtr<HelpBasePage> keeper(buildingsPage());
-    double worst = 0.0;
+    if (!town.loaded) {
+        state.SkipWithError("the quests did not load");
+        return;
+    }
+    double rows = 0;
     for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        benchmark::DoNotOptimize(buildingsPage());
-        worst = std::max(worst, std::chrono::duration<double>(Clock::now() - start).count());
+        glimmerix::ui::RefPtr<vhui::window::WindowBaseWidget> window(town.open(path));
+        benchmark::DoNotOptimize(window.get());
         state.PauseTiming();
-        drainPool();
+        if (auto* category = dynamic_cast<vhui::window::PageContentTabbedWidget*>(window->getCurrentPage())) {
+            if (auto* overview = dynamic_cast<vhui::ResearchOverviewPage*>(category->getCurrentPage())) {
+                rows = double(overview->getRootColumn()->getChildrenWidgets().size());
+            }
+        }
+        qvutil::processMainThreadQueue();
+        window = nullptr;
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
         state.ResumeTiming();
     }
-    state.counters["worst_ms"] = worst * 1000.0;
+    state.counters["quests"] = double(town.game->getQuestHandler()->getActiveTrackers().size());
+    state.counters["research_blocks"] = rows;
 }
 
-void BM_BuildingsPagePicturesCold(benchmark::State& state)
+void BM_IngameMenuAtQuests(benchmark::State& state)
 {
-    vhtest::GlTestContext context(1280, 720);
-    if (!setUp(context, state)) {
+    openAt(state, {"cat_quests"});
+}
+BENCHMARK(BM_IngameMenuAtQuests)->Unit(benchmark::kMillisecond);
+
+void BM_IngameMenuAtResearchOverview(benchmark::State& state)
+{
+    openAt(state, {"cat_research", "research_overview"});
+}
+BENCHMARK(BM_IngameMenuAtResearchOverview)->Unit(benchmark::kMillisecond);
+
+void BM_ClaimOnTheQuestPage(benchmark::State& state)
+{
+    MenuTown town;
+    if (!town.context.ok() || !town.loaded) {
+        state.SkipWithError("no GL context (run under Xvfb) or no quests");
         return;
     }
-    // The font and the UI sheets load once, as the game's preload does; the pictures do not stay.
-    buildingsPage();
-    drainPool();
-    double worst = 0.0;
+    int claims = 0;
     for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        benchmark::DoNotOptimize(buildingsPage());
-        worst = std::max(worst, std::chrono::duration<double>(Clock::now() - start).count());
         state.PauseTiming();
-        drainPool();
+        // The repeating quest runs again and succeeds within a second; its page is shown.
+        town.game->getQuestHandler()->update(1.0f);
+        glimmerix::ui::RefPtr<vhui::window::WindowBaseWidget> window(
+            town.open({"cat_quests", "BENCH_CLAIM"}));
+        auto* list = dynamic_cast<vhui::QuestListPage*>(window->getCurrentPage());
+        auto* page = list ? dynamic_cast<vhui::QuestPage*>(list->getCurrentPage()) : nullptr;
+        if (!page || !page->isClaimable()) {
+            state.SkipWithError("the repeating quest is not claimable");
+            break;
+        }
+        state.ResumeTiming();
+        page->onClaim();
+        ++claims;
+        state.PauseTiming();
+        qvutil::processMainThreadQueue();
+        window = nullptr;
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
         state.ResumeTiming();
     }
-    state.counters["worst_ms"] = worst * 1000.0;
+    state.counters["claims"] = claims;
 }
-
-void BM_CreditsScrollFrame(benchmark::State& state)
-{
-    vhtest::GlTestContext context(1280, 720);
-    if (!setUp(context, state)) {
-        return;
-    }
-    cocos2d::Director* director = cocos2d::Director::getInstance();
-    cocos2d::Renderer* renderer = director->getRenderer();
-    glimmerix::ui::RefPtr<CreditsWindow> credits(glimmerix::ui::Widget::create<CreditsWindow>());
-    credits->measure(1280, 720);
-    credits->layout(cocos2d::Rect(0, 0, 1280, 720));
-    double worst = 0.0;
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        director->getScheduler()->update(1.0f / 60.0f);
-        renderer->clear();
-        credits->visit(renderer, cocos2d::Mat4::IDENTITY, 0);
-        renderer->render();
-        glFinish();
-        worst = std::max(worst, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    state.counters["worst_ms"] = worst * 1000.0;
-}
+BENCHMARK(BM_ClaimOnTheQuestPage)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK(BM_BuildingsPagePicturesCached)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_BuildingsPagePicturesCold)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_CreditsScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(600);

@@ -291,4 +291,22 @@ TEST_F(QuestPagesTest, SectionsShowTimerRowsFromTenSecondsAndOrRowsBetweenObject
     EXPECT_EQ(shortTables[1]->getRows().size(), 1u);
 }
 
+TEST_F(QuestPagesTest, AQuestWithoutTitleOrAvatarOrWithAMissingPortraitStillShows)
+{
+    start(R"(<questdb>
+      <quest id="BARE" start="instant"><objectives><test-flag name="bare" target="2"/></objectives></quest>
+      <group id="g" avatar="nobody_we_know"><quest id="STRANGER" title="T_STRANGER" start="instant">
+        <objectives><test-flag name="s" target="2"/></objectives></quest></group>
+    </questdb>)");
+    makeList();
+    QuestPage* bare = pageOf("BARE");
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->getTitle(), "");
+    QuestPage* stranger = pageOf("STRANGER");
+    ASSERT_NE(stranger, nullptr);
+    stranger->measure(700, 400);
+    stranger->layout(cocos2d::Rect(0, 0, 700, 400));
+    EXPECT_FALSE(stranger->getClaimButton()->isEnabled());
+}
+
 } // namespace
