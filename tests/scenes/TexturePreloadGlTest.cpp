@@ -35,7 +35,7 @@ TEST(TexturePreloadTest, TheMenuListIsTheInterfaceAtlasesThenTheMenusOwn)
         EXPECT_FLOAT_EQ(entry.scale, 1.0f) << entry.name;
     }
     const util::TexturePreloadList hud = util::getHudPreloadList();
-    ASSERT_EQ(hud.size(), 13u);
+    ASSERT_EQ(hud.size(), 15u);
     EXPECT_EQ(hud[5].name, "images/hud/building_preview");
 }
 
