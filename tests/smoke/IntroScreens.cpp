@@ -5,6 +5,8 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <thread>
 
 namespace vhtest {
@@ -55,6 +57,59 @@ bool passDisclaimer(XTestGame& game, std::chrono::seconds timeout)
         }
     }
     return false;
+}
+
+ScreenPicture grabArea(XTestGame& game, int x, int y, int width, int height)
+{
+    ScreenPicture picture;
+    int rx = 0;
+    int ry = 0;
+    Window child = 0;
+    XTranslateCoordinates(game.dpy, game.window, DefaultRootWindow(game.dpy), x, y, &rx, &ry, &child);
+    XImage* image = XGetImage(game.dpy, DefaultRootWindow(game.dpy), rx, ry, unsigned(width),
+                              unsigned(height), AllPlanes, ZPixmap);
+    if (!image) {
+        return picture;
+    }
+    picture.width = width;
+    picture.height = height;
+    picture.rgb.resize(std::size_t(width) * std::size_t(height) * 3);
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            const unsigned long pixel = XGetPixel(image, column, row);
+            unsigned char* out =
+                &picture.rgb[(std::size_t(row) * std::size_t(width) + std::size_t(column)) * 3];
+            out[0] = static_cast<unsigned char>((pixel >> 16) & 0xff);
+            out[1] = static_cast<unsigned char>((pixel >> 8) & 0xff);
+            out[2] = static_cast<unsigned char>(pixel & 0xff);
+        }
+    }
+    XDestroyImage(image);
+    return picture;
+}
+
+int changedPixels(const ScreenPicture& a, const ScreenPicture& b)
+{
+    if (a.width == 0 || a.width != b.width || a.height != b.height) {
+        return -1;
+    }
+    int changed = 0;
+    for (std::size_t i = 0; i + 2 < a.rgb.size(); i += 3) {
+        changed +=
+            (a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2]) ? 1 : 0;
+    }
+    return changed;
+}
+
+void keepPicture(const ScreenPicture& picture, const std::string& name)
+{
+    const char* folder = std::getenv("VH_SMOKE_SHOTS");
+    if (!folder || !*folder || picture.width == 0) {
+        return;
+    }
+    std::ofstream out(std::string(folder) + "/" + name + ".ppm", std::ios::binary);
+    out << "P6\n" << picture.width << " " << picture.height << "\n255\n";
+    out.write(reinterpret_cast<const char*>(picture.rgb.data()), std::streamsize(picture.rgb.size()));
 }
 
 } // namespace vhtest

@@ -5,6 +5,9 @@
 
 #include "tests/support/XTestInput.h"
 
+#include <string>
+#include <vector>
+
 namespace vhtest {
 
 struct ScreenArea {
@@ -21,5 +24,17 @@ ScreenArea readArea(XTestGame& game, int x, int y, int width, int height, int st
 // Taps Return until the disclaimer begins to fade (its prompt must have appeared for that). False
 // when that did not happen within `timeout`.
 bool passDisclaimer(XTestGame& game, std::chrono::seconds timeout);
+
+// A picture of a part of the window, RGB rows top to bottom.
+struct ScreenPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+};
+ScreenPicture grabArea(XTestGame& game, int x, int y, int width, int height);
+// The pixels that differ between two pictures of the same size; -1 when they cannot be compared.
+int changedPixels(const ScreenPicture& a, const ScreenPicture& b);
+// Writes the picture as "<VH_SMOKE_SHOTS>/<name>.ppm" when that variable names a folder.
+void keepPicture(const ScreenPicture& picture, const std::string& name);
 
 } // namespace vhtest

@@ -141,6 +141,7 @@ bool generateMenuSheet(assetgen::Context& ctx)
         {"ingame_menu_background_research.png", rgba(100, 150, 240)},
         {"ingame_menu_background_towninfo.png", rgba(80, 190, 170)},
         {"ingame_menu_background_military.png", rgba(210, 70, 60)},
+        {"ingame_menu_background_helppage.png", rgba(150, 130, 210)},
     };
     std::vector<assetgen::SheetFrame> frames;
     for (const MenuIcon& icon : tabs) {

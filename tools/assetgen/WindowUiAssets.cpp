@@ -6,6 +6,7 @@
 // game spells it), the selector's ornament, the faded container background and the hint bar's
 // background. Two short interface sounds: the button press and the selector's move.
 #include "tools/assetgen/AssetGen.h"
+#include "tools/assetgen/HelpPageArt.h"
 #include "tools/assetgen/SheetPacker.h"
 #include "tools/assetgen/VorbisEncoder.h"
 
@@ -157,6 +158,11 @@ bool generateWindowUiImages(assetgen::Context& ctx)
         {"menu_ornament.png", ornament()},
         {"selected_fade.png", selectedFade()},
         {"action_info_bar.png", actionInfoBar()},
+        // The encyclopedia's and the options window's frames.
+        {"subcat_icon_instantbuild.png", assetgen::help::paintInstantBuildIcon(64)},
+        {"hint_banditattack.png", assetgen::help::paintBanditAttackHint(64)},
+        {"tab_icon_helppage.png", assetgen::help::paintHelpTabIcon(48)},
+        {"subcat_icon_options_settings.png", assetgen::help::paintSettingsIcon(48)},
     };
     bool ok = true;
     for (const assetgen::SheetFrame& frame : frames) {

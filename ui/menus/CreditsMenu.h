@@ -1,4 +1,4 @@
-// The credits window: the makers' lines and a button back.
+// The credits window (a CreditsWindow), as the main menu opens it.
 #pragma once
 
 namespace glimmerix::ui {

@@ -12,6 +12,8 @@
 #include "ui/framework/TextWidget.h"
 #include "ui/framework/UiStack.h"
 #include "ui/hud/ActionInfoBarControllerWidget.h"
+#include "ui/menus/help/HelpTabs.h"
+#include "ui/menus/info/LegalInformationPage.h"
 #include "ui/toolkit/ButtonWidgets.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/SelectorWidgets.h"
@@ -253,6 +255,8 @@ WindowBaseWidget* createOptionsMenu(const PageContext& context, const PageRefere
         tabs.push_back(makeTab(LeaveGameToMenuPage::TabId, "", LeaveGameToMenuPage::TabTitle,
                                makePageFactory<LeaveGameToMenuPage>()));
     }
+    tabs.push_back(createHelpCategoryTab());
+    tabs.push_back(createLegalInformationTab());
     WindowBaseWidget* window = WindowBaseWidget::create(context, tabs);
     if (!window) {
         return nullptr;

@@ -1,9 +1,10 @@
 // The options window ("options_menu"). Its first tab, "cat_settings", shows three settings in a
 // selector: the language (outside a game: a button showing the language in use, which opens the
 // list of languages at itself; choosing one hands its locale to the caller), the controller hint
-// bar switch ("enableActionBar") and the music volume ("volumeMusic"). The main menu's Options
-// button and the game's options key open the same window; over a running map a second tab,
-// "leave_game", saves and leaves or leaves without saving.
+// bar switch ("enableActionBar") and the music volume ("volumeMusic"); then the encyclopedia
+// "cat_helppage" with its ten topics and the legal information "options_legal_information"; over a
+// running map a further tab, "leave_game", saves and leaves or leaves without saving. The main
+// menu's Options button and the game's options key open the same window.
 #pragma once
 
 #include "framework/l10n/Locale.h"

@@ -202,3 +202,23 @@ TEST(GeneratedSheets, TicketKeysBuiltAtRunTimeHaveBothIcons)
 }
 
 } // namespace
+
+// The encyclopedia's pictures: all 93 drawn, none a flat fill, no two alike.
+TEST(GeneratedSheets, HelpPicturesAreDrawnAndEachIsItsOwn)
+{
+    std::map<std::vector<uint8_t>, std::string> seen;
+    for (const auto& entry : fs::directory_iterator(kRoot + "/images/helppage")) {
+        assetgen::Raster picture;
+        ASSERT_TRUE(readPng(entry.path().string(), picture)) << entry.path();
+        std::set<uint32_t> colours;
+        for (int y = 0; y < picture.height; y += 4) {
+            for (int x = 0; x < picture.width; x += 4) {
+                colours.insert(picture.get(x, y));
+            }
+        }
+        EXPECT_GT(colours.size(), 50u) << entry.path();
+        const auto [it, fresh] = seen.emplace(picture.pixels, entry.path().filename().string());
+        EXPECT_TRUE(fresh) << entry.path().filename() << " is drawn like " << it->second;
+    }
+    EXPECT_EQ(seen.size(), 93u);
+}

@@ -1,0 +1,165 @@
+// The encyclopedia, the credits and the legal information in the real game on an X server of its
+// own, driven with the keyboard and the mouse: the main menu's Credits scroll (two pictures two
+// seconds apart differ) until a click closes them; Options, "tab.next" (E) twice shows the legal
+// information; over a running game O opens the options window, E twice its encyclopedia (past the
+// way back to the main menu), and Down walks the ten topics, each picture differing from the one
+// before. VH_SMOKE_SHOTS names a folder for screenshots of each step (PPM files).
+#include "tests/smoke/IntroScreens.h"
+#include "tests/support/TempSaveRoot.h"
+#include "tests/support/XTestInput.h"
+
+// gtest comes before Xlib, whose macros (None, Bool) would break its headers.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using vhtest::Rgb;
+using vhtest::ScreenPicture;
+using vhtest::waitUntil;
+
+// The options window's gold frame crosses row 400 a few pixels left of x = 150.
+const Rgb WindowBorder{196, 150, 70};
+constexpr int BorderRow = 400;
+// The window's page area (980 x 520, centred in 1280 x 720, below its tab bar).
+constexpr int PageX = 170;
+constexpr int PageY = 140;
+constexpr int PageW = 940;
+constexpr int PageH = 440;
+
+void pause(int milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+class HelpAndCreditsSmokeTest : public ::testing::Test, protected vhtest::XTestGame {
+protected:
+    void SetUp() override
+    {
+        const std::string failure = startGame(VH_GAME_EXE);
+        ASSERT_TRUE(failure.empty()) << failure;
+        vhtest::passDisclaimer(*this, std::chrono::seconds(60));
+        ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() {
+            return vhtest::readArea(*this, 0, 0, 1280, 60).brightest > 200;
+        })) << "no landscape";
+        focusWindow();
+        tap(XK_Return);
+        ASSERT_TRUE(waitUntil(std::chrono::seconds(30), [this]() { return menuShown(); })) << "no menu";
+        // The buttons fade in one after another.
+        pause(1500);
+    }
+    void TearDown() override { game.stop(SIGKILL); }
+
+    bool windowShown()
+    {
+        for (int x = 100; x < 200; ++x) {
+            if (at(x, BorderRow).near(WindowBorder, 14)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // The menu's light button texts over the dark shading at the bottom left.
+    bool menuShown() { return vhtest::readArea(*this, 40, 420, 200, 200).brightest > 215; }
+    ScreenPicture page(const std::string& name)
+    {
+        ScreenPicture picture = vhtest::grabArea(*this, PageX, PageY, PageW, PageH);
+        vhtest::keepPicture(picture, name);
+        return picture;
+    }
+    void press(KeySym key, int settle = 700)
+    {
+        focusWindow();
+        tap(key);
+        pause(settle);
+    }
+
+    vhtest::TempSaveRoot saveRoot;
+};
+
+TEST_F(HelpAndCreditsSmokeTest, TheCreditsScrollUntilAClickAndTheOptionsShowTheLegalInformation)
+{
+    // Without saves: New game (focused), Options, Credits.
+    press(XK_Down, 200);
+    press(XK_Down, 200);
+    press(XK_Return, 1500);
+    const ScreenPicture first = vhtest::grabArea(*this, 0, 0, 1280, 720);
+    vhtest::keepPicture(first, "credits_1");
+    pause(2000);
+    const ScreenPicture second = vhtest::grabArea(*this, 0, 0, 1280, 720);
+    vhtest::keepPicture(second, "credits_2");
+    EXPECT_GT(vhtest::changedPixels(first, second), 2000) << "the credits stand still";
+    EXPECT_FALSE(menuShown()) << "the credits do not cover the menu";
+
+    focusWindow();
+    click(640, 360);
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return menuShown(); }))
+        << "a click left the credits";
+    pause(500);
+
+    // Options is the button above Credits, which keeps the focus.
+    press(XK_Up, 300);
+    press(XK_Return, 0);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return windowShown(); }))
+        << "no options window";
+    pause(800);
+    const ScreenPicture settings = page("options_settings");
+    press(XK_e);
+    const ScreenPicture help = page("options_help");
+    press(XK_e);
+    const ScreenPicture legal = page("options_legal");
+    EXPECT_GT(vhtest::changedPixels(settings, help), 5000);
+    EXPECT_GT(vhtest::changedPixels(help, legal), 5000);
+    // The header's light name and version line at the page's top left.
+    EXPECT_GT(vhtest::readArea(*this, PageX + 20, PageY + 10, 300, 60).brightest, 200);
+    press(XK_Escape);
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return !windowShown() && menuShown(); }));
+}
+
+TEST_F(HelpAndCreditsSmokeTest, OverARunningGameTheEncyclopediaShowsItsTenTopics)
+{
+    // New game, the first scenario, then keys through the loading view until the map's first save.
+    press(XK_Return, 800);
+    press(XK_Return, 1500);
+    const fs::path saves = fs::path(saveRoot.path()) / "Quellfield" / "com.qv.varnholt.renewed" / "savegames";
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(120), [&]() {
+        focusWindow();
+        tap(XK_Return);
+        std::error_code error;
+        return fs::exists(saves / "last", error);
+    })) << "the map never saved";
+    pause(1500);
+    vhtest::keepPicture(vhtest::grabArea(*this, 0, 0, 1280, 720), "map");
+
+    press(XK_o, 0);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return windowShown(); }))
+        << "O opened nothing";
+    pause(800);
+    page("ingame_options");
+    // Over a running game the way back to the main menu comes second, then the encyclopedia.
+    press(XK_e, 700);
+    press(XK_e, 1000);
+    ScreenPicture previous = page("help_topic_01");
+    for (int topic = 2; topic <= 10; ++topic) {
+        press(XK_Down, 900);
+        const ScreenPicture shown =
+            page("help_topic_" + std::string(topic < 10 ? "0" : "") + std::to_string(topic));
+        EXPECT_GT(vhtest::changedPixels(previous, shown), 3000)
+            << "topic " << topic << " looks like the one before";
+        previous = shown;
+    }
+    // The same key closes the window.
+    press(XK_o, 0);
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return !windowShown(); }));
+}
+
+} // namespace
