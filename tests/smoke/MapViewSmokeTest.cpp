@@ -1,5 +1,6 @@
 // The map of a new game in the real executable, on an X server of its own, driven with XTest: the
-// main menu's Start and the first scenario ("starter") lead through the loading view to the map.
+// main menu's Start and the first scenario ("starter") lead through the loading view and the
+// welcome conversation to the map.
 // There the headquarters stands near the window's centre with grass around it, the ground covers
 // the whole window (no pixel of the theme's background colour shows through it), townsfolk and
 // animals move between two reads a second apart, a drag moves the picture with the pointer within
@@ -202,8 +203,24 @@ protected:
             })) {
             return "the map never saved";
         }
-        // The title card over the map fades out.
+        // The title card over the map fades out. A new map opens with its welcome conversation,
+        // which hides the map: Return advances and closes it (on the bare map Return does nothing).
         std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        const bool mapShown = waitUntil(std::chrono::seconds(20), [this]() {
+            const Picture picture = vhtest::grab(*this);
+            if (!picture.empty() && countIn(picture, 0, Height / 4, Width, Height * 3 / 4, isGrass, 8) >
+                                        (Width / 8) * (Height / 16) / 3) {
+                return true;
+            }
+            focusWindow();
+            tap(XK_Return);
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            return false;
+        });
+        if (!mapShown) {
+            return "the welcome conversation never left the map";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         return "";
     }
 
@@ -232,9 +249,10 @@ TEST_F(MapViewSmokeTest, TheStarterMapShowsItsTownAndFollowsThePointer)
     // The headquarters' stone near the centre, grass in each quarter of the window around it.
     const Centroid stone = stoneCentroid(first);
     EXPECT_GT(stone.count, 1500) << "no castle stone in sight";
-    // (The camera opens on it, as far as the play area's edge lets it.)
+    // (The camera opens on it, as far as the play area's edge lets it: on "starter" the castle
+    // stands near the play area's northern edge, so it shows in the upper middle.)
     EXPECT_LT(std::abs(stone.x - Width / 2), Width / 4) << stone.x;
-    EXPECT_LT(std::abs(stone.y - Height / 2), Height / 4) << stone.y;
+    EXPECT_LT(std::abs(stone.y - Height / 2), Height / 3) << stone.y;
     for (const auto& [x, y] : {std::pair{0, 0}, {Width / 2, 0}, {0, Height / 2}, {Width / 2, Height / 2}}) {
         const int grass = countIn(first, x, y, x + Width / 2, y + Height / 2, isGrass, 4);
         EXPECT_GT(grass, (Width / 8) * (Height / 8) / 4)
@@ -267,8 +285,9 @@ TEST_F(MapViewSmokeTest, TheStarterMapShowsItsTownAndFollowsThePointer)
     const auto [leftX, leftY] = estimateShift(beforeDrags, afterLeft, 240);
     const auto [rightX, rightY] = estimateShift(afterLeft, afterRight, 240);
     std::printf("the drags moved the picture by %d,%d and %d,%d\n", leftX, leftY, rightX, rightY);
-    EXPECT_LE(leftX, 0);
-    EXPECT_GE(rightX, 0);
+    // (At the play area's edge the view rebounds by a few pixels.)
+    EXPECT_LE(leftX, 16);
+    EXPECT_GE(rightX, -16);
     EXPECT_GE(rightX - leftX, 100) << "the drags did not move the map";
     EXPECT_LE(rightX, 240) << "the view left the play area";
     EXPECT_LE(std::abs(leftY) + std::abs(rightY), 24) << "a level drag moved the map up or down";
