@@ -192,6 +192,21 @@ TEST_F(TileMapInputTest, PinchStepsAboveAQuarterAndEmptyWheelTurnsAreIgnored)
     EXPECT_LT(layer->getZoom(), zoomed); // a turn towards the player zooms out
 }
 
+TEST_F(TileMapInputTest, ADragMovesTheMapWithThePointerAndItsEndLetsTheMapGlideOn)
+{
+    makeLayer();
+    auto press = eventAt({100, 100});
+    EXPECT_EQ(layer->onTouchDown(press), TileMapLayer::NotTaken);
+    EXPECT_EQ(layer->onDragBegin(press), TileMapLayer::Taken);
+    EXPECT_TRUE(layer->getScrollState().stopScrolling);
+    // Without a scaled parent the layer's world scale is its own: a pointer step of 10 becomes
+    // 10 x scale of pending drag, which moves the map by 10 view points.
+    layer->onDrag(press, cocos2d::Vec2(10.0f, 0.0f));
+    EXPECT_NEAR(layer->getScrollState().pendingDrag.x, 10.0f * layer->getScaleX(), 1e-4f);
+    layer->onDragEnd(press);
+    EXPECT_FALSE(layer->getScrollState().stopScrolling);
+}
+
 TEST_F(TileMapInputTest, TheOutlineFollowsTheObjectAndStaysOnAFollowedOne)
 {
     BoxClass shop("shop", 2, kMenu);
