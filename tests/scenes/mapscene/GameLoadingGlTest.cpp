@@ -45,11 +45,11 @@
 #include "ui/framework/UiStack.h"
 #include "ui/hud/VarnholtGameUi.h"
 #include "ui/menus/IngameMenu.h"
-#include "ui/menus/TitlePage.h"
-#include "ui/toolkit/DialogPopupWidget.h"
 #include "ui/menus/LeaveGameToMenuPage.h"
 #include "ui/menus/LevelendMenu.h"
 #include "ui/menus/OptionsMenu.h"
+#include "ui/menus/TitlePage.h"
+#include "ui/toolkit/DialogPopupWidget.h"
 #include "ui/toolkit/dialogs/QuestionPopupWidget.h"
 #include "ui/window/WindowBaseWidget.h"
 
