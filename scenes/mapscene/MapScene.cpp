@@ -22,6 +22,7 @@
 #include "game/world/TileMap.h"
 #include "scenes/audio/AudioController.h"
 #include "scenes/mainmenu/MainMenuScene.h"
+#include "scenes/mapscene/BgmController.h"
 #include "scenes/mapscene/GameController.h"
 #include "scenes/mapscene/RenderSwitchMask.h"
 #include "scenes/mapscene/TileMapLayer.h"
@@ -93,6 +94,9 @@ bool MapScene::init(game::GameInstance* game, const std::vector<TileLayoutEntry>
         uiStack->setOverlayState(overlay);
     }
 
+    bgmController = BgmController::create(this);
+    bgmController->retain();
+
     audio::AudioController& sound = audio::AudioController::getInstance();
     sound.attachToGame(game);
     sound.setTileMapLayer(tileMapLayer);
@@ -130,8 +134,9 @@ MapScene::~MapScene()
     }
     delete gameUi;
     gameUi = nullptr;
-    for (cocos2d::Ref* kept : {static_cast<cocos2d::Ref*>(overlay), static_cast<cocos2d::Ref*>(mapWidget),
-                               static_cast<cocos2d::Ref*>(tileMapLayer)}) {
+    for (cocos2d::Ref* kept :
+         {static_cast<cocos2d::Ref*>(overlay), static_cast<cocos2d::Ref*>(mapWidget),
+          static_cast<cocos2d::Ref*>(tileMapLayer), static_cast<cocos2d::Ref*>(bgmController)}) {
         if (kept) {
             kept->release();
         }
@@ -139,6 +144,7 @@ MapScene::~MapScene()
     overlay = nullptr;
     mapWidget = nullptr;
     tileMapLayer = nullptr;
+    bgmController = nullptr;
     removeAllChildrenWithCleanup(true);
     releaseUi();
     delete gameController;
@@ -174,6 +180,9 @@ void MapScene::onEnterTransitionDidFinish()
 {
     SceneBase::onEnterTransitionDidFinish();
     applyClearColour();
+    if (bgmController) {
+        bgmController->onSceneEntered();
+    }
 }
 
 void MapScene::onExit()

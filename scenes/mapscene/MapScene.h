@@ -28,6 +28,7 @@ class GameInstance;
 
 namespace game::scenes::mapscene {
 
+class BgmController;
 class GameController;
 class Overlay;
 class TileMapLayer;
@@ -87,6 +88,7 @@ public:
     TileMapLayer* getTileMapLayer() const { return tileMapLayer; }
     TileMapWidget* getMapWidget() const { return mapWidget; }
     Overlay* getOverlay() const { return overlay; }
+    BgmController* getBgmController() const { return bgmController; }
     bool isLeaving() const { return leaving; }
 
     // Replaces what leaving the game does (tests); by default a new main menu through a fade.
@@ -106,6 +108,7 @@ private:
     TileMapLayer* tileMapLayer = nullptr;
     TileMapWidget* mapWidget = nullptr;
     Overlay* overlay = nullptr;
+    BgmController* bgmController = nullptr;
     bool leaving = false;
 };
 
