@@ -20,6 +20,7 @@
 #include "game/instance/VarnholtSaveGameUtil.h"
 #include "game/quests/EventHandler.h"
 #include "game/world/TileMap.h"
+#include "scenes/LoadingSceneMenu.h"
 #include "scenes/audio/AudioController.h"
 #include "scenes/mainmenu/MainMenuScene.h"
 #include "scenes/mapscene/BgmController.h"
@@ -126,6 +127,7 @@ MapScene::~MapScene()
         if (sound.getTileMapLayer() == tileMapLayer) {
             sound.setTileMapLayer(nullptr);
             sound.setTileMap(nullptr);
+            sound.setWeatherLayer(nullptr);
         }
         sound.detachFromGame(gameInstance);
     }
@@ -256,9 +258,9 @@ void MapScene::exitToMainMenu()
         exitHandler()();
         return;
     }
-    if (cocos2d::Scene* menu = varnholt::MainMenuScene::create(1)) {
-        cocos2d::Director::getInstance()->replaceScene(
-            cocos2d::TransitionFade::create(ExitFadeDuration, menu));
+    if (!showMenuLoadingScene(gameInstance, LoadingSceneMenu::FromGame)) {
+        // Without the loading scene the game goes on.
+        leaving = false;
     }
 }
 

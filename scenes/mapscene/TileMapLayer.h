@@ -32,6 +32,7 @@ namespace game::scenes::mapscene {
 class MapObjectsLayer;
 class MapScene;
 class SuperTile;
+class WeatherLayer;
 
 class TileMapLayer : public cocos2d::Node, public game::GameListener, public game::map::TileMapListener {
 public:
@@ -44,7 +45,7 @@ public:
     void buildGround(const std::vector<TileLayoutEntry>& layout);
     void clearGround();
     void rebuildStreets();
-    // Removes the weather's particles and flash (none until the weather layer exists).
+    // Removes the weather's particles and flash.
     void clearWeather();
     // Covers the map in black and fades the cover out over a second, after a theme switch.
     void fadeInAfterThemeSwitch();
@@ -116,7 +117,7 @@ public:
     int getGroundLayerCount() const { return groundLayerCount; }
     bool areStreetsDirty() const { return streetsDirty; }
     int getStreetRebuilds() const { return streetRebuilds; }
-    cocos2d::Node* getWeatherLayer() const { return weatherLayer; }
+    WeatherLayer* getWeatherLayer() const { return weatherLayer; }
     cocos2d::Node* getMapSelector() const { return mapSelector; }
     cocos2d::Node* getEffectsNode() const { return effectsNode; }
     const TileMapProjection& getProjection() const { return projection; }
@@ -145,7 +146,7 @@ private:
     bool cameraLocked = false;
     bool streetsDirty = false;
     int streetRebuilds = 0;
-    cocos2d::Node* weatherLayer = nullptr;
+    WeatherLayer* weatherLayer = nullptr;
     cocos2d::Node* effectsNode = nullptr;
     cocos2d::Node* topEffectsNode = nullptr;
     cocos2d::Node* lowEffectsNode = nullptr;
