@@ -57,12 +57,6 @@ void LoadingSceneMenu::createView()
     }
 }
 
-void LoadingSceneMenu::onEnter()
-{
-    LoadingScene::onEnter();
-    scheduleUpdate();
-}
-
 void LoadingSceneMenu::onExit()
 {
     unscheduleUpdate();

@@ -36,7 +36,6 @@ public:
     void fillPreloadList() override;
     void createView() override;
     void update(float dt) override;
-    void onEnter() override;
     void onExit() override;
     // One step of the machine and the view's progress (the per-frame update without the engine's
     // part).

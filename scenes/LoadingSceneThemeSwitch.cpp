@@ -90,12 +90,6 @@ void LoadingSceneThemeSwitch::onEnterTransitionDidFinish()
     }
 }
 
-void LoadingSceneThemeSwitch::onEnter()
-{
-    LoadingScene::onEnter();
-    scheduleUpdate();
-}
-
 void LoadingSceneThemeSwitch::onExit()
 {
     unscheduleUpdate();

@@ -47,7 +47,6 @@ public:
     void createView() override;
     void onEnterTransitionDidFinish() override;
     void update(float dt) override;
-    void onEnter() override;
     void onExit() override;
     // One step of the machine and the view's progress.
     void runStep();

@@ -475,6 +475,10 @@ void WeatherLayer::resetParticle(WeatherParticle* particle, WeatherEffect& effec
 
 void WeatherLayer::onCameraMoved(const cocos2d::Vec2& position)
 {
+    // The tile map layer knows no camera position before its first viewport.
+    if (!std::isfinite(position.x) || !std::isfinite(position.y)) {
+        return;
+    }
     const cocos2d::Vec2 d = position - lastCamera;
     lastCamera = position;
     if (d.x == 0.0f && d.y == 0.0f) {
