@@ -39,7 +39,7 @@ TexturePreloadList getGamePreloadList(const game::Theme& theme)
     append(list, getHudPreloadList());
     append(list,
            {"images/buildings/buildings_01", "images/buildings/buildings_02", "images/buildings/buildings_03",
-            "images/chars/townies", "images/fx/fx",
+            "images/chars/townies", "images/fx/fx", "images/fx/weather",
             // The generator's further sheets of buildings, fields, mines, residences, animals and
             // the townsfolk's effects.
             "images/buildings/buildings_04", "images/buildings/building_drawables",

@@ -12,12 +12,16 @@
 #include "engine/textures/TextureCache.h"
 #include "engine/view/GLView.h"
 #include "game/drawables/DrawableHooksImpl.h"
+#include "game/instance/GameInstance.h"
 #include "game/instance/Scenario.h"
+#include "game/instance/Theme.h"
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
 #include "platform/enginefiles/EngineFileDelegate.h"
 #include "platform/files/FileRoots.h"
 #include "scenes/LoadingSceneGame.h"
+#include "scenes/LoadingSceneThemeSwitch.h"
 #include "scenes/audio/AudioController.h"
+#include "scenes/mapscene/MapScene.h"
 #include "scenes/mapscene/render/TileFrameList.h"
 #include "tests/support/GlTestContext.h"
 #include "tools/headless/town/HeadlessGame.h"
@@ -123,6 +127,90 @@ void BM_GameLoadingSandboxCoast(benchmark::State& state)
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
+// The theme switch on the loaded "sandbox_coast" (128 x 128) from summer to winter: the whole
+// switch in wall time (the preload's frames waiting for the worker included), and its longest
+// step.
+void BM_ThemeSwitchSandboxCoast(benchmark::State& state)
+{
+    vhtest::GlTestContext context(1280, 720);
+    if (!context.ok()) {
+        state.SkipWithError("no GL context (run under an X display, e.g. xvfb-run)");
+        return;
+    }
+    cocos2d::GL::invalidateStateCache();
+    auto* view = new GameLoadingBenchView();
+    cocos2d::Director::getInstance()->setOpenGLView(view);
+    view->release();
+    qvutil::initPlatformDirectories();
+    vhtown::useBuiltResources();
+    qvutil::installEngineFileDelegate();
+    game::drawables::installDrawableHooks();
+    varnholt::installBuildingDrawables();
+    varnholt::installTownsfolkPresentation();
+    game::scenes::mapscene::installTileFrameListLoader();
+    const varnholt::StaticBuildingsScope buildings;
+    LoadingSceneGame* loading = LoadingSceneGame::createWithScenario(game::Scenario::find("sandbox_coast"));
+    if (!loading || !loading->getGameInstance()) {
+        state.SkipWithError("the loading scene could not be made");
+        return;
+    }
+    loading->retain();
+    while (loading->getStepCounter() != LoadingSceneGame::WaitForPlayer &&
+           loading->getStepCounter() != LoadingSceneGame::Failed) {
+        loading->runStep();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    game::scenes::mapscene::MapScene* map = loading->getMapScene();
+    if (!map) {
+        state.SkipWithError("no map scene");
+        loading->release();
+        return;
+    }
+    game::GameInstance* game = map->getGameInstance();
+    const char* themes[] = {"winter", "summer"};
+    double whole = 0.0;
+    double longest = 0.0;
+    int longestStep = -1;
+    int round = 0;
+    for (auto _ : state) {
+        const game::Theme* previous = game->getTheme();
+        const game::Theme* next = game::Theme::getById(themes[round++ % 2]);
+        game->setTheme(next);
+        const auto start = std::chrono::steady_clock::now();
+        LoadingSceneThemeSwitch* themeSwitch = LoadingSceneThemeSwitch::create(previous, next, game, map);
+        themeSwitch->retain();
+        while (themeSwitch->getStepCounter() != LoadingSceneThemeSwitch::Done) {
+            const int step = themeSwitch->getStepCounter();
+            const auto stepStart = std::chrono::steady_clock::now();
+            themeSwitch->runStep();
+            const double ms = millisecondsSince(stepStart);
+            if (ms > longest) {
+                longest = ms;
+                longestStep = step;
+            }
+            // One step a frame: the rest of a 60 Hz frame passes.
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
+        whole = std::max(whole, millisecondsSince(start));
+        state.PauseTiming();
+        themeSwitch->release();
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        state.ResumeTiming();
+    }
+    state.counters["whole_switch_ms"] = whole;
+    state.counters["longest_step_ms"] = longest;
+    state.counters["longest_step"] = longestStep;
+    loading->release();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    audio::AudioController::destroyInstance();
+    varnholt::VarnholtSaveGameSpaceWatcher::releaseInstance();
+    game::scenes::mapscene::TileFrameList::getInstance().clear();
+    cocos2d::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    cocos2d::Director::destroyInstance();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
 } // namespace
 
 BENCHMARK(BM_GameLoadingSandboxCoast)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ThemeSwitchSandboxCoast)->Unit(benchmark::kMillisecond)->Iterations(2);

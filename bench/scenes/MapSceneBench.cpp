@@ -40,10 +40,14 @@
 #include "platform/enginefiles/EngineFileDelegate.h"
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
+#include "platform/audio/AudioCategories.h"
+#include "platform/audio/AudioEngine.h"
+#include "scenes/audio/AudioController.h"
 #include "scenes/mapscene/TileMapLayer.h"
 #include "scenes/mapscene/render/MapObjectsLayer.h"
 #include "scenes/mapscene/render/SuperTile.h"
 #include "scenes/mapscene/render/TileFrameList.h"
+#include "scenes/mapscene/render/WeatherLayer.h"
 #include "tests/support/GlTestContext.h"
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"
@@ -476,5 +480,86 @@ void BM_MapViewFrameOutlined(benchmark::State& state)
     state.counters["outline_cost_ms"] = outlined - plain;
 }
 BENCHMARK(BM_MapViewFrameOutlined)->Unit(benchmark::kMillisecond)->Iterations(60);
+
+// The weather layer's frame with heavy rain and heavy cloud shadows (their counts reached).
+void BM_WeatherFrame(benchmark::State& state)
+{
+    MapView& view = mapView();
+    if (!view.ok()) {
+        state.SkipWithError("no GL window or no town");
+        return;
+    }
+    game::scenes::mapscene::WeatherLayer* weather = view.layer->getWeatherLayer();
+    weather->findEffect("rain")->setIntensity("heavy");
+    weather->findEffect("cloudyness")->setIntensity("heavy");
+    // The strongest level of both: the most particles.
+    for (const char* name : {"rain", "cloudyness"}) {
+        game::scenes::mapscene::WeatherEffect* effect = weather->findEffect(name);
+        effect->level = effect->targetLevel = 1.0f;
+        effect->driftTimer = 1e9f;
+    }
+    for (int i = 0; i < 1200; ++i) {
+        weather->update(kFrame);
+    }
+    for (auto _ : state) {
+        weather->update(kFrame);
+    }
+    state.counters["rain_drops"] = static_cast<double>(weather->findEffect("rain")->particles.size());
+    state.counters["cloud_shadows"] =
+        static_cast<double>(weather->findEffect("cloudyness")->particles.size());
+}
+BENCHMARK(BM_WeatherFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+// The game audio at the smallest zoom: the environment mix of every frame over the tiles in view
+// (the shipped environment list), and the chatter pass over the town's 1,000 townsfolk.
+audio::AudioController& audioAtSmallestZoom(MapView& view)
+{
+    qvutil::AudioEngine::getInstance()->init();
+    qvutil::createGameSoundPools();
+    audio::AudioController& sound = audio::AudioController::getInstance();
+    sound.setTileMapLayer(view.layer);
+    sound.setTileMap(view.game->getMap());
+    sound.setAmbienceKey("summer");
+    if (!sound.isEnvironmentLoaded()) {
+        sound.loadEnvironmentList();
+    }
+    view.layer->setZoom(view.layer->getZoomLimits().minZoom);
+    sound.setZoom(view.layer->getZoom());
+    view.layer->update(kFrame);
+    return sound;
+}
+
+void BM_EnvironmentMix(benchmark::State& state)
+{
+    MapView& view = mapView();
+    if (!view.ok()) {
+        state.SkipWithError("no GL window or no town");
+        return;
+    }
+    audio::AudioController& sound = audioAtSmallestZoom(view);
+    for (auto _ : state) {
+        sound.updateEnvironment(kFrame);
+    }
+    const audio::VisibleTiles tiles = sound.visibleTiles();
+    state.counters["zoom"] = view.layer->getZoom();
+    state.counters["view_sums"] = tiles.maxSum - tiles.minSum + 1;
+}
+BENCHMARK(BM_EnvironmentMix)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+void BM_ChatterPass(benchmark::State& state)
+{
+    MapView& view = mapView();
+    if (!view.ok()) {
+        state.SkipWithError("no GL window or no town");
+        return;
+    }
+    audio::AudioController& sound = audioAtSmallestZoom(view);
+    for (auto _ : state) {
+        sound.updateChatter();
+    }
+    state.counters["units"] = static_cast<double>(view.game->getMap()->getUnits().size());
+    state.counters["sounds_at_places"] = static_cast<double>(sound.getPositionalSounds().size());
+}
+BENCHMARK(BM_ChatterPass)->Unit(benchmark::kMicrosecond)->Iterations(100);
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "game/instance/Season.h"
 #include "game/instance/Theme.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,8 +12,6 @@
 namespace game {
 
 namespace {
-
-using Intensity = AmbientParticleConfig::Intensity;
 
 std::vector<std::string> ingameMusic()
 {
@@ -42,51 +41,60 @@ std::vector<std::string> summerTilesets()
 AmbientParticleConfig makeLeafs()
 {
     AmbientParticleConfig leafs("leafs");
-    leafs.textures = {"over_leaf_00.png", "over_leaf_01.png", "over_leaf_02.png", "over_leaf_03.png",
-                      "over_leaf_04.png"};
+    leafs.spriteNames = {"over_leaf_00.png", "over_leaf_01.png", "over_leaf_02.png", "over_leaf_03.png",
+                         "over_leaf_04.png"};
     leafs.spawnMode = AmbientParticleConfig::SpawnInside;
-    leafs.zOrder = 1;
-    leafs.orientationMode = AmbientParticleConfig::OrientationSpin;
-    leafs.defaultIntensity.particleCount = {0, 10};
-    leafs.defaultIntensity.wobble = {25.0f, 25.0f};
-    leafs.defaultIntensity.fallSpeed = {15.0f, 30.0f};
+    leafs.depth = 1;
+    leafs.orientation = AmbientParticleConfig::OrientationSpin;
+    leafs.defaultPreset.minCount = 0;
+    leafs.defaultPreset.maxCount = 10;
+    leafs.defaultPreset.wobbleX = 25.0f;
+    leafs.defaultPreset.wobbleY = 25.0f;
+    leafs.defaultPreset.minSpeed = 15.0f;
+    leafs.defaultPreset.maxSpeed = 30.0f;
     return leafs;
 }
 
-Intensity snowIntensity(int countLow, int countHigh, float stepLow, float stepHigh, float wobbleX,
-                        float wobbleY, float windLow, float windHigh, float fallLow, float fallHigh,
-                        float drift, const char* loopSound)
+AmbientParticlePreset snowPreset(std::uint32_t countLow, std::uint32_t countHigh, float stepLow,
+                                 float stepHigh, float wobbleX, float wobbleY, float windLow, float windHigh,
+                                 float fallLow, float fallHigh, float jitter, const char* loopSound)
 {
-    Intensity intensity;
-    intensity.particleCount = {countLow, countHigh};
-    intensity.countStepInterval = {stepLow, stepHigh};
-    intensity.wobble = {wobbleX, wobbleY};
-    intensity.wind = {windLow, windHigh};
-    intensity.fallSpeed = {fallLow, fallHigh};
-    intensity.sidewaysDrift = drift;
+    AmbientParticlePreset preset;
+    preset.minCount = countLow;
+    preset.maxCount = countHigh;
+    preset.minStepTime = stepLow;
+    preset.maxStepTime = stepHigh;
+    preset.wobbleX = wobbleX;
+    preset.wobbleY = wobbleY;
+    preset.minWind = windLow;
+    preset.maxWind = windHigh;
+    preset.minSpeed = fallLow;
+    preset.maxSpeed = fallHigh;
+    preset.jitter = jitter;
     if (loopSound) {
-        intensity.loopSounds.push_back(loopSound);
+        preset.loopSounds.push_back(loopSound);
     }
-    intensity.tag = 1;
-    return intensity;
+    preset.loopPriority = 1;
+    return preset;
 }
 
 AmbientParticleConfig makeSnow()
 {
     AmbientParticleConfig snow("snow");
-    snow.textures = {"snowflake.png"};
+    snow.spriteNames = {"snowflake.png"};
     snow.spawnMode = AmbientParticleConfig::SpawnTop;
-    snow.zOrder = 2;
-    snow.orientationMode = AmbientParticleConfig::OrientationFlight;
-    snow.scale = {0.15f, 0.65f};
-    snow.defaultIntensity = snowIntensity(0, 75, 0.3f, 1.6f, 20, 10, 10, 20, 15, 75, 5, nullptr);
-    snow.intensities["default"] = snow.defaultIntensity;
-    snow.intensities["light"] =
-        snowIntensity(100, 350, 0.2f, 1.4f, 40, 20, 90, 100, 45, 75, 15, "sfx_weather_snow_medium_loop");
-    snow.intensities["medium"] =
-        snowIntensity(400, 600, 0.1f, 0.3f, 80, 40, 250, 550, 50, 150, 30, "sfx_weather_snow_medium_loop");
-    snow.intensities["heavy"] =
-        snowIntensity(650, 950, 0.05f, 0.2f, 350, 180, 600, 800, 120, 160, 45, "sfx_weather_snowstorm_loop");
+    snow.depth = 2;
+    snow.orientation = AmbientParticleConfig::OrientationFlight;
+    snow.minScale = 0.15f;
+    snow.maxScale = 0.65f;
+    snow.defaultPreset = snowPreset(0, 75, 0.3f, 1.6f, 20, 10, 10, 20, 15, 75, 5, nullptr);
+    snow.presets["default"] = snow.defaultPreset;
+    snow.presets["light"] =
+        snowPreset(100, 350, 0.2f, 1.4f, 40, 20, 90, 100, 45, 75, 15, "sfx_weather_snow_medium_loop");
+    snow.presets["medium"] =
+        snowPreset(400, 600, 0.1f, 0.3f, 80, 40, 250, 550, 50, 150, 30, "sfx_weather_snow_medium_loop");
+    snow.presets["heavy"] =
+        snowPreset(650, 950, 0.05f, 0.2f, 350, 180, 600, 800, 120, 160, 45, "sfx_weather_snowstorm_loop");
     return snow;
 }
 

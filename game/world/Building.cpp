@@ -657,6 +657,14 @@ drawables::IDrawable* Building::createDrawable()
     return m_class->createDrawable(this);
 }
 
+const std::vector<std::string>& Building::getAmbientSounds() const
+{
+    if (m_class) {
+        return static_cast<const BuildingClass*>(m_class)->getSounds();
+    }
+    return MapObject::getAmbientSounds();
+}
+
 const std::vector<std::string>& Building::getTypeList()
 {
     return m_class->getTypeList(this);

@@ -211,6 +211,8 @@ public:
     int getUpdateCategory() override;
     drawables::IDrawable* createDrawable() override;
     const std::vector<std::string>& getTypeList() override;
+    // The class's first sound list.
+    const std::vector<std::string>& getAmbientSounds() const override;
     void onGameStarted() override;
     void onGameResumed() override;
     void onAddedToMap(TileMap* map) override;

@@ -221,6 +221,7 @@ public:
     void setDecayRate(float rate) { m_decayRate = rate; }
     std::vector<BuildingClass*>& getMemberClasses() { return m_memberClasses; }
     std::vector<std::string>& getSounds() { return m_sounds; }
+    const std::vector<std::string>& getSounds() const { return m_sounds; }
     std::vector<std::string>& getSounds2() { return m_sounds2; }
     std::vector<std::string>& getSounds3() { return m_sounds3; }
 

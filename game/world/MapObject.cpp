@@ -112,4 +112,10 @@ GameInstance* MapObject::getGame() const
     return m_map ? m_map->getGame() : nullptr;
 }
 
+const std::vector<std::string>& MapObject::getAmbientSounds() const
+{
+    static const std::vector<std::string> none;
+    return none;
+}
+
 } // namespace game::map

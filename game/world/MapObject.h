@@ -45,6 +45,8 @@ public:
     virtual drawables::IDrawable* createDrawable() = 0;
     // A list of strings held by the object's type; the default is one shared empty list.
     virtual const std::vector<std::string>& getTypeList();
+    // The names of the sounds the object makes now and then while on screen; none by default.
+    virtual const std::vector<std::string>& getAmbientSounds() const;
     virtual void onGameStarted() = 0;
     virtual void onGameResumed() = 0;
     virtual void onAddedToMap(TileMap* map);

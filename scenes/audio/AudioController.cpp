@@ -358,6 +358,10 @@ void AudioController::dimForOverlay()
             instance.setFactor(0.5f);
         }
     }
+    weatherLoops.setFactor(0.5f);
+    for (EnvironmentRegion& region : regions) {
+        region.setFactor(0.5f);
+    }
     for (PositionalSound& sound : positionalSounds) {
         sound.instance.pause();
     }
@@ -369,6 +373,10 @@ void AudioController::restoreFromOverlay()
         for (SoundInstance& instance : *list) {
             instance.setFactor(1.0f);
         }
+    }
+    weatherLoops.setFactor(1.0f);
+    for (EnvironmentRegion& region : regions) {
+        region.setFactor(1.0f);
     }
     for (PositionalSound& sound : positionalSounds) {
         sound.instance.resume();
@@ -385,35 +393,16 @@ void AudioController::stopAll()
             instance.stop();
         }
     }
+    weatherLoops.stopAll();
+    for (EnvironmentRegion& region : regions) {
+        region.stopAll();
+    }
     environmentLoaded = false;
     std::vector<PositionalSound> stopped;
     stopped.swap(positionalSounds);
     for (PositionalSound& sound : stopped) {
         sound.instance.stop();
     }
-}
-
-void AudioController::updateEnvironment(float)
-{
-    // The ambience regions join with the environment list.
-}
-
-void AudioController::updateWeatherLoops()
-{
-    // The weather loops join with the weather layer.
-}
-
-void AudioController::updateChatterAndPositions(float dt)
-{
-    chatterTimer += dt;
-    updatePositions();
-}
-
-void AudioController::loadEnvironmentList()
-{
-    // The environment list and its regions come with the ambience; until then there is nothing
-    // to read.
-    environmentLoaded = true;
 }
 
 } // namespace audio

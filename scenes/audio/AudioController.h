@@ -10,9 +10,12 @@
 #include "game/instance/GameListeners.h"
 #include "game/instance/SoundComponent.h"
 #include "game/world/TileMapListener.h"
+#include "scenes/audio/EnvironmentRegion.h"
 #include "scenes/audio/SoundInstance.h"
+#include "scenes/audio/WeatherLoopTable.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,8 +24,10 @@ class GameInstance;
 }
 
 namespace game::map {
+class Building;
 class TileMap;
-}
+class Unit;
+} // namespace game::map
 
 namespace game::scenes::mapscene {
 class TileMapLayer;
@@ -30,6 +35,29 @@ class WeatherLayer;
 } // namespace game::scenes::mapscene
 
 namespace audio {
+
+// One name of a chatter pass with the objects that asked for it.
+struct ChatterCandidate {
+    std::string name;
+    std::set<const game::map::MapObject*> owners;
+    std::int32_t count = 0;
+};
+
+// Adds the owner to the candidate of that name (a new one when there is none) and counts it.
+void addChatterCandidate(std::vector<ChatterCandidate>& candidates, const std::string& name,
+                         const game::map::MapObject* owner);
+
+// The tiles a view shows: the diamond between its top-left and bottom-right corner tiles.
+struct VisibleTiles {
+    int minSum = 0;
+    int maxSum = -1;
+    int minDiff = 0;
+    int maxDiff = -1;
+    bool contains(int x, int y) const
+    {
+        return x + y >= minSum && x + y <= maxSum && x - y >= minDiff && x - y <= maxDiff;
+    }
+};
 
 struct PositionalSound {
     // The object the sound belongs to; null for a sound at a tile.
@@ -97,7 +125,8 @@ public:
     void setView(float x, float y, float width, float height, int centreX, int centreY);
     void setZoom(float value) { zoom = value; }
 
-    void setAmbienceKey(const std::string& key) { ambienceKey = key; }
+    // Stores the key and copies it into every region.
+    void setAmbienceKey(const std::string& key);
     const std::string& getAmbienceKey() const { return ambienceKey; }
     void onSeasonChanged(const game::Season* previous, const game::Season* current) override;
     void onThemeChanged(const game::Theme* previous, const game::Theme* current) override;
@@ -121,7 +150,21 @@ public:
     void updateChatterAndPositions(float dt);
 
     bool isEnvironmentLoaded() const { return environmentLoaded; }
+    // Reads the environment list into six new regions; a missing list leaves them silent.
     void loadEnvironmentList();
+    // The same from the given table text (tests).
+    void loadEnvironmentList(const std::string& text);
+    // Drops the player's instance from the regions (completion and error callback).
+    void removeRegionPlayer(qvutil::AudioPlayer* player);
+    const std::vector<EnvironmentRegion>& getRegions() const { return regions; }
+    std::vector<EnvironmentRegion>& getRegions() { return regions; }
+    const WeatherLoopTable& getWeatherLoops() const { return weatherLoops; }
+    // The tiles of the current view; empty without a tile map layer.
+    VisibleTiles visibleTiles() const;
+    float getChatterTimer() const { return chatterTimer; }
+    // The chatter pass once the timer passed its period (also for tests).
+    void updateChatter();
+    static constexpr float ChatterPeriod = 4.0f;
 
     const std::vector<PositionalSound>& getPositionalSounds() const { return positionalSounds; }
     const std::vector<SoundInstance>& getUiPlayers() const { return uiPlayers; }
@@ -139,6 +182,8 @@ private:
                         int tileY);
     void updatePositions();
     SoundInstance::Callback removeCallback();
+    void sampleEnvironmentTile(int x, int y, float* left, float* right);
+    void collectBuildingSound(int x, int y);
 
     std::vector<SoundInstance> weatherPlayers;
     std::vector<PositionalSound> positionalSounds;
@@ -161,6 +206,9 @@ private:
     float chatterTimer = 0.0f;
     std::string ambienceKey;
     bool environmentLoaded = false;
+    std::vector<EnvironmentRegion> regions;
+    WeatherLoopTable weatherLoops;
+    std::vector<ChatterCandidate> chatterCandidates;
     game::SoundComponent* sink = nullptr;
 };
 

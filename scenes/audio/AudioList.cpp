@@ -164,3 +164,19 @@ std::string pickRandomSound(const std::vector<std::string>& names)
 }
 
 } // namespace audio
+
+namespace audio {
+
+std::set<int> musicIdsOf(const std::set<std::string>& names)
+{
+    std::set<int> ids;
+    const std::shared_ptr<AudioList> list = AudioList::getInstance();
+    for (const std::string& name : names) {
+        if (const SoundEntry* entry = list ? list->findEntry(name) : nullptr) {
+            ids.insert(entry->id);
+        }
+    }
+    return ids;
+}
+
+} // namespace audio

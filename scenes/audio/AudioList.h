@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,5 +67,9 @@ private:
 // One of the names, each equally likely (the shared random generator); the only name of a list
 // of one; empty for an empty list.
 std::string pickRandomSound(const std::vector<std::string>& names);
+
+// The sound ids of the names that the shared catalogue knows, taken in name order; unknown names
+// are left out.
+std::set<int> musicIdsOf(const std::set<std::string>& names);
 
 } // namespace audio

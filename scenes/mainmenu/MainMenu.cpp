@@ -17,6 +17,7 @@
 #include "platform/device/DeviceInfo.h"
 #include "platform/profile/UserProfile.h"
 #include "scenes/LoadingSceneGame.h"
+#include "scenes/LoadingSceneMenu.h"
 #include "scenes/RichPresence.h"
 #include "scenes/mainmenu/MainMenuBackground.h"
 #include "scenes/mainmenu/MainMenuScene.h"
@@ -250,9 +251,7 @@ bool MainMenu::buildContent(MainMenuBackground* landscape)
                     qvutil::LanguageParserOSXStrings parser;
                     qvutil::Localization::load(parser, game::LanguageFolder, game::getSelectedLocale());
                     glimmerix::NumberFormatter::getInstance()->loadSeparators();
-                    if (MainMenuScene* scene = MainMenuScene::create(1)) {
-                        cocos2d::Director::getInstance()->replaceScene(scene);
-                    }
+                    showMenuLoadingScene(nullptr, LoadingSceneMenu::FromLanguageSelection);
                 })) {
             getStack()->push(window);
             // The list opens on the language in use.

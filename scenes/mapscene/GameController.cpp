@@ -11,6 +11,7 @@
 #include "game/quests/QuestTracker.h"
 #include "platform/profile/UserProfile.h"
 #include "scenes/audio/AudioController.h"
+#include "scenes/mapscene/BgmController.h"
 #include "scenes/mapscene/MapScene.h"
 #include "ui/hud/VarnholtGameUi.h"
 
@@ -148,6 +149,9 @@ void GameController::setGameSpeed(float value)
     }
     tellListeners(value == 1.0f ? 1 : 2, value);
     setTimeScale(speedRoot);
+    if (BgmController* music = scene ? scene->getBgmController() : nullptr) {
+        music->evaluate();
+    }
 }
 
 void GameController::pause()

@@ -20,8 +20,10 @@
 #include "game/instance/VarnholtSaveGameUtil.h"
 #include "game/quests/EventHandler.h"
 #include "game/world/TileMap.h"
+#include "scenes/LoadingSceneMenu.h"
 #include "scenes/audio/AudioController.h"
 #include "scenes/mainmenu/MainMenuScene.h"
+#include "scenes/mapscene/BgmController.h"
 #include "scenes/mapscene/ControllerHandlerMap.h"
 #include "scenes/mapscene/GameController.h"
 #include "scenes/mapscene/RenderSwitchMask.h"
@@ -96,6 +98,9 @@ bool MapScene::init(game::GameInstance* game, const std::vector<TileLayoutEntry>
         uiStack->setOverlayState(overlay);
     }
 
+    bgmController = BgmController::create(this);
+    bgmController->retain();
+
     audio::AudioController& sound = audio::AudioController::getInstance();
     sound.attachToGame(game);
     sound.setTileMapLayer(tileMapLayer);
@@ -125,6 +130,7 @@ MapScene::~MapScene()
         if (sound.getTileMapLayer() == tileMapLayer) {
             sound.setTileMapLayer(nullptr);
             sound.setTileMap(nullptr);
+            sound.setWeatherLayer(nullptr);
         }
         sound.detachFromGame(gameInstance);
     }
@@ -133,8 +139,9 @@ MapScene::~MapScene()
     }
     delete gameUi;
     gameUi = nullptr;
-    for (cocos2d::Ref* kept : {static_cast<cocos2d::Ref*>(overlay), static_cast<cocos2d::Ref*>(mapWidget),
-                               static_cast<cocos2d::Ref*>(tileMapLayer)}) {
+    for (cocos2d::Ref* kept :
+         {static_cast<cocos2d::Ref*>(overlay), static_cast<cocos2d::Ref*>(mapWidget),
+          static_cast<cocos2d::Ref*>(tileMapLayer), static_cast<cocos2d::Ref*>(bgmController)}) {
         if (kept) {
             kept->release();
         }
@@ -142,6 +149,7 @@ MapScene::~MapScene()
     overlay = nullptr;
     mapWidget = nullptr;
     tileMapLayer = nullptr;
+    bgmController = nullptr;
     removeAllChildrenWithCleanup(true);
     releaseUi();
     if (gamepadHandler) {
@@ -186,6 +194,9 @@ void MapScene::onEnterTransitionDidFinish()
 {
     SceneBase::onEnterTransitionDidFinish();
     applyClearColour();
+    if (bgmController) {
+        bgmController->onSceneEntered();
+    }
 }
 
 void MapScene::onExit()
@@ -259,9 +270,9 @@ void MapScene::exitToMainMenu()
         exitHandler()();
         return;
     }
-    if (cocos2d::Scene* menu = varnholt::MainMenuScene::create(1)) {
-        cocos2d::Director::getInstance()->replaceScene(
-            cocos2d::TransitionFade::create(ExitFadeDuration, menu));
+    if (!showMenuLoadingScene(gameInstance, LoadingSceneMenu::FromGame)) {
+        // Without the loading scene the game goes on.
+        leaving = false;
     }
 }
 

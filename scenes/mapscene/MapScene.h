@@ -28,6 +28,7 @@ class GameInstance;
 
 namespace game::scenes::mapscene {
 
+class BgmController;
 class ControllerHandlerMap;
 class GameController;
 class Overlay;
@@ -89,6 +90,7 @@ public:
     TileMapLayer* getTileMapLayer() const { return tileMapLayer; }
     TileMapWidget* getMapWidget() const { return mapWidget; }
     Overlay* getOverlay() const { return overlay; }
+    BgmController* getBgmController() const { return bgmController; }
     bool isLeaving() const { return leaving; }
 
     // Replaces what leaving the game does (tests); by default a new main menu through a fade.
@@ -109,6 +111,7 @@ private:
     TileMapLayer* tileMapLayer = nullptr;
     TileMapWidget* mapWidget = nullptr;
     Overlay* overlay = nullptr;
+    BgmController* bgmController = nullptr;
     bool leaving = false;
 };
 

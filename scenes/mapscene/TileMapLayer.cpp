@@ -4,6 +4,7 @@
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrame.h"
 #include "engine/2d/SpriteFrameCache.h"
+#include "engine/2d/Transition.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
@@ -27,11 +28,13 @@
 #include "game/world/TileMap.h"
 #include "platform/profile/UserProfile.h"
 #include "platform/util/Random.h"
+#include "scenes/LoadingSceneThemeSwitch.h"
 #include "scenes/audio/AudioController.h"
 #include "scenes/mapscene/MapObjectSelectionRenderer.h"
 #include "scenes/mapscene/modes/MapSelector.h"
 #include "scenes/mapscene/render/MapObjectsLayer.h"
 #include "scenes/mapscene/render/SuperTile.h"
+#include "scenes/mapscene/render/WeatherLayer.h"
 #include "ui/toolkit/controller/VHControllerManager.h"
 
 #include <algorithm>
@@ -132,7 +135,10 @@ bool TileMapLayer::init(MapScene* owner, game::map::TileMap* map, const std::vec
     objectsLayer->setAnchorPoint(cocos2d::Vec2::ZERO);
     objectsLayer->setPosition(cocos2d::Vec2::ZERO);
     addChild(objectsLayer, kObjectsZ);
-    weatherLayer = cocos2d::Node::create();
+    weatherLayer = WeatherLayer::create(this);
+    if (!weatherLayer) {
+        return false;
+    }
     weatherLayer->retain();
     weatherLayer->setAnchorPoint(cocos2d::Vec2::ZERO);
     weatherLayer->setPosition(cocos2d::Vec2::ZERO);
@@ -166,6 +172,7 @@ bool TileMapLayer::init(MapScene* owner, game::map::TileMap* map, const std::vec
     const cocos2d::Size visible = cocos2d::Director::getInstance()->getVisibleSize();
     pointerPosition = cocos2d::Vec2(visible.width / 2.0f, visible.height / 2.0f);
     audio::AudioController::getInstance().setTileMap(map);
+    audio::AudioController::getInstance().setWeatherLayer(weatherLayer);
     return true;
 }
 
@@ -178,8 +185,8 @@ TileMapLayer::~TileMapLayer()
     overlayQuads.clear();
     clearGround();
     for (cocos2d::Node* node :
-         {static_cast<cocos2d::Node*>(objectsLayer), weatherLayer, effectsNode, topEffectsNode,
-          lowEffectsNode, themeSwitchCover, static_cast<cocos2d::Node*>(longPressSprite), signLayer,
+         {static_cast<cocos2d::Node*>(objectsLayer), static_cast<cocos2d::Node*>(weatherLayer), effectsNode,
+          topEffectsNode, lowEffectsNode, themeSwitchCover, static_cast<cocos2d::Node*>(longPressSprite), signLayer,
           static_cast<cocos2d::Node*>(selectionRenderer)}) {
         if (node) {
             node->release();
@@ -423,7 +430,8 @@ void TileMapLayer::rebuildStreets()
 void TileMapLayer::clearWeather()
 {
     if (weatherLayer) {
-        weatherLayer->removeAllChildren();
+        weatherLayer->removeAllParticles();
+        weatherLayer->removeFlash();
     }
 }
 
@@ -502,6 +510,9 @@ void TileMapLayer::setViewport(const cocos2d::Rect& rect)
 {
     const cocos2d::Vec2 oldCentre = cameraReady ? viewToLayer(getViewCentre()) : cocos2d::Vec2::ZERO;
     viewport = rect;
+    if (weatherLayer) {
+        weatherLayer->updateArea();
+    }
     updateZoomLimits();
     const float previous = zoom;
     zoom = limits.clamp(std::isnan(previous) ? 0.0f : previous);
@@ -589,7 +600,9 @@ void TileMapLayer::updateVisibleArea()
                                                   visibleRect.size.width, visibleRect.size.height,
                                                   centreTile.x, centreTile.y);
     if (weatherLayer) {
-        weatherLayer->setPosition(viewToLayer(getViewCentre()));
+        const cocos2d::Vec2 camera = viewToLayer(getViewCentre());
+        weatherLayer->setPosition(camera);
+        weatherLayer->onCameraMoved(camera);
     }
 }
 
@@ -887,9 +900,22 @@ void TileMapLayer::onExit()
     cocos2d::Node::onExit();
 }
 
-void TileMapLayer::onThemeChanged(const game::Theme*, const game::Theme*)
+void TileMapLayer::onThemeChanged(const game::Theme* previous, const game::Theme* current)
 {
-    // The theme switch scene rebuilds the ground; until it exists the ground stays as it is.
+    // Only a layer on screen in a map scene switches; the switch scene rebuilds the ground.
+    if (!scene || !isRunning()) {
+        return;
+    }
+    pause();
+    LoadingSceneThemeSwitch* themeSwitch =
+        LoadingSceneThemeSwitch::create(previous, current, tileMap->getGame(), scene);
+    if (!themeSwitch) {
+        // The map keeps its old look and goes on.
+        resume();
+        return;
+    }
+    cocos2d::Director::getInstance()->pushScene(
+        cocos2d::TransitionFade::create(LoadingSceneThemeSwitch::FadeDuration, themeSwitch));
 }
 
 void TileMapLayer::onTileChanged(game::map::Tile*)

@@ -53,6 +53,7 @@ class MapObjectsLayer;
 class MapScene;
 class MapSelector;
 class SuperTile;
+class WeatherLayer;
 
 class TileMapLayer : public cocos2d::Node,
                      public game::GameListener,
@@ -77,7 +78,7 @@ public:
     void buildGround(const std::vector<TileLayoutEntry>& layout);
     void clearGround();
     void rebuildStreets();
-    // Removes the weather's particles and flash (none until the weather layer exists).
+    // Removes the weather's particles and flash.
     void clearWeather();
     // Covers the map in black and fades the cover out over a second, after a theme switch.
     void fadeInAfterThemeSwitch();
@@ -229,7 +230,7 @@ public:
     int getGroundLayerCount() const { return groundLayerCount; }
     bool areStreetsDirty() const { return streetsDirty; }
     int getStreetRebuilds() const { return streetRebuilds; }
-    cocos2d::Node* getWeatherLayer() const { return weatherLayer; }
+    WeatherLayer* getWeatherLayer() const { return weatherLayer; }
     MapSelector* getMapSelector() const { return mapSelector; }
     cocos2d::Node* getEffectsNode() const { return effectsNode; }
     const TileMapProjection& getProjection() const { return projection; }
@@ -270,7 +271,7 @@ private:
     bool cameraLocked = false;
     bool streetsDirty = false;
     int streetRebuilds = 0;
-    cocos2d::Node* weatherLayer = nullptr;
+    WeatherLayer* weatherLayer = nullptr;
     cocos2d::Node* effectsNode = nullptr;
     cocos2d::Node* topEffectsNode = nullptr;
     cocos2d::Node* lowEffectsNode = nullptr;

@@ -45,7 +45,11 @@ TEST(TexturePreloadTest, AGameListHoldsTheThemesAtlasesThenTheInterfaceAndTheFix
 {
     game::Theme bare("preload_test_bare");
     const util::TexturePreloadList list = util::getGamePreloadList(bare);
-    ASSERT_EQ(list.size(), util::getHudPreloadList().size() + 15);
+    ASSERT_EQ(list.size(), util::getHudPreloadList().size() + 16);
+    // The weather's frames come with the map's effects.
+    EXPECT_NE(std::find_if(list.begin(), list.end(),
+                           [](const util::TexturePreloadEntry& e) { return e.name == "images/fx/weather"; }),
+              list.end());
     EXPECT_EQ(list.front().name, "images/hud/icons");
     EXPECT_FLOAT_EQ(list.front().scale, util::UiScale);
     EXPECT_EQ(list.back().name, "images/units/raid_fx");

@@ -59,18 +59,18 @@ TEST(Themes, ColoursTilesetsAndEffects)
     ASSERT_EQ(winter->weatherEffects.size(), 1u);
     const game::AmbientParticleConfig& snow = winter->weatherEffects.front();
     EXPECT_EQ(snow.name, "snow");
-    EXPECT_EQ(snow.zOrder, 2);
-    const auto& heavy = snow.intensities.at("heavy");
-    EXPECT_EQ(heavy.particleCount.lower, 650);
-    EXPECT_EQ(heavy.particleCount.upper, 950);
+    EXPECT_EQ(snow.depth, 2);
+    const auto& heavy = snow.presets.at("heavy");
+    EXPECT_EQ(heavy.minCount, 650u);
+    EXPECT_EQ(heavy.maxCount, 950u);
     EXPECT_EQ(heavy.loopSounds, (std::vector<std::string>{"sfx_weather_snowstorm_loop"}));
-    EXPECT_EQ(snow.defaultIntensity.particleCount.upper, 75);
-    EXPECT_TRUE(snow.defaultIntensity.loopSounds.empty());
+    EXPECT_EQ(snow.defaultPreset.maxCount, 75u);
+    EXPECT_TRUE(snow.defaultPreset.loopSounds.empty());
 
     ASSERT_EQ(autumn->weatherEffects.size(), 1u);
     const game::AmbientParticleConfig& leafs = autumn->weatherEffects.front();
-    EXPECT_EQ(leafs.textures.size(), 5u);
-    EXPECT_TRUE(leafs.intensities.empty());
-    EXPECT_EQ(leafs.scale.lower, 0.5f);
-    EXPECT_EQ(leafs.defaultIntensity.fallSpeed.upper, 30.0f);
+    EXPECT_EQ(leafs.spriteNames.size(), 5u);
+    EXPECT_TRUE(leafs.presets.empty());
+    EXPECT_EQ(leafs.minScale, 0.5f);
+    EXPECT_EQ(leafs.defaultPreset.maxSpeed, 30.0f);
 }

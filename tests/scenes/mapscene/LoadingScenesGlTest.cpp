@@ -1,0 +1,223 @@
+// The menu and theme-switch loading scenes on a hidden window with the shipped "starter": the
+// menu scene's steps and progress from a game and from the language choice, the way out of a
+// map through it (and staying on the map when it cannot be made), and the theme switch's steps
+// that lay the ground out again in the new theme and set the weather up anew (and the old look
+// kept when the switch cannot be made).
+#include "content/buildings/StaticBuildings.h"
+#include "content/buildings/drawables/InstallBuildingDrawables.h"
+#include "content/townsfolk/drawables/TownieDrawable.h"
+#include "engine/2d/SpriteFrameCache.h"
+#include "engine/2d/Transition.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/core/Director.h"
+#include "engine/gl/GLStateCache.h"
+#include "framework/resources/ResourceManager.h"
+#include "game/drawables/DrawableHooksImpl.h"
+#include "game/instance/GameInstance.h"
+#include "game/instance/Scenario.h"
+#include "game/instance/Theme.h"
+#include "game/instance/VarnholtSaveGameSpaceWatcher.h"
+#include "platform/enginefiles/EngineFileDelegate.h"
+#include "platform/files/FileRoots.h"
+#include "scenes/LoadingSceneGame.h"
+#include "scenes/LoadingSceneMenu.h"
+#include "scenes/LoadingSceneThemeSwitch.h"
+#include "scenes/TexturePreload.h"
+#include "scenes/audio/AudioController.h"
+#include "scenes/mainmenu/MainMenuScene.h"
+#include "scenes/mapscene/MapScene.h"
+#include "scenes/mapscene/TileMapLayer.h"
+#include "scenes/mapscene/render/TileFrameList.h"
+#include "scenes/mapscene/render/WeatherLayer.h"
+#include "tests/engine/render/RenderTestSupport.h"
+#include "tests/support/GlTestContext.h"
+#include "tests/support/TempSaveRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using game::scenes::mapscene::MapScene;
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+class LoadingScenesGlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(context.ok());
+        cocos2d::GL::invalidateStateCache();
+        auto* view = new rendertest::TestView(float(kWidth), float(kHeight));
+        cocos2d::Director::getInstance()->setOpenGLView(view);
+        view->release();
+        qvutil::initPlatformDirectories();
+        resourceRoot = qvutil::getLocationRoot(qvutil::Resources);
+        qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);
+        qvutil::installEngineFileDelegate();
+        game::drawables::installDrawableHooks();
+        varnholt::installBuildingDrawables();
+        varnholt::installTownsfolkPresentation();
+        game::scenes::mapscene::installTileFrameListLoader();
+        LoadingSceneGame::setFailureHandler([](const std::string&) {});
+    }
+
+    void TearDown() override
+    {
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        LoadingSceneGame::setFailureHandler(nullptr);
+        audio::AudioController::destroyInstance();
+        varnholt::VarnholtSaveGameSpaceWatcher::releaseInstance();
+        game::scenes::mapscene::TileFrameList::getInstance().clear();
+        cocos2d::SpriteFrameCache::getInstance()->removeSpriteFrames();
+        util::ResourceManager::destroyInstance();
+        cocos2d::Director::destroyInstance();
+        cocos2d::FileDelegate::setInstance(nullptr);
+        qvutil::setLocationRoot(qvutil::Resources, resourceRoot);
+    }
+
+    // Runs steps until the counter reaches `step`; the worker decodes meanwhile. Up to a minute.
+    template <typename Scene> static bool runUntil(Scene* scene, int step)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (scene->getStepCounter() != step && std::chrono::steady_clock::now() < deadline) {
+            scene->runStep();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return scene->getStepCounter() == step;
+    }
+
+    MapScene* startMap(const std::string& id)
+    {
+        LoadingSceneGame* loading = LoadingSceneGame::createWithScenario(game::Scenario::find(id));
+        if (!loading) {
+            return nullptr;
+        }
+        loading->retain();
+        const bool reached = runUntil(loading, LoadingSceneGame::WaitForPlayer);
+        MapScene* scene = reached ? loading->getMapScene() : nullptr;
+        if (scene) {
+            scene->retain();
+        }
+        loading->release();
+        return scene;
+    }
+
+    // The scene the director put in place after one frame, through its transition.
+    static cocos2d::Scene* sceneShownNext()
+    {
+        cocos2d::Director::getInstance()->drawScene();
+        auto* transition =
+            dynamic_cast<cocos2d::TransitionScene*>(cocos2d::Director::getInstance()->getRunningScene());
+        return transition ? transition->getInScene() : cocos2d::Director::getInstance()->getRunningScene();
+    }
+
+    vhtest::GlTestContext context{kWidth, kHeight};
+    vhtest::TempSaveRoot saveRoot;
+    varnholt::StaticBuildingsScope buildings;
+    std::string resourceRoot;
+};
+
+TEST_F(LoadingScenesGlTest, TheMenuLoadingSceneStepsToANewMainMenuAndStopsTheGamesSounds)
+{
+    LoadingSceneMenu* scene = LoadingSceneMenu::create(nullptr);
+    ASSERT_NE(scene, nullptr);
+    scene->retain();
+    EXPECT_EQ(scene->getPreloadList().size(), util::getMenuPreloadList().size());
+    EXPECT_NE(scene->getLoadingView(), nullptr);
+    audio::AudioController::getInstance().loadEnvironmentList("");
+    // Step, its value: 0 (0.3), 1 (0.7), 2 (1.0), 3, 4 (1.0), then the preload, then the menu.
+    const struct {
+        int next;
+        float value;
+    } steps[] = {{1, 0.3f}, {2, 0.7f}, {3, 1.0f}, {4, 1.0f}, {5, 1.0f}};
+    for (const auto& step : steps) {
+        scene->runStep();
+        EXPECT_EQ(scene->getStepCounter(), step.next);
+        EXPECT_FLOAT_EQ(scene->getStepValue(), step.value) << step.next;
+    }
+    ASSERT_TRUE(runUntil(scene, LoadingSceneMenu::Done));
+    EXPECT_EQ(scene->getLoadedImageCount(), int(scene->getPreloadList().size()));
+    EXPECT_FALSE(audio::AudioController::getInstance().isEnvironmentLoaded()) << "the game's sounds stopped";
+    scene->runStep();
+    EXPECT_EQ(scene->getStepCounter(), LoadingSceneMenu::Done);
+    EXPECT_NE(dynamic_cast<varnholt::MainMenuScene*>(sceneShownNext()), nullptr);
+    scene->release();
+}
+
+TEST_F(LoadingScenesGlTest, LeavingAGameGoesThroughTheMenuLoadingSceneOrStaysWhenItCannotBeMade)
+{
+    MapScene* map = startMap("starter");
+    ASSERT_NE(map, nullptr);
+    LoadingSceneMenu::failNextCreation();
+    map->exitToMainMenu();
+    EXPECT_FALSE(map->isLeaving()) << "without the loading scene the game goes on";
+    EXPECT_EQ(cocos2d::Director::getInstance()->getScenesStackSize(), 0u);
+
+    map->exitToMainMenu();
+    EXPECT_TRUE(map->isLeaving());
+    auto* menu = dynamic_cast<LoadingSceneMenu*>(sceneShownNext());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getOriginSceneName(), "Game");
+    map->release();
+}
+
+TEST_F(LoadingScenesGlTest, TheThemeSwitchLaysTheGroundOutAgainAndSetsTheWeatherUpInTheNewTheme)
+{
+    MapScene* map = startMap("starter");
+    ASSERT_NE(map, nullptr);
+    game::GameInstance* game = map->getGameInstance();
+    game::scenes::mapscene::TileMapLayer* layer = map->getTileMapLayer();
+    const game::Theme* old = game->getTheme();
+    const game::Theme* winter = game::Theme::getById("winter");
+    ASSERT_NE(winter, nullptr);
+    ASSERT_NE(old, winter);
+    const auto centre = layer->getCentreTile();
+    game->setTheme(winter);
+
+    LoadingSceneThemeSwitch* scene = LoadingSceneThemeSwitch::create(old, winter, game, map);
+    ASSERT_NE(scene, nullptr);
+    scene->retain();
+    EXPECT_EQ(scene->getPreloadList().size(), util::getGamePreloadList(*winter).size());
+    scene->runStep();
+    EXPECT_FLOAT_EQ(scene->getStepProgress(), 0.1f);
+    scene->runStep();
+    EXPECT_TRUE(layer->getSuperTiles().empty()) << "the old ground goes";
+    EXPECT_FLOAT_EQ(scene->getStepProgress(), 0.2f);
+    ASSERT_TRUE(runUntil(scene, LoadingSceneThemeSwitch::LoadNewTheme));
+    EXPECT_FLOAT_EQ(scene->getStepProgress(), 1.0f);
+    EXPECT_FALSE(layer->getSuperTiles().empty()) << "the new ground is laid";
+    scene->runStep();
+    EXPECT_EQ(scene->getStepCounter(), LoadingSceneThemeSwitch::PopScene);
+    ASSERT_NE(layer->getWeatherLayer()->findEffect("snow"), nullptr) << "winter's own effect";
+    scene->runStep();
+    EXPECT_EQ(scene->getStepCounter(), LoadingSceneThemeSwitch::Done);
+    EXPECT_NE(layer->getThemeSwitchCover(), nullptr) << "the map fades in from black";
+    EXPECT_EQ(layer->getCentreTile(), centre) << "the camera stays";
+    scene->release();
+    map->release();
+}
+
+TEST_F(LoadingScenesGlTest, WithoutTheSwitchSceneTheMapKeepsItsLookAndGoesOn)
+{
+    MapScene* map = startMap("starter");
+    ASSERT_NE(map, nullptr);
+    map->onEnter();
+    game::scenes::mapscene::TileMapLayer* layer = map->getTileMapLayer();
+    const size_t tiles = layer->getSuperTiles().size();
+    LoadingSceneThemeSwitch::failNextCreation();
+    map->getGameInstance()->setTheme(game::Theme::getById("winter"));
+    EXPECT_EQ(cocos2d::Director::getInstance()->getScenesStackSize(), 0u) << "nothing pushed";
+    EXPECT_NE(LoadingSceneThemeSwitch::create(nullptr, nullptr, nullptr, nullptr), nullptr)
+        << "the layer asked for the switch scene";
+    EXPECT_EQ(layer->getSuperTiles().size(), tiles);
+    // The layer runs on: its scheduled update is not paused.
+    EXPECT_FALSE(cocos2d::Director::getInstance()->getScheduler()->isTargetPaused(layer));
+    map->onExit();
+    map->release();
+}
+
+} // namespace

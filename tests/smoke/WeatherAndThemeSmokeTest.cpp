@@ -1,0 +1,365 @@
+// The real executable on an X server of its own, with a save the test prepares through the game
+// model: "starter" with heavy rain, autumn a few game seconds before its end and the camera on a
+// known tile. Continued from the main menu, the map shows its rain drops; autumn then ends, the
+// theme switch shows its loading view and brings the same map back with the winter ground, the
+// camera on the same tile (the exit's save tells); leaving the game shows the menu's loading view
+// and then the main menu. VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM files).
+#include "content/buildings/StaticBuildings.h"
+#include "game/instance/MapPopulator.h"
+#include "game/instance/SaveGame.h"
+#include "game/instance/SaveGameHost.h"
+#include "game/instance/Scenario.h"
+#include "game/instance/ScenarioSaveGame.h"
+#include "game/instance/VarnholtGameInstance.h"
+#include "game/instance/VarnholtSaveGameSpaceWatcher.h"
+#include "game/instance/VarnholtSaveGameUtil.h"
+#include "platform/files/FilePath.h"
+#include "platform/files/FileRoots.h"
+#include "platform/profile/UserProfile.h"
+#include "tests/smoke/IntroScreens.h"
+#include "tests/support/TempSaveRoot.h"
+#include "tests/support/XTestInput.h"
+
+// gtest comes before Xlib, whose macros (None, Bool) would break its headers.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using vhtest::waitUntil;
+
+constexpr int Width = 1280;
+constexpr int Height = 720;
+constexpr int CameraX = 30;
+constexpr int CameraY = 33;
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+    const unsigned char* at(int x, int y) const { return &rgb[std::size_t(y * width + x) * 3]; }
+};
+
+Picture grab(vhtest::XTestGame& game)
+{
+    Picture picture;
+    int rx = 0;
+    int ry = 0;
+    Window child = 0;
+    XTranslateCoordinates(game.dpy, game.window, DefaultRootWindow(game.dpy), 0, 0, &rx, &ry, &child);
+    XImage* image =
+        XGetImage(game.dpy, DefaultRootWindow(game.dpy), rx, ry, Width, Height, AllPlanes, ZPixmap);
+    if (!image) {
+        return picture;
+    }
+    picture.width = Width;
+    picture.height = Height;
+    picture.rgb.resize(std::size_t(Width * Height * 3));
+    for (int y = 0; y < Height; ++y) {
+        for (int x = 0; x < Width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            unsigned char* out = &picture.rgb[std::size_t(y * Width + x) * 3];
+            out[0] = static_cast<unsigned char>((pixel >> 16) & 0xff);
+            out[1] = static_cast<unsigned char>((pixel >> 8) & 0xff);
+            out[2] = static_cast<unsigned char>(pixel & 0xff);
+        }
+    }
+    XDestroyImage(image);
+    return picture;
+}
+
+void keepShot(const Picture& picture, const std::string& name)
+{
+    const char* folder = std::getenv("VH_SMOKE_SHOTS");
+    if (!folder || !*folder || picture.width == 0) {
+        return;
+    }
+    std::ofstream out(std::string(folder) + "/" + name + ".ppm", std::ios::binary);
+    out << "P6\n" << picture.width << " " << picture.height << "\n255\n";
+    out.write(reinterpret_cast<const char*>(picture.rgb.data()), std::streamsize(picture.rgb.size()));
+}
+
+// Counts the pixels of the middle of the window that pass the test.
+template <typename Test> int countPixels(const Picture& picture, Test test)
+{
+    int count = 0;
+    for (int y = 80; y < Height - 80; y += 2) {
+        for (int x = 100; x < Width - 100; x += 2) {
+            const unsigned char* p = picture.at(x, y);
+            count += test(p[0], p[1], p[2]) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// Rain drops: pale blue-grey streaks.
+int rainPixels(const Picture& picture)
+{
+    return countPixels(picture,
+                       [](int r, int g, int b) { return r >= 110 && g >= 140 && b >= 120 && b >= r + 8; });
+}
+
+// The winter ground: near white with a touch of blue.
+int snowPixels(const Picture& picture)
+{
+    return countPixels(picture, [](int r, int g, int b) { return r > 190 && g > 205 && b > 205; });
+}
+
+// Green grass of the other seasons.
+int grassPixels(const Picture& picture)
+{
+    return countPixels(picture, [](int r, int g, int b) { return g > r + 15 && g > b + 15; });
+}
+
+// The loading views leave the lower part of the window black around their bar and tip.
+bool showsLoadingView(const Picture& picture)
+{
+    int dark = 0;
+    int all = 0;
+    for (int y = 600; y < Height - 10; y += 2) {
+        for (int x = 0; x < Width; x += 4) {
+            const unsigned char* p = picture.at(x, y);
+            dark += (p[0] < 40 && p[1] < 40 && p[2] < 40) ? 1 : 0;
+            ++all;
+        }
+    }
+    int lit = 0;
+    int middle = 0;
+    for (int y = 200; y < 400; y += 4) {
+        for (int x = 0; x < Width; x += 8) {
+            const unsigned char* p = picture.at(x, y);
+            lit += (p[0] > 90 || p[1] > 90 || p[2] > 90) ? 1 : 0;
+            ++middle;
+        }
+    }
+    return dark * 2 > all && lit * 2 > middle;
+}
+
+// The map fills the window with its ground.
+bool showsAutumnMap(const Picture& picture)
+{
+    return !showsLoadingView(picture) && grassPixels(picture) > 50000;
+}
+
+bool showsWinterMap(const Picture& picture)
+{
+    return !showsLoadingView(picture) && snowPixels(picture) > 50000;
+}
+
+// The topmost row of the menu's column of buttons, as the main menu's smoke test reads it.
+int menuColumnTop(const Picture& picture)
+{
+    for (int y = Height / 3; y < Height; ++y) {
+        int light = 0;
+        for (int x = 40; x < 420; ++x) {
+            const unsigned char* p = picture.at(x, y);
+            light += (p[0] > 200 && p[1] > 200 && p[2] > 180) ? 1 : 0;
+        }
+        if (light >= 3) {
+            return y;
+        }
+    }
+    return -1;
+}
+
+// "starter" started afresh, saved as an autosave with heavy rain, autumn ending after `seconds`
+// game seconds and the camera on (CameraX, CameraY). Empty on success, else why not.
+std::string prepareSave(const fs::path& root, float seconds)
+{
+    qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);
+    fs::create_directories(root);
+    qvutil::setLocationRoot(qvutil::SaveData, root.string());
+    game::UserProfile::destroyInstance();
+    game::UserProfile::installAsPlayerProfile();
+    varnholt::getStaticBuildings();
+    varnholt::MapPopulator::getInstance();
+    const std::shared_ptr<game::Scenario> row = game::Scenario::find("starter");
+    if (!row) {
+        return "no scenario \"starter\"";
+    }
+    std::shared_ptr<game::SaveGame> start = game::ScenarioSaveGame::create(*row);
+    if (!start->loadData()) {
+        return start->getInvalidReason();
+    }
+    std::string error;
+    std::unique_ptr<varnholt::VarnholtGameInstance> game = varnholt::createGameInstance(start, &error);
+    if (!game) {
+        return error;
+    }
+    if (!game->loadMap(*start)) {
+        return game->getLoadError();
+    }
+    varnholt::MapPopulator::getInstance().populate(game->getMap());
+    game->start(true);
+    game->setSeasonById("autumn");
+    game->setSeasonTimer(seconds);
+    game->setProperty("weather_rain_intensity", "heavy");
+    game->getProperties().set("camera.center.x", CameraX);
+    game->getProperties().set("camera.center.y", CameraY);
+    game->getProperties().set("camera.zoom", 0.25f);
+
+    class Host : public varnholt::SaveGameHost {
+    public:
+        explicit Host(game::GameInstance* game) : game(game) {}
+        game::GameInstance* getSavedGame() override { return game; }
+        std::shared_ptr<game::SaveGame> createSaveGame(const qvutil::Directory& folder) override
+        {
+            return game::createSaveGame(*game, folder);
+        }
+        game::GameInstance* game;
+    } host(game.get());
+    varnholt::VarnholtSaveGameUtil util(&host);
+    const bool saved = util.autosave().game != nullptr;
+    game->destroySubsystems();
+    varnholt::VarnholtSaveGameSpaceWatcher::releaseInstance();
+    game::UserProfile::destroyInstance();
+    return saved ? "" : "the autosave failed";
+}
+
+class WeatherAndThemeSmokeTest : public ::testing::Test, protected vhtest::XTestGame {
+protected:
+    void TearDown() override { game.stop(SIGKILL); }
+
+    fs::path gameRoot() const { return fs::path(saveRoot.path()) / "Quellfield" / "com.qv.varnholt.renewed"; }
+
+    fs::path lastSave() const
+    {
+        const fs::path saveGames = gameRoot() / "savegames";
+        std::ifstream groupFile(saveGames / "last");
+        std::string group;
+        std::getline(groupFile, group);
+        std::ifstream slotFile(saveGames / group / "last");
+        std::string slot;
+        std::getline(slotFile, slot);
+        return group.empty() || slot.empty() ? fs::path() : saveGames / group / slot;
+    }
+
+    vhtest::TempSaveRoot saveRoot;
+};
+
+TEST_F(WeatherAndThemeSmokeTest, RainThenWinterBehindTheLoadingViewThenTheMenuLoadingView)
+{
+    ASSERT_EQ(prepareSave(gameRoot(), 40.0f), "");
+    const fs::path prepared = lastSave();
+    ASSERT_FALSE(prepared.empty());
+    const fs::file_time_type preparedTime = fs::last_write_time(prepared);
+
+    const std::string failure = startGame(VH_GAME_EXE);
+    ASSERT_TRUE(failure.empty()) << failure;
+    vhtest::passDisclaimer(*this, std::chrono::seconds(60));
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() {
+        return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200;
+    })) << "no landscape after the logo";
+    focusWindow();
+    tap(XK_Return);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return menuColumnTop(grab(*this)) >= 0; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+
+    // Continue (the first button with a save), then a key once loaded: the rain falls over the map.
+    focusWindow();
+    tap(XK_Return);
+    int rain = 0;
+    Picture rainy;
+    const bool raining = waitUntil(std::chrono::seconds(90), [&]() {
+        focusWindow();
+        tap(XK_Return);
+        rainy = grab(*this);
+        rain = rainPixels(rainy);
+        return showsAutumnMap(rainy) && rain > 400;
+    });
+    keepShot(rainy, "rain");
+    ASSERT_TRUE(raining) << "no rain over the map (" << rain << " rain pixels)";
+    // The drops move: a moment later they lie elsewhere.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const Picture later = grab(*this);
+    int moved = 0;
+    for (std::size_t i = 0; i < later.rgb.size(); i += 3) {
+        moved += later.rgb[i + 2] != rainy.rgb[i + 2] ? 1 : 0;
+    }
+    EXPECT_GT(moved, 1000);
+
+    // Autumn ends: the loading view covers the map (no grass, no snow), then the winter ground.
+    bool sawLoading = false;
+    Picture loading;
+    Picture winter;
+    Picture last;
+    const bool switched = waitUntil(std::chrono::seconds(120), [&]() {
+        const Picture now = grab(*this);
+        last = now;
+        if (!sawLoading && showsLoadingView(now)) {
+            sawLoading = true;
+            loading = now;
+        }
+        if (sawLoading && showsWinterMap(now)) {
+            winter = now;
+            return true;
+        }
+        return false;
+    });
+    keepShot(loading, "theme_switch_loading");
+    keepShot(winter, "winter");
+    keepShot(last, "after_autumn");
+    EXPECT_TRUE(sawLoading) << "no loading view before winter";
+    ASSERT_TRUE(switched) << "no winter ground after autumn";
+
+    // Save and exit: the camera is where it was, the menu's loading view comes, then the menu.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    focusWindow();
+    tap(XK_m);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    tap(XK_Down);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    tap(XK_Return);
+    bool sawMenuLoading = false;
+    Picture menuLoading;
+    Picture menu;
+    const bool inMenu = waitUntil(std::chrono::seconds(60), [&]() {
+        const Picture now = grab(*this);
+        if (!sawMenuLoading && showsLoadingView(now)) {
+            sawMenuLoading = true;
+            menuLoading = now;
+        }
+        if (sawMenuLoading && !showsLoadingView(now) && menuColumnTop(now) >= 0 &&
+            vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200) {
+            menu = now;
+            return true;
+        }
+        return false;
+    });
+    keepShot(menuLoading, "menu_loading");
+    keepShot(menu, "menu");
+    EXPECT_TRUE(sawMenuLoading) << "no loading view on the way to the menu";
+    EXPECT_TRUE(inMenu) << "no main menu after leaving the game";
+
+    const fs::path exitSave = lastSave();
+    ASSERT_FALSE(exitSave.empty());
+    EXPECT_GT(fs::last_write_time(exitSave), preparedTime);
+    // The exit's save holds the camera in the game's properties (the header leaves it out).
+    qvutil::setLocationRoot(qvutil::SaveData, exitSave.parent_path().string());
+    auto save = game::SaveGame::create(qvutil::Directory(exitSave.filename().string(), qvutil::SaveData));
+    ASSERT_TRUE(save->readHeader());
+    EXPECT_EQ(save->getProperties().get<std::string>("season", ""), "winter");
+    ASSERT_TRUE(save->loadData()) << save->getInvalidReason();
+    std::string error;
+    std::unique_ptr<varnholt::VarnholtGameInstance> loaded = varnholt::createGameInstance(save, &error);
+    ASSERT_NE(loaded, nullptr) << error;
+    ASSERT_TRUE(loaded->loadMap(*save)) << loaded->getLoadError();
+    EXPECT_EQ(loaded->getProperties().get<int>("camera.center.x", -1), CameraX);
+    EXPECT_EQ(loaded->getProperties().get<int>("camera.center.y", -1), CameraY);
+    loaded->destroySubsystems();
+}
+
+} // namespace
