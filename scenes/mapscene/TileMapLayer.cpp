@@ -186,8 +186,8 @@ TileMapLayer::~TileMapLayer()
     clearGround();
     for (cocos2d::Node* node :
          {static_cast<cocos2d::Node*>(objectsLayer), static_cast<cocos2d::Node*>(weatherLayer), effectsNode,
-          topEffectsNode, lowEffectsNode, themeSwitchCover, static_cast<cocos2d::Node*>(longPressSprite), signLayer,
-          static_cast<cocos2d::Node*>(selectionRenderer)}) {
+          topEffectsNode, lowEffectsNode, themeSwitchCover, static_cast<cocos2d::Node*>(longPressSprite),
+          signLayer, static_cast<cocos2d::Node*>(selectionRenderer)}) {
         if (node) {
             node->release();
         }
