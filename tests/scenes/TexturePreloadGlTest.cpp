@@ -35,8 +35,8 @@ TEST(TexturePreloadTest, TheMenuListIsTheInterfaceAtlasesThenTheMenusOwn)
         EXPECT_FLOAT_EQ(entry.scale, 1.0f) << entry.name;
     }
     const util::TexturePreloadList hud = util::getHudPreloadList();
-    ASSERT_EQ(hud.size(), 16u);
-    EXPECT_EQ(hud.back().name, "images/hud/map_input");
+    ASSERT_EQ(hud.size(), 17u);
+    EXPECT_EQ(hud[15].name, "images/hud/map_input");
     EXPECT_EQ(hud[5].name, "images/hud/building_preview");
     EXPECT_EQ(hud.back().name, "images/hud/menus");
 }

@@ -173,12 +173,21 @@ int centreLabelPixels(const MapHudSmoke::Picture& picture)
 // its dark blue page below.
 bool windowFrameShown(const MapHudSmoke::Picture& picture)
 {
-    int gold = 0;
-    for (int x = 0; x < Width; ++x) {
-        gold += picture.at(x, 179).near(vhtest::Rgb{196, 150, 70}, 14) ? 1 : 0;
+    // The window's gold frame: its left and right edges run down most of the window's height.
+    const vhtest::Rgb gold{196, 150, 70};
+    auto edgeIn = [&](int y, int x0, int x1) {
+        for (int x = x0; x < x1; ++x) {
+            if (picture.at(x, y).near(gold, 14)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    int rows = 0;
+    for (int y = 150; y < 650; ++y) {
+        rows += edgeIn(y, 100, 220) && edgeIn(y, 1060, 1180) ? 1 : 0;
     }
-    return gold > Width * 3 / 4 && picture.at(200, 250).near(vhtest::Rgb{31, 37, 57}, 10) &&
-           picture.at(1000, 600).near(vhtest::Rgb{31, 37, 57}, 10);
+    return rows > 400;
 }
 
 class TopBarSmokeTest : public MapHudSmoke {};

@@ -497,12 +497,13 @@ TEST_F(MainMenuLaunchTest, GamepadButtonsShowTheHintBarOverTheMenuAndTheOptionsW
     EXPECT_EQ(bar->getEntry(Bar::ActionButton)->getTextWidget()->getText(), "T_MENU_ACTIONS_SELECT");
     EXPECT_EQ(bar->getEntry(Bar::ActionButton)->getVisibility(), glimmerix::ui::Visible);
 
-    // Over the options window: its language buttons' select and the window's back.
+    // Over the options window: the focus moved from the language button down to the hint bar
+    // switch, whose toggle shows, and the window's back.
     press(module, 6);
     ASSERT_EQ(menu->getStack()->getStates().size(), 1u);
     press(module, 2);
     EXPECT_EQ(bar->getVisibility(), glimmerix::ui::Visible);
-    EXPECT_EQ(bar->getEntry(Bar::ActionButton)->getTextWidget()->getText(), "T_MENU_ACTIONS_SELECT");
+    EXPECT_EQ(bar->getEntry(Bar::ActionButton)->getTextWidget()->getText(), "T_ACTIONS_TOGGLE");
     EXPECT_EQ(bar->getEntry(Bar::BackButton)->getTextWidget()->getText(), "T_MENU_ACTIONS_BACK");
     EXPECT_EQ(bar->getEntry(Bar::BackButton)->getVisibility(), glimmerix::ui::Visible);
 

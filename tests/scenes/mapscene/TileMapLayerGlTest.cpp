@@ -8,6 +8,7 @@
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrame.h"
 #include "engine/2d/SpriteFrameCache.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 #include "engine/gl/GLStateCache.h"
@@ -331,6 +332,8 @@ TEST_F(TileMapLayerGlTest, TheTestTownShowsGroundStreetsAndBuildings)
         view->onExit();
         view->release();
     }
+    // The layers made here are released with the pool: before the game they listen to goes.
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     game.destroySubsystems();
 }
 
