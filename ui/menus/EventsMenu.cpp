@@ -20,8 +20,6 @@ WindowBaseWidget* createEventsMenuFor(const PageContext& context)
         return nullptr;
     }
     window->setId(EventsMenuId);
-    // The events key closes the window it opened.
-    window->addCloseCommand("menu.eventsmenu");
     window->setTabBarVisible(false);
     window->setHeaderVisible(false);
     window->getTabBar()->showTextOnly();

@@ -366,8 +366,12 @@ TEST_F(MapHudGlTest, KeysOpenTheWindowsAndTheCameraKeysScroll)
         send(command);
         ASSERT_NE(field(), nullptr) << command;
         EXPECT_EQ(top(), field()) << command;
-        // The window's own close command or the map's toggle closes it again.
-        send(command == std::string("menu.ingame.military") ? "menu.ingame" : command);
+        // The window's own close command or the map's toggle closes it again; the events menu
+        // has no close command and stops its key, so back closes it.
+        const std::string close = command == std::string("menu.ingame.military") ? "menu.ingame"
+                                  : command == std::string("menu.eventsmenu")    ? "command.back"
+                                                                                 : command;
+        send(close);
         EXPECT_EQ(field(), nullptr) << command;
     }
     game::scenes::mapscene::TileMapLayer* layer = scene->getTileMapLayer();
