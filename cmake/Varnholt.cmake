@@ -160,13 +160,14 @@ function(vh_gtest name)
             TIMEOUT 300
             ENVIRONMENT "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-xdg/${name};ALSOFT_DRIVERS=null;ALSOFT_LOGLEVEL=0")
     # gtest_discover_tests splits list values of PROPERTIES into separate arguments, which keeps
-    # only the first variable of ENVIRONMENT. The whole list is set again on the discovered tests
-    # from an include file that CTest reads after the discovery.
+    # only the first variable of ENVIRONMENT and the first label. The whole lists are set again on
+    # the discovered tests from an include file that CTest reads after the discovery.
     set(env_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
     file(WRITE "${env_file}"
         "if(${name}_TESTS)\n"
         "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT "
-        "\"XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-xdg/${name};ALSOFT_DRIVERS=null;ALSOFT_LOGLEVEL=0\")\n"
+        "\"XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-xdg/${name};ALSOFT_DRIVERS=null;ALSOFT_LOGLEVEL=0\" "
+        "LABELS \"${labels}\")\n"
         "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${env_file}")
 endfunction()
