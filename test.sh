@@ -24,7 +24,8 @@ xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" \
 # The smoke tests each start the game on an X server of their own and wait for what a player would
 # see; a few at a time, so that the software renderer keeps their pace.
 SMOKE_JOBS=${SMOKE_JOBS:-$((JOBS < 3 ? JOBS : 3))}
-ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --parallel "$SMOKE_JOBS" --label-regex smoke "$@" ||
+xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" \
+    ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --parallel "$SMOKE_JOBS" --label-regex smoke "$@" ||
     status=$?
 if [ "$tsan_status" -ne 0 ]; then
     echo "test.sh: the ThreadSanitizer run failed (exit $tsan_status)" >&2

@@ -235,7 +235,9 @@ TEST_F(OptionsStandInSmokeTest, TheLanguageDropDownChoosesALanguage)
     tap(XK_Return);
     EXPECT_TRUE(waitUntil(std::chrono::seconds(20), [this]() { return !windowShown() && menuShown(); }))
         << "the menu did not come back";
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The buttons come in one after another and take no key until they all have; a loaded
+    // machine draws few frames.
+    std::this_thread::sleep_for(std::chrono::milliseconds(4000));
     game::UserProfile* profile = nullptr;
     ASSERT_NO_FATAL_FAILURE(quitAndReadProfile(profile));
     EXPECT_EQ(profile->getProperties().getString("language.selected"), "es");
