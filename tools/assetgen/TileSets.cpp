@@ -11,8 +11,8 @@
 // both street types (dirt and stone: dead ends, straights, corners, T-pieces, crossings,
 // diagonals) and straight bridges over water. The second summer sheet holds the 2 x 2 pieces of
 // plain grass and water, the animated water, and the variations a new game's populator paints
-// (grass of levels 2 and 3, deep water of level 1, mixed with plain corners); winter keeps
-// everything on one sheet.
+// (grass of levels 2 and 3, deep water of level 1, mixed with plain corners) and the glints on
+// open water; winter keeps everything on one sheet.
 #include "tools/assetgen/AssetGen.h"
 
 #include <algorithm>
@@ -643,6 +643,66 @@ void addLargeAndAnimated(std::vector<SheetFrame>& frames, Season season)
     }
 }
 
+// Glints of light on open water, in frames "sparcles_01.N.png" over a 2 x 2 piece: each glint is a
+// small four-pointed star that swells and fades once over the frames, at its own phase, so the
+// water twinkles without a steady pattern. Winter light is colder.
+constexpr int kSparkleFrameCount = 6;
+
+Raster drawSparkles(int frame, Season season)
+{
+    constexpr int size = 2;
+    Raster raster(2 * kHalfW * size, 2 * kHalfH * size, 0);
+    const Colour tint = season == Season::Winter ? Colour{225, 238, 255} : Colour{255, 252, 226};
+    constexpr int glints = 7;
+    for (int g = 0; g < glints; ++g) {
+        // A place inside the diamond's inner part, away from the edges.
+        const float c = 0.3f + 1.4f * static_cast<float>(hash(g, 11, 0x5a17u) % 1000u) / 1000.0f;
+        const float r = 0.3f + 1.4f * static_cast<float>(hash(g, 23, 0x5a17u) % 1000u) / 1000.0f;
+        const float cx = (c - r + static_cast<float>(size)) * kHalfW;
+        const float cy = (c + r) * kHalfH;
+        const float phase = static_cast<float>(g) / static_cast<float>(glints);
+        const float t = static_cast<float>(frame) / static_cast<float>(kSparkleFrameCount) - phase;
+        const float bright = std::max(0.0f, std::cos(6.2831853f * t));
+        if (bright < 0.05f) {
+            continue;
+        }
+        const float arm = 3.0f + 9.0f * bright;
+        const int reach = static_cast<int>(std::ceil(arm)) + 1;
+        for (int dy = -reach; dy <= reach; ++dy) {
+            for (int dx = -reach; dx <= reach; ++dx) {
+                const int px = static_cast<int>(cx) + dx;
+                const int py = static_cast<int>(cy) + dy;
+                if (px < 0 || py < 0 || px >= raster.width || py >= raster.height) {
+                    continue;
+                }
+                const float ax = std::fabs(static_cast<float>(dx));
+                const float ay = std::fabs(static_cast<float>(dy)) * 2.0f; // flattened like the ground
+                // A bright core with thin arms along the axes.
+                const float core = clamp01(1.0f - std::hypot(ax, ay) / (1.5f + 1.5f * bright));
+                const float armX = clamp01(1.0f - ax / arm) * clamp01(1.0f - ay * 0.8f);
+                const float armY = clamp01(1.0f - ay / arm) * clamp01(1.0f - ax * 0.8f);
+                const float a = bright * std::max(core, std::max(armX, armY) * 0.85f);
+                if (a <= 0.02f) {
+                    continue;
+                }
+                const uint32_t old = raster.get(px, py);
+                const float oldA = static_cast<float>(old & 0xffu) / 255.0f;
+                if (a > oldA) {
+                    raster.set(px, py, packColour(tint, a));
+                }
+            }
+        }
+    }
+    return raster;
+}
+
+void addSparkles(std::vector<SheetFrame>& frames, Season season)
+{
+    for (int f = 0; f < kSparkleFrameCount; ++f) {
+        frames.push_back({"sparcles_01." + std::to_string(f) + ".png", drawSparkles(f, season), {}});
+    }
+}
+
 // The populator's variations: every mix of plain and varied corners, and 2 x 2 pieces of each
 // variation alone.
 void addVariations(std::vector<SheetFrame>& frames, Season season)
@@ -724,9 +784,11 @@ bool generateTileSets(assetgen::Context& ctx)
     std::vector<SheetFrame> summerLarge;
     addLargeAndAnimated(summerLarge, Season::Summer);
     addVariations(summerLarge, Season::Summer);
+    addSparkles(summerLarge, Season::Summer);
     std::vector<SheetFrame> winter = firstSheet(Season::Winter);
     addLargeAndAnimated(winter, Season::Winter);
     addVariations(winter, Season::Winter);
+    addSparkles(winter, Season::Winter);
     return writeTileSheet(ctx, "images/tilesets/tiles_summer_1", summer, kSheetWidth) &&
            writeTileSheet(ctx, "images/tilesets/tiles_summer_2", summerLarge, 1024) &&
            writeTileSheet(ctx, "images/tilesets/tiles_winter_1", winter, kSheetWidth);

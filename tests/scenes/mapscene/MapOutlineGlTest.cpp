@@ -269,6 +269,8 @@ TEST_F(MapOutlineGlTest, TheHeadquartersOutlineAndTheCoverageTintShowOnTheTown)
 
     root->onExit();
     root->release();
+    // The layer listens to the game: it goes with the pool, before the game.
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     game.destroySubsystems();
 }
 

@@ -429,6 +429,41 @@ TEST_F(SmallMapGlTest, SuperTilesCoverTheMapAndLeaveTheViewWhenOutOfSight)
     layer->release();
 }
 
+// Open water glints: each 2 x 2 piece whose nine corners are all water gets one sparkle record;
+// the records show the frames from different starting frames, so they blink out of step.
+TEST_F(SmallMapGlTest, OpenWaterGetsSparklesOnlyWhereAllCornersAreWater)
+{
+    auto* cache = cocos2d::SpriteFrameCache::getInstance();
+    cache->addSpriteFrame(cocos2d::SpriteFrame::createWithTexture(texture, cocos2d::Rect(0, 0, 32, 16)),
+                          "tile_2x2_w_0_0_00.png");
+    TileFrameList::getInstance().addFrame("tile_2x2_w_0_0_00.png",
+                                          cache->getSpriteFrameByName("tile_2x2_w_0_0_00.png"));
+    for (int k = 0; k < 3; ++k) {
+        cache->addSpriteFrame(
+            cocos2d::SpriteFrame::createWithTexture(texture, cocos2d::Rect(k * 8.0f, 16, 8, 8)),
+            "sparcles_01." + std::to_string(k) + ".png");
+    }
+    // A lake of 6 x 6 tiles (corners 4..10) on the grass.
+    map->getGround().setVertexGround(4, 4, 7, 7, game::map::GroundType::getBuiltIn('w'), 0);
+    TileMapLayer* layer = TileMapLayer::create(nullptr, map.get(),
+                                               TileFrameList::getInstance().createTileLayout(*map, false, 1));
+    ASSERT_NE(layer, nullptr);
+    layer->retain();
+    // The 2 x 2 pieces at even corners inside the lake: (4..8, 4..8) step 2 gives 3 x 3 pieces.
+    EXPECT_EQ(layer->getSparkleCount(), 9u);
+    layer->release();
+    for (int k = 0; k < 3; ++k) {
+        cache->removeSpriteFrameByName("sparcles_01." + std::to_string(k) + ".png");
+    }
+    // Without the frames the water stays plain.
+    layer = TileMapLayer::create(nullptr, map.get(),
+                                 TileFrameList::getInstance().createTileLayout(*map, false, 1));
+    ASSERT_NE(layer, nullptr);
+    layer->retain();
+    EXPECT_EQ(layer->getSparkleCount(), 0u);
+    layer->release();
+}
+
 TEST_F(SmallMapGlTest, StreetsAreRebuiltOncePerFrameAfterAChange)
 {
     map->buildStreet({{5, 5}, {6, 5}, {7, 5}}, game::map::StreetType::getBuiltIn('g'));
@@ -487,6 +522,8 @@ TEST_F(SmallMapGlTest, WithoutTheStreetFrameNoStreetBatchIsMade)
     EXPECT_GT(shown.r + shown.g + shown.b, 300);
     root->onExit();
     root->release();
+    // The layer listens to the game: it goes with the pool, before the game.
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     map->setGame(nullptr);
     game.destroySubsystems();
 }
@@ -629,6 +666,8 @@ TEST_F(SmallMapGlTest, FlatDiamondPiecesLeaveOutTheirTransparentCorners)
     }
     root->onExit();
     root->release();
+    // The layer listens to the game: it goes with the pool, before the game.
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     large->setGame(nullptr);
     game.destroySubsystems();
 }
