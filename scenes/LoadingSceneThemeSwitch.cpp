@@ -131,6 +131,9 @@ void LoadingSceneThemeSwitch::loadNewTheme()
         }
     }
     game::scenes::mapscene::TileMapLayer* layer = mapScene ? mapScene->getTileMapLayer() : nullptr;
+    if (layer) {
+        layer->refreshSelectionTint();
+    }
     if (layer && layer->getWeatherLayer()) {
         layer->getWeatherLayer()->setup();
     }

@@ -167,6 +167,9 @@ public:
     std::set<game::map::Tile*> streetTilesInBrush(const cocos2d::Vec2& viewPoint, float rx, float ry);
     void setOutlinedObject(game::map::MapObject* object);
     game::map::MapObject* getOutlinedObject() const { return outlinedObject; }
+    // Tints the outline of the outlined object with the current theme's selection colour (again
+    // after a theme switch).
+    void refreshSelectionTint();
     MapObjectSelectionRenderer* getSelectionRenderer() const { return selectionRenderer; }
     bool handleTap(const cocos2d::Vec2& viewPoint);
     game::map::Building* openQuickMenuAt(const cocos2d::Vec2& viewPoint);

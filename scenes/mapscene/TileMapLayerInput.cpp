@@ -407,15 +407,24 @@ void TileMapLayer::setOutlinedObject(game::map::MapObject* object)
             }
         }
         if (selectionRenderer) {
-            const game::GameInstance* game = tileMap->getGame();
-            if (const game::Theme* theme = game ? game->getTheme() : nullptr) {
-                selectionRenderer->getOutlineSprite()->setColor(cocos2d::Color3B(
-                    theme->selectionColor[0], theme->selectionColor[1], theme->selectionColor[2]));
-            }
+            outlinedObject = object;
+            refreshSelectionTint();
             wrapper->setSelectionRenderer(selectionRenderer);
         }
     }
     outlinedObject = object;
+}
+
+void TileMapLayer::refreshSelectionTint()
+{
+    if (!selectionRenderer || !outlinedObject) {
+        return;
+    }
+    const game::GameInstance* game = tileMap->getGame();
+    if (const game::Theme* theme = game ? game->getTheme() : nullptr) {
+        selectionRenderer->getOutlineSprite()->setColor(
+            cocos2d::Color3B(theme->selectionColor[0], theme->selectionColor[1], theme->selectionColor[2]));
+    }
 }
 
 bool TileMapLayer::handleTap(const cocos2d::Vec2& viewPoint)

@@ -6,6 +6,7 @@
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
 #include "content/townsfolk/drawables/TownieDrawable.h"
+#include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/2d/Transition.h"
 #include "engine/base/AutoreleasePool.h"
@@ -17,6 +18,8 @@
 #include "game/instance/Scenario.h"
 #include "game/instance/Theme.h"
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
+#include "game/world/Building.h"
+#include "game/world/TileMap.h"
 #include "platform/enginefiles/EngineFileDelegate.h"
 #include "platform/files/FileRoots.h"
 #include "scenes/LoadingSceneGame.h"
@@ -25,6 +28,7 @@
 #include "scenes/TexturePreload.h"
 #include "scenes/audio/AudioController.h"
 #include "scenes/mainmenu/MainMenuScene.h"
+#include "scenes/mapscene/MapObjectSelectionRenderer.h"
 #include "scenes/mapscene/MapScene.h"
 #include "scenes/mapscene/TileMapLayer.h"
 #include "scenes/mapscene/render/TileFrameList.h"
@@ -176,6 +180,11 @@ TEST_F(LoadingScenesGlTest, TheThemeSwitchLaysTheGroundOutAgainAndSetsTheWeather
     ASSERT_NE(winter, nullptr);
     ASSERT_NE(old, winter);
     const auto centre = layer->getCentreTile();
+    // A selected building keeps its outline, in the new theme's colour.
+    game::map::Building* selected = game->getMap()->getBuildings().front();
+    layer->setOutlinedObject(selected);
+    ASSERT_NE(layer->getSelectionRenderer(), nullptr);
+    EXPECT_EQ(layer->getSelectionRenderer()->getOutlineSprite()->getColor(), cocos2d::Color3B(255, 255, 255));
     game->setTheme(winter);
 
     LoadingSceneThemeSwitch* scene = LoadingSceneThemeSwitch::create(old, winter, game, map);
@@ -193,6 +202,8 @@ TEST_F(LoadingScenesGlTest, TheThemeSwitchLaysTheGroundOutAgainAndSetsTheWeather
     scene->runStep();
     EXPECT_EQ(scene->getStepCounter(), LoadingSceneThemeSwitch::PopScene);
     ASSERT_NE(layer->getWeatherLayer()->findEffect("snow"), nullptr) << "winter's own effect";
+    EXPECT_EQ(layer->getOutlinedObject(), selected);
+    EXPECT_EQ(layer->getSelectionRenderer()->getOutlineSprite()->getColor(), cocos2d::Color3B(255, 255, 190));
     scene->runStep();
     EXPECT_EQ(scene->getStepCounter(), LoadingSceneThemeSwitch::Done);
     EXPECT_NE(layer->getThemeSwitchCover(), nullptr) << "the map fades in from black";
