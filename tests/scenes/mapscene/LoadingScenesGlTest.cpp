@@ -5,6 +5,7 @@
 // kept when the switch cannot be made).
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
+#include "content/townsfolk/FireAction.h"
 #include "content/townsfolk/drawables/TownieDrawable.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
@@ -28,6 +29,8 @@
 #include "scenes/TexturePreload.h"
 #include "scenes/audio/AudioController.h"
 #include "scenes/mainmenu/MainMenuScene.h"
+#include "scenes/mapscene/BgmController.h"
+#include "scenes/mapscene/GameController.h"
 #include "scenes/mapscene/MapObjectSelectionRenderer.h"
 #include "scenes/mapscene/MapScene.h"
 #include "scenes/mapscene/TileMapLayer.h"
@@ -209,6 +212,26 @@ TEST_F(LoadingScenesGlTest, TheThemeSwitchLaysTheGroundOutAgainAndSetsTheWeather
     EXPECT_NE(layer->getThemeSwitchCover(), nullptr) << "the map fades in from black";
     EXPECT_EQ(layer->getCentreTile(), centre) << "the camera stays";
     scene->release();
+    map->release();
+}
+
+// The music looks at the town again when the player changes the game's speed: a fire that broke
+// out without a notice is heard once the speed changes.
+TEST_F(LoadingScenesGlTest, ASpeedChangeMakesTheMusicLookAtTheTownAgain)
+{
+    MapScene* map = startMap("starter");
+    ASSERT_NE(map, nullptr);
+    game::scenes::mapscene::BgmController* music = map->getBgmController();
+    ASSERT_NE(music, nullptr);
+    music->evaluate();
+    EXPECT_EQ(music->getState(), game::scenes::mapscene::BgmController::Calm);
+    game::map::Building* building = map->getGameInstance()->getMap()->getBuildings().front();
+    building->addAction(new varnholt::FireAction(building));
+    EXPECT_EQ(music->getState(), game::scenes::mapscene::BgmController::Calm) << "no notice, no look";
+    map->getGameController()->setGameSpeed(5.0f);
+    EXPECT_EQ(music->getState(), game::scenes::mapscene::BgmController::Desaster);
+    map->getGameController()->setGameSpeed(1.0f);
+    building->getActions().front()->stop();
     map->release();
 }
 
