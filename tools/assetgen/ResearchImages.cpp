@@ -1,10 +1,14 @@
-// Placeholder research images in one UI sheet (images/hud/research): an icon per research item
-// and the two notification frames of research in progress and finished. Icons are square
-// badges in a colour taken from their name, so that neighbouring items differ at a glance.
+// The research images in one UI sheet (images/hud/research): an icon per research item and the
+// two notification frames of research in progress and finished. Each icon is a light pictogram of
+// the Game Icons set (what the research improves: coins, a crate, a watchtower, a boot, ...) on a
+// square badge in its branch's colour: gold for finances, slate blue for buildings, green for the
+// townsfolk, red for the military.
 #include "tools/assetgen/AssetGen.h"
 #include "tools/assetgen/Canvas.h"
+#include "tools/assetgen/IconArt.h"
 #include "tools/assetgen/SheetPacker.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <sstream>
@@ -19,59 +23,93 @@ using assetgen::rgba;
 constexpr int kFrame = 48;
 constexpr int kColumns = 8;
 
-const char* const kResearchIcons[] = {
-    "taxes_00",
-    "taxes_01",
-    "taxes_02",
-    "taxes_03",
-    "trader_prices",
-    "quest_rewards",
-    "building",
-    "repaircosts",
-    "warehouse_capacity",
-    "building_upgrade_infrastructure",
-    "building_upgrade_harvesting",
-    "building_upgrade_processing",
-    "building_upgrade_food",
-    "building_upgrade_happiness",
-    "building_upgrade_special",
-    "firetower_coverage",
-    "mine_capacity",
-    "fire_chance",
-    "public_buildings_capacity",
-    "transporter_capacity",
-    "mine_geologist",
-    "townies_walking_speed",
-    "townhouses_families",
-    "trader_capacity",
-    "townie_strike_chance",
-    "guardtower_coverage",
-    "barracks_coverage",
-    "guards_chargespeed",
-    "bandit_raidtime",
-    "bandit_smoulderchance",
-    "guards_consumption",
-    "guards_recovery",
-    "bandit_inhouse",
-    "bandit_cooldown",
+enum class Branch { Finances, Buildings, Townsfolk, Military };
+
+struct ResearchIconSpec {
+    const char* name;
+    const char* icon; // Game Icons id
+    Branch branch;
 };
 
-uint32_t colourOf(const std::string& name)
+const ResearchIconSpec kResearchIcons[] = {
+    {"taxes_00", "two-coins", Branch::Finances},
+    {"taxes_01", "coins", Branch::Finances},
+    {"taxes_02", "coins-pile", Branch::Finances},
+    {"taxes_03", "swap-bag", Branch::Finances},
+    {"trader_prices", "trade", Branch::Finances},
+    {"quest_rewards", "open-treasure-chest", Branch::Finances},
+    {"building", "hammer-nails", Branch::Buildings},
+    {"repaircosts", "spanner", Branch::Buildings},
+    {"warehouse_capacity", "wooden-crate", Branch::Buildings},
+    {"building_upgrade_infrastructure", "stone-bridge", Branch::Buildings},
+    {"building_upgrade_harvesting", "wood-axe", Branch::Buildings},
+    {"building_upgrade_processing", "anvil", Branch::Buildings},
+    {"building_upgrade_food", "wheat", Branch::Buildings},
+    {"building_upgrade_happiness", "beer-stein", Branch::Buildings},
+    {"building_upgrade_special", "castle", Branch::Buildings},
+    {"firetower_coverage", "watchtower", Branch::Buildings},
+    {"mine_capacity", "mining", Branch::Buildings},
+    {"fire_chance", "full-wood-bucket-handle", Branch::Buildings},
+    {"public_buildings_capacity", "church", Branch::Buildings},
+    {"transporter_capacity", "wheelbarrow", Branch::Townsfolk},
+    {"mine_geologist", "ore", Branch::Buildings},
+    {"townies_walking_speed", "walking-boot", Branch::Townsfolk},
+    {"townhouses_families", "family-house", Branch::Townsfolk},
+    {"trader_capacity", "old-wagon", Branch::Townsfolk},
+    {"townie_strike_chance", "shouting", Branch::Townsfolk},
+    {"guardtower_coverage", "guarded-tower", Branch::Military},
+    {"barracks_coverage", "barracks-tent", Branch::Military},
+    {"guards_chargespeed", "sprint", Branch::Military},
+    {"bandit_raidtime", "hourglass", Branch::Military},
+    {"bandit_smoulderchance", "burning-embers", Branch::Military},
+    {"guards_consumption", "meat", Branch::Military},
+    {"guards_recovery", "health-normal", Branch::Military},
+    {"bandit_inhouse", "hood", Branch::Military},
+    {"bandit_cooldown", "snowflake-2", Branch::Military},
+};
+
+uint32_t branchColour(Branch branch)
 {
-    uint32_t hash = 2166136261u;
-    for (unsigned char c : name) {
-        hash = (hash ^ c) * 16777619u;
+    switch (branch) {
+    case Branch::Finances:
+        return rgba(176, 132, 40);
+    case Branch::Buildings:
+        return rgba(70, 92, 132);
+    case Branch::Townsfolk:
+        return rgba(62, 128, 72);
+    case Branch::Military:
+        return rgba(150, 48, 42);
     }
-    return rgba(uint8_t(70 + (hash & 0x7F)), uint8_t(70 + ((hash >> 8) & 0x7F)),
-                uint8_t(70 + ((hash >> 16) & 0x7F)));
+    return rgba(90, 90, 90);
 }
 
-Raster researchIcon(const std::string& name)
+// A badge in the branch's colour, lighter at the top, with the pictogram and its shadow; without
+// the icon set, a light disc marks the badge instead.
+Raster researchIcon(const ResearchIconSpec& spec)
 {
     Raster r(kFrame, kFrame, 0);
     r.fillRect(2, 2, kFrame - 4, kFrame - 4, rgba(50, 40, 30));
-    r.fillRect(5, 5, kFrame - 10, kFrame - 10, colourOf(name));
-    r.fillCircle(16.0f, 15.0f, 6.0f, rgba(255, 255, 255, 90));
+    const uint32_t base = branchColour(spec.branch);
+    for (int y = 5; y < kFrame - 5; ++y) {
+        const float light = 1.25f - 0.4f * float(y - 5) / float(kFrame - 10);
+        auto channel = [light](uint32_t c) { return uint8_t(std::min(255.0f, float(c & 0xFF) * light)); };
+        r.fillRect(5, y, kFrame - 10, 1, rgba(channel(base >> 24), channel(base >> 16), channel(base >> 8)));
+    }
+    constexpr int inner = 32;
+    const double offset = (kFrame - inner) / 2.0;
+    Raster icon;
+    Raster shadow;
+    std::string error;
+    if (assetgen::gameIcons().loaded() &&
+        assetgen::gameIcons().render(spec.icon, inner, rgba(250, 242, 222), icon, error) &&
+        assetgen::gameIcons().render(spec.icon, inner, rgba(20, 14, 10, 170), shadow, error)) {
+        assetgen::Canvas canvas(kFrame, kFrame);
+        canvas.drawRaster(r, 0, 0);
+        canvas.drawRaster(shadow, offset + 1.0, offset + 1.5);
+        canvas.drawRaster(icon, offset, offset);
+        return canvas.toRaster();
+    }
+    r.fillCircle(kFrame / 2.0f, kFrame / 2.0f, 9.0f, rgba(250, 242, 222));
     return r;
 }
 
@@ -193,8 +231,8 @@ bool generateResearchImages(assetgen::Context& ctx)
         return false;
     }
     std::vector<std::pair<std::string, Raster>> frames;
-    for (const char* name : kResearchIcons) {
-        frames.emplace_back(std::string("research_icon_") + name + ".png", researchIcon(name));
+    for (const ResearchIconSpec& spec : kResearchIcons) {
+        frames.emplace_back(std::string("research_icon_") + spec.name + ".png", researchIcon(spec));
     }
     frames.emplace_back("notification_ui_research_in_progress.png", notification(false));
     frames.emplace_back("notification_ui_research_finished.png", notification(true));

@@ -1,0 +1,160 @@
+// Research in the real executable on an X server of its own, driven with XTest from the main
+// menu into "starter" by a player whose profile holds town level 3 (the town level is the
+// player's): the research key opens the in-game window on its research category, Down shows the
+// cards of the buildings branch, Return on the focused card opens its popup and Return again
+// starts the research: the popup closes, the card shows its progress bar and, back on the map,
+// the research badge shows at the top right. VH_SMOKE_SHOTS names a folder for screenshots of
+// each stage (PPM files).
+#include "game/instance/SaveGame.h"
+#include "game/instance/TownLevel.h"
+#include "platform/files/FileRoots.h"
+#include "platform/profile/UserProfile.h"
+#include "tests/smoke/IntroScreens.h"
+#include "tests/smoke/ScreenPictures.h"
+#include "tests/support/TempSaveRoot.h"
+#include "tests/support/XTestInput.h"
+
+// gtest comes before Xlib, whose macros (None, Bool) would break its headers.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using vhtest::waitUntil;
+
+constexpr int Width = 1280;
+constexpr int Height = 720;
+
+class ResearchSmokeTest : public ::testing::Test, protected vhtest::XTestGame {
+protected:
+    void TearDown() override { game.stop(SIGKILL); }
+
+    bool hasAutosave() const
+    {
+        const fs::path saves =
+            fs::path(saveRoot.path()) / "Quellfield" / "com.qv.varnholt.renewed" / "savegames";
+        std::error_code error;
+        for (const auto& entry : fs::recursive_directory_iterator(saves, error)) {
+            if (entry.path().filename() == game::SaveGame::ThumbnailFileName) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The pixels that differ in a rectangle of two pictures.
+    static int changedIn(const vhtest::Picture& a, const vhtest::Picture& b, int x0, int y0, int w, int h)
+    {
+        if (a.empty() || b.empty() || a.width != b.width || a.height != b.height) {
+            return -1;
+        }
+        int count = 0;
+        for (int y = y0; y < y0 + h; ++y) {
+            for (int x = x0; x < x0 + w; ++x) {
+                const vhtest::Rgb p = a.rgbAt(x, y);
+                const vhtest::Rgb q = b.rgbAt(x, y);
+                count += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 30 ? 1 : 0;
+            }
+        }
+        return count;
+    }
+
+    void pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+    vhtest::TempSaveRoot saveRoot;
+};
+
+TEST_F(ResearchSmokeTest, AResearchStartedFromItsCardShowsItsProgressAndTheBadge)
+{
+    // The first research of the buildings branch asks for town level 3.
+    qvutil::initPlatformDirectories();
+    game::UserProfile::destroyInstance();
+    game::UserProfile::getInstance()->getProperties().set("townlevel", "3");
+    game::UserProfile::getInstance()->getProperties().set("townlevel.xp",
+                                                          std::to_string(game::findTownLevel(3)->experience));
+    game::UserProfile::getInstance()->save();
+    game::UserProfile::destroyInstance();
+
+    const std::string failure = startGame(VH_GAME_EXE);
+    ASSERT_TRUE(failure.empty()) << failure;
+    vhtest::passDisclaimer(*this, std::chrono::seconds(60));
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() {
+        return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200;
+    })) << "no main menu";
+    focusWindow();
+    tap(XK_Return);
+    pause(2500);
+    // Start, then the first scenario ("starter").
+    tap(XK_Return);
+    pause(800);
+    tap(XK_Return);
+    // Through the loading view and the welcome conversation with Return, until the first autosave.
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(120), [&]() {
+        focusWindow();
+        tap(XK_Return);
+        return hasAutosave();
+    })) << "the map did not start";
+    for (int i = 0; i < 8; ++i) {
+        tap(XK_Return);
+        pause(700);
+    }
+    pause(1500);
+    const vhtest::Picture map = vhtest::grab(*this);
+    vhtest::keepShot(*this, "research_map");
+
+    // The research key: the in-game window on its research category (the overview).
+    tap(XK_F3);
+    pause(1500);
+    vhtest::keepShot(*this, "research_overview");
+    const vhtest::Picture overview = vhtest::grab(*this);
+    ASSERT_GT(changedIn(map, overview, 200, 150, Width - 400, Height - 300),
+              (Width - 400) * (Height - 300) / 3)
+        << "no in-game window";
+
+    // Down: the buildings branch and its cards; Return takes the focus to the first card.
+    tap(XK_Down);
+    pause(1500);
+    vhtest::keepShot(*this, "research_cards");
+    const vhtest::Picture cards = vhtest::grab(*this);
+    EXPECT_GT(changedIn(overview, cards, 420, 150, 660, 480), 20000) << "no cards";
+    tap(XK_Return);
+    pause(1000);
+
+    // Return on the focused card: its popup.
+    tap(XK_Return);
+    pause(1500);
+    vhtest::keepShot(*this, "research_popup");
+    const vhtest::Picture popup = vhtest::grab(*this);
+    EXPECT_GT(changedIn(cards, popup, 340, 210, 600, 300), 20000) << "no popup";
+
+    // Return again starts the research: the popup goes, the card shows its progress bar.
+    tap(XK_Return);
+    pause(2000);
+    vhtest::keepShot(*this, "research_started");
+    const vhtest::Picture started = vhtest::grab(*this);
+    EXPECT_GT(changedIn(popup, started, 340, 210, 600, 300), 20000) << "the popup stayed";
+    EXPECT_GT(changedIn(cards, started, 420, 155, 660, 100), 500) << "the first card did not change";
+
+    // Escape goes back out of the cards and closes the window: the research badge at the top right.
+    bool closed = false;
+    for (int i = 0; i < 4 && !closed; ++i) {
+        tap(XK_Escape);
+        pause(1200);
+        closed = changedIn(map, vhtest::grab(*this), 200, 200, Width - 480, Height - 300) < 20000;
+    }
+    vhtest::keepShot(*this, "research_badge");
+    ASSERT_TRUE(closed) << "the window stayed";
+    EXPECT_GT(changedIn(map, vhtest::grab(*this), Width - 100, 80, 100, 80), 200)
+        << "no badge at the top right";
+}
+
+} // namespace
