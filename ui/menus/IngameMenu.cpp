@@ -6,6 +6,7 @@
 #include "ui/menus/ResearchOverviewPage.h"
 #include "ui/menus/ResearchPages.h"
 #include "ui/menus/SimpleMessagePage.h"
+#include "ui/pages/InfluencesPage.h"
 
 #include <utility>
 
@@ -164,8 +165,8 @@ Tab createResearchMilitaryTab()
 
 Tab createInfluencesTab()
 {
-    return titledStandInTab("statistics_influences", "subcat_icon_statistics_influences.png",
-                            "T_STATISTICS_MENU_SUBCATEGORY_INFLUENCES");
+    return makeTab("statistics_influences", "subcat_icon_statistics_influences.png",
+                   "T_STATISTICS_MENU_SUBCATEGORY_INFLUENCES", makePageFactory<vhui::InfluencesPage>());
 }
 
 Tab createTownInfoTab()
