@@ -160,6 +160,25 @@ Raster clockIcon()
     return c.toRaster();
 }
 
+// A quill over a line of writing: the town's name can be changed.
+Raster renameIcon()
+{
+    Canvas c(32, 32);
+    c.line({5, 27}, {27, 27}, rgba(70, 50, 30), 2.0);
+    cairo_move_to(c.cr(), 8, 24);
+    cairo_curve_to(c.cr(), 12, 14, 20, 6, 28, 3);
+    cairo_curve_to(c.cr(), 26, 12, 18, 20, 8, 24);
+    cairo_close_path(c.cr());
+    c.setColour(rgba(245, 238, 220));
+    cairo_fill_preserve(c.cr());
+    c.setColour(rgba(70, 50, 30));
+    cairo_set_line_width(c.cr(), 1.5);
+    cairo_stroke(c.cr());
+    c.line({8, 24}, {22, 10}, rgba(120, 90, 60), 1.2);
+    c.line({6, 27}, {8, 24}, rgba(40, 30, 20), 2.0);
+    return c.toRaster();
+}
+
 Raster lockIcon()
 {
     Canvas c(24, 24);
@@ -201,6 +220,7 @@ bool generateControlImages(assetgen::Context& ctx)
         {"production_property_circle_bg.png", circleBackground()},
         {"info_icon_time.png", clockIcon()},
         {"info_icon_locked.png", lockIcon()},
+        {"info_icon_rename_town.png", renameIcon()},
         {"subcat_icon_research_s.png", flaskIcon()},
     };
     bool ok = true;

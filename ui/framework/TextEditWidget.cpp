@@ -49,6 +49,27 @@ size_t lastCharacterLength(const std::string& text)
     return length;
 }
 
+// The characters of UTF-8 text: every byte that does not continue a sequence starts one.
+size_t characterCount(const std::string& text)
+{
+    size_t count = 0;
+    for (unsigned char c : text) {
+        count += (c & 0xC0u) != 0x80u ? 1 : 0;
+    }
+    return count;
+}
+
+// Typed input that holds a control character (a line break, a tab, escape, delete) is no name.
+bool hasControlCharacter(const std::string& text)
+{
+    for (unsigned char c : text) {
+        if (c < 0x20u || c == 0x7Fu) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 // --- IME delegate ---
@@ -302,9 +323,11 @@ void TextEditWidget::onCharacterInput(cocos2d::EventCustom* event)
     if (!typed || typed->empty()) {
         return;
     }
-    // Only input that keeps the text within the limit is taken.
+    // Only input that keeps the text within the limit, counted in characters, is taken; control
+    // characters are not.
     const int limit = getMaxInputCharacters();
-    if (limit < 0 || editText.size() + typed->size() > size_t(limit)) {
+    if (limit < 0 || hasControlCharacter(*typed) ||
+        characterCount(editText) + characterCount(*typed) > size_t(limit)) {
         return;
     }
     editText += *typed;

@@ -7,6 +7,7 @@
 #include "ui/menus/ResearchPages.h"
 #include "ui/menus/SimpleMessagePage.h"
 #include "ui/pages/InfluencesPage.h"
+#include "ui/pages/TownInfoPage.h"
 
 #include <utility>
 
@@ -171,8 +172,8 @@ Tab createInfluencesTab()
 
 Tab createTownInfoTab()
 {
-    return titledStandInTab("statistics_towninfo", "subcat_icon_statistics_towninfo.png",
-                            "T_STATISTICS_MENU_SUBCATEGORY_TOWN_INFO");
+    return makeTab("statistics_towninfo", "subcat_icon_statistics_towninfo.png",
+                   "T_STATISTICS_MENU_SUBCATEGORY_TOWN_INFO", makePageFactory<vhui::TownInfoPage>());
 }
 
 Tab createBuildingsTab()

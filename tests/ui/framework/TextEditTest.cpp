@@ -122,20 +122,24 @@ TEST_F(TextEditTest, EscapeRightClickAndLosingTheFocusCancel)
     EXPECT_EQ(edit->getText(), "old");
 }
 
-TEST_F(TextEditTest, InputIsTakenOnlyWithinTheLimitInBytes)
+TEST_F(TextEditTest, InputIsTakenOnlyWithinTheLimitInCharactersAndWithoutControlCharacters)
 {
     edit->setMaxInputCharacters(20);
     edit->setText("");
     edit->beginEdit();
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 19; ++i) {
         type("n");
     }
-    EXPECT_EQ(edit->getEditText().size(), 20u);
-    type("x");
-    EXPECT_EQ(edit->getEditText().size(), 20u) << "a 21st byte is refused";
-    edit->deleteLast();
     type("\xc3\xa9");
-    EXPECT_EQ(edit->getEditText().size(), 19u) << "a two-byte character does not fit in one byte";
+    EXPECT_EQ(edit->getEditText(), std::string(19, 'n') + "\xc3\xa9") << "20 characters in 21 bytes fit";
+    type("x");
+    EXPECT_EQ(edit->getEditText().size(), 21u) << "a 21st character is refused";
+    edit->deleteLast();
+    EXPECT_EQ(edit->getEditText(), std::string(19, 'n')) << "the two-byte character goes whole";
+    for (const char* control : {"\n", "\t", "\x1b", "\x7f"}) {
+        type(control);
+    }
+    EXPECT_EQ(edit->getEditText(), std::string(19, 'n'));
 }
 
 TEST_F(TextEditTest, BackspaceRemovesWholeCharactersAndRepeatsWhileHeld)
