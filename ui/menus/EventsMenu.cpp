@@ -1,7 +1,7 @@
 #include "ui/menus/EventsMenu.h"
 
 #include "scenes/mapscene/MapScene.h"
-#include "ui/menus/SimpleMessagePage.h"
+#include "ui/pages/TicketListPage.h"
 #include "ui/window/TabBarWidget.h"
 
 namespace vhui::window {
@@ -9,8 +9,7 @@ namespace vhui::window {
 Tab createTicketListTab()
 {
     // The title is kept as it is: only the (hidden) title bar would show it.
-    return Tab("ticket_list", "subcat_icon_buildinginfo.png", "TicketList",
-               SimpleMessagePage::createFactory("T_MENU_ACTIONS_EVENTS"));
+    return Tab("ticket_list", "subcat_icon_buildinginfo.png", "TicketList", vhui::TicketListPageFactory());
 }
 
 WindowBaseWidget* createEventsMenuFor(const PageContext& context)

@@ -1,0 +1,363 @@
+#include "ui/pages/TicketListPage.h"
+
+#include "framework/format/NumberFormatter.h"
+#include "game/instance/GameInstance.h"
+#include "ui/framework/ButtonWidget.h"
+#include "ui/framework/FrameWidget.h"
+#include "ui/framework/ImageWidget.h"
+#include "ui/framework/LinearLayoutWidget.h"
+#include "ui/framework/PointerEvent.h"
+#include "ui/framework/StackLayoutWidget.h"
+#include "ui/framework/TableExtensions.h"
+#include "ui/framework/TextWidget.h"
+#include "ui/hud/notifications/UiNames.h"
+#include "ui/menus/SimpleMessagePage.h"
+#include "ui/toolkit/ButtonWidgets.h"
+#include "ui/toolkit/DividerWidgets.h"
+#include "ui/toolkit/MakeWidget.h"
+#include "ui/toolkit/SelectorWidgets.h"
+#include "ui/toolkit/TextStyles.h"
+#include "ui/toolkit/UiScrollLayerWidget.h"
+
+#include <algorithm>
+
+namespace vhui {
+
+using namespace glimmerix::ui;
+
+namespace {
+
+TextWidget* styledText(const std::string& text, const cocos2d::FontStyle& style)
+{
+    auto* widget = makeWidget<TextWidget>();
+    widget->setFontStyle(style);
+    widget->setText(text);
+    return widget;
+}
+
+const cocos2d::FontStyle& fontStyle(int index)
+{
+    return TextStyles::getInstance()->getStyle(index);
+}
+
+} // namespace
+
+// --- Grouping and order ---
+
+std::vector<TicketListPage::GroupedTicketList> TicketListPage::groupTickets(const game::TicketCenter& centre)
+{
+    std::vector<GroupedTicketList> groups;
+    for (const game::TicketEntry& entry : centre.getEntries()) {
+        if (!entry.ticket || (entry.ticket->types & game::TicketTypes::EventList) == 0) {
+            continue;
+        }
+        auto found = std::find_if(groups.begin(), groups.end(), [&](const GroupedTicketList& group) {
+            return group.ticket == entry.ticket;
+        });
+        if (found == groups.end()) {
+            groups.push_back({entry.ticket, {entry}, entry.age});
+        } else {
+            found->entries.push_back(entry);
+            found->time = std::min(found->time, entry.age);
+        }
+    }
+    return groups;
+}
+
+bool TicketListPage::bySeverity(const GroupedTicketList& a, const GroupedTicketList& b)
+{
+    if (a.ticket->category != b.ticket->category) {
+        return a.ticket->category > b.ticket->category;
+    }
+    return a.time < b.time;
+}
+
+bool TicketListPage::byTime(const GroupedTicketList& a, const GroupedTicketList& b)
+{
+    return a.time < b.time;
+}
+
+std::string TicketListPage::ageText(float seconds)
+{
+    glimmerix::NumberFormatter* format = glimmerix::NumberFormatter::getInstance();
+    if (seconds >= 60.0f) {
+        return ">" + format->formatDecimal(seconds / 60.0f, 0) + "m";
+    }
+    return format->formatDecimal(seconds, 0) + "s";
+}
+
+bool TicketListPage::hasListedTickets(const game::GameInstance* game)
+{
+    const game::TicketCenter* centre =
+        game ? const_cast<game::GameInstance*>(game)->getTicketCenter() : nullptr;
+    if (!centre) {
+        return false;
+    }
+    return std::any_of(centre->getEntries().begin(), centre->getEntries().end(),
+                       [](const game::TicketEntry& e) {
+                           return e.ticket && (e.ticket->types & game::TicketTypes::EventList) != 0;
+                       });
+}
+
+// --- Page ---
+
+TicketListPage* TicketListPage::create(const window::Tab& tab, const window::PageContext& context)
+{
+    TicketListPage* page = createPage<TicketListPage>(tab, context);
+    if (page) {
+        page->setId(tab.getId());
+        page->setTitle(tab.getTitle());
+    }
+    return page;
+}
+
+void TicketListPage::build()
+{
+    PageContentWidget::build();
+    sortMode = 0;
+    filterAction = Action(FilterActionId);
+    filterAction.setText("T_MENU_ACTIONS_SHOWFILTER");
+    filterAction.setHandler([this]() { openFilterPopup(); });
+    addAction(filterAction);
+    sortAction = Action(SortActionId);
+    sortAction.setText("T_MENU_ACTIONS_SORTING");
+    sortAction.setHandler([this]() { setSortMode(sortMode == 0 ? 1 : 0); });
+    addAction(sortAction);
+    severityColumns = createColumnSet();
+    timeColumns = createColumnSet();
+    getContentBody()->setContent(buildContent());
+}
+
+TableLayoutWidget* TicketListPage::createColumnSet()
+{
+    auto* table = makeWidget<TableLayoutWidget>();
+    table->addColumn(TableLayoutWidget::Column("icon", 0, AlignLeft, AlignCentre));
+    table->addColumn(TableLayoutWidget::Column("text", 1, AlignLeft, AlignCentre));
+    table->addColumn(TableLayoutWidget::Column("time", 0, AlignCentre, AlignCentre));
+    table->setHorizontalAlignment(AlignFill);
+    table->setVerticalAlignment(AlignFill);
+    table->setFocusable(true);
+    table->setFocusContainer(true);
+    return table;
+}
+
+Widget* TicketListPage::buildContent()
+{
+    auto* filterButton = makeWidget<UiButtonWidget>();
+    filterButton->setIcon("context_filter.png");
+    filterButton->setText("T_MENU_ACTIONS_SHOWFILTER");
+    filterButton->setOnAction([this]() { openFilterPopup(); });
+    auto* filterFrame = makeWidget<FrameWidget>();
+    filterFrame->setHorizontalAlignment(AlignLeft);
+    filterFrame->setVerticalAlignment(AlignLeft);
+    filterFrame->setFocusable(true);
+    filterFrame->setContent(filterButton);
+
+    severityList = buildList(severityColumns.get(), &TicketListPage::bySeverity, 0);
+    timeList = buildList(timeColumns.get(), &TicketListPage::byTime, 1);
+    timeList->setVisibility(Hidden);
+
+    auto* stack = makeWidget<StackLayoutWidget>();
+    stack->setHorizontalAlignment(AlignFill);
+    stack->setVerticalAlignment(AlignFill);
+    stack->setFocusable(true);
+    stack->setFocusContainer(true);
+    stack->addChild(filterFrame);
+    stack->addChild(severityList.get());
+    stack->addChild(timeList.get());
+    return stack;
+}
+
+Widget* TicketListPage::buildList(TableLayoutWidget* table, const Comparator& comparator, int mode)
+{
+    fillList(table, comparator);
+    auto* grid = makeWidget<TableVerticalGridWidget>();
+    grid->setTable(table);
+    auto* background = makeWidget<TableRowsBackgroundInterleavedWidget>();
+    background->setTable(table);
+    background->setBackgroundColor(cocos2d::Color4B(255, 255, 255, 16));
+    auto* body = makeWidget<StackLayoutWidget>();
+    body->setHorizontalAlignment(AlignFill);
+    body->addChild(background);
+    body->addChild(grid);
+    body->addChild(table);
+    auto* selector = makeWidget<SubmenuSelectorWidget>();
+    selector->setHorizontalAlignment(AlignFill);
+    selector->setContent(body);
+    auto* scroll = makeWidget<UiScrollLayerWidget>();
+    scroll->setHorizontalAlignment(AlignFill);
+    scroll->setVerticalAlignment(AlignFill);
+    scroll->setContent(selector);
+
+    auto* header = makeWidget<TableLayoutExternalRowWidget>();
+    header->setTable(table);
+    header->setHorizontalAlignment(AlignFill);
+    buildHeaderRow(header, mode);
+    auto* divider = makeWidget<DividerHorizontalSoftWidget>();
+    divider->setHorizontalAlignment(AlignFill);
+
+    auto* column = makeWidget<LinearLayoutWidget>();
+    column->setOrientation(0);
+    column->setHorizontalAlignment(AlignFill);
+    column->setVerticalAlignment(AlignFill);
+    column->addChild(header);
+    column->addChild(divider);
+    column->addChild(scroll);
+    return column;
+}
+
+void TicketListPage::fillList(TableLayoutWidget* table, const Comparator& comparator)
+{
+    game::GameInstance* game = getPageContext().gameInstance;
+    game::TicketCenter* centre = game ? game->getTicketCenter() : nullptr;
+    if (!centre) {
+        return;
+    }
+    std::vector<GroupedTicketList> groups = groupTickets(*centre);
+    if (comparator) {
+        std::sort(groups.begin(), groups.end(), comparator);
+    }
+    for (const GroupedTicketList& group : groups) {
+        buildTicketRow(table, group);
+    }
+}
+
+void TicketListPage::buildHeaderRow(Widget* external, int mode)
+{
+    auto* row = static_cast<TableLayoutExternalRowWidget*>(external);
+    row->setCell("icon", makeWidget<FrameWidget>());
+    const auto sortButton = [this](const std::string& caption, bool active, int target) {
+        auto* arrow = makeWidget<ImageWidget>();
+        arrow->setImage("hud_sorting_arrow.png");
+        arrow->setMargins(0.0f, 0.0f, 4.0f, 0.0f);
+        arrow->setVisibility(active ? Visible : Collapsed);
+        auto* content = makeWidget<LinearLayoutWidget>();
+        content->setOrientation(1);
+        content->setGap(2.0f);
+        content->addChild(styledText(caption, fontStyle(active ? 1 : 9)));
+        content->addChild(arrow);
+        auto* button = makeWidget<ButtonWidget>();
+        button->setContent(content);
+        button->setOnAction([this, target]() { setSortMode(target); });
+        return button;
+    };
+    ButtonWidget* severity = sortButton("T_TICKETPAGE_SEVERITY", mode == 0, 0);
+    ButtonWidget* time = sortButton("T_TICKETPAGE_TIME", mode == 1, 1);
+    row->setCell("text", severity);
+    row->setCell("time", time);
+    severityHeader = severity;
+    timeHeader = time;
+}
+
+void TicketListPage::buildTicketRow(TableLayoutWidget* table, const GroupedTicketList& group)
+{
+    if (!group.ticket || group.entries.empty()) {
+        return;
+    }
+    auto* icon = makeWidget<ImageWidget>();
+    icon->setImage(getTicketInfoIconName(group.ticket.get()));
+    icon->setHorizontalAlignment(AlignCentre);
+    icon->setVerticalAlignment(AlignCentre);
+    TextWidget* number = styledText(glimmerix::NumberFormatter::getInstance()->formatInteger(
+                                        static_cast<std::int64_t>(group.entries.size())),
+                                    fontStyle(17));
+    number->setHorizontalAlignment(AlignRight);
+    number->setVerticalAlignment(AlignBottom);
+    number->setVisibility(group.entries.size() < 2 ? Collapsed : Visible);
+    auto* iconStack = makeWidget<StackLayoutWidget>();
+    iconStack->addChild(icon);
+    iconStack->addChild(number);
+    auto* iconFrame = makeWidget<FrameWidget>();
+    iconFrame->setMinSize(48.0f, 48.0f);
+    iconFrame->setContent(iconStack);
+
+    auto* title = makeWidget<TextAreaWidget>();
+    title->setFontStyle(TextStyles::getInstance()->getTicketTextStyle(group.ticket->category));
+    title->setText(group.ticket->getTitle());
+    auto* titleFrame = makeWidget<FrameWidget>();
+    titleFrame->setMinSize(400.0f, 0.0f);
+    titleFrame->setContent(title);
+
+    auto* timeFrame = makeWidget<FrameWidget>();
+    timeFrame->setMinSize(100.0f, 0.0f);
+    timeFrame->setContent(styledText(ageText(group.time), fontStyle(9)));
+
+    auto* entry = makeWidget<TicketRowEntryWidget>();
+    entry->setGroup(this, getPageContext().gameInstance, group);
+    rows.emplace_back(entry);
+
+    TableLayoutWidget::Row row;
+    row.cells["icon"] = iconFrame;
+    row.cells["text"] = titleFrame;
+    row.cells["time"] = timeFrame;
+    row.rowWidget = entry;
+    table->addRow(row);
+}
+
+void TicketListPage::showIf(Widget* widget, bool shown)
+{
+    const int wanted = shown ? Visible : Collapsed;
+    if (widget && widget->getVisibility() != wanted) {
+        widget->setVisibility(wanted);
+    }
+}
+
+void TicketListPage::setSortMode(int mode)
+{
+    if (mode == sortMode || (mode != 0 && mode != 1)) {
+        return;
+    }
+    sortMode = mode;
+    showIf(severityList.get(), mode == 0);
+    showIf(timeList.get(), mode == 1);
+    Widget* shown = mode == 0 ? severityList.get() : timeList.get();
+    if (shown) {
+        shown->focusAncestors();
+        shown->focus(FocusNone);
+    }
+}
+
+void TicketListPage::focusDefault()
+{
+    if (severityList) {
+        severityList->focusAncestors();
+        severityList->focus(FocusNone);
+    }
+}
+
+PointerEventHandler::Result TicketListPage::onClick(PointerEvent& event)
+{
+    if (severityHeader && severityHeader->hitTest(event.location)) {
+        setSortMode(0);
+        return Taken;
+    }
+    if (timeHeader && timeHeader->hitTest(event.location)) {
+        setSortMode(1);
+        return Taken;
+    }
+    return NotTaken;
+}
+
+void TicketListPage::openFilterPopup() {}
+
+// --- Rows ---
+
+void TicketListPage::TicketRowEntryWidget::setGroup(TicketListPage* owner, game::GameInstance* game,
+                                                    GroupedTicketList shown)
+{
+    page = owner;
+    gameInstance = game;
+    group = std::move(shown);
+}
+
+// --- Factory ---
+
+window::PageView* TicketListPageFactory::operator()(const window::Tab& tab, window::PageContext context) const
+{
+    if (TicketListPage::hasListedTickets(context.gameInstance)) {
+        return TicketListPage::create(tab, context);
+    }
+    return SimpleMessagePage::create(tab, context, TicketListPage::NoTicketsText);
+}
+
+} // namespace vhui
