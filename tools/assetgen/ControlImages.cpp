@@ -160,6 +160,38 @@ Raster clockIcon()
     return c.toRaster();
 }
 
+// A funnel: the event list's filter.
+Raster filterIcon()
+{
+    Canvas c(32, 32);
+    cairo_move_to(c.cr(), 4, 6);
+    cairo_line_to(c.cr(), 28, 6);
+    cairo_line_to(c.cr(), 18, 17);
+    cairo_line_to(c.cr(), 18, 27);
+    cairo_line_to(c.cr(), 14, 24);
+    cairo_line_to(c.cr(), 14, 17);
+    cairo_close_path(c.cr());
+    c.setColour(rgba(240, 230, 200));
+    cairo_fill_preserve(c.cr());
+    c.setColour(rgba(70, 50, 30));
+    cairo_set_line_width(c.cr(), 1.8);
+    cairo_stroke(c.cr());
+    return c.toRaster();
+}
+
+// A small arrow pointing down beside the caption of the column a list is sorted by.
+Raster sortingArrow()
+{
+    Canvas c(14, 12);
+    cairo_move_to(c.cr(), 1, 2);
+    cairo_line_to(c.cr(), 13, 2);
+    cairo_line_to(c.cr(), 7, 11);
+    cairo_close_path(c.cr());
+    c.setColour(rgba(240, 210, 120));
+    cairo_fill(c.cr());
+    return c.toRaster();
+}
+
 // A quill over a line of writing: the town's name can be changed.
 Raster renameIcon()
 {
@@ -221,6 +253,8 @@ bool generateControlImages(assetgen::Context& ctx)
         {"info_icon_time.png", clockIcon()},
         {"info_icon_locked.png", lockIcon()},
         {"info_icon_rename_town.png", renameIcon()},
+        {"context_filter.png", filterIcon()},
+        {"hud_sorting_arrow.png", sortingArrow()},
         {"subcat_icon_research_s.png", flaskIcon()},
     };
     bool ok = true;

@@ -2,6 +2,7 @@
 
 #include "framework/format/NumberFormatter.h"
 #include "game/instance/GameInstance.h"
+#include "scenes/mapscene/MapScene.h"
 #include "ui/framework/ButtonWidget.h"
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/ImageWidget.h"
@@ -10,8 +11,10 @@
 #include "ui/framework/StackLayoutWidget.h"
 #include "ui/framework/TableExtensions.h"
 #include "ui/framework/TextWidget.h"
+#include "ui/framework/UiStack.h"
 #include "ui/hud/notifications/UiNames.h"
 #include "ui/menus/SimpleMessagePage.h"
+#include "ui/pages/TicketFilterPopupWidget.h"
 #include "ui/toolkit/ButtonWidgets.h"
 #include "ui/toolkit/DividerWidgets.h"
 #include "ui/toolkit/MakeWidget.h"

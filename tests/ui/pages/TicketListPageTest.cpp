@@ -3,6 +3,9 @@
 // page when nothing is listed, and switching the order without building rows anew.
 #include "ui/pages/TicketListPage.h"
 
+#include "ui/pages/TicketFilterPopupWidget.h"
+#include "ui/toolkit/controls/CheckBoxWidget.h"
+
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -143,6 +146,21 @@ TEST_F(TicketListPageTest, NothingListedGivesTheMessagePageAndSortingOnlySwitche
     page->setSortMode(0);
     EXPECT_EQ(page->getSeverityList()->getVisibility(), glimmerix::ui::Visible);
     EXPECT_EQ(page->getSeverityColumns()->getRows().size(), 2u) << "no rows built anew";
+}
+
+TEST_F(TicketListPageTest, TheFilterHasARowPerSeverityAndWithoutAGameStoresNothing)
+{
+    EXPECT_EQ(vhui::TicketFilterPopupWidget::ticketSeveritySettingKey(3), "tickets.show.warnings");
+    EXPECT_EQ(vhui::TicketFilterPopupWidget::ticketSeverityTextKey(1), "T_EVENTS_FILTERS_SHOW_POSITIVE");
+    EXPECT_EQ(vhui::TicketFilterPopupWidget::ticketSeverityTextKey(5), "");
+    vhui::TicketFilterPopupWidget* popup = vhui::TicketFilterPopupWidget::create(nullptr);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->getTable()->getRows().size(), 5u);
+    vhui::CheckBoxWidget* warnings = popup->getCheckBox(3);
+    ASSERT_NE(warnings, nullptr);
+    EXPECT_FALSE(warnings->isChecked()) << "no game: the initial state";
+    warnings->setChecked(true);
+    EXPECT_TRUE(game.getProperties().getString("tickets.show.warnings").empty());
 }
 
 } // namespace
