@@ -72,6 +72,8 @@ public:
     virtual std::string getTitle() const { return {}; }
     virtual std::string getText() const { return {}; }
     virtual std::string getIcon() const { return {}; }
+    // A path into the game's menus ("ingame/cat_quests", "options/..."); empty for most tickets.
+    virtual std::string getReference() const { return {}; }
     virtual std::string getButtonIcon() const { return {}; }
     virtual int onButtonPressed(IGameUi* ui) { return 0; }
 };

@@ -116,6 +116,7 @@ public:
     std::string getTitle() const override { return title; }
     std::string getText() const override { return {}; }
     std::string getIcon() const override { return reference; }
+    std::string getReference() const override { return reference; }
 
     std::string icon;
     std::string title;

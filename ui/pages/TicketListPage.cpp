@@ -2,6 +2,13 @@
 
 #include "framework/format/NumberFormatter.h"
 #include "game/instance/GameInstance.h"
+#include "game/instance/Research.h"
+#include "game/instance/ResearchHandler.h"
+#include "game/instance/ResearchTickets.h"
+#include "game/quests/Quest.h"
+#include "game/quests/QuestTickets.h"
+#include "game/quests/QuestTracker.h"
+#include "game/world/MapObject.h"
 #include "scenes/mapscene/MapScene.h"
 #include "ui/framework/ButtonWidget.h"
 #include "ui/framework/FrameWidget.h"
@@ -12,6 +19,7 @@
 #include "ui/framework/TableExtensions.h"
 #include "ui/framework/TextWidget.h"
 #include "ui/framework/UiStack.h"
+#include "ui/hud/VarnholtGameUi.h"
 #include "ui/hud/notifications/UiNames.h"
 #include "ui/menus/SimpleMessagePage.h"
 #include "ui/pages/TicketFilterPopupWidget.h"
@@ -21,6 +29,7 @@
 #include "ui/toolkit/SelectorWidgets.h"
 #include "ui/toolkit/TextStyles.h"
 #include "ui/toolkit/UiScrollLayerWidget.h"
+#include "ui/window/WindowBaseWidget.h"
 
 #include <algorithm>
 
@@ -341,6 +350,30 @@ PointerEventHandler::Result TicketListPage::onClick(PointerEvent& event)
     return NotTaken;
 }
 
+void TicketListPage::closeWindow()
+{
+    window::WindowBaseWidget* window = getPageContext().window;
+    UiStack* stack = window ? window->getStack() : nullptr;
+    if (!stack) {
+        return;
+    }
+    RefPtr<Widget> keep(this);
+    stack->remove(window);
+    if (stack->getStates().empty()) {
+        stack->pushQueued();
+    }
+    stack->refresh();
+}
+
+void TicketListPage::jumpToObject(const std::vector<game::TicketEntry>& entries,
+                                  const std::shared_ptr<game::TicketInfo>& ticket)
+{
+    // The map's ticket view comes with the browse modes; until then the row leaves the window.
+    (void)entries;
+    (void)ticket;
+    closeWindow();
+}
+
 void TicketListPage::openFilterPopup() {}
 
 // --- Rows ---
@@ -351,6 +384,159 @@ void TicketListPage::TicketRowEntryWidget::setGroup(TicketListPage* owner, game:
     page = owner;
     gameInstance = game;
     group = std::move(shown);
+    setFocusable(true);
+    chooseAction();
+}
+
+void TicketListPage::TicketRowEntryWidget::chooseAction()
+{
+    if (action) {
+        removeAction(action);
+        action = Action();
+    }
+    std::string text;
+    std::function<void()> handler;
+    if (hasReference()) {
+        text = "T_ENCYCLOPEDIA_JUMPTO";
+        handler = [this]() { openReference(); };
+    } else if (hasMapObject()) {
+        text = "T_MENU_ACTIONS_JUMP_TO_OBJECT";
+        handler = [this]() {
+            if (page) {
+                page->jumpToObject(group.entries, group.ticket);
+            }
+        };
+    } else if (group.ticket && (group.ticket == game::QuestNewTicket::getTicketInfo() ||
+                                group.ticket == game::QuestFinishedTicket::getTicketInfo())) {
+        text = "T_MENU_ACTIONS_JUMP_TO_QUEST";
+        handler = [this]() { jumpToQuest(); };
+    } else if (group.ticket && group.ticket == game::ResearchUnlockedTicket::getTicketInfo()) {
+        text = "T_MENU_ACTIONS_JUMP_TO_RESEARCH";
+        handler = [this]() { jumpToResearch(); };
+    } else {
+        return;
+    }
+    action = Action("command.action");
+    action.setText(text);
+    action.setHandler(std::move(handler));
+    addAction(action);
+}
+
+std::string TicketListPage::TicketRowEntryWidget::getActionText() const
+{
+    return action ? action.getText() : std::string();
+}
+
+bool TicketListPage::TicketRowEntryWidget::hasReference() const
+{
+    return std::any_of(group.entries.begin(), group.entries.end(), [](const game::TicketEntry& entry) {
+        return entry.ticket && !entry.ticket->getReference().empty();
+    });
+}
+
+bool TicketListPage::TicketRowEntryWidget::hasMapObject() const
+{
+    for (const game::TicketEntry& entry : group.entries) {
+        for (game::ITicketSender* sender : entry.getAffectedObjects(gameInstance)) {
+            if (dynamic_cast<game::map::MapObject*>(sender)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+window::PageReference TicketListPage::TicketRowEntryWidget::referencePath(const std::string& reference,
+                                                                          std::string& where)
+{
+    std::string rest = reference;
+    std::string pieces[4];
+    for (std::string& piece : pieces) {
+        const std::size_t slash = rest.find('/');
+        if (slash == std::string::npos) {
+            piece = rest;
+        } else {
+            piece = rest.substr(0, slash);
+            rest = rest.substr(slash + 1);
+        }
+    }
+    where = pieces[0];
+    return window::PageReference{pieces[1], pieces[2], pieces[3]};
+}
+
+void TicketListPage::TicketRowEntryWidget::openReference()
+{
+    if (group.entries.empty() || !group.entries.front().ticket || !page) {
+        return;
+    }
+    std::string where;
+    window::PageReference path = referencePath(group.entries.front().ticket->getReference(), where);
+    game::scenes::mapscene::MapScene* scene = page->getPageContext().scene;
+    game::scenes::mapscene::VarnholtGameUi* ui = scene ? scene->getGameUi() : nullptr;
+    if (!ui) {
+        return;
+    }
+    if (where == "options") {
+        ui->openOptionsMenu(std::move(path));
+    } else if (where == "ingame") {
+        ui->openIngameMenu(std::move(path));
+    }
+}
+
+void TicketListPage::TicketRowEntryWidget::jumpToQuest()
+{
+    if (group.entries.empty() || !page) {
+        return;
+    }
+    const game::TicketEntry& last = group.entries.back();
+    auto* tracker = dynamic_cast<game::QuestTracker*>(last.sender);
+    if (!last.ticket || !tracker || !tracker->getQuest()) {
+        return;
+    }
+    game::scenes::mapscene::MapScene* scene = page->getPageContext().scene;
+    const std::string quest = tracker->getQuest()->id;
+    page->closeWindow();
+    if (game::scenes::mapscene::VarnholtGameUi* ui = scene ? scene->getGameUi() : nullptr) {
+        ui->openIngameMenu({"cat_quests", quest});
+    }
+}
+
+std::string TicketListPage::TicketRowEntryWidget::researchTabOf(const game::GameInstance* game,
+                                                                const void* research)
+{
+    const game::ResearchHandler* handler =
+        game ? const_cast<game::GameInstance*>(game)->getResearchHandler() : nullptr;
+    const game::ResearchCatalogue* catalogue = handler ? handler->getCatalogue() : nullptr;
+    if (!catalogue) {
+        return std::string();
+    }
+    // The catalogue is ordered by category name.
+    for (const auto& [category, items] : *catalogue) {
+        for (const game::Research* item : items) {
+            if (item == research) {
+                return "research_" + category;
+            }
+        }
+    }
+    return std::string();
+}
+
+void TicketListPage::TicketRowEntryWidget::jumpToResearch()
+{
+    if (group.entries.empty() || !page) {
+        return;
+    }
+    const game::TicketEntry& last = group.entries.back();
+    auto* research = dynamic_cast<game::Research*>(last.sender);
+    if (!last.ticket || !research) {
+        return;
+    }
+    game::scenes::mapscene::MapScene* scene = page->getPageContext().scene;
+    const std::string tab = researchTabOf(gameInstance, research);
+    page->closeWindow();
+    if (game::scenes::mapscene::VarnholtGameUi* ui = scene ? scene->getGameUi() : nullptr) {
+        ui->openIngameMenu({"cat_research", tab});
+    }
 }
 
 // --- Factory ---

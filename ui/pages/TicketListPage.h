@@ -41,6 +41,23 @@ public:
     public:
         void setGroup(TicketListPage* owner, game::GameInstance* game, GroupedTicketList group);
         const GroupedTicketList& getGroup() const { return group; }
+        // Chooses the row's jump (the first that fits: a menu reference, the map objects, the
+        // quest, the research) and offers it as the action command; none when nothing fits.
+        void chooseAction();
+        // The text of the chosen action; empty without one.
+        std::string getActionText() const;
+
+        bool hasReference() const;
+        bool hasMapObject() const;
+        void openReference();
+        void jumpToQuest();
+        void jumpToResearch();
+
+        // The menu path of a reference: the three pieces after the first, a piece repeating the
+        // rest when no "/" is left. The first piece is returned in `where`.
+        static window::PageReference referencePath(const std::string& reference, std::string& where);
+        // The research tab of the category holding the research; empty when none holds it.
+        static std::string researchTabOf(const game::GameInstance* game, const void* research);
 
     protected:
         friend class glimmerix::ui::Widget;
@@ -50,6 +67,7 @@ public:
         TicketListPage* page = nullptr;
         game::GameInstance* gameInstance = nullptr;
         GroupedTicketList group;
+        glimmerix::ui::Action action;
     };
 
     static TicketListPage* create(const window::Tab& tab, const window::PageContext& context);
@@ -73,6 +91,11 @@ public:
     int getSortMode() const { return sortMode; }
     // The notification filter; set by the events window's owner.
     void openFilterPopup();
+    // Leaves the events window for the map or another menu: the window leaves the UI stack.
+    void closeWindow();
+    // Shows the map objects the tickets concern on the map.
+    void jumpToObject(const std::vector<game::TicketEntry>& entries,
+                      const std::shared_ptr<game::TicketInfo>& ticket);
 
     glimmerix::ui::Widget* getSeverityList() const { return severityList.get(); }
     glimmerix::ui::Widget* getTimeList() const { return timeList.get(); }

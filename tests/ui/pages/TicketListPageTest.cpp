@@ -11,6 +11,7 @@
 #include "engine/core/Scene.h"
 #include "framework/l10n/Localization.h"
 #include "game/instance/GameInstance.h"
+#include "game/quests/QuestTickets.h"
 #include "tests/support/game/TestGame.h"
 #include "ui/framework/UiManager.h"
 #include "ui/menus/SimpleMessagePage.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,7 +69,7 @@ struct TicketListPageTest : ::testing::Test {
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
         qvutil::Localization::clear();
     }
-    void post(Sender& sender, const std::shared_ptr<Kind>& kind, float age)
+    void post(Sender& sender, const std::shared_ptr<game::TicketInfo>& kind, float age)
     {
         game.getTicketCenter()->postTicket(&sender, kind);
         game.getTicketCenter()->update(age);
@@ -146,6 +148,50 @@ TEST_F(TicketListPageTest, NothingListedGivesTheMessagePageAndSortingOnlySwitche
     page->setSortMode(0);
     EXPECT_EQ(page->getSeverityList()->getVisibility(), glimmerix::ui::Visible);
     EXPECT_EQ(page->getSeverityColumns()->getRows().size(), 2u) << "no rows built anew";
+}
+
+TEST(TicketListPage, ReferencesAreCutIntoAMenuPathRepeatingTheRest)
+{
+    struct Case {
+        const char* reference;
+        const char* where;
+        vhui::window::PageReference path;
+    };
+    const Case cases[] = {
+        {"ingame/cat_research/research_military",
+         "ingame",
+         {"cat_research", "research_military", "research_military"}},
+        {"ingame/cat_quests", "ingame", {"cat_quests", "cat_quests", "cat_quests"}},
+        {"options/cat_helppage/help_taxes/part2", "options", {"cat_helppage", "help_taxes", "part2"}},
+        {"elsewhere", "elsewhere", {"elsewhere", "elsewhere", "elsewhere"}},
+    };
+    for (const Case& c : cases) {
+        std::string where;
+        EXPECT_EQ(TicketListPage::TicketRowEntryWidget::referencePath(c.reference, where), c.path)
+            << c.reference;
+        EXPECT_EQ(where, c.where);
+    }
+}
+
+TEST_F(TicketListPageTest, RowsOfferTheReferenceTheQuestOrNothing)
+{
+    auto reference = std::make_shared<game::QuestCustomTicketInfo>();
+    reference->title = "T_HINT";
+    reference->reference = "ingame/cat_quests";
+    post(a, reference, 1.0f);
+    game.getTicketCenter()->postTicket(&b, game::QuestNewTicket::getTicketInfo());
+    post(c, std::make_shared<Kind>("plain", 2), 1.0f);
+    auto* page = dynamic_cast<TicketListPage*>(make());
+    ASSERT_NE(page, nullptr);
+    std::map<std::string, std::string> actions;
+    for (const auto& row : page->getSeverityColumns()->getRows()) {
+        auto* entry = dynamic_cast<TicketListPage::TicketRowEntryWidget*>(row.rowWidget.get());
+        ASSERT_NE(entry, nullptr);
+        actions[entry->getGroup().ticket->getTitle()] = entry->getActionText();
+    }
+    EXPECT_EQ(actions["T_HINT"], "T_ENCYCLOPEDIA_JUMPTO");
+    EXPECT_EQ(actions["T_GAME_QUEST_NEW"], "T_MENU_ACTIONS_JUMP_TO_QUEST");
+    EXPECT_EQ(actions["T_plain"], "");
 }
 
 TEST_F(TicketListPageTest, TheFilterHasARowPerSeverityAndWithoutAGameStoresNothing)
