@@ -70,6 +70,26 @@ void startFirstScenario(XTestGame& game)
     game.tap(XK_Return);
 }
 
+bool openOptionsOverMap(XTestGame& game)
+{
+    auto leftEdge = [&]() { return readArea(game, 30, 330, 60, 60, 4).brightest; };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        game.focusWindow();
+        if (leftEdge() > 60) {
+            game.tap(XK_Escape);
+            if (waitUntil(std::chrono::seconds(5), [&]() { return leftEdge() < 30; })) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(600));
+                return true;
+            }
+        } else {
+            game.tap(XK_Return);
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        }
+    }
+    return false;
+}
+
 void leaveThroughOptions(XTestGame& game)
 {
     game.focusWindow();
