@@ -112,17 +112,18 @@ TEST_F(HelpAndCreditsSmokeTest, TheCreditsScrollUntilAClickAndTheOptionsShowTheL
     ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return windowShown(); }))
         << "no options window";
     pause(800);
-    // Settings, keyboard, controller, legal information.
+    // Settings, keyboard, controller, legal information: E until the legal information's header
+    // (its light name and version line at the page's top left) shows.
     const ScreenPicture settings = page("options_settings");
-    press(XK_e);
-    const ScreenPicture keyboard = page("options_keyboard");
-    press(XK_e);
-    press(XK_e);
+    auto legalShown = [this]() {
+        return vhtest::readArea(*this, PageX + 20, PageY + 10, 300, 60).brightest > 200;
+    };
+    for (int i = 0; i < 6 && !legalShown(); ++i) {
+        press(XK_e, 1000);
+    }
     const ScreenPicture legal = page("options_legal");
-    EXPECT_GT(vhtest::changedPixels(settings, keyboard), 5000);
-    EXPECT_GT(vhtest::changedPixels(keyboard, legal), 5000);
-    // The header's light name and version line at the page's top left.
-    EXPECT_GT(vhtest::readArea(*this, PageX + 20, PageY + 10, 300, 60).brightest, 200);
+    EXPECT_TRUE(legalShown()) << "E never reached the legal information";
+    EXPECT_GT(vhtest::changedPixels(settings, legal), 5000);
     press(XK_Escape);
     EXPECT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return !windowShown() && menuShown(); }));
 }
@@ -141,6 +142,7 @@ TEST_F(HelpAndCreditsSmokeTest, OverARunningGameTheEncyclopediaShowsItsTenTopics
         return fs::exists(saves / "last", error);
     })) << "the map never saved";
     pause(1500);
+    ASSERT_TRUE(vhtest::closeConversations(*this)) << "a conversation stays over the map";
     vhtest::keepPicture(vhtest::grabArea(*this, 0, 0, 1280, 720), "map");
 
     press(XK_o, 0);

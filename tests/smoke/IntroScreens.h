@@ -29,6 +29,10 @@ bool passDisclaimer(XTestGame& game, std::chrono::seconds timeout);
 // tutorial), Return into the first scenario's page ("starter") and Return on its start button.
 void startFirstScenario(XTestGame& game);
 
+// Over a running map: Return until no conversation covers the map (its left edge lit); false
+// when one still does after a minute.
+bool closeConversations(XTestGame& game);
+
 // Over a running map: Return until no conversation covers the map (its left edge lit), then Escape
 // until the options window covers it (the map darkens beside every window). False when the
 // window did not come within a minute.
