@@ -1,7 +1,7 @@
 // The encyclopedia, the credits and the legal information in the real game on an X server of its
 // own, driven with the keyboard and the mouse: the main menu's Credits scroll (two pictures two
-// seconds apart differ) until a click closes them; Options, "tab.next" (E) three times shows the
-// legal information; over a running game O opens the options window, E its encyclopedia, and Down
+// seconds apart differ) until a click closes them; Options, "tab.previous" (Q) shows the legal
+// information, its last tab; over a running game O opens the options window, E its encyclopedia, and Down
 // walks the ten topics, each picture differing from the one before. VH_SMOKE_SHOTS names a folder for
 // screenshots of each step (PPM files).
 #include "tests/smoke/IntroScreens.h"
@@ -112,18 +112,17 @@ TEST_F(HelpAndCreditsSmokeTest, TheCreditsScrollUntilAClickAndTheOptionsShowTheL
     ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return windowShown(); }))
         << "no options window";
     pause(800);
-    // Settings, keyboard, controller, legal information: E until the legal information's header
-    // (its light name and version line at the page's top left) shows.
+    // Settings, keyboard, controller, legal information: Q ("tab.previous") wraps from the first
+    // tab to the legal information.
     const ScreenPicture settings = page("options_settings");
-    auto legalShown = [this]() {
-        return vhtest::readArea(*this, PageX + 20, PageY + 10, 300, 60).brightest > 200;
-    };
-    for (int i = 0; i < 6 && !legalShown(); ++i) {
-        press(XK_e, 1000);
+    ScreenPicture legal = settings;
+    for (int i = 0; i < 4 && vhtest::changedPixels(settings, legal) < 5000; ++i) {
+        press(XK_q, 1000);
+        legal = page("options_legal");
     }
-    const ScreenPicture legal = page("options_legal");
-    EXPECT_TRUE(legalShown()) << "E never reached the legal information";
     EXPECT_GT(vhtest::changedPixels(settings, legal), 5000);
+    // The header's light name and version line at the page's top left.
+    EXPECT_GT(vhtest::readArea(*this, PageX + 20, PageY + 10, 300, 60).brightest, 200);
     press(XK_Escape);
     EXPECT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return !windowShown() && menuShown(); }));
 }
