@@ -610,8 +610,10 @@ void MapEraseMode::askDelete(game::map::Building* building)
 
 void MapEraseMode::selectAfterQuestion(game::map::Building* building)
 {
+    // The answer marks the building, whichever way the last stroke went.
     const TileCoord t = anchorTile(building);
-    if (toggleTile(t.x, t.y)) {
+    if (t.x >= 0 && t.y >= 0 && t.x < mapWidth && t.y < mapHeight) {
+        tileSelection[static_cast<std::size_t>(t.x + t.y * mapWidth)] = true;
         invalidateMasks();
     }
 }
