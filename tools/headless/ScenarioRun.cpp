@@ -19,6 +19,9 @@
 #include "game/instance/VarnholtGameInstance.h"
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
 #include "game/instance/VarnholtSaveGameUtil.h"
+#include "game/quests/Quest.h"
+#include "game/quests/QuestHandler.h"
+#include "game/quests/QuestTracker.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/TileMap.h"
@@ -120,6 +123,14 @@ std::string summarize(varnholt::VarnholtGameInstance& game)
     out << "\nseason: " << (game.getSeason() ? game.getSeason()->id : std::string("none")) << ", town level "
         << game.getTownLevel() << ", experience " << game.getExperience() << ", "
         << game.getUnlockedKeys().size() << " unlocked keys\n";
+    // The running quests with their states (1 in progress, 2 objectives met, 3 failed).
+    if (const game::QuestHandler* quests = game.getQuestHandler()) {
+        out << "quests:";
+        for (const auto& tracker : quests->getActiveTrackers()) {
+            out << " " << tracker->getQuest()->id << ":" << tracker->getState();
+        }
+        out << "; " << quests->getFinishedIds().size() << " finished\n";
+    }
     return out.str();
 }
 
