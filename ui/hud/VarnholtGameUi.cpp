@@ -14,7 +14,10 @@
 #include "scenes/mapscene/MapScene.h"
 #include "scenes/mapscene/TileMapLayer.h"
 #include "scenes/mapscene/modes/BuildingCoverageViewMode.h"
+#include "scenes/mapscene/modes/MapBuildMode.h"
+#include "scenes/mapscene/modes/MapEraseMode.h"
 #include "ui/buildmenu/BuildMenu.h"
+#include "ui/buildmenu/config/BuildMenuConfig.h"
 #include "ui/framework/TooltipControllerWidget.h"
 #include "ui/framework/TooltipWidget.h"
 #include "ui/framework/UiStack.h"
@@ -172,8 +175,7 @@ void VarnholtGameUi::toggleEventsMenu()
 
 void VarnholtGameUi::toggleEraseMode()
 {
-    // The erase mode comes with the map's build modes.
-    toggle(eraseMode, nullptr);
+    toggle(eraseMode, [this]() -> UiState* { return mapScene ? MapEraseMode::create(mapScene) : nullptr; });
 }
 
 void VarnholtGameUi::toggleCoverageView()
@@ -190,9 +192,24 @@ void VarnholtGameUi::toggleCoverageView()
 
 void VarnholtGameUi::toggleStreetBuildMode()
 {
-    // The street build mode (the build-menu configuration's last "group_streets" entry, placed
-    // as a group) comes with the build menu's configuration and the map's build modes.
-    toggle(streetBuildMode, nullptr);
+    // The build-menu configuration's last "group_streets" entry, placed as a group.
+    toggle(streetBuildMode, [this]() -> UiState* {
+        if (!mapScene) {
+            return nullptr;
+        }
+        game::BuildMenuEntry streets;
+        for (const game::BuildMenuCategory& category : game::BuildMenuConfig::getInstance().getCategories()) {
+            for (const game::BuildMenuEntry& entry : category.entries) {
+                if (entry.id == StreetsEntryId) {
+                    streets = entry;
+                }
+            }
+        }
+        if (!streets.isFound()) {
+            return nullptr;
+        }
+        return MapBuildMode::create(mapScene, streets, MapBuildMode::Group);
+    });
 }
 
 void VarnholtGameUi::pushFollowMode(game::map::Unit*)
