@@ -7,6 +7,7 @@
 #include "game/world/BuildingClass.h"
 #include "game/world/TypesList.h"
 #include "scenes/mapscene/MapScene.h"
+#include "scenes/mapscene/modes/MapBuildMode.h"
 #include "ui/buildmenu/BuildingInfo.h"
 #include "ui/framework/BorderLayoutWidget.h"
 #include "ui/framework/FrameWidget.h"
@@ -67,8 +68,11 @@ UiState* createBuildMode(game::scenes::mapscene::MapScene* scene, const game::Bu
     if (factoryHolder()) {
         return factoryHolder()(scene, entry, kind, std::move(request));
     }
-    // The map's build mode is not part of this program yet.
-    return nullptr;
+    auto* mode = game::scenes::mapscene::MapBuildMode::create(scene, entry, kind);
+    if (mode) {
+        mode->setBuildRequest(std::move(request));
+    }
+    return mode;
 }
 
 std::string previewImageName(const std::string& name)
