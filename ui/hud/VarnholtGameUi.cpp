@@ -279,8 +279,8 @@ void VarnholtGameUi::openContextMenu(game::map::MapObject* object)
 void VarnholtGameUi::openBuildMenuFor(const game::Type* buildingClass, vhui::window::BuildRequest request)
 {
     if (stack()) {
-        pushState(vhui::window::createBuildMenu(dynamic_cast<const game::map::BuildingClass*>(buildingClass),
-                                                std::move(request), mapScene));
+        pushState(vhui::window::createBuildMenuForBuilding(
+            dynamic_cast<const game::map::BuildingClass*>(buildingClass), std::move(request), mapScene));
     }
 }
 
