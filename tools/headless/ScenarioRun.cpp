@@ -103,7 +103,7 @@ std::string summarize(varnholt::VarnholtGameInstance& game)
     }
     out << "map: " << game.getMapName() << ", " << map->getWidth() << "x" << map->getHeight() << ", "
         << map->getBuildings().size() << " buildings, " << map->getUnits().size() << " units, " << ambient
-        << " ambient objects\n";
+        << " ambient objects, " << map->getStreetTiles().size() << " street tiles\n";
     // The buildings by class, for a map that comes furnished.
     std::map<std::string, int> classes;
     for (const game::map::Building* building : map->getBuildings()) {
