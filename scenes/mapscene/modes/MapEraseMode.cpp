@@ -273,6 +273,13 @@ std::size_t MapEraseMode::countSelected() const
     return count;
 }
 
+void MapEraseMode::markTile(int x, int y)
+{
+    if (x >= 0 && y >= 0 && x < mapWidth && y < mapHeight) {
+        tileSelection[static_cast<std::size_t>(x + y * mapWidth)] = true;
+    }
+}
+
 bool MapEraseMode::isAmbient(const game::map::Building* building)
 {
     return building && building->getBuildingClass()->hasFlag(AmbientFlag);
