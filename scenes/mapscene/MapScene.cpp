@@ -127,6 +127,8 @@ bool MapScene::init(game::GameInstance* game, const std::vector<TileLayoutEntry>
 
 MapScene::~MapScene()
 {
+    // The map modes let go of the map while the layer is alive.
+    closeMapModes();
     if (audio::AudioController::hasInstance()) {
         audio::AudioController& sound = audio::AudioController::getInstance();
         if (sound.getTileMapLayer() == tileMapLayer) {

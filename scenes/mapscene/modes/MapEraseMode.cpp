@@ -67,10 +67,6 @@ MapEraseMode::~MapEraseMode()
     if (mapScene && mapScene->getActiveEraseMode() == this) {
         mapScene->setActiveEraseMode(nullptr);
     }
-    if (tileMapLayer && tileMapLayer->getMapSelector() &&
-        tileMapLayer->getMapSelector()->getEraseMode() == static_cast<EraseMode*>(this)) {
-        tileMapLayer->getMapSelector()->setEraseMode(nullptr);
-    }
     for (MapTextureLayer*& overlay : overlays) {
         if (overlay) {
             overlay->release();
@@ -116,9 +112,6 @@ void MapEraseMode::build()
     if (mapScene) {
         mapScene->closeMapModes();
         mapScene->setActiveEraseMode(this);
-    }
-    if (MapSelector* selector = tileMapLayer->getMapSelector()) {
-        selector->setEraseMode(this);
     }
     mapWidth = tileMapLayer->getTileMap()->getWidth();
     mapHeight = tileMapLayer->getTileMap()->getHeight();
@@ -169,6 +162,15 @@ cocos2d::FiniteTimeAction* MapEraseMode::createTransitionAction(int kind)
         return cocos2d::EaseSineOut::create(cocos2d::FadeOut::create(kFade));
     }
     return nullptr;
+}
+
+void MapEraseMode::onShow()
+{
+    HudViewUiState::onShow();
+    // The cursor's brush reaches the mode while it is up.
+    if (MapSelector* selector = tileMapLayer->getMapSelector()) {
+        selector->setEraseMode(this);
+    }
 }
 
 void MapEraseMode::onShown()

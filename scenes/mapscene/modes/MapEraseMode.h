@@ -51,6 +51,7 @@ public:
     void build() override;
     void onCovered() override;
     void onUncovered() override;
+    void onShow() override;
     void onShown() override;
     void onHide() override;
     cocos2d::FiniteTimeAction* createTransitionAction(int kind) override;

@@ -86,11 +86,7 @@ PlacementMarkerStreet* PlacementMarkerStreet::create(TileMapLayer* layer, const 
 
 PlacementMarkerStreet::~PlacementMarkerStreet()
 {
-    if (pointBatch && pointBatch->getParent()) {
-        pointBatch->removeFromParentAndCleanup(true);
-    }
-    pointBatch = nullptr;
-    path.clear();
+    clearPath();
     removeStartLock();
     if (cursorHolder) {
         cursorHolder->removeAllChildren();
@@ -252,6 +248,7 @@ void PlacementMarkerStreet::rebuildPath()
         }
         if (!pointBatch) {
             pointBatch = cocos2d::SpriteBatchNode::createWithTexture(sprite->getTexture());
+            pointBatch->retain();
             tileMapLayer->getObjectsLayer()->addChild(pointBatch, -1);
         }
         pointBatch->addChild(sprite, c.x + c.y + 1);
@@ -308,6 +305,7 @@ void PlacementMarkerStreet::showStartLock()
 {
     removeStartLock();
     lockHolder = cocos2d::Node::create();
+    lockHolder->retain();
     const cocos2d::Vec2 at = tileAnchor(start);
     lockHolder->setPosition(at.x, at.y + kCursorLift);
     game::ReverseScaleNode* scale = game::ReverseScaleNode::create();
@@ -319,8 +317,12 @@ void PlacementMarkerStreet::showStartLock()
 
 void PlacementMarkerStreet::removeStartLock()
 {
+    // Kept by the marker: the objects layer may go first.
     if (lockHolder) {
-        lockHolder->removeFromParentAndCleanup(true);
+        if (lockHolder->getParent()) {
+            lockHolder->removeFromParentAndCleanup(true);
+        }
+        lockHolder->release();
     }
     lockHolder = nullptr;
     lockSprite = nullptr;
@@ -328,8 +330,11 @@ void PlacementMarkerStreet::removeStartLock()
 
 void PlacementMarkerStreet::clearPath()
 {
-    if (pointBatch && pointBatch->getParent()) {
-        pointBatch->removeFromParentAndCleanup(true);
+    if (pointBatch) {
+        if (pointBatch->getParent()) {
+            pointBatch->removeFromParentAndCleanup(true);
+        }
+        pointBatch->release();
     }
     pointBatch = nullptr;
     path.clear();
