@@ -5,7 +5,9 @@
 #include "scenes/mapscene/GameController.h"
 #include "scenes/mapscene/MapScene.h"
 #include "scenes/mapscene/TileMapLayer.h"
+#include "scenes/mapscene/modes/MapBuildMode.h"
 #include "scenes/mapscene/modes/MapSelector.h"
+#include "scenes/mapscene/modes/PlacementMarker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -130,6 +132,12 @@ void ControllerHandlerMap::moveSelector(const cocos2d::Vec2& delta)
     p.y = std::clamp(p.y, extent.offset.y + kSelectorMargin,
                      extent.offset.y + kSelectorMargin + extent.size.height - 2.0f * kSelectorMargin);
     selector->setPosition(p);
+    // The build mode's marker follows the cursor and snaps onto a tile once it rests.
+    MapBuildMode* build = scene ? scene->getActiveBuildMode() : nullptr;
+    if (PlacementMarker* marker = build ? build->getMarker() : nullptr) {
+        marker->moveTo(p.x, p.y, false);
+        marker->requestSnap(PlacementMarker::GamepadSnapDelay);
+    }
 }
 
 void ControllerHandlerMap::onControllerAxis(int axis, float value, float)

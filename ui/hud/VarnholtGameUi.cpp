@@ -14,7 +14,10 @@
 #include "scenes/mapscene/MapScene.h"
 #include "scenes/mapscene/TileMapLayer.h"
 #include "scenes/mapscene/modes/BuildingCoverageViewMode.h"
+#include "scenes/mapscene/modes/MapBuildMode.h"
+#include "scenes/mapscene/modes/MapEraseMode.h"
 #include "ui/buildmenu/BuildMenu.h"
+#include "ui/buildmenu/config/BuildMenuConfig.h"
 #include "ui/framework/TooltipControllerWidget.h"
 #include "ui/framework/TooltipWidget.h"
 #include "ui/framework/UiStack.h"
@@ -163,8 +166,7 @@ void VarnholtGameUi::toggleEventsMenu()
 
 void VarnholtGameUi::toggleEraseMode()
 {
-    // The erase mode comes with the map's build modes.
-    toggle(eraseMode, nullptr);
+    toggle(eraseMode, [this]() -> UiState* { return mapScene ? MapEraseMode::create(mapScene) : nullptr; });
 }
 
 void VarnholtGameUi::toggleCoverageView()
@@ -181,9 +183,24 @@ void VarnholtGameUi::toggleCoverageView()
 
 void VarnholtGameUi::toggleStreetBuildMode()
 {
-    // The street build mode (the build-menu configuration's last "group_streets" entry, placed
-    // as a group) comes with the build menu's configuration and the map's build modes.
-    toggle(streetBuildMode, nullptr);
+    // The build-menu configuration's last "group_streets" entry, placed as a group.
+    toggle(streetBuildMode, [this]() -> UiState* {
+        if (!mapScene) {
+            return nullptr;
+        }
+        game::BuildMenuEntry streets;
+        for (const game::BuildMenuCategory& category : game::BuildMenuConfig::getInstance().getCategories()) {
+            for (const game::BuildMenuEntry& entry : category.entries) {
+                if (entry.id == StreetsEntryId) {
+                    streets = entry;
+                }
+            }
+        }
+        if (!streets.isFound()) {
+            return nullptr;
+        }
+        return MapBuildMode::create(mapScene, streets, MapBuildMode::Group);
+    });
 }
 
 void VarnholtGameUi::pushFollowMode(game::map::Unit*)
@@ -253,8 +270,8 @@ void VarnholtGameUi::openContextMenu(game::map::MapObject* object)
 void VarnholtGameUi::openBuildMenuFor(const game::Type* buildingClass, vhui::window::BuildRequest request)
 {
     if (stack()) {
-        pushState(vhui::window::createBuildMenu(dynamic_cast<const game::map::BuildingClass*>(buildingClass),
-                                                std::move(request), mapScene));
+        pushState(vhui::window::createBuildMenuForBuilding(
+            dynamic_cast<const game::map::BuildingClass*>(buildingClass), std::move(request), mapScene));
     }
 }
 

@@ -38,6 +38,8 @@
 #include "scenes/mapscene/GameController.h"
 #include "scenes/mapscene/MapScene.h"
 #include "scenes/mapscene/TileMapLayer.h"
+#include "scenes/mapscene/modes/MapBuildMode.h"
+#include "scenes/mapscene/modes/MapEraseMode.h"
 #include "scenes/mapscene/render/TileFrameList.h"
 #include "tests/engine/render/RenderTestSupport.h"
 #include "tests/support/GlTestContext.h"
@@ -260,6 +262,36 @@ TEST_F(GameLoadingGlTest, SaveAndExitLeavesAfterTheSaveAndTheInGameMenuToggles)
     const auto group = varnholt::SaveGameGroup::find(scene->getGameInstance()->getMapUuid());
     ASSERT_NE(group, nullptr);
     EXPECT_NE(group->getLastSave(), nullptr);
+    scene->onExit();
+    scene->release();
+}
+
+TEST_F(GameLoadingGlTest, TheStreetCommandAndTheEraseKeyOpenTheirModesOverTheMap)
+{
+    MapScene* scene = startMap("starter");
+    ASSERT_NE(scene, nullptr);
+    scene->onEnter();
+    game::scenes::mapscene::VarnholtGameUi* ui = scene->getGameUi();
+    // The street group of the build menu, as a strip of its two street classes.
+    ui->toggleStreetBuildMode();
+    game::scenes::mapscene::MapBuildMode* build = scene->getActiveBuildMode();
+    ASSERT_NE(build, nullptr);
+    EXPECT_EQ(ui->getStreetBuildMode(), build);
+    EXPECT_EQ(build->getEntry().id, "group_streets");
+    EXPECT_EQ(build->getEntryKind(), game::scenes::mapscene::MapBuildMode::Group);
+    for (int i = 0; i < 10; ++i) {
+        cocos2d::Director::getInstance()->getScheduler()->update(0.1f);
+    }
+    EXPECT_NE(build->getMarker(), nullptr) << "the strip's first street is chosen on showing";
+    // The erase key closes the build mode and opens the erase mode, which survives a removeAll.
+    ui->toggleEraseMode();
+    EXPECT_EQ(scene->getActiveBuildMode(), nullptr);
+    ASSERT_NE(scene->getActiveEraseMode(), nullptr);
+    EXPECT_EQ(ui->getEraseMode(), scene->getActiveEraseMode());
+    scene->getUiStack()->removeAll();
+    EXPECT_NE(scene->getActiveEraseMode(), nullptr);
+    ui->toggleEraseMode();
+    EXPECT_EQ(scene->getActiveEraseMode(), nullptr);
     scene->onExit();
     scene->release();
 }

@@ -256,17 +256,28 @@ TEST(GameControlSchemes, TheKeyboardAndControllerFilesBindTheGamesCommands)
     }
 
     const ControlScheme controller = ControlScheme::load("control_scheme_pc_controller");
+    // The erase mode's four commands ride along on the d-pad's vertical and the bumpers.
     const struct {
         int button;
         std::string command;
-    } buttons[] = {{1, Command::CursorLUp},    {2, Command::CursorLDown}, {3, Command::CursorLLeft},
-                   {4, Command::CursorLRight}, {6, Command::Action},      {8, Command::Back},
-                   {9, Command::TabPrevious},  {10, Command::TabNext},    {13, Command::IngameMenu}};
+        std::string eraseCommand;
+    } buttons[] = {{1, Command::CursorLUp, "ingame.erasemode.increase"},
+                   {2, Command::CursorLDown, "ingame.erasemode.decrease"},
+                   {3, Command::CursorLLeft, ""},
+                   {4, Command::CursorLRight, ""},
+                   {6, Command::Action, ""},
+                   {8, Command::Back, ""},
+                   {9, Command::TabPrevious, "ingame.erasemode.deselect"},
+                   {10, Command::TabNext, "ingame.erasemode.select"},
+                   {13, Command::IngameMenu, ""}};
     for (const auto& b : buttons) {
         const KeyBinding binding = controller.getKeyBinding(b.button);
-        ASSERT_EQ(binding.getCommands().size(), 1u) << b.button;
+        ASSERT_EQ(binding.getCommands().size(), b.eraseCommand.empty() ? 1u : 2u) << b.button;
         EXPECT_EQ(binding.getCommands()[0].command, b.command);
         EXPECT_EQ(binding.getCommands()[0].repeatable, b.button <= 4);
+        if (!b.eraseCommand.empty()) {
+            EXPECT_EQ(binding.getCommands()[1].command, b.eraseCommand);
+        }
     }
 }
 
