@@ -126,16 +126,22 @@ TEST_F(BuildMenuSmokeTest, AWellChosenInTheBuildMenuIsBuiltWhereThePlayerClicks)
     }
     ASSERT_TRUE(anySave()) << "the map did not start";
     pause(3000);
-    // The welcome conversation goes with Return.
-    // The conversation darkens the map behind its panel; Return types, advances and closes it.
-    bool closed = false;
-    for (int i = 0; i < 20 && !closed; ++i) {
+    // The conversation darkens the map behind its panel (it may come a little after the map);
+    // Return types, advances and closes it. The map counts as free after two bright looks in a row.
+    waitUntil(std::chrono::seconds(20), [this]() { return darkShare(centre()) > 0.5; });
+    int bright = 0;
+    for (int i = 0; i < 30 && bright < 2; ++i) {
+        if (darkShare(centre()) < 0.2) {
+            ++bright;
+            pause(1000);
+            continue;
+        }
+        bright = 0;
         focusWindow();
         tap(XK_Return);
         pause(900);
-        closed = darkShare(centre()) < 0.2;
     }
-    ASSERT_TRUE(closed) << "the welcome conversation did not go";
+    ASSERT_EQ(bright, 2) << "the welcome conversation did not go";
     const vhtest::ScreenPicture bare = centre();
     vhtest::keepShot(*this, "buildmenu_bare");
 
