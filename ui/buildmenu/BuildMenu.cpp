@@ -1,6 +1,5 @@
 #include "ui/buildmenu/BuildMenu.h"
 
-#include "game/world/Building.h"
 #include "scenes/mapscene/MapScene.h"
 #include "ui/menus/TitlePage.h"
 #include "ui/window/TabBarWidget.h"
@@ -42,15 +41,6 @@ WindowBaseWidget* createBuildMenu(const game::map::BuildingClass*, BuildRequest,
 {
     // The entry of the class and the request go to the build menu's pages once they exist.
     return createBuildMenu(scene);
-}
-
-WindowBaseWidget* createContextMenu(game::map::Building* building, game::scenes::mapscene::MapScene* scene)
-{
-    if (!building) {
-        return nullptr;
-    }
-    return titledWindow(scene, ContextMenuId,
-                        Tab(ContextInfoTabId, "", building->getName(), TitlePage::factory()), nullptr);
 }
 
 } // namespace vhui::window

@@ -21,13 +21,12 @@ class WindowBaseWidget;
 constexpr const char* BuildMenuId = "build_menu";
 constexpr const char* BuildTabId = "cat_build";
 constexpr const char* ContextMenuId = "context_menu";
-constexpr const char* ContextInfoTabId = "context_info";
 
 WindowBaseWidget* createBuildMenu(game::scenes::mapscene::MapScene* scene);
 // The build menu at the entry of a building class, carrying the request to the build mode.
 WindowBaseWidget* createBuildMenu(const game::map::BuildingClass* buildingClass, BuildRequest request,
                                   game::scenes::mapscene::MapScene* scene);
-// Null without a building.
+// The building's context menu (ContextMenu.h); null without a building.
 WindowBaseWidget* createContextMenu(game::map::Building* building, game::scenes::mapscene::MapScene* scene);
 
 } // namespace vhui::window
