@@ -13,11 +13,11 @@ namespace vhui {
 using namespace glimmerix::ui;
 
 const BuildingContextActionDropdownWidget::EntryInfo BuildingContextActionDropdownWidget::Entries[5] = {
-    {"T_CONTEXT_MENU_CATEGORY_REPAIR", "context_repair.png", "dropdown_action_repair"},
-    {"T_CONTEXT_MENU_CATEGORY_DEMOLISH", "context_demolish.png", "dropdown_action_demolish"},
-    {"T_MENU_ACTIONS_COVERAGE", "context_coverage.png", "dropdown_action_coverage"},
-    {"T_CONTEXT_MENU_CATEGORY_WORKERS_02", "context_workers.png", "dropdown_action_workers"},
-    {"T_GAME_TAB_BUILDINGS", "context_buildings.png", "dropdown_action_buildings"},
+    {"T_CONTEXT_MENU_CATEGORY_REPAIR", "context_repair.png", RepairEntry},
+    {"T_CONTEXT_MENU_CATEGORY_DEMOLISH", "context_demolish.png", DemolishEntry},
+    {"T_MENU_ACTIONS_COVERAGE", "context_coverage.png", CoverageEntry},
+    {"T_CONTEXT_MENU_CATEGORY_WORKERS_02", "context_workers.png", WorkersEntry},
+    {"T_GAME_TAB_BUILDINGS", "context_buildings.png", BuildingsEntry},
 };
 
 namespace {

@@ -18,6 +18,12 @@ namespace vhui {
 class BuildingContextActionDropdownWidget : public DropDownBoxWidget {
 public:
     static constexpr const char* WidgetId = "building_context_action_dropdown";
+    static constexpr const char* ViewId = WidgetId;
+    static constexpr const char* RepairEntry = "dropdown_action_repair";
+    static constexpr const char* DemolishEntry = "dropdown_action_demolish";
+    static constexpr const char* CoverageEntry = "dropdown_action_coverage";
+    static constexpr const char* WorkersEntry = "dropdown_action_workers";
+    static constexpr const char* BuildingsEntry = "dropdown_action_buildings";
     static constexpr int EnabledTextStyle = 9;
     static constexpr int DisabledTextStyle = 16;
 
@@ -34,7 +40,7 @@ public:
 
     void build() override;
 
-    const BuildingActionSet& getActionSet() const { return actions; }
+    const BuildingActionSet& getActions() const { return actions; }
     const std::string& getPreselectedEntry() const { return preselected; }
     glimmerix::ui::AnimatedFrameWidget* getWorkersIcon() const { return workersIcon.get(); }
     glimmerix::ui::TextWidget* getWorkersText() const { return workersText.get(); }

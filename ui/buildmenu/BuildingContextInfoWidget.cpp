@@ -268,16 +268,14 @@ void BuildingContextInfoWidget::setBuildingsAction(std::function<void()> action,
 
 BuildingContextActionDropdownWidget* BuildingContextInfoWidget::openActionDropdown()
 {
-    UiStack* stack = scene ? scene->getUiStack() : nullptr;
-    if (!stack) {
-        return nullptr;
-    }
     BuildingContextActionDropdownWidget* dropdown = BuildingContextActionDropdownWidget::create(actions);
     if (!dropdown) {
         return nullptr;
     }
     dropdown->setAnchorWidget(actionsButtonFrame.get());
-    stack->push(dropdown);
+    if (UiStack* stack = scene ? scene->getUiStack() : nullptr) {
+        stack->push(dropdown);
+    }
     return dropdown;
 }
 

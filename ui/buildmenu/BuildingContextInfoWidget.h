@@ -10,6 +10,7 @@
 
 #include "engine/base/Types.h"
 #include "ui/buildmenu/BuildingActionSet.h"
+#include "ui/buildmenu/BuildingContextActionDropdownWidget.h"
 #include "ui/framework/AnimatedFrameWidget.h"
 #include "ui/framework/ContentWidget.h"
 #include "ui/framework/FrameWidget.h"
@@ -32,7 +33,6 @@ namespace vhui {
 
 class ContainerButtonWidget;
 class ProgressBarSmallWidget;
-class BuildingContextActionDropdownWidget;
 
 class BuildingContextInfoWidget : public glimmerix::ui::ContentWidget {
 public:
@@ -68,9 +68,11 @@ public:
     void setWorkersAction(std::function<void()> action, bool enabled);
     void setBuildingsAction(std::function<void()> action, bool enabled);
     const BuildingActionSet& getActions() const { return actions; }
+    // The map's building view fills the set itself.
+    BuildingActionSet& getActions() { return actions; }
 
-    // The drop-down with a copy of the actions, next to the actions button, on the scene's UI
-    // stack; null without a stack.
+    // The drop-down with a copy of the actions, next to the actions button, pushed on the scene's
+    // UI stack (made all the same without a scene, and not pushed).
     BuildingContextActionDropdownWidget* openActionDropdown();
 
     // The filled stars by the display class's level: 1 shows one, 2 two, 3 all three.

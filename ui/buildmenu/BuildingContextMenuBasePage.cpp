@@ -1,15 +1,16 @@
 #include "ui/buildmenu/BuildingContextMenuBasePage.h"
 
 #include "content/buildings/ResidenceBase.h"
-#include "content/townsfolk/FireAction.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/TileMap.h"
 #include "scenes/mapscene/MapScene.h"
 #include "scenes/mapscene/modes/BuildingCoverageViewMode.h"
+#include "scenes/mapscene/modes/BuildingQuestions.h"
+#include "scenes/mapscene/modes/BuildingViewMode.h"
 #include "ui/buildmenu/BuildingContextInfoWidget.h"
 #include "ui/buildmenu/BuildingQuestions.h"
-#include "ui/buildmenu/BuildingViewLinks.h"
 #include "ui/framework/UiStack.h"
+#include "ui/hud/VarnholtGameUi.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/window/WindowBaseWidget.h"
 
@@ -106,13 +107,7 @@ void BuildingContextMenuBasePage::installRepairAction()
     if (!header || !building) {
         return;
     }
-    const game::map::BuildingClass* buildingClass = building->getBuildingClass();
-    if (!buildingClass || buildingClass->getDecayRate() == 0.0f) {
-        return;
-    }
-    const varnholt::FireAction* fire = varnholt::FireAction::findActive(building);
-    if (fire &&
-        (fire->state == varnholt::FireAction::Burning || fire->state == varnholt::FireAction::Spreading)) {
+    if (!game::scenes::mapscene::questions::canBeRepaired(building)) {
         return;
     }
     header->setRepairAction(bind(&BuildingContextMenuBasePage::askRepair), true);
@@ -120,7 +115,7 @@ void BuildingContextMenuBasePage::installRepairAction()
 
 void BuildingContextMenuBasePage::installDemolishAction()
 {
-    if (header && building && building->isErasable()) {
+    if (header && game::scenes::mapscene::questions::canBeDemolished(building)) {
         header->setDemolishAction(bind(&BuildingContextMenuBasePage::askDemolish), true);
     }
 }
@@ -228,7 +223,9 @@ void BuildingContextMenuBasePage::showWorkers()
     if (window) {
         window->close();
     }
-    buildinglinks::followBuilding(scene, target);
+    if (scene && scene->getGameUi()) {
+        scene->getGameUi()->pushFollowMode(target);
+    }
 }
 
 void BuildingContextMenuBasePage::showCoverage()
@@ -250,23 +247,6 @@ void BuildingContextMenuBasePage::showCoverage()
     stack->push(mode);
 }
 
-std::vector<game::map::Building*>
-BuildingContextMenuBasePage::collectBuildingsOfKind(game::map::Building* building)
-{
-    std::vector<game::map::Building*> list;
-    game::map::TileMap* map = building ? building->getMap() : nullptr;
-    if (!map || !building->getBuildingClass()) {
-        return list;
-    }
-    const std::string baseId = building->getBuildingClass()->getBaseId();
-    for (game::map::Building* other : map->getBuildings()) {
-        if (other->getBuildingClass() && other->getBuildingClass()->getBaseId() == baseId) {
-            list.push_back(other);
-        }
-    }
-    return list;
-}
-
 void BuildingContextMenuBasePage::showBuildingsOfKind()
 {
     game::map::Building* target = building;
@@ -276,9 +256,13 @@ void BuildingContextMenuBasePage::showBuildingsOfKind()
     if (!target || !scene || !stack) {
         return;
     }
-    const std::vector<game::map::Building*> list = collectBuildingsOfKind(target);
+    const std::vector<game::map::Building*> list =
+        game::scenes::mapscene::BuildingViewMode::buildingsOfKind(target);
     window->close();
-    buildinglinks::showBuildings(scene, stack.get(), list);
+    // The view mode over them, alone on the stack.
+    if (scene->getGameUi()) {
+        scene->getGameUi()->pushBuildingView(list);
+    }
 }
 
 } // namespace vhui

@@ -49,10 +49,6 @@ public:
     void showWorkers();
     void showBuildingsOfKind();
 
-    // Every building of the map whose class has the same base id as this one's, in the map's
-    // order, this one included.
-    static std::vector<game::map::Building*> collectBuildingsOfKind(game::map::Building* building);
-
     game::map::Building* getBuilding() const { return building; }
     BuildingContextInfoWidget* getHeader() const { return header.get(); }
     glimmerix::ui::LinearLayoutWidget* getContentList() const { return contentList.get(); }

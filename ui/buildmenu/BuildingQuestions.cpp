@@ -104,7 +104,8 @@ MessageBoxBaseWidget* askRepair(glimmerix::ui::UiStack* stack, game::GameInstanc
     glimmerix::ui::RefPtr<glimmerix::ui::UiStack> heldStack(stack);
     question->setOnAccept([question, game, heldStack, currentBuilding = std::move(currentBuilding),
                            onRepaired = std::move(onRepaired)]() {
-        game::map::Building* target = currentBuilding ? currentBuilding() : nullptr;
+        // Without a getter the question's own building serves: it forgets a building that went.
+        game::map::Building* target = currentBuilding ? currentBuilding() : question->getBuilding();
         if (!game || !target) {
             // Nothing left to repair: the caller's closing still applies.
             if (onRepaired) {
@@ -156,9 +157,14 @@ MessageBoxBaseWidget* askDemolish(glimmerix::ui::UiStack* stack, game::GameInsta
     if (auto* overlay = question->getOverlayFrame()) {
         overlay->setColor(cocos2d::Color3B(255, 101, 0));
     }
+    auto* bound = boundToBuilding ? static_cast<QuestionPopupBuildingDependendWidget*>(question) : nullptr;
     question->setOnAccept(
-        [currentBuilding = std::move(currentBuilding), onAnswered = std::move(onAnswered)]() {
-            if (game::map::Building* target = currentBuilding ? currentBuilding() : nullptr) {
+        [bound, currentBuilding = std::move(currentBuilding), onAnswered = std::move(onAnswered)]() {
+            game::map::Building* target = currentBuilding ? currentBuilding() : nullptr;
+            if (!currentBuilding && bound) {
+                target = bound->getBuilding();
+            }
+            if (target) {
                 target->demolish(DemolishCause);
             }
             if (onAnswered) {

@@ -4,7 +4,8 @@
 // question closes itself when its building goes.
 //
 // The answers act on the building that `currentBuilding` gives when they run (null once the
-// building has gone), so a question never reads a building that left the map.
+// building has gone), so a question never reads a building that left the map; without a getter a
+// question bound to its building uses the building it is bound to.
 #pragma once
 
 #include "game/eco/ResourceList.h"

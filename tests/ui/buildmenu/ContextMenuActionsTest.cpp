@@ -7,6 +7,7 @@
 #include "game/eco/GlobalStock.h"
 #include "game/eco/Stock.h"
 #include "game/world/Unit.h"
+#include "scenes/mapscene/modes/BuildingViewMode.h"
 #include "ui/buildmenu/BuildingContextActionDropdownWidget.h"
 #include "ui/buildmenu/BuildingContextMenuBasePage.h"
 #include "ui/buildmenu/BuildingQuestions.h"
@@ -399,7 +400,7 @@ TEST_F(ContextMenuQuestionTest, TheBuildingsOfAKindSpanItsLevels)
     game::map::Building* second = findById("building_bakery_x2");
     ASSERT_NE(second, nullptr);
     Ids ids;
-    for (game::map::Building* b : vhui::BuildingContextMenuBasePage::collectBuildingsOfKind(second)) {
+    for (game::map::Building* b : game::scenes::mapscene::BuildingViewMode::buildingsOfKind(second)) {
         ids.push_back(b->getBuildingClass()->getId());
     }
     std::sort(ids.begin(), ids.end());
