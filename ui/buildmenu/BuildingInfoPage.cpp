@@ -6,6 +6,7 @@
 #include "game/instance/GameInstance.h"
 #include "game/instance/TicketCenter.h"
 #include "game/world/BuildingClass.h"
+#include "ui/buildmenu/BuildingInfo.h"
 #include "ui/buildmenu/BuildingKinds.h"
 #include "ui/framework/ImageWidget.h"
 #include "ui/framework/StackLayoutWidget.h"
@@ -18,11 +19,6 @@
 
 #include <algorithm>
 #include <map>
-
-#if __has_include("ui/buildmenu/BuildingInfo.h")
-#include "ui/buildmenu/BuildingInfo.h"
-#define VH_HAS_BUILDING_INFO 1
-#endif
 
 namespace vhui {
 
@@ -187,7 +183,6 @@ Widget* BuildingInfoPage::tableSection(const std::string& title, TableLayoutWidg
 
 Widget* BuildingInfoPage::buildStorageList()
 {
-#ifdef VH_HAS_BUILDING_INFO
     game::map::Building* building = getBuilding();
     game::GameInstance* game = getPageContext().gameInstance;
     const bool listed = constructionSite ? buildinginfo::hasListedSlots(displayClass)
@@ -202,17 +197,12 @@ Widget* BuildingInfoPage::buildStorageList()
         buildinginfo::addStorageRows(table, building, game);
     }
     return tableSection(StorageTitle, table, StorageSectionId);
-#else
-    return makeWidget<FrameWidget>();
-#endif
 }
 
 Widget* BuildingInfoPage::buildPropertiesList()
 {
     TableLayoutWidget* table = twoColumnTable();
-#ifdef VH_HAS_BUILDING_INFO
-    buildinginfo::addPropertyRows(table, displayClass, getBuilding(), getPageContext().scene);
-#endif
+    buildinginfo::addPropertyRows(table, displayClass, getBuilding(), getPageContext().gameInstance);
     return tableSection(PropertiesTitle, table, PropertiesSectionId);
 }
 

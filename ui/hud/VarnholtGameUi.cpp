@@ -16,9 +16,12 @@
 #include "scenes/mapscene/modes/BuildingCoverageViewMode.h"
 #include "scenes/mapscene/modes/BuildingViewMode.h"
 #include "scenes/mapscene/modes/FollowMode.h"
+#include "scenes/mapscene/modes/MapBuildMode.h"
+#include "scenes/mapscene/modes/MapEraseMode.h"
 #include "scenes/mapscene/modes/QuickMenuMode.h"
 #include "scenes/mapscene/modes/TicketAffectedViewMode.h"
 #include "ui/buildmenu/BuildMenu.h"
+#include "ui/buildmenu/config/BuildMenuConfig.h"
 #include "ui/framework/TooltipControllerWidget.h"
 #include "ui/framework/TooltipWidget.h"
 #include "ui/framework/UiStack.h"
@@ -176,8 +179,7 @@ void VarnholtGameUi::toggleEventsMenu()
 
 void VarnholtGameUi::toggleEraseMode()
 {
-    // The erase mode comes with the map's build modes.
-    toggle(eraseMode, nullptr);
+    toggle(eraseMode, [this]() -> UiState* { return mapScene ? MapEraseMode::create(mapScene) : nullptr; });
 }
 
 void VarnholtGameUi::toggleCoverageView()
@@ -194,9 +196,24 @@ void VarnholtGameUi::toggleCoverageView()
 
 void VarnholtGameUi::toggleStreetBuildMode()
 {
-    // The street build mode (the build-menu configuration's last "group_streets" entry, placed
-    // as a group) comes with the build menu's configuration and the map's build modes.
-    toggle(streetBuildMode, nullptr);
+    // The build-menu configuration's last "group_streets" entry, placed as a group.
+    toggle(streetBuildMode, [this]() -> UiState* {
+        if (!mapScene) {
+            return nullptr;
+        }
+        game::BuildMenuEntry streets;
+        for (const game::BuildMenuCategory& category : game::BuildMenuConfig::getInstance().getCategories()) {
+            for (const game::BuildMenuEntry& entry : category.entries) {
+                if (entry.id == StreetsEntryId) {
+                    streets = entry;
+                }
+            }
+        }
+        if (!streets.isFound()) {
+            return nullptr;
+        }
+        return MapBuildMode::create(mapScene, streets, MapBuildMode::Group);
+    });
 }
 
 void VarnholtGameUi::pushFollowMode(game::map::Building* building)
@@ -289,8 +306,8 @@ void VarnholtGameUi::openContextMenu(game::map::MapObject* object)
 void VarnholtGameUi::openBuildMenuFor(const game::Type* buildingClass, vhui::window::BuildRequest request)
 {
     if (stack()) {
-        pushState(vhui::window::createBuildMenu(dynamic_cast<const game::map::BuildingClass*>(buildingClass),
-                                                std::move(request), mapScene));
+        pushState(vhui::window::createBuildMenuForBuilding(
+            dynamic_cast<const game::map::BuildingClass*>(buildingClass), std::move(request), mapScene));
     }
 }
 

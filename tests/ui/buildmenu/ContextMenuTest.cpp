@@ -5,12 +5,16 @@
 #include "content/buildings/ConstructionSite.h"
 #include "framework/core/VectorUtil.h"
 #include "game/instance/TicketCenter.h"
+#include "tests/support/TempSaveRoot.h"
 #include "ui/buildmenu/BuildingInfoPage.h"
 #include "ui/buildmenu/BuildingKinds.h"
+#include "ui/buildmenu/config/BuildMenuConfig.h"
 #include "ui/menus/SimpleMessagePage.h"
 #include "ui/toolkit/ProgressBarWidget.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -206,6 +210,51 @@ TEST_F(ContextMenuTest, ASiteWithoutConstructionSlotsShowsItsOwnClass)
         vhui::BuildingContextInfoWidget::create(nullptr, bare.get(), false));
     EXPECT_EQ(header->getTitleText()->getText(), kinds.constructionSite.getNameTextId());
     EXPECT_FLOAT_EQ(header->getConstructionBar()->getProgress(), 1.0f) << "no material missing";
+}
+
+TEST_F(ContextMenuTest, ThePictureIsThePreviewOfTheLastEntryOfTheBaseId)
+{
+    vhtest::TempDir resources;
+    std::filesystem::create_directories(resources.path() + "/data/buildings");
+    std::ofstream(resources.path() + "/data/buildings/menu.xml") << R"(<buildmenu>
+  <category id="a" icon="a.png" textId="T_A">
+    <building id="building_bakery"><image_preview name="first.png"/></building>
+    <building id="building_well"><image_preview name="well.png"/></building>
+  </category>
+  <category id="b" icon="b.png" textId="T_B">
+    <building id="building_bakery"><image_preview name="last.png"/></building>
+  </category>
+</buildmenu>)";
+    const std::string root = qvutil::getLocationRoot(qvutil::Resources);
+    qvutil::setLocationRoot(qvutil::Resources, resources.path());
+    game::BuildMenuConfig::getInstance().reloadForTesting(
+        qvutil::FilePath("data/buildings/menu.xml", qvutil::Resources));
+    game::BuildMenuConfig::getInstance().getCategories();
+    qvutil::setLocationRoot(qvutil::Resources, root);
+
+    game::map::Building* third = findById("building_bakery_x3");
+    ASSERT_NE(third, nullptr);
+    glimmerix::ui::RefPtr<vhui::BuildingContextInfoWidget> header(
+        vhui::BuildingContextInfoWidget::create(nullptr, third, false));
+    EXPECT_EQ(header->getPicture(), "last.png") << "looked up by the base id, the last entry wins";
+    EXPECT_EQ(vhui::BuildingContextInfoWidget::findPicture(findById("building_hq")->getBuildingClass()), "")
+        << "no entry";
+    game::BuildMenuConfig::getInstance().resetForTesting();
+}
+
+TEST_F(ContextMenuTest, StorageShowsOnlyForBuildingsThatStoreGoods)
+{
+    const std::pair<const char*, bool> cases[] = {{"building_bakery", true}, {"building_church", false}};
+    for (const auto& [id, shown] : cases) {
+        game::map::Building* building = findById(id);
+        ASSERT_NE(building, nullptr) << id;
+        vhui::window::WindowBaseWidget* window = open(building);
+        ASSERT_TRUE(window->openTabPath({"info"}));
+        EXPECT_EQ(window->getCurrentPage()->findById(vhui::BuildingInfoPage::StorageSectionId) != nullptr,
+                  shown)
+            << id;
+        stack->clear();
+    }
 }
 
 // The information page of the building, shown.
