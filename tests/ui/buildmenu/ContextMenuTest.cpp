@@ -6,8 +6,12 @@
 #include "framework/core/VectorUtil.h"
 #include "game/instance/TicketCenter.h"
 #include "tests/support/TempSaveRoot.h"
+#include "ui/buildmenu/BuildingContextActionDropdownWidget.h"
+#include "ui/buildmenu/BuildingContextMenuBasePage.h"
 #include "ui/buildmenu/BuildingInfoPage.h"
 #include "ui/buildmenu/BuildingKinds.h"
+#include "ui/buildmenu/BuildingQuestions.h"
+#include "ui/buildmenu/ContextMenu.h"
 #include "ui/buildmenu/config/BuildMenuConfig.h"
 #include "ui/menus/SimpleMessagePage.h"
 #include "ui/toolkit/ProgressBarWidget.h"
@@ -15,6 +19,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 
 namespace {
 
@@ -339,6 +345,38 @@ TEST_F(ContextMenuTest, DescriptionsFillTheFamiliesOfAResidenceAndShowMissingIds
     well->setInfoTextId("T_NO_SUCH_DESCRIPTION");
     EXPECT_EQ(vhui::BuildingInfoPage::describe(well, town.get()), "T_NO_SUCH_DESCRIPTION");
     well->setInfoTextId(saved);
+}
+
+TEST(ContextMenuTexts, EveryTextTheMenuShowsStandsInEveryLanguage)
+{
+    std::set<std::string> keys{vhui::BuildingContextInfoWidget::ActionsButtonText,
+                               vhui::BuildingContextMenuBasePage::DropdownActionText,
+                               vhui::BuildingInfoPage::StorageTitle,
+                               vhui::BuildingInfoPage::PropertiesTitle,
+                               vhui::BuildingInfoPage::NotificationsTitle,
+                               vhui::buildingquestions::NoRepairsText,
+                               vhui::buildingquestions::RepairText,
+                               vhui::buildingquestions::NoMoneyText,
+                               vhui::buildingquestions::AbortText,
+                               vhui::buildingquestions::StorageFullText,
+                               vhui::buildingquestions::DemolishText};
+    for (const char* id : {"info", "instant_build", "workers", "upgrade", "military", "bandit_camp", "trade",
+                           "auto_trade", "trade_log", "stock"}) {
+        const vhui::window::ContextMenuTabInfo* tab = vhui::window::findContextMenuTab(id);
+        ASSERT_NE(tab, nullptr) << id;
+        keys.insert(tab->title);
+    }
+    for (const auto& entry : vhui::BuildingContextActionDropdownWidget::Entries) {
+        keys.insert(entry.label);
+    }
+    for (const char* language : {"en", "de", "es", "fr", "ja"}) {
+        std::ifstream in(std::string(VH_RESOURCE_DIR) + "/l10n/" + language + ".strings", std::ios::binary);
+        const std::string strings((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(strings.empty()) << language;
+        for (const std::string& key : keys) {
+            EXPECT_NE(strings.find("\"" + key + "\" = "), std::string::npos) << language << " " << key;
+        }
+    }
 }
 
 } // namespace

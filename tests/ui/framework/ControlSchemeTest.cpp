@@ -233,7 +233,7 @@ TEST(GameControlSchemes, TheKeyboardAndControllerFilesBindTheGamesCommands)
     } keys[] = {{26, Command::CursorLLeft, true}, {27, Command::CursorLRight, true},
                 {28, Command::CursorLUp, true},   {29, Command::CursorLDown, true},
                 {164, Command::Action, false},    {35, Command::Action, false},
-                {6, Command::Back, false}};
+                {6, Command::Back, false},        {147, "contextmenu.actions.dropdown", false}};
     for (const auto& k : keys) {
         const KeyBinding binding = keyboard.getKeyBinding(k.code);
         ASSERT_EQ(binding.getCommands().size(), 1u) << k.code;
@@ -259,9 +259,11 @@ TEST(GameControlSchemes, TheKeyboardAndControllerFilesBindTheGamesCommands)
     const struct {
         int button;
         std::string command;
-    } buttons[] = {{1, Command::CursorLUp},    {2, Command::CursorLDown}, {3, Command::CursorLLeft},
-                   {4, Command::CursorLRight}, {6, Command::Action},      {8, Command::Back},
-                   {9, Command::TabPrevious},  {10, Command::TabNext},    {13, Command::IngameMenu}};
+    } buttons[] = {{1, Command::CursorLUp},   {2, Command::CursorLDown},
+                   {3, Command::CursorLLeft}, {4, Command::CursorLRight},
+                   {6, Command::Action},      {8, Command::Back},
+                   {9, Command::TabPrevious}, {10, Command::TabNext},
+                   {13, Command::IngameMenu}, {12, "contextmenu.actions.dropdown"}};
     for (const auto& b : buttons) {
         const KeyBinding binding = controller.getKeyBinding(b.button);
         ASSERT_EQ(binding.getCommands().size(), 1u) << b.button;
