@@ -236,6 +236,15 @@ void BuildingContextInfoWidget::update(float dt)
     }
 }
 
+void BuildingContextInfoWidget::endLiveUpdate()
+{
+    if (liveUpdate) {
+        unscheduleUpdate();
+        liveUpdate = false;
+        building = nullptr;
+    }
+}
+
 void BuildingContextInfoWidget::setRepairAction(std::function<void()> action, bool enabled)
 {
     actions.repair = std::move(action);

@@ -60,6 +60,9 @@ public:
 
     void build() override;
     void update(float dt) override;
+    // Ends the per-frame updates of a live header and lets go of its building: whoever made it
+    // live calls this before the building may go.
+    void endLiveUpdate();
 
     // The actions the pages install; each with whether it may run.
     void setRepairAction(std::function<void()> action, bool enabled);

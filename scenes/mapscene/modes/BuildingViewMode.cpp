@@ -84,6 +84,10 @@ void BuildingViewMode::leaveBuildings()
     for (game::map::Building* building : buildings) {
         building->removeListener(this);
     }
+    // The live headers read their buildings every frame: they stop before the buildings may go.
+    for (const auto& item : items) {
+        item->endLiveUpdate();
+    }
     buildings.clear();
     selectedBuilding = nullptr;
     selectedItem = nullptr;

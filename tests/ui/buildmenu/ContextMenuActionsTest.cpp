@@ -338,6 +338,22 @@ TEST_F(ContextMenuQuestionTest, ATabOpenedAfterTheBuildingWentReadsNothingOfIt)
     EXPECT_FALSE(onStack(window));
 }
 
+TEST_F(ContextMenuQuestionTest, ALiveHeaderEndedBeforeItsBuildingGoesReadsNothingOfIt)
+{
+    game::map::Building* bakery = findById("building_bakery");
+    ASSERT_NE(bakery, nullptr);
+    glimmerix::ui::RefPtr<vhui::BuildingContextInfoWidget> live(
+        vhui::BuildingContextInfoWidget::create(nullptr, bakery, true));
+    scene->addChild(live.get());
+    step(0.1f);
+    live->endLiveUpdate();
+    bakery->demolish("fire");
+    map()->deleteReleased();
+    step(0.1f); // no update reads the freed building
+    EXPECT_EQ(live->getBuilding(), nullptr);
+    live->removeFromParent();
+}
+
 TEST_F(ContextMenuQuestionTest, YesDemolishesTheBuildingAndClosesTheWindow)
 {
     game::map::Building* bakery = findById("building_bakery");
