@@ -2,6 +2,9 @@
 
 #include "game/world/Building.h"
 #include "scenes/mapscene/MapScene.h"
+#include "scenes/mapscene/modes/BuildingViewMode.h"
+#include "ui/framework/Action.h"
+#include "ui/hud/VarnholtGameUi.h"
 #include "ui/menus/TitlePage.h"
 #include "ui/window/TabBarWidget.h"
 #include "ui/window/WindowBaseWidget.h"
@@ -49,8 +52,20 @@ WindowBaseWidget* createContextMenu(game::map::Building* building, game::scenes:
     if (!building) {
         return nullptr;
     }
-    return titledWindow(scene, ContextMenuId,
-                        Tab(ContextInfoTabId, "", building->getName(), TitlePage::factory()), nullptr);
+    WindowBaseWidget* window = titledWindow(
+        scene, ContextMenuId, Tab(ContextInfoTabId, "", building->getName(), TitlePage::factory()), nullptr);
+    if (window && scene) {
+        // Until the context menu's pages exist: the buildings of this kind, in the building view.
+        glimmerix::ui::Action buildings(BuildingsOfKindCommand);
+        buildings.setText(BuildingsOfKindText);
+        buildings.setHandler([scene, building] {
+            if (game::scenes::mapscene::VarnholtGameUi* ui = scene->getGameUi()) {
+                ui->pushBuildingView(game::scenes::mapscene::BuildingViewMode::buildingsOfKind(building));
+            }
+        });
+        window->addAction(buildings);
+    }
+    return window;
 }
 
 } // namespace vhui::window

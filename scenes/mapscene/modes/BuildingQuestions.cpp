@@ -31,7 +31,8 @@ game::GameInstance* gameOf(const game::map::Building* building)
 bool isBurning(const game::map::Building* building)
 {
     const varnholt::FireAction* fire = building ? varnholt::FireAction::findActive(building) : nullptr;
-    return fire && (fire->state == varnholt::FireAction::Burning || fire->state == varnholt::FireAction::Spreading);
+    return fire &&
+           (fire->state == varnholt::FireAction::Burning || fire->state == varnholt::FireAction::Spreading);
 }
 
 bool canBeRepaired(const game::map::Building* building)
@@ -78,7 +79,8 @@ vhui::MessageBoxBaseWidget* askRepair(MapScene* scene, game::map::Building* buil
     }
     const game::eco::ResourceList costs = building->getMissingRepairCosts();
     if (stock->canAfford(costs)) {
-        vhui::QuestionPopupBuildingDependendWidget* popup = vhui::QuestionPopupBuildingDependendWidget::create();
+        vhui::QuestionPopupBuildingDependendWidget* popup =
+            vhui::QuestionPopupBuildingDependendWidget::create();
         if (!popup) {
             return nullptr;
         }

@@ -168,7 +168,8 @@ void BuildingViewMode::openContextMenu()
     if (!stack || !selectedBuilding) {
         return;
     }
-    if (vhui::window::WindowBaseWidget* window = vhui::window::createContextMenu(selectedBuilding, mapScene)) {
+    if (vhui::window::WindowBaseWidget* window =
+            vhui::window::createContextMenu(selectedBuilding, mapScene)) {
         stack->push(window);
     }
 }
