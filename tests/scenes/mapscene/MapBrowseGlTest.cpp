@@ -289,6 +289,28 @@ protected:
         return nullptr;
     }
 
+    // Puts the map cursor on a point of the view where the building is picked; false when there
+    // is none near its tile.
+    bool cursorOn(game::map::Building* building)
+    {
+        game::scenes::mapscene::TileMapLayer* layer = scene->getTileMapLayer();
+        layer->moveCameraToObject(building, 0.0f);
+        settle();
+        const cocos2d::Vec2 anchor = layer->layerToView(
+            layer->getTilePosition(questions::tileX(building) + building->getWidth() / 2,
+                                   questions::tileY(building) + building->getHeight() / 2));
+        for (float dy = -60.0f; dy <= 120.0f; dy += 6.0f) {
+            for (float dx = -90.0f; dx <= 90.0f; dx += 6.0f) {
+                const cocos2d::Vec2 point = anchor + cocos2d::Vec2(dx, dy);
+                if (layer->objectAt(point, 0) == building) {
+                    layer->getMapSelector()->setPosition(layer->viewToLayer(point));
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
     bool onStack(glimmerix::ui::UiState* state) const
     {
         for (const auto& s : stack->getStates()) {
@@ -586,6 +608,38 @@ TEST_F(MapBrowseTest, HoldingTheActionButtonOnTheOutlinedBuildingOpensItsQuickMe
     EXPECT_FALSE(pad->isActionHeld());
     EXPECT_FALSE(layer->isClicked());
     layer->setQuickMenuHook(nullptr);
+}
+
+TEST_F(MapBrowseTest, PostedGamepadInputOpensTheQuickMenuAndChoosesItsEntryWithTheDPad)
+{
+    game::map::Building* building = emptyWorkplace();
+    ASSERT_NE(building, nullptr);
+    game::scenes::mapscene::TileMapLayer* layer = scene->getTileMapLayer();
+    VHControllerManager* manager = VHControllerManager::getInstance();
+    manager->setControlMode(VHControllerManager::ModeController);
+    layer->getMapSelector()->refreshVisibility();
+    // The cursor on the building outlines it.
+    ASSERT_TRUE(cursorOn(building));
+    ASSERT_EQ(layer->getOutlinedObject(), building);
+
+    // The action button held a quarter of a second.
+    manager->onGamepadButton(1, "pad", 6, true);
+    EXPECT_TRUE(scene->getGamepadHandler()->isActionHeld());
+    for (int i = 0; i < 12; ++i) {
+        cocos2d::Director::getInstance()->getScheduler()->update(1.0f / 60.0f);
+    }
+    EXPECT_EQ(top(), nullptr) << "not before a quarter of a second";
+    settle();
+    auto* menu = dynamic_cast<QuickMenuMode*>(top());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getBuilding(), building);
+    EXPECT_TRUE(menu->hasAction(QuickMenuMode::Right));
+    // Releasing the button that opened it would close it; the d-pad's right chooses assign.
+    manager->onGamepadButton(1, "pad", 4, true);
+    manager->onGamepadButton(1, "pad", 4, false);
+    EXPECT_EQ(building->getWorkers().size(), 1u);
+    EXPECT_EQ(top(), nullptr);
+    manager->onGamepadButton(1, "pad", 6, false);
 }
 
 TEST_F(MapBrowseTest, TheLeftStickMovesTheCursorAndTheRightOneOnlyWhileTheLeftRests)
