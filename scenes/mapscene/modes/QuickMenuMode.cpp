@@ -254,6 +254,11 @@ glimmerix::ui::Command::Result QuickMenuMode::handleCommand(const std::string& c
             return glimmerix::ui::Command::HandledNoRepeat;
         }
     }
+    // The d-pad's cursor commands are refused, so that its release chooses the entry instead.
+    if (command == glimmerix::ui::Command::CursorLUp || command == glimmerix::ui::Command::CursorLDown ||
+        command == glimmerix::ui::Command::CursorLLeft || command == glimmerix::ui::Command::CursorLRight) {
+        return glimmerix::ui::Command::Refused;
+    }
     if (command == glimmerix::ui::Command::Back) {
         close();
         return glimmerix::ui::Command::HandledNoRepeat;

@@ -259,17 +259,23 @@ TEST(GameControlSchemes, TheKeyboardAndControllerFilesBindTheGamesCommands)
     const struct {
         int button;
         std::string command;
-    } buttons[] = {{1, Command::CursorLUp},   {2, Command::CursorLDown},
-                   {3, Command::CursorLLeft}, {4, Command::CursorLRight},
-                   {6, Command::Action},      {8, Command::Back},
-                   {9, Command::TabPrevious}, {10, Command::TabNext},
-                   {13, Command::IngameMenu}, {12, "contextmenu.actions.dropdown"}};
+    } buttons[] = {{1, Command::CursorLUp},    {2, Command::CursorLDown}, {3, Command::CursorLLeft},
+                   {4, Command::CursorLRight}, {6, Command::Action},      {8, Command::Back},
+                   {9, Command::TabPrevious},  {10, Command::TabNext},    {13, Command::IngameMenu},
+                   {12, "contextmenu.actions.dropdown"}};
+    // The d-pad also chooses the quick menu's entries, once per press.
+    const char* const quickMenu[] = {"quickmenu.up", "quickmenu.down", "quickmenu.left", "quickmenu.right"};
     for (const auto& b : buttons) {
         const KeyBinding binding = controller.getKeyBinding(b.button);
-        ASSERT_EQ(binding.getCommands().size(), 1u) << b.button;
+        ASSERT_EQ(binding.getCommands().size(), b.button <= 4 ? 2u : 1u) << b.button;
         EXPECT_EQ(binding.getCommands()[0].command, b.command);
         EXPECT_EQ(binding.getCommands()[0].repeatable, b.button <= 4);
+        if (b.button <= 4) {
+            EXPECT_EQ(binding.getCommands()[1].command, quickMenu[b.button - 1]);
+            EXPECT_FALSE(binding.getCommands()[1].repeatable);
+        }
     }
+    EXPECT_EQ(controller.getKeyBinding(11).getCommands().at(0).command, "cursor.l");
 }
 
 } // namespace
