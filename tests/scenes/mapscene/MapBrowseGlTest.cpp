@@ -476,7 +476,7 @@ TEST_F(MapBrowseTest, AResidenceShowsItsResidents)
     EXPECT_EQ(view->getUnits(), residents);
 }
 
-TEST_F(MapBrowseTest, TheBuildingViewAsksForRepairsAndPaysNothingWhenTheMoneyIsGone)
+TEST_F(MapBrowseTest, TheBuildingViewAsksForRepairsAndSaysSoWhenTheMoneyIsGone)
 {
     game::map::Building* building = decaying();
     ASSERT_NE(building, nullptr);
@@ -511,14 +511,18 @@ TEST_F(MapBrowseTest, TheBuildingViewAsksForRepairsAndPaysNothingWhenTheMoneyIsG
     auto* question = dynamic_cast<vhui::QuestionPopupBuildingDependendWidget*>(top());
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->getText(), questions::RepairText);
-    // The money goes before the answer: nothing is paid, the view closes.
+    // The money goes before the answer: nothing is paid, the missing-money message says so and
+    // the view stays for another try.
     for (const game::eco::ResourceAmount& amount : costs) {
         game::eco::Stock* own = stock->getStock(amount.resource);
         own->addUnclamped(-own->getAmount());
     }
     question->answerYes();
     EXPECT_FLOAT_EQ(selected->getDurability(), 0.94f);
-    EXPECT_FALSE(onStack(view));
+    auto* message = dynamic_cast<vhui::MessageBoxWidget*>(top());
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->getText(), questions::NoMoneyText);
+    EXPECT_TRUE(onStack(view));
 }
 
 TEST_F(MapBrowseTest, DemolishingAListedBuildingClosesTheBuildingView)

@@ -259,10 +259,11 @@ TEST(GameControlSchemes, TheKeyboardAndControllerFilesBindTheGamesCommands)
     const struct {
         int button;
         std::string command;
-    } buttons[] = {{1, Command::CursorLUp},    {2, Command::CursorLDown}, {3, Command::CursorLLeft},
-                   {4, Command::CursorLRight}, {6, Command::Action},      {8, Command::Back},
-                   {9, Command::TabPrevious},  {10, Command::TabNext},    {13, Command::IngameMenu},
-                   {12, "contextmenu.actions.dropdown"}};
+    } buttons[] = {{1, Command::CursorLUp},   {2, Command::CursorLDown},
+                   {3, Command::CursorLLeft}, {4, Command::CursorLRight},
+                   {6, Command::Action},      {8, Command::Back},
+                   {9, Command::TabPrevious}, {10, Command::TabNext},
+                   {13, Command::IngameMenu}, {12, "contextmenu.actions.dropdown"}};
     // The d-pad also chooses the quick menu's entries, once per press.
     const char* const quickMenu[] = {"quickmenu.up", "quickmenu.down", "quickmenu.left", "quickmenu.right"};
     for (const auto& b : buttons) {
