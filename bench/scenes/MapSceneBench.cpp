@@ -16,6 +16,11 @@
 //   BM_ShowCoverage      the coverage overlay of every guard tower (twenty placed in the town).
 //   BM_MapViewFrameOutlined  BM_MapViewFrame with the headquarters outlined; counter: the
 //                        outline's cost against the same frames without it.
+//   BM_MarkerTileChange  the building marker of a 4 x 4 class with an influence range of 10
+//                        moved to another tile: its test, overlay colours and overlay quads.
+//   BM_StreetSearch      the street marker's search on a tile change, at its limit of 1,500 steps
+//                        (a target walled off from the start).
+//   BM_EraseSelected     the erase mode removing 2,000 marked street tiles under the map mutex.
 // Counters also give the process's resident memory with the town shown.
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
@@ -34,6 +39,7 @@
 #include "game/instance/ThemeTileFrames.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
+#include "game/world/GroundType.h"
 #include "game/world/Tile.h"
 #include "game/world/TileMap.h"
 #include "game/world/TypesList.h"
@@ -44,6 +50,9 @@
 #include "platform/files/FileRoots.h"
 #include "scenes/audio/AudioController.h"
 #include "scenes/mapscene/TileMapLayer.h"
+#include "scenes/mapscene/modes/MapEraseMode.h"
+#include "scenes/mapscene/modes/PlacementMarkerBuilding.h"
+#include "scenes/mapscene/modes/PlacementMarkerStreet.h"
 #include "scenes/mapscene/render/MapObjectsLayer.h"
 #include "scenes/mapscene/render/SuperTile.h"
 #include "scenes/mapscene/render/TileFrameList.h"
@@ -561,5 +570,145 @@ void BM_ChatterPass(benchmark::State& state)
     state.counters["sounds_at_places"] = static_cast<double>(sound.getPositionalSounds().size());
 }
 BENCHMARK(BM_ChatterPass)->Unit(benchmark::kMicrosecond)->Iterations(100);
+
+// A plain 4 x 4 class with an influence range of 10.
+class BenchHall : public game::map::BuildingClass {
+public:
+    BenchHall() : BuildingClass("bench_hall", 4, 4, 0) { setInfluenceRange(10); }
+};
+
+// Free spots of the town for a footprint, in rows from the north-west.
+std::vector<game::scenes::mapscene::TileCoord> freeSpots(game::map::TileMap& map, int size, std::size_t count,
+                                                         int gap = 1)
+{
+    std::vector<game::scenes::mapscene::TileCoord> spots;
+    for (int y = 20; y < map.getHeight() - 20 && spots.size() < count; y += size + gap) {
+        for (int x = 20; x < map.getWidth() - 20 && spots.size() < count; x += size + gap) {
+            bool free = true;
+            for (int j = 0; j < size && free; ++j) {
+                for (int i = 0; i < size && free; ++i) {
+                    const game::map::Tile* tile = map.getTile(x + i, y + j);
+                    free = tile && !tile->building && !tile->street && tile->isBuildable() &&
+                           map.isInPlayArea(x + i, y + j);
+                }
+            }
+            if (free) {
+                spots.push_back({x + size - 1, y + size - 1});
+            }
+        }
+    }
+    return spots;
+}
+
+void BM_MarkerTileChange(benchmark::State& state)
+{
+    MapView& view = mapView();
+    if (!view.ok()) {
+        state.SkipWithError("no GL window or no town");
+        return;
+    }
+    static BenchHall hall;
+    auto* marker = game::scenes::mapscene::PlacementMarkerBuilding::create(view.layer, &hall, "bench_hall");
+    const std::vector<game::scenes::mapscene::TileCoord> spots = freeSpots(*view.game->getMap(), 4, 2);
+    if (!marker || spots.size() < 2) {
+        state.SkipWithError("no marker or no free spots");
+        return;
+    }
+    marker->retain();
+    std::size_t i = 0;
+    bool placeable = false;
+    for (auto _ : state) {
+        const game::scenes::mapscene::TileCoord t = spots[i++ % 2];
+        const cocos2d::Vec2 p = view.layer->getTilePosition(t.x, t.y) + cocos2d::Vec2(0.0f, 4.0f);
+        marker->moveTo(p.x, p.y, false);
+        marker->rebuildQuads();
+        placeable = marker->isMarkerPlaceable();
+    }
+    state.counters["overlay_tiles"] = static_cast<double>(marker->getOverlayTiles().size());
+    state.counters["placeable"] = placeable ? 1.0 : 0.0;
+    marker->release();
+}
+BENCHMARK(BM_MarkerTileChange)->Unit(benchmark::kMillisecond);
+
+void BM_StreetSearch(benchmark::State& state)
+{
+    MapView& view = mapView();
+    if (!view.ok()) {
+        state.SkipWithError("no GL window or no town");
+        return;
+    }
+    game::map::TileMap& map = *view.game->getMap();
+    auto* marker = game::scenes::mapscene::PlacementMarkerStreet::create(
+        view.layer, game::map::StreetType::getBuiltIn('g'));
+    const std::vector<game::scenes::mapscene::TileCoord> spots = freeSpots(map, 1, 400);
+    if (!marker || spots.size() < 3) {
+        state.SkipWithError("no marker or no free tiles");
+        return;
+    }
+    marker->retain();
+    // The start in the town's first free tile; the targets far from it.
+    const game::scenes::mapscene::TileCoord start = spots.front();
+    const cocos2d::Vec2 s = view.layer->getTilePosition(start.x, start.y) + cocos2d::Vec2(0.0f, 4.0f);
+    marker->moveTo(s.x, s.y, false);
+    marker->confirm();
+    // Two targets far from it, each ringed by rock two tiles out (the target and its corners
+    // stay grass), so that the search runs to its limit.
+    const game::scenes::mapscene::TileCoord far[2] = {spots[spots.size() - 1], spots[spots.size() - 3]};
+    const game::map::GroundType* rock = game::map::GroundType::getBuiltIn('r');
+    const game::map::GroundType* grass = game::map::GroundType::getBuiltIn('g');
+    for (const game::scenes::mapscene::TileCoord& t : far) {
+        map.getGround().setVertexGround(t.x - 2, t.y - 2, 6, 6, rock, 0);
+        map.getGround().setVertexGround(t.x, t.y, 2, 2, grass, 0);
+    }
+    map.invalidateStepCosts();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const game::scenes::mapscene::TileCoord t = far[i++ % 2];
+        const cocos2d::Vec2 p = view.layer->getTilePosition(t.x, t.y) + cocos2d::Vec2(0.0f, 4.0f);
+        marker->moveTo(p.x, p.y, false);
+    }
+    state.counters["path_tiles"] = static_cast<double>(marker->getPath().size());
+    state.counters["path_valid"] = marker->isPathValid() ? 1.0 : 0.0;
+    marker->cancel();
+    marker->release();
+}
+BENCHMARK(BM_StreetSearch)->Unit(benchmark::kMillisecond);
+
+void BM_EraseSelected(benchmark::State& state)
+{
+    MapView& view = mapView();
+    if (!view.ok()) {
+        state.SkipWithError("no GL window or no town");
+        return;
+    }
+    game::map::TileMap& map = *view.game->getMap();
+    // 2,000 free tiles of the town, laid as streets before each erase.
+    const std::vector<game::scenes::mapscene::TileCoord> tiles = freeSpots(map, 1, 100000, 0);
+    std::vector<std::pair<float, float>> positions;
+    for (std::size_t i = 0; i < tiles.size() && positions.size() < 2000; ++i) {
+        positions.emplace_back(static_cast<float>(tiles[i].x), static_cast<float>(tiles[i].y));
+    }
+    glimmerix::ui::RefPtr<game::scenes::mapscene::MapEraseMode> mode(
+        game::scenes::mapscene::MapEraseMode::create(nullptr, view.layer));
+    if (!mode || positions.size() < 2000) {
+        state.SkipWithError("no erase mode or too few free tiles");
+        return;
+    }
+    std::size_t before = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        map.buildStreet(positions, game::map::StreetType::getBuiltIn('g'));
+        for (const auto& [x, y] : positions) {
+            mode->markTile(static_cast<int>(x), static_cast<int>(y));
+        }
+        before = map.getStreetTiles().size();
+        state.ResumeTiming();
+        mode->eraseSelected();
+    }
+    state.counters["marked"] = static_cast<double>(positions.size());
+    state.counters["streets_before"] = static_cast<double>(before);
+    state.counters["streets_after"] = static_cast<double>(map.getStreetTiles().size());
+}
+BENCHMARK(BM_EraseSelected)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace

@@ -573,12 +573,13 @@ void ObjectiveStreetConstructedTracker::unregister()
     }
 }
 
-void ObjectiveStreetConstructedTracker::onStreetConstructed(const std::vector<std::pair<float, float>>&,
-                                                            int streetType)
+void ObjectiveStreetConstructedTracker::onStreetConstructed(
+    const std::vector<std::pair<float, float>>& positions, int streetType)
 {
+    // Every tile laid counts: "ten street tiles" are met by one street of ten tiles.
     const map::StreetType* wanted = getTypedObjective()->getStreetType();
     if (!wanted || static_cast<int>(wanted->getKey()) == streetType) {
-        ++m_count;
+        m_count += static_cast<int>(positions.size());
         check();
     }
 }

@@ -19,6 +19,9 @@
 #include "game/instance/VarnholtGameInstance.h"
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
 #include "game/instance/VarnholtSaveGameUtil.h"
+#include "game/quests/Quest.h"
+#include "game/quests/QuestHandler.h"
+#include "game/quests/QuestTracker.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/TileMap.h"
@@ -100,7 +103,7 @@ std::string summarize(varnholt::VarnholtGameInstance& game)
     }
     out << "map: " << game.getMapName() << ", " << map->getWidth() << "x" << map->getHeight() << ", "
         << map->getBuildings().size() << " buildings, " << map->getUnits().size() << " units, " << ambient
-        << " ambient objects\n";
+        << " ambient objects, " << map->getStreetTiles().size() << " street tiles\n";
     // The buildings by class, for a map that comes furnished.
     std::map<std::string, int> classes;
     for (const game::map::Building* building : map->getBuildings()) {
@@ -120,6 +123,14 @@ std::string summarize(varnholt::VarnholtGameInstance& game)
     out << "\nseason: " << (game.getSeason() ? game.getSeason()->id : std::string("none")) << ", town level "
         << game.getTownLevel() << ", experience " << game.getExperience() << ", "
         << game.getUnlockedKeys().size() << " unlocked keys\n";
+    // The running quests with their states (1 in progress, 2 objectives met, 3 failed).
+    if (const game::QuestHandler* quests = game.getQuestHandler()) {
+        out << "quests:";
+        for (const auto& tracker : quests->getActiveTrackers()) {
+            out << " " << tracker->getQuest()->id << ":" << tracker->getState();
+        }
+        out << "; " << quests->getFinishedIds().size() << " finished\n";
+    }
     return out.str();
 }
 

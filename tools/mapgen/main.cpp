@@ -309,7 +309,7 @@ int main(int argc, char** argv)
         {"starter.vhm",
          64,
          "T_MAP_STARTER_TITLE",
-         {{"wood", 60}, {"planks", 40}, {"stone", 30}, {"bread", 20}, {"taxrate", 15}},
+         {{"wood", 60}, {"planks", 40}, {"stone", 30}, {"bread", 20}, {"coins", 200}, {"taxrate", 15}},
          {{"mode", "scenario"}, {"season", "summer"}},
          starterGround,
          furnishStarter},

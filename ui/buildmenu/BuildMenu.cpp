@@ -1,5 +1,7 @@
 #include "ui/buildmenu/BuildMenu.h"
 
+#include "engine/2d/SpriteFrameCache.h"
+#include "framework/sprites/SpriteSheet.h"
 #include "game/instance/GameInstance.h"
 #include "game/quests/BuildingSelector.h"
 #include "game/quests/Objective.h"
@@ -39,6 +41,7 @@ const game::map::BuildingClass* findClass(game::GameInstance* game, const std::s
 WindowBaseWidget* createWindow(game::scenes::mapscene::MapScene* scene, game::GameInstance* game,
                                const std::vector<Tab>& tabs)
 {
+    loadBuildMenuImages();
     PageContext context;
     context.scene = scene;
     context.gameInstance = game;
@@ -58,6 +61,16 @@ game::GameInstance* gameOf(game::scenes::mapscene::MapScene* scene)
 }
 
 } // namespace
+
+bool loadBuildMenuImages()
+{
+    if (cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(BuildMenuProbeImage)) {
+        return true;
+    }
+    qvutil::SpriteSheetRequest sheet(qvutil::FilePath(BuildMenuSheet, qvutil::Resources), nullptr);
+    sheet.keepPngExtension = 1;
+    return qvutil::loadSpriteSheet(sheet);
+}
 
 const PageReference& getRememberedBuildMenuPage()
 {

@@ -29,6 +29,11 @@ class WindowBaseWidget;
 constexpr const char* BuildMenuId = "build_menu";
 constexpr const char* ContextMenuId = "context_menu";
 
+constexpr const char* BuildMenuSheet = "images/ui/buildmenu";
+constexpr const char* BuildMenuProbeImage = "building_preview_fade.png";
+// The menu's pictures, loaded once (again after the frames were dropped).
+bool loadBuildMenuImages();
+
 // At the remembered page.
 WindowBaseWidget* createBuildMenu(game::scenes::mapscene::MapScene* scene);
 // At the path when it names a tab, else at the first tab. Autoreleased; the caller pushes it.

@@ -9,6 +9,7 @@
 #include "engine/core/Director.h"
 #include "game/drawables/IDrawable.h"
 #include "game/eco/GlobalStock.h"
+#include "game/eco/Resource.h"
 #include "game/instance/GameInstance.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
@@ -23,6 +24,7 @@
 #include "scenes/mapscene/modes/PlacementMarkerField.h"
 #include "scenes/mapscene/modes/PlacementMarkerStreet.h"
 #include "scenes/mapscene/render/MapObjectsLayer.h"
+#include "ui/framework/FrameWidget.h"
 #include "ui/framework/ImageWidget.h"
 #include "ui/framework/LinearLayoutWidget.h"
 #include "ui/framework/PointerEvent.h"
@@ -206,14 +208,6 @@ void MapBuildMode::setupGroup()
     groupSelection->setSelectionChangedHandler([this](int index) { onGroupEntrySelected(index); });
     groupSelection->setActionHandler([this] { confirmPlacement(); });
     groupSelection->setCloseHandler([this] { cancelPlacement(); });
-    dk::WidgetBuilder<glimmerix::ui::StackLayoutWidget> panel(
-        dk::horizontalAlignment = glimmerix::ui::AlignCentre,
-        dk::verticalAlignment = glimmerix::ui::AlignBottom,
-        dk::margins = glimmerix::ui::Borders{0, 0, 0, 20});
-    groupPanel = panel.widgetPtr();
-    groupPanel->addChild(groupSelection.get());
-    attachChild(groupPanel.get(), this);
-    makeCostsBar();
     const vhui::TextStyles* styles = vhui::TextStyles::getInstance();
     for (std::size_t i = 0; i < entry.items.size(); ++i) {
         game::map::BuildingClass* item = findClass(tileMapLayer, entry.items[i]);
@@ -236,6 +230,21 @@ void MapBuildMode::setupGroup()
         }
         groupSelection->addItem(row.widgetPtr(), std::to_string(i));
     }
+    // The strip at the bottom, as the browsing views have theirs, made once it is filled.
+    dk::WidgetBuilder<glimmerix::ui::StackLayoutWidget> panel(
+        dk::horizontalAlignment = glimmerix::ui::AlignCentre,
+        dk::margins = glimmerix::ui::Borders{0, 0, 0, 20});
+    panel.widgetPtr()->addChild(groupSelection.get());
+    dk::WidgetBuilder<glimmerix::ui::LinearLayoutWidget> column(
+        dk::horizontalAlignment = glimmerix::ui::AlignCentre,
+        dk::verticalAlignment = glimmerix::ui::AlignBottom);
+    column.widgetPtr()->addChild(panel.widgetPtr());
+    dk::WidgetBuilder<glimmerix::ui::FrameWidget> frame(dk::horizontalAlignment = glimmerix::ui::AlignCentre,
+                                                        dk::verticalAlignment = glimmerix::ui::AlignBottom,
+                                                        dk::content = column.widgetPtr());
+    groupPanel = frame.widgetPtr();
+    attachChild(groupPanel.get(), this);
+    makeCostsBar();
 }
 
 void MapBuildMode::startPlacement(game::map::BuildingClass* value)
@@ -439,6 +448,11 @@ void MapBuildMode::onShown()
     HudViewUiState::onShown();
     if (groupSelection) {
         groupSelection->updateFocus();
+        // The strip reports its first entry when it takes the focus; without the focus (the
+        // pointer's input mode) the first member is chosen here.
+        if (!marker) {
+            groupSelection->setSelectedIndex(0);
+        }
     }
     if (!tileMapLayer->getFollowedObject()) {
         tileMapLayer->setOutlinedObject(nullptr);
@@ -501,6 +515,8 @@ void MapBuildMode::onMarkerTileChanged(PlacementMarker* changed)
         costs = marker->computeCosts(buildingCosts);
         marker->setEnabled(canAffordPlacement());
         if (costsBar) {
+            // A free placement shows no figure: coins at 0 hide it.
+            costsBar->setCost(&game::eco::Resources::coins, costs.getAmount(&game::eco::Resources::coins));
             for (const auto& amount : costs) {
                 costsBar->setCost(amount.resource, amount.amount);
             }

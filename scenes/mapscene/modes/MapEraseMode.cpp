@@ -273,6 +273,13 @@ std::size_t MapEraseMode::countSelected() const
     return count;
 }
 
+void MapEraseMode::markTile(int x, int y)
+{
+    if (x >= 0 && y >= 0 && x < mapWidth && y < mapHeight) {
+        tileSelection[static_cast<std::size_t>(x + y * mapWidth)] = true;
+    }
+}
+
 bool MapEraseMode::isAmbient(const game::map::Building* building)
 {
     return building && building->getBuildingClass()->hasFlag(AmbientFlag);
@@ -610,8 +617,10 @@ void MapEraseMode::askDelete(game::map::Building* building)
 
 void MapEraseMode::selectAfterQuestion(game::map::Building* building)
 {
+    // The answer marks the building, whichever way the last stroke went.
     const TileCoord t = anchorTile(building);
-    if (toggleTile(t.x, t.y)) {
+    if (t.x >= 0 && t.y >= 0 && t.x < mapWidth && t.y < mapHeight) {
+        tileSelection[static_cast<std::size_t>(t.x + t.y * mapWidth)] = true;
         invalidateMasks();
     }
 }

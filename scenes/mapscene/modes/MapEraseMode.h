@@ -84,6 +84,8 @@ public:
     // Whether removing the building would leave the town's store without room for its goods.
     bool storageNeeded(const game::map::Building* building) const;
     std::size_t countSelected() const;
+    // Marks one tile as a stroke would (tests and benchmarks).
+    void markTile(int x, int y);
     TileMapLayer* getTileMapLayer() const { return tileMapLayer; }
     MapTextureLayer* getErasableOverlay() const { return overlays[0]; }
     MapTextureLayer* getSelectedOverlay() const { return overlays[1]; }

@@ -500,6 +500,17 @@ bool PlacementMarkerBuilding::place()
         }
     } else {
         game->notifyConstructionStarted(object, buildingClass);
+        // Nothing else in the town hires builders for a new site: the free townsfolk take its
+        // builders' places, as the first worker of a building placed at once is hired above.
+        const game::map::BuildingClass* siteClass = object->getBuildingClass();
+        for (game::map::UnitClass* job : siteClass->getJobs()) {
+            while (static_cast<std::int32_t>(object->getWorkers().size()) < siteClass->getMaxWorkers()) {
+                game::map::Unit* worker = map->findFreeWorker(job);
+                if (!worker || !object->tryAssignWorker(worker)) {
+                    break;
+                }
+            }
+        }
     }
     return true;
 }

@@ -300,15 +300,19 @@ TEST(ObjectiveKinds, ProduceClampsToTheAmountAndCountsKeepThroughSaves)
 
     Tracked construct(g, "construct", {{"count", "3"}});
     Tracked streets(g, "street", {{"count", "3"}});
+    // Streets count their tiles.
+    g.notifyStreetConstructed({}, 'g');
     for (int i = 0; i < 2; ++i) {
         g.notifyBuildingUpgraded(nullptr);
-        g.notifyStreetConstructed({}, 'g');
     }
+    g.notifyStreetConstructed({{1.0f, 1.0f}}, 'g');
+    g.notifyStreetConstructed({{2.0f, 1.0f}}, 'g');
     auto reloaded = construct.reload(g);
     EXPECT_EQ(static_cast<game::ObjectiveBuildingConstructedTracker*>(reloaded.get())->getCount(), 2);
     EXPECT_EQ(reloaded->getState(), ObjectiveTracker::Unreached);
     reloaded->stop();
-    g.notifyStreetConstructed({}, 's');
+    EXPECT_EQ(streets.state(), ObjectiveTracker::Unreached);
+    g.notifyStreetConstructed({{3.0f, 1.0f}, {4.0f, 1.0f}}, 's');
     EXPECT_EQ(streets.state(), ObjectiveTracker::Reached);
 }
 

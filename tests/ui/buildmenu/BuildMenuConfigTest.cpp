@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -178,14 +179,24 @@ TEST_F(BuildMenuConfigTest, ShippedFileHasTheStreetsFieldsAndDecorationGroupsAnd
               (std::vector<std::string>{"build_street", "build_street_stone"}));
     EXPECT_EQ(config.findGroup("group_fields").items.size(), 3u);
     EXPECT_FALSE(config.findGroup("group_decorations").items.empty());
+    // Every picture the menu names is a frame of the generated sheet.
+    std::ifstream sheetFile(std::string(VH_RESOURCE_DIR) + "/images/ui/buildmenu.xml");
+    const std::string sheet((std::istreambuf_iterator<char>(sheetFile)), std::istreambuf_iterator<char>());
+    auto framed = [&sheet](const std::string& name) {
+        return sheet.find("n=\"" + name + "\"") != std::string::npos;
+    };
     bool hidden = false;
     bool decorations = false;
     for (const BuildMenuCategory& category : config.getCategories()) {
         hidden |= category.id == game::BuildMenuInvisibleCategoryId;
         decorations |= category.id == "cat_build_decorations";
+        EXPECT_TRUE(framed(category.icon)) << category.icon;
         for (const BuildMenuEntry& entry : category.entries) {
-            EXPECT_FALSE(entry.imageIcon.empty()) << entry.id;
-            EXPECT_FALSE(entry.imagePreview.empty()) << entry.id;
+            EXPECT_TRUE(framed(entry.imageIcon)) << entry.id;
+            EXPECT_TRUE(framed(entry.imagePreview)) << entry.id;
+            const std::string page =
+                entry.imagePreview.substr(0, entry.imagePreview.rfind(".png")) + "_preview.png";
+            EXPECT_TRUE(framed(page)) << page;
         }
     }
     EXPECT_TRUE(hidden);

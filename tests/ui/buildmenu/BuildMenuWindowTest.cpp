@@ -15,9 +15,13 @@
 #include "ui/buildmenu/config/BuildMenuConfig.h"
 #include "ui/framework/TableLayoutWidget.h"
 #include "ui/framework/TextWidget.h"
+#include "ui/framework/UiManager.h"
 #include "ui/toolkit/ButtonWidgets.h"
 #include "ui/window/TabBarWidget.h"
 #include "ui/window/WindowBaseWidget.h"
+
+#include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteFrameCache.h"
 
 #include <filesystem>
 #include <fstream>
@@ -69,6 +73,7 @@ protected:
     {
         vhui::setBuildModeFactory(nullptr);
         setRememberedBuildMenuPage({});
+        cocos2d::SpriteFrameCache::getInstance()->removeSpriteFrames();
         BuildMenuConfig::getInstance().resetForTesting();
         qvutil::Localization::clear();
         qvutil::setLocationRoot(qvutil::Resources, previousRoot);
@@ -148,6 +153,34 @@ TEST_F(BuildMenuWindowTest, CategoriesBecomeTabsWithoutTheInvisibleOneAndUnknown
         dynamic_cast<BuildmenuTab*>(dynamic_cast<BuildmenuTabbedWidget*>(page)->getEntries()[1].second.get());
     EXPECT_EQ(group->getTitle()->getText(), "T_FIELDS");
     EXPECT_EQ(group->getPreview()->getOpacity(), BuildmenuTab::PreviewRestingOpacity);
+}
+
+TEST_F(BuildMenuWindowTest, TheQuestMarkerComesOnceWithItsKeyAndGoesWithIt)
+{
+    // The marker's frame without its sheet's texture.
+    cocos2d::SpriteFrameCache::getInstance()->addSpriteFrame(
+        cocos2d::SpriteFrame::createWithTexture(nullptr, cocos2d::Rect(0, 0, 16, 16)),
+        BuildmenuTab::QuestMarkerImage);
+    WindowBaseWidget* window = open();
+    auto* page = dynamic_cast<BuildmenuTabbedWidget*>(window->getCurrentPage());
+    ASSERT_NE(page, nullptr);
+    auto* button = dynamic_cast<BuildmenuTab*>(page->getEntries()[0].second.get());
+    const Tab& tab = page->getEntries()[0].first;
+    EXPECT_EQ(button->getQuestMarker(), nullptr);
+    tab.addModifier("other");
+    EXPECT_EQ(button->getQuestMarker(), nullptr);
+    tab.addModifier(Tab::QuestModifier);
+    cocos2d::Sprite* marker = button->getQuestMarker();
+    ASSERT_NE(marker, nullptr);
+    tab.removeModifier(Tab::QuestModifier);
+    tab.addModifier(Tab::QuestModifier);
+    tab.addModifier(Tab::QuestModifier);
+    ASSERT_NE(button->getQuestMarker(), nullptr);
+    EXPECT_EQ(button->getQuestMarker()->getParent(), button);
+    tab.removeModifier(Tab::QuestModifier);
+    EXPECT_EQ(button->getQuestMarker(), nullptr);
+    // No quest runs in the test game: no class is a target.
+    EXPECT_FALSE(isQuestTarget(game.getTypes()->findBuildingClass("building_well"), &game));
 }
 
 TEST_F(BuildMenuWindowTest, AMissingDefinitionGivesAWindowWithoutTabs)

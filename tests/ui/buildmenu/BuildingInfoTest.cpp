@@ -155,6 +155,24 @@ TEST_F(BuildingInfoTest, StockRowsShowTheWholeNumbersAndTheFullStyleOnlyWhenFull
     EXPECT_EQ(row(0).back(), "\u221e");
 }
 
+TEST_F(BuildingInfoTest, AClassListsItsStockSlotsAsEmptyAndOnlyMinesTheirDeposits)
+{
+    game::map::BuildingClass* bakery = type("building_bakery");
+    ASSERT_TRUE(hasListedSlots(bakery));
+    addStorageRows(table.get(), bakery, &game);
+    ASSERT_FALSE(table->getRows().empty());
+    for (const auto& texts : rows()) {
+        EXPECT_EQ(texts.back().rfind("0 / ", 0), 0u) << texts.back();
+    }
+    // Harvest slots of a class that is not a mine give no deposit rows, and are not listed.
+    table = vhui::makeWidget<TableLayoutWidget>();
+    table->addColumn(TableLayoutWidget::Column("first"));
+    table->addColumn(TableLayoutWidget::Column("second"));
+    addStorageRows(table.get(), type("cornfield_1x1"), &game);
+    EXPECT_TRUE(table->getRows().empty());
+    EXPECT_FALSE(hasListedSlots(type("cornfield_1x1")));
+}
+
 TEST_F(BuildingInfoTest, KindsGiveTheirFeatureRowsInTableOrder)
 {
     struct Case {

@@ -256,24 +256,31 @@ TEST(GameControlSchemes, TheKeyboardAndControllerFilesBindTheGamesCommands)
     }
 
     const ControlScheme controller = ControlScheme::load("control_scheme_pc_controller");
+    // The erase mode's four commands ride along on the d-pad's vertical and the bumpers.
     const struct {
         int button;
         std::string command;
-    } buttons[] = {{1, Command::CursorLUp},   {2, Command::CursorLDown},
-                   {3, Command::CursorLLeft}, {4, Command::CursorLRight},
-                   {6, Command::Action},      {8, Command::Back},
-                   {9, Command::TabPrevious}, {10, Command::TabNext},
-                   {13, Command::IngameMenu}, {12, "contextmenu.actions.dropdown"}};
-    // The d-pad also chooses the quick menu's entries, once per press.
-    const char* const quickMenu[] = {"quickmenu.up", "quickmenu.down", "quickmenu.left", "quickmenu.right"};
+        // The further commands of the button after the first: the quick menu's entry on the d-pad,
+        // then the erase mode's on the d-pad's vertical and the bumpers.
+        std::vector<std::string> more;
+    } buttons[] = {{1, Command::CursorLUp, {"quickmenu.up", "ingame.erasemode.increase"}},
+                   {2, Command::CursorLDown, {"quickmenu.down", "ingame.erasemode.decrease"}},
+                   {3, Command::CursorLLeft, {"quickmenu.left"}},
+                   {4, Command::CursorLRight, {"quickmenu.right"}},
+                   {6, Command::Action, {}},
+                   {8, Command::Back, {}},
+                   {9, Command::TabPrevious, {"ingame.erasemode.deselect"}},
+                   {10, Command::TabNext, {"ingame.erasemode.select"}},
+                   {12, "contextmenu.actions.dropdown", {}},
+                   {13, Command::IngameMenu, {}}};
     for (const auto& b : buttons) {
         const KeyBinding binding = controller.getKeyBinding(b.button);
-        ASSERT_EQ(binding.getCommands().size(), b.button <= 4 ? 2u : 1u) << b.button;
+        ASSERT_EQ(binding.getCommands().size(), 1u + b.more.size()) << b.button;
         EXPECT_EQ(binding.getCommands()[0].command, b.command);
         EXPECT_EQ(binding.getCommands()[0].repeatable, b.button <= 4);
-        if (b.button <= 4) {
-            EXPECT_EQ(binding.getCommands()[1].command, quickMenu[b.button - 1]);
-            EXPECT_FALSE(binding.getCommands()[1].repeatable);
+        for (std::size_t i = 0; i < b.more.size(); ++i) {
+            EXPECT_EQ(binding.getCommands()[i + 1].command, b.more[i]) << b.button;
+            EXPECT_FALSE(binding.getCommands()[i + 1].repeatable);
         }
     }
     EXPECT_EQ(controller.getKeyBinding(11).getCommands().at(0).command, "cursor.l");

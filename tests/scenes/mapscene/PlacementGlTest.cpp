@@ -1,0 +1,520 @@
+// The placement markers (building, field block, street) and the build mode over a plain test
+// map in a hidden window: the play-area pull, the snap order, the overlay colours, the
+// placeholder rule, the block prices, the street prices and upgrades, bridges, and what the
+// build mode pays, lays and refuses.
+#include "content/buildings/ConstructionSitePlaceholder.h"
+#include "content/buildings/Street.h"
+#include "engine/2d/SpriteBatchNode.h"
+#include "engine/textures/TextureAtlas.h"
+#include "game/eco/GlobalStock.h"
+#include "game/eco/Resource.h"
+#include "game/eco/Stock.h"
+#include "game/world/GroundType.h"
+#include "game/world/ResourceSlot.h"
+#include "game/world/TypesList.h"
+#include "scenes/mapscene/modes/MapBuildMode.h"
+#include "scenes/mapscene/modes/PlacementMarkerBuilding.h"
+#include "scenes/mapscene/modes/PlacementMarkerField.h"
+#include "scenes/mapscene/modes/PlacementMarkerStreet.h"
+#include "scenes/mapscene/render/MapObjectsLayer.h"
+#include "tests/scenes/mapscene/MapInputFixture.h"
+#include "ui/framework/UiStack.h"
+#include "ui/toolkit/controller/VHControllerManager.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using game::scenes::mapscene::MapBuildMode;
+using game::scenes::mapscene::PlacementMarker;
+using game::scenes::mapscene::PlacementMarkerBuilding;
+using game::scenes::mapscene::PlacementMarkerField;
+using game::scenes::mapscene::PlacementMarkerStreet;
+using game::scenes::mapscene::TileCoord;
+using mapinput::BoxClass;
+using Look = PlacementMarkerBuilding::Look;
+
+const game::map::StreetType* dirt()
+{
+    return game::map::StreetType::getBuiltIn('g');
+}
+const game::map::StreetType* stone()
+{
+    return game::map::StreetType::getBuiltIn('s');
+}
+
+class PlacementTest : public mapinput::MapInputFixture {
+protected:
+    void SetUp() override
+    {
+        mapinput::MapInputFixture::SetUp();
+        for (const char* frame : {"tile_overlay_green.png", "tile_overlay_red.png", "tile_overlay_white.png",
+                                  "built_street_point.png", "map_street_cursor.png"}) {
+            addFrame(frame, 64, 32);
+        }
+    }
+
+    void TearDown() override
+    {
+        vhui::VHControllerManager::getInstance()->setControlMode(vhui::VHControllerManager::ModeDesktop);
+        mapinput::MapInputFixture::TearDown();
+    }
+
+    // A layer point inside tile (x, y).
+    cocos2d::Vec2 inTile(int x, int y) const
+    {
+        const cocos2d::Vec2 p = layer->getTilePosition(x, y) + cocos2d::Vec2(0.0f, 4.0f);
+        const TileCoord t = layer->positionToTile(p, true);
+        EXPECT_TRUE(t.x == x && t.y == y) << "the point maps to " << t.x << "," << t.y;
+        return p;
+    }
+
+    void setWater(int x, int y)
+    {
+        world->setTileGround(x, y, game::map::GroundType::getBuiltIn('w'));
+        world->map->invalidateStepCosts();
+    }
+
+    float& coins()
+    {
+        game::eco::GlobalStock* stock = world->game.getGlobalStock();
+        stock->addStock(&game::eco::Resources::coins, std::numeric_limits<float>::infinity());
+        coinStock = stock->getStock(&game::eco::Resources::coins);
+        return dummy;
+    }
+    void setCoins(float amount)
+    {
+        coins();
+        coinStock->setClamped(amount);
+    }
+    float coinAmount() const { return coinStock ? coinStock->getAmount() : 0.0f; }
+
+    game::eco::Stock* coinStock = nullptr;
+    float dummy = 0.0f;
+};
+
+TEST_F(PlacementTest, TheMarkerIsPulledIntoThePlayAreaOnSmallMaps)
+{
+    // 10 x 10: only the middle tile lies in the play area; from (5, 6) the old walk alternated
+    // with (6, 5) for ever.
+    world = std::make_unique<worldtest::GameMap>(10, 10);
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            world->setTileGround(x, y, game::map::GroundType::getBuiltIn('g'));
+        }
+    }
+    makeLayer();
+    PlacementMarkerStreet* marker = PlacementMarkerStreet::create(layer, dirt());
+    ASSERT_NE(marker, nullptr);
+    const struct {
+        int x, y;
+    } starts[] = {{5, 6}, {6, 5}, {0, 0}, {9, 9}, {9, 0}, {5, 5}};
+    for (const auto& s : starts) {
+        marker->moveTo(layer->getTilePosition(s.x, s.y).x, layer->getTilePosition(s.x, s.y).y + 4.0f, false);
+        EXPECT_EQ(marker->getTile().x, 5) << s.x << "," << s.y;
+        EXPECT_EQ(marker->getTile().y, 5) << s.x << "," << s.y;
+    }
+
+    // 8 x 8 has no tile in its play area: the walk stops in the middle, which is unplaceable.
+    layer->onExit();
+    layer->release();
+    layer = nullptr;
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    world = std::make_unique<worldtest::GameMap>(8, 8);
+    makeLayer();
+    marker = PlacementMarkerStreet::create(layer, dirt());
+    marker->moveTo(layer->getTilePosition(0, 7).x, layer->getTilePosition(0, 7).y, true);
+    EXPECT_EQ(marker->getTile().x, 4);
+    EXPECT_EQ(marker->getTile().y, 4);
+    EXPECT_FALSE(marker->isMarkerPlaceable());
+}
+
+TEST_F(PlacementTest, SnappingTakesTheFirstPlaceableNeighbourInOrderInsideTheAllowedRectangle)
+{
+    BoxClass hut("hut", 1, 0);
+    BoxClass wall("wall", 1, 0);
+    makeLayer();
+    PlacementMarkerBuilding* marker = PlacementMarkerBuilding::create(layer, &hut, "hut");
+    ASSERT_NE(marker, nullptr);
+    // Walls on the target and, one after another, on the candidates in the search order.
+    place(wall, 20, 20);
+    const TileCoord order[] = {{21, 21}, {20, 21}, {19, 21}, {21, 20}};
+    for (const TileCoord& expected : order) {
+        marker->moveTo(inTile(20, 20).x, inTile(20, 20).y, true);
+        EXPECT_EQ(marker->getTile().x, expected.x);
+        EXPECT_EQ(marker->getTile().y, expected.y);
+        EXPECT_EQ(marker->getPosition(),
+                  layer->getTilePosition(expected.x, expected.y) + cocos2d::Vec2(0, 32));
+        place(wall, expected.x, expected.y);
+    }
+    // Without a snap the marker stands where it was put, on the unplaceable tile.
+    marker->moveTo(inTile(20, 20).x, inTile(20, 20).y, false);
+    EXPECT_EQ(marker->getTile().x, 20);
+    EXPECT_FALSE(marker->isMarkerPlaceable());
+
+    // The allowed rectangle: the visible one less the bottom margin and room for the footprint.
+    const cocos2d::Rect allowed = marker->getAllowedRect();
+    const cocos2d::Rect visible = layer->getVisibleRect();
+    EXPECT_FLOAT_EQ(allowed.origin.x, visible.origin.x + 16.0f);
+    EXPECT_FLOAT_EQ(allowed.size.width, visible.size.width - 32.0f);
+    EXPECT_FLOAT_EQ(allowed.origin.y, visible.origin.y + 25.0f / layer->getScale());
+    EXPECT_FLOAT_EQ(allowed.size.height, visible.size.height - 25.0f / layer->getScale() - 16.0f);
+}
+
+TEST_F(PlacementTest, TheBuildingMarkerColoursItsTilesAndPlacesOnlyWhenAllowed)
+{
+    BoxClass hall("hall", 2, 0);
+    hall.setInfluenceRange(2);
+    makeLayer();
+    PlacementMarkerBuilding* marker = PlacementMarkerBuilding::create(layer, &hall, "hall");
+    ASSERT_NE(marker, nullptr);
+    layer->getObjectsLayer()->addChild(marker);
+    // A wall on one footprint tile: that tile red, the rest green, the preview refused.
+    BoxClass wall("wall", 1, 0);
+    place(wall, 19, 20);
+    marker->moveTo(inTile(20, 20).x, inTile(20, 20).y, false);
+    EXPECT_FALSE(marker->isMarkerPlaceable());
+    EXPECT_FALSE(marker->getLookValid());
+    const auto& tiles = marker->getOverlayTiles();
+    // Relative (w - 1, h - 1) is the marker's tile; (0, 1) is map tile (19, 20).
+    EXPECT_EQ(tiles.at({0, 1}).look, Look::Red);
+    EXPECT_EQ(tiles.at({1, 1}).look, Look::Green);
+    EXPECT_EQ(tiles.at({0, 0}).look, Look::Green);
+    // Range tiles within the radius are white, those beyond it stay empty.
+    EXPECT_EQ(tiles.at({2, 0}).look, Look::White);
+    EXPECT_EQ(tiles.at({4, 4}).look, Look::None);
+    marker->confirm();
+    EXPECT_EQ(world->map->getTile(20, 20)->building, nullptr) << "a refused confirmation changes nothing";
+
+    marker->moveTo(inTile(24, 24).x, inTile(24, 24).y, false);
+    EXPECT_TRUE(marker->isMarkerPlaceable());
+    EXPECT_TRUE(marker->getLookValid());
+    marker->rebuildQuads();
+    ASSERT_NE(marker->getOverlayAtlas(), nullptr);
+    EXPECT_GT(marker->getOverlayAtlas()->getTotalQuads(), 4);
+    int placed = 0;
+    marker->onPlaced = [&placed](PlacementMarker*) { ++placed; };
+    marker->confirm();
+    EXPECT_EQ(placed, 1);
+    ASSERT_NE(world->map->getTile(23, 23)->building, nullptr);
+    EXPECT_EQ(world->map->getTile(23, 23)->building->getBuildingClass(), &hall);
+
+    // Disabled, the marker refuses without placing, back on its tile.
+    int refused = 0;
+    marker->onRefused = [&refused](PlacementMarker*) { ++refused; };
+    marker->moveTo(inTile(14, 20).x + 3.0f, inTile(14, 20).y, false);
+    marker->setEnabled(false);
+    EXPECT_FALSE(marker->isMarkerPlaceable());
+    marker->confirm();
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(world->map->getTile(14, 20)->building, nullptr);
+    EXPECT_EQ(marker->getPosition(), layer->getTilePosition(14, 20) + cocos2d::Vec2(0, 32));
+}
+
+TEST_F(PlacementTest, AWaitingPlaceholderIsTheOnlyPlaceForItsClass)
+{
+    makeLayer();
+    BoxClass hut("hut", 1, 0);
+    hut.addConstructionCost(&game::eco::Resources::wood, 5.0f);
+    PlacementMarkerBuilding* free = PlacementMarkerBuilding::create(layer, &hut, "hut");
+    ASSERT_NE(free, nullptr);
+    EXPECT_FALSE(free->isPlaceholderWaiting());
+    EXPECT_TRUE(free->isPlaceable({24, 24}));
+
+    varnholt::ConstructionSitePlaceholder placeholders;
+    game::map::Building* reserved = placeholders.createSiteFor(&world->game, &hut, "");
+    ASSERT_NE(reserved, nullptr);
+    ASSERT_TRUE(world->map->placeBuilding(20, 20, reserved));
+    PlacementMarkerBuilding* marker = PlacementMarkerBuilding::create(layer, &hut, "hut");
+    EXPECT_TRUE(marker->isPlaceholderWaiting());
+    EXPECT_TRUE(marker->isPlaceable({20, 20}));
+    EXPECT_FALSE(marker->isPlaceable({24, 24}));
+    for (const auto& [tile, entry] : marker->getOverlayTiles()) {
+        if (entry.kind == PlacementMarkerBuilding::KindFootprint) {
+            EXPECT_EQ(entry.look, Look::Red) << tile.first << "," << tile.second;
+        }
+    }
+}
+
+TEST_F(PlacementTest, AFieldBlockCountsItsUsableTiles)
+{
+    BoxClass field("field_corn", 1,
+                   game::map::BuildingClass::UseFieldPlacement | game::map::BuildingClass::Volatile);
+    game::map::ResourceSlotInfo crop(10.0f, &game::eco::Resources::wood,
+                                     game::map::ResourceSlotInfo::Harvest);
+    field.addResourceSlot(crop);
+    makeLayer();
+    PlacementMarkerField* marker = PlacementMarkerField::create(layer, &field, &game::eco::Resources::wood);
+    ASSERT_NE(marker, nullptr);
+    const game::eco::ResourceList price{{&game::eco::Resources::coins, 5.0f}};
+    // The two back tiles (y - 1) are taken.
+    BoxClass wall("wall", 1, 0);
+    place(wall, 20, 16);
+    place(wall, 19, 16);
+    marker->moveTo(inTile(20, 17).x, inTile(20, 17).y, false);
+    EXPECT_TRUE(marker->isMarkerPlaceable());
+    EXPECT_EQ(marker->getTileUsable(), (std::array<bool, 4>{true, false, true, false}));
+    EXPECT_FLOAT_EQ(marker->computeCosts(price).getAmount(&game::eco::Resources::coins), 10.0f);
+    // Disabled: every preview refused, the price still counts the usable tiles.
+    marker->setEnabled(false);
+    EXPECT_EQ(marker->getTilePlaceable(), (std::array<bool, 4>{false, false, false, false}));
+    EXPECT_FLOAT_EQ(marker->computeCosts(price).getAmount(&game::eco::Resources::coins), 10.0f);
+    marker->setEnabled(true);
+    EXPECT_TRUE(marker->place());
+    ASSERT_NE(world->map->getTile(20, 17)->building, nullptr);
+    ASSERT_NE(world->map->getTile(19, 17)->building, nullptr);
+    EXPECT_EQ(world->map->getTile(20, 16)->building->getBuildingClass(), &wall);
+    game::map::Building* placed = world->map->getTile(20, 17)->building;
+    EXPECT_EQ(placed->getState(), game::map::Building::StateRegrow);
+    game::map::ResourceSlot* slot =
+        placed->findResourceSlot(&game::eco::Resources::wood, game::map::ResourceSlotInfo::Harvest);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_FLOAT_EQ(slot->getStock()->getAmount(), 2.0f);
+}
+
+TEST_F(PlacementTest, StreetPricesChargeTilesBridgesAndOnlyTheDifferenceOfAnUpgrade)
+{
+    makeLayer();
+    game::map::Path line({16, 20}, {21, 20});
+    struct Case {
+        const char* what;
+        const game::map::StreetType* existing;
+        const game::map::StreetType* laid;
+        float expected;
+    } cases[] = {
+        {"new dirt", nullptr, dirt(), 6 * 3.0f},        {"new stone", nullptr, stone(), 6 * 12.0f},
+        {"stone over dirt", dirt(), stone(), 6 * 9.0f}, {"dirt over stone", stone(), dirt(), 0.0f},
+        {"dirt over dirt", dirt(), dirt(), 0.0f},
+    };
+    for (const Case& c : cases) {
+        for (int x = 16; x <= 21; ++x) {
+            world->map->getTile(x, 20)->street = c.existing;
+        }
+        EXPECT_FLOAT_EQ(PlacementMarkerStreet::pathPrice(*world->map, line, c.laid), c.expected) << c.what;
+    }
+    for (int x = 16; x <= 21; ++x) {
+        world->map->getTile(x, 20)->street = nullptr;
+    }
+    // Over water the straight run pays the bridge price, the banks (with water corners) too.
+    for (int x = 18; x <= 19; ++x) {
+        for (int y = 19; y <= 21; ++y) {
+            setWater(x, y);
+        }
+    }
+    EXPECT_FLOAT_EQ(PlacementMarkerStreet::pathPrice(*world->map, line, dirt()), 2 * 3.0f + 4 * 9.0f);
+}
+
+TEST_F(PlacementTest, TheStreetMarkerSearchesFromTheStartAndLaysTheStartTileAlone)
+{
+    makeLayer();
+    PlacementMarkerStreet* marker = PlacementMarkerStreet::create(layer, dirt());
+    ASSERT_NE(marker, nullptr);
+    layer->getObjectsLayer()->addChild(marker);
+    std::vector<game::map::Path> laid;
+    marker->onPlaced = [&laid](PlacementMarker* m) {
+        laid.push_back(static_cast<PlacementMarkerStreet*>(m)->getPath());
+    };
+    int refused = 0;
+    marker->onRefused = [&refused](PlacementMarker*) { ++refused; };
+
+    marker->moveTo(inTile(15, 20).x, inTile(15, 20).y, false);
+    marker->confirm();
+    ASSERT_EQ(marker->getStage(), 1);
+    EXPECT_TRUE(marker->isPathValid()) << "searched when the start is set";
+    // Confirming on the start tile lays that tile.
+    marker->confirm();
+    ASSERT_EQ(laid.size(), 1u);
+    ASSERT_EQ(laid[0].size(), 1);
+    EXPECT_EQ(laid[0].tileAt(0), (game::map::Coordinate{15, 20}));
+    EXPECT_EQ(marker->getStage(), 0);
+
+    // A path of 8 tiles includes its start and end.
+    marker->confirm();
+    marker->moveTo(inTile(22, 20).x, inTile(22, 20).y, false);
+    EXPECT_TRUE(marker->isPathValid());
+    EXPECT_EQ(marker->getPath().size(), 8);
+    EXPECT_EQ(marker->getPath().tileAt(0), (game::map::Coordinate{15, 20}));
+    EXPECT_FLOAT_EQ(marker->computeCosts({}).getAmount(&game::eco::Resources::coins), 8 * 3.0f);
+    ASSERT_NE(marker->getPointBatch(), nullptr);
+    EXPECT_EQ(marker->getPointBatch()->getChildrenCount(), 8);
+
+    // A wall of buildings across the way: no path, the straight line in red, refused.
+    BoxClass wall("wall", 1, 0);
+    for (int y = 0; y < 40; ++y) {
+        if (world->map->isInPlayArea(19, y)) {
+            place(wall, 19, y);
+        }
+    }
+    marker->moveTo(inTile(22, 20).x + 3.0f, inTile(22, 20).y, false);
+    marker->moveTo(inTile(23, 20).x, inTile(23, 20).y, false);
+    EXPECT_FALSE(marker->isPathValid());
+    EXPECT_EQ(marker->getPath().size(), 9) << "the straight line from the start";
+    marker->confirm();
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(marker->getStage(), 1) << "a refusal keeps the start";
+
+    // Cancel returns to the start, a second cancel reports.
+    int cancelled = 0;
+    marker->onCancelled = [&cancelled](PlacementMarker*) { ++cancelled; };
+    marker->cancel();
+    EXPECT_EQ(marker->getStage(), 0);
+    EXPECT_EQ(marker->getTile().x, 15);
+    EXPECT_EQ(cancelled, 0);
+    marker->cancel();
+    EXPECT_EQ(cancelled, 1);
+}
+
+TEST_F(PlacementTest, SnappingJoinsAStreetBesideTheMarkerOrthogonalFirst)
+{
+    makeLayer();
+    PlacementMarkerStreet* marker = PlacementMarkerStreet::create(layer, dirt());
+    world->map->buildStreet({{21.0f, 21.0f}}, dirt());
+    EXPECT_EQ(marker->adjustTile({20, 20}).x, 21) << "a diagonal neighbour when no orthogonal one";
+    world->map->buildStreet({{20.0f, 21.0f}}, dirt());
+    const TileCoord t = marker->adjustTile({20, 20});
+    EXPECT_EQ(t.x, 20);
+    EXPECT_EQ(t.y, 21);
+    world->map->buildStreet({{19.0f, 20.0f}}, dirt());
+    EXPECT_EQ(marker->adjustTile({20, 20}).x, 19) << "(x - 1, y) first";
+    EXPECT_EQ(marker->adjustTile({19, 20}).x, 19) << "a street tile keeps its place";
+}
+
+class BuildModeTest : public PlacementTest {
+protected:
+    void SetUp() override
+    {
+        PlacementTest::SetUp();
+        world->game.getTypes()->addPackage(
+            "build", game::TypesList::makeUnownedPackage("build", {&dirtStreet, &stoneStreet, &hut}));
+    }
+
+    MapBuildMode* streetMode()
+    {
+        game::BuildMenuEntry entry;
+        entry.kind = game::BuildMenuEntry::Group;
+        entry.id = "group_streets";
+        entry.items = {"build_street", "build_street_stone"};
+        MapBuildMode* mode = MapBuildMode::create(nullptr, layer, entry, MapBuildMode::Group);
+        EXPECT_NE(mode, nullptr);
+        return mode;
+    }
+
+    varnholt::Street dirtStreet{"build_street", dirt()};
+    varnholt::Street stoneStreet{"build_street_stone", stone()};
+    BoxClass hut{"hut", 1, 0};
+};
+
+TEST_F(BuildModeTest, EntriesWithoutAClassMakeNoMode)
+{
+    makeLayer();
+    game::BuildMenuEntry single;
+    single.id = "no_such_class";
+    EXPECT_EQ(MapBuildMode::create(nullptr, layer, single, MapBuildMode::SingleBuilding), nullptr);
+    game::BuildMenuEntry group;
+    group.kind = game::BuildMenuEntry::Group;
+    group.id = "group_empty";
+    EXPECT_EQ(MapBuildMode::create(nullptr, layer, group, MapBuildMode::Group), nullptr);
+    group.items = {"build_street", "no_such_class"};
+    EXPECT_EQ(MapBuildMode::create(nullptr, layer, group, MapBuildMode::Group), nullptr);
+    single.id = "hut";
+    MapBuildMode* mode = MapBuildMode::create(nullptr, layer, single, MapBuildMode::SingleBuilding);
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->getId(), "build_mode");
+    EXPECT_EQ(mode->getMarkerKind(), MapBuildMode::MarkerBuilding);
+    EXPECT_TRUE(mode->isPersistent());
+}
+
+TEST_F(BuildModeTest, TheStreetGroupLaysAndPaysAndKeepsItsStartAcrossTypes)
+{
+    makeLayer();
+    setCoins(100.0f);
+    MapBuildMode* mode = streetMode();
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->getMarker(), nullptr) << "the first marker comes with the first selection";
+    mode->onGroupEntrySelected(0);
+    auto* marker = dynamic_cast<PlacementMarkerStreet*>(mode->getMarker());
+    ASSERT_NE(marker, nullptr);
+    mode->moveMarkerTo(inTile(15, 20), false);
+    mode->confirmPlacement();
+    mode->moveMarkerTo(inTile(24, 20), false);
+    EXPECT_FLOAT_EQ(mode->getCurrentCosts().getAmount(&game::eco::Resources::coins), 10 * 3.0f);
+    // The stone street keeps the marker and its start, priced anew.
+    mode->onGroupEntrySelected(1);
+    EXPECT_EQ(mode->getMarker(), marker);
+    EXPECT_EQ(marker->getStage(), 1);
+    EXPECT_EQ(marker->getStreetType(), stone());
+    EXPECT_FLOAT_EQ(mode->getCurrentCosts().getAmount(&game::eco::Resources::coins), 10 * 12.0f);
+    EXPECT_FALSE(marker->isEnabled()) << "100 coins do not pay 120";
+    mode->confirmPlacement();
+    EXPECT_EQ(mode->getLastSound(), MapBuildMode::RefusedSound);
+    EXPECT_EQ(world->map->getTile(20, 20)->street, nullptr);
+
+    // Back to dirt: affordable again, and searched again at the next tile.
+    mode->onGroupEntrySelected(0);
+    EXPECT_TRUE(marker->isEnabled());
+    EXPECT_FALSE(marker->isPathValid());
+    mode->moveMarkerTo(inTile(23, 20), false);
+    mode->moveMarkerTo(inTile(24, 20), false);
+    EXPECT_TRUE(marker->isEnabled());
+    mode->confirmPlacement();
+    EXPECT_EQ(mode->getLastSound(), MapBuildMode::StreetSound);
+    for (int x = 15; x <= 24; ++x) {
+        EXPECT_EQ(world->map->getTile(x, 20)->street, dirt()) << x;
+    }
+    EXPECT_FLOAT_EQ(coinAmount(), 70.0f);
+    EXPECT_EQ(mode->getMarker(), marker) << "streets place many";
+    EXPECT_EQ(marker->getStage(), 0);
+}
+
+TEST_F(BuildModeTest, AStreetThatCannotBePaidWhenLaidFlickersAndLaysNothing)
+{
+    makeLayer();
+    setCoins(100.0f);
+    MapBuildMode* mode = streetMode();
+    mode->onGroupEntrySelected(0);
+    mode->moveMarkerTo(inTile(15, 20), false);
+    mode->confirmPlacement();
+    mode->moveMarkerTo(inTile(20, 20), false);
+    // The coins go between the pricing and the confirmation.
+    setCoins(5.0f);
+    mode->confirmPlacement();
+    EXPECT_EQ(world->map->getTile(17, 20)->street, nullptr);
+    EXPECT_FLOAT_EQ(coinAmount(), 5.0f);
+    EXPECT_NE(mode->getMarker()->getActionByTag(0x5f1c), nullptr) << "the marker flickers";
+}
+
+TEST_F(BuildModeTest, ASingleBuildingIsPlacedAndEndsTheMode)
+{
+    makeLayer();
+    game::BuildMenuEntry single;
+    single.id = "hut";
+    glimmerix::ui::RefPtr<MapBuildMode> mode(
+        MapBuildMode::create(nullptr, layer, single, MapBuildMode::SingleBuilding));
+    ASSERT_NE(mode.get(), nullptr);
+    mode->moveMarkerTo(inTile(20, 20), true);
+    setWater(mode->getMarker()->getTile().x, mode->getMarker()->getTile().y);
+    mode->confirmPlacement();
+    EXPECT_EQ(mode->getLastSound(), MapBuildMode::RefusedSound);
+    EXPECT_EQ(world->map->getBuildings().size(), 0u);
+    mode->moveMarkerTo(inTile(24, 24), true);
+    mode->confirmPlacement();
+    EXPECT_EQ(mode->getLastSound(), MapBuildMode::PlaceSound);
+    EXPECT_EQ(world->map->getBuildings().size(), 1u);
+}
+
+TEST(BuildModeRules, StarsCountStartedEights)
+{
+    const int expected[][2] = {{0, 0}, {1, 1}, {8, 1}, {9, 2}, {16, 2}, {17, 3}};
+    for (const auto& e : expected) {
+        EXPECT_EQ(MapBuildMode::decorationStars(e[0]), e[1]) << e[0];
+    }
+    EXPECT_EQ(MapBuildMode::drawVariant("building_bakery", false), "building_bakery");
+    for (int i = 0; i < 20; ++i) {
+        const std::string forest = MapBuildMode::drawVariant("forest_2x2", true);
+        EXPECT_TRUE(forest == "forest_2x2_0" || forest == "forest_2x2_1" || forest == "forest_2x2_2")
+            << forest;
+    }
+}
+
+} // namespace

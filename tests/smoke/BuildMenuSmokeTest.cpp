@@ -1,0 +1,199 @@
+// The build menu in the real executable on an X server of its own, driven with XTest from the main
+// menu into "starter": the HUD's build button and the B key open it; a click on the well's button
+// and on the build button starts the build mode; a click on a free tile puts the construction site
+// there; the builders turn it into the well; and B opens the menu again at the well's page.
+// VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM files).
+#include "game/instance/SaveGame.h"
+#include "platform/files/FileRoots.h"
+#include "tests/smoke/IntroScreens.h"
+#include "tests/smoke/ScreenPictures.h"
+#include "tests/support/TempSaveRoot.h"
+#include "tests/support/XTestInput.h"
+
+// gtest comes before Xlib, whose macros (None, Bool) would break its headers.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using vhtest::waitUntil;
+
+constexpr int Width = 1280;
+constexpr int Height = 720;
+// Where the window's pages sit: the list of the category's buttons at the left, the entry's page
+// at the right, the build button at the bottom of the page.
+constexpr int WellButtonX = 300;
+constexpr int WellButtonY = 390;
+constexpr int BuildButtonX = 792;
+constexpr int BuildButtonY = 609;
+constexpr int PageX = 480;
+constexpr int PageY = 150;
+constexpr int PageWidth = 600;
+constexpr int PageHeight = 300;
+// Free grass right of the town and below the lake, tried in turn.
+constexpr int Spots[][2] = {{1040, 590}, {880, 610}, {1000, 440}};
+constexpr int SpotSize = 90;
+
+class BuildMenuSmokeTest : public ::testing::Test, protected vhtest::XTestGame {
+protected:
+    void TearDown() override { game.stop(SIGKILL); }
+
+    void pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+    // The share of pixels that differ clearly (the map's ground and water shimmer a little).
+    static double changedShare(const vhtest::ScreenPicture& a, const vhtest::ScreenPicture& b)
+    {
+        if (a.width == 0 || a.width != b.width || a.height != b.height) {
+            return -1.0;
+        }
+        int changed = 0;
+        for (std::size_t i = 0; i + 2 < a.rgb.size(); i += 3) {
+            const int difference = std::abs(a.rgb[i] - b.rgb[i]) + std::abs(a.rgb[i + 1] - b.rgb[i + 1]) +
+                                   std::abs(a.rgb[i + 2] - b.rgb[i + 2]);
+            changed += difference > 30 ? 1 : 0;
+        }
+        return double(changed) / double(a.width * a.height);
+    }
+    static double darkShare(const vhtest::ScreenPicture& picture)
+    {
+        int dark = 0;
+        for (std::size_t i = 0; i + 2 < picture.rgb.size(); i += 3) {
+            dark += picture.rgb[i] + picture.rgb[i + 1] + picture.rgb[i + 2] < 40 ? 1 : 0;
+        }
+        return picture.width ? double(dark) / double(picture.width * picture.height) : 1.0;
+    }
+    vhtest::ScreenPicture centre()
+    {
+        return vhtest::grabArea(*this, Width / 2 - 300, Height / 2 - 150, 600, 300);
+    }
+    vhtest::ScreenPicture page() { return vhtest::grabArea(*this, PageX, PageY, PageWidth, PageHeight); }
+    vhtest::ScreenPicture spot(int index)
+    {
+        return vhtest::grabArea(*this, Spots[index][0] - SpotSize / 2, Spots[index][1] - SpotSize / 2,
+                                SpotSize, SpotSize);
+    }
+
+    bool anySave() const
+    {
+        const fs::path folder =
+            fs::path(saveRoot.path()) / "Quellfield" / "com.qv.varnholt.renewed" / "savegames";
+        std::error_code error;
+        for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
+            if (entry.path().filename() == game::SaveGame::ThumbnailFileName) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    vhtest::TempSaveRoot saveRoot;
+};
+
+TEST_F(BuildMenuSmokeTest, AWellChosenInTheBuildMenuIsBuiltWhereThePlayerClicks)
+{
+    const std::string failure = startGame(VH_GAME_EXE);
+    ASSERT_TRUE(failure.empty()) << failure;
+    vhtest::passDisclaimer(*this, std::chrono::seconds(60));
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() {
+        return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200;
+    })) << "no main menu";
+    focusWindow();
+    tap(XK_Return);
+    pause(2500);
+    // Start, then the first scenario ("starter").
+    tap(XK_Return);
+    pause(800);
+    tap(XK_Return);
+    // Through the loading view; the first autosave says the map runs.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    int keys = 0;
+    while (!anySave() && std::chrono::steady_clock::now() < deadline) {
+        if (keys++ < 40) {
+            focusWindow();
+            tap(XK_space);
+        }
+        pause(150);
+    }
+    ASSERT_TRUE(anySave()) << "the map did not start";
+    pause(3000);
+    // The welcome conversation goes with Return.
+    // The conversation darkens the map behind its panel; Return types, advances and closes it.
+    bool closed = false;
+    for (int i = 0; i < 20 && !closed; ++i) {
+        focusWindow();
+        tap(XK_Return);
+        pause(900);
+        closed = darkShare(centre()) < 0.2;
+    }
+    ASSERT_TRUE(closed) << "the welcome conversation did not go";
+    const vhtest::ScreenPicture bare = centre();
+    vhtest::keepShot(*this, "buildmenu_bare");
+
+    // The HUD's build button, the lowest of the column at the bottom right.
+    click(Width - 40, Height - 40);
+    pause(1200);
+    vhtest::keepShot(*this, "buildmenu_by_click");
+    EXPECT_GT(changedShare(bare, centre()), 0.3) << "the build button opened nothing";
+    tap(XK_Escape);
+    pause(1200);
+    vhtest::keepShot(*this, "buildmenu_escape");
+    EXPECT_LT(changedShare(bare, centre()), 0.3) << "Escape left the build menu open";
+
+    // The key, then the well's button of the first category and the build button.
+    tap(XK_b);
+    pause(1200);
+    vhtest::keepShot(*this, "buildmenu_by_key");
+    ASSERT_GT(changedShare(bare, centre()), 0.3) << "B opened nothing";
+    click(WellButtonX, WellButtonY);
+    pause(800);
+    vhtest::keepShot(*this, "buildmenu_well");
+    const vhtest::ScreenPicture wellPage = page();
+    click(BuildButtonX, BuildButtonY);
+    pause(1200);
+    vhtest::keepShot(*this, "buildmenu_build_mode");
+    ASSERT_LT(changedShare(bare, centre()), 0.3) << "the build button left the menu open";
+
+    // A free tile: the construction site shows there.
+    int placed = -1;
+    vhtest::ScreenPicture site;
+    for (int i = 0; i < int(std::size(Spots)) && placed < 0; ++i) {
+        const vhtest::ScreenPicture before = spot(i);
+        click(Spots[i][0], Spots[i][1]);
+        pause(1500);
+        site = spot(i);
+        if (changedShare(before, site) > 0.1) {
+            placed = i;
+        }
+    }
+    vhtest::keepShot(*this, "buildmenu_site");
+    ASSERT_GE(placed, 0) << "no construction site on any of the free tiles";
+
+    // Five times faster until the builders are done and the well stands there.
+    // The mode ends with the placement; the map takes the keys again.
+    focusWindow();
+    tap(XK_space);
+    const bool built =
+        waitUntil(std::chrono::seconds(180), [&]() { return changedShare(site, spot(placed)) > 0.2; });
+    vhtest::keepShot(*this, "buildmenu_built");
+    EXPECT_TRUE(built) << "the site did not turn into the well";
+    tap(XK_space);
+    pause(500);
+
+    // The menu opens again at the well's page.
+    tap(XK_b);
+    pause(1500);
+    vhtest::keepShot(*this, "buildmenu_again");
+    EXPECT_LT(changedShare(wellPage, page()), 0.1) << "the menu did not open at the well";
+}
+
+} // namespace

@@ -1,0 +1,288 @@
+// The build menu's pictures on "images/ui/buildmenu": for each entry of the shipped build-menu
+// definition its tab icon, its tab background and its page preview, drawn from the building art of
+// the entry's class (a group's from its first member), so every class keeps its silhouette and
+// colours in the menu; a distinct icon per category; the fade over the tab pictures; and the
+// small symbols of the building-information rows that no other sheet draws.
+#include "tools/assetgen/AssetGen.h"
+#include "tools/assetgen/BuildingArt.h"
+#include "tools/assetgen/Canvas.h"
+#include "tools/assetgen/SheetPacker.h"
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using assetgen::Canvas;
+using assetgen::Raster;
+using assetgen::rgba;
+
+struct MenuEntry {
+    std::string id;
+    std::string icon;
+    std::string preview;
+    std::vector<std::string> items;
+};
+
+struct MenuCategory {
+    std::string id;
+    std::string icon;
+};
+
+// The entries and categories of the definition file, read by a plain scan of its attributes.
+void readMenu(const std::string& path, std::vector<MenuEntry>& entries, std::vector<MenuCategory>& categories)
+{
+    std::ifstream in(path);
+    const std::regex category("<category id=\"([^\"]+)\" icon=\"([^\"]+)\"");
+    const std::regex entry("<(building|group) id=\"([^\"]+)\"");
+    const std::regex icon("<image_icon name=\"([^\"]+)\"");
+    const std::regex preview("<image_preview name=\"([^\"]+)\"");
+    const std::regex item("<item name=\"([^\"]+)\"");
+    std::string line;
+    std::smatch m;
+    while (std::getline(in, line)) {
+        if (std::regex_search(line, m, category)) {
+            categories.push_back({m[1], m[2]});
+        } else if (std::regex_search(line, m, entry)) {
+            entries.push_back({m[2], "", "", {}});
+        } else if (entries.empty()) {
+            continue;
+        } else if (std::regex_search(line, m, icon)) {
+            entries.back().icon = m[1];
+        } else if (std::regex_search(line, m, preview)) {
+            entries.back().preview = m[1];
+        } else if (std::regex_search(line, m, item)) {
+            entries.back().items.push_back(m[1]);
+        }
+    }
+}
+
+// Ground-bound classes without a building look: streets, fields, forests and decorations, drawn as
+// their tile with what grows or stands on it.
+uint32_t groundColour(const std::string& id)
+{
+    if (id.find("street_stone") != std::string::npos) {
+        return rgba(150, 150, 145);
+    }
+    if (id.find("street") != std::string::npos) {
+        return rgba(160, 120, 80);
+    }
+    if (id.find("cornfield") != std::string::npos) {
+        return rgba(225, 190, 70);
+    }
+    if (id.find("hopfield") != std::string::npos) {
+        return rgba(120, 170, 70);
+    }
+    if (id.find("vinefield") != std::string::npos) {
+        return rgba(130, 70, 130);
+    }
+    if (id.find("forest") != std::string::npos) {
+        return rgba(50, 110, 55);
+    }
+    return rgba(90 + int(assetgen::hashString(id.c_str()) % 120), 140, 110);
+}
+
+Raster paintGround(const std::string& id, int width, int height)
+{
+    Canvas canvas(width, height);
+    const double cx = width / 2.0;
+    const double cy = height * 0.62;
+    const double rx = width * 0.42;
+    const double ry = height * 0.28;
+    const uint32_t colour = groundColour(id);
+    canvas.fillStroke({{cx, cy - ry}, {cx + rx, cy}, {cx, cy + ry}, {cx - rx, cy}}, colour,
+                      assetgen::shade(colour, 0.6), std::max(1.0, width / 60.0));
+    const uint32_t seed = assetgen::hashString(id.c_str());
+    const bool street = id.find("street") != std::string::npos;
+    const bool deco = id.rfind("deco_", 0) == 0;
+    for (int i = 0; i < 7; ++i) {
+        const double t = (i + 1) / 8.0;
+        if (street) {
+            canvas.line({cx - rx * (1 - t), cy - ry * t}, {cx + rx * t, cy + ry * (1 - t)},
+                        assetgen::shade(colour, 0.8), std::max(1.0, width / 80.0));
+        } else if (!deco) {
+            const double x = cx - rx * 0.7 + rx * 1.4 * t;
+            const double h = height * (0.12 + 0.08 * double(assetgen::hash32(seed, i) % 100) / 100.0);
+            canvas.ellipse(x, cy - h * 0.5, width / 30.0 + 1.0, h * 0.6,
+                           assetgen::shade(colour, 0.75 + 0.05 * (i % 3)));
+        }
+    }
+    if (deco) {
+        // A statue-like column or a flower ring, in the class's own colour.
+        canvas.rect(cx - width * 0.08, cy - height * 0.45, width * 0.16, height * 0.45,
+                    assetgen::shade(colour, 1.3));
+        canvas.disc(cx, cy - height * 0.5, width * 0.12, assetgen::shade(colour, 0.9));
+    }
+    return canvas.toRaster();
+}
+
+Raster paintClass(const std::string& id, int width, int height)
+{
+    const std::string base = id.rfind("building_", 0) == 0 ? id.substr(9) : id;
+    if (const assetgen::BuildingLook* look = assetgen::findBuildingLook(base)) {
+        if (look->id == base || base.rfind(look->id, 0) == 0) {
+            return assetgen::paintBuilding(*look, width, height);
+        }
+    }
+    return paintGround(id, width, height);
+}
+
+// The tab's background: a dark band fading to the right, the building on its right side.
+Raster paintTabBackground(const std::string& id)
+{
+    const int width = 230;
+    const int height = 64;
+    Canvas canvas(width, height);
+    canvas.fillGradient(0, height, rgba(38, 42, 60), rgba(24, 26, 38));
+    const Raster building = paintClass(id, 120, 110);
+    canvas.drawRaster(building, width - 128, -18, 1.0);
+    return canvas.toRaster();
+}
+
+Raster paintIcon(const std::string& id)
+{
+    Canvas canvas(40, 40);
+    canvas.disc(20, 20, 19, rgba(30, 34, 48, 200));
+    canvas.drawRaster(paintClass(id, 64, 64), 0, -2, 40.0 / 64.0);
+    return canvas.toRaster();
+}
+
+Raster paintPreview(const std::string& id)
+{
+    return paintClass(id, 180, 150);
+}
+
+// A badge per category with the building art of a class that stands for it.
+Raster paintCategoryIcon(const std::string& category)
+{
+    static const std::map<std::string, std::pair<const char*, uint32_t>> looks = {
+        {"infrastructure", {"building_residence_00", rgba(90, 120, 170)}},
+        {"harvesting", {"building_lumberjack", rgba(90, 140, 80)}},
+        {"food", {"building_farm", rgba(200, 160, 60)}},
+        {"processing", {"building_blacksmith", rgba(140, 110, 90)}},
+        {"happiness", {"building_church", rgba(170, 90, 150)}},
+        {"special", {"building_watchtower", rgba(170, 70, 60)}},
+        {"decorations", {"deco_statue", rgba(80, 160, 150)}},
+        {"invisible", {"building_hq", rgba(100, 100, 100)}},
+    };
+    const auto it = looks.find(category);
+    const std::string id = it != looks.end() ? it->second.first : category;
+    const uint32_t ring = it != looks.end() ? it->second.second : rgba(120, 120, 120);
+    Canvas canvas(48, 48);
+    canvas.disc(24, 24, 23, ring);
+    canvas.disc(24, 24, 20, rgba(28, 30, 44));
+    canvas.drawRaster(paintClass(id, 64, 64), 4, 2, 40.0 / 64.0);
+    return canvas.toRaster();
+}
+
+Raster paintFade()
+{
+    Raster r(48, 48, 0);
+    for (int x = 0; x < 48; ++x) {
+        const int alpha = int(220 * (1.0 - x / 47.0));
+        r.fillRect(x, 0, 1, 48, assetgen::withAlpha(rgba(20, 22, 32), uint8_t(alpha)));
+    }
+    return r;
+}
+
+// A small round symbol: a coloured disc with a light mark of its own shape.
+Raster paintSymbol(uint32_t colour, int mark)
+{
+    Canvas canvas(28, 28);
+    canvas.disc(14, 14, 13, colour);
+    const uint32_t light = rgba(245, 240, 225);
+    switch (mark % 4) {
+    case 0:
+        canvas.disc(14, 14, 5, light);
+        break;
+    case 1:
+        canvas.rect(8, 12, 12, 4, light);
+        break;
+    case 2:
+        canvas.fill({{14, 6}, {21, 20}, {7, 20}}, light);
+        break;
+    default:
+        canvas.rect(9, 9, 10, 10, light);
+        break;
+    }
+    return canvas.toRaster();
+}
+
+Raster paintArrow()
+{
+    Canvas canvas(24, 20);
+    canvas.fill({{2, 7}, {13, 7}, {13, 2}, {22, 10}, {13, 18}, {13, 13}, {2, 13}}, rgba(220, 200, 150));
+    return canvas.toRaster();
+}
+
+bool generateBuildMenuImages(assetgen::Context& ctx)
+{
+    std::vector<MenuEntry> entries;
+    std::vector<MenuCategory> categories;
+    readMenu(ctx.sourceRoot() + "/resources/data/buildings/buildmenu.xml", entries, categories);
+    std::vector<assetgen::SheetFrame> frames;
+    for (const MenuEntry& entry : entries) {
+        const std::string shown = entry.items.empty() ? entry.id : entry.items.front();
+        if (!entry.icon.empty()) {
+            frames.push_back({entry.icon, paintIcon(shown)});
+        }
+        if (!entry.preview.empty()) {
+            frames.push_back({entry.preview, paintTabBackground(shown)});
+            const size_t png = entry.preview.rfind(".png");
+            frames.push_back(
+                {(png == std::string::npos ? entry.preview : entry.preview.substr(0, png)) + "_preview.png",
+                 paintPreview(shown)});
+        }
+    }
+    for (const MenuCategory& category : categories) {
+        const std::string prefix = "buildmenu_category_";
+        const size_t at = category.icon.find(prefix);
+        const std::string name =
+            at == std::string::npos ? category.icon : category.icon.substr(at + prefix.size());
+        frames.push_back({category.icon, paintCategoryIcon(name.substr(0, name.rfind(".png")))});
+    }
+    frames.push_back({"building_preview_fade.png", paintFade()});
+    frames.push_back({"production_property_arrow.png", paintArrow()});
+    const std::pair<const char*, uint32_t> symbols[] = {
+        {"info_icon_healing.png", rgba(70, 160, 90)},
+        {"info_icon_tree.png", rgba(50, 110, 55)},
+        {"building_icon_field_wheat.png", rgba(210, 175, 60)},
+        {"building_icon_field_herbs.png", rgba(90, 150, 80)},
+        {"building_icon_sheep_pasture.png", rgba(200, 200, 190)},
+        {"building_icon_field_hops.png", rgba(120, 170, 70)},
+        {"building_icon_field_grape.png", rgba(130, 70, 130)},
+        {"info_icon_shore.png", rgba(60, 120, 190)},
+        {"res_deer.png", rgba(150, 100, 60)},
+        {"info_icon_street.png", rgba(160, 120, 80)},
+        {"info_icon_street_stone.png", rgba(150, 150, 145)},
+        {"info_icon_bridge.png", rgba(120, 90, 60)},
+        {"info_icon_extinguish.png", rgba(200, 70, 50)},
+        {"res_cloths_n_juwelry.png", rgba(170, 120, 190)},
+        {"info_icon_merchant.png", rgba(190, 150, 60)},
+        {"info_icon_juice_brew.png", rgba(200, 140, 50)},
+        {"info_icon_soldier_needs.png", rgba(130, 130, 150)},
+        {"info_icon_geologist.png", rgba(120, 100, 80)},
+        {"trade_autotrade.png", rgba(80, 140, 170)},
+        {"satisfaction_icon_deco.png", rgba(80, 160, 150)},
+        {"info_icon_capacity.png", rgba(100, 120, 170)},
+        {"res_townie.png", rgba(200, 170, 130)},
+        {"info_icon_deposit_ore.png", rgba(140, 90, 70)},
+        {"info_icon_deposit_stone.png", rgba(150, 150, 150)},
+        {"info_icon_deposit_nuggets.png", rgba(220, 190, 60)},
+        {"subcat_icon_repair_s.png", rgba(170, 140, 90)},
+    };
+    int mark = 0;
+    for (const auto& [name, colour] : symbols) {
+        frames.push_back({name, paintSymbol(colour, mark++)});
+    }
+    return assetgen::writeSpriteSheet(ctx, "images/ui/buildmenu", frames, 2048);
+}
+
+} // namespace
+
+ASSETGEN_REGISTER("buildmenu", generateBuildMenuImages);
