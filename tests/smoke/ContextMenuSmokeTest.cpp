@@ -1,19 +1,16 @@
-// The real executable on an X server of its own, with a save the test prepares through the game
-// model: "starter" with its residences counted. Continued from the main menu, a click on the headquarters
-// opens its context menu (header, tabs and page over the middle of the window), which Escape closes; a click
-// on a residence (found by its roof) opens its menu, whose actions key (X) opens the action drop-down, Down
-// and Return choose "demolish", and the question answered yes demolishes the residence: it is gone from the
-// screen, and from the save that "save and exit" writes, which the test reads back with the game's save
-// loader. VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM files).
+// The real executable on an X server of its own with a fresh save root: New game, "Scenario",
+// "starter" from the main menu. A click on the headquarters opens its context menu (header, tabs
+// and page over the middle of the window), which Escape closes; a click on a residence (found by
+// its roof) opens its menu, whose actions key (X) opens the action drop-down, Down and Return
+// choose "demolish", and the question answered yes demolishes the residence: it is gone from the
+// screen, and from the save the options window's save page writes, which the test reads back with
+// the game's save loader. VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM files).
 #include "content/buildings/StaticBuildings.h"
-#include "game/instance/MapPopulator.h"
 #include "game/instance/SaveGame.h"
-#include "game/instance/SaveGameHost.h"
 #include "game/instance/Scenario.h"
 #include "game/instance/ScenarioSaveGame.h"
 #include "game/instance/VarnholtGameInstance.h"
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
-#include "game/instance/VarnholtSaveGameUtil.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/TileMap.h"
@@ -69,35 +66,14 @@ int changedIn(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1
     return count;
 }
 
-// The mean of the channels over the rectangle, every fourth pixel.
-int meanBrightness(const Picture& picture, int x0, int y0, int x1, int y1)
-{
-    long sum = 0;
-    long count = 0;
-    for (int y = y0; y < y1; y += 4) {
-        for (int x = x0; x < x1; x += 4) {
-            const unsigned char* p = picture.at(x, y);
-            sum += (p[0] + p[1] + p[2]) / 3;
-            ++count;
-        }
-    }
-    return count ? int(sum / count) : 0;
-}
-
-// What the prepared game holds.
-struct Target {
-    int residences = 0;
-};
-
 bool isStarterResidence(const game::map::Building* building)
 {
     return building->getBuildingClass() &&
            building->getBuildingClass()->getBaseId().rfind(ResidencePrefix, 0) == 0 && building->isErasable();
 }
 
-// "starter" started afresh and saved as an autosave; its residences counted. Empty on success,
-// else why not.
-std::string prepareSave(const fs::path& root, Target& target)
+// The residences of "starter" as it starts; -1 with the reason in `why` when it cannot be read.
+int countStarterResidences(const fs::path& root, std::string& why)
 {
     qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);
     fs::create_directories(root);
@@ -105,57 +81,32 @@ std::string prepareSave(const fs::path& root, Target& target)
     game::UserProfile::destroyInstance();
     game::UserProfile::installAsPlayerProfile();
     varnholt::getStaticBuildings();
-    varnholt::MapPopulator::getInstance();
     const std::shared_ptr<game::Scenario> row = game::Scenario::find("starter");
     if (!row) {
-        return "no scenario \"starter\"";
+        why = "no scenario \"starter\"";
+        return -1;
     }
     std::shared_ptr<game::SaveGame> start = game::ScenarioSaveGame::create(*row);
     if (!start->loadData()) {
-        return start->getInvalidReason();
+        why = start->getInvalidReason();
+        return -1;
     }
-    std::string error;
-    std::unique_ptr<varnholt::VarnholtGameInstance> game = varnholt::createGameInstance(start, &error);
-    if (!game) {
-        return error;
-    }
-    if (!game->loadMap(*start)) {
-        return game->getLoadError();
-    }
-    varnholt::MapPopulator::getInstance().populate(game->getMap());
-    game->start(true);
-    const game::map::Building* hq = nullptr;
-    for (const game::map::Building* building : game->getMap()->getBuildings()) {
-        if (building->getBuildingClass()->getId() == "building_hq") {
-            hq = building;
+    std::unique_ptr<varnholt::VarnholtGameInstance> game = varnholt::createGameInstance(start, &why);
+    if (!game || !game->loadMap(*start)) {
+        if (game) {
+            why = game->getLoadError();
+            game->destroySubsystems();
         }
+        return -1;
     }
-    if (!hq) {
-        return "no headquarters";
-    }
+    int residences = 0;
     for (const game::map::Building* building : game->getMap()->getBuildings()) {
-        target.residences += isStarterResidence(building) ? 1 : 0;
+        residences += isStarterResidence(building) ? 1 : 0;
     }
-    if (target.residences == 0) {
-        return "no residence to demolish";
-    }
-
-    class Host : public varnholt::SaveGameHost {
-    public:
-        explicit Host(game::GameInstance* game) : game(game) {}
-        game::GameInstance* getSavedGame() override { return game; }
-        std::shared_ptr<game::SaveGame> createSaveGame(const qvutil::Directory& folder) override
-        {
-            return game::createSaveGame(*game, folder);
-        }
-        game::GameInstance* game;
-    } host(game.get());
-    varnholt::VarnholtSaveGameUtil util(&host);
-    const bool saved = util.autosave().game != nullptr;
     game->destroySubsystems();
     varnholt::VarnholtSaveGameSpaceWatcher::releaseInstance();
     game::UserProfile::destroyInstance();
-    return saved ? "" : "the autosave failed";
+    return residences;
 }
 
 class ContextMenuSmokeTest : public ::testing::Test, protected vhtest::XTestGame {
@@ -164,17 +115,14 @@ protected:
 
     fs::path gameRoot() const { return fs::path(saveRoot.path()) / "Quellfield" / "com.qv.varnholt.renewed"; }
 
-    // The slot folder of the newest save: the save folder's "last" group and that group's "last" slot.
-    fs::path lastSave() const
+    // The folder of the newest map's saves (the save folder's "last" group).
+    fs::path lastGroup() const
     {
         const fs::path saveGames = gameRoot() / "savegames";
         std::ifstream groupFile(saveGames / "last");
         std::string group;
         std::getline(groupFile, group);
-        std::ifstream slotFile(saveGames / group / "last");
-        std::string slot;
-        std::getline(slotFile, slot);
-        return group.empty() || slot.empty() ? fs::path() : saveGames / group / slot;
+        return group.empty() ? fs::path() : saveGames / group;
     }
 
     // The window over the middle of the screen after the click: many pixels changed there.
@@ -247,11 +195,9 @@ std::pair<int, int> roofPlace(const Picture& picture)
 
 TEST_F(ContextMenuSmokeTest, TheHeadquartersMenuThenAResidenceDemolishedThroughItsActions)
 {
-    Target target;
-    ASSERT_EQ(prepareSave(gameRoot(), target), "");
-    const fs::path prepared = lastSave();
-    ASSERT_FALSE(prepared.empty());
-    const fs::file_time_type preparedTime = fs::last_write_time(prepared);
+    std::string why;
+    const int residences = countStarterResidences(gameRoot(), why);
+    ASSERT_GT(residences, 0) << why;
 
     const std::string failure = startGame(VH_GAME_EXE);
     ASSERT_TRUE(failure.empty()) << failure;
@@ -261,31 +207,23 @@ TEST_F(ContextMenuSmokeTest, TheHeadquartersMenuThenAResidenceDemolishedThroughI
     })) << "no landscape after the logo";
     focusWindow();
     tap(XK_Return);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return vhtest::menuColumnTop(*this) >= 0; }));
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(30), [this]() { return vhtest::menuColumnTop(*this) >= 0; }));
     pause(1500);
 
-    // Continue (the first button with a save) loads the prepared map.
+    // New game, "Scenario", "starter"; the map's first autosave tells that it runs.
     focusWindow();
     tap(XK_Return);
-    // The loading view waits for a key; the map covers the bottom of the window, which the
-    // loading view leaves black.
-    Picture map;
-    bool sawLoading = false;
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(90), [&]() {
-        map = grab(*this);
-        if (map.empty()) {
-            return false;
-        }
-        const int bottom = meanBrightness(map, 0, 600, Width, Height);
-        sawLoading = sawLoading || bottom < 25;
-        if (sawLoading) {
-            focusWindow();
-            tap(XK_Return);
-        }
-        return sawLoading && bottom > 40;
-    })) << "no map";
-    pause(3000);
-    map = grab(*this);
+    vhtest::startFirstScenario(*this);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(120), [&]() {
+        focusWindow();
+        tap(XK_Return);
+        std::error_code error;
+        const fs::path group = lastGroup();
+        return !group.empty() && fs::exists(group / "autosave00" / game::SaveGame::ThumbnailFileName, error);
+    })) << "the map did not come";
+    ASSERT_TRUE(vhtest::closeConversations(*this)) << "the welcome conversation stays";
+    pause(1500);
+    const Picture map = grab(*this);
     keepShot(*this, "context_map");
 
     // The headquarters' menu: header, tabs and page over the map; Escape closes it.
@@ -331,28 +269,29 @@ TEST_F(ContextMenuSmokeTest, TheHeadquartersMenuThenAResidenceDemolishedThroughI
     std::printf("residence area: %d pixels changed\n", gone);
     EXPECT_GT(gone, 300) << "the residence is still on the screen";
 
-    // Save and exit: Escape opens the options window; its second tab leads back to the main
-    // menu: "save and exit", then yes (left of the focused no).
+    // The options window's save page: its first row, yes.
+    ASSERT_TRUE(vhtest::openOptionsOverMap(*this)) << "no options window";
     focusWindow();
-    tap(XK_Escape);
-    pause(1500);
-    tap(XK_e);
-    pause(1200);
     tap(XK_Return);
-    pause(1200);
+    pause(700);
+    tap(XK_Return);
+    pause(1000);
+    keepShot(*this, "context_save_question");
     tap(XK_Left);
-    pause(600);
+    pause(500);
     tap(XK_Return);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
-        const fs::path save = lastSave();
-        std::error_code error;
-        return !save.empty() &&
-               fs::last_write_time(save / game::SaveGame::ThumbnailFileName, error) > preparedTime;
-    })) << "no save after the demolition";
+    const fs::path group = lastGroup();
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(30),
+                          [&]() {
+                              std::error_code error;
+                              return fs::exists(group / "save00" / game::SaveGame::ThumbnailFileName, error);
+                          }))
+        << "no save00 in " << group;
+    pause(1000);
     game.stop(SIGKILL);
 
     // The save, read back with the game's loader, holds one residence fewer.
-    const fs::path saved = lastSave();
+    const fs::path saved = group / "save00";
     qvutil::setLocationRoot(qvutil::SaveData, saved.parent_path().string());
     game::UserProfile::installAsPlayerProfile();
     auto save = game::SaveGame::create(qvutil::Directory(saved.filename().string(), qvutil::SaveData));
@@ -362,11 +301,11 @@ TEST_F(ContextMenuSmokeTest, TheHeadquartersMenuThenAResidenceDemolishedThroughI
     std::unique_ptr<varnholt::VarnholtGameInstance> loaded = varnholt::createGameInstance(save, &error);
     ASSERT_NE(loaded, nullptr) << error;
     ASSERT_TRUE(loaded->loadMap(*save)) << loaded->getLoadError();
-    int residences = 0;
+    int savedResidences = 0;
     for (const game::map::Building* building : loaded->getMap()->getBuildings()) {
-        residences += isStarterResidence(building) ? 1 : 0;
+        savedResidences += isStarterResidence(building) ? 1 : 0;
     }
-    EXPECT_EQ(residences, target.residences - 1) << "the demolished residence is still saved";
+    EXPECT_EQ(savedResidences, residences - 1) << "the demolished residence is still saved";
     loaded->destroySubsystems();
     varnholt::VarnholtSaveGameSpaceWatcher::releaseInstance();
     game::UserProfile::destroyInstance();

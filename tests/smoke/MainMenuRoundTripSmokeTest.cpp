@@ -1,7 +1,7 @@
 // The real executable on an X server of its own with a fresh save root, driven with the keyboard
 // the whole way: the intro's press-start, the main menu (which offers no Continue without saves),
 // Start, the first scenario ("starter"), its loading bars, a key, the title card and the map. The
-// map's first autosave comes with its thumbnail; "save and exit" in the options window (Escape) goes
+// map's first autosave comes with its thumbnail; "leave_game" in the options window (Escape) goes
 // back to the main menu, which now offers Continue (its column of buttons grows). A second start continues
 // the same map, which saves again with a play time not smaller; the headless runner loads that
 // save. Over the map, the in-game menu opens by its key on the quests, walks its categories with
@@ -113,34 +113,16 @@ protected:
         });
     }
 
-    // Escape opens the options window; its second tab leads back to the main menu: "save and
-    // exit", then yes (left of the focused no).
+    // Escape opens the options window; the last entry of its options category leads back to the
+    // main menu after a question, answered yes (left of the focused no).
     bool saveAndExit(const fs::file_time_type& after)
     {
-        focusWindow();
-        // A new map opens with its welcome conversation, which takes every key but Return (that
-        // types, advances and closes it): Escape until the options window covers the map, Return
-        // between.
-        for (int attempt = 0; attempt < 15; ++attempt) {
-            const Picture before = grab(*this);
-            tap(XK_Escape);
-            std::this_thread::sleep_for(std::chrono::milliseconds(800));
-            if (changedPixels(before, grab(*this)) > Width * Height / 4) {
-                break;
-            }
-            tap(XK_Return);
-            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        // A new map opens with its welcome conversation, which Return types, advances and closes.
+        if (!vhtest::openOptionsOverMap(*this)) {
+            return false;
         }
         keepShot(*this, "options_menu");
-        tap(XK_e);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-        keepShot(*this, "options_leave_game");
-        tap(XK_Return);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-        keepShot(*this, "leave_question");
-        tap(XK_Left);
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
-        tap(XK_Return);
+        vhtest::leaveThroughOptions(*this);
         return waitUntil(std::chrono::seconds(30), [&]() {
             const fs::path save = lastSave();
             std::error_code error;
@@ -183,7 +165,7 @@ TEST_F(MainMenuRoundTripSmokeTest, StartSaveAndExitThenContinueTheSameMap)
     tap(XK_Return);
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     keepShot(*this, "new_game");
-    tap(XK_Return);
+    vhtest::startFirstScenario(*this);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     keepShot(*this, "loading");
     ASSERT_TRUE(loadIntoMap(before)) << "no autosave with a thumbnail after starting the map";
@@ -262,8 +244,7 @@ TEST_F(MainMenuRoundTripSmokeTest, TheInGameAndEventsMenusOpenByTheirKeys)
     const fs::file_time_type before = fs::file_time_type::clock::now() - std::chrono::hours(1);
     focusWindow();
     tap(XK_Return);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    tap(XK_Return);
+    vhtest::startFirstScenario(*this);
     ASSERT_TRUE(loadIntoMap(before)) << "the map did not come";
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     // Under load a frame may take long: each step waits (up to 15 s) for the picture it expects.
@@ -280,7 +261,17 @@ TEST_F(MainMenuRoundTripSmokeTest, TheInGameAndEventsMenusOpenByTheirKeys)
     auto wideWindow = [](const Picture& p) {
         return brightness(p, 60, 360) < 8 && brightness(p, 200, 360) > 20;
     };
-    ASSERT_TRUE(waitFor(mapShows)) << "the map is dark";
+    // The welcome conversation darkens the map until Return has closed it.
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
+        focusWindow();
+        shot = grab(*this);
+        if (mapShows(shot)) {
+            return true;
+        }
+        tap(XK_Return);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        return false;
+    })) << "the map is dark";
     const Picture map = shot;
 
     // M: the in-game menu on its first category, the quests.
