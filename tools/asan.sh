@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the tests that need the whole tree under AddressSanitizer and LeakSanitizer (the game's
-# tear-down, hostile quest databases, the research cards of the menus) with VH_SANITIZE=address into ${ASAN_BUILD_DIR:-build-asan},
+# tear-down, hostile quest databases, the research cards of the menus, the map's browsing views, the
+# building context menu's lifetime) with VH_SANITIZE=address into ${ASAN_BUILD_DIR:-build-asan},
 # the build tools/soak.sh uses too, and runs them. Any report, a leak at the end or a failed test
 # fails the run. Only these tests and the libraries they link are built.
 set -euo pipefail
@@ -12,11 +13,16 @@ if [ ! -f "$BUILD_DIR/build.ninja" ]; then
     cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVH_SANITIZE=address \
         -DVH_BUILD_BENCHMARKS=OFF >/dev/null
 fi
-cmake --build "$BUILD_DIR" --parallel "${BUILD_JOBS:-$(nproc)}" --target test_game_instance_asan test_ui_menus_asan
+cmake --build "$BUILD_DIR" --parallel "${BUILD_JOBS:-$(nproc)}" --target test_game_instance_asan test_ui_menus_asan \
+    test_scenes_mapscene_asan test_ui_buildmenu_asan
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:exitcode=66 ${ASAN_EXTRA_OPTIONS:-}"
 export ALSOFT_DRIVERS=null
 export XDG_DATA_HOME="$PWD/$BUILD_DIR/test-xdg/asan"
 mkdir -p "$XDG_DATA_HOME"
 "$BUILD_DIR/bin/test_game_instance_asan" --gtest_brief=1
 "$BUILD_DIR/bin/test_ui_menus_asan" --gtest_brief=1
+# The map's browsing views draw: they run in a virtual display of their own.
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
+    "$BUILD_DIR/bin/test_scenes_mapscene_asan" --gtest_brief=1
+"$BUILD_DIR/bin/test_ui_buildmenu_asan" --gtest_brief=1
 echo "AddressSanitizer: the tear-down tests passed without a report."

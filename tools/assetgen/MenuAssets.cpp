@@ -1,6 +1,7 @@
 // The in-game menus' art, in the UI sheet "images/hud/menus" of the HUD's preload list: the six
 // category tab icons and the sub-tab icons (Game Icons silhouettes, each in a colour of its own on a
-// dark badge), the category backgrounds tinted per category, the quest page's check markers,
+// dark badge; the building context menu's tab and action icons among them, with its picture fade
+// and the icons of its bars), the category backgrounds tinted per category, the quest page's check markers,
 // timer, claim and experience icons, the level end's dividers; the quest portraits
 // ("images/avatars/quest_<speaker>_new.png"); the level end's two emblem skeletons
 // ("images/hud/level_end_win.json", "images/hud/level_end_lose.json") with their atlases; and the
@@ -11,6 +12,7 @@
 #include "tools/assetgen/SheetPacker.h"
 #include "tools/assetgen/VorbisEncoder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -45,6 +47,37 @@ Raster menuBadge(const MenuIcon& entry, int size)
         c.disc(mid, mid, size * 0.22, entry.colour);
     }
     return c.toRaster();
+}
+
+// The icon alone, for the round plates the pages lay under it.
+Raster plainIcon(const char* name, int size, uint32_t colour)
+{
+    Raster icon;
+    std::string error;
+    if (assetgen::gameIcons().loaded() && assetgen::gameIcons().render(name, size, colour, icon, error)) {
+        return icon;
+    }
+    Canvas c(size, size);
+    c.disc(size * 0.5, size * 0.5, size * 0.3, colour);
+    return c.toRaster();
+}
+
+// Laid over a building's picture in its context menu's header: clear on the left, darkening
+// towards the right and the bottom edge, where the header's text and stars stand.
+Raster pictureFade()
+{
+    constexpr int w = 200;
+    constexpr int h = 120;
+    Raster r(w, h, 0);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const double fx = std::max(0.0, (x - w * 0.55) / (w * 0.45));
+            const double fy = std::max(0.0, (y - h * 0.6) / (h * 0.4));
+            const double a = std::min(1.0, fx * fx + fy * fy * 0.8);
+            r.set(x, y, assetgen::withAlpha(rgba(30, 24, 20), uint8_t(220.0 * a)));
+        }
+    }
+    return r;
 }
 
 Raster checkMarker(int kind)
@@ -128,11 +161,25 @@ bool generateMenuSheet(assetgen::Context& ctx)
         {"subcat_icon_military_supplies.png", "knapsack", rgba(180, 170, 90)},
         {"subcat_icon_buildinginfo.png", "notebook", rgba(220, 210, 180)},
         {"subcat_icon_questdone_s.png", "check-mark", rgba(120, 230, 110)},
+        // The building context menu's tabs.
+        {"subcat_icon_workerslots.png", "three-friends", rgba(200, 180, 140)},
+        {"subcat_icon_upgrade.png", "upgrade", rgba(120, 220, 120)},
+        {"subcat_icon_military.png", "guards", rgba(220, 110, 90)},
+        {"subcat_icon_merchant.png", "shaking-hands", rgba(240, 200, 110)},
+        {"subcat_icon_trade_guild.png", "bank", rgba(230, 180, 70)},
+        {"subcat_icon_description.png", "scroll-quill", rgba(210, 200, 170)},
     };
     const MenuIcon small[] = {
         {"quest_icon_categories_timer.png", "hourglass", rgba(230, 200, 140)},
         {"res_xp.png", "star-formation", rgba(145, 191, 255)},
         {"icon_happiness_taxes_4.png", "coins", rgba(250, 210, 70)},
+        // The building context menu's actions.
+        {"context_actions.png", "cog", rgba(225, 215, 190)},
+        {"context_repair.png", "spanner", rgba(120, 200, 240)},
+        {"context_demolish.png", "wrecking-ball", rgba(240, 110, 80)},
+        {"context_coverage.png", "radar-sweep", rgba(120, 230, 160)},
+        {"context_workers.png", "walking-boot", rgba(230, 200, 120)},
+        {"context_buildings.png", "village", rgba(190, 170, 230)},
     };
     const std::pair<const char*, uint32_t> backgrounds[] = {
         {"ingame_menu_background_quest.png", rgba(230, 190, 90)},
@@ -153,6 +200,9 @@ bool generateMenuSheet(assetgen::Context& ctx)
     for (const MenuIcon& icon : small) {
         frames.push_back({icon.name, menuBadge(icon, 32)});
     }
+    frames.push_back({"info_icon_decay.png", plainIcon("broken-wall", 22, rgba(235, 200, 150))});
+    frames.push_back({"info_icon_constructionsite.png", plainIcon("crane", 22, rgba(235, 200, 150))});
+    frames.push_back({"context_menu_background_fade.png", pictureFade()});
     frames.push_back({"quest_checkmarker_empty.png", checkMarker(0)});
     frames.push_back({"quest_checkmarker_done.png", checkMarker(1)});
     frames.push_back({"quest_checkmarker_failed.png", checkMarker(2)});

@@ -232,22 +232,4 @@ WindowBaseWidget* createBuildMenuForBuilding(const game::map::BuildingClass* bui
     return window;
 }
 
-WindowBaseWidget* createContextMenu(game::map::Building* building, game::scenes::mapscene::MapScene* scene)
-{
-    if (!building) {
-        return nullptr;
-    }
-    PageContext context;
-    context.scene = scene;
-    context.gameInstance = gameOf(scene);
-    WindowBaseWidget* window = WindowBaseWidget::create(
-        context, {Tab(ContextInfoTabId, "", building->getName(), TitlePage::factory())});
-    if (!window) {
-        return nullptr;
-    }
-    window->setId(ContextMenuId);
-    window->getTabBar()->showTextOnly();
-    return window;
-}
-
 } // namespace vhui::window

@@ -28,7 +28,6 @@ class WindowBaseWidget;
 
 constexpr const char* BuildMenuId = "build_menu";
 constexpr const char* ContextMenuId = "context_menu";
-constexpr const char* ContextInfoTabId = "context_info";
 
 constexpr const char* BuildMenuSheet = "images/ui/buildmenu";
 constexpr const char* BuildMenuProbeImage = "building_preview_fade.png";
@@ -60,7 +59,7 @@ bool isQuestTarget(const game::map::BuildingClass* buildingClass, game::GameInst
 const PageReference& getRememberedBuildMenuPage();
 void setRememberedBuildMenuPage(PageReference path);
 
-// Null without a building.
+// The building's context menu (ContextMenu.h); null without a building.
 WindowBaseWidget* createContextMenu(game::map::Building* building, game::scenes::mapscene::MapScene* scene);
 
 } // namespace vhui::window

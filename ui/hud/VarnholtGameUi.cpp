@@ -14,8 +14,12 @@
 #include "scenes/mapscene/MapScene.h"
 #include "scenes/mapscene/TileMapLayer.h"
 #include "scenes/mapscene/modes/BuildingCoverageViewMode.h"
+#include "scenes/mapscene/modes/BuildingViewMode.h"
+#include "scenes/mapscene/modes/FollowMode.h"
 #include "scenes/mapscene/modes/MapBuildMode.h"
 #include "scenes/mapscene/modes/MapEraseMode.h"
+#include "scenes/mapscene/modes/QuickMenuMode.h"
+#include "scenes/mapscene/modes/TicketAffectedViewMode.h"
 #include "ui/buildmenu/BuildMenu.h"
 #include "ui/buildmenu/config/BuildMenuConfig.h"
 #include "ui/framework/TooltipControllerWidget.h"
@@ -203,14 +207,37 @@ void VarnholtGameUi::toggleStreetBuildMode()
     });
 }
 
-void VarnholtGameUi::pushFollowMode(game::map::Unit*)
+void VarnholtGameUi::pushFollowMode(game::map::Building* building)
 {
-    // The follow mode comes with the map's view modes.
+    TileMapLayer* layer = mapScene ? mapScene->getTileMapLayer() : nullptr;
+    if (building && layer && stack()) {
+        pushState(FollowMode::create(mapScene, layer, building));
+    }
 }
 
-void VarnholtGameUi::pushQuickMenuMode(game::map::Building*, int, int)
+void VarnholtGameUi::pushQuickMenuMode(game::map::Building* building, const cocos2d::Vec2& worldPosition)
 {
-    // The quick-menu mode comes with the map's gamepad handling.
+    if (building && stack()) {
+        stack()->push(QuickMenuMode::create(mapScene, building, worldPosition));
+    }
+}
+
+void VarnholtGameUi::pushBuildingView(const std::vector<game::map::Building*>& buildings)
+{
+    TileMapLayer* layer = mapScene ? mapScene->getTileMapLayer() : nullptr;
+    if (layer && stack()) {
+        pushState(BuildingViewMode::create(mapScene, layer, buildings));
+    }
+}
+
+void VarnholtGameUi::showTicketObjects(const std::shared_ptr<game::TicketInfo>& ticket)
+{
+    TileMapLayer* layer = mapScene ? mapScene->getTileMapLayer() : nullptr;
+    if (!ticket || !layer || !stack()) {
+        return;
+    }
+    pushState(TicketAffectedViewMode::create(
+        mapScene, layer, TicketAffectedViewMode::entriesOf(mapScene->getGameInstance(), ticket), ticket));
 }
 
 void VarnholtGameUi::showLevelEnd(game::LevelendInfo info)

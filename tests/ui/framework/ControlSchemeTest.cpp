@@ -233,7 +233,7 @@ TEST(GameControlSchemes, TheKeyboardAndControllerFilesBindTheGamesCommands)
     } keys[] = {{26, Command::CursorLLeft, true}, {27, Command::CursorLRight, true},
                 {28, Command::CursorLUp, true},   {29, Command::CursorLDown, true},
                 {164, Command::Action, false},    {35, Command::Action, false},
-                {6, Command::Back, false}};
+                {6, Command::Back, false},        {147, "contextmenu.actions.dropdown", false}};
     for (const auto& k : keys) {
         const KeyBinding binding = keyboard.getKeyBinding(k.code);
         ASSERT_EQ(binding.getCommands().size(), 1u) << k.code;
@@ -260,25 +260,30 @@ TEST(GameControlSchemes, TheKeyboardAndControllerFilesBindTheGamesCommands)
     const struct {
         int button;
         std::string command;
-        std::string eraseCommand;
-    } buttons[] = {{1, Command::CursorLUp, "ingame.erasemode.increase"},
-                   {2, Command::CursorLDown, "ingame.erasemode.decrease"},
-                   {3, Command::CursorLLeft, ""},
-                   {4, Command::CursorLRight, ""},
-                   {6, Command::Action, ""},
-                   {8, Command::Back, ""},
-                   {9, Command::TabPrevious, "ingame.erasemode.deselect"},
-                   {10, Command::TabNext, "ingame.erasemode.select"},
-                   {13, Command::IngameMenu, ""}};
+        // The further commands of the button after the first: the quick menu's entry on the d-pad,
+        // then the erase mode's on the d-pad's vertical and the bumpers.
+        std::vector<std::string> more;
+    } buttons[] = {{1, Command::CursorLUp, {"quickmenu.up", "ingame.erasemode.increase"}},
+                   {2, Command::CursorLDown, {"quickmenu.down", "ingame.erasemode.decrease"}},
+                   {3, Command::CursorLLeft, {"quickmenu.left"}},
+                   {4, Command::CursorLRight, {"quickmenu.right"}},
+                   {6, Command::Action, {}},
+                   {8, Command::Back, {}},
+                   {9, Command::TabPrevious, {"ingame.erasemode.deselect"}},
+                   {10, Command::TabNext, {"ingame.erasemode.select"}},
+                   {12, "contextmenu.actions.dropdown", {}},
+                   {13, Command::IngameMenu, {}}};
     for (const auto& b : buttons) {
         const KeyBinding binding = controller.getKeyBinding(b.button);
-        ASSERT_EQ(binding.getCommands().size(), b.eraseCommand.empty() ? 1u : 2u) << b.button;
+        ASSERT_EQ(binding.getCommands().size(), 1u + b.more.size()) << b.button;
         EXPECT_EQ(binding.getCommands()[0].command, b.command);
         EXPECT_EQ(binding.getCommands()[0].repeatable, b.button <= 4);
-        if (!b.eraseCommand.empty()) {
-            EXPECT_EQ(binding.getCommands()[1].command, b.eraseCommand);
+        for (std::size_t i = 0; i < b.more.size(); ++i) {
+            EXPECT_EQ(binding.getCommands()[i + 1].command, b.more[i]) << b.button;
+            EXPECT_FALSE(binding.getCommands()[i + 1].repeatable);
         }
     }
+    EXPECT_EQ(controller.getKeyBinding(11).getCommands().at(0).command, "cursor.l");
 }
 
 } // namespace

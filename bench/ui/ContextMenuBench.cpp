@@ -1,0 +1,164 @@
+// The building context menu on the generated 128 x 128 town in a hidden GL window (run it under
+// Xvfb without a display): the menu of a building near the town's centre that opens on its
+// information page, with 50 tickets naming it, made, laid out and drawn once per iteration; the
+// main thread's processor time of that (target: 16 ms at most) as the counter "cpu_ms", the
+// process's (the GL driver's threads included) as "process_cpu_ms".
+#include "content/buildings/StaticBuildings.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/core/Director.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/view/GLView.h"
+#include "game/instance/TicketCenter.h"
+#include "game/world/Building.h"
+#include "game/world/BuildingClass.h"
+#include "game/world/TileMap.h"
+#include "platform/enginefiles/EngineFileDelegate.h"
+#include "platform/files/FileRoots.h"
+#include "tests/support/GlTestContext.h"
+#include "tools/headless/town/HeadlessGame.h"
+#include "tools/headless/town/TownGenerator.h"
+#include "ui/buildmenu/BuildMenu.h"
+#include "ui/buildmenu/BuildingKinds.h"
+#include "ui/toolkit/ToolkitImages.h"
+#include "ui/window/WindowBaseWidget.h"
+
+#include <benchmark/benchmark.h>
+
+#include <GL/glew.h>
+
+#include <cmath>
+#include <ctime>
+#include <memory>
+#include <string>
+
+namespace {
+
+class HiddenView : public cocos2d::GLView {
+public:
+    HiddenView()
+    {
+        setFrameSize(1280, 720);
+        setDesignResolutionSize(1280, 720, cocos2d::ResolutionPolicy::EXACT_FIT);
+    }
+    void end() override {}
+    bool isOpenGLReady() override { return true; }
+    void swapBuffers() override {}
+    void pollEvents() override {}
+};
+
+double cpuMs(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+class NamingTicket : public game::TicketInfo {
+public:
+    NamingTicket(int severity, game::ITicketSender* building, int index)
+        : TicketInfo(severity, TicketTypes::Default), building(building),
+          key("bench_" + std::to_string(index))
+    {
+    }
+    const void* getSubject() const override { return this; }
+    std::set<game::ITicketSender*> getAffectedObjects(game::GameInstance*) const override
+    {
+        return {building};
+    }
+    std::string getKey() const override { return key; }
+    std::string getTitle() const override { return "T_BUILDING_CONTEXT_NOTIFICATIONS"; }
+
+private:
+    game::ITicketSender* building;
+    std::string key;
+};
+
+void BM_OpenContextMenu(benchmark::State& state)
+{
+    vhtest::GlTestContext context(1280, 720);
+    if (!context.ok()) {
+        state.SkipWithError("no GL context (run under Xvfb)");
+        return;
+    }
+    qvutil::initPlatformDirectories();
+    vhtown::useBuiltResources();
+    qvutil::installEngineFileDelegate();
+    auto* view = new HiddenView();
+    cocos2d::Director::getInstance()->setOpenGLView(view);
+    view->release();
+    vhui::loadToolkitImages();
+    varnholt::StaticBuildingsScope classes;
+    auto town = std::make_unique<vhtown::HeadlessGame>();
+    vhtown::TownOptions options;
+    options.units = 0;
+    vhtown::generateTown(*town, options);
+
+    // The building nearest the centre whose menu opens on its information page.
+    game::map::TileMap* map = town->getMap();
+    game::map::Building* chosen = nullptr;
+    double nearest = 1e9;
+    for (game::map::Building* building : map->getBuildings()) {
+        const auto tabs = vhui::buildingkinds::contextMenuTabIds(building->getBuildingClass());
+        if (tabs.empty() || tabs.front() != "info" || !(building->getBuildingClass()->getFlags() & 0x100)) {
+            continue;
+        }
+        const double d = std::hypot(building->getTileX() - map->getWidth() / 2.0,
+                                    building->getTileY() - map->getHeight() / 2.0);
+        if (d < nearest) {
+            nearest = d;
+            chosen = building;
+        }
+    }
+    if (!chosen) {
+        state.SkipWithError("no building opens on its information page");
+        town->destroySubsystems();
+        return;
+    }
+    for (int i = 0; i < 50; ++i) {
+        town->getTicketCenter()->postTicket(chosen, std::make_shared<NamingTicket>(i % 5, chosen, i));
+    }
+
+    cocos2d::Renderer* renderer = cocos2d::Director::getInstance()->getRenderer();
+    auto open = [&]() {
+        vhui::window::WindowBaseWidget* window = vhui::window::createContextMenu(chosen, nullptr);
+        window->onShow();
+        window->measure(1280, 720);
+        window->layout(cocos2d::Rect(0, 0, 1280, 720));
+        renderer->clear();
+        window->visit(renderer, cocos2d::Mat4::IDENTITY, 0);
+        renderer->render();
+        glFinish();
+        return window;
+    };
+    // One menu first, untimed: the font's and the images' textures load once, as the game's
+    // preload does before any menu opens.
+    open()->onHidden();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    double cpu = 0.0;
+    double worst = 0.0;
+    double process = 0.0;
+    for (auto _ : state) {
+        const double start = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+        const double processStart = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+        vhui::window::WindowBaseWidget* window = open();
+        const double spent = cpuMs(CLOCK_THREAD_CPUTIME_ID) - start;
+        process += cpuMs(CLOCK_PROCESS_CPUTIME_ID) - processStart;
+        cpu += spent;
+        worst = std::max(worst, spent);
+        state.PauseTiming();
+        window->onHidden();
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        state.ResumeTiming();
+    }
+    state.counters["cpu_ms"] = cpu / double(state.iterations());
+    state.counters["worst_cpu_ms"] = worst;
+    // With the GL driver's own threads (llvmpipe rasterises on several).
+    state.counters["process_cpu_ms"] = process / double(state.iterations());
+    state.SetLabel(chosen->getBuildingClass()->getId());
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    town->destroySubsystems();
+}
+
+} // namespace
+
+BENCHMARK(BM_OpenContextMenu)->Unit(benchmark::kMillisecond)->Iterations(30);

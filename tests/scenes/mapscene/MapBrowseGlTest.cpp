@@ -1,0 +1,682 @@
+// The map's browsing modes on a hidden window with the shipped "starter" scenario: the quick menu's
+// entries, clicks and stick, the follow view's residents, workers and inside states, the building
+// view's repair and demolition questions, the ticket view's live entries, and the gamepad's held
+// action button; each view closes when what it shows leaves the map.
+#include "content/buildings/StaticBuildings.h"
+#include "content/buildings/drawables/InstallBuildingDrawables.h"
+#include "content/townsfolk/drawables/TownieDrawable.h"
+#include "engine-ext/text/BitmapLabel.h"
+#include "engine/2d/SpriteFrameCache.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/core/Director.h"
+#include "engine/gl/GLStateCache.h"
+#include "engine/renderer/Renderer.h"
+#include "framework/l10n/Localization.h"
+#include "framework/resources/ResourceManager.h"
+#include "game/drawables/DrawableHooksImpl.h"
+#include "game/eco/GlobalStock.h"
+#include "game/eco/Resource.h"
+#include "game/eco/Stock.h"
+#include "game/instance/GameInstance.h"
+#include "game/instance/Research.h"
+#include "game/instance/ResearchHandler.h"
+#include "game/instance/Scenario.h"
+#include "game/instance/VarnholtSaveGameSpaceWatcher.h"
+#include "game/quests/Achievement.h"
+#include "game/world/Building.h"
+#include "game/world/BuildingClass.h"
+#include "game/world/TileMap.h"
+#include "game/world/Unit.h"
+#include "game/world/UnitClass.h"
+#include "platform/enginefiles/EngineFileDelegate.h"
+#include "platform/files/FileRoots.h"
+#include "scenes/LoadingSceneGame.h"
+#include "scenes/audio/AudioController.h"
+#include "scenes/mapscene/ControllerHandlerMap.h"
+#include "scenes/mapscene/GameController.h"
+#include "scenes/mapscene/MapScene.h"
+#include "scenes/mapscene/TileMapLayer.h"
+#include "scenes/mapscene/modes/BuildingQuestions.h"
+#include "scenes/mapscene/modes/BuildingViewMode.h"
+#include "scenes/mapscene/modes/FollowMode.h"
+#include "scenes/mapscene/modes/MapSelector.h"
+#include "scenes/mapscene/modes/QuickMenuMode.h"
+#include "scenes/mapscene/modes/TicketAffectedViewMode.h"
+#include "scenes/mapscene/render/MapObjectsLayer.h"
+#include "scenes/mapscene/render/TileFrameList.h"
+#include "tests/engine/render/RenderTestSupport.h"
+#include "tests/support/GlTestContext.h"
+#include "tests/support/TempSaveRoot.h"
+#include "tests/support/audio/RecordingSoundComponent.h"
+#include "ui/buildmenu/BuildingContextInfoWidget.h"
+#include "ui/framework/PointerEvent.h"
+#include "ui/framework/RootLayer.h"
+#include "ui/framework/TooltipControllerWidget.h"
+#include "ui/framework/TooltipWidget.h"
+#include "ui/framework/UiStack.h"
+#include "ui/hud/AchievementPopups.h"
+#include "ui/hud/ActionInfoBarControllerWidget.h"
+#include "ui/hud/ActionInfoBarPointerWidget.h"
+#include "ui/hud/Overlay.h"
+#include "ui/hud/QueuedPopupWidget.h"
+#include "ui/hud/SavingAnimationWidget.h"
+#include "ui/hud/TileMapWidget.h"
+#include "ui/hud/VarnholtGameUi.h"
+#include "ui/hud/notifications/MainNotificationDisplayAreaWidget.h"
+#include "ui/hud/selection/GroupSelectionWidget.h"
+#include "ui/hud/selection/QuickMenuWidget.h"
+#include "ui/menus/IngameMenu.h"
+#include "ui/toolkit/DialogPopupWidget.h"
+#include "ui/toolkit/MakeWidget.h"
+#include "ui/toolkit/SimpleTooltipWidget.h"
+#include "ui/toolkit/TooltipUiStateWidget.h"
+#include "ui/toolkit/UnitPortraitWidget.h"
+#include "ui/toolkit/controller/VHControllerManager.h"
+#include "ui/toolkit/dialogs/MessageBoxWidget.h"
+#include "ui/toolkit/dialogs/QuestionPopupWidget.h"
+#include "ui/window/MoreInfoWidget.h"
+#include "ui/window/WindowBaseWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using game::scenes::mapscene::MapScene;
+using game::scenes::mapscene::Overlay;
+using game::scenes::mapscene::TileMapWidget;
+using game::scenes::mapscene::VarnholtGameUi;
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+using game::scenes::mapscene::BuildingViewMode;
+using game::scenes::mapscene::ControllerHandlerMap;
+using game::scenes::mapscene::FollowMode;
+using game::scenes::mapscene::QuickMenuMode;
+using game::scenes::mapscene::TicketAffectedViewMode;
+using vhui::VHControllerManager;
+namespace questions = game::scenes::mapscene::questions;
+
+class MapBrowseGlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(context.ok());
+        cocos2d::GL::invalidateStateCache();
+        auto* view = new rendertest::TestView(float(kWidth), float(kHeight));
+        cocos2d::Director::getInstance()->setOpenGLView(view);
+        view->release();
+        qvutil::initPlatformDirectories();
+        resourceRoot = qvutil::getLocationRoot(qvutil::Resources);
+        qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);
+        qvutil::installEngineFileDelegate();
+        game::drawables::installDrawableHooks();
+        varnholt::installBuildingDrawables();
+        varnholt::installTownsfolkPresentation();
+        game::scenes::mapscene::installTileFrameListLoader();
+        MapScene::setExitHandler([]() {});
+        vhui::VHControllerManager::getInstance()->setControlMode(vhui::VHControllerManager::ModeDesktop);
+        scene = startMap("starter");
+        ASSERT_NE(scene, nullptr);
+        scene->onEnter();
+        ui = scene->getGameUi();
+        stack = scene->getUiStack();
+        // A frame lays the UI and the map's view out.
+        cocos2d::Director::getInstance()->getRenderer()->clear();
+        scene->visit();
+        // The starter's welcome conversation waits in the queue or shows; the tests start clean.
+        stack->clear();
+        while (!stack->getQueue().empty()) {
+            stack->remove(stack->getQueue().front().get());
+        }
+    }
+
+    void TearDown() override
+    {
+        if (scene) {
+            scene->onExit();
+            // What the test's frames left in the pool goes while the game it shows still lives,
+            // as the game's main loop drains it every frame.
+            cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+            scene->release();
+        }
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        MapScene::setExitHandler(nullptr);
+        audio::AudioController::destroyInstance();
+        varnholt::VarnholtSaveGameSpaceWatcher::releaseInstance();
+        game::scenes::mapscene::TileFrameList::getInstance().clear();
+        cocos2d::SpriteFrameCache::getInstance()->removeSpriteFrames();
+        util::ResourceManager::destroyInstance();
+        cocos2d::Director::destroyInstance();
+        cocos2d::FileDelegate::setInstance(nullptr);
+        qvutil::setLocationRoot(qvutil::Resources, resourceRoot);
+    }
+
+    static MapScene* startMap(const std::string& id)
+    {
+        LoadingSceneGame* loading = LoadingSceneGame::createWithScenario(game::Scenario::find(id));
+        if (!loading) {
+            return nullptr;
+        }
+        loading->retain();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (loading->getStepCounter() != LoadingSceneGame::WaitForPlayer &&
+               loading->getStepCounter() != LoadingSceneGame::Failed &&
+               std::chrono::steady_clock::now() < deadline) {
+            loading->runStep();
+            if (loading->getStepCounter() == LoadingSceneGame::WaitForPreload) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        }
+        MapScene* map = loading->getMapScene();
+        if (map) {
+            map->retain();
+        }
+        loading->release();
+        return map;
+    }
+
+    // Runs the actions of every node for `seconds`, in frames of 1/60 s.
+    void advance(float seconds)
+    {
+        cocos2d::ActionManager* actions = cocos2d::Director::getInstance()->getActionManager();
+        for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f) {
+            actions->update(1.0f / 60.0f);
+        }
+    }
+
+    glimmerix::ui::Command::Result send(const std::string& command)
+    {
+        glimmerix::ui::Event event;
+        return stack->processCommand(command, event);
+    }
+
+    glimmerix::ui::UiState* top() const
+    {
+        return stack->getStates().empty() ? nullptr : stack->getStates().back().get();
+    }
+
+    vhtest::GlTestContext context{kWidth, kHeight};
+    vhtest::TempSaveRoot saveRoot;
+    varnholt::StaticBuildingsScope buildings;
+    std::string resourceRoot;
+    MapScene* scene = nullptr;
+    VarnholtGameUi* ui = nullptr;
+    glimmerix::ui::UiStack* stack = nullptr;
+};
+
+// A ticket whose affected objects are given.
+class ObjectsTicket : public game::TicketInfo {
+public:
+    ObjectsTicket() : TicketInfo(0, game::TicketTypes::Notification) {}
+    const void* getSubject() const override { return this; }
+    std::set<game::ITicketSender*> getAffectedObjects(game::GameInstance*) const override { return objects; }
+    std::string getTitle() const override { return "T_TEST_TICKET"; }
+    std::set<game::ITicketSender*> objects;
+};
+
+class MapBrowseTest : public MapBrowseGlTest {
+protected:
+    game::map::TileMap* map() const { return scene->getGameInstance()->getMap(); }
+
+    // Runs the UI's transitions and a few frames.
+    void settle()
+    {
+        for (int i = 0; i < 4; ++i) {
+            cocos2d::Director::getInstance()->getScheduler()->update(0.05f);
+        }
+        advance(0.3f);
+    }
+
+    // A building with worker slots, no workers, and a jobless unit one of its jobs takes: the
+    // starter's townsfolk all work, so the first staffed building lets its workers go.
+    game::map::Building* emptyWorkplace()
+    {
+        for (game::map::Building* building : map()->getBuildings()) {
+            const game::map::BuildingClass* type = building->getBuildingClass();
+            if (type && type->getMaxWorkers() >= 2 && !building->getWorkers().empty()) {
+                const std::vector<game::map::Unit*> workers = building->getWorkers();
+                for (game::map::Unit* unit : workers) {
+                    unit->assignTo(nullptr, nullptr);
+                }
+                break;
+            }
+        }
+        for (game::map::Building* building : map()->getBuildings()) {
+            const game::map::BuildingClass* type = building->getBuildingClass();
+            if (!type || type->getMaxWorkers() < 1 || !building->getWorkers().empty()) {
+                continue;
+            }
+            for (game::map::UnitClass* job : type->getJobs()) {
+                if (job && job->acceptsWorkplace(building) && map()->findFreeWorker(job)) {
+                    return building;
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    game::map::Unit* hire(game::map::Building* building)
+    {
+        for (game::map::UnitClass* job : building->getBuildingClass()->getJobs()) {
+            if (game::map::Unit* unit = map()->findFreeWorker(job)) {
+                unit->assignTo(job, building);
+                return unit;
+            }
+        }
+        return nullptr;
+    }
+
+    QuickMenuMode* openQuickMenu(game::map::Building* building)
+    {
+        ui->pushQuickMenuMode(building, cocos2d::Vec2(400.0f, 300.0f));
+        settle();
+        return dynamic_cast<QuickMenuMode*>(top());
+    }
+
+    // A building whose class decays, with repair costs.
+    game::map::Building* decaying()
+    {
+        for (game::map::Building* building : map()->getBuildings()) {
+            const game::map::BuildingClass* type = building->getBuildingClass();
+            if (type && type->getDecayRate() != 0.0f && !type->getBaseRepairCosts().getEntries().empty()) {
+                return building;
+            }
+        }
+        return nullptr;
+    }
+
+    // Puts the map cursor on a point of the view where the building is picked; false when there
+    // is none near its tile.
+    bool cursorOn(game::map::Building* building)
+    {
+        game::scenes::mapscene::TileMapLayer* layer = scene->getTileMapLayer();
+        layer->moveCameraToObject(building, 0.0f);
+        settle();
+        const cocos2d::Vec2 anchor = layer->layerToView(
+            layer->getTilePosition(questions::tileX(building) + building->getWidth() / 2,
+                                   questions::tileY(building) + building->getHeight() / 2));
+        for (float dy = -60.0f; dy <= 120.0f; dy += 6.0f) {
+            for (float dx = -90.0f; dx <= 90.0f; dx += 6.0f) {
+                const cocos2d::Vec2 point = anchor + cocos2d::Vec2(dx, dy);
+                if (layer->objectAt(point, 0) == building) {
+                    layer->getMapSelector()->setPosition(layer->viewToLayer(point));
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    bool onStack(glimmerix::ui::UiState* state) const
+    {
+        for (const auto& s : stack->getStates()) {
+            if (s.get() == state) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void release(game::map::MapObject* object)
+    {
+        map()->removeObject(object);
+        map()->releaseLater(object);
+        map()->deleteReleased();
+    }
+};
+
+TEST_F(MapBrowseTest, TheQuickMenuOffersWhatTheBuildingAllowsAndAClickOutsideOnlyCloses)
+{
+    game::map::Building* building = emptyWorkplace();
+    ASSERT_NE(building, nullptr) << "the starter has a workplace and jobless townsfolk";
+    QuickMenuMode* menu = openQuickMenu(building);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->hasAction(QuickMenuMode::Up)) << "no worker to follow";
+    EXPECT_FALSE(menu->hasAction(QuickMenuMode::Left)) << "no worker to release";
+    EXPECT_TRUE(menu->hasAction(QuickMenuMode::Right));
+    EXPECT_FALSE(menu->hasAction(QuickMenuMode::Down)) << "an intact building needs no repair";
+    EXPECT_EQ(menu->getMenuWidget()->getEnabledMask(), 1 << QuickMenuMode::Right);
+
+    // An entry without an action ignores its command; the menu stays.
+    EXPECT_EQ(send("quickmenu.down"), glimmerix::ui::Command::HandledNoRepeat);
+    EXPECT_TRUE(onStack(menu));
+    // Assign takes one free worker per use and closes.
+    EXPECT_EQ(send("quickmenu.right"), glimmerix::ui::Command::HandledNoRepeat);
+    EXPECT_EQ(building->getWorkers().size(), 1u);
+    EXPECT_FALSE(onStack(menu));
+
+    menu = openQuickMenu(building);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->hasAction(QuickMenuMode::Up));
+    EXPECT_TRUE(menu->hasAction(QuickMenuMode::Left));
+    EXPECT_EQ(menu->hasAction(QuickMenuMode::Right), static_cast<int>(building->getWorkers().size()) <
+                                                         building->getBuildingClass()->getMaxWorkers());
+    // A click in the middle of the ring runs nothing and closes.
+    glimmerix::ui::PointerEvent click;
+    click.location = cocos2d::Vec2(400.0f, 300.0f);
+    menu->onClick(click);
+    EXPECT_FALSE(onStack(menu));
+    EXPECT_EQ(building->getWorkers().size(), 1u);
+
+    // Release takes the last worker.
+    menu = openQuickMenu(building);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->runEntry(QuickMenuMode::Left));
+    EXPECT_TRUE(building->getWorkers().empty());
+}
+
+TEST_F(MapBrowseTest, TheStickPicksByQuadrantAndRunsTheEntryWhenItSpringsBack)
+{
+    struct Case {
+        float x, y;
+        int entry;
+    };
+    for (const Case& c : {Case{0.0f, 1.0f, QuickMenuMode::Up}, Case{1.0f, 0.0f, QuickMenuMode::Right},
+                          Case{-1.0f, 0.0f, QuickMenuMode::Left}, Case{0.0f, -1.0f, QuickMenuMode::Down},
+                          Case{0.7f, 0.7f, QuickMenuMode::None}, Case{0.9f, 0.3f, QuickMenuMode::Right}}) {
+        EXPECT_EQ(QuickMenuMode::entryForStick(c.x, c.y), c.entry) << c.x << "," << c.y;
+    }
+
+    game::map::Building* building = emptyWorkplace();
+    ASSERT_NE(building, nullptr);
+    QuickMenuMode* menu = openQuickMenu(building);
+    ASSERT_NE(menu, nullptr);
+    // Towards the empty follow entry: nothing pending.
+    menu->onControllerAxis(2, 1.0f, 0.0f);
+    EXPECT_FALSE(menu->hasPendingAction());
+    // Between the radii nothing changes; past 0.75 towards assign it is pending.
+    menu->onControllerAxis(2, 0.0f, 1.0f);
+    menu->onControllerAxis(1, 0.6f, 0.0f);
+    EXPECT_FALSE(menu->hasPendingAction());
+    menu->onControllerAxis(1, 0.9f, 0.6f);
+    EXPECT_TRUE(menu->hasPendingAction());
+    EXPECT_EQ(menu->getMenuWidget()->getHighlighted(), QuickMenuMode::Right);
+    // Towards an empty entry the highlight and the pending action go.
+    menu->onControllerAxis(1, -0.9f, 0.9f);
+    EXPECT_FALSE(menu->hasPendingAction());
+    EXPECT_EQ(menu->getMenuWidget()->getHighlighted(), QuickMenuMode::None);
+    menu->onControllerAxis(1, 0.9f, -0.9f);
+    // Back to rest: the pending entry runs and the menu closes.
+    menu->onControllerAxis(1, 0.0f, 0.9f);
+    EXPECT_EQ(building->getWorkers().size(), 1u);
+    EXPECT_FALSE(onStack(menu));
+}
+
+TEST_F(MapBrowseTest, TheQuickMenuClosesWhenItsBuildingIsDemolished)
+{
+    game::map::Building* building = emptyWorkplace();
+    ASSERT_NE(building, nullptr);
+    QuickMenuMode* menu = openQuickMenu(building);
+    ASSERT_NE(menu, nullptr);
+    glimmerix::ui::RefPtr<QuickMenuMode> hold(menu);
+    building->demolish(questions::DemolishCause);
+    map()->deleteReleased();
+    EXPECT_FALSE(onStack(menu));
+    EXPECT_EQ(menu->getBuilding(), nullptr);
+}
+
+TEST_F(MapBrowseTest, TheFollowViewPointsAtTheBuildingWhileItsWorkerIsInsideAndClosesWhenHeLeaves)
+{
+    game::map::Building* building = emptyWorkplace();
+    ASSERT_NE(building, nullptr);
+    game::map::Unit* worker = hire(building);
+    ASSERT_NE(worker, nullptr);
+    ui->pushFollowMode(building);
+    settle();
+    auto* view = dynamic_cast<FollowMode*>(top());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->getUnits(), std::vector<game::map::Unit*>{worker});
+    EXPECT_EQ(view->getFollowedUnit(), worker);
+    game::scenes::mapscene::TileMapLayer* layer = scene->getTileMapLayer();
+    EXPECT_EQ(layer->getFollowedObject(), worker);
+
+    // Into the workplace and out again.
+    worker->setPosition(building->getX(), building->getY());
+    view->canChangeState(worker, game::map::Unit::StateWalking, game::map::Unit::StateHiddenWork);
+    EXPECT_EQ(view->getArrowTarget(), building);
+    EXPECT_EQ(layer->getOutlinedObject(), building);
+    view->canChangeState(worker, game::map::Unit::StateHiddenWork, game::map::Unit::StateWalking);
+    EXPECT_EQ(view->getArrowTarget(), worker);
+    EXPECT_TRUE(worker->hasListener(view));
+
+    // The worker leaves town and dies: the view lets go of him while he still exists.
+    glimmerix::ui::RefPtr<FollowMode> hold(view);
+    release(worker);
+    EXPECT_FALSE(onStack(view));
+    EXPECT_EQ(view->getFollowedUnit(), nullptr);
+    EXPECT_EQ(layer->getFollowedObject(), nullptr);
+    settle();
+}
+
+TEST_F(MapBrowseTest, AResidenceShowsItsResidents)
+{
+    game::map::Building* residence = nullptr;
+    for (game::map::Building* building : map()->getBuildings()) {
+        const std::string id = building->getBuildingClass()->getBaseId();
+        if (id == FollowMode::ResidenceClasses[0] || id == FollowMode::ResidenceClasses[1]) {
+            residence = building;
+            break;
+        }
+    }
+    ASSERT_NE(residence, nullptr);
+    std::vector<game::map::Unit*> residents;
+    for (game::map::Unit* unit : map()->getUnits()) {
+        if (unit->getHome() == residence) {
+            residents.push_back(unit);
+        }
+    }
+    ui->pushFollowMode(residence);
+    settle();
+    auto* view = dynamic_cast<FollowMode*>(top());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->getUnits(), residents);
+}
+
+TEST_F(MapBrowseTest, TheBuildingViewAsksForRepairsAndSaysSoWhenTheMoneyIsGone)
+{
+    game::map::Building* building = decaying();
+    ASSERT_NE(building, nullptr);
+    const std::vector<game::map::Building*> kind = BuildingViewMode::buildingsOfKind(building);
+    ASSERT_FALSE(kind.empty());
+    ui->pushBuildingView(kind);
+    settle();
+    auto* view = dynamic_cast<BuildingViewMode*>(top());
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->getSelectedBuilding(), kind.front());
+    game::map::Building* selected = kind.front();
+    EXPECT_TRUE(view->getSelectedItem()->getActions().repair != nullptr);
+
+    selected->setDurability(0.96f);
+    view->askRepair();
+    auto* box = dynamic_cast<vhui::MessageBoxWidget*>(top());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getText(), questions::NoRepairsText);
+    box->close();
+    settle();
+
+    selected->setDurability(0.94f);
+    game::eco::GlobalStock* stock = scene->getGameInstance()->getGlobalStock();
+    const game::eco::ResourceList costs = selected->getMissingRepairCosts();
+    for (const game::eco::ResourceAmount& amount : costs) {
+        EXPECT_GE(amount.amount, 1.0f);
+        game::eco::Stock* own = stock->getStock(amount.resource);
+        ASSERT_NE(own, nullptr);
+        own->addUnclamped(amount.amount * 2.0f);
+    }
+    view->askRepair();
+    auto* question = dynamic_cast<vhui::QuestionPopupBuildingDependendWidget*>(top());
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->getText(), questions::RepairText);
+    // The money goes before the answer: nothing is paid, the missing-money message says so and
+    // the view stays for another try.
+    for (const game::eco::ResourceAmount& amount : costs) {
+        game::eco::Stock* own = stock->getStock(amount.resource);
+        own->addUnclamped(-own->getAmount());
+    }
+    question->answerYes();
+    EXPECT_FLOAT_EQ(selected->getDurability(), 0.94f);
+    auto* message = dynamic_cast<vhui::MessageBoxWidget*>(top());
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->getText(), questions::NoMoneyText);
+    EXPECT_TRUE(onStack(view));
+}
+
+TEST_F(MapBrowseTest, DemolishingAListedBuildingClosesTheBuildingView)
+{
+    game::map::Building* building = decaying();
+    ASSERT_NE(building, nullptr);
+    ui->pushBuildingView(BuildingViewMode::buildingsOfKind(building));
+    settle();
+    auto* view = dynamic_cast<BuildingViewMode*>(top());
+    ASSERT_NE(view, nullptr);
+    glimmerix::ui::RefPtr<BuildingViewMode> hold(view);
+    view->getBuildings().back()->demolish(questions::DemolishCause);
+    map()->deleteReleased();
+    EXPECT_FALSE(onStack(view));
+    EXPECT_TRUE(view->getBuildings().empty());
+    settle();
+}
+
+TEST_F(MapBrowseTest, TheTicketViewFollowsTheEntriesOfItsTicket)
+{
+    std::vector<game::map::Building*> three(map()->getBuildings().begin(), map()->getBuildings().begin() + 3);
+    auto ticket = std::make_shared<ObjectsTicket>();
+    for (game::map::Building* building : three) {
+        ticket->objects.insert(building);
+    }
+    game::TicketCenter* centre = scene->getGameInstance()->getTicketCenter();
+    const game::TicketEntry first = centre->postTicket(three[0], ticket);
+    ui->showTicketObjects(ticket);
+    settle();
+    auto* view = dynamic_cast<TicketAffectedViewMode*>(top());
+    ASSERT_NE(view, nullptr);
+    const std::string id = first.getIdString();
+    EXPECT_EQ(view->getLabels(), (std::vector<std::string>{id + "_0", id + "_1", id + "_2"}));
+    ASSERT_NE(view->getCurrentObject(), nullptr);
+
+    // Another ticket is ignored; a second entry of this one is added at the end.
+    auto other = std::make_shared<ObjectsTicket>();
+    centre->postTicket(three[1], other);
+    EXPECT_EQ(view->getLabels().size(), 3u);
+    const game::TicketEntry second = centre->postTicket(three[1], ticket);
+    EXPECT_EQ(view->getLabels().size(), 6u);
+    EXPECT_EQ(view->getLabels()[3], second.getIdString() + "_0");
+
+    centre->removeTicket(three[0], ticket);
+    EXPECT_EQ(view->getLabels().size(), 3u);
+    EXPECT_TRUE(onStack(view));
+    centre->removeTicket(three[1], ticket);
+    EXPECT_FALSE(onStack(view)) << "no entry left";
+    centre->removeTicket(three[1], other);
+}
+
+TEST_F(MapBrowseTest, HoldingTheActionButtonOnTheOutlinedBuildingOpensItsQuickMenu)
+{
+    game::map::Building* building = nullptr;
+    for (game::map::Building* candidate : map()->getBuildings()) {
+        if (candidate->getBuildingClass()->hasFlag(game::map::BuildingClass::UserContextMenu)) {
+            building = candidate;
+            break;
+        }
+    }
+    ASSERT_NE(building, nullptr);
+    game::scenes::mapscene::TileMapLayer* layer = scene->getTileMapLayer();
+    ControllerHandlerMap* pad = scene->getGamepadHandler();
+    // The hold counts in every input mode; in the gamepad's the cursor would outline what lies
+    // under it instead.
+    VHControllerManager::getInstance()->setControlMode(VHControllerManager::ModeDesktop);
+    std::vector<game::map::Building*> opened;
+    layer->setQuickMenuHook([&opened](game::map::Building* b, const cocos2d::Vec2&) { opened.push_back(b); });
+    layer->setOutlinedObject(building);
+
+    // Released before the quarter second: nothing.
+    pad->onControllerButtonDown(6);
+    EXPECT_TRUE(pad->isActionHeld());
+    pad->update(0.1f);
+    pad->onControllerButtonUp(6);
+    EXPECT_FALSE(pad->isActionHeld());
+    pad->update(0.3f);
+    EXPECT_TRUE(opened.empty());
+
+    // Held: the quick menu asks for the building under the cursor after 0.25 s.
+    pad->onControllerButtonDown(6);
+    EXPECT_FLOAT_EQ(pad->getHoldTimer(), ControllerHandlerMap::HoldDelay);
+    EXPECT_EQ(layer->getOutlinedObject(), building);
+    pad->update(0.1f);
+    EXPECT_TRUE(pad->isActionHeld());
+    pad->update(0.2f);
+    EXPECT_FALSE(pad->isActionHeld());
+    EXPECT_FALSE(layer->isClicked());
+    layer->setQuickMenuHook(nullptr);
+}
+
+TEST_F(MapBrowseTest, PostedGamepadInputOpensTheQuickMenuAndChoosesItsEntryWithTheDPad)
+{
+    game::map::Building* building = emptyWorkplace();
+    ASSERT_NE(building, nullptr);
+    game::scenes::mapscene::TileMapLayer* layer = scene->getTileMapLayer();
+    VHControllerManager* manager = VHControllerManager::getInstance();
+    manager->setControlMode(VHControllerManager::ModeController);
+    layer->getMapSelector()->refreshVisibility();
+    // The cursor on the building outlines it.
+    ASSERT_TRUE(cursorOn(building));
+    ASSERT_EQ(layer->getOutlinedObject(), building);
+
+    // The action button held a quarter of a second.
+    manager->onGamepadButton(1, "pad", 6, true);
+    EXPECT_TRUE(scene->getGamepadHandler()->isActionHeld());
+    for (int i = 0; i < 12; ++i) {
+        cocos2d::Director::getInstance()->getScheduler()->update(1.0f / 60.0f);
+    }
+    EXPECT_EQ(top(), nullptr) << "not before a quarter of a second";
+    settle();
+    auto* menu = dynamic_cast<QuickMenuMode*>(top());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getBuilding(), building);
+    EXPECT_TRUE(menu->hasAction(QuickMenuMode::Right));
+    // Releasing the button that opened it would close it; the d-pad's right chooses assign.
+    manager->onGamepadButton(1, "pad", 4, true);
+    manager->onGamepadButton(1, "pad", 4, false);
+    EXPECT_EQ(building->getWorkers().size(), 1u);
+    EXPECT_EQ(top(), nullptr);
+    manager->onGamepadButton(1, "pad", 6, false);
+}
+
+TEST_F(MapBrowseTest, TheLeftStickMovesTheCursorAndTheRightOneOnlyWhileTheLeftRests)
+{
+    game::scenes::mapscene::TileMapLayer* layer = scene->getTileMapLayer();
+    ControllerHandlerMap* pad = scene->getGamepadHandler();
+    VHControllerManager::getInstance()->setControlMode(VHControllerManager::ModeController);
+    pad->resetStickStates();
+    const cocos2d::Vec2 cursor = layer->getMapSelector()->getPosition();
+    const cocos2d::Vec2 camera = layer->getPosition();
+    pad->onControllerAxis(1, 1.0f, 0.0f);
+    pad->onControllerAxis(3, 1.0f, 0.0f);
+    for (int i = 0; i < 10; ++i) {
+        pad->update(1.0f / 60.0f);
+    }
+    EXPECT_GT(layer->getMapSelector()->getPosition().x, cursor.x);
+    EXPECT_EQ(pad->getRightStick().velocity, cocos2d::Vec2::ZERO) << "the right stick waits for the left";
+    pad->onControllerAxis(1, 0.0f, 1.0f);
+    for (int i = 0; i < 10; ++i) {
+        pad->update(1.0f / 60.0f);
+    }
+    EXPECT_GT(pad->getRightStick().velocity.x, 0.0f);
+    // The camera moves unless it stands at the edge of the map already; then the other way.
+    bool moved = layer->getPosition() != camera;
+    if (!moved) {
+        pad->onControllerAxis(3, -1.0f, 1.0f);
+        for (int i = 0; i < 20; ++i) {
+            pad->update(1.0f / 60.0f);
+        }
+        moved = layer->getPosition() != camera;
+    }
+    EXPECT_TRUE(moved);
+    pad->resetStickStates();
+}
+
+} // namespace
