@@ -4,7 +4,7 @@
 // click on it opens its context window, which Escape closes; a drag scrolls the map along; the
 // coverage key opens the coverage view at the bottom of the screen (the scenario has no guard
 // tower, so it says so and tints nothing) and Escape closes it.
-// MapBrowseSmokeTest browses the same map: a secondary click on the staffed headquarters opens its
+// MapBrowseSmokeTest browses the same map, zoomed in: a secondary click on the staffed headquarters opens its
 // quick menu; a click on the menu's top entry opens the follow view, whose camera glides to the
 // headquarters' worker; Escape closes it; the context window's action opens the view of the
 // buildings of its kind, and the back key returns to the map.
@@ -394,6 +394,15 @@ TEST_F(MapBrowseSmokeTest, QuickMenuFollowViewAndBuildingViewOnTheStarterMap)
     const std::string failure = enterMap();
     ASSERT_TRUE(failure.empty()) << failure;
 
+    // Zoomed in about the headquarters, the camera has room to glide in every direction.
+    const auto [zx, zy] = greyestPlace(grab());
+    moveTo(zx, zy + 20);
+    pause(300);
+    for (int i = 0; i < 4; ++i) {
+        wheel(4);
+        pause(150);
+    }
+    pause(1200);
     // A secondary click on the headquarters' walls opens the quick menu around the pointer.
     const auto [gx, gy] = greyestPlace(grab());
     const int hx = gx;
