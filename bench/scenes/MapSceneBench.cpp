@@ -21,6 +21,13 @@
 //   BM_StreetSearch      the street marker's search on a tile change, at its limit of 1,500 steps
 //                        (a target walled off from the start).
 //   BM_EraseSelected     the erase mode removing 2,000 marked street tiles under the map mutex.
+
+//   BM_OpenBuildingView  the building view over 100 buildings of one kind, from its push to its
+//                        first drawn frame (with the map under it).
+//   BM_OpenTicketView    the ticket view of one ticket with 50 affected buildings, the same way.
+//   BM_OpenQuickMenu     the quick menu of the headquarters, the same way.
+//   BM_GamepadUpdate     the gamepad handler's frame with both sticks deflected; counter: the
+//                        allocations it made (none are allowed).
 // Counters also give the process's resident memory with the town shown.
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
@@ -49,10 +56,16 @@
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
 #include "scenes/audio/AudioController.h"
+#include "scenes/mapscene/ControllerHandlerMap.h"
 #include "scenes/mapscene/TileMapLayer.h"
 #include "scenes/mapscene/modes/MapEraseMode.h"
 #include "scenes/mapscene/modes/PlacementMarkerBuilding.h"
 #include "scenes/mapscene/modes/PlacementMarkerStreet.h"
+
+#include "scenes/mapscene/modes/BuildingViewMode.h"
+#include "scenes/mapscene/modes/MapSelector.h"
+#include "scenes/mapscene/modes/QuickMenuMode.h"
+#include "scenes/mapscene/modes/TicketAffectedViewMode.h"
 #include "scenes/mapscene/render/MapObjectsLayer.h"
 #include "scenes/mapscene/render/SuperTile.h"
 #include "scenes/mapscene/render/TileFrameList.h"
@@ -60,18 +73,62 @@
 #include "tests/support/GlTestContext.h"
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"
+#include "ui/framework/UiStack.h"
+#include "ui/toolkit/controller/VHControllerManager.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <new>
+#include <set>
 #include <string>
 #include <vector>
+
+// Allocations counted while a benchmark asks for it.
+namespace {
+std::atomic<bool> countAllocations{false};
+std::atomic<long> allocations{0};
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    if (countAllocations.load(std::memory_order_relaxed)) {
+        allocations.fetch_add(1, std::memory_order_relaxed);
+    }
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
@@ -710,5 +767,156 @@ void BM_EraseSelected(benchmark::State& state)
     state.counters["streets_after"] = static_cast<double>(map.getStreetTiles().size());
 }
 BENCHMARK(BM_EraseSelected)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// --- The map's browsing modes: from the push to the first drawn frame ---
+
+// A UI stack over the map, as the map scene has one.
+glimmerix::ui::UiStack* modeStack(MapView& view)
+{
+    static glimmerix::ui::UiStack* stack = nullptr;
+    if (!stack) {
+        stack = glimmerix::ui::UiStack::create();
+        stack->retain();
+        view.root->addChild(stack);
+    }
+    return stack;
+}
+
+// Pushes the state and draws the first frame: the stack laid out, the show completed on the next
+// engine step, the map and the state drawn. Then the state goes again, untimed.
+void openAndDraw(benchmark::State& state, MapView& view, glimmerix::ui::UiState* mode)
+{
+    glimmerix::ui::UiStack* stack = modeStack(view);
+    stack->push(mode);
+    stack->measure(float(kWidth), float(kHeight));
+    stack->layout(cocos2d::Rect(0, 0, float(kWidth), float(kHeight)));
+    cocos2d::Director::getInstance()->getScheduler()->update(0.0f);
+    view.frame(true, false, false);
+    state.PauseTiming();
+    stack->clear();
+    cocos2d::Director::getInstance()->getScheduler()->update(0.0f);
+    view.frame(false, false, false);
+    state.ResumeTiming();
+}
+
+void BM_OpenBuildingView(benchmark::State& state)
+{
+    MapView& view = mapView();
+    if (!view.ok()) {
+        state.SkipWithError("no GL window or no town");
+        return;
+    }
+    // The kind with the most buildings, up to 100 of them.
+    std::map<std::string, std::vector<game::map::Building*>> kinds;
+    for (game::map::Building* building : view.game->getMap()->getBuildings()) {
+        kinds[building->getBuildingClass()->getBaseId()].push_back(building);
+    }
+    std::vector<game::map::Building*> buildings;
+    for (const auto& [id, list] : kinds) {
+        if (list.size() > buildings.size()) {
+            buildings = list;
+        }
+    }
+    buildings.resize(std::min<std::size_t>(buildings.size(), 100));
+    for (auto _ : state) {
+        using game::scenes::mapscene::BuildingViewMode;
+        openAndDraw(state, view, BuildingViewMode::create(nullptr, view.layer, buildings));
+    }
+    state.counters["buildings"] = static_cast<double>(buildings.size());
+}
+BENCHMARK(BM_OpenBuildingView)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A ticket whose affected objects are given.
+class AffectedTicket : public game::TicketInfo {
+public:
+    AffectedTicket() : TicketInfo(0, game::TicketTypes::Notification) {}
+    const void* getSubject() const override { return this; }
+    std::set<game::ITicketSender*> getAffectedObjects(game::GameInstance*) const override { return objects; }
+    std::string getTitle() const override { return "T_BENCH_TICKET"; }
+    std::set<game::ITicketSender*> objects;
+};
+
+void BM_OpenTicketView(benchmark::State& state)
+{
+    MapView& view = mapView();
+    if (!view.ok()) {
+        state.SkipWithError("no GL window or no town");
+        return;
+    }
+    auto ticket = std::make_shared<AffectedTicket>();
+    const std::vector<game::map::Building*>& all = view.game->getMap()->getBuildings();
+    for (std::size_t i = 0; i < all.size() && ticket->objects.size() < 50; ++i) {
+        ticket->objects.insert(all[i]);
+    }
+    game::TicketCenter* centre = view.game->getTicketCenter();
+    centre->postTicket(all.front(), ticket);
+    const std::vector<game::TicketEntry> entries =
+        game::scenes::mapscene::TicketAffectedViewMode::entriesOf(view.game.get(), ticket);
+    for (auto _ : state) {
+        using game::scenes::mapscene::TicketAffectedViewMode;
+        openAndDraw(state, view, TicketAffectedViewMode::create(nullptr, view.layer, entries, ticket));
+    }
+    centre->removeTicket(all.front(), ticket);
+    state.counters["objects"] = static_cast<double>(ticket->objects.size());
+}
+BENCHMARK(BM_OpenTicketView)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_OpenQuickMenu(benchmark::State& state)
+{
+    MapView& view = mapView();
+    if (!view.ok()) {
+        state.SkipWithError("no GL window or no town");
+        return;
+    }
+    game::map::Building* building = view.game->getMap()->getBuildings().front();
+    for (auto _ : state) {
+        using game::scenes::mapscene::QuickMenuMode;
+        openAndDraw(state, view, QuickMenuMode::create(nullptr, building, cocos2d::Vec2(640.0f, 360.0f)));
+    }
+}
+BENCHMARK(BM_OpenQuickMenu)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_GamepadUpdate(benchmark::State& state)
+{
+    MapView& view = mapView();
+    if (!view.ok()) {
+        state.SkipWithError("no GL window or no town");
+        return;
+    }
+    using game::scenes::mapscene::ControllerHandlerMap;
+    vhui::VHControllerManager* manager = vhui::VHControllerManager::getInstance();
+    manager->setControlMode(vhui::VHControllerManager::ModeController);
+    auto* handler = new ControllerHandlerMap();
+    handler->setScene(nullptr, view.layer);
+    handler->onControllerAxis(1, 0.6f, 0.0f);
+    handler->onControllerAxis(2, -0.4f, 0.0f);
+    handler->onControllerAxis(3, 0.8f, 0.0f);
+    handler->update(kFrame);
+    const cocos2d::Vec2 cursorBefore = view.layer->getMapSelector()->getPosition();
+    const cocos2d::Vec2 cameraBefore = view.layer->getPosition();
+    allocations = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        countAllocations = true;
+        handler->update(kFrame);
+        countAllocations = false;
+        ++frames;
+        if (frames % 120 == 0) {
+            // Turn round now and then, so that cursor and camera stay in the map; every other
+            // minute the left stick rests and the right one scrolls.
+            const float turn = frames % 240 == 0 ? 0.6f : -0.6f;
+            handler->onControllerAxis(1, frames % 360 == 0 ? 0.0f : turn, 0.0f);
+            handler->onControllerAxis(3, -turn, 0.0f);
+        }
+    }
+    state.counters["cursor_moved"] = view.layer->getMapSelector()->getPosition().distance(cursorBefore);
+    state.counters["camera_moved"] = view.layer->getPosition().distance(cameraBefore);
+    state.counters["allocations"] = static_cast<double>(allocations.load());
+    state.counters["allocations_per_frame"] =
+        frames > 0 ? static_cast<double>(allocations.load()) / frames : 0.0;
+    handler->release();
+    manager->setControlMode(vhui::VHControllerManager::ModeDesktop);
+}
+BENCHMARK(BM_GamepadUpdate)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 } // namespace

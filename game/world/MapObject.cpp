@@ -14,6 +14,12 @@ MapObject::MapObject(std::string name, std::int32_t width, std::int32_t height)
 
 MapObject::~MapObject()
 {
+    releaseDrawable();
+    m_map = nullptr;
+}
+
+void MapObject::releaseDrawable()
+{
     if (m_drawable) {
         if (DrawableHooks* hooks = getDrawableHooks()) {
             hooks->detach(m_drawable);
@@ -21,7 +27,6 @@ MapObject::~MapObject()
         }
         m_drawable = nullptr;
     }
-    m_map = nullptr;
 }
 
 const std::vector<std::string>& MapObject::getTypeList()

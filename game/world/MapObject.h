@@ -90,6 +90,9 @@ public:
     GameInstance* getGame() const;
 
 protected:
+    // Detaches and releases the drawable (the destructor does it too). A subclass whose drawable
+    // listens to it calls it from its own destructor, while its listener list still exists.
+    void releaseDrawable();
     void setSize(std::int32_t width, std::int32_t height)
     {
         m_width = width;

@@ -52,6 +52,8 @@ Unit::Unit() : MapObject("unit", 1, 1) {}
 
 Unit::~Unit()
 {
+    // The drawable leaves the unit's listeners before the list goes with this part of the unit.
+    releaseDrawable();
     if (UnitClass* job = m_job) {
         job->removeFrom(this);
         removeListener(job);

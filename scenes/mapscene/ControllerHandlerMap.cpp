@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace game::scenes::mapscene {
 
@@ -125,12 +126,15 @@ void ControllerHandlerMap::integrate(Stick& stick, float s)
 
 cocos2d::Vec2 ControllerHandlerMap::cameraVelocity() const
 {
+    // The keys made once: the frame allocates nothing.
+    static const std::string enabledKey(FixedSpeedEnabledKey);
+    static const std::string valueKey(FixedSpeedValueKey);
     cocos2d::Vec2 v = right.velocity;
     const game::UserProfile* profile = game::UserProfile::getInstance();
-    if (profile && profile->getProperties().get<bool>(FixedSpeedEnabledKey, false)) {
+    if (profile && profile->getProperties().get<bool>(enabledKey, false)) {
         const float length = v.length();
         if (length > 0.0f) {
-            v = v / length * profile->getProperties().get<float>(FixedSpeedValueKey, 0.5f) * right.maxSpeed;
+            v = v / length * profile->getProperties().get<float>(valueKey, 0.5f) * right.maxSpeed;
         }
     }
     return v;
@@ -138,10 +142,10 @@ cocos2d::Vec2 ControllerHandlerMap::cameraVelocity() const
 
 void ControllerHandlerMap::update(float dt)
 {
-    if (!active || !scene || !layer) {
+    if (!active || !layer) {
         return;
     }
-    const GameController* controller = scene->getGameController();
+    const GameController* controller = scene ? scene->getGameController() : nullptr;
     const float root = controller && controller->getSpeedRoot() > 0.0f ? controller->getSpeedRoot() : 1.0f;
     const float s = dt / root;
     if (vhui::VHControllerManager::getInstance()->getControlMode() ==

@@ -4,7 +4,8 @@
 // stop at once when released. Holding the action button on the outlined building opens its quick
 // menu after a quarter of a second (at once when the left stick moves meanwhile); the left stick's
 // button brings the cursor back to the middle of the view. The map scene makes one and owns it;
-// it reacts only while active, which the map widget switches.
+// it reacts only while active, which the map widget switches. Without the scene (a benchmark's
+// bare layer) it runs at the game's normal speed.
 #pragma once
 
 #include "engine/base/Ref.h"

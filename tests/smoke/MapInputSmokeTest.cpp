@@ -4,6 +4,10 @@
 // click on it opens its context window, which Escape closes; a drag scrolls the map along; the
 // coverage key opens the coverage view at the bottom of the screen (the scenario has no guard
 // tower, so it says so and tints nothing) and Escape closes it.
+// MapBrowseSmokeTest browses the same map, zoomed in: a secondary click on the staffed headquarters opens its
+// quick menu; a click on the menu's top entry opens the follow view, whose camera glides to the
+// headquarters' worker; Escape closes it; the context window's action opens the view of the
+// buildings of its kind, and the back key returns to the map.
 // VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM files).
 #include "game/instance/SaveGame.h"
 #include "tests/smoke/IntroScreens.h"
@@ -137,6 +141,20 @@ double shiftedDifference(const Picture& before, const Picture& after, int shift)
         }
     }
     return sum / count;
+}
+
+// The pixels of the rectangle that changed clearly from one picture to the next, every second one.
+int changed(const Picture& before, const Picture& after, int x0, int y0, int x1, int y1)
+{
+    int count = 0;
+    for (int y = std::max(0, y0); y < std::min(Height, y1); y += 2) {
+        for (int x = std::max(0, x0); x < std::min(Width, x1); x += 2) {
+            const unsigned char* a = before.at(x, y);
+            const unsigned char* b = after.at(x, y);
+            count += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 60 ? 1 : 0;
+        }
+    }
+    return count;
 }
 
 class MapInputSmokeTest : public ::testing::Test, protected vhtest::XTestGame {
@@ -366,6 +384,83 @@ TEST_F(MapInputSmokeTest, HoverWheelDragCoverageAndClickOnTheStarterMap)
     }
     EXPECT_LT(stillChanged, changedBottom / 3) << "the coverage view stayed";
     (void)bottomBefore;
+}
+
+using MapBrowseSmokeTest = MapInputSmokeTest;
+
+TEST_F(MapBrowseSmokeTest, QuickMenuFollowViewAndBuildingViewOnTheStarterMap)
+{
+    const std::string failure = enterMap();
+    ASSERT_TRUE(failure.empty()) << failure;
+
+    // Zoomed in about the headquarters, the camera has room to glide in every direction.
+    const auto [zx, zy] = greyestPlace(grab());
+    moveTo(zx, zy + 20);
+    pause(300);
+    for (int i = 0; i < 4; ++i) {
+        wheel(4);
+        pause(150);
+    }
+    pause(1200);
+    // A secondary click on the headquarters' walls opens the quick menu around the pointer.
+    const auto [gx, gy] = greyestPlace(grab());
+    const int hx = gx;
+    const int hy = gy + 20;
+    moveTo(hx, hy);
+    pause(800);
+    const Picture map = grab();
+    click(hx, hy, 3);
+    pause(1200);
+    const Picture menu = grab();
+    keepShot("map_browse_quick_menu");
+    const int ring = changed(map, menu, hx - 90, hy - 90, hx + 90, hy + 90);
+    std::printf("quick menu at %d,%d: %d changed pixels\n", hx, hy, ring);
+    ASSERT_GT(ring, 400) << "no quick menu around the pointer";
+
+    // Its top entry, 55 points above the middle, opens the follow view: the strip at the bottom,
+    // and the camera gliding onto the worker moves the map.
+    click(hx, hy - 55);
+    pause(2500);
+    const Picture follow = grab();
+    keepShot("map_browse_follow");
+    const int strip = changed(map, follow, 340, 540, 940, Height);
+    const int moved = changed(map, follow, 200, 120, 1080, 480);
+    std::printf("follow view: strip %d, map %d changed pixels\n", strip, moved);
+    EXPECT_GT(strip, 500) << "no follow view at the bottom";
+    EXPECT_GT(moved, 3000) << "the camera did not move to the worker";
+
+    // Escape closes it: the strip goes.
+    focusWindow();
+    tap(XK_Escape);
+    pause(1500);
+    const Picture closed = grab();
+    keepShot("map_browse_follow_closed");
+    const int left = changed(follow, closed, 340, 540, 940, Height);
+    // The strip's panel is about 220 x 60 pixels, 3,300 of them counted.
+    EXPECT_GT(left, 1500) << "the follow view stayed";
+
+    // The context window of the headquarters: its action opens the view of the buildings of its
+    // kind; the back key returns to the map.
+    const auto [cx, cy] = greyestPlace(closed);
+    click(cx, cy + 20);
+    pause(1500);
+    const Picture window = grab();
+    keepShot("map_browse_context_window");
+    ASSERT_GT(changed(closed, window, 340, 160, 940, 560), 8000) << "no context window";
+    tap(XK_Return);
+    pause(1500);
+    const Picture view = grab();
+    keepShot("map_browse_building_view");
+    const int viewStrip = changed(closed, view, 340, 540, 940, Height);
+    EXPECT_GT(changed(window, view, 340, 160, 940, 540), 8000) << "the window stayed";
+    EXPECT_GT(viewStrip, 500) << "no building view at the bottom";
+    tap(XK_Escape);
+    pause(1500);
+    const Picture back = grab();
+    keepShot("map_browse_back");
+    // The camera glided onto the headquarters meanwhile: the map of the view's last picture.
+    EXPECT_LT(changed(view, back, 340, 160, 940, 540), 8000) << "no map after the back key";
+    EXPECT_GT(changed(view, back, 340, 540, 940, Height), 1500) << "the building view stayed";
 }
 
 } // namespace

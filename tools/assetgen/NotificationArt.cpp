@@ -666,6 +666,9 @@ bool generateNotificationArt(assetgen::Context& ctx)
     frames.emplace_back("group_selection_bg.png",
                         background9(64, 64, rgba(50, 40, 32, 225), rgba(235, 220, 185), 12.0));
     frames.emplace_back("follow_menu_arrow.png", arrow());
+    // The slot behind a person's portrait in the follow view's strip.
+    frames.emplace_back("context_workerslot.png",
+                        background9(56, 56, rgba(62, 50, 40, 235), rgba(200, 180, 140), 8.0));
 
     // One column of cells as tall as the tallest frame, packed in rows of kSheetWidth pixels.
     std::ostringstream xml;

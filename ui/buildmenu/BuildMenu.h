@@ -28,6 +28,11 @@ class WindowBaseWidget;
 
 constexpr const char* BuildMenuId = "build_menu";
 constexpr const char* ContextMenuId = "context_menu";
+constexpr const char* ContextInfoTabId = "context_info";
+// The context menu's way to the building view of every building of the same kind, on the action
+// key until the context menu's pages exist.
+constexpr const char* BuildingsOfKindCommand = "command.action";
+constexpr const char* BuildingsOfKindText = "T_GAME_TAB_BUILDINGS";
 
 constexpr const char* BuildMenuSheet = "images/ui/buildmenu";
 constexpr const char* BuildMenuProbeImage = "building_preview_fade.png";

@@ -50,7 +50,10 @@ FollowMode* FollowMode::create(MapScene* scene, TileMapLayer* layer, game::map::
 
 FollowMode::~FollowMode()
 {
-    stopFollowing();
+    // The scene may have let its layer go already; the game, and with it the unit, goes after it.
+    if (followedUnit) {
+        followedUnit->removeListener(this);
+    }
 }
 
 void FollowMode::build()

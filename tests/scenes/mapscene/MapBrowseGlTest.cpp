@@ -525,6 +525,24 @@ TEST_F(MapBrowseTest, TheBuildingViewAsksForRepairsAndSaysSoWhenTheMoneyIsGone)
     EXPECT_TRUE(onStack(view));
 }
 
+TEST_F(MapBrowseTest, TheContextWindowsActionOpensTheBuildingsOfItsKindAndBackReturnsToTheMap)
+{
+    game::map::Building* building = decaying();
+    ASSERT_NE(building, nullptr);
+    ui->openContextMenu(building);
+    settle();
+    ASSERT_NE(top(), nullptr);
+    send("command.action");
+    settle();
+    auto* view = dynamic_cast<BuildingViewMode*>(top());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->getBuildings(), BuildingViewMode::buildingsOfKind(building));
+    EXPECT_EQ(stack->getStates().size(), 1u) << "the window made way";
+    send("command.back");
+    settle();
+    EXPECT_TRUE(stack->getStates().empty());
+}
+
 TEST_F(MapBrowseTest, DemolishingAListedBuildingClosesTheBuildingView)
 {
     game::map::Building* building = decaying();
