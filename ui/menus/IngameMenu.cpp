@@ -6,6 +6,8 @@
 #include "ui/menus/ResearchOverviewPage.h"
 #include "ui/menus/ResearchPages.h"
 #include "ui/menus/SimpleMessagePage.h"
+#include "ui/pages/StockPage.h"
+#include "ui/pages/TradeMenuPageFactory.h"
 
 #include <utility>
 
@@ -85,14 +87,14 @@ Tab createMilitaryCategoryTab()
 
 Tab createWarehousesTab()
 {
-    return titledStandInTab("warehouses", "subcat_icon_stock_warehouses.png",
-                            "T_STATISTICS_MENU_SUBCATEGORY_WAREHOUSES");
+    return makeTab("warehouses", "subcat_icon_stock_warehouses.png",
+                   "T_STATISTICS_MENU_SUBCATEGORY_WAREHOUSES", makePageFactory<vhui::StockPage>());
 }
 
 Tab createMerchantTab()
 {
-    return titledStandInTab("merchant", "subcat_icon_stock_merchant.png",
-                            "T_STATISTICS_MENU_SUBCATEGORY_MERCHANT");
+    return makeTab("merchant", "subcat_icon_stock_merchant.png", "T_STATISTICS_MENU_SUBCATEGORY_MERCHANT",
+                   vhui::TradeMenuPageFactory());
 }
 
 Tab createTradeGuildTab()
