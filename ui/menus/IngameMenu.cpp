@@ -6,7 +6,9 @@
 #include "ui/menus/ResearchOverviewPage.h"
 #include "ui/menus/ResearchPages.h"
 #include "ui/menus/SimpleMessagePage.h"
+#include "ui/pages/AutoTradePage.h"
 #include "ui/pages/StockPage.h"
+#include "ui/pages/TradeLogPage.h"
 #include "ui/pages/TradeMenuPageFactory.h"
 
 #include <utility>
@@ -99,14 +101,14 @@ Tab createMerchantTab()
 
 Tab createTradeGuildTab()
 {
-    return titledStandInTab("tradeguild", "subcat_icon_stock_tradeguild.png",
-                            "T_STATISTICS_MENU_SUBCATEGORY_TRADEGUILD");
+    return makeTab("tradeguild", "subcat_icon_stock_tradeguild.png",
+                   "T_STATISTICS_MENU_SUBCATEGORY_TRADEGUILD", vhui::AutoTradePageFactory());
 }
 
 Tab createTradeLogTab()
 {
-    return titledStandInTab("tradelog", "subcat_icon_stock_tradeguild.png",
-                            "T_GAME_BUILDING_INFO_TRADEGUILD_AUTOTRADE");
+    return makeTab("tradelog", "subcat_icon_stock_tradeguild.png",
+                   "T_GAME_BUILDING_INFO_TRADEGUILD_AUTOTRADE", vhui::TradeLogPageFactory());
 }
 
 Tab createHappinessOverviewTab()

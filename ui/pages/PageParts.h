@@ -29,6 +29,9 @@ constexpr int StyleGain = 12;
 constexpr int StyleLoss = 14;
 constexpr int StyleSale = 15;
 constexpr int StyleQuiet = 16;
+// Colour entries of the tables: the grid lines and the tint of every second row.
+constexpr int ColourGrid = 29;
+constexpr int ColourRowTint = 28;
 
 // Font style n of the installed text-style table.
 const cocos2d::FontStyle& fontStyle(int index);

@@ -27,8 +27,6 @@ using namespace glimmerix::ui;
 
 namespace {
 
-constexpr int GridColour = 29;
-constexpr int RowTintColour = 28;
 constexpr int SelectionColour = 18;
 
 } // namespace
@@ -175,7 +173,7 @@ void ResourceListPageBase::build()
     }
     auto* headerGrid = makeWidget<TableVerticalGridWidget>();
     headerGrid->setTable(table.get());
-    headerGrid->setForegroundColor(pages::colorEntry(GridColour));
+    headerGrid->setForegroundColor(pages::colorEntry(pages::ColourGrid));
     headerGrid->setMargins(0.0f, 0.0f, 16.0f, 0.0f);
     auto* headerStack = makeWidget<StackLayoutWidget>();
     headerStack->setHorizontalAlignment(AlignFill);
@@ -190,10 +188,10 @@ void ResourceListPageBase::build()
 
     auto* rowsBackground = makeWidget<TableRowsBackgroundInterleavedWidget>();
     rowsBackground->setTable(table.get());
-    rowsBackground->setBackgroundColor(pages::colorEntry(RowTintColour));
+    rowsBackground->setBackgroundColor(pages::colorEntry(pages::ColourRowTint));
     auto* bodyGrid = makeWidget<TableVerticalGridWidget>();
     bodyGrid->setTable(table.get());
-    bodyGrid->setForegroundColor(pages::colorEntry(GridColour));
+    bodyGrid->setForegroundColor(pages::colorEntry(pages::ColourGrid));
     auto* selector = makeWidget<SubmenuSelectorWidget>();
     selector->setContent(table.get());
     auto* bodyStack = makeWidget<StackLayoutWidget>();

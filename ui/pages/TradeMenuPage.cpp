@@ -1,6 +1,5 @@
 #include "ui/pages/TradeMenuPage.h"
 
-#include "framework/core/VectorUtils.h"
 #include "framework/format/NumberFormatter.h"
 #include "framework/l10n/Localization.h"
 #include "game/eco/GlobalStock.h"
