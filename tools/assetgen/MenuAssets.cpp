@@ -9,6 +9,7 @@
 #include "tools/assetgen/Canvas.h"
 #include "tools/assetgen/IconArt.h"
 #include "tools/assetgen/SheetPacker.h"
+#include "tools/assetgen/TradeArt.h"
 #include "tools/assetgen/VorbisEncoder.h"
 
 #include <cmath>
@@ -161,6 +162,7 @@ bool generateMenuSheet(assetgen::Context& ctx)
     for (const auto& [name, tint] : backgrounds) {
         frames.push_back({name, categoryBackground(tint)});
     }
+    assetgen::appendTradeFrames(frames);
     return assetgen::writeSpriteSheet(ctx, "images/hud/menus", frames, 1024);
 }
 

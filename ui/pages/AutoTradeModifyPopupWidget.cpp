@@ -247,6 +247,14 @@ void AutoTradeModifyPopupWidget::updateAcceptButton()
     }
 }
 
+Widget* AutoTradeModifyPopupWidget::findEntryFocus(int direction)
+{
+    if (amountSlider && amountSlider->canTakeFocus(direction)) {
+        return amountSlider.get();
+    }
+    return MessageBoxBaseWidget::findEntryFocus(direction);
+}
+
 void AutoTradeModifyPopupWidget::accept()
 {
     RefPtr<AutoTradeModifyPopupWidget> hold(this);

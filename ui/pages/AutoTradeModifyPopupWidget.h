@@ -43,6 +43,8 @@ public:
     void setup(game::eco::GlobalStock* globalStock, std::shared_ptr<game::eco::AutoTradeItem> order,
                Confirm confirm, Clear clear);
     void build() override;
+    // The slider takes the focus first, so that the cursor keys move it at once.
+    glimmerix::ui::Widget* findEntryFocus(int direction) override;
     void accept();
     void clearSlot();
     void onAmountChanged(float value);

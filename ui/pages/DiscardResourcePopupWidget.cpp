@@ -149,6 +149,14 @@ void DiscardResourcePopupWidget::onAmountChanged(float value)
     }
 }
 
+Widget* DiscardResourcePopupWidget::findEntryFocus(int direction)
+{
+    if (slider && slider->canTakeFocus(direction)) {
+        return slider.get();
+    }
+    return MessageBoxBaseWidget::findEntryFocus(direction);
+}
+
 void DiscardResourcePopupWidget::accept()
 {
     RefPtr<DiscardResourcePopupWidget> hold(this);

@@ -30,6 +30,8 @@ public:
     void setup(game::eco::GlobalStock* globalStock, const game::eco::Resource* resource,
                DiscardCallback callback);
     void build() override;
+    // The slider takes the focus first, so that the cursor keys move it at once.
+    glimmerix::ui::Widget* findEntryFocus(int direction) override;
     void accept();
     glimmerix::ui::Command::Result onActionCommand(const std::string& command) override;
     void onAmountChanged(float value);

@@ -295,6 +295,14 @@ void TradePopupWidget::refresh()
     }
 }
 
+Widget* TradePopupWidget::findEntryFocus(int direction)
+{
+    if (slider && slider->canTakeFocus(direction)) {
+        return slider.get();
+    }
+    return MessageBoxBaseWidget::findEntryFocus(direction);
+}
+
 void TradePopupWidget::accept()
 {
     RefPtr<TradePopupWidget> hold(this);

@@ -44,6 +44,8 @@ public:
 
     void setup(game::GameInstance* game, const game::eco::Resource* resource, TradeCallback callback);
     void build() override;
+    // The slider takes the focus first, so that the cursor keys move it at once.
+    glimmerix::ui::Widget* findEntryFocus(int direction) override;
     void accept();
     glimmerix::ui::Command::Result onActionCommand(const std::string& command) override;
     void onTargetChanged(float value);

@@ -8,6 +8,7 @@
 #include "game/eco/Trader.h"
 #include "game/instance/ModifierSet.h"
 #include "tests/ui/pages/PagesTestSupport.h"
+#include "ui/framework/UiManager.h"
 #include "ui/hud/values/DisplayValueWidget.h"
 #include "ui/menus/SimpleMessagePage.h"
 #include "ui/pages/PageParts.h"
@@ -403,6 +404,36 @@ TEST_F(MerchantTabTest, ATownWithoutAMarketHasNoTradeEvenWithAMerchantInTown)
     auto* page = dynamic_cast<vhui::SimpleMessagePage*>(open(vhui::TradeMenuPageFactory(), "nomarket"));
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->getMessage(), "T_GAME_TAB_TRADING_NOMARKET");
+}
+
+} // namespace
+
+namespace {
+
+class TradeKeysTest : public TradePagesTest {};
+
+TEST_F(TradeKeysTest, TheSliderTakesTheFocusAndTheActionCommandMovesItToAccept)
+{
+    setAmount(&Resources::tools, 10.0f);
+    setAmount(&Resources::coins, 1000.0f);
+    TradeMenuPage* page = openTrade();
+    TradePopupWidget* popup = openPopup(page, &Resources::tools);
+    ASSERT_NE(popup, nullptr);
+    layoutStack();
+    for (int i = 0; i < 20; ++i) {
+        step(0.1f);
+    }
+    glimmerix::ui::UiManager* ui = glimmerix::ui::UiManager::getInstance();
+    EXPECT_EQ(ui->getFocusedWidget(), popup->getSlider());
+    glimmerix::ui::Event event;
+    for (int i = 0; i < 3; ++i) {
+        stack->processCommand("cursor.l.right", event);
+    }
+    EXPECT_EQ(popup->getTarget(), 13);
+    stack->processCommand("command.action", event);
+    EXPECT_EQ(ui->getFocusedWidget(), popup->getAcceptButton());
+    stack->processCommand("command.action", event);
+    EXPECT_FLOAT_EQ(stockOf(&Resources::tools)->getAmount(), 13.0f);
 }
 
 } // namespace
