@@ -5,6 +5,8 @@
 // it means (ListenerSupport<TicketListener>::addListener).
 #pragma once
 
+#include "framework/core/VectorUtil.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -21,13 +23,7 @@ public:
         }
     }
 
-    void removeListener(Listener* listener)
-    {
-        auto it = std::find(m_listeners.rbegin(), m_listeners.rend(), listener);
-        if (it != m_listeners.rend()) {
-            m_listeners.erase(std::next(it).base());
-        }
-    }
+    void removeListener(Listener* listener) { util::removeFromVector(m_listeners, listener); }
 
     bool hasListener(Listener* listener) const
     {

@@ -28,6 +28,8 @@
 #include "scenes/mapscene/GameController.h"
 #include "scenes/mapscene/RenderSwitchMask.h"
 #include "scenes/mapscene/TileMapLayer.h"
+#include "scenes/mapscene/modes/MapBuildMode.h"
+#include "scenes/mapscene/modes/MapEraseMode.h"
 #include "ui/framework/UiStack.h"
 #include "ui/hud/Overlay.h"
 #include "ui/hud/TileMapWidget.h"
@@ -164,6 +166,36 @@ MapScene::~MapScene()
         delete gameInstance;
         gameInstance = nullptr;
     }
+}
+
+void MapScene::setActiveBuildMode(MapBuildMode* mode)
+{
+    activeBuildMode = mode;
+    if (tileMapLayer) {
+        tileMapLayer->setBuildModeActive(mode != nullptr);
+    }
+}
+
+void MapScene::setActiveEraseMode(MapEraseMode* mode)
+{
+    activeEraseMode = mode;
+    if (tileMapLayer) {
+        tileMapLayer->setEraseModeActive(mode != nullptr);
+    }
+}
+
+void MapScene::closeMapModes()
+{
+    // Each mode clears its own slot as it goes.
+    glimmerix::ui::RefPtr<glimmerix::ui::UiState> erase(activeEraseMode);
+    glimmerix::ui::RefPtr<glimmerix::ui::UiState> build(activeBuildMode);
+    for (glimmerix::ui::UiState* mode : {erase.get(), build.get()}) {
+        if (mode && mode->getStack()) {
+            mode->close();
+        }
+    }
+    activeEraseMode = nullptr;
+    activeBuildMode = nullptr;
 }
 
 void MapScene::applyClearColour()

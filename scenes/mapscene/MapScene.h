@@ -31,6 +31,8 @@ namespace game::scenes::mapscene {
 class BgmController;
 class ControllerHandlerMap;
 class GameController;
+class MapBuildMode;
+class MapEraseMode;
 class Overlay;
 class TileMapLayer;
 class TileMapWidget;
@@ -93,6 +95,14 @@ public:
     BgmController* getBgmController() const { return bgmController; }
     bool isLeaving() const { return leaving; }
 
+    // The map modes that place and erase: each is kept here while it is up (null otherwise).
+    MapBuildMode* getActiveBuildMode() const { return activeBuildMode; }
+    void setActiveBuildMode(MapBuildMode* mode);
+    MapEraseMode* getActiveEraseMode() const { return activeEraseMode; }
+    void setActiveEraseMode(MapEraseMode* mode);
+    // Takes an active erase mode and an active build mode off the UI stack.
+    void closeMapModes();
+
     // Replaces what leaving the game does (tests); by default a new main menu through a fade.
     static void setExitHandler(std::function<void()> handler);
 
@@ -113,6 +123,8 @@ private:
     Overlay* overlay = nullptr;
     BgmController* bgmController = nullptr;
     bool leaving = false;
+    MapBuildMode* activeBuildMode = nullptr;
+    MapEraseMode* activeEraseMode = nullptr;
 };
 
 } // namespace game::scenes::mapscene

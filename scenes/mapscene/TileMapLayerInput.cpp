@@ -465,8 +465,7 @@ void TileMapLayer::pushQuickMenu(game::map::Building* building, const cocos2d::V
     if (quickMenuHook) {
         quickMenuHook(building, viewPoint);
     } else if (VarnholtGameUi* ui = scene ? scene->getGameUi() : nullptr) {
-        const TileCoord tile = positionToTile(viewToLayer(viewPoint), true);
-        ui->pushQuickMenuMode(building, tile.x, tile.y);
+        ui->pushQuickMenuMode(building, viewPoint);
     }
 }
 

@@ -1,33 +1,60 @@
-// The build menu ("build_menu") and the building context menu ("context_menu"). Until the build
-// menu's configuration and its pages exist the build menu is one tab showing its title, opened the
-// same way for a building class; the context menu is one tab titled with the building's name.
-// Both close with their key's command too.
+// The build menu ("build_menu"): one tab per category of the build-menu definition (the invisible
+// category left out), each a list of picture buttons, one per building or group, whose pages hand
+// the choice to the map's build mode. The menu remembers for the whole run the page it showed when
+// it was last closed and opens there. The single-building window shows one entry's page alone and
+// remembers nothing. The building context menu ("context_menu") is one tab titled with the
+// building's name.
 #pragma once
 
+#include "ui/buildmenu/config/BuildMenuEntry.h"
 #include "ui/window/BuildRequest.h"
+#include "ui/window/PageContext.h"
 
-namespace game::map {
+namespace game {
+class GameInstance;
+namespace map {
 class Building;
 class BuildingClass;
-} // namespace game::map
-namespace game::scenes::mapscene {
+} // namespace map
+namespace scenes::mapscene {
 class MapScene;
 }
+} // namespace game
 
 namespace vhui::window {
 
+class Tab;
 class WindowBaseWidget;
 
 constexpr const char* BuildMenuId = "build_menu";
-constexpr const char* BuildTabId = "cat_build";
 constexpr const char* ContextMenuId = "context_menu";
-constexpr const char* ContextInfoTabId = "context_info";
 
+// At the remembered page.
 WindowBaseWidget* createBuildMenu(game::scenes::mapscene::MapScene* scene);
-// The build menu at the entry of a building class, carrying the request to the build mode.
-WindowBaseWidget* createBuildMenu(const game::map::BuildingClass* buildingClass, BuildRequest request,
-                                  game::scenes::mapscene::MapScene* scene);
-// Null without a building.
+// At the path when it names a tab, else at the first tab. Autoreleased; the caller pushes it.
+WindowBaseWidget* createBuildMenu(game::scenes::mapscene::MapScene* scene, PageReference path);
+// The window of the class's entry alone (the invisible category's too), carrying the request to
+// the build mode; null when no entry names the class.
+WindowBaseWidget* createBuildMenuForBuilding(const game::map::BuildingClass* buildingClass,
+                                             BuildRequest request, game::scenes::mapscene::MapScene* scene);
+// The same over a game without a scene (tests and benchmarks).
+WindowBaseWidget* createBuildMenu(game::scenes::mapscene::MapScene* scene, game::GameInstance* game,
+                                  PageReference path);
+WindowBaseWidget* createBuildMenuForBuilding(const game::map::BuildingClass* buildingClass,
+                                             BuildRequest request, game::scenes::mapscene::MapScene* scene,
+                                             game::GameInstance* game);
+
+// The tab of one entry; an empty tab for a building the game does not know.
+Tab createEntryTab(const game::BuildMenuEntry& entry, const BuildRequest& request, game::GameInstance* game);
+
+// Whether a visible, running quest has an open objective to have, start or finish building the class.
+bool isQuestTarget(const game::map::BuildingClass* buildingClass, game::GameInstance* game);
+
+// The page the last build menu showed when it closed.
+const PageReference& getRememberedBuildMenuPage();
+void setRememberedBuildMenuPage(PageReference path);
+
+// The building's context menu (ContextMenu.h); null without a building.
 WindowBaseWidget* createContextMenu(game::map::Building* building, game::scenes::mapscene::MapScene* scene);
 
 } // namespace vhui::window

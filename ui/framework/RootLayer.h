@@ -55,6 +55,8 @@ public:
     void onWindowResized(cocos2d::EventCustom* event);
 
     KeyCommandDispatcher& getKeyDispatcher() { return keyDispatcher; }
+    // Forgets a held "command.action" and its keys, so that their release reports nothing.
+    void forgetHeldCommand() { keyDispatcher.cancelAction(); }
     PointerAdapter* getPointerAdapter() const { return pointerAdapter; }
     bool isEntered() const { return entered; }
 

@@ -1,5 +1,7 @@
 #include "ui/hud/ActionInfoBarPointerWidget.h"
 
+#include "scenes/mapscene/modes/MapEraseMode.h"
+
 #include "scenes/audio/AudioController.h"
 #include "ui/framework/LinearLayoutWidget.h"
 #include "ui/framework/StackLayoutWidget.h"
@@ -222,8 +224,12 @@ void ActionInfoBarPointerWidget::closeEraseMode(bool apply)
     if (!mode) {
         return;
     }
-    // Applying the marked removals comes with the erase mode itself.
-    (void)apply;
+    if (apply) {
+        if (auto* erase = dynamic_cast<game::scenes::mapscene::MapEraseMode*>(mode)) {
+            glimmerix::ui::RefPtr<glimmerix::ui::UiState> hold(mode);
+            erase->eraseSelected();
+        }
+    }
     if (glimmerix::ui::UiStack* stack = mode->getStack()) {
         glimmerix::ui::RefPtr<glimmerix::ui::UiState> hold(mode);
         stack->remove(mode);

@@ -1,7 +1,7 @@
 // The game's user interface as the model sees it while a map runs: the HUD root implements it and
 // the game instance holds it. The game instance drives tooltips and map markers through it, quest
 // rewards move the camera, building classes receive it when tapped, and tickets when their button
-// is pressed. Thirteen operations after the destructor, in a fixed order; four of them (reserved
+// is pressed. Fourteen operations after the destructor, in a fixed order; four of them (reserved
 // action, supply statistics, type page, happiness statistics) do nothing in this game's UI. Every
 // operation does nothing by default, so that a stand-in (the headless runner, tests) overrides only
 // what it watches.
@@ -9,11 +9,13 @@
 
 #include "ui/window/BuildRequest.h"
 
+#include <memory>
 #include <string>
 
 namespace game {
 
 class GameInstance;
+class TicketInfo;
 class Type;
 
 namespace map {
@@ -62,6 +64,8 @@ public:
     virtual void openBuildMenuFor(const Type* buildingClass, vhui::window::BuildRequest request) {}
     // 13: the happiness statistics at a need (0: the overview).
     virtual void openHappinessStatistics(int needIndex) {}
+    // 14: the map objects that the posted entries of a ticket concern, one after another.
+    virtual void showTicketObjects(const std::shared_ptr<TicketInfo>& ticket) {}
 };
 
 } // namespace game

@@ -4,6 +4,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerKeyboard.h"
 #include "scenes/audio/AudioController.h"
+#include "scenes/mapscene/ControllerHandlerMap.h"
 #include "scenes/mapscene/GameController.h"
 #include "scenes/mapscene/MapScene.h"
 #include "scenes/mapscene/TileMapLayer.h"
@@ -306,6 +307,10 @@ void TileMapWidget::onCovered()
     }
     audio::AudioController::getInstance().dimForOverlay();
     resetZoom();
+    if (ControllerHandlerMap* gamepad = scene ? scene->getGamepadHandler() : nullptr) {
+        gamepad->setActive(false);
+        gamepad->reloadStickSettings();
+    }
 }
 
 void TileMapWidget::onUncovered()
@@ -319,6 +324,10 @@ void TileMapWidget::onUncovered()
     }
     audio::AudioController::getInstance().restoreFromOverlay();
     resetZoom();
+    if (ControllerHandlerMap* gamepad = scene ? scene->getGamepadHandler() : nullptr) {
+        gamepad->setActive(true);
+        gamepad->reloadStickSettings();
+    }
 }
 
 void TileMapWidget::onRefresh()

@@ -14,7 +14,14 @@
 #include "scenes/mapscene/MapScene.h"
 #include "scenes/mapscene/TileMapLayer.h"
 #include "scenes/mapscene/modes/BuildingCoverageViewMode.h"
+#include "scenes/mapscene/modes/BuildingViewMode.h"
+#include "scenes/mapscene/modes/FollowMode.h"
+#include "scenes/mapscene/modes/MapBuildMode.h"
+#include "scenes/mapscene/modes/MapEraseMode.h"
+#include "scenes/mapscene/modes/QuickMenuMode.h"
+#include "scenes/mapscene/modes/TicketAffectedViewMode.h"
 #include "ui/buildmenu/BuildMenu.h"
+#include "ui/buildmenu/config/BuildMenuConfig.h"
 #include "ui/framework/TooltipControllerWidget.h"
 #include "ui/framework/TooltipWidget.h"
 #include "ui/framework/UiStack.h"
@@ -172,8 +179,7 @@ void VarnholtGameUi::toggleEventsMenu()
 
 void VarnholtGameUi::toggleEraseMode()
 {
-    // The erase mode comes with the map's build modes.
-    toggle(eraseMode, nullptr);
+    toggle(eraseMode, [this]() -> UiState* { return mapScene ? MapEraseMode::create(mapScene) : nullptr; });
 }
 
 void VarnholtGameUi::toggleCoverageView()
@@ -190,19 +196,57 @@ void VarnholtGameUi::toggleCoverageView()
 
 void VarnholtGameUi::toggleStreetBuildMode()
 {
-    // The street build mode (the build-menu configuration's last "group_streets" entry, placed
-    // as a group) comes with the build menu's configuration and the map's build modes.
-    toggle(streetBuildMode, nullptr);
+    // The build-menu configuration's last "group_streets" entry, placed as a group.
+    toggle(streetBuildMode, [this]() -> UiState* {
+        if (!mapScene) {
+            return nullptr;
+        }
+        game::BuildMenuEntry streets;
+        for (const game::BuildMenuCategory& category : game::BuildMenuConfig::getInstance().getCategories()) {
+            for (const game::BuildMenuEntry& entry : category.entries) {
+                if (entry.id == StreetsEntryId) {
+                    streets = entry;
+                }
+            }
+        }
+        if (!streets.isFound()) {
+            return nullptr;
+        }
+        return MapBuildMode::create(mapScene, streets, MapBuildMode::Group);
+    });
 }
 
-void VarnholtGameUi::pushFollowMode(game::map::Unit*)
+void VarnholtGameUi::pushFollowMode(game::map::Building* building)
 {
-    // The follow mode comes with the map's view modes.
+    TileMapLayer* layer = mapScene ? mapScene->getTileMapLayer() : nullptr;
+    if (building && layer && stack()) {
+        pushState(FollowMode::create(mapScene, layer, building));
+    }
 }
 
-void VarnholtGameUi::pushQuickMenuMode(game::map::Building*, int, int)
+void VarnholtGameUi::pushQuickMenuMode(game::map::Building* building, const cocos2d::Vec2& worldPosition)
 {
-    // The quick-menu mode comes with the map's gamepad handling.
+    if (building && stack()) {
+        stack()->push(QuickMenuMode::create(mapScene, building, worldPosition));
+    }
+}
+
+void VarnholtGameUi::pushBuildingView(const std::vector<game::map::Building*>& buildings)
+{
+    TileMapLayer* layer = mapScene ? mapScene->getTileMapLayer() : nullptr;
+    if (layer && stack()) {
+        pushState(BuildingViewMode::create(mapScene, layer, buildings));
+    }
+}
+
+void VarnholtGameUi::showTicketObjects(const std::shared_ptr<game::TicketInfo>& ticket)
+{
+    TileMapLayer* layer = mapScene ? mapScene->getTileMapLayer() : nullptr;
+    if (!ticket || !layer || !stack()) {
+        return;
+    }
+    pushState(TicketAffectedViewMode::create(
+        mapScene, layer, TicketAffectedViewMode::entriesOf(mapScene->getGameInstance(), ticket), ticket));
 }
 
 void VarnholtGameUi::showLevelEnd(game::LevelendInfo info)
@@ -262,8 +306,8 @@ void VarnholtGameUi::openContextMenu(game::map::MapObject* object)
 void VarnholtGameUi::openBuildMenuFor(const game::Type* buildingClass, vhui::window::BuildRequest request)
 {
     if (stack()) {
-        pushState(vhui::window::createBuildMenu(dynamic_cast<const game::map::BuildingClass*>(buildingClass),
-                                                std::move(request), mapScene));
+        pushState(vhui::window::createBuildMenuForBuilding(
+            dynamic_cast<const game::map::BuildingClass*>(buildingClass), std::move(request), mapScene));
     }
 }
 

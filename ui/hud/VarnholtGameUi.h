@@ -10,8 +10,8 @@
 // Quest dialogues are queued and appear one after another once the stack is empty.
 //
 // The map scene creates the root before the overlay and the map widget and writes its own
-// address into it. The follow, quick-menu, erase, coverage and street modes are the map's own
-// modes; until they exist their operations open nothing.
+// address into it. The follow, quick-menu, building, ticket, erase, coverage and street modes are
+// the map's own modes; until the erase and street modes exist their operations open nothing.
 #pragma once
 
 #include "game/instance/LevelendInfo.h"
@@ -23,7 +23,9 @@
 #include "ui/window/PageContext.h"
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace glimmerix::ui {
 class UiState;
@@ -70,6 +72,7 @@ public:
     void centerOn(game::map::MapObject* object, float duration) override;
     void openContextMenu(game::map::MapObject* object) override;
     void openBuildMenuFor(const game::Type* buildingClass, vhui::window::BuildRequest request) override;
+    void showTicketObjects(const std::shared_ptr<game::TicketInfo>& ticket) override;
 
     // glimmerix::ui::UiListener
     void onViewClosed(const std::string& id, glimmerix::ui::UiView* view) override;
@@ -84,8 +87,12 @@ public:
     virtual void toggleEraseMode();
     virtual void toggleCoverageView();
     virtual void toggleStreetBuildMode();
-    void pushFollowMode(game::map::Unit* unit);
-    void pushQuickMenuMode(game::map::Building* building, int tileX, int tileY);
+    // The follow view of the building's people, alone on the stack.
+    void pushFollowMode(game::map::Building* building);
+    // The quick menu of the building, opened at a point in world space.
+    void pushQuickMenuMode(game::map::Building* building, const cocos2d::Vec2& worldPosition);
+    // The building view over the buildings, alone on the stack.
+    void pushBuildingView(const std::vector<game::map::Building*>& buildings);
     void showLevelEnd(game::LevelendInfo info);
     void showLevelLost();
     void showQuestDialogue(const game::QuestConversation& conversation);

@@ -1,5 +1,7 @@
 #include "ui/hud/notifications/NotificationDisplayAreaWidget.h"
 
+#include "ui/hud/IGameUi.h"
+
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "game/instance/GameInstance.h"
@@ -357,9 +359,12 @@ glimmerix::ui::ActionHandler NotificationDisplayAreaWidget::makeAction(const gam
     }
     for (game::ITicketSender* sender : entry.getAffectedObjects(owner)) {
         if (dynamic_cast<game::map::MapObject*>(sender)) {
-            // The view of a ticket's objects is a map mode of the map scene; until the map scene
-            // offers it there is nothing to show.
-            return [] {};
+            // The map shows the objects of every posted entry of this ticket.
+            return [owner, ticket] {
+                if (game::IGameUi* ui = owner ? owner->getGameUi() : nullptr) {
+                    ui->showTicketObjects(ticket);
+                }
+            };
         }
     }
     if (ticket && (ticket == game::QuestNewTicket::getTicketInfo() ||

@@ -68,6 +68,8 @@ public:
     glimmerix::ui::Widget* getCloseButtonContainer() const { return closeContainer.get(); }
     glimmerix::ui::TextWidget* getTitleLabel() const { return titleLabel.get(); }
     glimmerix::ui::TextWidget* getBodyLabel() const { return bodyLabel.get(); }
+    // The animated frame of the overlay behind the popup; its colour tints the overlay.
+    glimmerix::ui::Widget* getOverlayFrame() const { return overlayFrame.get(); }
 
 protected:
     MessageBoxBaseWidget() = default;

@@ -1,0 +1,160 @@
+// The map mode in which the player places what the build menu offered: one building class, or a
+// group (the streets, the fields, the decorations) from which the player picks the member to
+// place in a strip at the bottom. It owns one placement marker, turns the marker's reports into
+// sounds, payments and streets, shows the costs of fields, forests and streets in the costs bar,
+// and ends after a placement unless the class places many. It stays through a removeAll of the
+// UI stack (a menu opened over it), and leaves with a fade of the construction highlight.
+//
+// An entry or group member without a building class on the map's game, or a group without
+// members, makes no mode (create answers null and the caller stays where it is).
+#pragma once
+
+#include "game/eco/ResourceList.h"
+#include "scenes/mapscene/modes/HudViewUiState.h"
+#include "ui/buildmenu/config/BuildMenuEntry.h"
+#include "ui/framework/RefPtr.h"
+#include "ui/toolkit/controller/VHControllerManager.h"
+#include "ui/window/BuildRequest.h"
+
+#include <string>
+
+namespace game::map {
+class BuildingClass;
+}
+namespace vhui {
+class GroupSelectionWidget;
+class TopResourceCostsBarWidget;
+} // namespace vhui
+
+namespace game::scenes::mapscene {
+
+class MapScene;
+class PlacementMarker;
+class TileMapLayer;
+
+class MapBuildMode : public HudViewUiState, public vhui::VHControllerListener {
+public:
+    static constexpr const char* WidgetId = "build_mode";
+    static constexpr int SelectorMode = 6;
+    // Placement kinds of create: one building class, or a group's members.
+    static constexpr int SingleBuilding = 1;
+    static constexpr int Group = 2;
+    // Marker kinds.
+    static constexpr int MarkerNone = 0;
+    static constexpr int MarkerBuilding = 1;
+    static constexpr int MarkerStreet = 2;
+    static constexpr int MarkerField = 3;
+    // Class flags the mode reads.
+    static constexpr std::uint32_t PerPlacementCosts = 0x40000;
+    static constexpr const char* HighlightPrefix = "construction_highlight_";
+    static constexpr float HighlightFade = 1.5f;
+    static constexpr const char* PlaceSound = "sfx_ui_building_place";
+    static constexpr const char* FieldSound = "sfx_ui_building_placing_fields";
+    static constexpr const char* StreetSound = "sfx_ui_building_placing_road";
+    static constexpr const char* RefusedSound = "sfx_ui_building_placing_not_possible";
+
+    // Null when the scene has no map or the entry names nothing placeable.
+    static MapBuildMode* create(MapScene* scene, const game::BuildMenuEntry& entry, int kind);
+    // The same over a tile map layer without a scene (tests).
+    static MapBuildMode* create(MapScene* scene, TileMapLayer* layer, const game::BuildMenuEntry& entry,
+                                int kind);
+
+    // The request that travels with the placement (a fixed tile, a name, parameters).
+    void setBuildRequest(vhui::window::BuildRequest value);
+    const vhui::window::BuildRequest& getBuildRequest() const { return request; }
+
+    void build() override;
+    cocos2d::Size computeSize(float maxWidth, float maxHeight) override;
+    void onLayout(const cocos2d::Rect& rect) override;
+    void onCovered() override;
+    void onUncovered() override;
+    void onShown() override;
+    void onHide() override;
+    void onHidden() override;
+    int getSelectorMode() override { return SelectorMode; }
+    void onControlModeChanged(int mode) override;
+
+    bool hitTest(const cocos2d::Vec2& worldPoint) override { return true; }
+    Result onPointerEnter(glimmerix::ui::PointerEvent& event) override;
+    void onPointerHover(glimmerix::ui::PointerEvent& event) override;
+    Result onDragBegin(glimmerix::ui::PointerEvent& event) override;
+    void onDrag(glimmerix::ui::PointerEvent& event, const cocos2d::Vec2& delta) override;
+    void onDragEnd(glimmerix::ui::PointerEvent& event) override;
+    Result onClick(glimmerix::ui::PointerEvent& event) override;
+
+    // The two actions.
+    void confirmPlacement();
+    void cancelPlacement();
+    // A group member was chosen (-1: none).
+    void onGroupEntrySelected(int index);
+    // Moves the marker to a layer point, with snapping or without, and refreshes its verdict.
+    void moveMarkerTo(const cocos2d::Vec2& layerPoint, bool snap);
+
+    // What the marker reports.
+    void onMarkerPlaced(PlacementMarker* marker);
+    void onMarkerCancelled(PlacementMarker* marker);
+    void onMarkerRefused(PlacementMarker* marker);
+    void onMarkerTileChanged(PlacementMarker* marker);
+    bool canAffordPlacement() const;
+
+    PlacementMarker* getMarker() const { return marker.get(); }
+    int getMarkerKind() const { return markerKind; }
+    int getEntryKind() const { return entryKind; }
+    const game::BuildMenuEntry& getEntry() const { return entry; }
+    game::map::BuildingClass* getBuildingClass() const { return buildingClass; }
+    vhui::GroupSelectionWidget* getGroupSelection() const { return groupSelection.get(); }
+    vhui::TopResourceCostsBarWidget* getCostsBar() const { return costsBar.get(); }
+    const game::eco::ResourceList& getCurrentCosts() const;
+    const std::string& getVariant() const { return variant; }
+    // The last sound the mode played (placing or refusal), for the tests.
+    const std::string& getLastSound() const { return lastSound; }
+    // The stars a decoration value earns: one per started eight.
+    static int decorationStars(int decoration);
+    // The class id with the variant number drawn for residences and forests.
+    static std::string drawVariant(const std::string& classId, bool forests);
+
+protected:
+    MapBuildMode();
+    ~MapBuildMode() override;
+    bool initMode(MapScene* scene, TileMapLayer* layer, const game::BuildMenuEntry& value, int kind);
+
+private:
+    void setupBuilding();
+    void setupGroup();
+    void makeCostsBar();
+    void startPlacement(game::map::BuildingClass* value);
+    void startBuildingMarker(const std::string& variantName);
+    void startStreetMarker();
+    void startFieldMarker();
+    void bindMarker(PlacementMarker* value);
+    void dropMarker();
+    void addMarkerToMap();
+    void payPlacement();
+    void closeMode();
+    void placeAtStart();
+    void playSound(const std::string& name, bool atMarker);
+    cocos2d::Vec2 screenCentreInLayer() const;
+
+    MapScene* mapScene = nullptr;
+    TileMapLayer* tileMapLayer = nullptr;
+    game::BuildMenuEntry entry;
+    int entryKind = SingleBuilding;
+    int markerKind = MarkerNone;
+    game::map::BuildingClass* buildingClass = nullptr;
+    vhui::window::BuildRequest request;
+    game::eco::ResourceList buildingCosts;
+    game::eco::ResourceList fieldCosts;
+    game::eco::ResourceList streetCosts;
+    glimmerix::ui::RefPtr<vhui::GroupSelectionWidget> groupSelection;
+    glimmerix::ui::RefPtr<glimmerix::ui::Widget> groupPanel;
+    glimmerix::ui::RefPtr<vhui::TopResourceCostsBarWidget> costsBar;
+    glimmerix::ui::RefPtr<PlacementMarker> marker;
+    int controlMode = vhui::VHControllerManager::ModeDesktop;
+    std::string variant;
+    std::string highlightName;
+    std::string lastSound;
+    glimmerix::ui::Action buildAction;
+    glimmerix::ui::Action cancelAction;
+};
+
+} // namespace game::scenes::mapscene

@@ -1,0 +1,289 @@
+// The build menu over a test game holding the game's building classes: category and entry tabs,
+// entries the game does not know, the remembered page, the single-building window, the pages'
+// build button handing (entry, kind, request) to the build mode, locks and group pages.
+#include "content/buildings/StaticBuildings.h"
+#include "framework/l10n/Localization.h"
+#include "game/instance/VarnholtGameInstance.h"
+#include "game/world/TypesList.h"
+#include "platform/files/FileRoots.h"
+#include "tests/support/TempSaveRoot.h"
+#include "tests/support/game/TestGame.h"
+#include "tests/ui/window/WindowTestSupport.h"
+#include "ui/buildmenu/BuildMenu.h"
+#include "ui/buildmenu/BuildMenuPages.h"
+#include "ui/buildmenu/BuildmenuTabbedWidget.h"
+#include "ui/buildmenu/config/BuildMenuConfig.h"
+#include "ui/framework/TableLayoutWidget.h"
+#include "ui/framework/TextWidget.h"
+#include "ui/toolkit/ButtonWidgets.h"
+#include "ui/window/TabBarWidget.h"
+#include "ui/window/WindowBaseWidget.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using namespace windowtest;
+using game::BuildMenuConfig;
+using game::BuildMenuEntry;
+
+struct BuildCall {
+    BuildMenuEntry entry;
+    int kind = 0;
+    BuildRequest request;
+};
+
+class BuildMenuWindowTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        previousRoot = qvutil::getLocationRoot(qvutil::Resources);
+        qvutil::setLocationRoot(qvutil::Resources, resources.path());
+        std::filesystem::create_directories(resources.path() + "/data/buildings");
+        writeMenu(R"(<m>
+          <category id="cat_one" icon="one.png" textId="T_ONE">
+            <building id="building_well"><image_icon name="well.png"/><image_preview name="well.png"/></building>
+            <building id="building_nonexistent"/>
+            <group id="group_fields"><textId name="T_FIELDS"/><item name="cornfield_1x1"/><item name="hopfield_1x1"/></group>
+          </category>
+          <category id="cat_build_invisible"><building id="building_hq"/></category>
+          <category id="cat_two" textId="T_TWO">
+            <building id="building_farm"/>
+            <building id="building_church"/>
+            <group id="group_unknown"><textId name="T_BUILDMENU_DECORATIONS_X"/><item name="nothing_here"/></group>
+          </category>
+        </m>)");
+        game.getTypes()->addPackage("global/buildings",
+                                    varnholt::VarnholtGameInstance::getGlobalBuildingsPackage());
+        game::setupEconomy(game);
+        vhui::setBuildModeFactory([this](game::scenes::mapscene::MapScene*, const BuildMenuEntry& entry,
+                                         int kind, BuildRequest request) -> glimmerix::ui::UiState* {
+            calls.push_back({entry, kind, std::move(request)});
+            return vhui::makeWidget<TestState>();
+        });
+        setRememberedBuildMenuPage({});
+    }
+    void TearDown() override
+    {
+        vhui::setBuildModeFactory(nullptr);
+        setRememberedBuildMenuPage({});
+        BuildMenuConfig::getInstance().resetForTesting();
+        qvutil::Localization::clear();
+        qvutil::setLocationRoot(qvutil::Resources, previousRoot);
+        WindowTest::TearDown();
+    }
+    void writeMenu(const std::string& text)
+    {
+        std::ofstream(resources.path() + "/data/buildings/buildmenu.xml") << text;
+        BuildMenuConfig::getInstance().resetForTesting();
+    }
+    WindowBaseWidget* open(PageReference path = {})
+    {
+        WindowBaseWidget* window = createBuildMenu(nullptr, &game, std::move(path));
+        stack->push(window);
+        layoutStack();
+        return window;
+    }
+    static std::vector<std::string> tabIds(WindowBaseWidget* window)
+    {
+        std::vector<std::string> ids;
+        for (const Tab& tab : window->getTabBar()->getTabs()) {
+            ids.push_back(tab.getId());
+        }
+        return ids;
+    }
+    static std::vector<std::string> entryButtonIds(PageView* page)
+    {
+        std::vector<std::string> ids;
+        for (const auto& entry : dynamic_cast<BuildmenuTabbedWidget*>(page)->getEntries()) {
+            ids.push_back(entry.second->getId());
+        }
+        return ids;
+    }
+    template <typename T> static T* find(glimmerix::ui::Widget* root, const std::string& id)
+    {
+        return dynamic_cast<T*>(root->findById(id));
+    }
+    void close(WindowBaseWidget* window)
+    {
+        glimmerix::ui::Event event;
+        window->processCommand("menu.buildmenu", event);
+        for (int i = 0; i < 5; ++i) {
+            step(0.1f);
+        }
+    }
+
+    class TestState : public glimmerix::ui::UiState {
+    protected:
+        friend class glimmerix::ui::Widget;
+        TestState() = default;
+    };
+
+    vhtest::TempSaveRoot saveRoot;
+    vhtest::TempDir resources;
+    std::string previousRoot;
+    varnholt::StaticBuildings& statics = varnholt::getStaticBuildings();
+    gametest::TestGameInstance game;
+    std::vector<BuildCall> calls;
+};
+
+TEST_F(BuildMenuWindowTest, CategoriesBecomeTabsWithoutTheInvisibleOneAndUnknownBuildingsAreLeftOut)
+{
+    WindowBaseWidget* window = open();
+    EXPECT_EQ(window->getId(), BuildMenuId);
+    EXPECT_EQ(tabIds(window), (std::vector<std::string>{"cat_one", "cat_two"}));
+    PageView* page = window->getCurrentPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->getId(), "cat_one");
+    EXPECT_EQ(entryButtonIds(page), (std::vector<std::string>{"building_well_tab", "group_fields_tab"}));
+    auto* button =
+        dynamic_cast<BuildmenuTab*>(dynamic_cast<BuildmenuTabbedWidget*>(page)->getEntries()[0].second.get());
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->getTitle()->getText(), "T_GAME_BUILDING_WELL");
+    // The first button is the chosen one; the others rest faded.
+    EXPECT_EQ(button->getPreview()->getOpacity(), 255);
+    auto* group =
+        dynamic_cast<BuildmenuTab*>(dynamic_cast<BuildmenuTabbedWidget*>(page)->getEntries()[1].second.get());
+    EXPECT_EQ(group->getTitle()->getText(), "T_FIELDS");
+    EXPECT_EQ(group->getPreview()->getOpacity(), BuildmenuTab::PreviewRestingOpacity);
+}
+
+TEST_F(BuildMenuWindowTest, AMissingDefinitionGivesAWindowWithoutTabs)
+{
+    std::filesystem::remove(resources.path() + "/data/buildings/buildmenu.xml");
+    BuildMenuConfig::getInstance().resetForTesting();
+    WindowBaseWidget* window = open();
+    EXPECT_TRUE(tabIds(window).empty());
+}
+
+TEST_F(BuildMenuWindowTest, TheNextMenuOpensWhereTheLastWasClosedAndTheSingleBuildingWindowChangesNothing)
+{
+    WindowBaseWidget* window = open();
+    ASSERT_TRUE(window->openTabPath({"cat_two", "building_church"}));
+    layoutStack();
+    close(window);
+    EXPECT_EQ(getRememberedBuildMenuPage(), (PageReference{"cat_two", "building_church"}));
+
+    WindowBaseWidget* single = createBuildMenuForBuilding(game.getTypes()->findBuildingClass("building_well"),
+                                                          BuildRequest(), nullptr, &game);
+    ASSERT_NE(single, nullptr);
+    stack->push(single);
+    layoutStack();
+    close(single);
+    EXPECT_EQ(getRememberedBuildMenuPage(), (PageReference{"cat_two", "building_church"}));
+
+    WindowBaseWidget* again = open(getRememberedBuildMenuPage());
+    EXPECT_EQ(again->getPath(), (PageReference{"cat_two", "building_church"}));
+}
+
+TEST_F(BuildMenuWindowTest, TheSingleBuildingWindowReachesTheInvisibleCategoryAndRefusesClassesWithoutEntry)
+{
+    const game::map::BuildingClass* hq = game.getTypes()->findBuildingClass("building_hq");
+    WindowBaseWidget* window = createBuildMenuForBuilding(hq, BuildRequest(), nullptr, &game);
+    ASSERT_NE(window, nullptr);
+    stack->push(window);
+    layoutStack();
+    EXPECT_EQ(window->getId(), BuildMenuId);
+    ASSERT_NE(window->getCurrentPage(), nullptr);
+    EXPECT_EQ(window->getCurrentPage()->getId(), "building_hq");
+    EXPECT_EQ(createBuildMenuForBuilding(game.getTypes()->findBuildingClass("building_mint"), BuildRequest(),
+                                         nullptr, &game),
+              nullptr);
+    EXPECT_EQ(createBuildMenuForBuilding(nullptr, BuildRequest(), nullptr, &game), nullptr);
+}
+
+TEST_F(BuildMenuWindowTest, TheBuildButtonClearsTheStackAndHandsEntryKindAndRequestToTheBuildMode)
+{
+    BuildRequest request(game::map::Coordinate(12, 7));
+    const auto position = request.position;
+    WindowBaseWidget* window = createBuildMenuForBuilding(game.getTypes()->findBuildingClass("building_well"),
+                                                          request, nullptr, &game);
+    stack->push(window);
+    layoutStack();
+    auto* page = dynamic_cast<vhui::BuildMenuBuildingPage*>(window->getCurrentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->getBuildButton(), nullptr);
+    EXPECT_EQ(page->getBuildButton()->getId(), vhui::BuildMenuEntryPage::BuildButtonId);
+    page->startBuilding();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].entry.id, "building_well");
+    EXPECT_EQ(calls[0].kind, vhui::PlaceBuilding);
+    EXPECT_EQ(calls[0].request.position, position);
+    // The page keeps its own copy for another press.
+    EXPECT_EQ(page->getRequest().position, position);
+    ASSERT_EQ(stack->getStates().size(), 1u);
+    EXPECT_EQ(stack->getStates()[0]->getId(), "");
+    EXPECT_NE(dynamic_cast<TestState*>(stack->getStates()[0].get()), nullptr);
+}
+
+TEST_F(BuildMenuWindowTest, ALockedBuildingShowsWhyAndItsButtonStartsNothing)
+{
+    game.setKeyAllowed("building_farm", false);
+    WindowBaseWidget* window = open({"cat_two", "building_farm"});
+    auto* tabbed = dynamic_cast<PageContentTabbedWidget*>(window->getCurrentPage());
+    ASSERT_NE(tabbed, nullptr);
+    auto* page = dynamic_cast<vhui::BuildMenuBuildingPage*>(tabbed->getCurrentPage());
+    ASSERT_NE(page, nullptr);
+    auto* notice = find<glimmerix::ui::TextWidget>(page, vhui::BuildMenuEntryPage::LockNoticeId);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->getText(), "T_GAME_REQUIREMENT_TEMPORARY_LOCKED");
+    page->startBuilding();
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(stack->getStates().size(), 1u);
+}
+
+TEST_F(BuildMenuWindowTest, GroupPagesShowTheirFirstItemAndAnUnknownFirstItemDisablesBuilding)
+{
+    for (const std::string& key : game.getTypes()->findBuildingClass("cornfield_1x1")->getRequiredKeys()) {
+        game.unlockKey(key);
+    }
+    WindowBaseWidget* window = open({"cat_one", "group_fields"});
+    auto* tabbed = dynamic_cast<PageContentTabbedWidget*>(window->getCurrentPage());
+    auto* fields = dynamic_cast<vhui::BuildMenuBuildingGroupPage*>(tabbed->getCurrentPage());
+    ASSERT_NE(fields, nullptr);
+    auto* table = find<glimmerix::ui::TableLayoutWidget>(fields, "buildmenu_properties");
+    ASSERT_NE(table, nullptr);
+    EXPECT_FALSE(table->getRows().empty());
+    EXPECT_EQ(find<glimmerix::ui::TextWidget>(fields, "buildmenu_description")->getText(), "T_FIELDS_DESC");
+    fields->startBuilding();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].kind, vhui::PlaceGroup);
+    EXPECT_EQ(calls[0].entry.items.front(), "cornfield_1x1");
+
+    WindowBaseWidget* second = open({"cat_two", "group_unknown"});
+    auto* unknown = dynamic_cast<vhui::BuildMenuBuildingGroupPage*>(
+        dynamic_cast<PageContentTabbedWidget*>(second->getCurrentPage())->getCurrentPage());
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_TRUE(find<glimmerix::ui::TableLayoutWidget>(unknown, "buildmenu_properties")->getRows().empty());
+    EXPECT_EQ(find<glimmerix::ui::TextWidget>(unknown, "buildmenu_description")->getText(),
+              "T_STATISTIC_MENU_DECO_TOOLTIP");
+    unknown->startBuilding();
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST_F(BuildMenuWindowTest, PreviewNamesReplaceTheLastPngEnding)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"well.png", "well_preview.png"},
+        {"a.png.png", "a.png_preview.png"},
+        {"well", "well_preview.png"},
+        {"", "_preview.png"},
+    };
+    for (const auto& [name, expected] : cases) {
+        EXPECT_EQ(vhui::previewImageName(name), expected) << name;
+    }
+}
+
+TEST_F(BuildMenuWindowTest, ResidencesFillTheirFamiliesIntoTheDescription)
+{
+    const game::map::BuildingClass* townhouse = game.getTypes()->findBuildingClass("building_residence_00");
+    ASSERT_NE(townhouse, nullptr);
+    qvutil::Localization::addText(townhouse->getInfoTextId(), "Room for {FAMILIES} families.");
+    const std::string text = vhui::BuildMenuBuildingPage::describe(townhouse, &game);
+    EXPECT_EQ(text.find("{FAMILIES}"), std::string::npos) << text;
+    EXPECT_EQ(text.rfind("Room for ", 0), 0u) << text;
+}
+
+} // namespace

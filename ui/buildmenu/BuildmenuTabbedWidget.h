@@ -1,0 +1,55 @@
+// The page of one build-menu category: a tabbed page whose list holds a picture button per entry
+// (the entry's preview behind its icon and title, faded until pointed at or chosen) with a pulsing
+// quest marker while an active quest asks for the building.
+#pragma once
+
+#include "ui/framework/TextWidget.h"
+#include "ui/window/PageContentTabbedWidget.h"
+
+namespace cocos2d {
+class Sprite;
+}
+
+namespace vhui::window {
+
+class BuildmenuTabbedWidget : public PageContentTabbedWidget {
+public:
+    // Adds the entry's button ("<id>_tab").
+    void addEntryTab(const Tab& tab);
+
+protected:
+    friend class glimmerix::ui::Widget;
+    BuildmenuTabbedWidget() = default;
+};
+
+class BuildmenuTab : public PageTabMenuButtonWidget {
+public:
+    static constexpr const char* FadeImage = "building_preview_fade.png";
+    static constexpr const char* QuestMarkerImage = "modifier_icon_questmarker.png";
+    static constexpr int TitleTextStyle = 17;
+    static constexpr uint8_t PreviewRestingOpacity = 95;
+
+    void build() override;
+    void onLayout(const cocos2d::Rect& rect) override;
+    void onStateChanged(int state) override;
+    void onModifierAdded(const std::string& key) override;
+    void onModifierRemoved(const std::string& key) override;
+
+    // Fills the button from its tab; run once the tab is set.
+    void buildContent();
+    glimmerix::ui::AnimatedFrameWidget* getPreview() const { return preview.get(); }
+    glimmerix::ui::TextWidget* getTitle() const { return title.get(); }
+    cocos2d::Sprite* getQuestMarker() const { return questMarker; }
+
+protected:
+    friend class glimmerix::ui::Widget;
+    BuildmenuTab() = default;
+    ~BuildmenuTab() override;
+
+private:
+    glimmerix::ui::RefPtr<glimmerix::ui::AnimatedFrameWidget> preview;
+    glimmerix::ui::RefPtr<glimmerix::ui::TextWidget> title;
+    cocos2d::Sprite* questMarker = nullptr;
+};
+
+} // namespace vhui::window
