@@ -142,7 +142,8 @@ void ControllerHandlerMap::update(float dt)
     const GameController* controller = scene->getGameController();
     const float root = controller && controller->getSpeedRoot() > 0.0f ? controller->getSpeedRoot() : 1.0f;
     const float s = dt / root;
-    if (vhui::VHControllerManager::getInstance()->getControlMode() == vhui::VHControllerManager::ModeController) {
+    if (vhui::VHControllerManager::getInstance()->getControlMode() ==
+        vhui::VHControllerManager::ModeController) {
         integrate(left, s);
         moveSelector(left.velocity * s);
         if (left.input.x == 0.0f && left.input.y == 0.0f) {
@@ -179,7 +180,8 @@ void ControllerHandlerMap::clampSelectorIntoView()
     }
     const cocos2d::Rect& visible = layer->getViewport();
     const cocos2d::Vec2 a = layer->viewToLayer(visible.origin);
-    const cocos2d::Vec2 b = layer->viewToLayer(visible.origin + cocos2d::Vec2(visible.size.width, visible.size.height));
+    const cocos2d::Vec2 b =
+        layer->viewToLayer(visible.origin + cocos2d::Vec2(visible.size.width, visible.size.height));
     const float minX = std::min(a.x, b.x) + SelectorMargin;
     const float maxX = std::max(a.x, b.x) - SelectorMargin;
     const float minY = std::min(a.y, b.y) + SelectorMargin;

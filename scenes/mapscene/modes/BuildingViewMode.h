@@ -63,7 +63,10 @@ public:
     const std::vector<game::map::Building*>& getBuildings() const { return buildings; }
     game::map::Building* getSelectedBuilding() const { return selectedBuilding; }
     vhui::BuildingContextInfoWidget* getSelectedItem() const { return selectedItem; }
-    const std::vector<glimmerix::ui::RefPtr<vhui::BuildingContextInfoWidget>>& getItems() const { return items; }
+    const std::vector<glimmerix::ui::RefPtr<vhui::BuildingContextInfoWidget>>& getItems() const
+    {
+        return items;
+    }
     const glimmerix::ui::Action& getContextMenuAction() const { return contextMenuAction; }
     const glimmerix::ui::Action& getDropdownAction() const { return dropdownAction; }
 

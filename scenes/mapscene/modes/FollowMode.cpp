@@ -85,10 +85,11 @@ void FollowMode::fillSelection()
     }
     for (std::size_t i = 0; i < units.size(); ++i) {
         game::map::Unit* unit = units[i];
-        dk::WidgetBuilder<glimmerix::ui::ImageWidget> slot(dk::image = std::string(SlotImage),
-                                                           dk::horizontalAlignment = glimmerix::ui::AlignCentre,
-                                                           dk::verticalAlignment = glimmerix::ui::AlignCentre);
-        glimmerix::ui::RefPtr<vhui::UnitPortraitWidget> portrait = vhui::makeWidget<vhui::UnitPortraitWidget>();
+        dk::WidgetBuilder<glimmerix::ui::ImageWidget> slot(
+            dk::image = std::string(SlotImage), dk::horizontalAlignment = glimmerix::ui::AlignCentre,
+            dk::verticalAlignment = glimmerix::ui::AlignCentre);
+        glimmerix::ui::RefPtr<vhui::UnitPortraitWidget> portrait =
+            vhui::makeWidget<vhui::UnitPortraitWidget>();
         dk::WidgetBuilder<glimmerix::ui::StackLayoutWidget> inner;
         inner.widgetPtr()->addChild(slot.widgetPtr());
         if (portrait) {
@@ -97,8 +98,8 @@ void FollowMode::fillSelection()
             portrait->setUnit(unit);
             inner.widgetPtr()->addChild(portrait.get());
         }
-        dk::WidgetBuilder<glimmerix::ui::FrameWidget> frame(dk::innerBorder = glimmerix::ui::Borders{10, 10, 5, 5},
-                                                            dk::content = inner.widgetPtr());
+        dk::WidgetBuilder<glimmerix::ui::FrameWidget> frame(
+            dk::innerBorder = glimmerix::ui::Borders{10, 10, 5, 5}, dk::content = inner.widgetPtr());
         dk::WidgetBuilder<glimmerix::ui::StackLayoutWidget> entry;
         entry.widgetPtr()->addChild(frame.widgetPtr());
         game::map::UnitController* controller = unit ? unit->getController() : nullptr;
@@ -135,7 +136,8 @@ void FollowMode::onEntrySelected(int index)
 game::map::Building* FollowMode::buildingAt(const game::map::MapObject* object) const
 {
     game::map::TileMap* map = object->getMap();
-    const game::map::Tile* tile = map ? map->getTile(questions::tileX(object), questions::tileY(object)) : nullptr;
+    const game::map::Tile* tile =
+        map ? map->getTile(questions::tileX(object), questions::tileY(object)) : nullptr;
     return tile ? tile->building : nullptr;
 }
 
@@ -170,8 +172,8 @@ void FollowMode::pointAt(game::map::MapObject* object)
             arrowAnchor->setTarget(object);
             arrowAnchor->setAllowedSides(1u << game::widgets::TooltipControllerMapObjectWidget::MarkerSide);
             dk::WidgetBuilder<glimmerix::ui::ImageWidget> arrow(dk::image = std::string(ArrowImage));
-            dk::WidgetBuilder<glimmerix::ui::FrameWidget> frame(dk::margins = glimmerix::ui::Borders{0, 0, 0, 5},
-                                                                dk::content = arrow.widgetPtr());
+            dk::WidgetBuilder<glimmerix::ui::FrameWidget> frame(
+                dk::margins = glimmerix::ui::Borders{0, 0, 0, 5}, dk::content = arrow.widgetPtr());
             tooltip->setContent(vhui::MapMarkerCostumWidget::create(frame.widgetPtr()));
             tooltip->setController(arrowAnchor.get());
             if (tooltipContainer) {
@@ -212,8 +214,9 @@ void FollowMode::onObjectReleased(game::map::MapObject* object)
         return;
     }
     if (object == followedBuilding ||
-        std::any_of(units.begin(), units.end(),
-                    [object](game::map::Unit* unit) { return static_cast<game::map::MapObject*>(unit) == object; })) {
+        std::any_of(units.begin(), units.end(), [object](game::map::Unit* unit) {
+            return static_cast<game::map::MapObject*>(unit) == object;
+        })) {
         // The released object is still valid here: let go of it before the view closes.
         stopFollowing();
         close();

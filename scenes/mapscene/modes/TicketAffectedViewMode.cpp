@@ -69,8 +69,8 @@ TicketAffectedViewMode* TicketAffectedViewMode::create(MapScene* scene, TileMapL
     return mode;
 }
 
-std::vector<game::TicketEntry> TicketAffectedViewMode::entriesOf(game::GameInstance* game,
-                                                                 const std::shared_ptr<game::TicketInfo>& ticket)
+std::vector<game::TicketEntry>
+TicketAffectedViewMode::entriesOf(game::GameInstance* game, const std::shared_ptr<game::TicketInfo>& ticket)
 {
     std::vector<game::TicketEntry> out;
     if (!game || !game->getTicketCenter() || !ticket) {
@@ -116,10 +116,9 @@ glimmerix::ui::Widget* TicketAffectedViewMode::createItem()
     dk::WidgetBuilder<glimmerix::ui::LinearLayoutWidget> row(dk::orientation = 1);
     row.widgetPtr()->addChild(icon.widgetPtr());
     row.widgetPtr()->addChild(title.widgetPtr());
-    dk::WidgetBuilder<glimmerix::ui::FrameWidget> frame(dk::margins = glimmerix::ui::Borders{6, 6, 6, 6},
-                                                        dk::horizontalAlignment = glimmerix::ui::AlignFill,
-                                                        dk::verticalAlignment = glimmerix::ui::AlignFill,
-                                                        dk::content = row.widgetPtr());
+    dk::WidgetBuilder<glimmerix::ui::FrameWidget> frame(
+        dk::margins = glimmerix::ui::Borders{6, 6, 6, 6}, dk::horizontalAlignment = glimmerix::ui::AlignFill,
+        dk::verticalAlignment = glimmerix::ui::AlignFill, dk::content = row.widgetPtr());
     return frame.widgetPtr();
 }
 
