@@ -1,10 +1,11 @@
 // Trade and stock in the real executable on an X server of its own, with a save the test prepares
 // through the game model: "starter" with a marketplace, the merchant in town, 5,000 coins and 10
-// tools. Continued from the main menu, F2 opens the in-game window's stock category; its merchant
-// tab lists the goods, and the keys buy 5 tools (the row's action, the slider moved by Right, the
-// action command to the accept button and on it). Its warehouses tab then throws 3 tools away the
-// same way: the tools' row changes on screen. The exit's save holds 12 tools and fewer coins.
-// VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM files).
+// tools, continued from the main menu. A click on the marketplace opens its context window; its
+// "trade" tab lists the goods, and the keys buy 5 tools (the row's action, the slider moved by
+// Right, the action command to the accept button and on it). The headquarters' "stock" tab then
+// throws 3 tools away the same way, and the tools' row changes on screen. The save made on leaving
+// through the options window holds 12 tools and fewer coins. VH_SMOKE_SHOTS names a folder for
+// screenshots of each stage (PPM files).
 #include "content/buildings/StaticBuildings.h"
 #include "game/eco/GlobalStock.h"
 #include "game/eco/Merchant.h"
@@ -241,10 +242,11 @@ protected:
         return vhtest::changedPixels(a, b);
     }
 
-    // Clicks the tools' row (the fourth); the click runs the row's action, else Return does.
-    vhtest::ScreenPicture openRowPopup(const vhtest::ScreenPicture& page, const std::string& name)
+    // Clicks a row; the click runs the row's action, else Return does.
+    vhtest::ScreenPicture openRowPopup(const vhtest::ScreenPicture& page, int x, int y,
+                                       const std::string& name)
     {
-        click(490, 318);
+        click(x, y);
         std::this_thread::sleep_for(std::chrono::milliseconds(1200));
         vhtest::ScreenPicture now = shot(name);
         if (changedInMiddle(page, now) < 5000) {
@@ -252,6 +254,29 @@ protected:
             now = shot(name);
         }
         return now;
+    }
+
+    // Escape until the window over the map is gone (the first may only leave the focused row).
+    void closeWindows(const vhtest::ScreenPicture& map)
+    {
+        for (int i = 0; i < 4 && changedInMiddle(map, shot("closing")) > 20000; ++i) {
+            press(XK_Escape, 1, 1500);
+        }
+    }
+
+    // The pixels that differ inside a rectangle of two full-window pictures.
+    static int cellChange(const vhtest::ScreenPicture& a, const vhtest::ScreenPicture& b, int x0, int y0,
+                          int w, int h)
+    {
+        int count = 0;
+        for (int y = y0; y < y0 + h; ++y) {
+            for (int x = x0; x < x0 + w; ++x) {
+                const unsigned char* p = &a.rgb[std::size_t(y * a.width + x) * 3];
+                const unsigned char* q = &b.rgb[std::size_t(y * b.width + x) * 3];
+                count += (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60) ? 1 : 0;
+            }
+        }
+        return count;
     }
 
     vhtest::TempSaveRoot saveRoot;
@@ -297,44 +322,47 @@ TEST_F(TradeSmokeTest, BuyFromTheMerchantThenDiscardFromTheStock)
     std::this_thread::sleep_for(std::chrono::seconds(3));
     const vhtest::ScreenPicture map = shot("map");
 
-    // F2: the stock category; its second sub-tab is the merchant's.
-    press(XK_F2, 1, 1500);
-    const vhtest::ScreenPicture stock = shot("stock_category");
-    ASSERT_GT(changedInMiddle(map, stock), 20000) << "no in-game window";
-    // The sub-tabs stand in a column at the window's left, the merchant's second.
-    click(266, 262);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    // The marketplace's context window; its next tab (E) is the merchant's.
+    click(630, 280);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const vhtest::ScreenPicture market = shot("market");
+    ASSERT_GT(changedInMiddle(map, market), 20000) << "no context window of the marketplace";
+    press(XK_e, 1, 1500);
     const vhtest::ScreenPicture merchant = shot("merchant");
-    EXPECT_GT(changedInMiddle(stock, merchant), 500) << "the merchant's tab looks like the stock tab";
+    EXPECT_GT(changedInMiddle(market, merchant), 5000) << "no trade tab";
 
     // The tools' row (the fourth), its action: the trade popup.
-    const vhtest::ScreenPicture popup = openRowPopup(merchant, "trade_popup");
+    const vhtest::ScreenPicture popup = openRowPopup(merchant, 380, 406, "trade_popup");
     EXPECT_GT(changedInMiddle(merchant, popup), 5000) << "no trade popup";
-    // The slider has the focus: Right raises the stock after the trade.
+    // The slider has the focus: Right raises the stock after the trade; the action command moves
+    // the focus to the accept button, the next one presses it.
     press(XK_Right, 5);
     shot("trade_popup_moved");
     press(XK_Return, 1, 600);
     press(XK_Return, 1, 1500);
-    const vhtest::ScreenPicture traded = shot("traded");
+    shot("traded");
+    closeWindows(map);
 
-    // The warehouses tab: discard 3 tools.
-    click(266, 220);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    const vhtest::ScreenPicture warehouses = shot("warehouses");
-    openRowPopup(warehouses, "discard_popup");
+    // The headquarters' context window and its stock tab (the second icon): throw 3 tools away.
+    click(940, 130);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    shot("headquarters");
+    click(456, 120);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const vhtest::ScreenPicture stock = shot("stock");
+    openRowPopup(stock, 380, 416, "discard_popup");
     press(XK_Right, 3);
     press(XK_Return, 1, 600);
     press(XK_Return, 1, 1500);
     const vhtest::ScreenPicture discarded = shot("discarded");
-    EXPECT_GT(changedInMiddle(warehouses, discarded), 20) << "the stock row did not change";
+    // The tools' amount cell.
+    EXPECT_GT(cellChange(stock, discarded, 660, 400, 100, 30), 20) << "the tools' row did not change";
+    closeWindows(map);
 
-    // Leave through the options window: "save and exit", then yes.
-    // Escape until the in-game window is gone (the first may only leave the row), then the options.
-    for (int i = 0; i < 4 && changedInMiddle(map, shot("closed")) > 20000; ++i) {
+    // Leave through the options window (Escape on the bare map): "save and exit", then yes.
+    for (int i = 0; i < 3 && changedInMiddle(map, shot("options")) < 20000; ++i) {
         press(XK_Escape, 1, 1500);
     }
-    press(XK_Escape, 1, 1500);
-    shot("options");
     press(XK_e, 1, 1200);
     shot("options_leave");
     press(XK_Return, 1, 1200);
