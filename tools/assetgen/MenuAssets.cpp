@@ -10,6 +10,7 @@
 #include "tools/assetgen/Canvas.h"
 #include "tools/assetgen/IconArt.h"
 #include "tools/assetgen/SheetPacker.h"
+#include "tools/assetgen/TradeArt.h"
 #include "tools/assetgen/VorbisEncoder.h"
 
 #include <algorithm>
@@ -211,6 +212,7 @@ bool generateMenuSheet(assetgen::Context& ctx)
     for (const auto& [name, tint] : backgrounds) {
         frames.push_back({name, categoryBackground(tint)});
     }
+    assetgen::appendTradeFrames(frames);
     return assetgen::writeSpriteSheet(ctx, "images/hud/menus", frames, 1024);
 }
 

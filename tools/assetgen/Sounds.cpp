@@ -86,6 +86,8 @@ bool generateEffects(assetgen::Context& ctx)
         {"sounds/events/sfx_avalanche_going_down", {{82, 1.5f}, {73, 1.5f}}},
         {"sounds/ui/sfx_ui_trader_arriving", {{440, 0.1f}, {554, 0.1f}, {659, 0.2f}}},
         {"sounds/ui/sfx_ui_trader_departing", {{659, 0.1f}, {554, 0.1f}, {440, 0.2f}}},
+        {"sounds/ui/sfx_ui_trade_finished", {{880, 0.05f}, {1175, 0.05f}, {1568, 0.12f}}},
+        {"sounds/ui/sfx_ui_destroy_resource", {{180, 0.08f}, {120, 0.16f}}},
         {"sounds/events/sfx_global_fairground_spring", {{523, 0.2f}, {659, 0.2f}, {784, 0.2f}, {659, 0.2f}}},
         {"sounds/events/sfx_global_fairground_summer", {{587, 0.2f}, {740, 0.2f}, {880, 0.2f}, {740, 0.2f}}},
         {"sounds/events/sfx_global_fairground_autumn", {{440, 0.2f}, {523, 0.2f}, {659, 0.2f}, {523, 0.2f}}},

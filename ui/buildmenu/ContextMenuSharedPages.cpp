@@ -1,25 +1,26 @@
 #include "ui/buildmenu/ContextMenuSharedPages.h"
 
-#include "ui/menus/SimpleMessagePage.h"
+#include "ui/menus/MenuWindowPattern.h"
+#include "ui/pages/AutoTradePage.h"
+#include "ui/pages/StockPage.h"
+#include "ui/pages/TradeLogPage.h"
+#include "ui/pages/TradeMenuPageFactory.h"
 
 namespace vhui::contextmenu {
 
-namespace {
-
-// Until the trade and stock pages exist, each of these tabs shows its title.
-window::PageFactory titledStandIn()
-{
-    return [](const window::Tab& tab, window::PageContext context) -> window::PageView* {
-        return SimpleMessagePage::create(tab, context, tab.getTitle());
-    };
-}
-
-} // namespace
-
 window::PageFactory sharedPageFactory(const std::string& tabId)
 {
-    if (tabId == "trade" || tabId == "auto_trade" || tabId == "trade_log" || tabId == "stock") {
-        return titledStandIn();
+    if (tabId == "trade") {
+        return TradeMenuPageFactory();
+    }
+    if (tabId == "auto_trade") {
+        return AutoTradePageFactory();
+    }
+    if (tabId == "trade_log") {
+        return TradeLogPageFactory();
+    }
+    if (tabId == "stock") {
+        return window::makePageFactory<StockPage>();
     }
     return {};
 }

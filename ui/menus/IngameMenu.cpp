@@ -8,6 +8,10 @@
 #include "ui/menus/SimpleMessagePage.h"
 #include "ui/pages/InfluencesPage.h"
 #include "ui/pages/TownInfoPage.h"
+#include "ui/pages/AutoTradePage.h"
+#include "ui/pages/StockPage.h"
+#include "ui/pages/TradeLogPage.h"
+#include "ui/pages/TradeMenuPageFactory.h"
 
 #include <utility>
 
@@ -87,26 +91,26 @@ Tab createMilitaryCategoryTab()
 
 Tab createWarehousesTab()
 {
-    return titledStandInTab("warehouses", "subcat_icon_stock_warehouses.png",
-                            "T_STATISTICS_MENU_SUBCATEGORY_WAREHOUSES");
+    return makeTab("warehouses", "subcat_icon_stock_warehouses.png",
+                   "T_STATISTICS_MENU_SUBCATEGORY_WAREHOUSES", makePageFactory<vhui::StockPage>());
 }
 
 Tab createMerchantTab()
 {
-    return titledStandInTab("merchant", "subcat_icon_stock_merchant.png",
-                            "T_STATISTICS_MENU_SUBCATEGORY_MERCHANT");
+    return makeTab("merchant", "subcat_icon_stock_merchant.png", "T_STATISTICS_MENU_SUBCATEGORY_MERCHANT",
+                   vhui::TradeMenuPageFactory());
 }
 
 Tab createTradeGuildTab()
 {
-    return titledStandInTab("tradeguild", "subcat_icon_stock_tradeguild.png",
-                            "T_STATISTICS_MENU_SUBCATEGORY_TRADEGUILD");
+    return makeTab("tradeguild", "subcat_icon_stock_tradeguild.png",
+                   "T_STATISTICS_MENU_SUBCATEGORY_TRADEGUILD", vhui::AutoTradePageFactory());
 }
 
 Tab createTradeLogTab()
 {
-    return titledStandInTab("tradelog", "subcat_icon_stock_tradeguild.png",
-                            "T_GAME_BUILDING_INFO_TRADEGUILD_AUTOTRADE");
+    return makeTab("tradelog", "subcat_icon_stock_tradeguild.png",
+                   "T_GAME_BUILDING_INFO_TRADEGUILD_AUTOTRADE", vhui::TradeLogPageFactory());
 }
 
 Tab createHappinessOverviewTab()

@@ -14,6 +14,7 @@
 #include "ui/buildmenu/ContextMenu.h"
 #include "ui/buildmenu/config/BuildMenuConfig.h"
 #include "ui/menus/SimpleMessagePage.h"
+#include "ui/pages/StockPage.h"
 #include "ui/toolkit/ProgressBarWidget.h"
 
 #include <cmath>
@@ -116,6 +117,8 @@ TEST_F(ContextMenuTest, TheWindowShowsTheHeaderAndOpensOnItsFirstTab)
     EXPECT_TRUE(window->openTabPath({"stock"}));
     EXPECT_EQ(window->getCurrentPage()->getId(), "stock");
     EXPECT_EQ(window->getCurrentPage()->getTitle(), "T_STATISTICS_MENU_SUBCATEGORY_WAREHOUSES");
+    EXPECT_NE(dynamic_cast<vhui::StockPage*>(window->getCurrentPage()), nullptr)
+        << "the warehouses' stock page";
 }
 
 TEST_F(ContextMenuTest, HeaderRowsAndStarsFollowTheClass)

@@ -1,0 +1,66 @@
+// The stock page's dialog for throwing away part of one resource's stock: a slider from nothing to
+// the whole unreserved stock in whole units, the stock that will remain and the amount removed.
+// Accept closes the popup and hands (resource, amount) to the callback; closing it otherwise
+// discards nothing.
+#pragma once
+
+#include "ui/framework/RefPtr.h"
+#include "ui/framework/TextWidget.h"
+#include "ui/toolkit/dialogs/MessageBoxWidget.h"
+
+#include <functional>
+
+namespace game::eco {
+class GlobalStock;
+class Resource;
+} // namespace game::eco
+
+namespace vhui {
+
+class SliderWidget;
+class UiButtonWidget;
+
+class DiscardResourcePopupWidget : public MessageBoxBaseWidget {
+public:
+    using DiscardCallback = std::function<void(const game::eco::Resource* resource, float amount)>;
+
+    static DiscardResourcePopupWidget* create(game::eco::GlobalStock* globalStock,
+                                              const game::eco::Resource* resource, DiscardCallback callback);
+
+    void setup(game::eco::GlobalStock* globalStock, const game::eco::Resource* resource,
+               DiscardCallback callback);
+    void build() override;
+    // The slider takes the focus first, so that the cursor keys move it at once.
+    glimmerix::ui::Widget* findEntryFocus(int direction) override;
+    void accept();
+    glimmerix::ui::Command::Result onActionCommand(const std::string& command) override;
+    void onAmountChanged(float value);
+
+    float getAmount() const { return amount; }
+    float getStock() const { return stock; }
+    float getRemaining() const { return remaining; }
+    SliderWidget* getSlider() const { return slider.get(); }
+    UiButtonWidget* getAcceptButton() const { return acceptButton.get(); }
+    glimmerix::ui::TextWidget* getRemainingText() const { return remainingText.get(); }
+    glimmerix::ui::TextWidget* getAmountText() const { return amountText.get(); }
+
+protected:
+    friend class glimmerix::ui::Widget;
+    DiscardResourcePopupWidget() = default;
+    ~DiscardResourcePopupWidget() override;
+
+private:
+    game::eco::GlobalStock* globalStock = nullptr;
+    const game::eco::Resource* resource = nullptr;
+    DiscardCallback discardCallback;
+    glimmerix::ui::RefPtr<glimmerix::ui::FrameWidget> bodyFrame;
+    glimmerix::ui::RefPtr<glimmerix::ui::TextWidget> remainingText;
+    glimmerix::ui::RefPtr<glimmerix::ui::TextWidget> amountText;
+    glimmerix::ui::RefPtr<SliderWidget> slider;
+    glimmerix::ui::RefPtr<UiButtonWidget> acceptButton;
+    float amount = 0.0f;
+    float stock = 0.0f;
+    float remaining = 0.0f;
+};
+
+} // namespace vhui
