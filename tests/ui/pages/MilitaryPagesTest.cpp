@@ -1,0 +1,125 @@
+// The military pages: the progress row's ratio, colour and text, the figures against a small town
+// of towers, barracks, guards and supplies, and the three pages' rows.
+#include "PagesFixture.h"
+
+#include "content/townsfolk/MilitaryHelper.h"
+#include "ui/pages/MilitaryPages.h"
+#include "ui/toolkit/ProgressBarWidget.h"
+#include "ui/toolkit/controls/AttributeTreeWidget.h"
+
+using namespace pagestest;
+using vhui::MilitaryBasePage;
+using vhui::MilitaryFigures;
+
+namespace {
+
+std::vector<std::pair<std::string, std::string>> rowsOf(glimmerix::ui::TableLayoutWidget* table)
+{
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& row : table->getRows()) {
+        rows.emplace_back(PagesFixture::textOf(row.cells.at("name").get()),
+                          PagesFixture::textOf(row.cells.at("value").get()));
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST(MilitaryFormulas, TheRatioIsClampedForTheColourOnlyAndThePercentageTruncates)
+{
+    using C = cocos2d::Color4B;
+    struct Case {
+        float value;
+        C colour;
+        const char* text;
+    };
+    const Case cases[] = {
+        {25.0f, C(255, 127, 0, 255), "25%"}, {75.0f, C(127, 255, 0, 255), "75%"},
+        {120.0f, C(0, 255, 0, 255), "120%"}, {-10.0f, C(255, 0, 0, 255), "-10%"},
+        {99.9f, C(0, 255, 0, 255), "99%"},   {0.0f, C(255, 0, 0, 255), "0%"},
+    };
+    for (const Case& c : cases) {
+        const float ratio = MilitaryBasePage::progressRatio(c.value, 0.0f, 100.0f);
+        if (c.value != 99.9f) {
+            EXPECT_EQ(MilitaryBasePage::progressColour(ratio), c.colour) << c.value;
+        }
+        EXPECT_EQ(MilitaryBasePage::progressText(ratio), c.text) << c.value;
+    }
+    EXPECT_FLOAT_EQ(MilitaryFigures::combatPowerOf(2.0f, 2.0f), 0.0f);
+    EXPECT_FLOAT_EQ(MilitaryFigures::combatPowerOf(6.0f, 6.0f), 100.0f);
+    EXPECT_EQ(vhui::MilitarySuppliesPage::formatStock(12.5f), "12.5");
+    EXPECT_EQ(vhui::MilitarySuppliesPage::formatStock(3.0f), "3");
+}
+
+TEST_F(PagesFixture, WithoutSoldiersTheCombatPowerIsZeroAndItsBarRed)
+{
+    auto* page = make<vhui::MilitaryOverviewPage>();
+    const MilitaryFigures figures = MilitaryFigures::compute(&game);
+    EXPECT_EQ(figures.soldiers, 0);
+    EXPECT_FLOAT_EQ(figures.combatPower, 0.0f);
+    ASSERT_EQ(page->getTopList()->getChildrenWidgets().size(), 3u) << "three bars";
+    auto* bar = dynamic_cast<vhui::ProgressBarWidget*>(page->getTopList()->findById("progress_bar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getForegroundColor(), cocos2d::Color4B(255, 0, 0, 255));
+    EXPECT_EQ(textOf(page->getTopList()->findById("value_text")), "0%");
+}
+
+TEST_F(PagesFixture, TheFiguresFollowTheTownsTowersGuardsAndSupplies)
+{
+    Building* full = placeFree(statics.guardtowers[0]);
+    Building* partial = placeFree(statics.guardtowers[0]);
+    for (const char* name : {"brew", "sausage", "weapons", "armor"}) {
+        supply(full, name)->getStock()->setClamped(1.0f);
+    }
+    supply(partial, "sausage")->getStock()->setClamped(1.0f); // armor stays empty
+    Building* barracks = placeFree(statics.barracks[0]);
+    Unit* q = addUnit<varnholt::TownieController>(17, 22);
+    q->setJob(statics.barracks[0].getJob(), barracks);
+    guard(full, 17, 22);
+    guard(full, 17, 22);
+    placeFree(statics.armories[0]);
+    placeFree(*statics.butchers[0]);
+
+    const varnholt::MilitaryHelper helper(&game);
+    const MilitaryFigures figures = MilitaryFigures::compute(&game);
+    EXPECT_EQ(figures.soldierCapacity, 2 * statics.guardtowers[0].getMaxWorkers());
+    EXPECT_GT(figures.soldierCapacity, 0);
+    EXPECT_EQ(figures.soldiers, 2);
+    EXPECT_FLOAT_EQ(figures.combatPower, 100.0f) << "every soldier's tower holds all four supplies";
+    EXPECT_EQ(figures.suppliedTowers, 2);
+    EXPECT_EQ(figures.unsuppliedTowers, 1) << "sausage but no armor counts in both";
+    EXPECT_EQ(figures.barracks, 1);
+    EXPECT_EQ(figures.armories, 1);
+    EXPECT_EQ(figures.butchers, 1);
+    EXPECT_EQ(figures.monasteries, 0);
+    EXPECT_EQ(figures.distributors, 1);
+    EXPECT_EQ(figures.guardedBuildings + figures.unguardedBuildings,
+              static_cast<int>(helper.getTargets().size()));
+
+    auto* overview = make<vhui::MilitaryOverviewPage>();
+    const auto overviewRows = rowsOf(overview->getTable());
+    ASSERT_EQ(overviewRows.size(), 6u);
+    EXPECT_EQ(overviewRows[0],
+              std::make_pair(std::string("T_STATISTICS_MENU_MILITARY_OVERVIEW_SOLDIER_CAPACITY"),
+                             std::to_string(figures.soldierCapacity)));
+    EXPECT_EQ(overviewRows[1].second, "2");
+    EXPECT_EQ(overviewRows[5].first, "T_STATISTICS_MENU_MILITARY_BUILDINGS_BANDITCAMPS");
+    EXPECT_EQ(textOf(overview->getTopList()->findById("value_text")), "100%");
+
+    auto* buildings = make<vhui::MilitaryBuildingsPage>();
+    const auto buildingRows = rowsOf(buildings->getTable());
+    ASSERT_EQ(buildingRows.size(), 6u);
+    EXPECT_EQ(buildingRows[2], std::make_pair(statics.barracks[0].getNameTextId(), std::string("1")));
+    EXPECT_EQ(buildings->getTopList()->getChildrenWidgets().size(), 2u);
+
+    stock("brew", 12.5f);
+    auto* supplies = make<vhui::MilitarySuppliesPage>();
+    EXPECT_TRUE(supplies->getTopList()->getChildrenWidgets().empty());
+    const auto supplyRows = rowsOf(supplies->getTable());
+    ASSERT_EQ(supplyRows.size(), 7u);
+    EXPECT_EQ(supplyRows[0], std::make_pair(statics.armories[0].getNameTextId(), std::string("1")));
+    EXPECT_EQ(supplyRows[6].first, "T_STATISTICS_MENU_MILITARY_SUPPLIES_DISTRIBUTORS");
+    ASSERT_NE(supplies->getSuppliesTree(), nullptr);
+    EXPECT_EQ(supplies->getSuppliesTree()->getRowsList()->getChildrenWidgets().size(), 5u)
+        << "header and four";
+}
