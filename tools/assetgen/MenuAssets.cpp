@@ -132,7 +132,6 @@ bool generateMenuSheet(assetgen::Context& ctx)
     const MenuIcon small[] = {
         {"quest_icon_categories_timer.png", "hourglass", rgba(230, 200, 140)},
         {"res_xp.png", "star-formation", rgba(145, 191, 255)},
-        {"icon_happiness_taxes_4.png", "coins", rgba(250, 210, 70)},
     };
     const std::pair<const char*, uint32_t> backgrounds[] = {
         {"ingame_menu_background_quest.png", rgba(230, 190, 90)},

@@ -7,6 +7,7 @@
 // factor is read again.
 #pragma once
 
+#include "ui/framework/TextWidget.h"
 #include "ui/pages/HappinessBasePage.h"
 #include "ui/toolkit/controls/SliderChangeRegistry.h"
 
