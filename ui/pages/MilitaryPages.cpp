@@ -151,8 +151,7 @@ std::string MilitarySuppliesPage::formatStock(float amount)
 
 AttributeTreeWidget* MilitarySuppliesPage::getSuppliesTree() const
 {
-    auto* info = dynamic_cast<MoreInfoWidget*>(suppliesTree.get());
-    return info ? dynamic_cast<AttributeTreeWidget*>(info->getContent()) : nullptr;
+    return dynamic_cast<AttributeTreeWidget*>(suppliesTree.get());
 }
 
 void MilitarySuppliesPage::build()
@@ -163,21 +162,17 @@ void MilitarySuppliesPage::build()
 
     auto* tree = makeWidget<AttributeTreeWidget>();
     tree->setHorizontalAlignment(AlignFill);
-    tree->addRootAttribute("modifier_icon_soldier_needs.png", "T_STATISTICS_MENU_SUBCATEGORY_SUPPLIES", "");
+    tree->addRootAttribute("modifier_icon_soldier_needs.png", "T_STATISTICS_MENU_SUBCATEGORY_SUPPLIES", "",
+                           key("SUPPLIES_PROVISIONS_TOOLTIP"));
     game::eco::GlobalStock* stock = game ? game->getGlobalStock() : nullptr;
     for (const game::eco::Resource* resource : varnholt::MilitaryHelper::getMilitarySupplies()) {
         const game::eco::Stock* entry = stock ? stock->getStock(resource) : nullptr;
-        tree->addAttribute(resource->getIconFile(), resource->getName(),
-                           formatStock(entry ? entry->getAmount() : 0.0f));
+        tree->addAttribute(
+            resource->getIconFile(), resource->getName(), formatStock(entry ? entry->getAmount() : 0.0f),
+            "T_STATISTICS_MENU_SUBCATEGORY_SUPPLIES_" + qvutil::toUpper(resource->getId()) + "_TOOLTIP");
     }
-    // The tree explains itself as a whole.
-    auto* info = makeWidget<MoreInfoWidget>();
-    info->setHorizontalAlignment(AlignFill);
-    info->setTitle("T_STATISTICS_MENU_SUBCATEGORY_SUPPLIES");
-    info->setText(key("SUPPLIES_PROVISIONS_TOOLTIP"));
-    info->setContent(tree);
-    suppliesTree = info;
-    getScrollList()->addChild(info);
+    suppliesTree = tree;
+    getScrollList()->addChild(tree);
 
     const varnholt::StaticBuildings& statics = varnholt::getStaticBuildings();
     std::vector<NameValue> rows = {

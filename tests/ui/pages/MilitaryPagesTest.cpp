@@ -3,9 +3,12 @@
 #include "PagesFixture.h"
 
 #include "content/townsfolk/MilitaryHelper.h"
+#include "ui/framework/TooltipControllerWidget.h"
+#include "ui/framework/TooltipWidget.h"
 #include "ui/pages/MilitaryPages.h"
 #include "ui/toolkit/ProgressBarWidget.h"
 #include "ui/toolkit/controls/AttributeTreeWidget.h"
+#include "ui/window/MoreInfoWidget.h"
 
 using namespace pagestest;
 using vhui::MilitaryBasePage;
@@ -21,6 +24,20 @@ std::vector<std::pair<std::string, std::string>> rowsOf(glimmerix::ui::TableLayo
                           PagesFixture::textOf(row.cells.at("value").get()));
     }
     return rows;
+}
+
+// Whether a text widget at or below the node shows the text.
+bool showsText(cocos2d::Node* node, const std::string& text)
+{
+    if (auto* label = dynamic_cast<glimmerix::ui::TextWidget*>(node); label && label->getText() == text) {
+        return true;
+    }
+    for (cocos2d::Node* child : node->getChildren()) {
+        if (showsText(child, text)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
