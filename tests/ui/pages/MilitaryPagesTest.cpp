@@ -1,14 +1,23 @@
 // The military pages: the progress row's ratio, colour and text, the figures against a small town
-// of towers, barracks, guards and supplies, and the three pages' rows.
+// of towers, barracks, guards and supplies, and the three pages' rows; and the text keys of all the
+// happiness and military pages in every language.
 #include "PagesFixture.h"
 
 #include "content/townsfolk/MilitaryHelper.h"
 #include "ui/framework/TooltipControllerWidget.h"
 #include "ui/framework/TooltipWidget.h"
+#include "ui/pages/HappinessDesiresPage.h"
+#include "ui/pages/HappinessNeedsPage.h"
+#include "ui/pages/HappinessOverviewPage.h"
+#include "ui/pages/HappinessTaxesPage.h"
 #include "ui/pages/MilitaryPages.h"
 #include "ui/toolkit/ProgressBarWidget.h"
 #include "ui/toolkit/controls/AttributeTreeWidget.h"
 #include "ui/window/MoreInfoWidget.h"
+
+#include <fstream>
+#include <iterator>
+#include <set>
 
 using namespace pagestest;
 using vhui::MilitaryBasePage;
@@ -139,4 +148,50 @@ TEST_F(PagesFixture, TheFiguresFollowTheTownsTowersGuardsAndSupplies)
     ASSERT_NE(supplies->getSuppliesTree(), nullptr);
     EXPECT_EQ(supplies->getSuppliesTree()->getRowsList()->getChildrenWidgets().size(), 5u)
         << "header and four";
+}
+
+namespace {
+
+// Every text key at or below the node: texts, titles and explanations that start with "T_".
+void collectKeys(cocos2d::Node* node, std::set<std::string>& keys)
+{
+    auto keep = [&keys](const std::string& text) {
+        if (text.rfind("T_", 0) == 0) {
+            keys.insert(text);
+        }
+    };
+    if (auto* label = dynamic_cast<glimmerix::ui::TextWidget*>(node)) {
+        keep(label->getText());
+    }
+    if (auto* info = dynamic_cast<vhui::MoreInfoWidget*>(node)) {
+        keep(info->getTitle());
+        keep(info->getText());
+    }
+    for (cocos2d::Node* child : node->getChildren()) {
+        collectKeys(child, keys);
+    }
+}
+
+} // namespace
+
+TEST_F(PagesFixture, EveryTextKeyOfThePagesIsInEveryLanguage)
+{
+    std::set<std::string> keys;
+    const std::vector<glimmerix::ui::Widget*> pages = {
+        make<vhui::HappinessOverviewPage>(), make<vhui::HappinessNeedsPage>(),
+        make<vhui::HappinessDesiresPage>(),  make<vhui::HappinessTaxesPage>(),
+        make<vhui::MilitaryOverviewPage>(),  make<vhui::MilitaryBuildingsPage>(),
+        make<vhui::MilitarySuppliesPage>()};
+    for (glimmerix::ui::Widget* page : pages) {
+        collectKeys(page, keys);
+    }
+    EXPECT_GT(keys.size(), 60u);
+    for (const char* language : {"en", "de", "fr", "es", "ja"}) {
+        std::ifstream in(std::string(VH_RESOURCE_DIR) + "/l10n/" + language + ".strings", std::ios::binary);
+        const std::string strings((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(strings.empty()) << language;
+        for (const std::string& key : keys) {
+            EXPECT_NE(strings.find("\"" + key + "\" = "), std::string::npos) << language << " " << key;
+        }
+    }
 }
