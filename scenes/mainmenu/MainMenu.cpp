@@ -232,7 +232,7 @@ bool MainMenu::buildContent(MainMenuBackground* landscape)
     }
     if (saves) {
         loadButton = add(LoadText, [this]() {
-            if (glimmerix::ui::UiState* window = vhui::window::createLoadGameMenu()) {
+            if (glimmerix::ui::UiState* window = vhui::window::createLoadGameMenu(this)) {
                 getStack()->push(window);
             }
         });
@@ -243,8 +243,8 @@ bool MainMenu::buildContent(MainMenuBackground* landscape)
         }
     });
     add(OptionsText, [this]() {
-        if (vhui::window::WindowBaseWidget* window = vhui::window::createOptionsMenu(
-                vhui::window::PageContext(), vhui::window::PageReference(), [](const qvutil::Locale& locale) {
+        if (vhui::window::WindowBaseWidget* window =
+                vhui::window::createMainOptionsMenu([](const qvutil::Locale& locale) {
                     // The chosen language is stored and the menu comes back in it.
                     game::storeSelectedLocale(locale);
                     game::UserProfile::getInstance()->save();

@@ -131,22 +131,13 @@ void VarnholtGameUi::pushState(UiState* state)
 
 void VarnholtGameUi::toggleOptionsMenu()
 {
-    openOptionsMenu({});
+    // Opened without a path: where the last options window of this run was left.
+    toggle(optionsMenu, [this]() { return vhui::window::createOptionsMenuAtLastPage(mapScene); });
 }
 
 void VarnholtGameUi::openOptionsMenu(vhui::window::PageReference path)
 {
-    toggle(optionsMenu, [this, &path]() -> UiState* {
-        return vhui::window::createOptionsMenu(pageContext(), path, [](const qvutil::Locale& locale) {
-            // The texts follow the chosen language at once; what is open keeps its words until it
-            // is built again.
-            game::storeSelectedLocale(locale);
-            game::UserProfile::getInstance()->save();
-            qvutil::LanguageParserOSXStrings parser;
-            qvutil::Localization::load(parser, game::LanguageFolder, game::getSelectedLocale());
-            glimmerix::NumberFormatter::getInstance()->loadSeparators();
-        });
-    });
+    toggle(optionsMenu, [this, &path]() { return vhui::window::createOptionsMenu(mapScene, path); });
 }
 
 void VarnholtGameUi::toggleIngameMenu()

@@ -1,95 +1,50 @@
-// The options window ("options_menu"). Its first tab, "cat_settings", shows three settings in a
-// selector: the language (outside a game: a button showing the language in use, which opens the
-// list of languages at itself; choosing one hands its locale to the caller), the controller hint
-// bar switch ("enableActionBar") and the music volume ("volumeMusic"); then the encyclopedia
-// "cat_helppage" with its ten topics and the legal information "options_legal_information"; over a
-// running map a further tab, "leave_game", saves and leaves or leaves without saving. The main
-// menu's Options button and the game's options key open the same window.
+// The options windows. Over a running map, "options_menu": the options category "cat_settings"
+// (save, load, settings, keyboard, controller, and "leave_game", which asks and then saves into
+// the autosave slots and returns to the main menu) and the encyclopedia "cat_helppage"; it closes
+// with "menu.options" too and reopens, for the rest of the program run, on the page it was left
+// at. From the main menu: the settings, keyboard, controller and legal information tabs, titled
+// by text.
 #pragma once
 
-#include "framework/l10n/Locale.h"
-#include "ui/window/PageContentWidget.h"
+#include "ui/menus/LanguageSettingsPage.h"
 #include "ui/window/WindowBaseWidget.h"
 
-#include <functional>
-
-namespace glimmerix::ui {
-class LinearLayoutWidget;
+namespace game::scenes::mapscene {
+class MapScene;
 }
-
-namespace vhui {
-class DropDownBoxWidget;
-class SliderWidget;
-class SubmenuSelectorWidget;
-class ToggleWidget;
-class UiButtonWidget;
-} // namespace vhui
 
 namespace vhui::window {
 
 constexpr const char* OptionsMenuId = "options_menu";
-constexpr const char* SettingsTabId = "cat_settings";
-constexpr const char* SettingsTabTitle = "T_MENU_OPTIONS_SETTINGS";
-// The tab shows its title only.
-constexpr const char* SettingsTabIcon = "";
+constexpr const char* OptionsMenuCloseCommand = "menu.options";
+constexpr const char* OptionsCategoryId = "cat_settings";
+constexpr const char* OptionsCategoryTitle = "T_STATISTICS_MENU_SUBCATEGORY_OPTIONS";
+constexpr const char* OptionsCategoryIcon = "tab_icon_settings.png";
+constexpr const char* OptionsCategoryBackground = "ingame_menu_background_settings.png";
+constexpr const char* SaveGameTabId = "save_game";
+constexpr const char* SaveGameTabTitle = "T_STATISTICS_MENU_SUBCATEGORY_SAVE";
+constexpr const char* LoadGameTabId = "load_game";
+constexpr const char* IngameSettingsTabId = "settings";
+constexpr const char* IngameSettingsTabTitle = "T_STATISTIC_MENU_CATEGORY_SETTINGS";
+constexpr const char* LeaveGameTabId = "leave_game";
+constexpr const char* LeaveGameTabTitle = "T_STATISTICS_MENU_SUBCATEGORY_OPTIONS_EXIT";
+constexpr const char* LeaveGameQuestion = "T_GAME_QUESTION_LEAVE";
 
-using LanguageHandler = std::function<void(const qvutil::Locale&)>;
+// The page the last options window over a map showed when it closed; empty at start.
+extern PageReference lastOptionsMenuPage;
+void rememberOptionsMenuPage(PageReference path);
 
-// The settings page. The language button ("language") shows "T_LANGUAGE_" + the code of the
-// language in use in upper case; its list holds one entry per language ("language_" + its code)
-// and opens on the language in use. The switch and the slider store their profile value at once;
-// the profile is written when the page is left after a change.
-class LanguageSettingsPage : public PageContentWidget {
-public:
-    static constexpr const char* LanguageRowId = "language";
-    static constexpr const char* ActionBarRowId = "enable_action_info_bar";
-    static constexpr const char* MusicRowId = "music_volume";
+// The action of "leave_game": asks "T_GAME_QUESTION_LEAVE" on the window's stack; yes saves and
+// leaves through the map scene. Answers HandledNoRepeat, so the tab's page is not entered.
+glimmerix::ui::Command::Result askLeaveGame(const PageContext& context);
 
-    void build() override;
-    // Writes the profile after a change.
-    void onPageHidden() override;
+// The window over the map scene, opened at the path when it is not empty.
+WindowBaseWidget* createOptionsMenu(game::scenes::mapscene::MapScene* scene, PageReference path);
+WindowBaseWidget* createOptionsMenuAtLastPage(game::scenes::mapscene::MapScene* scene);
+// The same for a given context (tests build it without a map scene).
+WindowBaseWidget* createOptionsMenuFor(const PageContext& context, PageReference path);
 
-    void setOnLanguageChosen(LanguageHandler handler) { onChosen = std::move(handler); }
-    SubmenuSelectorWidget* getSelector() const { return selector; }
-    // Null in a game, where the language is not changed.
-    UiButtonWidget* getLanguageButton() const { return languageButton; }
-    ToggleWidget* getActionBarToggle() const { return actionBarToggle; }
-    SliderWidget* getMusicSlider() const { return musicSlider; }
-    // Moves the focus to the first setting; the opener calls it once the window is on the stack.
-    void focusFirstSetting();
-    // Pushes the language list, anchored at the language button, on the window's stack; null
-    // without a stack.
-    DropDownBoxWidget* openLanguageSelection();
-    // The switch's handler: stores the value and shows or collapses the hint bar of the window's
-    // stack (its overlay's, else its base state's).
-    void setActionBarEnabled(bool enabled);
-    // The slider's handler: the music channel's volume, the music itself and the stored value.
-    void setMusicVolume(float volume);
-    bool hasChanges() const { return changed; }
-
-protected:
-    friend class glimmerix::ui::Widget;
-    LanguageSettingsPage() = default;
-
-private:
-    void addLanguageRow(glimmerix::ui::LinearLayoutWidget* column);
-    void addActionBarRow(glimmerix::ui::LinearLayoutWidget* column);
-    void addMusicRow(glimmerix::ui::LinearLayoutWidget* column);
-
-    LanguageHandler onChosen;
-    SubmenuSelectorWidget* selector = nullptr;
-    UiButtonWidget* languageButton = nullptr;
-    ToggleWidget* actionBarToggle = nullptr;
-    SliderWidget* musicSlider = nullptr;
-    bool changed = false;
-};
-
-// Moves the focus of a pushed options window to its first setting (the language outside a game),
-// when its settings page shows.
-void focusLanguageInUse(WindowBaseWidget* window);
-
-// The window, opened at `path` when it names a tab; closes with "menu.options" too.
-WindowBaseWidget* createOptionsMenu(const PageContext& context, const PageReference& path,
-                                    LanguageHandler onLanguageChosen);
+// The main menu's options window; the language list's choice goes to `onLanguageChosen`.
+WindowBaseWidget* createMainOptionsMenu(LanguageHandler onLanguageChosen = {});
 
 } // namespace vhui::window

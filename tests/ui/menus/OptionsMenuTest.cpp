@@ -49,7 +49,7 @@ protected:
     }
     LanguageSettingsPage* open(std::vector<std::string>* chosen = nullptr)
     {
-        window = createOptionsMenu(PageContext(), PageReference(), [chosen](const qvutil::Locale& locale) {
+        window = createMainOptionsMenu([chosen](const qvutil::Locale& locale) {
             if (chosen) {
                 chosen->push_back(locale.language);
             }
