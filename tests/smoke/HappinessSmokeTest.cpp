@@ -2,7 +2,8 @@
 // into "starter", the in-game menu (M) on its happiness category (F5), the taxes sub-tab, its slider
 // raised from 50 % to 150 % with the right arrow key; the taxes page and the overview show the new
 // figures (kept as screenshots); the military category (F6) shows its overview with its three bars;
-// the game saved on leaving holds the new tax rate, which the headless runner reads back.
+// the game saved through the options window's save page holds the new tax rate, which the headless
+// runner reads back.
 // VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM files).
 #include "game/instance/SaveGame.h"
 #include "tests/smoke/IntroScreens.h"
@@ -132,8 +133,7 @@ TEST_F(HappinessSmokeTest, TheTaxSliderRaisesTheRateThePagesShowAndTheSaveKeeps)
     const fs::file_time_type before = fs::file_time_type::clock::now() - std::chrono::hours(1);
     focusWindow();
     tap(XK_Return);
-    pause(800);
-    tap(XK_Return);
+    vhtest::startFirstScenario(*this);
     ASSERT_TRUE(waitUntil(std::chrono::seconds(120), [&]() {
         focusWindow();
         tap(XK_Return);
@@ -147,7 +147,15 @@ TEST_F(HappinessSmokeTest, TheTaxSliderRaisesTheRateThePagesShowAndTheSaveKeeps)
     auto wideWindow = [](const Picture& p) {
         return brightness(p, 60, 360) < 8 && brightness(p, 200, 360) > 20;
     };
-    ASSERT_TRUE(waitFor(mapShows)) << "the map is dark";
+    // The title card may still cover the map; Return moves it on.
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
+        if (waitFor(mapShows, 2)) {
+            return true;
+        }
+        focusWindow();
+        tap(XK_Return);
+        return false;
+    })) << "the map is dark";
     bool open = false;
     for (int attempt = 0; attempt < 15 && !open; ++attempt) {
         focusWindow();
@@ -196,8 +204,15 @@ TEST_F(HappinessSmokeTest, TheTaxSliderRaisesTheRateThePagesShowAndTheSaveKeeps)
 
     // The overview (a click on its sub-tab: the arrow keys now move the slider) shows the rate
     // in its tax-rate bar (x 547 to 997), filled three quarters.
-    click(290, 220);
-    pause(1200);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        moveTo(290, 220);
+        pause(400);
+        click(290, 220);
+        if (waitFor([&](const Picture& p) { return changedPixels(taxes, p) > 20000; }, 4)) {
+            break;
+        }
+    }
+    pause(800);
     keepShot(*this, "happiness_overview_150");
     const Picture overview = grab(*this);
     auto barAt = [&](int x) {
@@ -223,22 +238,31 @@ TEST_F(HappinessSmokeTest, TheTaxSliderRaisesTheRateThePagesShowAndTheSaveKeeps)
     }
     EXPECT_EQ(bars, 3) << "the military overview has no three bars";
 
-    // Escape closes the menu; the options window's "save and exit" saves the town.
-    const fs::file_time_type beforeExit = fs::last_write_time(lastSave() / game::SaveGame::ThumbnailFileName);
+    // Escape closes the menu; the options window's save page (Escape), its first row and yes write
+    // the town into its first manual slot.
+    const fs::path group = lastSave().parent_path();
     tap(XK_Escape);
     pause(800);
     ASSERT_TRUE(waitFor(mapShows)) << "the in-game menu did not close";
     tap(XK_Escape);
-    pause(1200);
-    tap(XK_e);
-    pause(1200);
+    pause(1500);
+    keepShot(*this, "options_save_page");
     tap(XK_Return);
-    pause(1200);
+    pause(700);
+    tap(XK_Return);
+    pause(1000);
     tap(XK_Left);
-    pause(600);
+    pause(500);
     tap(XK_Return);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(30), [&]() { return saveNewerThan(beforeExit); }))
-        << "no save on leaving";
+    const fs::path manual = group / "save00";
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(30),
+                          [&]() {
+                              return fs::exists(manual / game::SaveGame::SaveFileName) &&
+                                     fs::exists(manual / game::SaveGame::ThumbnailFileName);
+                          }))
+        << "no save00 in " << group;
+    pause(1500);
+    keepShot(*this, "saved");
     game.stop(SIGKILL);
     const std::string saved =
         run(std::string(VH_HEADLESS_EXE) + " --load " + lastSave().string() + " --seconds 0 2>/dev/null");
