@@ -48,8 +48,9 @@ struct MenuTown {
         director->runWithScene(scene);
         director->mainLoop(0.0f);
         vhui::loadToolkitImages();
-        for (const char* sheet : {"images/hud/menus", "images/hud/research", "images/hud/hud_topbar",
-                                  "images/hud/quest_objectives", "images/hud/resources"}) {
+        for (const char* sheet :
+             {"images/hud/menus", "images/hud/research", "images/hud/hud_topbar",
+              "images/hud/quest_objectives", "images/hud/resources", "images/hud/statistics"}) {
             qvutil::SpriteSheetRequest request(qvutil::FilePath(sheet, qvutil::Resources), nullptr);
             request.keepPngExtension = 1;
             qvutil::loadSpriteSheet(request);

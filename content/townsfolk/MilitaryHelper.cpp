@@ -237,6 +237,16 @@ int MilitaryHelper::countBarracksWorkers() const
     return count;
 }
 
+int MilitaryHelper::getSoldierCapacity() const
+{
+    int capacity = 0;
+    for (const Building* tower : getGuardtowers()) {
+        const game::map::BuildingClass* towerClass = tower->getBuildingClass();
+        capacity += towerClass ? static_cast<int>(towerClass->getMaxWorkers()) : 0;
+    }
+    return capacity;
+}
+
 int MilitaryHelper::countGuardtowerWorkers() const
 {
     int count = 0;

@@ -78,6 +78,8 @@ public:
     int countSuppliedGuardtowers() const;
     int countUnsuppliedGuardtowers() const;
     int countBarracksWorkers() const;
+    // The worker places of every guard tower's class, summed: how many guards the towers take.
+    int getSoldierCapacity() const;
     int countGuardtowerWorkers() const;
     // The targets within the influence range of some guard tower, and the others.
     int countCoveredTargets() const;

@@ -173,7 +173,6 @@ bool generateMenuSheet(assetgen::Context& ctx)
     const MenuIcon small[] = {
         {"quest_icon_categories_timer.png", "hourglass", rgba(230, 200, 140)},
         {"res_xp.png", "star-formation", rgba(145, 191, 255)},
-        {"icon_happiness_taxes_4.png", "coins", rgba(250, 210, 70)},
         // The building context menu's actions.
         {"context_actions.png", "cog", rgba(225, 215, 190)},
         {"context_repair.png", "spanner", rgba(120, 200, 240)},

@@ -2,8 +2,11 @@
 // (images/hud/quest_objectives) and the three notification sounds. The quests' ticket icons are
 // in the notification sheet.
 #include "tools/assetgen/AssetGen.h"
+#include "tools/assetgen/Canvas.h"
+#include "tools/assetgen/IconArt.h"
 #include "tools/assetgen/VorbisEncoder.h"
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,6 +38,16 @@ bool generateObjectiveIcons(assetgen::Context& ctx)
                              "cloths", "jewelry", "tavern", "tavern_complete", "juice", "brew"}) {
         names.push_back(std::string("satisfaction_icon_") + need + ".png");
     }
+    const std::map<std::string, const char*> symbols = {
+        {"satisfaction_icon_food.png", "bread"},
+        {"satisfaction_icon_decay.png", "trowel"},
+        {"satisfaction_icon_deco.png", "flower-pot"},
+        {"satisfaction_icon_market.png", "shop"},
+        {"satisfaction_icon_tavern_complete.png", "beer-stein"},
+        {"satisfaction_icon_entertainment.png", "juggler"},
+        {"satisfaction_icon_religion.png", "church"},
+        {"satisfaction_icon_cloths.png", "shirt"},
+        {"satisfaction_icon_jewelry.png", "gem-necklace"}};
     constexpr int icon = 40;
     constexpr int columns = 8;
     const int rows = int((names.size() + columns - 1) / columns);
@@ -48,10 +61,23 @@ bool generateObjectiveIcons(assetgen::Context& ctx)
         for (char c : names[i]) {
             hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
         }
+        const uint32_t colour = rgba(90 + hash % 140, 90 + (hash >> 8) % 140, 90 + (hash >> 16) % 140);
         Raster tile(icon, icon, 0);
         tile.fillCircle(20, 20, 18, rgba(40, 35, 30));
-        tile.fillCircle(20, 20, 15, rgba(90 + hash % 140, 90 + (hash >> 8) % 140, 90 + (hash >> 16) % 140));
+        tile.fillCircle(20, 20, 15, colour);
         tile.fillRect(14, 18, 12, 4, rgba(250, 245, 230));
+        // Food and the desires the happiness pages list each show a symbol of their own.
+        const auto symbol = symbols.find(names[i]);
+        Raster art;
+        std::string error;
+        if (symbol != symbols.end() && assetgen::gameIcons().loaded() &&
+            assetgen::gameIcons().render(symbol->second, 28, rgba(250, 245, 230), art, error)) {
+            assetgen::Canvas c(icon, icon);
+            c.disc(20, 20, 18, rgba(40, 35, 30));
+            c.disc(20, 20, 15, assetgen::shade(colour, 0.55));
+            c.drawRaster(art, 6, 6);
+            tile = c.toRaster();
+        }
         const int x = int(i % columns) * icon;
         const int y = int(i / columns) * icon;
         sheet.blit(tile, x, y);

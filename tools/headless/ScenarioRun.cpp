@@ -4,6 +4,7 @@
 #include "framework/l10n/LanguageParser.h"
 #include "framework/l10n/Localization.h"
 #include "framework/l10n/choice/LanguageList.h"
+#include "game/eco/Economy.h"
 #include "game/eco/GlobalStock.h"
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
@@ -122,7 +123,8 @@ std::string summarize(varnholt::VarnholtGameInstance& game)
     }
     out << "\nseason: " << (game.getSeason() ? game.getSeason()->id : std::string("none")) << ", town level "
         << game.getTownLevel() << ", experience " << game.getExperience() << ", "
-        << game.getUnlockedKeys().size() << " unlocked keys\n";
+        << game.getUnlockedKeys().size() << " unlocked keys, tax rate "
+        << (game.getEconomy() ? std::lround(game.getEconomy()->getTaxRate() * 100.0f) : 0L) << "%\n";
     // The running quests with their states (1 in progress, 2 objectives met, 3 failed).
     if (const game::QuestHandler* quests = game.getQuestHandler()) {
         out << "quests:";

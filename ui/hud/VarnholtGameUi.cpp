@@ -158,6 +158,11 @@ void VarnholtGameUi::openIngameMenu(vhui::window::PageReference path)
     toggle(ingameMenu, [this, &path]() { return vhui::window::createIngameMenu(mapScene, path); });
 }
 
+void VarnholtGameUi::openHappinessStatistics(int needIndex)
+{
+    openIngameMenu({"cat_happiness_finances", needIndex > 0 ? "happiness_needs" : "happiness_overview"});
+}
+
 void VarnholtGameUi::toggleBuildMenu()
 {
     toggle(buildMenu, [this]() { return vhui::window::createBuildMenu(mapScene); });

@@ -73,6 +73,8 @@ public:
     void openContextMenu(game::map::MapObject* object) override;
     void openBuildMenuFor(const game::Type* buildingClass, vhui::window::BuildRequest request) override;
     void showTicketObjects(const std::shared_ptr<game::TicketInfo>& ticket) override;
+    // The in-game menu's happiness overview (0 and below) or its needs page (a need's index).
+    void openHappinessStatistics(int needIndex) override;
 
     // glimmerix::ui::UiListener
     void onViewClosed(const std::string& id, glimmerix::ui::UiView* view) override;

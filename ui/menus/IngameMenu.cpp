@@ -12,6 +12,11 @@
 #include "ui/pages/StockPage.h"
 #include "ui/pages/TradeLogPage.h"
 #include "ui/pages/TradeMenuPageFactory.h"
+#include "ui/pages/HappinessDesiresPage.h"
+#include "ui/pages/HappinessNeedsPage.h"
+#include "ui/pages/HappinessOverviewPage.h"
+#include "ui/pages/HappinessTaxesPage.h"
+#include "ui/pages/MilitaryPages.h"
 
 #include <utility>
 
@@ -115,26 +120,26 @@ Tab createTradeLogTab()
 
 Tab createHappinessOverviewTab()
 {
-    return titledStandInTab("happiness_overview", "subcat_icon_happiness_overview.png",
-                            "T_STATISTICS_MENU_SUBCATEGORY_OVERVIEW");
+    return makeTab("happiness_overview", "subcat_icon_happiness_overview.png",
+                   "T_STATISTICS_MENU_SUBCATEGORY_OVERVIEW", makePageFactory<vhui::HappinessOverviewPage>());
 }
 
 Tab createHappinessNeedsTab()
 {
-    return titledStandInTab("happiness_needs", "subcat_icon_happiness_needs.png",
-                            "T_STATISTICS_MENU_SUBCATEGORY_NEEDS");
+    return makeTab("happiness_needs", "subcat_icon_happiness_needs.png",
+                   "T_STATISTICS_MENU_SUBCATEGORY_NEEDS", makePageFactory<vhui::HappinessNeedsPage>());
 }
 
 Tab createHappinessDesiresTab()
 {
-    return titledStandInTab("happiness_desires", "subcat_icon_happiness_desires.png",
-                            "T_STATISTICS_MENU_SUBCATEGORY_DESIRES");
+    return makeTab("happiness_desires", "subcat_icon_happiness_desires.png",
+                   "T_STATISTICS_MENU_SUBCATEGORY_DESIRES", makePageFactory<vhui::HappinessDesiresPage>());
 }
 
 Tab createTaxesTab()
 {
-    return titledStandInTab("taxes", "subcat_icon_happiness_taxes.png",
-                            "T_STATISTICS_MENU_SUBCATEGORY_TAXES");
+    return makeTab("taxes", "subcat_icon_happiness_taxes.png", "T_STATISTICS_MENU_SUBCATEGORY_TAXES",
+                   makePageFactory<vhui::HappinessTaxesPage>());
 }
 
 Tab createResearchOverviewTab()
@@ -188,20 +193,21 @@ Tab createBuildingsTab()
 
 Tab createMilitaryOverviewTab()
 {
-    return titledStandInTab("military_overview", "subcat_icon_military_overview.png",
-                            "T_STATISTICS_MENU_SUBCATEGORY_OVERVIEW");
+    return makeTab("military_overview", "subcat_icon_military_overview.png",
+                   "T_STATISTICS_MENU_SUBCATEGORY_OVERVIEW", makePageFactory<vhui::MilitaryOverviewPage>());
 }
 
 Tab createMilitaryBuildingsTab()
 {
-    return titledStandInTab("military_buildings", "subcat_icon_military_buildings.png",
-                            "T_STATISTICS_MENU_SUBCATEGORY_MILITARY_BUILDINGS");
+    return makeTab("military_buildings", "subcat_icon_military_buildings.png",
+                   "T_STATISTICS_MENU_SUBCATEGORY_MILITARY_BUILDINGS",
+                   makePageFactory<vhui::MilitaryBuildingsPage>());
 }
 
 Tab createMilitarySuppliesTab()
 {
-    return titledStandInTab("military_supplies", "subcat_icon_military_supplies.png",
-                            "T_STATISTICS_MENU_SUBCATEGORY_SUPPLIES");
+    return makeTab("military_supplies", "subcat_icon_military_supplies.png",
+                   "T_STATISTICS_MENU_SUBCATEGORY_SUPPLIES", makePageFactory<vhui::MilitarySuppliesPage>());
 }
 
 WindowBaseWidget* createIngameMenuFor(const PageContext& context, PageReference path)

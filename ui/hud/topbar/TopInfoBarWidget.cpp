@@ -165,6 +165,11 @@ TopInfoBarWidget::TopInfoBarEntryWidget::Result
 TopInfoBarWidget::TopInfoBarEntryWidget::onClick(glimmerix::ui::PointerEvent&)
 {
     stopAllActions();
+    if (clickHandler) {
+        hideTooltip();
+        clickHandler();
+        return Taken;
+    }
     if (shown) {
         return Taken;
     }
@@ -334,6 +339,15 @@ void TopInfoBarWidget::build()
         entry->setContent(parts[i].content);
         entry->setTooltipContent(parts[i].tooltip);
         entryRow->addChild(entry);
+        if (parts[i].content == happinessDisplay.get()) {
+            // The happiness value opens the happiness statistics.
+            game::IGameUi* ui = gameUi;
+            entry->setClickHandler([ui]() {
+                if (ui) {
+                    ui->openHappinessStatistics(0);
+                }
+            });
+        }
     }
 
     // 6. Season clock and speed indicator.

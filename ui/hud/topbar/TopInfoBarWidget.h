@@ -11,6 +11,8 @@
 // running game), the tooltip container the entries' tooltips appear in, and the game controller.
 #pragma once
 
+#include <functional>
+
 #include "engine/renderer/GroupCommand.h"
 #include "ui/framework/ContentWidget.h"
 #include "ui/framework/RefPtr.h"
@@ -60,6 +62,8 @@ public:
         }
         // Null: the entry never shows a tooltip.
         void setTooltipContent(glimmerix::ui::Widget* content);
+        // Set: a click runs it instead of showing the tooltip.
+        void setClickHandler(std::function<void()> handler) { clickHandler = std::move(handler); }
         glimmerix::ui::Widget* getTooltipContent() const { return tooltipContent.get(); }
 
         void showTooltip();
@@ -82,6 +86,7 @@ public:
         glimmerix::ui::RefPtr<glimmerix::ui::TooltipControllerUiWidget> tooltipController;
         glimmerix::ui::RefPtr<vhui::SimpleTooltipWidget> tooltipBody;
         glimmerix::ui::RefPtr<glimmerix::ui::TooltipWidget> tooltip;
+        std::function<void()> clickHandler;
         bool shown = false;
     };
 

@@ -6,9 +6,12 @@
 #include "ui/framework/StackLayoutWidget.h"
 #include "ui/framework/TableLayoutWidget.h"
 #include "ui/framework/TextWidget.h"
+#include "ui/framework/TooltipControllerWidget.h"
+#include "ui/framework/TooltipWidget.h"
 #include "ui/framework/WidgetBuilder.h"
 #include "ui/toolkit/DividerWidgets.h"
 #include "ui/toolkit/TextStyles.h"
+#include "ui/window/MoreInfoWidget.h"
 
 namespace vhui {
 
@@ -130,6 +133,37 @@ void AttributeTreeWidget::addAttribute(const std::string& icon, const std::strin
     indent->setInnerBorder(30.0f, 0.0f, 3.0f, 3.0f);
     indent->setContent(group);
     rowsList->addChild(makeRow(indent, value, style));
+}
+
+void AttributeTreeWidget::addRootAttribute(const std::string& icon, const std::string& name,
+                                           const std::string& value, const std::string& explanation)
+{
+    addRootAttribute(icon, name, value);
+    explainLastRow(name, explanation);
+}
+
+void AttributeTreeWidget::addAttribute(const std::string& icon, const std::string& name,
+                                       const std::string& value, const std::string& explanation)
+{
+    addAttribute(icon, name, value);
+    explainLastRow(name, explanation);
+}
+
+void AttributeTreeWidget::explainLastRow(const std::string& name, const std::string& explanation)
+{
+    const std::vector<RefPtr<glimmerix::ui::Widget>>& rows = rowsList->getChildrenWidgets();
+    if (explanation.empty() || rows.empty()) {
+        return;
+    }
+    // The wrapper takes the row's place and size, so the lines still join the rows.
+    RefPtr<glimmerix::ui::Widget> row = rows.back();
+    rowsList->removeChild(row.get());
+    auto* info = make<MoreInfoWidget>();
+    info->setHorizontalAlignment(glimmerix::ui::AlignFill);
+    info->setTitle(name);
+    info->setText(explanation);
+    info->setContent(row.get());
+    rowsList->addChild(info);
 }
 
 cocos2d::Rect AttributeTreeWidget::rectInHere(glimmerix::ui::Widget* widget) const

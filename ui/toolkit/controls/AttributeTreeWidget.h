@@ -37,6 +37,12 @@ public:
 
     void addRootAttribute(const std::string& icon, const std::string& name, const std::string& value);
     void addAttribute(const std::string& icon, const std::string& name, const std::string& value);
+    // The same rows explained: the row offers the name and the explanation as its more-information
+    // tooltip. An empty explanation adds the plain row.
+    void addRootAttribute(const std::string& icon, const std::string& name, const std::string& value,
+                          const std::string& explanation);
+    void addAttribute(const std::string& icon, const std::string& name, const std::string& value,
+                      const std::string& explanation);
 
     // The lines of the last layout, in this widget's space: the vertical one first.
     const std::vector<std::pair<cocos2d::Vec2, cocos2d::Vec2>>& getLines() const { return lines; }
@@ -52,6 +58,8 @@ private:
                                          glimmerix::ui::ImageWidget** circle);
     glimmerix::ui::Widget* makeRow(glimmerix::ui::Widget* iconName, const std::string& value, int style);
     cocos2d::Rect rectInHere(glimmerix::ui::Widget* widget) const;
+    // Wraps the last row in a more-information widget of the name and explanation.
+    void explainLastRow(const std::string& name, const std::string& explanation);
 
     glimmerix::ui::RefPtr<glimmerix::ui::LinearLayoutWidget> contentLayout;
     glimmerix::ui::RefPtr<glimmerix::ui::LinearLayoutWidget> rowsList;

@@ -29,7 +29,9 @@ class GameUi : public game::IGameUi {
 public:
     explicit GameUi(game::GameInstance* game) : game(game) {}
     game::GameInstance* getGameInstance() override { return game; }
+    void openHappinessStatistics(int needIndex) override { happinessOpened.push_back(needIndex); }
     game::GameInstance* game;
+    std::vector<int> happinessOpened;
 };
 
 class TopInfoBarTest : public topbartest::TopBarTest {
@@ -109,6 +111,19 @@ TEST_F(TopInfoBarTest, AClickShowsTheTooltipForTwoSecondsAndAnotherKeepsIt)
     run(0.5f);
     EXPECT_FALSE(prestige->isTooltipShown()) << "prestige has no tooltip";
     EXPECT_EQ(prestige->getTooltip(), nullptr);
+    bar->removeFromParent();
+}
+
+TEST_F(TopInfoBarTest, AClickOnTheHappinessValueOpensTheHappinessStatistics)
+{
+    TopInfoBarWidget* bar = makeBar();
+    Entry* happiness = bar->getEntry(1);
+    ASSERT_EQ(happiness->getContent(), bar->getHappinessDisplay());
+    happiness->onClick(event);
+    EXPECT_EQ(gameUi.happinessOpened, std::vector<int>{0});
+    EXPECT_FALSE(happiness->isTooltipShown());
+    bar->getEntry(4)->onClick(event);
+    EXPECT_EQ(gameUi.happinessOpened.size(), 1u) << "the other values keep their tooltips";
     bar->removeFromParent();
 }
 

@@ -1,0 +1,272 @@
+// The happiness and military pages in the real game, driven with the keyboard: from the main menu
+// into "starter", the in-game menu (M) on its happiness category (F5), the taxes sub-tab, its slider
+// raised from 50 % to 150 % with the right arrow key; the taxes page and the overview show the new
+// figures (kept as screenshots); the military category (F6) shows its overview with its three bars;
+// the game saved through the options window's save page holds the new tax rate, which the headless
+// runner reads back.
+// VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM files).
+#include "game/instance/SaveGame.h"
+#include "tests/smoke/IntroScreens.h"
+#include "tests/smoke/ScreenPictures.h"
+#include "tests/support/TempSaveRoot.h"
+#include "tests/support/XTestInput.h"
+
+// gtest comes before Xlib, whose macros (None, Bool) would break its headers.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <signal.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using vhtest::changedPixels;
+using vhtest::grab;
+using vhtest::keepShot;
+using vhtest::menuColumnTop;
+using vhtest::Picture;
+using vhtest::waitUntil;
+
+constexpr int Width = 1280;
+constexpr int Height = 720;
+
+void pause(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// The mean brightness of a square around (x, y).
+int brightness(const Picture& picture, int x, int y)
+{
+    if (picture.width == 0) {
+        return -1;
+    }
+    int sum = 0;
+    int count = 0;
+    for (int dy = -20; dy <= 20; dy += 4) {
+        for (int dx = -20; dx <= 20; dx += 4) {
+            const unsigned char* p = picture.at(x + dx, y + dy);
+            sum += (p[0] + p[1] + p[2]) / 3;
+            ++count;
+        }
+    }
+    return sum / count;
+}
+
+std::string run(const std::string& command)
+{
+    std::string output;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe) {
+        return output;
+    }
+    std::array<char, 512> buffer{};
+    while (fgets(buffer.data(), int(buffer.size()), pipe.get())) {
+        output += buffer.data();
+    }
+    return output;
+}
+
+class HappinessSmokeTest : public ::testing::Test, protected vhtest::XTestGame {
+protected:
+    void TearDown() override { game.stop(SIGKILL); }
+
+    fs::path saveGames() const
+    {
+        return fs::path(saveRoot.path()) / "Quellfield" / "com.qv.varnholt.renewed" / "savegames";
+    }
+    fs::path lastSave() const
+    {
+        std::ifstream groupFile(saveGames() / "last");
+        std::string group;
+        std::getline(groupFile, group);
+        std::ifstream slotFile(saveGames() / group / "last");
+        std::string slot;
+        std::getline(slotFile, slot);
+        return group.empty() || slot.empty() ? fs::path() : saveGames() / group / slot;
+    }
+    bool saveNewerThan(const fs::file_time_type& after) const
+    {
+        const fs::path save = lastSave();
+        std::error_code error;
+        return !save.empty() && fs::exists(save / game::SaveGame::ThumbnailFileName, error) &&
+               fs::last_write_time(save / game::SaveGame::ThumbnailFileName, error) > after;
+    }
+    bool waitFor(const std::function<bool(const Picture&)>& expected, int seconds = 15)
+    {
+        return waitUntil(std::chrono::seconds(seconds), [&]() {
+            shot = grab(*this);
+            return expected(shot);
+        });
+    }
+
+    vhtest::TempSaveRoot saveRoot;
+    Picture shot;
+};
+
+TEST_F(HappinessSmokeTest, TheTaxSliderRaisesTheRateThePagesShowAndTheSaveKeeps)
+{
+    const std::string failure = startGame(VH_GAME_EXE);
+    ASSERT_TRUE(failure.empty()) << failure;
+    vhtest::passDisclaimer(*this, std::chrono::seconds(60));
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() {
+        return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200;
+    })) << "no landscape after the logo";
+    focusWindow();
+    tap(XK_Return);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(30), [&]() { return menuColumnTop(*this) >= 0; }))
+        << "no menu";
+    pause(1500);
+
+    // Start, the first scenario ("starter"), through the loading view into the map.
+    const fs::file_time_type before = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    focusWindow();
+    tap(XK_Return);
+    vhtest::startFirstScenario(*this);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(120), [&]() {
+        focusWindow();
+        tap(XK_Return);
+        return saveNewerThan(before);
+    })) << "the map did not come";
+    pause(1500);
+
+    // M opens the in-game menu (the welcome conversation takes every key but Return first), F5 its
+    // happiness category on the overview.
+    auto mapShows = [](const Picture& p) { return brightness(p, 60, 360) > 20; };
+    auto wideWindow = [](const Picture& p) {
+        return brightness(p, 60, 360) < 8 && brightness(p, 200, 360) > 20;
+    };
+    // The title card may still cover the map; Return moves it on.
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
+        if (waitFor(mapShows, 2)) {
+            return true;
+        }
+        focusWindow();
+        tap(XK_Return);
+        return false;
+    })) << "the map is dark";
+    bool open = false;
+    for (int attempt = 0; attempt < 15 && !open; ++attempt) {
+        focusWindow();
+        tap(XK_m);
+        open = waitFor(wideWindow, 3);
+        if (!open) {
+            tap(XK_Return);
+            pause(700);
+        }
+    }
+    ASSERT_TRUE(open) << "no in-game menu";
+    pause(600);
+    keepShot(*this, "happiness_quests");
+
+    // The map's starting rate, from its first save.
+    const std::string summary =
+        run(std::string(VH_HEADLESS_EXE) + " --load " + lastSave().string() + " --seconds 0 2>/dev/null");
+    const auto at = summary.find("tax rate ");
+    ASSERT_NE(at, std::string::npos) << summary;
+    const int startPercent = std::stoi(summary.substr(at + 9));
+    ASSERT_LT(startPercent, 150);
+
+    // F5: the happiness category on its overview; Down walks the sub-tabs to the taxes.
+    tap(XK_F5);
+    pause(1200);
+    keepShot(*this, "happiness_overview_before");
+    for (int i = 0; i < 3; ++i) {
+        tap(XK_Down);
+        pause(500);
+    }
+    keepShot(*this, "happiness_taxes_before");
+    // Right enters the page on the slider, then each press is one step of 1 %.
+    tap(XK_Right);
+    pause(500);
+    for (int percent = startPercent; percent < 150; ++percent) {
+        tap(XK_Right);
+        pause(40);
+    }
+    pause(1000);
+    keepShot(*this, "happiness_taxes_150");
+    const Picture taxes = grab(*this);
+    // The slider runs from its notch at 0 % (x 575) to the one at 200 % (x 1015): its knob now
+    // stands at three quarters (905), bright, and no longer near the start.
+    auto knobAt = [&](const Picture& p, int x) { return brightness(p, x, 213); };
+    EXPECT_GT(knobAt(taxes, 905), knobAt(taxes, 640) + 15) << "the knob is not at 150 %";
+
+    // The overview (a click on its sub-tab: the arrow keys now move the slider) shows the rate
+    // in its tax-rate bar (x 547 to 997), filled three quarters.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        moveTo(290, 220);
+        pause(400);
+        click(290, 220);
+        if (waitFor([&](const Picture& p) { return changedPixels(taxes, p) > 20000; }, 4)) {
+            break;
+        }
+    }
+    pause(800);
+    keepShot(*this, "happiness_overview_150");
+    const Picture overview = grab(*this);
+    auto barAt = [&](int x) {
+        const auto c = overview.rgbAt(x, 416);
+        return (c.r + c.g + c.b) / 3;
+    };
+    EXPECT_GT(barAt(860), 150) << "the tax-rate bar is not filled at 140 %";
+    EXPECT_LT(barAt(930), 120) << "the tax-rate bar is filled beyond 160 %";
+
+    // F6: the military category on its overview, three bars above its table.
+    tap(XK_F6);
+    pause(1500);
+    keepShot(*this, "military_overview");
+    const Picture military = grab(*this);
+    EXPECT_GT(changedPixels(overview, military), 20000)
+        << "the military category looks like the happiness one";
+    // Down the middle of the fixed list: each empty bar is a run of its dark body.
+    int bars = 0;
+    int streak = 0;
+    for (int y = 150; y < 420; ++y) {
+        streak = military.rgbAt(770, y).near(vhtest::Rgb{30, 31, 39}, 3) ? streak + 1 : 0;
+        bars += streak == 8 ? 1 : 0;
+    }
+    EXPECT_EQ(bars, 3) << "the military overview has no three bars";
+
+    // Escape closes the menu; the options window's save page (Escape), its first row and yes write
+    // the town into its first manual slot.
+    const fs::path group = lastSave().parent_path();
+    tap(XK_Escape);
+    pause(800);
+    ASSERT_TRUE(waitFor(mapShows)) << "the in-game menu did not close";
+    tap(XK_Escape);
+    pause(1500);
+    keepShot(*this, "options_save_page");
+    tap(XK_Return);
+    pause(700);
+    tap(XK_Return);
+    pause(1000);
+    tap(XK_Left);
+    pause(500);
+    tap(XK_Return);
+    const fs::path manual = group / "save00";
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(30),
+                          [&]() {
+                              return fs::exists(manual / game::SaveGame::SaveFileName) &&
+                                     fs::exists(manual / game::SaveGame::ThumbnailFileName);
+                          }))
+        << "no save00 in " << group;
+    pause(1500);
+    keepShot(*this, "saved");
+    game.stop(SIGKILL);
+    const std::string saved =
+        run(std::string(VH_HEADLESS_EXE) + " --load " + lastSave().string() + " --seconds 0 2>/dev/null");
+    EXPECT_NE(saved.find("tax rate 150%"), std::string::npos) << saved;
+}
+
+} // namespace
