@@ -243,19 +243,11 @@ bool MainMenu::buildContent(MainMenuBackground* landscape)
         }
     });
     add(OptionsText, [this]() {
-        if (vhui::window::WindowBaseWidget* window = vhui::window::createOptionsMenu(
-                vhui::window::PageContext(), vhui::window::PageReference(), [](const qvutil::Locale& locale) {
-                    // The chosen language is stored and the menu comes back in it.
-                    game::storeSelectedLocale(locale);
-                    game::UserProfile::getInstance()->save();
-                    qvutil::LanguageParserOSXStrings parser;
-                    qvutil::Localization::load(parser, game::LanguageFolder, game::getSelectedLocale());
-                    glimmerix::NumberFormatter::getInstance()->loadSeparators();
-                    showMenuLoadingScene(nullptr, LoadingSceneMenu::FromLanguageSelection);
-                })) {
+        if (vhui::window::WindowBaseWidget* window =
+                vhui::window::createOptionsMenu(vhui::window::PageContext(), vhui::window::PageReference())) {
             getStack()->push(window);
-            // The list opens on the language in use.
-            vhui::window::focusLanguageInUse(window);
+            // The settings open on their first row, the language.
+            vhui::window::focusFirstSetting(window);
         }
     });
     add(CreditsText, [this]() {

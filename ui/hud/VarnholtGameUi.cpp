@@ -136,17 +136,8 @@ void VarnholtGameUi::toggleOptionsMenu()
 
 void VarnholtGameUi::openOptionsMenu(vhui::window::PageReference path)
 {
-    toggle(optionsMenu, [this, &path]() -> UiState* {
-        return vhui::window::createOptionsMenu(pageContext(), path, [](const qvutil::Locale& locale) {
-            // The texts follow the chosen language at once; what is open keeps its words until it
-            // is built again.
-            game::storeSelectedLocale(locale);
-            game::UserProfile::getInstance()->save();
-            qvutil::LanguageParserOSXStrings parser;
-            qvutil::Localization::load(parser, game::LanguageFolder, game::getSelectedLocale());
-            glimmerix::NumberFormatter::getInstance()->loadSeparators();
-        });
-    });
+    toggle(optionsMenu,
+           [this, &path]() -> UiState* { return vhui::window::createOptionsMenu(pageContext(), path); });
 }
 
 void VarnholtGameUi::toggleIngameMenu()

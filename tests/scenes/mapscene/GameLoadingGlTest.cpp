@@ -483,7 +483,7 @@ TEST_F(GameLoadingGlTest, TheInGameMenuTakesTheKeyboardAndTheOptionsWindowSavesA
     // Over the map the options window has the way back to the main menu: asked, then saved.
     stack->removeAll();
     vhui::window::WindowBaseWidget* options = vhui::window::createOptionsMenu(
-        vhui::window::PageContext{nullptr, scene, 0, scene->getGameInstance()}, {"leave_game"}, nullptr);
+        vhui::window::PageContext{nullptr, scene, 0, scene->getGameInstance()}, {"leave_game"});
     ASSERT_NE(options, nullptr);
     stack->push(options);
     auto* leave = dynamic_cast<vhui::LeaveGameToMenuPage*>(options->getCurrentPage());

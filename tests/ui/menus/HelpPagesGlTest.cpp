@@ -231,7 +231,7 @@ TEST_F(HelpPagesTest, TheTutorialsControlModeParagraphsSwapWithoutMovingTheBlock
 TEST_F(HelpPagesTest, TheOptionsWindowOpensAtAHelpSectionAndSwitchesCategoriesByTab)
 {
     WindowBaseWidget* window =
-        createOptionsMenu(PageContext(), {HelpCategoryId, "help_townies", "daily_Life"}, nullptr);
+        createOptionsMenu(PageContext(), {HelpCategoryId, "help_townies", "daily_Life"});
     ASSERT_NE(window, nullptr);
     stack->push(window);
     layoutStack();
@@ -244,9 +244,10 @@ TEST_F(HelpPagesTest, TheOptionsWindowOpensAtAHelpSectionAndSwitchesCategoriesBy
     EXPECT_NEAR(sectionTopInView(page, "daily_Life"), 0.0f, 1.0f);
     EXPECT_EQ(window->getPath(), (PageReference{HelpCategoryId, "help_townies"}));
 
-    // "tab.next" walks the window's tabs: settings, help, legal information, settings.
+    // "tab.next" walks the window's tabs: settings, keyboard, controller, help, legal information.
     glimmerix::ui::Event event;
-    const std::vector<std::string> order{"options_legal_information", "cat_settings", HelpCategoryId};
+    const std::vector<std::string> order{"options_legal_information", "cat_settings", "options_keyboard",
+                                         "options_controller", HelpCategoryId};
     for (const std::string& id : order) {
         window->processCommand("tab.next", event);
         layoutStack();
