@@ -10,3 +10,13 @@ namespace qvplatform {
 std::string formatTimestamp(int64_t time100ns);
 
 } // namespace qvplatform
+
+namespace qvutil {
+
+// The date formatter under the name the menus use: the same text as formatTimestamp.
+inline std::string formatDateTime(int64_t time100ns)
+{
+    return qvplatform::formatTimestamp(time100ns);
+}
+
+} // namespace qvutil

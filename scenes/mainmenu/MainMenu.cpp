@@ -34,6 +34,7 @@
 #include "ui/menus/LoadGameMenu.h"
 #include "ui/menus/NewGameMenu.h"
 #include "ui/menus/OptionsMenu.h"
+#include "ui/menus/window/OptionsTabs.h"
 #include "ui/toolkit/SelectorWidgets.h"
 #include "ui/toolkit/TextStyles.h"
 
@@ -232,7 +233,7 @@ bool MainMenu::buildContent(MainMenuBackground* landscape)
     }
     if (saves) {
         loadButton = add(LoadText, [this]() {
-            if (glimmerix::ui::UiState* window = vhui::window::createLoadGameMenu()) {
+            if (glimmerix::ui::UiState* window = vhui::window::createLoadGameMenu(this)) {
                 getStack()->push(window);
             }
         });
@@ -243,8 +244,7 @@ bool MainMenu::buildContent(MainMenuBackground* landscape)
         }
     });
     add(OptionsText, [this]() {
-        if (vhui::window::WindowBaseWidget* window =
-                vhui::window::createOptionsMenu(vhui::window::PageContext(), vhui::window::PageReference())) {
+        if (vhui::window::WindowBaseWidget* window = vhui::window::createMainOptionsMenu()) {
             getStack()->push(window);
             // The settings open on their first row, the language.
             vhui::window::focusFirstSetting(window);

@@ -14,6 +14,7 @@
 #include "ui/framework/Properties.h"
 #include "ui/framework/RefPtr.h"
 #include "ui/framework/UiState.h"
+#include "ui/menus/saves/SaveGamesOwner.h"
 #include "ui/toolkit/ButtonWidgets.h"
 
 #include <functional>
@@ -41,7 +42,7 @@ namespace varnholt {
 class MainMenuBackground;
 class OverlayMainMenu;
 
-class MainMenu : public glimmerix::ui::UiState {
+class MainMenu : public glimmerix::ui::UiState, public vhui::SaveGamesOwner {
 public:
     static constexpr const char* ContinueText = "T_MENU_CONTINUE";
     static constexpr const char* LoadText = "T_MAIN_MENU_LOADGAME";
@@ -104,6 +105,9 @@ public:
 
     void updateContinueSave();
     void refreshSaveButtons();
+    // What the load window reports after deleting save groups.
+    void refreshSaveEntries() override { refreshSaveButtons(); }
+    void refreshContinueEntry() override { updateContinueSave(); }
     // Loads the continue save; without one, or when its loading scene cannot be made, the menu
     // stays (a save that does not open tells why).
     void continueGame();

@@ -1,9 +1,9 @@
 // The encyclopedia, the credits and the legal information in the real game on an X server of its
 // own, driven with the keyboard and the mouse: the main menu's Credits scroll (two pictures two
-// seconds apart differ) until a click closes them; Options, "tab.next" (E) twice shows the legal
-// information; over a running game O opens the options window, E twice its encyclopedia (past the
-// way back to the main menu), and Down walks the ten topics, each picture differing from the one
-// before. VH_SMOKE_SHOTS names a folder for screenshots of each step (PPM files).
+// seconds apart differ) until a click closes them; Options, "tab.next" (E) three times shows the
+// legal information; over a running game O opens the options window, E its encyclopedia, and Down
+// walks the ten topics, each picture differing from the one before. VH_SMOKE_SHOTS names a folder for
+// screenshots of each step (PPM files).
 #include "tests/smoke/IntroScreens.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/XTestInput.h"
@@ -112,13 +112,15 @@ TEST_F(HelpAndCreditsSmokeTest, TheCreditsScrollUntilAClickAndTheOptionsShowTheL
     ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return windowShown(); }))
         << "no options window";
     pause(800);
+    // Settings, keyboard, controller, legal information.
     const ScreenPicture settings = page("options_settings");
     press(XK_e);
-    const ScreenPicture help = page("options_help");
+    const ScreenPicture keyboard = page("options_keyboard");
+    press(XK_e);
     press(XK_e);
     const ScreenPicture legal = page("options_legal");
-    EXPECT_GT(vhtest::changedPixels(settings, help), 5000);
-    EXPECT_GT(vhtest::changedPixels(help, legal), 5000);
+    EXPECT_GT(vhtest::changedPixels(settings, keyboard), 5000);
+    EXPECT_GT(vhtest::changedPixels(keyboard, legal), 5000);
     // The header's light name and version line at the page's top left.
     EXPECT_GT(vhtest::readArea(*this, PageX + 20, PageY + 10, 300, 60).brightest, 200);
     press(XK_Escape);
@@ -129,7 +131,8 @@ TEST_F(HelpAndCreditsSmokeTest, OverARunningGameTheEncyclopediaShowsItsTenTopics
 {
     // New game, the first scenario, then keys through the loading view until the map's first save.
     press(XK_Return, 800);
-    press(XK_Return, 1500);
+    vhtest::startFirstScenario(*this);
+    pause(1500);
     const fs::path saves = fs::path(saveRoot.path()) / "Quellfield" / "com.qv.varnholt.renewed" / "savegames";
     ASSERT_TRUE(waitUntil(std::chrono::seconds(120), [&]() {
         focusWindow();
@@ -145,8 +148,7 @@ TEST_F(HelpAndCreditsSmokeTest, OverARunningGameTheEncyclopediaShowsItsTenTopics
         << "O opened nothing";
     pause(800);
     page("ingame_options");
-    // Over a running game the way back to the main menu comes second, then the encyclopedia.
-    press(XK_e, 700);
+    // Over a running game the encyclopedia is the second category.
     press(XK_e, 1000);
     ScreenPicture previous = page("help_topic_01");
     for (int topic = 2; topic <= 10; ++topic) {

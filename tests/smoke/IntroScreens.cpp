@@ -59,6 +59,32 @@ bool passDisclaimer(XTestGame& game, std::chrono::seconds timeout)
     return false;
 }
 
+void startFirstScenario(XTestGame& game)
+{
+    game.focusWindow();
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    game.tap(XK_e);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    game.tap(XK_Return);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    game.tap(XK_Return);
+}
+
+void leaveThroughOptions(XTestGame& game)
+{
+    game.focusWindow();
+    for (int i = 0; i < 6; ++i) {
+        game.tap(XK_Down);
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    game.tap(XK_Return);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    game.tap(XK_Left);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    game.tap(XK_Return);
+}
+
 ScreenPicture grabArea(XTestGame& game, int x, int y, int width, int height)
 {
     ScreenPicture picture;

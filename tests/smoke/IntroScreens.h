@@ -25,6 +25,14 @@ ScreenArea readArea(XTestGame& game, int x, int y, int width, int height, int st
 // when that did not happen within `timeout`.
 bool passDisclaimer(XTestGame& game, std::chrono::seconds timeout);
 
+// In the new-game window just opened by Start: E to its "scenario" tab (the window opens on the
+// tutorial), Return into the first scenario's page ("starter") and Return on its start button.
+void startFirstScenario(XTestGame& game);
+
+// In the options window over a map just opened by Escape (on its options category): Down to the
+// last entry of the category's strip, "leave_game", whose Return asks; Left and Return answer yes.
+void leaveThroughOptions(XTestGame& game);
+
 // A picture of a part of the window, RGB rows top to bottom.
 struct ScreenPicture {
     int width = 0;

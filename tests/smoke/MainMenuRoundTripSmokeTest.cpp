@@ -1,7 +1,7 @@
 // The real executable on an X server of its own with a fresh save root, driven with the keyboard
 // the whole way: the intro's press-start, the main menu (which offers no Continue without saves),
 // Start, the first scenario ("starter"), its loading bars, a key, the title card and the map. The
-// map's first autosave comes with its thumbnail; "save and exit" in the options window (Escape) goes
+// map's first autosave comes with its thumbnail; "leave_game" in the options window (Escape) goes
 // back to the main menu, which now offers Continue (its column of buttons grows). A second start continues
 // the same map, which saves again with a play time not smaller; the headless runner loads that
 // save. Over the map, the in-game menu opens by its key on the quests, walks its categories with
@@ -113,8 +113,8 @@ protected:
         });
     }
 
-    // Escape opens the options window; its second tab leads back to the main menu: "save and
-    // exit", then yes (left of the focused no).
+    // Escape opens the options window; the last entry of its options category leads back to the
+    // main menu after a question, answered yes (left of the focused no).
     bool saveAndExit(const fs::file_time_type& after)
     {
         focusWindow();
@@ -132,15 +132,7 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(700));
         }
         keepShot(*this, "options_menu");
-        tap(XK_e);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-        keepShot(*this, "options_leave_game");
-        tap(XK_Return);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-        keepShot(*this, "leave_question");
-        tap(XK_Left);
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
-        tap(XK_Return);
+        vhtest::leaveThroughOptions(*this);
         return waitUntil(std::chrono::seconds(30), [&]() {
             const fs::path save = lastSave();
             std::error_code error;
@@ -183,7 +175,7 @@ TEST_F(MainMenuRoundTripSmokeTest, StartSaveAndExitThenContinueTheSameMap)
     tap(XK_Return);
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     keepShot(*this, "new_game");
-    tap(XK_Return);
+    vhtest::startFirstScenario(*this);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     keepShot(*this, "loading");
     ASSERT_TRUE(loadIntoMap(before)) << "no autosave with a thumbnail after starting the map";
@@ -262,8 +254,7 @@ TEST_F(MainMenuRoundTripSmokeTest, TheInGameAndEventsMenusOpenByTheirKeys)
     const fs::file_time_type before = fs::file_time_type::clock::now() - std::chrono::hours(1);
     focusWindow();
     tap(XK_Return);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    tap(XK_Return);
+    vhtest::startFirstScenario(*this);
     ASSERT_TRUE(loadIntoMap(before)) << "the map did not come";
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     // Under load a frame may take long: each step waits (up to 15 s) for the picture it expects.

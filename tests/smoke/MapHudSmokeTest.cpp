@@ -143,8 +143,7 @@ TEST_F(MapHudSmokeTest, TheHudOfStarterAnswersItsKeysAndItsToolbar)
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     // Start, then the first scenario ("starter").
     tap(XK_Return);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    tap(XK_Return);
+    vhtest::startFirstScenario(*this);
 
     // Through the loading view with a key; the first autosave shows the save icon meanwhile.
     bool iconSeen = false;

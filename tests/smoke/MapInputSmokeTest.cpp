@@ -203,8 +203,7 @@ protected:
         tap(XK_Return);
         pause(3000); // the menu's buttons come in
         tap(XK_Return);
-        pause(800);
-        tap(XK_Return);
+        vhtest::startFirstScenario(*this);
         const bool saved = waitUntil(std::chrono::seconds(120), [&]() {
             focusWindow();
             tap(XK_Return);

@@ -197,8 +197,7 @@ protected:
         // The buttons fade in one after another.
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         tap(XK_Return);
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
-        tap(XK_Return);
+        vhtest::startFirstScenario(*this);
         if (!waitUntil(std::chrono::seconds(120), [this]() {
                 focusWindow();
                 tap(XK_Return);

@@ -112,8 +112,7 @@ public:
         tap(XK_Return);
         std::this_thread::sleep_for(std::chrono::milliseconds(2500));
         tap(XK_Return);
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
-        tap(XK_Return);
+        vhtest::startFirstScenario(*this);
         ASSERT_TRUE(waitUntil(std::chrono::seconds(120), [&]() {
             focusWindow();
             tap(XK_Return);

@@ -317,18 +317,12 @@ TEST_F(WeatherAndThemeSmokeTest, RainThenWinterBehindTheLoadingViewThenTheMenuLo
 
     // Save and exit: the camera is where it was, the menu's loading view comes, then the menu.
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    // Escape opens the options window; its second tab leads back to the main menu: "save and
-    // exit", then yes (left of the focused no).
+    // Escape opens the options window; the last entry of its options category leads back to the
+    // main menu after a question, answered yes (left of the focused no).
     focusWindow();
     tap(XK_Escape);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    tap(XK_e);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    tap(XK_Return);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    tap(XK_Left);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    tap(XK_Return);
+    vhtest::leaveThroughOptions(*this);
     bool sawMenuLoading = false;
     Picture menuLoading;
     Picture menu;

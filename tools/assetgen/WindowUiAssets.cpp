@@ -7,6 +7,7 @@
 // background. Two short interface sounds: the button press and the selector's move.
 #include "tools/assetgen/AssetGen.h"
 #include "tools/assetgen/HelpPageArt.h"
+#include "tools/assetgen/SaveMenuArt.h"
 #include "tools/assetgen/SheetPacker.h"
 #include "tools/assetgen/VorbisEncoder.h"
 
@@ -147,7 +148,7 @@ Raster actionInfoBar()
 
 bool generateWindowUiImages(assetgen::Context& ctx)
 {
-    const std::vector<assetgen::SheetFrame> frames = {
+    std::vector<assetgen::SheetFrame> frames = {
         {"button_background.png", buttonBackground()},
         {"selector_full.png", selectorFrame()},
         {"ui_close_button.png", closeButton()},
@@ -164,6 +165,10 @@ bool generateWindowUiImages(assetgen::Context& ctx)
         {"tab_icon_helppage.png", assetgen::help::paintHelpTabIcon(48)},
         {"subcat_icon_options_settings.png", assetgen::help::paintSettingsIcon(48)},
     };
+    // The save, load and new-game pages' pictures and the options window's tab icons.
+    for (auto& [name, raster] : assetgen::menus::paintSaveMenuFrames()) {
+        frames.push_back({name, std::move(raster)});
+    }
     bool ok = true;
     for (const assetgen::SheetFrame& frame : frames) {
         ok = ctx.writePng("images/ui/" + frame.name, frame.raster) && ok;

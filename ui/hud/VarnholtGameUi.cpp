@@ -131,13 +131,13 @@ void VarnholtGameUi::pushState(UiState* state)
 
 void VarnholtGameUi::toggleOptionsMenu()
 {
-    openOptionsMenu({});
+    // Opened without a path: where the last options window of this run was left.
+    toggle(optionsMenu, [this]() { return vhui::window::createOptionsMenuAtLastPage(mapScene); });
 }
 
 void VarnholtGameUi::openOptionsMenu(vhui::window::PageReference path)
 {
-    toggle(optionsMenu,
-           [this, &path]() -> UiState* { return vhui::window::createOptionsMenu(pageContext(), path); });
+    toggle(optionsMenu, [this, &path]() { return vhui::window::createOptionsMenu(mapScene, path); });
 }
 
 void VarnholtGameUi::toggleIngameMenu()

@@ -4,6 +4,7 @@
 #include "engine/core/Director.h"
 #include "scenes/LoadingSceneGame.h"
 #include "ui/framework/UiStack.h"
+#include "ui/menus/QuestionAsking.h"
 #include "ui/toolkit/dialogs/QuestionPopupWidget.h"
 
 namespace vhui::window {
@@ -17,7 +18,8 @@ bool startLoadingScene(LoadingSceneGame* loading, glimmerix::ui::UiStack* stack)
         if (stack) {
             if (QuestionPopupWidget* message = QuestionPopupWidget::create(
                     LoadingSceneGame::FailedLoadingText, nullptr, nullptr, loading->getFailureReason())) {
-                stack->push(message);
+                // The load question that asked may still be answering.
+                showAfterAnswer(stack, message);
             }
         }
         return false;

@@ -1,14 +1,15 @@
-// The load window: one button per save group, newest first, each loading the group's newest save.
+// The load window: one tab, "load", listing the save groups (newest first) with their saves.
 #pragma once
 
-namespace glimmerix::ui {
-class UiState;
+namespace vhui {
+class SaveGamesOwner;
 }
 
 namespace vhui::window {
 
-constexpr const char* LoadGameMenuId = "load_game_menu";
+class WindowBaseWidget;
 
-glimmerix::ui::UiState* createLoadGameMenu();
+// `owner` (the main menu) hears when save groups are deleted.
+WindowBaseWidget* createLoadGameMenu(SaveGamesOwner* owner);
 
 } // namespace vhui::window

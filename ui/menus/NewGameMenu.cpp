@@ -1,33 +1,20 @@
 #include "ui/menus/NewGameMenu.h"
 
-#include "game/instance/Scenario.h"
-#include "scenes/LoadingSceneGame.h"
-#include "ui/menus/GameStart.h"
-#include "ui/menus/MenuListWindow.h"
+#include "ui/menus/scenarios/ScenarioTabs.h"
+#include "ui/window/TabBarWidget.h"
+#include "ui/window/WindowBaseWidget.h"
 
 namespace vhui::window {
 
-glimmerix::ui::UiState* createNewGameMenu()
+WindowBaseWidget* createNewGameMenu()
 {
-    std::vector<MenuListWindow::Entry> entries;
-    auto window = std::make_shared<MenuListWindow*>(nullptr);
-    for (const std::shared_ptr<game::Scenario>& scenario : game::Scenario::loadAll()) {
-        const std::string& mode = scenario->getMode();
-        if (mode != "tutorial" && mode != "scenario" && mode != "sandbox") {
-            continue;
-        }
-        MenuListWindow::Entry entry;
-        entry.id = scenario->getId();
-        entry.text = scenario->getTextId1().empty() ? scenario->getId() : "{" + scenario->getTextId1() + "}";
-        entry.action = [scenario, window]() {
-            startLoadingScene(LoadingSceneGame::createWithScenario(scenario),
-                              *window ? (*window)->getStack() : nullptr);
-        };
-        entries.push_back(entry);
+    WindowBaseWidget* window =
+        WindowBaseWidget::create(PageContext(), createScenarioSelectionTabs(loadScenarioList()));
+    if (window) {
+        window->setHeaderVisible(false);
+        window->getTabBar()->showTextOnly();
     }
-    MenuListWindow* created = MenuListWindow::create(NewGameMenuId, "T_MENU_START", entries);
-    *window = created;
-    return created;
+    return window;
 }
 
 } // namespace vhui::window

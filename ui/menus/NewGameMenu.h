@@ -1,15 +1,11 @@
-// The new-game window: one button per map of the tutorial, scenario and sandbox modes of
-// "maps/maps.csv", in list order, each starting a new game of its map.
+// The new-game window: the tabs "tutorial", "scenario" and "sandbox", each listing the maps of its
+// mode in "maps/maps.csv" as picture tabs whose pages start a new game.
 #pragma once
-
-namespace glimmerix::ui {
-class UiState;
-}
 
 namespace vhui::window {
 
-constexpr const char* NewGameMenuId = "new_game_menu";
+class WindowBaseWidget;
 
-glimmerix::ui::UiState* createNewGameMenu();
+WindowBaseWidget* createNewGameMenu();
 
 } // namespace vhui::window

@@ -1,62 +1,124 @@
 #include "ui/menus/OptionsMenu.h"
 
-#include "ui/framework/TableLayoutWidget.h"
+#include "framework/l10n/Localization.h"
+#include "scenes/mapscene/MapScene.h"
+#include "ui/framework/UiStack.h"
 #include "ui/menus/LeaveGameToMenuPage.h"
 #include "ui/menus/MenuWindowPattern.h"
-#include "ui/menus/controls/ControllerLayoutPage.h"
-#include "ui/menus/controls/KeyboardLayoutPage.h"
+#include "ui/menus/QuestionAsking.h"
 #include "ui/menus/help/HelpTabs.h"
 #include "ui/menus/info/LegalInformationPage.h"
-#include "ui/menus/settings/SettingsPage.h"
+#include "ui/menus/saves/SaveGameGroupLoadPage.h"
+#include "ui/menus/saves/SaveGameSavePage.h"
+#include "ui/menus/window/OptionsTabs.h"
 #include "ui/window/TabBarWidget.h"
 
 namespace vhui::window {
 
-using namespace glimmerix::ui;
+PageReference lastOptionsMenuPage;
 
-void focusFirstSetting(WindowBaseWidget* window)
+void rememberOptionsMenuPage(PageReference path)
 {
-    auto* page = window ? dynamic_cast<vhui::SettingsPage*>(window->getCurrentPage()) : nullptr;
-    TableLayoutWidget* table = page ? page->getSettingsTable() : nullptr;
-    Widget* first = table ? table->findEntryFocus(FocusNone) : nullptr;
-    if (first && first->canTakeFocus(FocusNone)) {
-        first->focusAncestors();
-        first->focus(FocusNone);
-        first->ensureVisible();
-    }
+    lastOptionsMenuPage = std::move(path);
 }
 
-WindowBaseWidget* createOptionsMenu(const PageContext& context, const PageReference& path)
+glimmerix::ui::Command::Result askLeaveGame(const PageContext& context)
 {
-    std::vector<Tab> tabs{
-        makeTab(SettingsTabId, SettingsTabIcon, SettingsTabTitle,
-                [](const Tab& tab, PageContext pageContext) -> PageView* {
-                    RefPtr<vhui::SettingsPage> page = makePage<vhui::SettingsPage>(tab, pageContext);
-                    if (page) {
-                        page->setId("options_settings");
-                    }
-                    return page.get();
-                }),
-        makeTab("options_keyboard", "", "T_MENU_OPTIONS_KEYBOARD",
-                makePageFactory<vhui::KeyboardLayoutPage>()),
-        vhui::ControllerLayoutPage::makeTab("options_controller"),
+    glimmerix::ui::UiStack* stack = context.window ? context.window->getStack() : nullptr;
+    game::scenes::mapscene::MapScene* scene = context.scene;
+    askQuestion(stack, qvutil::Localization::getTextRef(LeaveGameQuestion), [scene]() {
+        if (scene) {
+            scene->saveGame();
+        }
+    });
+    return glimmerix::ui::Command::HandledNoRepeat;
+}
+
+namespace {
+
+Tab createIngameLoadTab()
+{
+    PageFactory factory = [](const Tab& tab, PageContext context) -> PageView* {
+        class Made : public SaveGameGroupLoadPageFromIngame {};
+        Made* page = new (std::nothrow) Made();
+        if (!page) {
+            return nullptr;
+        }
+        page->setup(tab, context);
+        if (!page->init()) {
+            delete page;
+            return nullptr;
+        }
+        page->autorelease();
+        return nameAfterTab(page, tab);
     };
-    if (context.scene) {
-        // While a game runs: the way back to the main menu.
-        tabs.push_back(makeTab(LeaveGameToMenuPage::TabId, "", LeaveGameToMenuPage::TabTitle,
-                               makePageFactory<LeaveGameToMenuPage>()));
+    return Tab(LoadGameTabId, SaveLoadIcon, LoadTabTitle, std::move(factory));
+}
+
+Tab createOptionsCategoryTab()
+{
+    std::vector<Tab> tabs;
+    tabs.emplace_back(SaveGameTabId, SaveLoadIcon, SaveGameTabTitle, makePageFactory<SaveGameSavePage>());
+    tabs.push_back(createIngameLoadTab());
+    tabs.push_back(
+        makeTab(IngameSettingsTabId, SettingsIcon, IngameSettingsTabTitle, createSettingsPageFactory()));
+    tabs.push_back(createKeyboardTab());
+    tabs.push_back(
+        makeTab(ControllerTabId, ControllerIcon, ControllerTabTitle, createControllerPageFactory()));
+    Tab leave =
+        makeTab(LeaveGameTabId, SettingsIcon, LeaveGameTabTitle, makePageFactory<LeaveGameToMenuPage>());
+    leave.setActionHandler(askLeaveGame);
+    tabs.push_back(leave);
+    return makeCategoryTab(OptionsCategoryId, OptionsCategoryIcon, OptionsCategoryTitle,
+                           OptionsCategoryBackground, std::move(tabs));
+}
+
+WindowBaseWidget* finishMainWindow(WindowBaseWidget* window)
+{
+    if (window) {
+        window->setHeaderVisible(false);
+        window->getTabBar()->showTextOnly();
     }
-    tabs.push_back(createHelpCategoryTab());
-    tabs.push_back(createLegalInformationTab());
+    return window;
+}
+
+} // namespace
+
+WindowBaseWidget* createOptionsMenuFor(const PageContext& context, PageReference path)
+{
+    const std::vector<Tab> tabs{createOptionsCategoryTab(), createHelpCategoryTab()};
     WindowBaseWidget* window = WindowBaseWidget::create(context, tabs);
     if (!window) {
         return nullptr;
     }
     window->setId(OptionsMenuId);
-    window->addCloseCommand("menu.options");
-    window->getTabBar()->showTextOnly();
-    window->openTabPath(path);
+    window->setHeaderVisible(false);
+    window->addCloseCommand(OptionsMenuCloseCommand);
+    window->setOnClosed(rememberOptionsMenuPage);
+    if (!path.empty()) {
+        window->openTabPath(std::move(path));
+    }
     return window;
+}
+
+WindowBaseWidget* createOptionsMenu(game::scenes::mapscene::MapScene* scene, PageReference path)
+{
+    PageContext context;
+    context.scene = scene;
+    context.gameInstance = scene ? scene->getGameInstance() : nullptr;
+    return createOptionsMenuFor(context, std::move(path));
+}
+
+WindowBaseWidget* createOptionsMenuAtLastPage(game::scenes::mapscene::MapScene* scene)
+{
+    return createOptionsMenu(scene, lastOptionsMenuPage);
+}
+
+WindowBaseWidget* createMainOptionsMenu()
+{
+    const std::vector<Tab> tabs{createSettingsTab(), createKeyboardTab(), createControllerTab(),
+                                createLegalInformationTab()};
+    return finishMainWindow(WindowBaseWidget::create(PageContext(), tabs));
 }
 
 } // namespace vhui::window

@@ -1,27 +1,49 @@
-// The options window ("options_menu"). Its first tab, "cat_settings", shows the settings page
-// (language outside a game, hint bar, border scrolling, window mode, resolution, vertical sync,
-// sound and volumes), then the keyboard layout "options_keyboard" and the controller layout
-// "options_controller"; then the encyclopedia "cat_helppage" with its ten topics and the legal
-// information "options_legal_information"; over a running map a further tab, "leave_game", saves
-// and leaves or leaves without saving. The main menu's Options button and the game's options key
-// open the same window.
+// The options windows. Over a running map, "options_menu": the options category "cat_settings"
+// (save, load, settings, keyboard, controller, and "leave_game", which asks and then saves into
+// the autosave slots and returns to the main menu) and the encyclopedia "cat_helppage"; it closes
+// with "menu.options" too and reopens, for the rest of the program run, on the page it was left
+// at. From the main menu: the settings, keyboard, controller and legal information tabs, titled
+// by text.
 #pragma once
 
 #include "ui/window/WindowBaseWidget.h"
 
+namespace game::scenes::mapscene {
+class MapScene;
+}
+
 namespace vhui::window {
 
 constexpr const char* OptionsMenuId = "options_menu";
-constexpr const char* SettingsTabId = "cat_settings";
-constexpr const char* SettingsTabTitle = "T_MENU_OPTIONS_SETTINGS";
-// The tab shows its title only.
-constexpr const char* SettingsTabIcon = "";
+constexpr const char* OptionsMenuCloseCommand = "menu.options";
+constexpr const char* OptionsCategoryId = "cat_settings";
+constexpr const char* OptionsCategoryTitle = "T_STATISTICS_MENU_SUBCATEGORY_OPTIONS";
+constexpr const char* OptionsCategoryIcon = "tab_icon_settings.png";
+constexpr const char* OptionsCategoryBackground = "ingame_menu_background_settings.png";
+constexpr const char* SaveGameTabId = "save_game";
+constexpr const char* SaveGameTabTitle = "T_STATISTICS_MENU_SUBCATEGORY_SAVE";
+constexpr const char* LoadGameTabId = "load_game";
+constexpr const char* IngameSettingsTabId = "settings";
+constexpr const char* IngameSettingsTabTitle = "T_STATISTIC_MENU_CATEGORY_SETTINGS";
+constexpr const char* LeaveGameTabId = "leave_game";
+constexpr const char* LeaveGameTabTitle = "T_STATISTICS_MENU_SUBCATEGORY_OPTIONS_EXIT";
+constexpr const char* LeaveGameQuestion = "T_GAME_QUESTION_LEAVE";
 
-// Moves the focus of a pushed options window to the first row of its settings page (the language
-// outside a game), when that page shows.
-void focusFirstSetting(WindowBaseWidget* window);
+// The page the last options window over a map showed when it closed; empty at start.
+extern PageReference lastOptionsMenuPage;
+void rememberOptionsMenuPage(PageReference path);
 
-// The window, opened at `path` when it names a tab; closes with "menu.options" too.
-WindowBaseWidget* createOptionsMenu(const PageContext& context, const PageReference& path);
+// The action of "leave_game": asks "T_GAME_QUESTION_LEAVE" on the window's stack; yes saves and
+// leaves through the map scene. Answers HandledNoRepeat, so the tab's page is not entered.
+glimmerix::ui::Command::Result askLeaveGame(const PageContext& context);
+
+// The window over the map scene, opened at the path when it is not empty.
+WindowBaseWidget* createOptionsMenu(game::scenes::mapscene::MapScene* scene, PageReference path);
+WindowBaseWidget* createOptionsMenuAtLastPage(game::scenes::mapscene::MapScene* scene);
+// The same for a given context (tests build it without a map scene).
+WindowBaseWidget* createOptionsMenuFor(const PageContext& context, PageReference path);
+
+// The main menu's options window.
+WindowBaseWidget* createMainOptionsMenu();
 
 } // namespace vhui::window

@@ -9,7 +9,8 @@
 
 namespace glimmerix::ui {
 class UiStack;
-}
+class UiState;
+} // namespace glimmerix::ui
 
 namespace vhui {
 
@@ -19,5 +20,10 @@ class QuestionPopupWidget;
 // built.
 QuestionPopupWidget* askQuestion(glimmerix::ui::UiStack* stack, const std::string& question,
                                  std::function<void()> onYes);
+
+// Shows a message (or any state) on the stack; while a question popup tops the stack (a handler
+// of its answer is running, and the popup's removal would close everything pushed above it) the
+// state is pushed on the next pass of the main-thread queue.
+void showAfterAnswer(glimmerix::ui::UiStack* stack, glimmerix::ui::UiState* state);
 
 } // namespace vhui

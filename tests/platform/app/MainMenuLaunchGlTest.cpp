@@ -49,6 +49,9 @@
 #include "ui/toolkit/controller/VHControllerManager.h"
 #include "ui/toolkit/dialogs/QuestionPopupWidget.h"
 
+#include "ui/window/TabBarWidget.h"
+#include "ui/window/WindowBaseWidget.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -221,6 +224,14 @@ protected:
     bool audioUsedBefore = false;
 };
 
+// The first tab of a menu window: the main menu's options window starts with its settings.
+std::string firstTabOf(glimmerix::ui::UiState* state)
+{
+    auto* window = dynamic_cast<vhui::window::WindowBaseWidget*>(state);
+    return window && !window->getTabBar()->getTabs().empty() ? window->getTabBar()->getTabs().front().getId()
+                                                             : std::string();
+}
+
 TEST_F(MainMenuLaunchTest, TheMenuFillsTheScaledDesignSpaceAndFollowsAResize)
 {
     varnholt::MainMenuScene* scene = start();
@@ -371,7 +382,7 @@ TEST_F(MainMenuLaunchTest, KeysMoveTheFocusThroughTheSelectorAndEnterPresses)
     glimmerix::ui::UiStack* stack = menu->getStack();
     key(Key::KEY_ENTER);
     ASSERT_EQ(stack->getStates().size(), 1u);
-    EXPECT_EQ(stack->getStates()[0]->getId(), "options_menu");
+    EXPECT_EQ(firstTabOf(stack->getStates()[0].get()), "options_settings");
     EXPECT_NE(selector->getSelectorState(), glimmerix::ui::SelectorBaseWidget::Shown);
     key(Key::KEY_ESCAPE);
     for (int i = 0; i < 30 && !stack->getStates().empty(); ++i) {
@@ -402,7 +413,7 @@ TEST_F(MainMenuLaunchTest, TheDPadMovesTheFocusAndTheFaceButtonsOpenAndCloseAWin
     glimmerix::ui::UiStack* stack = menu->getStack();
     press(module, 6);
     ASSERT_EQ(stack->getStates().size(), 1u);
-    EXPECT_EQ(stack->getStates()[0]->getId(), "options_menu");
+    EXPECT_EQ(firstTabOf(stack->getStates()[0].get()), "options_settings");
     press(module, 8);
     for (int i = 0; i < 30 && !stack->getStates().empty(); ++i) {
         cocos2d::Director::getInstance()->mainLoop();

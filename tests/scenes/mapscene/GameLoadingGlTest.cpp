@@ -45,7 +45,6 @@
 #include "ui/framework/UiStack.h"
 #include "ui/hud/VarnholtGameUi.h"
 #include "ui/menus/IngameMenu.h"
-#include "ui/menus/LeaveGameToMenuPage.h"
 #include "ui/menus/LevelendMenu.h"
 #include "ui/menus/OptionsMenu.h"
 #include "ui/menus/TitlePage.h"
@@ -482,13 +481,10 @@ TEST_F(GameLoadingGlTest, TheInGameMenuTakesTheKeyboardAndTheOptionsWindowSavesA
 
     // Over the map the options window has the way back to the main menu: asked, then saved.
     stack->removeAll();
-    vhui::window::WindowBaseWidget* options = vhui::window::createOptionsMenu(
-        vhui::window::PageContext{nullptr, scene, 0, scene->getGameInstance()}, {"leave_game"});
+    vhui::window::WindowBaseWidget* options = vhui::window::createOptionsMenu(scene, {"cat_settings"});
     ASSERT_NE(options, nullptr);
     stack->push(options);
-    auto* leave = dynamic_cast<vhui::LeaveGameToMenuPage*>(options->getCurrentPage());
-    ASSERT_NE(leave, nullptr);
-    leave->askSaveAndExit();
+    EXPECT_EQ(vhui::window::askLeaveGame(options->getPageContext()), glimmerix::ui::Command::HandledNoRepeat);
     auto* question = dynamic_cast<vhui::QuestionPopupWidget*>(stack->getStates().back().get());
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(exits, 0);

@@ -231,7 +231,7 @@ TEST_F(HelpPagesTest, TheTutorialsControlModeParagraphsSwapWithoutMovingTheBlock
 TEST_F(HelpPagesTest, TheOptionsWindowOpensAtAHelpSectionAndSwitchesCategoriesByTab)
 {
     WindowBaseWidget* window =
-        createOptionsMenu(PageContext(), {HelpCategoryId, "help_townies", "daily_Life"});
+        createOptionsMenuFor(PageContext(), {HelpCategoryId, "help_townies", "daily_Life"});
     ASSERT_NE(window, nullptr);
     stack->push(window);
     layoutStack();
@@ -244,15 +244,14 @@ TEST_F(HelpPagesTest, TheOptionsWindowOpensAtAHelpSectionAndSwitchesCategoriesBy
     EXPECT_NEAR(sectionTopInView(page, "daily_Life"), 0.0f, 1.0f);
     EXPECT_EQ(window->getPath(), (PageReference{HelpCategoryId, "help_townies"}));
 
-    // "tab.next" walks the window's tabs: settings, keyboard, controller, help, legal information.
+    // "tab.next" walks the window's two categories, wrapping.
     glimmerix::ui::Event event;
-    const std::vector<std::string> order{"options_legal_information", "cat_settings", "options_keyboard",
-                                         "options_controller", HelpCategoryId};
+    const std::vector<std::string> order{"cat_settings", HelpCategoryId};
     for (const std::string& id : order) {
         window->processCommand("tab.next", event);
         layoutStack();
         ASSERT_NE(window->getCurrentPage(), nullptr);
-        EXPECT_EQ(window->getCurrentPage()->getId(), id == "cat_settings" ? "options_settings" : id);
+        EXPECT_EQ(window->getCurrentPage()->getId(), id);
     }
     // The category shown again keeps its topic and its offset.
     EXPECT_EQ(category->getCurrentPage(), page);

@@ -7,11 +7,9 @@
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/StackLayoutWidget.h"
 #include "ui/framework/TextWidget.h"
-#include "ui/menus/MenuWindowPattern.h"
 #include "ui/toolkit/ControlModeWidgets.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/TextStyles.h"
-#include "ui/toolkit/controller/VHControllerManager.h"
 #include "ui/toolkit/controls/CarouselLayoutWidget.h"
 
 namespace vhui {
@@ -312,15 +310,6 @@ void ControllerLayoutPage::build()
     frame->setFocusContainer(true);
     frame->setContent(carousel.get());
     getContentBody()->setContent(frame);
-}
-
-window::Tab ControllerLayoutPage::makeTab(const std::string& id)
-{
-    const bool playStation =
-        VHControllerManager::getInstance()->getGlyphStyle() == VHControllerManager::GlyphPlayStation;
-    return window::makeTab(id, "", "T_MENU_OPTIONS_CONTROLLER",
-                           playStation ? window::makePageFactory<ControllerLayoutPagePlaystation>()
-                                       : window::makePageFactory<ControllerLayoutPageXBox>());
 }
 
 // ---------------------------------------------------------------------------------------------

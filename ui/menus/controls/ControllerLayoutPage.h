@@ -9,8 +9,8 @@
 #include "ui/framework/ImageWidget.h"
 #include "ui/framework/LinearLayoutWidget.h"
 #include "ui/framework/RefPtr.h"
+#include "ui/toolkit/controls/CarouselLayoutWidget.h"
 #include "ui/window/PageContentWidget.h"
-#include "ui/window/Tab.h"
 
 #include <array>
 #include <string>
@@ -22,8 +22,6 @@ class LayerGradient;
 } // namespace cocos2d
 
 namespace vhui {
-
-class CarouselLayoutWidget;
 
 class ControllerLayoutPage : public window::PageContentWidget {
 public:
@@ -122,9 +120,6 @@ public:
     const std::vector<ControllerLayout>& getLayouts() const { return layouts; }
     CarouselLayoutWidget* getCarousel() const { return carousel.get(); }
     const std::vector<ControlGroupWidget*>& getGroups() const { return groups; }
-
-    // The page of the current glyph style, for the tab "options_controller".
-    static window::Tab makeTab(const std::string& id = "options_controller");
 
 protected:
     friend class glimmerix::ui::Widget;

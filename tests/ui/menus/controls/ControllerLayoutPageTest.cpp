@@ -33,7 +33,8 @@ protected:
     }
     ControllerLayoutPage* openPage(bool inGame)
     {
-        return dynamic_cast<ControllerLayoutPage*>(open("options_controller", inGame)->getCurrentPage());
+        open(ControllerTabId, inGame);
+        return dynamic_cast<ControllerLayoutPage*>(currentPage());
     }
     static std::string pictureOf(ControllerLayoutPage* page)
     {

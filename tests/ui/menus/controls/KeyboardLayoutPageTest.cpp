@@ -48,7 +48,8 @@ protected:
     }
     KeyboardLayoutPage* openPage()
     {
-        return dynamic_cast<KeyboardLayoutPage*>(open("options_keyboard")->getCurrentPage());
+        open(KeyboardTabId);
+        return dynamic_cast<KeyboardLayoutPage*>(currentPage());
     }
     // What a player does: click the row's button, then press and release the key.
     void bind(KeyboardLayoutPage* page, const std::string& action, Key key)

@@ -13,6 +13,7 @@
 #include "platform/audio/ProfileAudioSettings.h"
 #include "ui/framework/TextWidget.h"
 #include "ui/hud/ActionInfoBarControllerWidget.h"
+#include "ui/menus/info/LegalInformationPage.h"
 #include "ui/toolkit/controller/VHControllerManager.h"
 #include "ui/toolkit/controls/SliderWidget.h"
 #include "ui/toolkit/controls/ToggleWidget.h"
@@ -232,14 +233,14 @@ TEST_F(SettingsPageTest, LeavingThePageWritesTheProfileOnceAfterAChangeAlsoForVS
     toggle(page, "enable_vsync")->setValue(true);
     EXPECT_TRUE(page->hasChanges());
     // Another tab leaves the page.
-    window->openTabPath({"options_legal_information"});
+    window->openTabPath({LegalInformationTabId});
     EXPECT_FALSE(page->hasChanges());
     EXPECT_TRUE(reloadProfile()->isVSyncEnabled()) << "a VSync change alone reaches the file";
 
     // Left again without a change: nothing is written.
     file.remove();
     window->openTabPath({SettingsTabId});
-    window->openTabPath({"options_legal_information"});
+    window->openTabPath({LegalInformationTabId});
     EXPECT_FALSE(file.exists());
 }
 

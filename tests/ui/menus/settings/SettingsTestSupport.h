@@ -11,6 +11,8 @@
 #include "ui/menus/OptionsMenu.h"
 #include "ui/menus/settings/SettingsPage.h"
 #include "ui/menus/settings/SettingsPopups.h"
+#include "ui/menus/window/OptionsTabs.h"
+#include "ui/window/PageContentTabbedWidget.h"
 
 #include <string>
 #include <utility>
@@ -45,21 +47,36 @@ protected:
         game::UserProfile::destroyInstance();
     }
 
-    // The options window at `tab`; in a game when `inGame` (the pages only ask whether one runs).
+    // The main menu's options window at `tab`, or in a game the options window over the map at
+    // that sub-tab of its options category (the pages only ask whether a game runs).
     WindowBaseWidget* open(const std::string& tab = SettingsTabId, bool inGame = false)
     {
-        PageContext context;
         if (inGame) {
+            PageContext context;
             context.gameInstance = reinterpret_cast<game::GameInstance*>(&gameToken);
+            window = createOptionsMenuFor(
+                context, {OptionsCategoryId, tab == SettingsTabId ? IngameSettingsTabId : tab});
+        } else {
+            window = createMainOptionsMenu();
+            window->openTabPath({tab});
         }
-        window = createOptionsMenu(context, {tab});
         stack->push(window);
         layoutStack();
         return window;
     }
+    // The page shown, inside the category page in a game.
+    PageView* currentPage() const
+    {
+        PageView* page = window ? window->getCurrentPage() : nullptr;
+        if (auto* tabbed = dynamic_cast<PageContentTabbedWidget*>(page)) {
+            return tabbed->getCurrentPage();
+        }
+        return page;
+    }
     vhui::SettingsPage* openSettings(bool inGame = false)
     {
-        return dynamic_cast<vhui::SettingsPage*>(open(SettingsTabId, inGame)->getCurrentPage());
+        open(SettingsTabId, inGame);
+        return dynamic_cast<vhui::SettingsPage*>(currentPage());
     }
     // Frames of `dt` game seconds, laid out as the game lays them out.
     void run(float seconds, float dt = 1.0f / 60.0f)

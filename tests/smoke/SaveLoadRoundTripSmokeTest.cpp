@@ -1,0 +1,252 @@
+// Saving and loading through the menus in the real executable, on an X server of its own with a
+// fresh save root, driven with the keyboard: New game, "Scenario", "starter", start; half a minute
+// of play; the options window's save page, its first row and yes write the map's "save00" with its
+// header and thumbnail; "leave_game" and yes return to the main menu; Load, the group's tab, the
+// manual save and yes load the town again; leaving once more keeps "save00" byte for byte and every
+// earlier save. A second test gives the game a save root whose newest manual save has a truncated
+// header: the load page lists it as damaged, choosing it shows the reason, and the game keeps
+// running with every file as it was. VH_SMOKE_SHOTS names a folder for screenshots (PPM files).
+#include "game/instance/SaveGame.h"
+#include "platform/files/FilePath.h"
+#include "platform/files/FileRoots.h"
+#include "tests/smoke/IntroScreens.h"
+#include "tests/smoke/ScreenPictures.h"
+#include "tests/support/TempSaveRoot.h"
+#include "tests/support/XTestInput.h"
+
+// gtest comes before Xlib, whose macros (None, Bool) would break its headers.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using vhtest::keepShot;
+using vhtest::waitUntil;
+
+constexpr int Width = 1280;
+
+std::string bytesOf(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every file below the folder with its bytes.
+std::map<std::string, std::string> filesBelow(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
+        if (entry.is_regular_file()) {
+            files[fs::relative(entry.path(), folder).string()] = bytesOf(entry.path());
+        }
+    }
+    return files;
+}
+
+class SaveLoadRoundTripSmokeTest : public ::testing::Test, protected vhtest::XTestGame {
+protected:
+    void TearDown() override { game.stop(SIGKILL); }
+
+    fs::path saveGames() const
+    {
+        return fs::path(saveRoot.path()) / "Quellfield" / "com.qv.varnholt.renewed" / "savegames";
+    }
+    fs::path lastGroup() const
+    {
+        std::ifstream in(saveGames() / "last");
+        std::string group;
+        std::getline(in, group);
+        return group.empty() ? fs::path() : saveGames() / group;
+    }
+    fs::path lastSlot() const
+    {
+        const fs::path group = lastGroup();
+        std::ifstream in(group / "last");
+        std::string slot;
+        std::getline(in, slot);
+        return slot.empty() ? fs::path() : group / slot;
+    }
+    static fs::file_time_type stamp(const fs::path& file)
+    {
+        std::error_code error;
+        const fs::file_time_type time = fs::last_write_time(file, error);
+        return error ? fs::file_time_type::min() : time;
+    }
+    void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    void press(KeySym key, int ms = 700)
+    {
+        focusWindow();
+        tap(key);
+        pause(ms);
+    }
+
+    // Intro and menu; false when the menu's buttons never showed.
+    bool enterMenu()
+    {
+        if (!startGame(VH_GAME_EXE).empty()) {
+            return false;
+        }
+        vhtest::passDisclaimer(*this, std::chrono::seconds(60));
+        if (!waitUntil(std::chrono::seconds(60),
+                       [this]() { return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200; })) {
+            return false;
+        }
+        press(XK_Return, 0);
+        const bool shown =
+            waitUntil(std::chrono::seconds(30), [&]() { return vhtest::menuColumnTop(*this) >= 0; });
+        // The buttons fade in one after another.
+        pause(1500);
+        return shown;
+    }
+    // Keys through the loading view until the newest slot's thumbnail is newer than `after`.
+    bool waitForSave(const fs::file_time_type& after, bool keys)
+    {
+        return waitUntil(std::chrono::seconds(120), [&]() {
+            if (keys) {
+                focusWindow();
+                tap(XK_Return);
+            }
+            const fs::path slot = lastSlot();
+            return !slot.empty() && stamp(slot / game::SaveGame::ThumbnailFileName) > after;
+        });
+    }
+    // Escape until the options window covers the map (a new map's conversation takes Return).
+    void openOptions()
+    {
+        for (int attempt = 0; attempt < 15; ++attempt) {
+            const vhtest::Picture before = vhtest::grab(*this);
+            press(XK_Escape, 800);
+            if (vhtest::changedPixels(before, vhtest::grab(*this)) > Width * 720 / 4) {
+                break;
+            }
+            press(XK_Return);
+        }
+        pause(600);
+    }
+
+    vhtest::TempSaveRoot saveRoot;
+};
+
+TEST_F(SaveLoadRoundTripSmokeTest, SaveIntoTheFirstRowLeaveLoadItAndLeaveAgain)
+{
+    ASSERT_TRUE(enterMenu()) << "no main menu";
+    const fs::file_time_type start = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    press(XK_Return, 0);
+    vhtest::startFirstScenario(*this);
+    ASSERT_TRUE(waitForSave(start, true)) << "the map did not come";
+    const fs::path group = lastGroup();
+    // Half a minute of play.
+    pause(30000);
+    keepShot(*this, "played");
+
+    // Options, the save page (its first row), yes.
+    openOptions();
+    keepShot(*this, "options");
+    press(XK_Return);
+    press(XK_Return, 1000);
+    keepShot(*this, "new_save_question");
+    press(XK_Left, 500);
+    press(XK_Return, 0);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(30),
+                          [&]() {
+                              return fs::exists(group / "save00" / game::SaveGame::SaveFileName) &&
+                                     fs::exists(group / "save00" / game::SaveGame::ThumbnailFileName);
+                          }))
+        << "no save00 in " << group;
+    pause(1500);
+    keepShot(*this, "saved");
+    const std::string manual = bytesOf(group / "save00" / game::SaveGame::SaveFileName);
+
+    // Back to the strip, "leave_game", yes: the main menu.
+    press(XK_Escape);
+    const fs::file_time_type saved = stamp(group / "save00" / game::SaveGame::ThumbnailFileName);
+    vhtest::leaveThroughOptions(*this);
+    ASSERT_TRUE(waitForSave(saved, false)) << "leaving wrote no save";
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() { return vhtest::menuColumnTop(*this) >= 0; }))
+        << "no main menu after leaving";
+    pause(2500);
+    const std::map<std::string, std::string> before = filesBelow(group);
+
+    // Load (under Continue), the group's tab, then its rows: the leaving autosave, the manual save.
+    press(XK_Down, 500);
+    press(XK_Return, 1200);
+    keepShot(*this, "load_window");
+    press(XK_Return, 1000);
+    press(XK_Down, 600);
+    keepShot(*this, "load_rows");
+    press(XK_Return, 1000);
+    keepShot(*this, "load_question");
+    press(XK_Left, 500);
+    const fs::file_time_type left = stamp(lastSlot() / game::SaveGame::ThumbnailFileName);
+    press(XK_Return, 3000);
+    // The loaded town runs: its next save is an autosave of the same group and the same name.
+    waitUntil(std::chrono::seconds(20), [&]() {
+        press(XK_Return, 300);
+        return false;
+    });
+    keepShot(*this, "loaded");
+    openOptions();
+    vhtest::leaveThroughOptions(*this);
+    ASSERT_TRUE(waitForSave(left, false)) << "the loaded town wrote no save when left";
+    EXPECT_EQ(lastGroup(), group);
+    EXPECT_EQ(bytesOf(group / "save00" / game::SaveGame::SaveFileName), manual) << "save00 changed";
+    const std::map<std::string, std::string> after = filesBelow(group);
+    for (const auto& [file, bytes] : before) {
+        if (file.rfind("save00", 0) == 0) {
+            EXPECT_EQ(after.count(file), 1u) << file;
+            EXPECT_TRUE(after.count(file) && after.at(file) == bytes) << file << " changed";
+        }
+    }
+    // The rotation keeps two autosaves: the earlier ones moved down, none lost beyond that.
+    EXPECT_TRUE(fs::exists(group / "autosave00" / game::SaveGame::SaveFileName));
+    EXPECT_TRUE(fs::exists(group / "autosave01" / game::SaveGame::SaveFileName));
+    EXPECT_TRUE(game.running());
+}
+
+TEST_F(SaveLoadRoundTripSmokeTest, ADamagedSaveShowsItsReasonAndLoadsNothing)
+{
+    // Saves of "starter" made by the headless runner: three autosaves and a manual save.
+    const fs::path slots = fs::path(saveRoot.path()) / "Quellfield" / "com.qv.varnholt.renewed";
+    const std::string command = std::string(VH_HEADLESS_EXE) + " --scenario starter --seconds 2 --slots " +
+                                slots.string() + " > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const fs::path group = lastGroup();
+    ASSERT_TRUE(fs::exists(group / "save00" / game::SaveGame::SaveFileName)) << group;
+    fs::resize_file(group / "save00" / game::SaveGame::SaveFileName, 7);
+    const std::map<std::string, std::string> before = filesBelow(group);
+
+    ASSERT_TRUE(enterMenu()) << "no main menu";
+    // Load, the group's tab, the damaged row last of the four.
+    press(XK_Down, 500);
+    press(XK_Return, 1200);
+    press(XK_Return, 1000);
+    for (int i = 0; i < 3; ++i) {
+        press(XK_Down, 400);
+    }
+    keepShot(*this, "damaged_row");
+    const vhtest::Picture rows = vhtest::grab(*this);
+    press(XK_Return, 1500);
+    keepShot(*this, "damaged_reason");
+    EXPECT_GT(vhtest::changedPixels(rows, vhtest::grab(*this)), 2000)
+        << "choosing the damaged save showed nothing";
+    // The message closes; the window and the game stay.
+    press(XK_Return, 1500);
+    pause(3000);
+    EXPECT_TRUE(game.running());
+    EXPECT_EQ(filesBelow(group), before) << "the save files changed";
+}
+
+} // namespace
