@@ -13,6 +13,7 @@
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
 #include "platform/enginefiles/EngineFileDelegate.h"
 #include "platform/files/FileRoots.h"
+#include "platform/mainthread/MainThreadQueue.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TempSaveRoot.h"
 #include "ui/menus/LoadGameMenu.h"
@@ -96,7 +97,14 @@ struct SaveBenchSetup {
         writeGroups();
         ready = true;
     }
-    ~SaveBenchSetup() { varnholt::VarnholtSaveGameSpaceWatcher::releaseInstance(); }
+    ~SaveBenchSetup()
+    {
+        // The pages' view reports wait on the main-thread queue, holding their pages.
+        qvutil::processMainThreadQueue();
+        varnholt::runPendingMainThreadCalls();
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        varnholt::VarnholtSaveGameSpaceWatcher::releaseInstance();
+    }
 };
 
 void BM_LoadWindowOverThirtyGroups(benchmark::State& state)

@@ -61,13 +61,59 @@ bool passDisclaimer(XTestGame& game, std::chrono::seconds timeout)
 
 void startFirstScenario(XTestGame& game)
 {
+    // The window's gold frame crosses row 400 a few pixels left of x = 150.
+    const Rgb border{196, 150, 70};
+    waitUntil(std::chrono::seconds(30), [&]() {
+        for (int x = 100; x < 200; ++x) {
+            if (game.at(x, 400).near(border, 14)) {
+                return true;
+            }
+        }
+        return false;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     game.focusWindow();
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     game.tap(XK_e);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    // The scenario's page (its title and banner) lights the window's right part.
+    waitUntil(std::chrono::seconds(10),
+              [&]() { return readArea(game, 480, 160, 600, 200, 4).brightest > 180; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     game.tap(XK_Return);
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     game.tap(XK_Return);
+}
+
+bool closeConversations(XTestGame& game)
+{
+    return waitUntil(std::chrono::seconds(60), [&]() {
+        game.focusWindow();
+        if (readArea(game, 30, 330, 60, 60, 4).brightest > 60) {
+            return true;
+        }
+        game.tap(XK_Return);
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        return false;
+    });
+}
+
+bool openOptionsOverMap(XTestGame& game)
+{
+    auto leftEdge = [&]() { return readArea(game, 30, 330, 60, 60, 4).brightest; };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        game.focusWindow();
+        if (leftEdge() > 60) {
+            game.tap(XK_Escape);
+            if (waitUntil(std::chrono::seconds(5), [&]() { return leftEdge() < 30; })) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(600));
+                return true;
+            }
+        } else {
+            game.tap(XK_Return);
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        }
+    }
+    return false;
 }
 
 void leaveThroughOptions(XTestGame& game)

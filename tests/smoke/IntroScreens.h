@@ -29,6 +29,15 @@ bool passDisclaimer(XTestGame& game, std::chrono::seconds timeout);
 // tutorial), Return into the first scenario's page ("starter") and Return on its start button.
 void startFirstScenario(XTestGame& game);
 
+// Over a running map: Return until no conversation covers the map (its left edge lit); false
+// when one still does after a minute.
+bool closeConversations(XTestGame& game);
+
+// Over a running map: Return until no conversation covers the map (its left edge lit), then Escape
+// until the options window covers it (the map darkens beside every window). False when the
+// window did not come within a minute.
+bool openOptionsOverMap(XTestGame& game);
+
 // In the options window over a map just opened by Escape (on its options category): Down to the
 // last entry of the category's strip, "leave_game", whose Return asks; Left and Return answer yes.
 void leaveThroughOptions(XTestGame& game);

@@ -117,19 +117,9 @@ protected:
     // main menu after a question, answered yes (left of the focused no).
     bool saveAndExit(const fs::file_time_type& after)
     {
-        focusWindow();
-        // A new map opens with its welcome conversation, which takes every key but Return (that
-        // types, advances and closes it): Escape until the options window covers the map, Return
-        // between.
-        for (int attempt = 0; attempt < 15; ++attempt) {
-            const Picture before = grab(*this);
-            tap(XK_Escape);
-            std::this_thread::sleep_for(std::chrono::milliseconds(800));
-            if (changedPixels(before, grab(*this)) > Width * Height / 4) {
-                break;
-            }
-            tap(XK_Return);
-            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        // A new map opens with its welcome conversation, which Return types, advances and closes.
+        if (!vhtest::openOptionsOverMap(*this)) {
+            return false;
         }
         keepShot(*this, "options_menu");
         vhtest::leaveThroughOptions(*this);
@@ -271,7 +261,17 @@ TEST_F(MainMenuRoundTripSmokeTest, TheInGameAndEventsMenusOpenByTheirKeys)
     auto wideWindow = [](const Picture& p) {
         return brightness(p, 60, 360) < 8 && brightness(p, 200, 360) > 20;
     };
-    ASSERT_TRUE(waitFor(mapShows)) << "the map is dark";
+    // The welcome conversation darkens the map until Return has closed it.
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
+        focusWindow();
+        shot = grab(*this);
+        if (mapShows(shot)) {
+            return true;
+        }
+        tap(XK_Return);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        return false;
+    })) << "the map is dark";
     const Picture map = shot;
 
     // M: the in-game menu on its first category, the quests.

@@ -123,20 +123,6 @@ protected:
             return !slot.empty() && stamp(slot / game::SaveGame::ThumbnailFileName) > after;
         });
     }
-    // Escape until the options window covers the map (a new map's conversation takes Return).
-    void openOptions()
-    {
-        for (int attempt = 0; attempt < 15; ++attempt) {
-            const vhtest::Picture before = vhtest::grab(*this);
-            press(XK_Escape, 800);
-            if (vhtest::changedPixels(before, vhtest::grab(*this)) > Width * 720 / 4) {
-                break;
-            }
-            press(XK_Return);
-        }
-        pause(600);
-    }
-
     vhtest::TempSaveRoot saveRoot;
 };
 
@@ -153,7 +139,7 @@ TEST_F(SaveLoadRoundTripSmokeTest, SaveIntoTheFirstRowLeaveLoadItAndLeaveAgain)
     keepShot(*this, "played");
 
     // Options, the save page (its first row), yes.
-    openOptions();
+    ASSERT_TRUE(vhtest::openOptionsOverMap(*this)) << "no options window";
     keepShot(*this, "options");
     press(XK_Return);
     press(XK_Return, 1000);
@@ -198,7 +184,7 @@ TEST_F(SaveLoadRoundTripSmokeTest, SaveIntoTheFirstRowLeaveLoadItAndLeaveAgain)
         return false;
     });
     keepShot(*this, "loaded");
-    openOptions();
+    ASSERT_TRUE(vhtest::openOptionsOverMap(*this)) << "no options window over the loaded town";
     vhtest::leaveThroughOptions(*this);
     ASSERT_TRUE(waitForSave(left, false)) << "the loaded town wrote no save when left";
     EXPECT_EQ(lastGroup(), group);
@@ -229,9 +215,10 @@ TEST_F(SaveLoadRoundTripSmokeTest, ADamagedSaveShowsItsReasonAndLoadsNothing)
     const std::map<std::string, std::string> before = filesBelow(group);
 
     ASSERT_TRUE(enterMenu()) << "no main menu";
-    // Load, the group's tab, the damaged row last of the four.
-    press(XK_Down, 500);
+    // No Continue (the newest save does not read): Load heads the menu. Then the group's tab and
+    // the damaged row, last.
     press(XK_Return, 1200);
+    keepShot(*this, "damaged_load_window");
     press(XK_Return, 1000);
     for (int i = 0; i < 3; ++i) {
         press(XK_Down, 400);
