@@ -34,6 +34,7 @@
 #include "ui/menus/LoadGameMenu.h"
 #include "ui/menus/NewGameMenu.h"
 #include "ui/menus/OptionsMenu.h"
+#include "ui/menus/window/OptionsTabs.h"
 #include "ui/toolkit/SelectorWidgets.h"
 #include "ui/toolkit/TextStyles.h"
 
@@ -243,19 +244,10 @@ bool MainMenu::buildContent(MainMenuBackground* landscape)
         }
     });
     add(OptionsText, [this]() {
-        if (vhui::window::WindowBaseWidget* window =
-                vhui::window::createMainOptionsMenu([](const qvutil::Locale& locale) {
-                    // The chosen language is stored and the menu comes back in it.
-                    game::storeSelectedLocale(locale);
-                    game::UserProfile::getInstance()->save();
-                    qvutil::LanguageParserOSXStrings parser;
-                    qvutil::Localization::load(parser, game::LanguageFolder, game::getSelectedLocale());
-                    glimmerix::NumberFormatter::getInstance()->loadSeparators();
-                    showMenuLoadingScene(nullptr, LoadingSceneMenu::FromLanguageSelection);
-                })) {
+        if (vhui::window::WindowBaseWidget* window = vhui::window::createMainOptionsMenu()) {
             getStack()->push(window);
-            // The list opens on the language in use.
-            vhui::window::focusLanguageInUse(window);
+            // The settings open on their first row, the language.
+            vhui::window::focusFirstSetting(window);
         }
     });
     add(CreditsText, [this]() {

@@ -59,6 +59,9 @@ public:
     bool isFireBurning() const { return fireBurning; }
     bool isTownsfolkIll() const { return townsfolkIll; }
     bool isMusicEnabled() const { return musicEnabled; }
+    // The settings page's music switch: the volume above 0 with sound on.
+    void setMusicEnabled(bool enabled) { musicEnabled = enabled; }
+    const std::shared_ptr<glimmerix::BackgroundAudioController>& getPlayer() const { return player; }
     // How often the player was handed a set of tracks (tests).
     int getApplyCount() const { return applyCount; }
 

@@ -5,9 +5,12 @@
 // the whole window (no pixel of the theme's background colour shows through it), townsfolk and
 // animals move between two reads a second apart, a drag moves the picture with the pointer within
 // the play area, the zoom key enlarges it, the camera keys move the view, the game's resident
-// memory stays within its budget, and the game keeps running for a minute. VH_SMOKE_SHOTS names a folder for
-// screenshots of each stage (PPM files).
+// memory stays within its budget, and the game keeps running for a minute. A key captured for
+// moving the view up on the options window's keyboard page is in the profile and, after a
+// restart, moves the map. VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM files).
 #include "game/instance/SaveGame.h"
+#include "platform/files/FileRoots.h"
+#include "platform/profile/UserProfile.h"
 #include "tests/smoke/IntroScreens.h"
 #include "tests/smoke/ScreenPictures.h"
 #include "tests/support/TempSaveRoot.h"
@@ -327,6 +330,57 @@ TEST_F(MapViewSmokeTest, TheStarterMapShowsItsTownAndFollowsThePointer)
     std::printf("resident memory after a minute: %ld MiB\n", residentLate);
     EXPECT_LE(residentLate, 300);
     vhtest::keepShot(*this, "map_after_a_minute");
+}
+
+TEST_F(MapViewSmokeTest, AKeyCapturedForTheViewMovesTheMapAfterARestart)
+{
+    const std::string failure = startGame(VH_GAME_EXE);
+    ASSERT_TRUE(failure.empty()) << failure;
+    vhtest::passDisclaimer(*this, std::chrono::seconds(60));
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60),
+                          [this]() { return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200; }));
+    const auto key = [this](KeySym sym, int ms) {
+        focusWindow();
+        tap(sym);
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    };
+    key(XK_Return, 0);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(30), [this]() { return vhtest::menuColumnTop(*this) >= 0; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    // Options, then the next tab, the keyboard page, which opens on its first row: the view up.
+    key(XK_Down, 300);
+    key(XK_Return, 1200);
+    key(XK_e, 1000);
+    vhtest::keepShot(*this, "keyboard_page");
+    // Return captures, F8 is taken; Return captures again and Escape cancels that capture
+    // without closing the window; the next Escape closes it, which writes the profile.
+    key(XK_Return, 500);
+    key(XK_F8, 500);
+    key(XK_Return, 500);
+    key(XK_Escape, 500);
+    vhtest::keepShot(*this, "keyboard_page_bound");
+    key(XK_Escape, 1500);
+    game.stop(SIGKILL);
+    qvutil::initPlatformDirectories();
+    game::UserProfile::destroyInstance();
+    EXPECT_EQ(game::UserProfile::getInstance()->getProperties().get<int>("keybinding.keyboard_camera_up", -1),
+              54)
+        << "F8 is engine key 54";
+    game::UserProfile::destroyInstance();
+
+    // A new start: the map moves down when F8 moves the view up.
+    const std::string again = enterMap();
+    ASSERT_TRUE(again.empty()) << again;
+    focusWindow();
+    hold(XK_r, std::chrono::milliseconds(350));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const Picture before = vhtest::grab(*this);
+    hold(XK_F8, std::chrono::milliseconds(400));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    vhtest::keepShot(*this, "map_key_up_f8");
+    const auto [upX, upY] = estimateShift(before, vhtest::grab(*this), 400);
+    std::printf("F8 moved the picture by %d,%d\n", upX, upY);
+    EXPECT_GE(upY, 20) << "the captured key did not move the view up";
 }
 
 } // namespace

@@ -2,10 +2,8 @@
 // moves the menu's selector from New game to Options, whose Return opens the window (its gold
 // frame read back from the screen); Down moves the window selector's pixels from the language
 // button to the next setting; Escape, a click beside the window and its close button each close
-// it. The settings page's controls: a language chosen in the drop-down restarts the menu and is
-// stored in the test's profile, and the hint bar switch and the music slider store their values
-// there. With VH_SMOKE_SHOTS set to a folder, the screen is written there as PPM images at each
-// step.
+// it (the settings themselves: SettingsSmokeTest). With VH_SMOKE_SHOTS set to a folder, the
+// screen is written there as PPM images at each step.
 #include "platform/files/FileRoots.h"
 #include "platform/profile/UserProfile.h"
 #include "tests/smoke/IntroScreens.h"
@@ -198,74 +196,6 @@ TEST_F(WindowShellSmokeTest, OptionsOpensTheOptionsWindowWhichClosesByEscapeACli
     }
     ASSERT_TRUE(clicked) << "no close button";
     expectClosed("the close button");
-}
-
-class OptionsStandInSmokeTest : public WindowShellSmokeTest {
-protected:
-    // Quit game, the fourth button under Options, then the profile as the game left it.
-    void quitAndReadProfile(game::UserProfile*& profile)
-    {
-        for (int i = 0; i < 3; ++i) {
-            tap(XK_Down);
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-        tap(XK_Return);
-        int status = 0;
-        ASSERT_TRUE(game.waitFor(std::chrono::seconds(30), status));
-        ASSERT_TRUE(WIFEXITED(status));
-        qvutil::initPlatformDirectories();
-        game::UserProfile::destroyInstance();
-        profile = game::UserProfile::getInstance();
-    }
-};
-
-TEST_F(OptionsStandInSmokeTest, TheLanguageDropDownChoosesALanguage)
-{
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(30), [this]() { return menuShown(); }));
-    openWindow(true);
-    // Enter on the language button opens the list on the language in use, English; Down takes
-    // the next, the third of de, en, es, fr, ja.
-    const std::vector<Rgb> closed = column(640, 160, 700);
-    tap(XK_Return);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    shot("language_list");
-    EXPECT_GT(differingRows(closed, column(640, 160, 700)), 8) << "no list opened";
-    tap(XK_Down);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    tap(XK_Return);
-    EXPECT_TRUE(waitUntil(std::chrono::seconds(20), [this]() { return !windowShown() && menuShown(); }))
-        << "the menu did not come back";
-    // The buttons come in one after another and take no key until they all have; a loaded
-    // machine draws few frames.
-    std::this_thread::sleep_for(std::chrono::milliseconds(4000));
-    game::UserProfile* profile = nullptr;
-    ASSERT_NO_FATAL_FAILURE(quitAndReadProfile(profile));
-    EXPECT_EQ(profile->getProperties().getString("language.selected"), "es");
-    game::UserProfile::destroyInstance();
-}
-
-TEST_F(OptionsStandInSmokeTest, TheHintBarSwitchAndTheMusicSliderAreStoredInTheProfile)
-{
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(30), [this]() { return menuShown(); }));
-    openWindow(true);
-    // Down to the switch, Enter turns it off; Down to the slider, Left takes a tenth off.
-    tap(XK_Down);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    tap(XK_Return);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    tap(XK_Down);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    tap(XK_Left);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    shot("settings_changed");
-    tap(XK_Escape);
-    expectClosed("Escape");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    game::UserProfile* profile = nullptr;
-    ASSERT_NO_FATAL_FAILURE(quitAndReadProfile(profile));
-    EXPECT_FALSE(profile->isActionBarEnabled());
-    EXPECT_NEAR(profile->getVolumeMusic(), 0.9f, 1e-4f);
-    game::UserProfile::destroyInstance();
 }
 
 } // namespace

@@ -237,6 +237,7 @@ std::vector<assetgen::SheetFrame> familyGlyphs(const Family& f)
     add("dpad_up_down", dpad("ud", f.padBase, f.padLight));
     add("cursor_l", stick('L', false, f.stickFill));
     add("cursor_l_press", stick('L', true, f.stickFill));
+    add("cursor_r", stick('R', false, f.stickFill));
     add("cursor_r_press", stick('R', true, f.stickFill));
     add("select", f.select);
     add("start", f.start);

@@ -4,6 +4,7 @@
 #include "tools/assetgen/AssetGen.h"
 #include "tools/assetgen/VorbisEncoder.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,35 @@ bool generateMusic(assetgen::Context& ctx)
     return ok;
 }
 
+// The samples the settings page plays while a volume slider moves: the merchant's fourteen happy
+// lines, ten autumn birds, a short shower and the pig farm's six grunts, each one a little apart.
+bool generateSettingsPreviews(assetgen::Context& ctx)
+{
+    bool ok = true;
+    for (int i = 1; i <= 14; ++i) {
+        const float pitch = 180.0f + 12.0f * float(i);
+        char name[64];
+        std::snprintf(name, sizeof name, "voc_quest_dialogue_merchant_happy_%02d", i);
+        ok = writeOgg(ctx, std::string("sounds/townies/quest_dialogues/merchant/happy/") + name + ".ogg",
+                      {melody({{pitch, 0.12f}, {pitch * 1.25f, 0.12f}, {pitch * 1.5f, 0.2f}}, 0.4f)}) &&
+             ok;
+    }
+    for (int i = 1; i <= 10; ++i) {
+        const float chirp = 2200.0f + 150.0f * float(i);
+        ok = writeOgg(ctx, "sounds/environment/sfx_amb_forest_bird_autumn_" + std::to_string(i) + ".ogg",
+                      {melody({{chirp, 0.06f}, {0, 0.04f}, {chirp * 1.1f, 0.08f}}, 0.3f)}) &&
+             ok;
+    }
+    ok = writeOgg(ctx, "sounds/weather/sfx_rain_short.ogg", {melody({{120, 0.6f}, {100, 0.6f}}, 0.4f)}) && ok;
+    for (int i = 1; i <= 6; ++i) {
+        const float grunt = 90.0f + 8.0f * float(i);
+        ok = writeOgg(ctx, "sounds/buildings/sfx_building_pigfarm_" + std::to_string(i) + ".ogg",
+                      {melody({{grunt, 0.15f}, {grunt * 0.8f, 0.2f}}, 0.5f)}) &&
+             ok;
+    }
+    return ok;
+}
+
 bool generateEffects(assetgen::Context& ctx)
 {
     struct Effect {
@@ -104,6 +134,7 @@ bool generateEffects(assetgen::Context& ctx)
         assetgen::PcmChannels pcm = {melody({{low * 2.0f, 0.08f}, {low, 0.6f + i * 0.1f}}, 0.6f)};
         ok = writeOgg(ctx, "sounds/weather/sfx_weather_lightning_" + std::to_string(i) + ".ogg", pcm) && ok;
     }
+    ok = generateSettingsPreviews(ctx) && ok;
     return ok;
 }
 

@@ -114,10 +114,10 @@ WindowBaseWidget* createOptionsMenuAtLastPage(game::scenes::mapscene::MapScene* 
     return createOptionsMenu(scene, lastOptionsMenuPage);
 }
 
-WindowBaseWidget* createMainOptionsMenu(LanguageHandler onLanguageChosen)
+WindowBaseWidget* createMainOptionsMenu()
 {
-    const std::vector<Tab> tabs{createSettingsTab(std::move(onLanguageChosen)), createKeyboardTab(),
-                                createControllerTab(), createLegalInformationTab()};
+    const std::vector<Tab> tabs{createSettingsTab(), createKeyboardTab(), createControllerTab(),
+                                createLegalInformationTab()};
     return finishMainWindow(WindowBaseWidget::create(PageContext(), tabs));
 }
 

@@ -6,7 +6,6 @@
 // by text.
 #pragma once
 
-#include "ui/menus/LanguageSettingsPage.h"
 #include "ui/window/WindowBaseWidget.h"
 
 namespace game::scenes::mapscene {
@@ -44,7 +43,7 @@ WindowBaseWidget* createOptionsMenuAtLastPage(game::scenes::mapscene::MapScene* 
 // The same for a given context (tests build it without a map scene).
 WindowBaseWidget* createOptionsMenuFor(const PageContext& context, PageReference path);
 
-// The main menu's options window; the language list's choice goes to `onLanguageChosen`.
-WindowBaseWidget* createMainOptionsMenu(LanguageHandler onLanguageChosen = {});
+// The main menu's options window.
+WindowBaseWidget* createMainOptionsMenu();
 
 } // namespace vhui::window

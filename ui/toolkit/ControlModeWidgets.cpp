@@ -100,6 +100,12 @@ FrameWidget* ControlModeDependendWidget::frameForMode(int value) const
     }
 }
 
+Widget* ControlModeDependendWidget::findEntryFocus(int direction)
+{
+    FrameWidget* shown = frameForMode(mode);
+    return shown && shown->canTakeFocus(direction) ? shown : nullptr;
+}
+
 void ControlModeDependendWidget::onControlModeChanged(int newMode)
 {
     mode = newMode;

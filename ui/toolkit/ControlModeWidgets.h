@@ -48,6 +48,8 @@ public:
     void onLayout(const cocos2d::Rect& rect) override;
     void onStateChanged(int state) override;
     void onControlModeChanged(int mode) override;
+    // The focus enters the content of the mode shown.
+    glimmerix::ui::Widget* findEntryFocus(int direction) override;
 
     int getShownMode() const { return mode; }
     glimmerix::ui::FrameWidget* getControllerFrame() const { return controllerFrame.get(); }

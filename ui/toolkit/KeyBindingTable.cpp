@@ -122,6 +122,11 @@ KeyBindingTable::KeyBindingTable()
     }
     scheme = glimmerix::ui::ControlScheme::load(SchemeName);
     for (const glimmerix::ui::KeyBinding& binding : bindings) {
+        if (storedAsUnbound(binding)) {
+            // It lost its key to another action: it stays without one, not back on the file's key.
+            scheme.removeRebindableBinding(binding);
+            continue;
+        }
         const int keyCode = storedChoice(binding);
         if (keyCode < 0) {
             continue;
@@ -176,6 +181,13 @@ int KeyBindingTable::storedChoice(const glimmerix::ui::KeyBinding& binding) cons
     return int(value);
 }
 
+bool KeyBindingTable::storedAsUnbound(const glimmerix::ui::KeyBinding& binding) const
+{
+    const std::string key = ProfilePrefix + binding.getId();
+    const glimmerix::Properties& properties = profile();
+    return properties.contains(key) && properties.getString(key) == NoKeyChoice;
+}
+
 void KeyBindingTable::eraseChoice(const std::string& actionId)
 {
     profile().remove(ProfilePrefix + actionId);
@@ -201,7 +213,7 @@ void KeyBindingTable::dropKey(int keyCode)
     const std::string actionId = it->second.getId();
     table.erase(it);
     if (isOwnAction(actionId)) {
-        eraseChoice(actionId);
+        profile().set(ProfilePrefix + actionId, std::string(NoKeyChoice));
     }
 }
 

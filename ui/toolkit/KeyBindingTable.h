@@ -5,7 +5,8 @@
 //
 // A stored choice replaces the action's key from the file, and takes its key from an action that
 // had it by default, so that the keys after a restart are the keys before it. An action that
-// loses its key to another one loses its stored choice too.
+// loses its key to another one stores "none" as its choice, so that it does not come back on
+// the file's key after a restart.
 #pragma once
 
 #include "framework/core/Properties.h"
@@ -22,6 +23,8 @@ class KeyBindingTable {
 public:
     static constexpr const char* SchemeName = "control_scheme_pc_keyboard";
     static constexpr const char* ProfilePrefix = "keybinding.";
+    // The stored choice of an action that lost its key to another one.
+    static constexpr const char* NoKeyChoice = "none";
     static constexpr int ActionCount = 22;
     // The engine's key codes run from 0 to this.
     static constexpr int MaxKeyCode = 165;
@@ -42,9 +45,9 @@ public:
     static bool isRebindableKey(int keyCode);
 
     // Moves the action to the key: its old key is dropped, an action holding the key loses it
-    // (and its stored choice), the choice is stored in the profile (not saved).
+    // (its choice becomes "none"), the choice is stored in the profile (not saved).
     void rebind(int keyCode, const glimmerix::ui::KeyBinding& binding);
-    // Drops the key's mapping, whatever action it served; that action's stored choice goes too.
+    // Drops the key's mapping, whatever action it served; that action's choice becomes "none".
     void unbindKey(int keyCode);
     // Erases every stored choice and loads the file's keys again.
     void resetToDefaults();
@@ -70,6 +73,7 @@ public:
 private:
     // The action's stored choice, or -1 when it has none (or a damaged or unusable one).
     int storedChoice(const glimmerix::ui::KeyBinding& binding) const;
+    bool storedAsUnbound(const glimmerix::ui::KeyBinding& binding) const;
     void eraseChoice(const std::string& actionId);
     // Drops the rebindable mapping of the key and the stored choice of the action it served.
     void dropKey(int keyCode);

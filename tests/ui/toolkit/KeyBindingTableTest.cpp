@@ -108,7 +108,8 @@ TEST_F(KeyBindingTableTest, TheKeysAfterARestartAreTheKeysBeforeIt)
     EXPECT_EQ(keyMap(restarted), before);
     EXPECT_EQ(keyOf(restarted, "keyboard_tab_next"), code(Key::KEY_Q));
     EXPECT_EQ(keyOf(restarted, "keyboard_erase_mode"), code(Key::KEY_E));
-    EXPECT_FALSE(profile().contains("keybinding.keyboard_tab_previous"));
+    EXPECT_EQ(profile().getString("keybinding.keyboard_tab_previous"), KeyBindingTable::NoKeyChoice);
+    EXPECT_EQ(keyOf(restarted, "keyboard_tab_previous"), -1);
     // One command per key: no key is claimed twice.
     for (const auto& [key, action] : before) {
         EXPECT_EQ(restarted.getControlScheme().getKeyBinding(key).getCommands().size(), size_t(1)) << action;

@@ -1,37 +1,46 @@
 #include "ui/menus/window/OptionsTabs.h"
 
+#include "ui/framework/TableLayoutWidget.h"
 #include "ui/menus/MenuWindowPattern.h"
-#include "ui/menus/SimpleMessagePage.h"
+#include "ui/menus/controls/ControllerLayoutPage.h"
+#include "ui/menus/controls/KeyboardLayoutPage.h"
 #include "ui/menus/saves/SaveGameGroupListPage.h"
+#include "ui/menus/settings/SettingsPage.h"
 #include "ui/toolkit/controller/VHControllerManager.h"
+#include "ui/window/WindowBaseWidget.h"
 
 namespace vhui::window {
 
-PageFactory createSettingsPageFactory(LanguageHandler onLanguageChosen)
+PageFactory createSettingsPageFactory()
 {
-    return [onLanguageChosen](const Tab& tab, PageContext context) -> PageView* {
-        auto* page = PageView::createPage<LanguageSettingsPage>(tab, context);
-        if (page) {
-            nameAfterTab(page, tab);
-            page->setOnLanguageChosen(onLanguageChosen);
-        }
-        return page;
-    };
+    return makePageFactory<SettingsPage>();
 }
 
 PageFactory createKeyboardPageFactory()
 {
-    return SimpleMessagePage::createFactory(KeyboardTabTitle);
+    return makePageFactory<KeyboardLayoutPage>();
 }
 
 PageFactory createControllerPageFactoryXBox()
 {
-    return SimpleMessagePage::createFactory(ControllerTabTitle);
+    return makePageFactory<ControllerLayoutPageXBox>();
 }
 
 PageFactory createControllerPageFactoryPlaystation()
 {
-    return SimpleMessagePage::createFactory(ControllerTabTitle);
+    return makePageFactory<ControllerLayoutPagePlaystation>();
+}
+
+void focusFirstSetting(WindowBaseWidget* window)
+{
+    auto* page = window ? dynamic_cast<SettingsPage*>(window->getCurrentPage()) : nullptr;
+    glimmerix::ui::TableLayoutWidget* table = page ? page->getSettingsTable() : nullptr;
+    glimmerix::ui::Widget* first = table ? table->findEntryFocus(glimmerix::ui::FocusNone) : nullptr;
+    if (first && first->canTakeFocus(glimmerix::ui::FocusNone)) {
+        first->focusAncestors();
+        first->focus(glimmerix::ui::FocusNone);
+        first->ensureVisible();
+    }
 }
 
 PageFactory createControllerPageFactory()
@@ -60,10 +69,9 @@ Tab createLoadTab(SaveGamesOwner* owner)
     return makeTab(LoadTabId, SaveLoadIcon, LoadTabTitle, std::move(factory));
 }
 
-Tab createSettingsTab(LanguageHandler onLanguageChosen)
+Tab createSettingsTab()
 {
-    return makeTab(SettingsTabId, SettingsIcon, SettingsTabTitle,
-                   createSettingsPageFactory(std::move(onLanguageChosen)));
+    return makeTab(SettingsTabId, SettingsIcon, SettingsTabTitle, createSettingsPageFactory());
 }
 
 Tab createControllerTabXBox()

@@ -2,12 +2,8 @@
 // page: load (the save groups), settings, keyboard, controller (Xbox or PlayStation layout, by the
 // glyph style when the tab is made) and the legal information. The in-game options window uses the
 // keyboard tab and the settings and controller page factories too.
-//
-// Until the full settings and layout pages exist, the settings page is the language, hint bar and
-// music page, and the keyboard and controller pages are message pages with their tab's title.
 #pragma once
 
-#include "ui/menus/LanguageSettingsPage.h"
 #include "ui/window/Tab.h"
 
 namespace vhui {
@@ -15,6 +11,8 @@ class SaveGamesOwner;
 }
 
 namespace vhui::window {
+
+class WindowBaseWidget;
 
 constexpr const char* LoadTabId = "load";
 constexpr const char* LoadTabTitle = "T_STATISTICS_MENU_SUBCATEGORY_LOAD";
@@ -30,9 +28,12 @@ constexpr const char* KeyboardTabTitle = "T_OPTIONS_TAB_TITLE_KEYBOARD";
 // The glyph style that shows the PlayStation layout.
 constexpr int PlaystationGlyphStyle = 2;
 
+// Moves the focus of a pushed window to the first row of its settings page (the language outside
+// a game), when that page shows.
+void focusFirstSetting(WindowBaseWidget* window);
+
 // Page factories, one per page class; each page is named after its tab and titled with its title.
-// `onLanguageChosen` is heard by the settings page's language list (outside a game).
-PageFactory createSettingsPageFactory(LanguageHandler onLanguageChosen = {});
+PageFactory createSettingsPageFactory();
 PageFactory createKeyboardPageFactory();
 PageFactory createControllerPageFactoryXBox();
 PageFactory createControllerPageFactoryPlaystation();
@@ -41,7 +42,7 @@ PageFactory createControllerPageFactory();
 
 // The load tab: its page lists the save groups; `owner` hears when groups are deleted.
 Tab createLoadTab(SaveGamesOwner* owner);
-Tab createSettingsTab(LanguageHandler onLanguageChosen = {});
+Tab createSettingsTab();
 Tab createControllerTabXBox();
 Tab createControllerTabPlaystation();
 // One of the two by the glyph style when the tab is made.

@@ -47,6 +47,7 @@ public:
     bool isPlacementPending() const { return placementPending; }
     void setChangeCallback(ChangeCallback callback) { changeCallback = std::move(callback); }
 
+    cocos2d::Sprite* getTrack() const { return track; }
     cocos2d::Sprite* getFill() const { return fill; }
     cocos2d::Sprite* getKnob() const { return knob; }
     cocos2d::Sprite* getHighlightKnob() const { return highlightKnob; }
