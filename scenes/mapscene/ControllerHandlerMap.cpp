@@ -6,10 +6,10 @@
 #include "scenes/mapscene/GameController.h"
 #include "scenes/mapscene/MapScene.h"
 #include "scenes/mapscene/TileMapLayer.h"
+#include "scenes/mapscene/modes/BuildingQuestions.h"
 #include "scenes/mapscene/modes/MapBuildMode.h"
 #include "scenes/mapscene/modes/MapSelector.h"
 #include "scenes/mapscene/modes/PlacementMarker.h"
-#include "scenes/mapscene/modes/BuildingQuestions.h"
 #include "ui/framework/RootLayer.h"
 #include "ui/hud/VarnholtGameUi.h"
 

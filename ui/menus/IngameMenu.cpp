@@ -6,17 +6,18 @@
 #include "ui/menus/ResearchOverviewPage.h"
 #include "ui/menus/ResearchPages.h"
 #include "ui/menus/SimpleMessagePage.h"
-#include "ui/pages/InfluencesPage.h"
-#include "ui/pages/TownInfoPage.h"
 #include "ui/pages/AutoTradePage.h"
-#include "ui/pages/StockPage.h"
-#include "ui/pages/TradeLogPage.h"
-#include "ui/pages/TradeMenuPageFactory.h"
+#include "ui/pages/BuildingsPage.h"
 #include "ui/pages/HappinessDesiresPage.h"
 #include "ui/pages/HappinessNeedsPage.h"
 #include "ui/pages/HappinessOverviewPage.h"
 #include "ui/pages/HappinessTaxesPage.h"
+#include "ui/pages/InfluencesPage.h"
 #include "ui/pages/MilitaryPages.h"
+#include "ui/pages/StockPage.h"
+#include "ui/pages/TownInfoPage.h"
+#include "ui/pages/TradeLogPage.h"
+#include "ui/pages/TradeMenuPageFactory.h"
 
 #include <utility>
 
@@ -187,8 +188,8 @@ Tab createTownInfoTab()
 
 Tab createBuildingsTab()
 {
-    return titledStandInTab("statistics_buildings", "subcat_icon_statistics_buildings.png",
-                            "T_STATISTICS_MENU_SUBCATEGORY_BUILDINGS");
+    return makeTab("statistics_buildings", "subcat_icon_statistics_buildings.png",
+                   "T_STATISTICS_MENU_SUBCATEGORY_BUILDINGS", makePageFactory<vhui::BuildingsPage>());
 }
 
 Tab createMilitaryOverviewTab()

@@ -10,6 +10,8 @@
 #include "game/quests/QuestTracker.h"
 #include "game/world/MapObject.h"
 #include "scenes/mapscene/MapScene.h"
+#include "scenes/mapscene/TileMapLayer.h"
+#include "scenes/mapscene/modes/TicketAffectedViewMode.h"
 #include "ui/framework/ButtonWidget.h"
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/ImageWidget.h"
@@ -368,10 +370,21 @@ void TicketListPage::closeWindow()
 void TicketListPage::jumpToObject(const std::vector<game::TicketEntry>& entries,
                                   const std::shared_ptr<game::TicketInfo>& ticket)
 {
-    // The map's ticket view comes with the browse modes; until then the row leaves the window.
-    (void)entries;
-    (void)ticket;
+    game::scenes::mapscene::MapScene* scene = getPageContext().scene;
+    game::scenes::mapscene::TileMapLayer* layer = scene ? scene->getTileMapLayer() : nullptr;
+    UiStack* stack = scene ? scene->getUiStack() : nullptr;
     closeWindow();
+    if (!layer || !stack) {
+        return;
+    }
+    // The view highlights the affected objects and closes itself when the ticket goes.
+    RefPtr<UiState> view(
+        game::scenes::mapscene::TicketAffectedViewMode::create(scene, layer, entries, ticket));
+    if (!view) {
+        return;
+    }
+    stack->removeAll();
+    stack->push(view.get());
 }
 
 void TicketListPage::openFilterPopup() {}

@@ -1,8 +1,14 @@
-// The town information page: the played time and map-type texts, the facts counted over a small
-// town (families, sick townsfolk, listed buildings without the bandit camp, decorations), and
-// renaming: a commit stores the name, an empty entry or a cancel keeps the old one, and back
-// while editing cancels without closing the menu.
+// The town information and buildings pages: the played time and map-type texts, the facts counted over a
+// small town (families, sick townsfolk, listed buildings without the bandit camp, decorations), and renaming:
+// a commit stores the name, an empty entry or a cancel keeps the old one, and back while editing cancels
+// without closing the menu.
 #include "ui/pages/TownInfoPage.h"
+
+#include "platform/files/FilePath.h"
+#include "platform/files/FileRoots.h"
+#include "tests/support/TempSaveRoot.h"
+#include "ui/buildmenu/config/BuildMenuConfig.h"
+#include "ui/pages/BuildingsPage.h"
 
 #include "content/townsfolk/BanditController.h"
 #include "engine/base/AutoreleasePool.h"
@@ -17,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -55,10 +63,10 @@ struct TownInfoPageTest : townsfolktest::TownFixture {
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
         qvutil::Localization::clear();
     }
-    TownInfoPage* make()
+    template <typename Page = TownInfoPage> Page* make()
     {
-        tabs.emplace_back("towninfo", "", "Town", vhui::window::makePageFactory<TownInfoPage>());
-        return dynamic_cast<TownInfoPage*>(
+        tabs.emplace_back("page", "", "Page", vhui::window::makePageFactory<Page>());
+        return dynamic_cast<Page*>(
             tabs.back().getPage(vhui::window::PageContext{nullptr, nullptr, 1, &game}));
     }
 
@@ -119,6 +127,47 @@ TEST_F(TownInfoPageTest, RenamingKeepsTheOldNameWhenEmptyOrCancelledAndBackCance
     EXPECT_EQ(game.getMapName(), "Neuhausen am See") << "back while editing cancels";
     EXPECT_EQ(page->onBackCommand(glimmerix::ui::Command::Back), glimmerix::ui::Command::NotHandled)
         << "back when idle goes on to the window";
+}
+
+// The buildings page lists the single buildings of the build menu but the decorations and the
+// hidden category, a kind listed in two categories once and counted once.
+TEST_F(TownInfoPageTest, TheBuildingsPageCountsEachListedKindOnce)
+{
+    vhtest::TempDir resources;
+    std::filesystem::create_directories(resources.path() + "/data/buildings");
+    std::ofstream(resources.path() + "/data/buildings/menu.xml") << R"(<buildmenu>
+  <category id="a" icon="a.png" textId="T_A">
+    <building id="building_church"/>
+    <building id="building_tavern"/>
+    <group id="group_water" textId="T_W"><item name="building_well"/></group>
+  </category>
+  <category id="b" icon="b.png" textId="T_B">
+    <building id="building_tavern"/>
+    <building id="building_unknown"/>
+  </category>
+  <category id="cat_build_decorations" icon="c.png" textId="T_C"><building id="building_well"/></category>
+  <category id="cat_build_invisible" icon="d.png" textId="T_D"><building id="building_market"/></category>
+</buildmenu>)";
+    const std::string root = qvutil::getLocationRoot(qvutil::Resources);
+    qvutil::setLocationRoot(qvutil::Resources, resources.path());
+    game::BuildMenuConfig::getInstance().reloadForTesting(
+        qvutil::FilePath("data/buildings/menu.xml", qvutil::Resources));
+    game::BuildMenuConfig::getInstance().getCategories();
+    qvutil::setLocationRoot(qvutil::Resources, root);
+
+    place(church, 14, 14);
+    place(church, 20, 14);
+    place(tavern, 14, 20);
+    vhui::BuildingsPage* page = make<vhui::BuildingsPage>();
+    ASSERT_NE(page, nullptr);
+    std::map<std::string, std::pair<int, bool>> rows;
+    for (const auto& [type, entry] : page->getEntries()) {
+        rows[type->getId()] = {entry->getTotal(), entry->hasBuildings()};
+    }
+    EXPECT_EQ(rows, (std::map<std::string, std::pair<int, bool>>{{"building_church", {2, true}},
+                                                                 {"building_tavern", {1, true}}}));
+    EXPECT_EQ(page->getTable()->getRows().size(), 2u);
+    game::BuildMenuConfig::getInstance().resetForTesting();
 }
 
 } // namespace
