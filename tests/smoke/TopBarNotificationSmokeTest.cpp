@@ -118,6 +118,8 @@ public:
             tap(XK_Return);
             return hasAutosave();
         })) << "the map did not start";
+        // The welcome conversation darkens the map until Return has closed it.
+        ASSERT_TRUE(vhtest::closeConversations(*this)) << "a conversation stays over the map";
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     }
 

@@ -12,6 +12,13 @@ namespace vhui::window {
 bool startLoadingScene(LoadingSceneGame* loading, glimmerix::ui::UiStack* stack)
 {
     if (!loading) {
+        // Not even the loading scene could be made: the window stays and says so.
+        if (stack) {
+            if (QuestionPopupWidget* message =
+                    QuestionPopupWidget::create(LoadingSceneGame::FailedLoadingText, nullptr, nullptr)) {
+                showAfterAnswer(stack, message);
+            }
+        }
         return false;
     }
     if (!loading->getGameInstance()) {
