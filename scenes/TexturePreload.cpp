@@ -60,6 +60,8 @@ TexturePreloadList getHudPreloadList()
             "images/hud/hud_map", "images/achievements/achievement_icons", "images/hud/modifier_icons",
             "images/hud/quest_objectives", "images/hud/research", "images/hud/resources",
             "images/hud/map_input",
+            // The build menu's entry pictures and category icons.
+            "images/ui/buildmenu",
             // The in-game menus' tab icons, category backgrounds and quest page markers.
             "images/hud/menus"},
            UiScale);
