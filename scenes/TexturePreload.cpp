@@ -62,6 +62,8 @@ TexturePreloadList getHudPreloadList()
             "images/hud/map_input",
             // The happiness, taxes and military pages' scales and icons.
             "images/hud/statistics",
+            // The build menu's entry pictures and category icons.
+            "images/ui/buildmenu",
             // The in-game menus' tab icons, category backgrounds and quest page markers.
             "images/hud/menus"},
            UiScale);

@@ -145,29 +145,43 @@ TEST_F(BuildMenuSmokeTest, AWellChosenInTheBuildMenuIsBuiltWhereThePlayerClicks)
     const vhtest::ScreenPicture bare = centre();
     vhtest::keepShot(*this, "buildmenu_bare");
 
+    // Every step waits for what it should show, however busy the machine.
+    auto menuShown = [&]() { return changedShare(bare, centre()) > 0.3; };
+    auto mapShown = [&]() { return changedShare(bare, centre()) < 0.3; };
+    auto settledPage = [&]() {
+        vhtest::ScreenPicture last = page();
+        for (int i = 0; i < 20; ++i) {
+            pause(300);
+            vhtest::ScreenPicture next = page();
+            if (changedShare(last, next) < 0.01) {
+                return next;
+            }
+            last = std::move(next);
+        }
+        return last;
+    };
+
     // The HUD's build button, the lowest of the column at the bottom right.
     click(Width - 40, Height - 40);
-    pause(1200);
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(10), menuShown)) << "the build button opened nothing";
     vhtest::keepShot(*this, "buildmenu_by_click");
-    EXPECT_GT(changedShare(bare, centre()), 0.3) << "the build button opened nothing";
     tap(XK_Escape);
-    pause(1200);
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(10), mapShown)) << "Escape left the build menu open";
     vhtest::keepShot(*this, "buildmenu_escape");
-    EXPECT_LT(changedShare(bare, centre()), 0.3) << "Escape left the build menu open";
 
     // The key, then the well's button of the first category and the build button.
     tap(XK_b);
-    pause(1200);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), menuShown)) << "B opened nothing";
+    settledPage();
     vhtest::keepShot(*this, "buildmenu_by_key");
-    ASSERT_GT(changedShare(bare, centre()), 0.3) << "B opened nothing";
     click(WellButtonX, WellButtonY);
-    pause(800);
+    pause(500);
+    const vhtest::ScreenPicture wellPage = settledPage();
     vhtest::keepShot(*this, "buildmenu_well");
-    const vhtest::ScreenPicture wellPage = page();
     click(BuildButtonX, BuildButtonY);
-    pause(1200);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), mapShown)) << "the build button left the menu open";
+    pause(500);
     vhtest::keepShot(*this, "buildmenu_build_mode");
-    ASSERT_LT(changedShare(bare, centre()), 0.3) << "the build button left the menu open";
 
     // A free tile: the construction site shows there.
     int placed = -1;
@@ -175,9 +189,9 @@ TEST_F(BuildMenuSmokeTest, AWellChosenInTheBuildMenuIsBuiltWhereThePlayerClicks)
     for (int i = 0; i < int(std::size(Spots)) && placed < 0; ++i) {
         const vhtest::ScreenPicture before = spot(i);
         click(Spots[i][0], Spots[i][1]);
-        pause(1500);
-        site = spot(i);
-        if (changedShare(before, site) > 0.1) {
+        if (waitUntil(std::chrono::seconds(5), [&]() { return changedShare(before, spot(i)) > 0.1; })) {
+            pause(500);
+            site = spot(i);
             placed = i;
         }
     }
@@ -197,9 +211,9 @@ TEST_F(BuildMenuSmokeTest, AWellChosenInTheBuildMenuIsBuiltWhereThePlayerClicks)
 
     // The menu opens again at the well's page.
     tap(XK_b);
-    pause(1500);
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(10), [&]() { return changedShare(wellPage, page()) < 0.1; }))
+        << "the menu did not open at the well";
     vhtest::keepShot(*this, "buildmenu_again");
-    EXPECT_LT(changedShare(wellPage, page()), 0.1) << "the menu did not open at the well";
 }
 
 } // namespace

@@ -35,7 +35,7 @@ using namespace glimmerix::ui;
 
 namespace {
 
-TextWidget* text(const std::string& value)
+TextWidget* countText(const std::string& value)
 {
     auto* widget = makeWidget<TextWidget>();
     widget->setFontStyle(TextStyles::getInstance()->getStyle(9));
@@ -43,13 +43,13 @@ TextWidget* text(const std::string& value)
     return widget;
 }
 
-std::string number(int value)
+std::string countNumber(int value)
 {
     return glimmerix::NumberFormatter::getInstance()->formatInteger(value);
 }
 
 // A filled star is the headline star over the empty one.
-Widget* star(bool filled)
+Widget* levelStar(bool filled)
 {
     auto* stack = makeWidget<StackLayoutWidget>();
     auto* empty = makeWidget<ImageWidget>();
@@ -234,7 +234,7 @@ void BuildingsPage::buildHeaderRow(Widget* external)
         auto* stars = makeWidget<LinearLayoutWidget>();
         stars->setOrientation(1);
         for (int i = 1; i <= 3; ++i) {
-            stars->addChild(star(i <= level));
+            stars->addChild(levelStar(i <= level));
         }
         row->setCell(columns[level - 1], stars);
     }
@@ -243,11 +243,11 @@ void BuildingsPage::buildHeaderRow(Widget* external)
 void BuildingsPage::addBuildingRow(BuildingEntry* entry)
 {
     TableLayoutWidget::Row row;
-    row.cells["name"] = text(entry->getBuildingClass()->getNameTextId());
-    row.cells["count_1"] = text(number(entry->getCount(1)));
-    row.cells["count_2"] = text(number(entry->getCount(2)));
-    row.cells["count_3"] = text(number(entry->getCount(3)));
-    row.cells["count_total"] = text(number(entry->getTotal()));
+    row.cells["name"] = countText(entry->getBuildingClass()->getNameTextId());
+    row.cells["count_1"] = countText(countNumber(entry->getCount(1)));
+    row.cells["count_2"] = countText(countNumber(entry->getCount(2)));
+    row.cells["count_3"] = countText(countNumber(entry->getCount(3)));
+    row.cells["count_total"] = countText(countNumber(entry->getTotal()));
     row.rowWidget = entry;
     table->addRow(row);
 }

@@ -24,7 +24,7 @@ using namespace glimmerix::ui;
 
 namespace {
 
-TextWidget* styledText(const std::string& text, int style)
+TextWidget* influenceText(const std::string& text, int style)
 {
     auto* widget = makeWidget<TextWidget>();
     widget->setFontStyle(TextStyles::getInstance()->getStyle(style));
@@ -32,7 +32,7 @@ TextWidget* styledText(const std::string& text, int style)
     return widget;
 }
 
-FrameWidget* centredImage(const std::string& image, float size)
+FrameWidget* influenceImage(const std::string& image, float size)
 {
     auto* picture = makeWidget<ImageWidget>();
     picture->setImage(image);
@@ -46,7 +46,7 @@ FrameWidget* centredImage(const std::string& image, float size)
     return frame;
 }
 
-MoreInfoWidget* moreInfo(const std::string& title, const std::string& text, Widget* content)
+MoreInfoWidget* influenceInfo(const std::string& title, const std::string& text, Widget* content)
 {
     auto* info = makeWidget<MoreInfoWidget>();
     info->setTitle(title);
@@ -90,7 +90,7 @@ void InfluencesPage::build()
     list->setFocusContainer(true);
     influences = game::eco::ModifierCatalogue::buildInfluences(getPageContext().gameInstance);
     if (influences.empty()) {
-        TextWidget* none = styledText(NoInfluencesText, 9);
+        TextWidget* none = influenceText(NoInfluencesText, 9);
         none->setHorizontalAlignment(AlignCentre);
         list->addChild(none);
     }
@@ -128,7 +128,7 @@ Widget* InfluencesPage::createGroupTable(const game::eco::ModifierGroup& group,
         label->setFontStyle(TextStyles::getInstance()->getStyle(9));
         label->setText(influence.label);
         label->setVerticalAlignment(AlignCentre);
-        MoreInfoWidget* info = moreInfo(
+        MoreInfoWidget* info = influenceInfo(
             influence.label, influence.descriptor ? influence.descriptor->tooltip : std::string(), label);
         info->setVerticalAlignment(AlignCentre);
         auto* nameFrame = makeWidget<FrameWidget>();
@@ -137,9 +137,9 @@ Widget* InfluencesPage::createGroupTable(const game::eco::ModifierGroup& group,
         nameFrame->setContent(info);
 
         TableLayoutWidget::Row row;
-        row.cells["icon"] = centredImage(influence.icon, 48.0f);
+        row.cells["icon"] = influenceImage(influence.icon, 48.0f);
         row.cells["name"] = nameFrame;
-        row.cells["value"] = styledText(valueText(influence), valueStyle(influence));
+        row.cells["value"] = influenceText(valueText(influence), valueStyle(influence));
         table->addRow(row);
     }
     auto* background = makeWidget<TableRowsBackgroundInterleavedWidget>();
@@ -152,11 +152,11 @@ Widget* InfluencesPage::createGroupTable(const game::eco::ModifierGroup& group,
 
     auto* headerRow = makeWidget<LinearLayoutWidget>();
     headerRow->setOrientation(1);
-    headerRow->addChild(centredImage(group.icon, 40.0f));
-    TextWidget* title = styledText(group.title, 9);
+    headerRow->addChild(influenceImage(group.icon, 40.0f));
+    TextWidget* title = influenceText(group.title, 9);
     title->setVerticalAlignment(AlignCentre);
     headerRow->addChild(title);
-    MoreInfoWidget* header = moreInfo(group.title, group.tooltip, headerRow);
+    MoreInfoWidget* header = influenceInfo(group.title, group.tooltip, headerRow);
     header->setHorizontalAlignment(AlignFill);
 
     auto* result = makeWidget<LinearLayoutWidget>();

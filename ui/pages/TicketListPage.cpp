@@ -41,7 +41,7 @@ using namespace glimmerix::ui;
 
 namespace {
 
-TextWidget* styledText(const std::string& text, const cocos2d::FontStyle& style)
+TextWidget* ticketText(const std::string& text, const cocos2d::FontStyle& style)
 {
     auto* widget = makeWidget<TextWidget>();
     widget->setFontStyle(style);
@@ -49,7 +49,7 @@ TextWidget* styledText(const std::string& text, const cocos2d::FontStyle& style)
     return widget;
 }
 
-const cocos2d::FontStyle& fontStyle(int index)
+const cocos2d::FontStyle& ticketFont(int index)
 {
     return TextStyles::getInstance()->getStyle(index);
 }
@@ -248,7 +248,7 @@ void TicketListPage::buildHeaderRow(Widget* external, int mode)
         auto* content = makeWidget<LinearLayoutWidget>();
         content->setOrientation(1);
         content->setGap(2.0f);
-        content->addChild(styledText(caption, fontStyle(active ? 1 : 9)));
+        content->addChild(ticketText(caption, ticketFont(active ? 1 : 9)));
         content->addChild(arrow);
         auto* button = makeWidget<ButtonWidget>();
         button->setContent(content);
@@ -272,9 +272,9 @@ void TicketListPage::buildTicketRow(TableLayoutWidget* table, const GroupedTicke
     icon->setImage(getTicketInfoIconName(group.ticket.get()));
     icon->setHorizontalAlignment(AlignCentre);
     icon->setVerticalAlignment(AlignCentre);
-    TextWidget* number = styledText(glimmerix::NumberFormatter::getInstance()->formatInteger(
+    TextWidget* number = ticketText(glimmerix::NumberFormatter::getInstance()->formatInteger(
                                         static_cast<std::int64_t>(group.entries.size())),
-                                    fontStyle(17));
+                                    ticketFont(17));
     number->setHorizontalAlignment(AlignRight);
     number->setVerticalAlignment(AlignBottom);
     number->setVisibility(group.entries.size() < 2 ? Collapsed : Visible);
@@ -294,7 +294,7 @@ void TicketListPage::buildTicketRow(TableLayoutWidget* table, const GroupedTicke
 
     auto* timeFrame = makeWidget<FrameWidget>();
     timeFrame->setMinSize(100.0f, 0.0f);
-    timeFrame->setContent(styledText(ageText(group.time), fontStyle(9)));
+    timeFrame->setContent(ticketText(ageText(group.time), ticketFont(9)));
 
     auto* entry = makeWidget<TicketRowEntryWidget>();
     entry->setGroup(this, getPageContext().gameInstance, group);

@@ -29,12 +29,12 @@ using namespace glimmerix::ui;
 
 namespace {
 
-std::string twoDigits(int value)
+std::string clockDigits(int value)
 {
     return (value < 10 ? "0" : "") + std::to_string(value);
 }
 
-std::string count(int value)
+std::string factCount(int value)
 {
     return glimmerix::NumberFormatter::getInstance()->formatDecimal(value, 0);
 }
@@ -44,7 +44,8 @@ std::string count(int value)
 std::string TownInfoPage::playTimeText(int seconds)
 {
     seconds = std::max(0, seconds);
-    return twoDigits(seconds / 3600) + ":" + twoDigits((seconds % 3600) / 60) + ":" + twoDigits(seconds % 60);
+    return clockDigits(seconds / 3600) + ":" + clockDigits((seconds % 3600) / 60) + ":" +
+           clockDigits(seconds % 60);
 }
 
 std::string TownInfoPage::mapTypeText(const std::string& mode)
@@ -155,11 +156,11 @@ void TownInfoPage::build()
         addInfoRow(table.get(), "T_LEVELSELECTION_PROPERTIES_DIFFICULTY", scenario->getDifficulty());
     }
     const Facts facts = game ? countFacts(*game) : Facts();
-    addInfoRow(table.get(), "T_STATISTICS_MENU_TOWNINFO_FAMILYCOUNT", count(facts.families));
-    addInfoRow(table.get(), "T_STATISTICS_MENU_SUBCATEGORY_TOWN_INFO_SICK_TOWNIES", count(facts.sick));
-    addInfoRow(table.get(), "T_STATISTICS_MENU_TOWNINFO_BUILDINGCOUNT", count(facts.buildings));
-    addInfoRow(table.get(), "T_STATISTICS_MENU_TOWNINFO_DECOCOUNT", count(facts.decorations));
-    addInfoRow(table.get(), "T_STATISTICS_MENU_QUESTS_OBJECTIVE_BURNING_BUILDINGS", count(facts.burning));
+    addInfoRow(table.get(), "T_STATISTICS_MENU_TOWNINFO_FAMILYCOUNT", factCount(facts.families));
+    addInfoRow(table.get(), "T_STATISTICS_MENU_SUBCATEGORY_TOWN_INFO_SICK_TOWNIES", factCount(facts.sick));
+    addInfoRow(table.get(), "T_STATISTICS_MENU_TOWNINFO_BUILDINGCOUNT", factCount(facts.buildings));
+    addInfoRow(table.get(), "T_STATISTICS_MENU_TOWNINFO_DECOCOUNT", factCount(facts.decorations));
+    addInfoRow(table.get(), "T_STATISTICS_MENU_QUESTS_OBJECTIVE_BURNING_BUILDINGS", factCount(facts.burning));
     addInfoRow(table.get(), "T_STATISTICS_MENU_TOWNINFO_ELAPSEDTIME",
                playTimeText(game ? game->getProperties().get<int>("map.playtime", 0) : 0));
 
