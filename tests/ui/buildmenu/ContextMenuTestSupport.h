@@ -3,6 +3,7 @@
 #pragma once
 
 #include "content/buildings/StaticBuildings.h"
+#include "engine/actions/ActionManager.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/TileMap.h"
@@ -41,8 +42,15 @@ protected:
 
     void TearDown() override
     {
+        // The windows, their pages and popups go before the town: their hide transitions end,
+        // the main thread's queue and the pool let go of them.
         stack->clear();
+        for (int i = 0; i < 10; ++i) {
+            step(0.1f);
+        }
         qvutil::processMainThreadQueue();
+        drainPool();
+        director->getActionManager()->removeAllActions();
         drainPool();
         town->getMap()->deleteReleased();
         town->destroySubsystems();
