@@ -20,7 +20,9 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -62,6 +64,29 @@ int brightness(const Picture& picture, int x, int y)
         }
     }
     return sum / count;
+}
+
+// The tax rate the taxes page's slider shows, from its knob's place: the bright blue of the focused
+// knob along the slider's middle row (its notches at 0 %, 100 % and 200 % stand at x 575, 795 and
+// 1015, so 1 % is 2.2 pixels); -1 without a knob.
+int knobPercent(const Picture& picture)
+{
+    if (picture.empty()) {
+        return -1;
+    }
+    int sum = 0;
+    int count = 0;
+    for (int x = 560; x < 1030; ++x) {
+        const unsigned char* p = picture.at(x, 213);
+        if (p[2] > 215 && p[0] < 215 && p[1] > 170) {
+            sum += x;
+            ++count;
+        }
+    }
+    if (count < 5) {
+        return -1;
+    }
+    return static_cast<int>(std::lround((double(sum) / count - 575.0) / 2.2));
 }
 
 std::string run(const std::string& command)
@@ -187,7 +212,8 @@ TEST_F(HappinessSmokeTest, TheTaxSliderRaisesTheRateThePagesShowAndTheSaveKeeps)
         pause(500);
     }
     keepShot(*this, "happiness_taxes_before");
-    // Right enters the page on the slider, then each press is one step of 1 %.
+    // Right enters the page on the slider, then each press is one step of 1 %. A loaded machine
+    // may lose a press or repeat one, so the knob's place is read back and corrected.
     tap(XK_Right);
     pause(500);
     for (int percent = startPercent; percent < 150; ++percent) {
@@ -195,20 +221,28 @@ TEST_F(HappinessSmokeTest, TheTaxSliderRaisesTheRateThePagesShowAndTheSaveKeeps)
         pause(40);
     }
     pause(1000);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int shown = knobPercent(grab(*this));
+        if (shown == 150 || shown < 0) {
+            break;
+        }
+        for (int i = 0; i < std::abs(150 - shown); ++i) {
+            tap(shown < 150 ? XK_Right : XK_Left);
+            pause(150);
+        }
+        pause(1500);
+    }
     keepShot(*this, "happiness_taxes_150");
     const Picture taxes = grab(*this);
-    // The slider runs from its notch at 0 % (x 575) to the one at 200 % (x 1015): its knob now
-    // stands at three quarters (905), bright, and no longer near the start.
-    auto knobAt = [&](const Picture& p, int x) { return brightness(p, x, 213); };
-    EXPECT_GT(knobAt(taxes, 905), knobAt(taxes, 640) + 15) << "the knob is not at 150 %";
+    EXPECT_EQ(knobPercent(taxes), 150) << "the knob is not at 150 %";
 
     // The overview (a click on its sub-tab: the arrow keys now move the slider) shows the rate
     // in its tax-rate bar (x 547 to 997), filled three quarters.
-    for (int attempt = 0; attempt < 4; ++attempt) {
+    for (int attempt = 0; attempt < 6; ++attempt) {
         moveTo(290, 220);
         pause(400);
         click(290, 220);
-        if (waitFor([&](const Picture& p) { return changedPixels(taxes, p) > 20000; }, 4)) {
+        if (waitFor([&](const Picture& p) { return changedPixels(taxes, p) > 20000; }, 8)) {
             break;
         }
     }
