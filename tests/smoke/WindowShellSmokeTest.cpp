@@ -166,12 +166,21 @@ TEST_F(WindowShellSmokeTest, OptionsOpensTheOptionsWindowWhichClosesByEscapeACli
     shot("menu_down");
     openWindow();
     shot("window");
-    // The focused language button is framed by the selector; Down moves that frame down.
-    const std::vector<Rgb> before = column(640, 160, 600);
+    // The focused language row is framed by the selector; Down moves the frame to the next
+    // setting the keyboard reaches, the border scrolling switch in the value column.
+    const auto valueColumns = [this]() {
+        std::vector<Rgb> columns;
+        for (int x = 640; x <= 880; x += 30) {
+            const std::vector<Rgb> c = column(x, 160, 600);
+            columns.insert(columns.end(), c.begin(), c.end());
+        }
+        return columns;
+    };
+    const std::vector<Rgb> before = valueColumns();
     tap(XK_Down);
     // The selector glides; a loaded machine draws it late.
     EXPECT_TRUE(waitUntil(std::chrono::seconds(5), [&]() {
-        return differingRows(before, column(640, 160, 600)) > 8;
+        return differingRows(before, valueColumns()) > 8;
     })) << "the selector did not move";
     shot("window_down");
 
