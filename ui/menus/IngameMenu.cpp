@@ -27,12 +27,6 @@ PageReference lastIngameMenuPage;
 
 namespace {
 
-// A sub-tab whose page is not part of the game yet: it shows its title.
-Tab titledStandInTab(const char* id, const char* icon, const char* titleKey)
-{
-    return makeTab(id, icon, titleKey, SimpleMessagePage::createFactory(titleKey));
-}
-
 const std::pair<const char*, const char*> IngameShortcuts[] = {
     {"menu.ingame.quests", "cat_quests"},
     {"menu.ingame.trade", "cat_stock"},

@@ -131,19 +131,13 @@ TEST_F(MenuWindowsTest, TabsCarryTheirIdsIconsAndTitles)
     EXPECT_EQ(research->getCurrentPage()->getTitle(), "Military");
     EXPECT_EQ(research->getEntries().size(), 5u);
     EXPECT_EQ(createTradeLogTab().getIcon(), "subcat_icon_stock_tradeguild.png");
-    // A sub-tab whose page is not part of the game yet shows its title.
-    window->openTabPath({"cat_statistics", "statistics_influences"});
-    auto* statistics = dynamic_cast<PageContentTabbedWidget*>(window->getCurrentPage());
-    auto* standIn = dynamic_cast<vhui::SimpleMessagePage*>(statistics->getCurrentPage());
-    ASSERT_NE(standIn, nullptr);
-    EXPECT_EQ(standIn->getMessage(), "T_STATISTICS_MENU_SUBCATEGORY_INFLUENCES");
-    // The happiness and military sub-tabs show their pages, even without a game.
-    const std::pair<const char*, const char*> built[] = {{"cat_military", "military_supplies"},
-                                                         {"cat_military", "military_overview"},
-                                                         {"cat_happiness_finances", "taxes"},
-                                                         {"cat_happiness_finances", "happiness_needs"},
-                                                         {"cat_happiness_finances", "happiness_desires"},
-                                                         {"cat_happiness_finances", "happiness_overview"}};
+    // The happiness, military and statistics sub-tabs show their pages, even without a game.
+    const std::pair<const char*, const char*> built[] = {
+        {"cat_statistics", "statistics_influences"},     {"cat_statistics", "statistics_towninfo"},
+        {"cat_statistics", "statistics_buildings"},      {"cat_military", "military_supplies"},
+        {"cat_military", "military_overview"},           {"cat_happiness_finances", "taxes"},
+        {"cat_happiness_finances", "happiness_needs"},   {"cat_happiness_finances", "happiness_desires"},
+        {"cat_happiness_finances", "happiness_overview"}};
     for (const auto& [category, page] : built) {
         ASSERT_TRUE(window->openTabPath({category, page})) << page;
         auto* tabbed = dynamic_cast<PageContentTabbedWidget*>(window->getCurrentPage());
