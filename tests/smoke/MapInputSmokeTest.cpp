@@ -6,8 +6,7 @@
 // tower, so it says so and tints nothing) and Escape closes it.
 // MapBrowseSmokeTest browses the same map, zoomed in: a secondary click on the staffed headquarters opens its
 // quick menu; a click on the menu's top entry opens the follow view, whose camera glides to the
-// headquarters' worker; Escape closes it; the context window's action opens the view of the
-// buildings of its kind, and the back key returns to the map.
+// headquarters' worker; Escape closes it.
 // VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM files).
 #include "game/instance/SaveGame.h"
 #include "tests/smoke/IntroScreens.h"
@@ -438,29 +437,6 @@ TEST_F(MapBrowseSmokeTest, QuickMenuFollowViewAndBuildingViewOnTheStarterMap)
     const int left = changed(follow, closed, 340, 540, 940, Height);
     // The strip's panel is about 220 x 60 pixels, 3,300 of them counted.
     EXPECT_GT(left, 1500) << "the follow view stayed";
-
-    // The context window of the headquarters: its action opens the view of the buildings of its
-    // kind; the back key returns to the map.
-    const auto [cx, cy] = greyestPlace(closed);
-    click(cx, cy + 20);
-    pause(1500);
-    const Picture window = grab();
-    keepShot("map_browse_context_window");
-    ASSERT_GT(changed(closed, window, 340, 160, 940, 560), 8000) << "no context window";
-    tap(XK_Return);
-    pause(1500);
-    const Picture view = grab();
-    keepShot("map_browse_building_view");
-    const int viewStrip = changed(closed, view, 340, 540, 940, Height);
-    EXPECT_GT(changed(window, view, 340, 160, 940, 540), 8000) << "the window stayed";
-    EXPECT_GT(viewStrip, 500) << "no building view at the bottom";
-    tap(XK_Escape);
-    pause(1500);
-    const Picture back = grab();
-    keepShot("map_browse_back");
-    // The camera glided onto the headquarters meanwhile: the map of the view's last picture.
-    EXPECT_LT(changed(view, back, 340, 160, 940, 540), 8000) << "no map after the back key";
-    EXPECT_GT(changed(view, back, 340, 540, 940, Height), 1500) << "the building view stayed";
 }
 
 } // namespace

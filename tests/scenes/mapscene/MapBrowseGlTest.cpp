@@ -49,6 +49,7 @@
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/audio/RecordingSoundComponent.h"
+#include "ui/buildmenu/BuildMenu.h"
 #include "ui/buildmenu/BuildingContextInfoWidget.h"
 #include "ui/framework/PointerEvent.h"
 #include "ui/framework/RootLayer.h"
@@ -532,7 +533,7 @@ TEST_F(MapBrowseTest, TheContextWindowsActionOpensTheBuildingsOfItsKindAndBackRe
     ui->openContextMenu(building);
     settle();
     ASSERT_NE(top(), nullptr);
-    send("command.action");
+    send(vhui::window::BuildingsOfKindCommand);
     settle();
     auto* view = dynamic_cast<BuildingViewMode*>(top());
     ASSERT_NE(view, nullptr);
