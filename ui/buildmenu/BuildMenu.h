@@ -28,11 +28,6 @@ class WindowBaseWidget;
 
 constexpr const char* BuildMenuId = "build_menu";
 constexpr const char* ContextMenuId = "context_menu";
-constexpr const char* ContextInfoTabId = "context_info";
-// The context menu's way to the building view of every building of the same kind, until the
-// context menu's pages exist. Not the action key: the map's own flows press it over the window.
-constexpr const char* BuildingsOfKindCommand = "contextmenu.actions.buildings";
-constexpr const char* BuildingsOfKindText = "T_GAME_TAB_BUILDINGS";
 
 constexpr const char* BuildMenuSheet = "images/ui/buildmenu";
 constexpr const char* BuildMenuProbeImage = "building_preview_fade.png";

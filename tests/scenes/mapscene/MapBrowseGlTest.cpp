@@ -51,6 +51,7 @@
 #include "tests/support/audio/RecordingSoundComponent.h"
 #include "ui/buildmenu/BuildMenu.h"
 #include "ui/buildmenu/BuildingContextInfoWidget.h"
+#include "ui/buildmenu/BuildingContextMenuBasePage.h"
 #include "ui/framework/PointerEvent.h"
 #include "ui/framework/RootLayer.h"
 #include "ui/framework/TooltipControllerWidget.h"
@@ -532,8 +533,12 @@ TEST_F(MapBrowseTest, TheContextWindowsActionOpensTheBuildingsOfItsKindAndBackRe
     ASSERT_NE(building, nullptr);
     ui->openContextMenu(building);
     settle();
-    ASSERT_NE(top(), nullptr);
-    send(vhui::window::BuildingsOfKindCommand);
+    auto* window = dynamic_cast<vhui::window::WindowBaseWidget*>(top());
+    ASSERT_NE(window, nullptr);
+    // The action drop-down's "buildings of this kind".
+    auto* page = dynamic_cast<vhui::BuildingContextMenuBasePage*>(window->getCurrentPage());
+    ASSERT_NE(page, nullptr);
+    page->showBuildingsOfKind();
     settle();
     auto* view = dynamic_cast<BuildingViewMode*>(top());
     ASSERT_NE(view, nullptr);
