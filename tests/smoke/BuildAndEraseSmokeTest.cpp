@@ -345,7 +345,8 @@ TEST_F(BuildAndEraseSmokeTest, ScenarioToFirstReward)
     // A digit is about 10 pixels wide: from at most two digits to three.
     EXPECT_GE(digitsBefore - digitsAfter, 9) << "the coins did not rise past 100 at the claim";
     tap(XK_Escape);
-    pause(1000);
+    pause(1500);
+    keepShot(*this, "reward_map_after");
 
     ASSERT_TRUE(saveAndExit(firstSave)) << "save and exit wrote no save";
     ASSERT_TRUE(waitUntil(std::chrono::seconds(30), [&]() { return vhtest::menuColumnTop(*this) >= 0; }))
