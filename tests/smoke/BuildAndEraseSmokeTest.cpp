@@ -4,9 +4,12 @@
 // construction site; a click on the lake is refused; a second street laid apart is erased again
 // in the erase mode (Delete, a click on it, Return); then save and exit. The headless runner loads
 // that save and plays 30 game minutes: the street tiles, the coins paid, the hut built by the
-// builders and the first quest's objectives met show in its summary.
+// builders and the first quest's objectives met show in its summary. A second test plays the first
+// quest to its claimed reward in the game itself.
 // VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM files).
 #include "game/instance/SaveGame.h"
+#include "platform/files/FileRoots.h"
+#include "platform/profile/UserProfile.h"
 #include "tests/smoke/IntroScreens.h"
 #include "tests/smoke/ScreenPictures.h"
 #include "tests/support/TempSaveRoot.h"
@@ -93,7 +96,7 @@ protected:
         return group.empty() || slot.empty() ? fs::path() : saveGames() / group / slot;
     }
 
-    // Intro, menu, Start, the first scenario and the loading view, until the map's first save.
+    // Intro, menu, New game, the first scenario and the loading view, until the map's first save.
     std::string enterMap()
     {
         const std::string failure = startGame(VH_GAME_EXE);
@@ -108,9 +111,9 @@ protected:
         focusWindow();
         tap(XK_Return);
         pause(3000);
+        // New game, then the first scenario from the new-game window.
         tap(XK_Return);
-        pause(800);
-        tap(XK_Return);
+        vhtest::startFirstScenario(*this);
         const bool saved = waitUntil(std::chrono::seconds(120), [&]() {
             focusWindow();
             tap(XK_Return);
@@ -123,6 +126,7 @@ protected:
             return false;
         });
         if (!saved) {
+            keepShot(*this, "enter_failed");
             return "no map: the first autosave did not come";
         }
         // The welcome conversation: Return types, advances and closes it.
@@ -134,38 +138,75 @@ protected:
         return "";
     }
 
-    // The pixels of the window that change with a key.
-    int changedBy(KeySym key, int wait)
-    {
-        const Picture before = grab(*this);
-        tap(key);
-        pause(wait);
-        return changedPixels(before, grab(*this));
-    }
-
     bool saveAndExit(const fs::file_time_type& after)
     {
-        focusWindow();
-        for (int attempt = 0; attempt < 15; ++attempt) {
-            if (changedBy(XK_Escape, 800) > Width * Height / 4) {
-                break;
-            }
-            tap(XK_Return);
-            pause(700);
+        if (!vhtest::openOptionsOverMap(*this)) {
+            return false;
         }
-        tap(XK_e);
-        pause(1200);
-        tap(XK_Return);
-        pause(1200);
-        tap(XK_Left);
-        pause(600);
-        tap(XK_Return);
+        vhtest::leaveThroughOptions(*this);
         return waitUntil(std::chrono::seconds(30), [&]() {
             const fs::path save = lastSave();
             std::error_code error;
             return !save.empty() &&
                    fs::last_write_time(save / game::SaveGame::ThumbnailFileName, error) > after;
         });
+    }
+
+    // The street: T, a click at the start, a click 15 tiles on (the view shows 32 points per
+    // step along a row of the screen at the opening zoom); a refused click on the lake; the
+    // lumberjack's hut from the build menu (B, the next category, its first entry, its build
+    // button) on open grass above the street's east end.
+    void layStreetAndHut()
+    {
+        focusWindow();
+        moveTo(640, 600);
+        pause(300);
+        tap(XK_t);
+        pause(1500);
+        keepShot(*this, "build_street_mode");
+        click(500, 620);
+        pause(800);
+        moveTo(760, 620);
+        pause(300);
+        moveTo(980, 620);
+        pause(800);
+        keepShot(*this, "build_street_path");
+        click(980, 620);
+        pause(1000);
+        keepShot(*this, "build_street_laid");
+        // A click on the lake is refused: nothing is laid there.
+        click(1150, 300);
+        pause(600);
+        click(1100, 330);
+        pause(800);
+        keepShot(*this, "build_street_refused");
+        // Escape leaves the mode (no start point is set after the street was laid).
+        tap(XK_Escape);
+        pause(1000);
+
+        // The lumberjack's hut from the build menu: B, the next category (harvesting), its first
+        // entry, its build button.
+        tap(XK_b);
+        pause(1500);
+        keepShot(*this, "build_menu");
+        tap(XK_e);
+        pause(1200);
+        keepShot(*this, "build_menu_harvesting");
+        tap(XK_Return);
+        pause(1200);
+        keepShot(*this, "build_menu_lumberjack");
+        tap(XK_Return);
+        pause(1500);
+        keepShot(*this, "build_hut_mode");
+        // Open grass above the street's east end.
+        moveTo(860, 540);
+        pause(500);
+        moveTo(880, 540);
+        pause(800);
+        keepShot(*this, "build_hut_marker");
+        click(880, 540);
+        pause(1500);
+        keepShot(*this, "build_hut_placed");
     }
 
     // The headless runner's summary of a save after some game seconds.
@@ -191,57 +232,7 @@ TEST_F(BuildAndEraseSmokeTest, StreetHutRefusalEraseAndTheFirstQuest)
     const fs::file_time_type firstSave = fs::last_write_time(lastSave() / game::SaveGame::ThumbnailFileName);
     keepShot(*this, "build_start");
 
-    // The street: T, a click at the start, a click 12 tiles on (the view shows 32 points per
-    // step along a row of the screen at the opening zoom).
-    focusWindow();
-    moveTo(640, 600);
-    pause(300);
-    tap(XK_t);
-    pause(1500);
-    keepShot(*this, "build_street_mode");
-    click(500, 620);
-    pause(800);
-    moveTo(760, 620);
-    pause(300);
-    moveTo(980, 620);
-    pause(800);
-    keepShot(*this, "build_street_path");
-    click(980, 620);
-    pause(1000);
-    keepShot(*this, "build_street_laid");
-    // A click on the lake is refused: nothing is laid there.
-    click(1150, 300);
-    pause(600);
-    click(1100, 330);
-    pause(800);
-    keepShot(*this, "build_street_refused");
-    // Escape leaves the mode (no start point is set after the street was laid).
-    tap(XK_Escape);
-    pause(1000);
-
-    // The lumberjack's hut from the build menu: B, the next category (harvesting), its first
-    // entry, its build button.
-    tap(XK_b);
-    pause(1500);
-    keepShot(*this, "build_menu");
-    tap(XK_e);
-    pause(1200);
-    keepShot(*this, "build_menu_harvesting");
-    tap(XK_Return);
-    pause(1200);
-    keepShot(*this, "build_menu_lumberjack");
-    tap(XK_Return);
-    pause(1500);
-    keepShot(*this, "build_hut_mode");
-    // Open grass above the street's east end.
-    moveTo(860, 540);
-    pause(500);
-    moveTo(880, 540);
-    pause(800);
-    keepShot(*this, "build_hut_marker");
-    click(880, 540);
-    pause(1500);
-    keepShot(*this, "build_hut_placed");
+    layStreetAndHut();
 
     // A street apart (3 tiles), then erased: Delete, a press-drag along it, Return.
     tap(XK_t);
@@ -292,6 +283,86 @@ TEST_F(BuildAndEraseSmokeTest, StreetHutRefusalEraseAndTheFirstQuest)
     EXPECT_NE(later.find("building_lumberjack:1"), std::string::npos) << "the builders did not build the hut";
     EXPECT_NE(later.find("STARTER_WELCOME:2"), std::string::npos)
         << "the first quest's objectives are not met";
+}
+
+// The first quest played to its reward as a player does: the street and the hut as above, fast
+// forward until the mayor praises the met objectives, the in-game menu (M) on the quest's page,
+// Return to its claim button and Return on it. The game stands still under the window, so the
+// HUD's coin label changes only by the claim: it gains two digits (the coins rise past 100). The
+// save of leaving holds the quest finished and the 100 coins; the profile counts one solved quest
+// once the window is closed.
+TEST_F(BuildAndEraseSmokeTest, ScenarioToFirstReward)
+{
+    const std::string failure = enterMap();
+    ASSERT_TRUE(failure.empty()) << failure;
+    const fs::file_time_type firstSave = fs::last_write_time(lastSave() / game::SaveGame::ThumbnailFileName);
+    layStreetAndHut();
+
+    // Fast forward while the builders work, until the mayor's praise covers the map.
+    tap(XK_space);
+    pause(1000);
+    keepShot(*this, "reward_fast");
+    const auto started = std::chrono::steady_clock::now();
+    const bool praised = waitUntil(std::chrono::seconds(200), [&]() {
+        return vhtest::readArea(*this, 30, 330, 60, 60, 4).brightest < 30;
+    });
+    std::printf("the praise came after %lld s of fast forward\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(
+                                           std::chrono::steady_clock::now() - started)
+                                           .count()));
+    keepShot(*this, "reward_praise");
+    ASSERT_TRUE(praised) << "the first quest's objectives were not met";
+    ASSERT_TRUE(vhtest::closeConversations(*this)) << "the praise did not close";
+    pause(1000);
+
+    tap(XK_m);
+    pause(1500);
+    tap(XK_Return);
+    pause(1000);
+    keepShot(*this, "reward_claim_focused");
+    const Picture before = grab(*this);
+    tap(XK_Return);
+    pause(1500);
+    keepShot(*this, "reward_claimed");
+    const Picture after = grab(*this);
+    // The coin label: its digits stand right-aligned left of the coin at x 793 in the top bar, right
+    // of the workers' ring icon (which ends at x 730).
+    auto leftmostDigit = [](const Picture& picture) {
+        for (int x = 736; x < 790; ++x) {
+            for (int y = 28; y < 50; ++y) {
+                const unsigned char* p = picture.at(x, y);
+                if (p[0] > 200 && p[1] > 200 && p[2] > 200) {
+                    return x;
+                }
+            }
+        }
+        return -1;
+    };
+    const int digitsBefore = leftmostDigit(before);
+    const int digitsAfter = leftmostDigit(after);
+    ASSERT_GT(digitsBefore, 0) << "no coin label";
+    ASSERT_GT(digitsAfter, 0) << "no coin label after the claim";
+    // A digit is about 10 pixels wide: from at most two digits to three.
+    EXPECT_GE(digitsBefore - digitsAfter, 9) << "the coins did not rise past 100 at the claim";
+    tap(XK_Escape);
+    pause(1500);
+    keepShot(*this, "reward_map_after");
+
+    ASSERT_TRUE(saveAndExit(firstSave)) << "save and exit wrote no save";
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(30), [&]() { return vhtest::menuColumnTop(*this) >= 0; }))
+        << "no main menu after leaving";
+    ASSERT_TRUE(vhtest::closeWindowAndWait(*this, std::chrono::seconds(30))) << "the game did not quit";
+
+    const std::string saved = summaryOf(lastSave(), 1);
+    std::printf("saved game:\n%s", saved.c_str());
+    EXPECT_EQ(saved.find("STARTER_WELCOME"), std::string::npos) << "the first quest is still running";
+    EXPECT_GE(numberAfter(saved, "quests:[^;]*; "), 1) << "no quest finished";
+    EXPECT_GE(numberAfter(saved, "Coins:"), 100) << "the reward is not in the saved game";
+
+    qvutil::initPlatformDirectories();
+    game::UserProfile::destroyInstance();
+    EXPECT_EQ(game::UserProfile::getInstance()->getProperties().get<int>("quests.solved", 0), 1);
+    game::UserProfile::destroyInstance();
 }
 
 } // namespace

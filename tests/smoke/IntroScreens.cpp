@@ -4,8 +4,11 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -129,6 +132,22 @@ void leaveThroughOptions(XTestGame& game)
     game.tap(XK_Left);
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     game.tap(XK_Return);
+}
+
+bool closeWindowAndWait(XTestGame& game, std::chrono::seconds timeout)
+{
+    XEvent close;
+    std::memset(&close, 0, sizeof(close));
+    close.xclient.type = ClientMessage;
+    close.xclient.window = game.window;
+    close.xclient.message_type = XInternAtom(game.dpy, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = long(XInternAtom(game.dpy, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(game.dpy, game.window, False, NoEventMask, &close);
+    XFlush(game.dpy);
+    int status = 0;
+    return game.game.waitFor(timeout, status) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 ScreenPicture grabArea(XTestGame& game, int x, int y, int width, int height)

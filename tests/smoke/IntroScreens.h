@@ -42,6 +42,10 @@ bool openOptionsOverMap(XTestGame& game);
 // last entry of the category's strip, "leave_game", whose Return asks; Left and Return answer yes.
 void leaveThroughOptions(XTestGame& game);
 
+// Closes the game's window the way a window manager does; true when the game then ended by itself
+// with status 0 within `timeout`.
+bool closeWindowAndWait(XTestGame& game, std::chrono::seconds timeout);
+
 // A picture of a part of the window, RGB rows top to bottom.
 struct ScreenPicture {
     int width = 0;

@@ -26,7 +26,7 @@ using namespace glimmerix::ui;
 
 namespace {
 
-TextWidget* styledText(const std::string& text, int style)
+TextWidget* militaryText(const std::string& text, int style)
 {
     auto* widget = makeWidget<TextWidget>();
     widget->setFontStyle(TextStyles::getInstance()->getStyle(style));
@@ -116,7 +116,7 @@ void MilitaryBasePage::addProgressRow(LinearLayoutWidget* target, const std::str
     column->setOrientation(0);
     column->setHorizontalAlignment(AlignFill);
     column->setVerticalAlignment(AlignBottom);
-    TextWidget* title = styledText(name, 1);
+    TextWidget* title = militaryText(name, 1);
     title->setHorizontalAlignment(AlignCentre);
     column->addChild(title);
     ProgressBarWidget* bar = ProgressBarWidget::create(16.0f);
@@ -129,7 +129,7 @@ void MilitaryBasePage::addProgressRow(LinearLayoutWidget* target, const std::str
     spacer->setMinSize(0.0f, 12.0f);
     column->addChild(spacer);
 
-    TextWidget* valueText = styledText(progressText(ratio), 9);
+    TextWidget* valueText = militaryText(progressText(ratio), 9);
     valueText->setId("value_text");
     valueText->setHorizontalAlignment(AlignRight);
     valueText->setVerticalAlignment(AlignBottom);
@@ -180,8 +180,8 @@ void MilitaryBasePage::addNameValueRow(TableLayoutWidget* table, const std::stri
     info->setContent(focus);
     TableLayoutWidget::Row row;
     row.rowWidget = info;
-    row.cells["name"] = styledText(label, 9);
-    TextWidget* valueText = styledText(value, 9);
+    row.cells["name"] = militaryText(label, 9);
+    TextWidget* valueText = militaryText(value, 9);
     valueText->setId("value_text");
     row.cells["value"] = valueText;
     table->addRow(row);
