@@ -95,18 +95,14 @@ TEST_F(ResearchSmokeTest, AResearchStartedFromItsCardShowsItsProgressAndTheBadge
     pause(2500);
     // Start, then the first scenario ("starter").
     tap(XK_Return);
-    pause(800);
-    tap(XK_Return);
-    // Through the loading view and the welcome conversation with Return, until the first autosave.
+    vhtest::startFirstScenario(*this);
+    // Through the loading view (a key) until the first autosave, then past the welcome conversation.
     ASSERT_TRUE(waitUntil(std::chrono::seconds(120), [&]() {
         focusWindow();
         tap(XK_Return);
         return hasAutosave();
     })) << "the map did not start";
-    for (int i = 0; i < 8; ++i) {
-        tap(XK_Return);
-        pause(700);
-    }
+    ASSERT_TRUE(vhtest::closeConversations(*this)) << "a conversation stays over the map";
     pause(1500);
     const vhtest::Picture map = vhtest::grab(*this);
     vhtest::keepShot(*this, "research_map");
