@@ -332,7 +332,7 @@ TEST_F(TradeSmokeTest, BuyFromTheMerchantThenDiscardFromTheStock)
     EXPECT_GT(changedInMiddle(market, merchant), 5000) << "no trade tab";
 
     // The tools' row (the fourth), its action: the trade popup.
-    const vhtest::ScreenPicture popup = openRowPopup(merchant, 380, 406, "trade_popup");
+    const vhtest::ScreenPicture popup = openRowPopup(merchant, 380, 456, "trade_popup");
     EXPECT_GT(changedInMiddle(merchant, popup), 5000) << "no trade popup";
     // The slider has the focus: Right raises the stock after the trade; the action command moves
     // the focus to the accept button, the next one presses it.
@@ -343,32 +343,27 @@ TEST_F(TradeSmokeTest, BuyFromTheMerchantThenDiscardFromTheStock)
     shot("traded");
     closeWindows(map);
 
-    // The headquarters' context window and its stock tab (the second icon): throw 3 tools away.
+    // The headquarters' context window and its stock tab (the third icon, after workers and
+    // information): throw 3 tools away.
     click(940, 130);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     shot("headquarters");
-    click(456, 120);
+    click(499, 120);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     const vhtest::ScreenPicture stock = shot("stock");
-    openRowPopup(stock, 380, 416, "discard_popup");
+    openRowPopup(stock, 380, 466, "discard_popup");
     press(XK_Right, 3);
     press(XK_Return, 1, 600);
     press(XK_Return, 1, 1500);
     const vhtest::ScreenPicture discarded = shot("discarded");
     // The tools' amount cell.
-    EXPECT_GT(cellChange(stock, discarded, 660, 400, 100, 30), 20) << "the tools' row did not change";
+    EXPECT_GT(cellChange(stock, discarded, 700, 452, 100, 30), 20) << "the tools' row did not change";
     closeWindows(map);
 
-    // Leave through the options window (Escape on the bare map): "save and exit", then yes.
-    for (int i = 0; i < 3 && changedInMiddle(map, shot("options")) < 20000; ++i) {
-        press(XK_Escape, 1, 1500);
-    }
-    press(XK_e, 1, 1200);
-    shot("options_leave");
-    press(XK_Return, 1, 1200);
-    shot("question");
-    press(XK_Left, 1, 600);
-    press(XK_Return, 1, 1000);
+    // Leave through the options window (Escape on the bare map): "leave_game", then yes.
+    ASSERT_TRUE(vhtest::openOptionsOverMap(*this)) << "no options window";
+    shot("options");
+    vhtest::leaveThroughOptions(*this);
     ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
         const fs::path save = lastSave();
         std::error_code error;
