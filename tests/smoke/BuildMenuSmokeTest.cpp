@@ -110,10 +110,9 @@ TEST_F(BuildMenuSmokeTest, AWellChosenInTheBuildMenuIsBuiltWhereThePlayerClicks)
     focusWindow();
     tap(XK_Return);
     pause(2500);
-    // Start, then the first scenario ("starter").
+    // Start, then the first scenario ("starter") in the new-game window.
     tap(XK_Return);
-    pause(800);
-    tap(XK_Return);
+    vhtest::startFirstScenario(*this);
     // Through the loading view; the first autosave says the map runs.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     int keys = 0;
