@@ -23,8 +23,12 @@ mkdir -p "$XDG_DATA_HOME"
 "$BUILD_DIR/bin/test_ui_menus_asan" --gtest_brief=1
 # The map's browsing views draw: they run in a virtual display of their own. The GL driver keeps
 # a few blocks to the end, which LeakSanitizer cannot trace; use after free is what this run is for.
-ASAN_OPTIONS="detect_leaks=0:halt_on_error=1:exitcode=66 ${ASAN_EXTRA_OPTIONS:-}" \
-    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
-    "$BUILD_DIR/bin/test_scenes_mapscene_asan" --gtest_brief=1
+# Each test runs in a process of its own, as under CTest: the engine's singletons (the director, the
+# controller manager) outlive a test's scene within one process.
+for test in $("$BUILD_DIR/bin/test_scenes_mapscene_asan" --gtest_list_tests | awk '/^[A-Za-z]/ {suite = $1} /^  / {print suite $1}'); do
+    ASAN_OPTIONS="detect_leaks=0:halt_on_error=1:exitcode=66 ${ASAN_EXTRA_OPTIONS:-}" \
+        xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
+        "$BUILD_DIR/bin/test_scenes_mapscene_asan" --gtest_filter="$test" --gtest_brief=1
+done
 "$BUILD_DIR/bin/test_ui_buildmenu_asan" --gtest_brief=1
 echo "AddressSanitizer: the tear-down tests passed without a report."

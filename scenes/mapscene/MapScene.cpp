@@ -127,8 +127,13 @@ bool MapScene::init(game::GameInstance* game, const std::vector<TileLayoutEntry>
 
 MapScene::~MapScene()
 {
-    // The map modes let go of the map while the layer is alive.
+    // The map modes and views let go of the map while the layer is alive: a view still open (the
+    // building view, say) would otherwise hear the buildings go when the game is torn down below
+    // and reach for the freed layer.
     closeMapModes();
+    if (glimmerix::ui::UiStack* stack = getUiStack()) {
+        stack->clear();
+    }
     if (audio::AudioController::hasInstance()) {
         audio::AudioController& sound = audio::AudioController::getInstance();
         if (sound.getTileMapLayer() == tileMapLayer) {
