@@ -26,6 +26,7 @@
 #include "platform/files/FileRoots.h"
 #include "platform/profile/UserProfile.h"
 #include "tests/smoke/IntroScreens.h"
+#include "tests/smoke/PreparedSave.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/XTestInput.h"
 
@@ -94,80 +95,42 @@ std::map<int, float> savedStock(const fs::path& slot)
 // minutes, 5,000 coins and 10 tools, saved as an autosave. Empty on success, else why not.
 std::string prepareSave(const fs::path& root)
 {
-    qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);
-    fs::create_directories(root);
-    qvutil::setLocationRoot(qvutil::SaveData, root.string());
-    game::UserProfile::destroyInstance();
-    game::UserProfile::installAsPlayerProfile();
-    varnholt::getStaticBuildings();
-    varnholt::MapPopulator::getInstance();
-    const std::shared_ptr<game::Scenario> row = game::Scenario::find("starter");
-    if (!row) {
-        return "no scenario \"starter\"";
-    }
-    std::shared_ptr<game::SaveGame> start = game::ScenarioSaveGame::create(*row);
-    if (!start->loadData()) {
-        return start->getInvalidReason();
-    }
-    std::string error;
-    std::unique_ptr<varnholt::VarnholtGameInstance> game = varnholt::createGameInstance(start, &error);
-    if (!game) {
-        return error;
-    }
-    if (!game->loadMap(*start)) {
-        return game->getLoadError();
-    }
-    varnholt::MapPopulator::getInstance().populate(game->getMap());
-    game->start(true);
-
-    // The first free place for a marketplace, from the map's middle outwards.
-    game::map::TileMap* map = game->getMap();
-    varnholt::Marketplace& market = varnholt::getStaticBuildings().markets[0];
-    bool placed = false;
-    const int cx = map->getWidth() / 2;
-    const int cy = map->getHeight() / 2;
-    for (int radius = 4; radius < 40 && !placed; ++radius) {
-        for (int dy = -radius; dy <= radius && !placed; dy += 2) {
-            for (int dx = -radius; dx <= radius && !placed; dx += 2) {
-                game::map::Building* building = market.createBuilding(game.get(), "");
-                if (map->placeBuilding(cx + dx, cy + dy, building)) {
-                    placed = true;
-                } else {
-                    delete building;
+    return vhtest::prepareStarterSave(root, [](varnholt::VarnholtGameInstance& started) -> std::string {
+        varnholt::VarnholtGameInstance* game = &started;
+        // The first free place for a marketplace, from the map's middle outwards.
+        game::map::TileMap* map = game->getMap();
+        varnholt::Marketplace& market = varnholt::getStaticBuildings().markets[0];
+        bool placed = false;
+        const int cx = map->getWidth() / 2;
+        const int cy = map->getHeight() / 2;
+        for (int radius = 4; radius < 40 && !placed; ++radius) {
+            for (int dy = -radius; dy <= radius && !placed; dy += 2) {
+                for (int dx = -radius; dx <= radius && !placed; dx += 2) {
+                    game::map::Building* building = market.createBuilding(game, "");
+                    if (map->placeBuilding(cx + dx, cy + dy, building)) {
+                        placed = true;
+                    } else {
+                        delete building;
+                    }
                 }
             }
         }
-    }
-    if (!placed) {
-        return "no place for a marketplace";
-    }
-    game->getMerchant()->setState(game::eco::Merchant::StateAvailable);
-    game->getMerchant()->setDuration(600.0f);
-    game->getMerchant()->setRemaining(600.0f);
-    game::eco::GlobalStock* global = game->getGlobalStock();
-    for (const auto& [resource, amount] : {std::pair{&game::eco::Resources::coins, StartCoins},
-                                           std::pair{&game::eco::Resources::tools, StartTools}}) {
-        game::eco::Stock* stock = global->getStock(resource);
-        stock->take(stock->getAmount());
-        stock->addUnclamped(amount);
-    }
-
-    class Host : public varnholt::SaveGameHost {
-    public:
-        explicit Host(game::GameInstance* game) : game(game) {}
-        game::GameInstance* getSavedGame() override { return game; }
-        std::shared_ptr<game::SaveGame> createSaveGame(const qvutil::Directory& folder) override
-        {
-            return game::createSaveGame(*game, folder);
+        if (!placed) {
+            return "no place for a marketplace";
         }
-        game::GameInstance* game;
-    } host(game.get());
-    varnholt::VarnholtSaveGameUtil util(&host);
-    const bool saved = util.autosave().game != nullptr;
-    game->destroySubsystems();
-    varnholt::VarnholtSaveGameSpaceWatcher::releaseInstance();
-    game::UserProfile::destroyInstance();
-    return saved ? "" : "the autosave failed";
+        game->getMerchant()->setState(game::eco::Merchant::StateAvailable);
+        game->getMerchant()->setDuration(600.0f);
+        game->getMerchant()->setRemaining(600.0f);
+        game::eco::GlobalStock* global = game->getGlobalStock();
+        for (const auto& [resource, amount] : {std::pair{&game::eco::Resources::coins, StartCoins},
+                                               std::pair{&game::eco::Resources::tools, StartTools}}) {
+            game::eco::Stock* stock = global->getStock(resource);
+            stock->take(stock->getAmount());
+            stock->addUnclamped(amount);
+        }
+
+        return std::string();
+    });
 }
 
 // The loading views leave the lower part of the window black around their bar and tip.

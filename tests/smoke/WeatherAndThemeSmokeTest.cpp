@@ -17,6 +17,7 @@
 #include "platform/files/FileRoots.h"
 #include "platform/profile/UserProfile.h"
 #include "tests/smoke/IntroScreens.h"
+#include "tests/smoke/PreparedSave.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/XTestInput.h"
 
@@ -179,54 +180,15 @@ int menuColumnTop(const Picture& picture)
 // game seconds and the camera on (CameraX, CameraY). Empty on success, else why not.
 std::string prepareSave(const fs::path& root, float seconds)
 {
-    qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);
-    fs::create_directories(root);
-    qvutil::setLocationRoot(qvutil::SaveData, root.string());
-    game::UserProfile::destroyInstance();
-    game::UserProfile::installAsPlayerProfile();
-    varnholt::getStaticBuildings();
-    varnholt::MapPopulator::getInstance();
-    const std::shared_ptr<game::Scenario> row = game::Scenario::find("starter");
-    if (!row) {
-        return "no scenario \"starter\"";
-    }
-    std::shared_ptr<game::SaveGame> start = game::ScenarioSaveGame::create(*row);
-    if (!start->loadData()) {
-        return start->getInvalidReason();
-    }
-    std::string error;
-    std::unique_ptr<varnholt::VarnholtGameInstance> game = varnholt::createGameInstance(start, &error);
-    if (!game) {
-        return error;
-    }
-    if (!game->loadMap(*start)) {
-        return game->getLoadError();
-    }
-    varnholt::MapPopulator::getInstance().populate(game->getMap());
-    game->start(true);
-    game->setSeasonById("autumn");
-    game->setSeasonTimer(seconds);
-    game->setProperty("weather_rain_intensity", "heavy");
-    game->getProperties().set("camera.center.x", CameraX);
-    game->getProperties().set("camera.center.y", CameraY);
-    game->getProperties().set("camera.zoom", 0.25f);
-
-    class Host : public varnholt::SaveGameHost {
-    public:
-        explicit Host(game::GameInstance* game) : game(game) {}
-        game::GameInstance* getSavedGame() override { return game; }
-        std::shared_ptr<game::SaveGame> createSaveGame(const qvutil::Directory& folder) override
-        {
-            return game::createSaveGame(*game, folder);
-        }
-        game::GameInstance* game;
-    } host(game.get());
-    varnholt::VarnholtSaveGameUtil util(&host);
-    const bool saved = util.autosave().game != nullptr;
-    game->destroySubsystems();
-    varnholt::VarnholtSaveGameSpaceWatcher::releaseInstance();
-    game::UserProfile::destroyInstance();
-    return saved ? "" : "the autosave failed";
+    return vhtest::prepareStarterSave(root, [seconds](varnholt::VarnholtGameInstance& game) {
+        game.setSeasonById("autumn");
+        game.setSeasonTimer(seconds);
+        game.setProperty("weather_rain_intensity", "heavy");
+        game.getProperties().set("camera.center.x", CameraX);
+        game.getProperties().set("camera.center.y", CameraY);
+        game.getProperties().set("camera.zoom", 0.25f);
+        return std::string();
+    });
 }
 
 class WeatherAndThemeSmokeTest : public ::testing::Test, protected vhtest::XTestGame {
