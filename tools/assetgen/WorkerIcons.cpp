@@ -52,6 +52,8 @@ const JobIconSpec kJobIcons[] = {
     {"armorer", "breastplate", rgba(90, 110, 140), Badge::Hexagon},
     {"butcher", "meat-cleaver", rgba(170, 60, 70), Badge::Square},
     {"sausagemaker", "sausage", rgba(160, 100, 50), Badge::Disc},
+    {"ironsmelter", "metal-bar", rgba(100, 105, 115), Badge::Square},
+    {"goldsmelter", "gold-bar", rgba(205, 160, 40), Badge::Shield},
 };
 
 std::vector<Pt> badgeOutline(Badge badge, double size)

@@ -258,7 +258,8 @@ void addUpgradeComparisonRows(TableLayoutWidget* table, BuildingClass* current, 
     const float rate = current->getDecayRate();
     if (rate != 0.0f) {
         addSectionHeaderRow(table, "T_CONTEXT_LIST_DECAY");
-        const double seconds = 1.0 / double(rate);
+        // In single precision, as the rate was made from the lifetime: 1 / (1 / 7200) is 7200.
+        const float seconds = 1.0f / rate;
         const std::int64_t value = truncatedUnsigned(seconds);
         const float nextRate = next->getDecayRate();
         if (nextRate == 0.0f) {
@@ -266,7 +267,7 @@ void addUpgradeComparisonRows(TableLayoutWidget* table, BuildingClass* current, 
             addRowOfTexts(table, "info_icon_decayspeed.png", "T_MOD_DECAY", formatSigned(value), InfinityText,
                           FavourableStyle, InfinityText, first, second);
         } else {
-            addDurationComparisonRow(value, truncated(1.0 / double(nextRate) - seconds), table,
+            addDurationComparisonRow(value, truncated(1.0f / nextRate - seconds), table,
                                      "info_icon_decayspeed.png", "T_MOD_DECAY", true, first, second);
         }
     }
