@@ -2,7 +2,8 @@
 // the test prepares through the game model: "starter" with a bakery near the middle of the map and
 // two jobless townsmen some tiles away, continued from the main menu. A click on the bakery opens
 // its context menu on the "workers" tab; Right on the empty slot's row gives the slot a job, the
-// portrait of the townsman taken shows in the row (screenshots), and the save written on leaving
+// portrait of the townsman taken shows in the row (screenshots), E twice shows the upgrade tab, and
+// the save written on leaving
 // through the options window holds the bakery's worker with its job, nearer to the bakery than
 // where he started. VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM files).
 #include "content/buildings/StaticBuildings.h"
@@ -255,6 +256,12 @@ TEST_F(BuildingPagesSmokeTest, AWorkshopsEmptySlotTakesAJoblessTownsmanWithTheAr
     const int portrait = changedIn(menu, chosen, PortraitX0, PortraitY0, PortraitX1, PortraitY1);
     std::printf("portrait area: %d pixels changed\n", portrait);
     EXPECT_GT(portrait, 60) << "no portrait in the slot";
+
+    // The next tabs: the information, then the upgrade with its comparison and price.
+    press(XK_e, 1200);
+    press(XK_e, 1500);
+    const Picture upgrade = shot("upgrade");
+    EXPECT_GT(changedIn(chosen, upgrade, 320, 290, 960, 600), 3000) << "no upgrade page";
 
     // The window closed, the townsman walks to the bakery for a while.
     press(XK_Escape, 1200);
