@@ -256,8 +256,6 @@ TEST_F(BuildingInfoTest, ChainsAddTheKindsSymbolsWithoutAmounts)
     EXPECT_EQ(row(3), (std::vector<std::string>{"2", "1", "10s"}));
 }
 
-} // namespace
-
 // ---- Upgrade comparison rows ----
 
 TEST(UpgradeComparison, DurationsAndChangeStyles)
@@ -437,3 +435,5 @@ TEST_F(BuildingInfoTest, EveryJobHasItsIconsAndTheJobsOfABuildingDiffer)
     }
     EXPECT_GT(jobs, 20);
 }
+
+} // namespace
