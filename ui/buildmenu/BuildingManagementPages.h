@@ -1,6 +1,6 @@
-// The context menu's management pages (workers, upgrade, instant build, military, bandit camp).
-// For now each shows its tab's title as a message; being building-bound pages they install the
-// building's actions in the header like every other page of the menu.
+// The context menu's worker and upgrade pages. For now each shows its tab's title as a message;
+// being building-bound pages they install the building's actions in the header like every other
+// page of the menu.
 #pragma once
 
 #include "ui/buildmenu/BuildingContextMenuBasePage.h"
@@ -27,24 +27,6 @@ class BuildingUpgradePage : public BuildingTitledPage {
 protected:
     friend class glimmerix::ui::Widget;
     BuildingUpgradePage() = default;
-};
-
-class InstantBuildPage : public BuildingTitledPage {
-protected:
-    friend class glimmerix::ui::Widget;
-    InstantBuildPage() = default;
-};
-
-class BuildingMilitaryPage : public BuildingTitledPage {
-protected:
-    friend class glimmerix::ui::Widget;
-    BuildingMilitaryPage() = default;
-};
-
-class BuildingBanditCampPage : public BuildingTitledPage {
-protected:
-    friend class glimmerix::ui::Widget;
-    BuildingBanditCampPage() = default;
 };
 
 } // namespace vhui
