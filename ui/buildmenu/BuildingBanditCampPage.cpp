@@ -232,6 +232,8 @@ void BuildingBanditCampPage::buildSendSoldiersBar()
     for (int tick = 0; tick <= limit; ++tick) {
         slider->addMarker(float(tick));
     }
+    // Moved through the attack button, which has the focus.
+    slider->setActive(true);
     valueLabel->setText(valueText(slider->getValue()));
 
     auto* title = makeText(SendTitle);

@@ -57,10 +57,26 @@ void InstantBuildPage::build()
     const bool enabled = affordable && !costs.empty();
     if (UiButtonWidget* core = button->getButton()) {
         core->setEnabled(enabled);
-        if (enabled) {
-            core->focusAncestors();
-            core->focus(FocusNone);
-        }
+    }
+    focusPending = enabled;
+    focusButton();
+}
+
+void InstantBuildPage::onLayout(const cocos2d::Rect& rect)
+{
+    BuildingContextMenuBasePage::onLayout(rect);
+    if (focusPending) {
+        focusPending = false;
+        focusButton();
+    }
+}
+
+void InstantBuildPage::focusButton()
+{
+    UiButtonWidget* core = button ? button->getButton() : nullptr;
+    if (core && core->isEnabled()) {
+        core->focusAncestors();
+        core->focus(FocusNone);
     }
 }
 

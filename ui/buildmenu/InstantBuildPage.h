@@ -38,6 +38,9 @@ public:
     static game::eco::ResourceList priceOf(game::GameInstance* game, const game::map::Building* site);
 
     void build() override;
+    // The first layout after the build gives the enabled button the focus again: only now does the
+    // page hang in its window, so that commands find their way to the button.
+    void onLayout(const cocos2d::Rect& rect) override;
 
     // The button's handler: the question with the costs of the build.
     void askInstantBuild();
@@ -58,9 +61,11 @@ private:
     // The message that the site was not finished, above the window or, with `closeWindow`, in
     // its place.
     MessageBoxBaseWidget* showFailure(bool closeWindow);
+    void focusButton();
 
     game::eco::ResourceList costs;
     glimmerix::ui::RefPtr<ContainerButtonWidget> button;
+    bool focusPending = false;
 };
 
 } // namespace vhui

@@ -16,7 +16,6 @@
 #include "ui/framework/TextWidget.h"
 #include "ui/framework/UiManager.h"
 #include "ui/toolkit/ButtonWidgets.h"
-#include "ui/toolkit/SelectorWidgets.h"
 #include "ui/toolkit/UiSoundPlayer.h"
 #include "ui/toolkit/controls/AttributeTreeWidget.h"
 #include "ui/toolkit/controls/SliderWidget.h"
@@ -191,7 +190,8 @@ protected:
     {
         return page->getActionButton()->getButton()->isEnabled();
     }
-    static void press(BuildingBanditCampPage* page) { page->getActionButton()->getButton()->getOnAction()(); }
+    // The action command, as Return gives it: down the focus path to the action button.
+    void press() { stack->processCommand(glimmerix::ui::Command::Action, glimmerix::ui::Event::shared()); }
     bool windowOpen() const
     {
         for (const auto& state : stack->getStates()) {
@@ -250,18 +250,20 @@ TEST_F(BanditCampPageTest, MovingTheSliderToZeroDisablesTheAttackAndTheButtonKee
     EXPECT_EQ(glimmerix::ui::UiManager::getInstance()->getFocusedWidget(), button);
 
     // The arrows reach the slider through the focused button.
-    auto* forward = dynamic_cast<vhui::ForwardCommandsWidget*>(page->getActionButton()->getParentWidget());
-    ASSERT_NE(forward, nullptr);
-    EXPECT_EQ(forward->getTarget(), page->getSlider());
-    page->getSlider()->increase(0);
+    stack->processCommand(glimmerix::ui::Command::CursorLRight, glimmerix::ui::Event::shared());
     EXPECT_EQ(page->getSoldiersToSend(), 2);
+    EXPECT_EQ(glimmerix::ui::UiManager::getInstance()->getFocusedWidget(), button);
     EXPECT_EQ(page->getValueText()->getText(), "2");
     page->getSlider()->setProgress(0.0f);
     EXPECT_EQ(page->getSoldiersToSend(), 0);
     EXPECT_EQ(page->getValueText()->getText(), "0");
     EXPECT_FALSE(enabled(page));
+    press();
+    EXPECT_EQ(varnholt::RaidAction::findRaidAction(camp), nullptr);
+    EXPECT_TRUE(windowOpen());
+    // Reached all the same, the attack of nobody is refused aloud.
     sounds.clear();
-    press(page);
+    page->attack();
     EXPECT_EQ(sounds, (std::vector<std::string>{"sfx_ui_action_blocked"}));
     EXPECT_EQ(varnholt::RaidAction::findRaidAction(camp), nullptr);
     EXPECT_TRUE(windowOpen());
@@ -278,7 +280,7 @@ TEST_F(BanditCampPageTest, AttackSendsTheChosenSoldiersAndAnOpenAttackOffersTheR
     page->getSlider()->increase(0);
     ASSERT_EQ(page->getSoldiersToSend(), 2);
     sounds.clear();
-    press(page);
+    press();
     EXPECT_EQ(sounds, (std::vector<std::string>{"sfx_ui_soldiers_attack_start"}));
     EXPECT_FALSE(windowOpen());
     varnholt::RaidAction* raid = varnholt::RaidAction::findRaidAction(camp);
@@ -294,7 +296,7 @@ TEST_F(BanditCampPageTest, AttackSendsTheChosenSoldiersAndAnOpenAttackOffersTheR
     EXPECT_NE(std::find(sent.begin(), sent.end(), BuildingBanditCampPage::SentTitle), sent.end());
     EXPECT_EQ(glimmerix::ui::UiManager::getInstance()->getFocusedWidget(),
               page->getActionButton()->getButton());
-    press(page);
+    press();
     EXPECT_EQ(sounds, (std::vector<std::string>{"sfx_ui_soldiers_attack_retreat"}));
     EXPECT_FALSE(windowOpen());
     EXPECT_TRUE(raid->getAttackers().approaching.empty()) << "called back";
@@ -317,7 +319,7 @@ TEST_F(BanditCampPageTest, ACampDestroyedMeanwhileOnlyClosesTheWindow)
         const size_t units = map()->getUnits().size();
         sounds.clear();
         camp->demolish("user_destroyed");
-        press(page);
+        press();
         EXPECT_TRUE(sounds.empty()) << underAttack;
         EXPECT_EQ(map()->getUnits().size(), units) << "no defenders came";
         EXPECT_FALSE(windowOpen()) << underAttack;

@@ -9,6 +9,7 @@
 #include "game/eco/Stock.h"
 #include "game/world/ResourceSlot.h"
 #include "ui/buildmenu/InstantBuildPage.h"
+#include "ui/framework/UiManager.h"
 #include "ui/toolkit/ButtonWidgets.h"
 #include "ui/toolkit/dialogs/MessageBoxWidget.h"
 #include "ui/toolkit/dialogs/QuestionPopupWidget.h"
@@ -68,7 +69,8 @@ protected:
     // Asks through the button and answers yes once `meanwhile` has run.
     void askAndAnswer(vhui::InstantBuildPage* page, const std::function<void()>& meanwhile)
     {
-        page->getButton()->getButton()->getOnAction()();
+        // The action command goes down the focus path to the button.
+        stack->processCommand(glimmerix::ui::Command::Action, glimmerix::ui::Event::shared());
         auto* question = dynamic_cast<vhui::QuestionPopupWidget*>(top());
         ASSERT_NE(question, nullptr);
         EXPECT_EQ(question->getText(), vhui::InstantBuildPage::QuestionText);
@@ -109,6 +111,11 @@ TEST_F(InstantBuildPageTest, TheSiteOpensOnItsPageWithThePrestigeOfWhatItLacks)
         EXPECT_EQ(page->getCosts().size(), 1u);
         EXPECT_FLOAT_EQ(page->getCosts().getAmount(&game::eco::Resources::prestige), cost);
         EXPECT_EQ(enabled(page), c.enabled) << c.prestige;
+        if (c.enabled) {
+            EXPECT_EQ(glimmerix::ui::UiManager::getInstance()->getFocusedWidget(),
+                      page->getButton()->getButton())
+                << "Return asks at once";
+        }
         auto* costs = page->findById(vhui::InstantBuildPage::CostRowId);
         ASSERT_NE(costs, nullptr);
         EXPECT_EQ(costs->getChildrenCount(), 1u);
