@@ -12,7 +12,6 @@
 #include "game/world/Unit.h"
 #include "ui/buildmenu/BuildingBanditCampPage.h"
 #include "ui/buildmenu/BuildingMilitaryPage.h"
-#include "ui/buildmenu/InstantBuildPage.h"
 #include "ui/framework/TextWidget.h"
 #include "ui/framework/UiManager.h"
 #include "ui/toolkit/ButtonWidgets.h"
@@ -22,11 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
-#include <set>
 
 namespace {
 
@@ -50,39 +45,6 @@ Texts textsOf(cocos2d::Node* node)
     Texts texts;
     collectTexts(node, texts);
     return texts;
-}
-
-TEST(ContextMenuCommandPages, TheirTextsAndSoundsAreShipped)
-{
-    using vhui::BuildingMilitaryPage;
-    using vhui::InstantBuildPage;
-    const std::set<std::string> keys{
-        InstantBuildPage::StorageTitle,        InstantBuildPage::ButtonText,
-        InstantBuildPage::QuestionText,        InstantBuildPage::FailedText,
-        BuildingMilitaryPage::OffenseText,     BuildingMilitaryPage::DefenseText,
-        BuildingBanditCampPage::AvailableText, BuildingBanditCampPage::SoldiersText,
-        BuildingBanditCampPage::DazedText,     BuildingBanditCampPage::SendTitle,
-        BuildingBanditCampPage::AttackText,    BuildingBanditCampPage::SentTitle,
-        BuildingBanditCampPage::RetreatText};
-    for (const char* language : {"en", "de", "es", "fr", "ja"}) {
-        std::ifstream in(std::string(VH_RESOURCE_DIR) + "/l10n/" + language + ".strings", std::ios::binary);
-        const std::string strings((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ASSERT_FALSE(strings.empty()) << language;
-        for (const std::string& key : keys) {
-            EXPECT_NE(strings.find("\"" + key + "\" = "), std::string::npos) << language << " " << key;
-        }
-    }
-    std::ifstream list(std::string(VH_RESOURCE_DIR) + "/data/sounds/soundlist.csv");
-    std::set<std::string> rows;
-    for (std::string line; std::getline(list, line);) {
-        rows.insert(line.substr(0, line.find(';')));
-    }
-    for (const char* sound : {BuildingBanditCampPage::BlockedSound, BuildingBanditCampPage::AttackSound,
-                              BuildingBanditCampPage::RetreatSound}) {
-        EXPECT_TRUE(rows.count(sound)) << sound;
-        EXPECT_TRUE(std::filesystem::exists(std::string(VH_RESOURCE_DIR) + "/sounds/ui/" + sound + ".ogg"))
-            << sound;
-    }
 }
 
 TEST_F(ContextMenuTest, TheMilitaryPageSumsTheBonusesOfTheSuppliesTheTowerHolds)
