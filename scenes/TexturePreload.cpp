@@ -64,6 +64,8 @@ TexturePreloadList getHudPreloadList()
             "images/hud/statistics",
             // The build menu's entry pictures and category icons.
             "images/ui/buildmenu",
+            // The context menu's instant-build, military and bandit-camp icons.
+            "images/hud/context_pages",
             // The in-game menus' tab icons, category backgrounds and quest page markers.
             "images/hud/menus",
             // The job icons and worker-slot pictures, and the townsfolk's portraits.

@@ -3,8 +3,11 @@
 // information page, with 50 tickets naming it, made, laid out and drawn once per iteration; the
 // main thread's processor time of that (target: 16 ms at most) as the counter "cpu_ms", the
 // process's (the GL driver's threads included) as "process_cpu_ms". The same for the menu of the
-// building nearest the centre with a workers tab, and with an upgrade tab, opened at that tab.
+// building nearest the centre with a workers tab, and with an upgrade tab, opened at that tab; and
+// the menus on a construction site's instant-build page, a guard tower's military page and a
+// bandit camp's page.
 #include "content/buildings/StaticBuildings.h"
+#include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/renderer/Renderer.h"
@@ -15,6 +18,7 @@
 #include "game/world/TileMap.h"
 #include "platform/enginefiles/EngineFileDelegate.h"
 #include "platform/files/FileRoots.h"
+#include "platform/mainthread/MainThreadQueue.h"
 #include "tests/support/GlTestContext.h"
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"
@@ -141,6 +145,7 @@ void openContextMenuAt(benchmark::State& state, const std::string& tab)
     // One menu first, untimed: the font's and the images' textures load once, as the game's
     // preload does before any menu opens.
     open()->onHidden();
+    qvutil::processMainThreadQueue();
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     double cpu = 0.0;
     double worst = 0.0;
@@ -155,6 +160,8 @@ void openContextMenuAt(benchmark::State& state, const std::string& tab)
         worst = std::max(worst, spent);
         state.PauseTiming();
         window->onHidden();
+        // A page shown outside a stack reports itself one pass later and is kept until then.
+        qvutil::processMainThreadQueue();
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
         state.ResumeTiming();
     }
@@ -163,6 +170,92 @@ void openContextMenuAt(benchmark::State& state, const std::string& tab)
     // With the GL driver's own threads (llvmpipe rasterises on several).
     state.counters["process_cpu_ms"] = process / double(state.iterations());
     state.SetLabel(chosen->getBuildingClass()->getId());
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    town->destroySubsystems();
+}
+
+// The menus that open on the instant-build page (a construction site) and on the bandit camp's
+// page, and a guard tower's menu switched to its military page, over the town with a building of
+// every class: made, laid out and drawn once per iteration, the main thread's processor time as
+// "cpu_ms" (target: 16 ms at most).
+void BM_OpenCommandPage(benchmark::State& state)
+{
+    static const char* const tabs[] = {"instant_build", "military", "bandit_camp"};
+    const std::string tab = tabs[state.range(0)];
+    vhtest::GlTestContext context(1280, 720);
+    if (!context.ok()) {
+        state.SkipWithError("no GL context (run under Xvfb)");
+        return;
+    }
+    qvutil::initPlatformDirectories();
+    vhtown::useBuiltResources();
+    qvutil::installEngineFileDelegate();
+    auto* view = new HiddenView();
+    cocos2d::Director::getInstance()->setOpenGLView(view);
+    view->release();
+    vhui::loadToolkitImages();
+    varnholt::StaticBuildingsScope classes;
+    auto town = std::make_unique<vhtown::HeadlessGame>();
+    vhtown::TownOptions options;
+    options.units = 0;
+    options.everyKind = true;
+    vhtown::generateTown(*town, options);
+
+    game::map::Building* chosen = nullptr;
+    for (game::map::Building* building : town->getMap()->getBuildings()) {
+        const auto ids = vhui::buildingkinds::contextMenuTabIds(building->getBuildingClass());
+        if (std::find(ids.begin(), ids.end(), tab) != ids.end()) {
+            chosen = building;
+            break;
+        }
+    }
+    if (!chosen) {
+        state.SkipWithError("no building has the tab");
+        town->destroySubsystems();
+        return;
+    }
+
+    cocos2d::Renderer* renderer = cocos2d::Director::getInstance()->getRenderer();
+    auto open = [&]() {
+        vhui::window::WindowBaseWidget* window = vhui::window::createContextMenu(chosen, nullptr);
+        window->onShow();
+        window->measure(1280, 720);
+        window->layout(cocos2d::Rect(0, 0, 1280, 720));
+        if (window->getCurrentPage() && window->getCurrentPage()->getId() != tab) {
+            window->openTabPath({tab});
+            window->measure(1280, 720);
+            window->layout(cocos2d::Rect(0, 0, 1280, 720));
+        }
+        renderer->clear();
+        window->visit(renderer, cocos2d::Mat4::IDENTITY, 0);
+        renderer->render();
+        glFinish();
+        return window;
+    };
+    open()->onHidden();
+    qvutil::processMainThreadQueue();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    double cpu = 0.0;
+    double worst = 0.0;
+    for (auto _ : state) {
+        const double start = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+        vhui::window::WindowBaseWidget* window = open();
+        const double spent = cpuMs(CLOCK_THREAD_CPUTIME_ID) - start;
+        cpu += spent;
+        worst = std::max(worst, spent);
+        state.PauseTiming();
+        window->onHidden();
+        // A page shown outside a stack reports itself one pass later and is kept until then.
+        qvutil::processMainThreadQueue();
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        state.ResumeTiming();
+    }
+    state.counters["cpu_ms"] = cpu / double(state.iterations());
+    state.counters["worst_cpu_ms"] = worst;
+    state.SetLabel(tab + " of " + chosen->getBuildingClass()->getId());
+    // Running animations keep their windows, whose cost displays follow the town's stock: they go
+    // before the town.
+    cocos2d::Director::getInstance()->getActionManager()->removeAllActions();
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     town->destroySubsystems();
 }
@@ -187,3 +280,4 @@ void BM_OpenContextMenuUpgrade(benchmark::State& state)
 BENCHMARK(BM_OpenContextMenu)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_OpenContextMenuWorkers)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_OpenContextMenuUpgrade)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_OpenCommandPage)->Unit(benchmark::kMillisecond)->Iterations(30)->DenseRange(0, 2);

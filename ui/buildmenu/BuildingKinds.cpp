@@ -52,11 +52,12 @@ std::vector<std::string> contextMenuTabIds(const game::map::BuildingClass* build
         return {"bandit_camp"};
     }
     std::vector<std::string> ids;
-    if (buildingClass->getMaxWorkers() > 0) {
-        ids.push_back("workers");
-    }
+    // A site opens on finishing it: its builders (its workers) are hired by the construction.
     if (isConstructionSite(buildingClass)) {
         ids.push_back("instant_build");
+    }
+    if (buildingClass->getMaxWorkers() > 0) {
+        ids.push_back("workers");
     }
     ids.push_back("info");
     if (isOfKind(buildingClass, kinds.markets[0])) {

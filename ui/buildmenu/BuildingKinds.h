@@ -24,7 +24,8 @@ game::map::BuildingClass* displayClassOf(const game::map::Building* building);
 // Whether another level follows this class.
 bool hasUpgrade(const game::map::BuildingClass* buildingClass);
 
-// The tab ids of the context menu of a building of the class, in the order shown.
+// The tab ids of the context menu of a building of the class, in the order shown: a construction
+// site opens on "instant_build", other buildings with workers on "workers".
 std::vector<std::string> contextMenuTabIds(const game::map::BuildingClass* buildingClass);
 
 } // namespace vhui::buildingkinds

@@ -80,8 +80,8 @@ TEST_F(ContextMenuTest, EachKindGetsItsTabsInOrder)
         {"building_tradeguild", {"info", "auto_trade", "trade_log", "upgrade"}},
         {"building_market_x3", {"info", "trade"}},
         {"building_watchtower_x2", {"workers", "info", "military", "upgrade"}},
-        {"construction_site", {"workers", "instant_build", "info"}},
-        {"const_mine", {"workers", "instant_build", "info"}},
+        {"construction_site", {"instant_build", "workers", "info"}},
+        {"const_mine", {"instant_build", "workers", "info"}},
         {"building_church_x3", {"info"}},
         {"building_well", {"info"}},
     };

@@ -206,8 +206,16 @@ void SliderWidget::onStateChanged(int state)
     setHighlighted(state == glimmerix::ui::StateFocused || state == 3);
 }
 
-void SliderWidget::setHighlighted(bool on)
+void SliderWidget::setActive(bool on)
 {
+    active = on;
+    setHighlighted(highlightAsked);
+}
+
+void SliderWidget::setHighlighted(bool asked)
+{
+    highlightAsked = asked;
+    const bool on = asked || active;
     highlighted = on;
     if (knob) {
         knob->setVisible(!on);

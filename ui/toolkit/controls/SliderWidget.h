@@ -49,6 +49,11 @@ public:
     void onDrag(glimmerix::ui::PointerEvent& event, const cocos2d::Vec2& delta) override;
     void onDragEnd(glimmerix::ui::PointerEvent& event) override;
 
+    // An active slider looks selected and takes the step commands whether it has the focus or
+    // not: a slider worked through another widget that hands it the commands is made active.
+    void setActive(bool on);
+    bool isActive() const { return active; }
+
     void addMarker(float value);
     // Ignored unless 0 <= fraction <= 1.
     void addMarkerAtFraction(float fraction);
@@ -87,7 +92,7 @@ protected:
 
 private:
     void stepBy(int steps);
-    void setHighlighted(bool on);
+    void setHighlighted(bool asked);
     void layoutMarker(Marker& marker);
     float knobWidth() const;
     float knobHeight() const;
@@ -104,6 +109,9 @@ private:
     bool notifying = false;
     bool pointerInput = false;
     bool highlighted = false;
+    // Focus or pointer ask for the highlight; an active slider keeps it without them.
+    bool highlightAsked = false;
+    bool active = false;
     ChangeCallback changeCallback;
     bool fractionSteps = false;
     StepCountFunction stepCount = [](int repeatCount) { return repeatCount < 5 ? 1 : 5; };

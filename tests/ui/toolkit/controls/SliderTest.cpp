@@ -149,6 +149,24 @@ TEST_F(SliderTest, StepActionsExistOnlyWhileFocused)
     EXPECT_TRUE(slider->getKnob()->isVisible());
 }
 
+TEST_F(SliderTest, AnActiveSliderTakesTheStepsWithoutTheFocusUntilItIsNoLongerActive)
+{
+    SliderWidget* slider = makeSlider(0.0f, 10.0f, 1.0f, 5.0f);
+    slider->setActive(true);
+    EXPECT_TRUE(slider->getHighlightKnob()->isVisible());
+    glimmerix::ui::Event event;
+    event.repeatCount = 0;
+    slider->processCommand("cursor.l.left", event);
+    EXPECT_NEAR(slider->getValue(), 4.0f, 1e-4f);
+    // Focus and pointer come and go; the actions stay.
+    slider->onStateChanged(glimmerix::ui::StateFocused);
+    slider->onStateChanged(glimmerix::ui::StateNormal);
+    EXPECT_EQ(slider->getActions().count("cursor.l.right"), 1u);
+    slider->setActive(false);
+    EXPECT_TRUE(slider->getActions().empty());
+    EXPECT_TRUE(slider->getKnob()->isVisible());
+}
+
 TEST_F(SliderTest, RegistryCallsListenersInOrderOnceEachAndByTheSlidersId)
 {
     std::vector<std::string> log;

@@ -1,0 +1,267 @@
+// A construction site's context menu in the real executable on an X server of its own, with a save
+// the test prepares through the game model: "starter" with the site of a marketplace near the
+// middle of the map and prestige enough to finish it, continued from the main menu. A click on
+// the site opens its context window on the instant-build page, whose button holds the focus:
+// Return asks, Left and Return answer yes, and the window closes. The save made on leaving
+// through the options window holds the marketplace in place of its site and less prestige.
+// VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM files).
+#include "content/buildings/ConstructionSite.h"
+#include "content/buildings/StaticBuildings.h"
+#include "game/eco/GlobalStock.h"
+#include "game/eco/Resource.h"
+#include "game/eco/Stock.h"
+#include "game/instance/SaveGame.h"
+#include "game/instance/VarnholtGameInstance.h"
+#include "game/instance/VarnholtSaveGameSpaceWatcher.h"
+#include "game/world/Building.h"
+#include "game/world/BuildingClass.h"
+#include "game/world/TileMap.h"
+#include "platform/files/FilePath.h"
+#include "platform/files/FileRoots.h"
+#include "platform/profile/UserProfile.h"
+#include "tests/smoke/IntroScreens.h"
+#include "tests/smoke/PreparedSave.h"
+#include "tests/smoke/ScreenPictures.h"
+#include "tests/support/TempSaveRoot.h"
+#include "tests/support/XTestInput.h"
+
+// gtest comes before Xlib, whose macros (None, Bool) would break its headers.
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+
+namespace {
+
+namespace fs = std::filesystem;
+using vhtest::Picture;
+using vhtest::waitUntil;
+
+constexpr int Width = 1280;
+constexpr int Height = 720;
+constexpr float StartPrestige = 10000.0f;
+constexpr const char* SiteName = "smoke_site";
+// Where the site's selection area lies on the screen of the continued game (the camera starts at
+// the map's middle, the 5 x 5 site four tiles up and left of it): a click on any of them opens its
+// menu.
+constexpr std::pair<int, int> SitePlaces[] = {{600, 280}, {620, 270}, {640, 260}};
+
+void pause(int milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+// Pixels inside the rectangle that differ clearly between the pictures, every second one.
+int changedIn(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1)
+{
+    int count = 0;
+    for (int y = y0; y < y1; y += 2) {
+        for (int x = x0; x < x1; x += 2) {
+            const unsigned char* p = a.at(x, y);
+            const unsigned char* q = b.at(x, y);
+            count += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// The loading views leave the lower part of the window black around their bar and tip.
+bool showsLoadingView(const Picture& picture)
+{
+    int dark = 0;
+    int all = 0;
+    for (int y = 600; y < Height - 10; y += 2) {
+        for (int x = 0; x < Width; x += 4) {
+            const unsigned char* p = picture.at(x, y);
+            dark += (p[0] < 40 && p[1] < 40 && p[2] < 40) ? 1 : 0;
+            ++all;
+        }
+    }
+    return dark * 2 > all;
+}
+
+// "starter" with a marketplace's construction site on the first free place from the middle of the
+// map outwards, and the prestige to finish it. Empty on success, else why not.
+std::string prepareSave(const fs::path& root)
+{
+    return vhtest::prepareStarterSave(root, [](varnholt::VarnholtGameInstance& game) -> std::string {
+        game::map::TileMap* map = game.getMap();
+        varnholt::StaticBuildings& statics = varnholt::getStaticBuildings();
+        const int cx = map->getWidth() / 2;
+        const int cy = map->getHeight() / 2;
+        bool placed = false;
+        for (int radius = 4; radius < 40 && !placed; ++radius) {
+            for (int dy = -radius; dy <= radius && !placed; dy += 2) {
+                for (int dx = -radius; dx <= radius && !placed; dx += 2) {
+                    game::map::Building* site =
+                        statics.constructionSite.createSiteFor(&game, &statics.markets[0], SiteName);
+                    if (!site) {
+                        return "no site for a marketplace";
+                    }
+                    if (map->placeBuilding(cx + dx, cy + dy, site)) {
+                        placed = true;
+                    } else {
+                        delete site;
+                    }
+                }
+            }
+        }
+        if (!placed) {
+            return "no place for the site";
+        }
+        game::eco::Stock* prestige = game.getGlobalStock()->getStock(&game::eco::Resources::prestige);
+        prestige->take(prestige->getAmount());
+        prestige->addUnclamped(StartPrestige);
+        return std::string();
+    });
+}
+
+class BuildingPagesSmokeTest : public ::testing::Test, protected vhtest::XTestGame {
+protected:
+    void TearDown() override { game.stop(SIGKILL); }
+
+    fs::path gameRoot() const { return fs::path(saveRoot.path()) / "Quellfield" / "com.qv.varnholt.renewed"; }
+
+    fs::path lastSave() const
+    {
+        const fs::path saveGames = gameRoot() / "savegames";
+        std::ifstream groupFile(saveGames / "last");
+        std::string group;
+        std::getline(groupFile, group);
+        std::ifstream slotFile(saveGames / group / "last");
+        std::string slot;
+        std::getline(slotFile, slot);
+        return group.empty() || slot.empty() ? fs::path() : saveGames / group / slot;
+    }
+
+    Picture shot(const std::string& name)
+    {
+        keepShot(*this, "instant_build_" + name);
+        return grab(*this);
+    }
+
+    void press(KeySym key, int pauseMs)
+    {
+        focusWindow();
+        tap(key);
+        pause(pauseMs);
+    }
+
+    vhtest::TempSaveRoot saveRoot;
+};
+
+TEST_F(BuildingPagesSmokeTest, AConstructionSiteOpensOnItsInstantBuildPage)
+{
+    ASSERT_EQ(prepareSave(gameRoot()), "");
+    const fs::path prepared = lastSave();
+    ASSERT_FALSE(prepared.empty());
+    const fs::file_time_type preparedTime = fs::last_write_time(prepared);
+
+    const std::string failure = startGame(VH_GAME_EXE);
+    ASSERT_TRUE(failure.empty()) << failure;
+    vhtest::passDisclaimer(*this, std::chrono::seconds(60));
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() {
+        return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200;
+    })) << "no main menu";
+    press(XK_Return, 0);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return vhtest::menuColumnTop(*this) >= 0; }))
+        << "no menu buttons";
+    pause(1500);
+    // Continue (the first button with a save), then keys through the loading view until the map.
+    press(XK_Return, 500);
+    bool sawLoading = false;
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(120), [&]() {
+        const Picture now = grab(*this);
+        const bool loading = !now.empty() && showsLoadingView(now);
+        sawLoading = sawLoading || loading;
+        if (loading) {
+            press(XK_space, 0);
+        }
+        return sawLoading && !loading && vhtest::menuColumnTop(*this) < 0;
+    })) << "no map after the loading view";
+    pause(3000);
+    const Picture map = shot("map");
+
+    // The site's context window opens on its instant-build page, whose button has the focus.
+    int window = 0;
+    Picture page;
+    for (const auto& [x, y] : SitePlaces) {
+        moveTo(x, y);
+        pause(600);
+        click(x, y);
+        pause(1500);
+        page = shot("page");
+        window = changedIn(map, page, 340, 160, 940, 560);
+        std::printf("context window at %d, %d: %d pixels changed\n", x, y, window);
+        if (window > 20000) {
+            break;
+        }
+    }
+    ASSERT_GT(window, 20000) << "no context window on the site";
+    press(XK_Return, 1200);
+    const Picture question = shot("question");
+    const int popup = changedIn(page, question, 420, 300, 860, 440);
+    std::printf("question: %d pixels changed\n", popup);
+    ASSERT_GT(popup, 2000) << "Return on the page asked nothing: the page is not the instant-build page";
+    press(XK_Left, 500);
+    press(XK_Return, 2500);
+    moveTo(40, Height - 40);
+    pause(800);
+    const Picture finished = shot("finished");
+    EXPECT_LT(changedIn(map, finished, 340, 160, 940, 560), window) << "the window stayed";
+
+    // Leave through the options window (Escape on the bare map): "leave_game", then yes.
+    ASSERT_TRUE(vhtest::openOptionsOverMap(*this)) << "no options window";
+    vhtest::leaveThroughOptions(*this);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
+        const fs::path save = lastSave();
+        std::error_code error;
+        return !save.empty() && fs::last_write_time(save, error) > preparedTime;
+    })) << "no save on leaving";
+    pause(2000);
+    game.stop(SIGKILL);
+
+    // The exit's save, read back with the game's loader: the marketplace in place of its site, and
+    // its price paid in prestige.
+    const fs::path saved = lastSave();
+    qvutil::setLocationRoot(qvutil::SaveData, saved.parent_path().string());
+    game::UserProfile::installAsPlayerProfile();
+    auto save = game::SaveGame::create(qvutil::Directory(saved.filename().string(), qvutil::SaveData));
+    ASSERT_TRUE(save->readHeader()) << save->getInvalidReason();
+    ASSERT_TRUE(save->loadData()) << save->getInvalidReason();
+    std::string error;
+    std::unique_ptr<varnholt::VarnholtGameInstance> loaded = varnholt::createGameInstance(save, &error);
+    ASSERT_NE(loaded, nullptr) << error;
+    ASSERT_TRUE(loaded->loadMap(*save)) << loaded->getLoadError();
+    int sites = 0;
+    int markets = 0;
+    for (const game::map::Building* building : loaded->getMap()->getBuildings()) {
+        sites += building->getObjectName() == SiteName &&
+                         dynamic_cast<const varnholt::ConstructionSite*>(building->getBuildingClass())
+                     ? 1
+                     : 0;
+        markets += building->getBuildingClass() &&
+                           building->getBuildingClass()->isA(&varnholt::getStaticBuildings().markets[0])
+                       ? 1
+                       : 0;
+    }
+    EXPECT_EQ(sites, 0) << "the site is still saved";
+    EXPECT_EQ(markets, 1);
+    const float prestige = loaded->getGlobalStock()->getStock(&game::eco::Resources::prestige)->getAmount();
+    EXPECT_LT(prestige, StartPrestige);
+    loaded->destroySubsystems();
+    varnholt::VarnholtSaveGameSpaceWatcher::releaseInstance();
+    game::UserProfile::destroyInstance();
+}
+
+} // namespace
