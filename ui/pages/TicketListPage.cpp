@@ -24,6 +24,7 @@
 #include "ui/hud/VarnholtGameUi.h"
 #include "ui/hud/notifications/UiNames.h"
 #include "ui/menus/SimpleMessagePage.h"
+#include "ui/pages/PageParts.h"
 #include "ui/pages/TicketFilterPopupWidget.h"
 #include "ui/toolkit/ButtonWidgets.h"
 #include "ui/toolkit/DividerWidgets.h"
@@ -387,7 +388,16 @@ void TicketListPage::jumpToObject(const std::vector<game::TicketEntry>& entries,
     stack->push(view.get());
 }
 
-void TicketListPage::openFilterPopup() {}
+void TicketListPage::openFilterPopup()
+{
+    UiStack* stack = pages::windowStack(getPageContext());
+    if (!stack) {
+        return;
+    }
+    if (TicketFilterPopupWidget* popup = TicketFilterPopupWidget::create(getPageContext().scene)) {
+        stack->push(popup);
+    }
+}
 
 // --- Rows ---
 

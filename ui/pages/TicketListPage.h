@@ -89,7 +89,7 @@ public:
     // 0 by severity, 1 by age; any other value is ignored.
     void setSortMode(int mode);
     int getSortMode() const { return sortMode; }
-    // The notification filter; set by the events window's owner.
+    // Pushes the notification filter on the window's UI stack.
     void openFilterPopup();
     // Leaves the events window for the map or another menu: the window leaves the UI stack.
     void closeWindow();

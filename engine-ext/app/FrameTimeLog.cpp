@@ -1,0 +1,57 @@
+#include "engine-ext/app/FrameTimeLog.h"
+
+#include <cstdlib>
+
+namespace cocos2d {
+
+namespace {
+
+double milliseconds(std::chrono::steady_clock::duration duration)
+{
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+std::string pathFromEnvironment()
+{
+    const char* path = std::getenv(FrameTimeLog::Variable);
+    return path ? std::string(path) : std::string();
+}
+
+} // namespace
+
+FrameTimeLog::FrameTimeLog() : FrameTimeLog(pathFromEnvironment()) {}
+
+FrameTimeLog::FrameTimeLog(const std::string& path)
+{
+    if (path.empty()) {
+        return;
+    }
+    file = std::fopen(path.c_str(), "w");
+    if (!file) {
+        std::fprintf(stderr, "The frame log \"%s\" cannot be written; frames are not recorded.\n",
+                     path.c_str());
+    }
+}
+
+FrameTimeLog::~FrameTimeLog()
+{
+    if (file) {
+        std::fclose(file);
+    }
+}
+
+void FrameTimeLog::record(std::chrono::steady_clock::time_point begin,
+                          std::chrono::steady_clock::time_point end)
+{
+    if (!file) {
+        return;
+    }
+    const double interval = first ? 0.0 : milliseconds(end - previousEnd);
+    std::fprintf(file, "%.3f %.3f %.3f\n", milliseconds(end.time_since_epoch()), interval,
+                 milliseconds(end - begin));
+    std::fflush(file);
+    previousEnd = end;
+    first = false;
+}
+
+} // namespace cocos2d

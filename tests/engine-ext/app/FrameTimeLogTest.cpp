@@ -1,0 +1,44 @@
+// The run loop's frame log: one line per frame with the frame's end, the interval since the
+// previous end and the frame's own work; nothing without a path.
+#include "engine-ext/app/FrameTimeLog.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(FrameTimeLog, WritesEachFramesEndIntervalAndWork)
+{
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("frame_log_" + std::to_string(::getpid()) + ".txt");
+    const auto start = std::chrono::steady_clock::time_point(1000ms);
+    {
+        cocos2d::FrameTimeLog log(path.string());
+        ASSERT_TRUE(log.active());
+        log.record(start, start + 5ms);
+        log.record(start + 10ms, start + 12ms);
+        log.record(start + 20ms, start + 29ms);
+    }
+    std::ifstream in(path);
+    std::vector<std::vector<double>> lines;
+    double end = 0, interval = 0, work = 0;
+    while (in >> end >> interval >> work) {
+        lines.push_back({end, interval, work});
+    }
+    std::filesystem::remove(path);
+    const std::vector<std::vector<double>> expected = {{1005, 0, 5}, {1012, 7, 2}, {1029, 17, 9}};
+    EXPECT_EQ(lines, expected) << "the first frame has no interval";
+
+    cocos2d::FrameTimeLog off{std::string()};
+    EXPECT_FALSE(off.active());
+    off.record(start, start + 1ms);
+}
+
+} // namespace
