@@ -699,7 +699,8 @@ TEST_F(MapHudGlTest, AnAchievementPopupShowsItsIconAndName)
     EXPECT_TRUE(scene->getOverlay()->getPopupQueue().empty());
 }
 
-// The event list's filter key clears the warnings: the HUD drops them at once, the game's
+// The event list's filter button stands clear of the sort caption, and its key clears the
+// warnings: the HUD drops them at once, the game's
 // properties keep the choice, the popup shows it when opened again, and a game loaded from the
 // save hides warnings in a notification area built over it.
 TEST_F(MapHudGlTest, TheEventFiltersWarningChoiceReachesTheHudAndTravelsWithTheSavedGame)
@@ -734,6 +735,19 @@ TEST_F(MapHudGlTest, TheEventFiltersWarningChoiceReachesTheHudAndTravelsWithTheS
         send(vhui::TicketListPage::FilterActionId);
         return dynamic_cast<vhui::TicketFilterPopupWidget*>(top());
     };
+    ui->toggleEventsMenu();
+    auto* events = dynamic_cast<vhui::window::WindowBaseWidget*>(ui->getEventsMenu());
+    ASSERT_NE(events, nullptr);
+    auto* list = dynamic_cast<vhui::TicketListPage*>(events->getCurrentPage());
+    ASSERT_NE(list, nullptr);
+    scene->visit();
+    // The filter button stands above the header row (it hid the sort caption).
+    const cocos2d::Rect filter = list->getFilterFrame()->getWorldBounds();
+    const cocos2d::Rect caption = list->getSeverityHeader()->getWorldBounds();
+    EXPECT_GT(filter.size.height, 0.0f);
+    EXPECT_LE(caption.getMaxY(), filter.getMinY()) << "the filter button covers the sort caption";
+    ui->toggleEventsMenu();
+
     vhui::TicketFilterPopupWidget* popup = openFilter();
     ASSERT_NE(popup, nullptr) << "the filter key opened no popup";
     for (int severity = 0; severity < 5; ++severity) {
