@@ -1,6 +1,7 @@
 #include "engine-ext/app/FrameTimeLog.h"
 
 #include <cstdlib>
+#include <ctime>
 
 namespace cocos2d {
 
@@ -40,17 +41,34 @@ FrameTimeLog::~FrameTimeLog()
     }
 }
 
+double FrameTimeLog::processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
 void FrameTimeLog::record(std::chrono::steady_clock::time_point begin,
                           std::chrono::steady_clock::time_point end)
+{
+    if (file) {
+        record(begin, end, processCpuMs());
+    }
+}
+
+void FrameTimeLog::record(std::chrono::steady_clock::time_point begin,
+                          std::chrono::steady_clock::time_point end, double processCpu)
 {
     if (!file) {
         return;
     }
     const double interval = first ? 0.0 : milliseconds(end - previousEnd);
-    std::fprintf(file, "%.3f %.3f %.3f\n", milliseconds(end.time_since_epoch()), interval,
-                 milliseconds(end - begin));
+    const double cpu = first ? 0.0 : processCpu - previousCpu;
+    std::fprintf(file, "%.3f %.3f %.3f %.3f\n", milliseconds(end.time_since_epoch()), interval,
+                 milliseconds(end - begin), cpu);
     std::fflush(file);
     previousEnd = end;
+    previousCpu = processCpu;
     first = false;
 }
 

@@ -98,10 +98,11 @@ protected:
 };
 
 // The frames the game's log recorded as ending between two moments of the monotonic clock:
-// their intervals and their own work, in milliseconds.
+// their intervals, their own work and the process's processor time of each, in milliseconds.
 struct FrameFigures {
     std::vector<double> intervals;
     std::vector<double> work;
+    std::vector<double> cpu;
 };
 FrameFigures framesBetween(const std::string& log, std::chrono::steady_clock::time_point from,
                            std::chrono::steady_clock::time_point to)
@@ -114,10 +115,12 @@ FrameFigures framesBetween(const std::string& log, std::chrono::steady_clock::ti
     double end = 0.0;
     double interval = 0.0;
     double work = 0.0;
-    while (in >> end >> interval >> work) {
+    double cpu = 0.0;
+    while (in >> end >> interval >> work >> cpu) {
         if (end >= ms(from) && end <= ms(to) && interval > 0.0) {
             figures.intervals.push_back(interval);
             figures.work.push_back(work);
+            figures.cpu.push_back(cpu);
         }
     }
     return figures;
@@ -155,10 +158,11 @@ TEST_F(HelpAndCreditsSmokeTest, TheCreditsScrollUntilAClickAndTheOptionsShowTheL
     const double seconds = std::chrono::duration<double>(scrollTo - scrollFrom).count();
     const double fps = double(frames.intervals.size()) / seconds;
     std::printf("credits: %zu frames in %.1f s (%.1f per second); interval median %.2f ms, 95th percentile "
-                "%.2f ms, slowest %.2f ms; work median %.2f ms, 95th percentile %.2f ms\n",
+                "%.2f ms, slowest %.2f ms; work median %.2f ms, 95th percentile %.2f ms; processor time "
+                "per frame median %.2f ms\n",
                 frames.intervals.size(), seconds, fps, percentile(frames.intervals, 0.5),
                 percentile(frames.intervals, 0.95), percentile(frames.intervals, 1.0),
-                percentile(frames.work, 0.5), percentile(frames.work, 0.95));
+                percentile(frames.work, 0.5), percentile(frames.work, 0.95), percentile(frames.cpu, 0.5));
     RecordProperty("credits_fps", std::to_string(fps));
 
     focusWindow();

@@ -1,5 +1,6 @@
 // The run loop's frame log: one line per frame with the frame's end, the interval since the
-// previous end and the frame's own work; nothing without a path.
+// previous end, the frame's own work and the process's processor time since the previous end;
+// nothing without a path.
 #include "engine-ext/app/FrameTimeLog.h"
 
 #include <gtest/gtest.h>
@@ -22,18 +23,19 @@ TEST(FrameTimeLog, WritesEachFramesEndIntervalAndWork)
     {
         cocos2d::FrameTimeLog log(path.string());
         ASSERT_TRUE(log.active());
-        log.record(start, start + 5ms);
-        log.record(start + 10ms, start + 12ms);
-        log.record(start + 20ms, start + 29ms);
+        log.record(start, start + 5ms, 100.0);
+        log.record(start + 10ms, start + 12ms, 130.0);
+        log.record(start + 20ms, start + 29ms, 150.5);
     }
     std::ifstream in(path);
     std::vector<std::vector<double>> lines;
-    double end = 0, interval = 0, work = 0;
-    while (in >> end >> interval >> work) {
-        lines.push_back({end, interval, work});
+    double end = 0, interval = 0, work = 0, cpu = 0;
+    while (in >> end >> interval >> work >> cpu) {
+        lines.push_back({end, interval, work, cpu});
     }
     std::filesystem::remove(path);
-    const std::vector<std::vector<double>> expected = {{1005, 0, 5}, {1012, 7, 2}, {1029, 17, 9}};
+    const std::vector<std::vector<double>> expected = {
+        {1005, 0, 5, 0}, {1012, 7, 2, 30}, {1029, 17, 9, 20.5}};
     EXPECT_EQ(lines, expected) << "the first frame has no interval";
 
     cocos2d::FrameTimeLog off{std::string()};
