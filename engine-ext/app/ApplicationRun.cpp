@@ -3,6 +3,7 @@
 #include "engine-ext/app/ApplicationConfig.h"
 #include "engine-ext/app/ApplicationShutdown.h"
 #include "engine-ext/app/FramePacing.h"
+#include "engine-ext/app/FrameTimeLog.h"
 #include "engine-ext/app/OpenGLView.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
@@ -76,10 +77,14 @@ int Application::run(ApplicationConfig& config)
     }
 
     view->retain();
+    // Only measuring runs set its variable.
+    FrameTimeLog frameLog;
     uint32_t last = currentMilliseconds();
     while (!view->windowShouldClose()) {
+        const auto frameBegin = std::chrono::steady_clock::now();
         view->pollEvents();
         director->mainLoop();
+        frameLog.record(frameBegin, std::chrono::steady_clock::now());
         if (_frameLimiter) {
             const uint32_t now = currentMilliseconds();
             const uint32_t sleepMs =

@@ -1,6 +1,7 @@
 // The encyclopedia, the credits and the legal information in the real game on an X server of its
 // own, driven with the keyboard and the mouse: the main menu's Credits scroll (two pictures two
-// seconds apart differ) until a click closes them; Options, "tab.previous" (Q) shows the legal
+// seconds apart differ; the game's frame log, VH_FRAME_LOG, gives the frame rate of eight seconds
+// of the scroll, printed) until a click closes them; Options, "tab.previous" (Q) shows the legal
 // information, its last tab; over a running game O opens the options window, E its encyclopedia, and Down
 // walks the ten topics, each picture differing from the one before. VH_SMOKE_SHOTS names a folder for
 // screenshots of each step (PPM files).
@@ -15,10 +16,15 @@
 #include <X11/keysym.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -45,7 +51,11 @@ class HelpAndCreditsSmokeTest : public ::testing::Test, protected vhtest::XTestG
 protected:
     void SetUp() override
     {
+        // The run loop records its frames in the save root's scratch folder.
+        frameLog = (fs::path(saveRoot.path()) / "frames.txt").string();
+        setenv("VH_FRAME_LOG", frameLog.c_str(), 1);
         const std::string failure = startGame(VH_GAME_EXE);
+        unsetenv("VH_FRAME_LOG");
         ASSERT_TRUE(failure.empty()) << failure;
         vhtest::passDisclaimer(*this, std::chrono::seconds(60));
         ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() {
@@ -84,7 +94,46 @@ protected:
     }
 
     vhtest::TempSaveRoot saveRoot;
+    std::string frameLog;
 };
+
+// The frames the game's log recorded as ending between two moments of the monotonic clock:
+// their intervals, their own work and the process's processor time of each, in milliseconds.
+struct FrameFigures {
+    std::vector<double> intervals;
+    std::vector<double> work;
+    std::vector<double> cpu;
+};
+FrameFigures framesBetween(const std::string& log, std::chrono::steady_clock::time_point from,
+                           std::chrono::steady_clock::time_point to)
+{
+    const auto ms = [](std::chrono::steady_clock::time_point t) {
+        return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count();
+    };
+    FrameFigures figures;
+    std::ifstream in(log);
+    double end = 0.0;
+    double interval = 0.0;
+    double work = 0.0;
+    double cpu = 0.0;
+    while (in >> end >> interval >> work >> cpu) {
+        if (end >= ms(from) && end <= ms(to) && interval > 0.0) {
+            figures.intervals.push_back(interval);
+            figures.work.push_back(work);
+            figures.cpu.push_back(cpu);
+        }
+    }
+    return figures;
+}
+
+double percentile(std::vector<double> values, double fraction)
+{
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, std::size_t(fraction * double(values.size())))];
+}
 
 TEST_F(HelpAndCreditsSmokeTest, TheCreditsScrollUntilAClickAndTheOptionsShowTheLegalInformation)
 {
@@ -92,6 +141,7 @@ TEST_F(HelpAndCreditsSmokeTest, TheCreditsScrollUntilAClickAndTheOptionsShowTheL
     press(XK_Down, 200);
     press(XK_Down, 200);
     press(XK_Return, 1500);
+    const auto scrollFrom = std::chrono::steady_clock::now();
     const ScreenPicture first = vhtest::grabArea(*this, 0, 0, 1280, 720);
     vhtest::keepPicture(first, "credits_1");
     pause(2000);
@@ -99,6 +149,21 @@ TEST_F(HelpAndCreditsSmokeTest, TheCreditsScrollUntilAClickAndTheOptionsShowTheL
     vhtest::keepPicture(second, "credits_2");
     EXPECT_GT(vhtest::changedPixels(first, second), 2000) << "the credits stand still";
     EXPECT_FALSE(menuShown()) << "the credits do not cover the menu";
+    // Eight seconds of the scroll as the frame log recorded them (a figure for the record: the
+    // frame rate is a target of measuring runs, not a condition of this test).
+    pause(6000);
+    const auto scrollTo = std::chrono::steady_clock::now();
+    const FrameFigures frames = framesBetween(frameLog, scrollFrom, scrollTo);
+    EXPECT_FALSE(frames.intervals.empty()) << "the frame log recorded nothing while the credits scrolled";
+    const double seconds = std::chrono::duration<double>(scrollTo - scrollFrom).count();
+    const double fps = double(frames.intervals.size()) / seconds;
+    std::printf("credits: %zu frames in %.1f s (%.1f per second); interval median %.2f ms, 95th percentile "
+                "%.2f ms, slowest %.2f ms; work median %.2f ms, 95th percentile %.2f ms; processor time "
+                "per frame median %.2f ms\n",
+                frames.intervals.size(), seconds, fps, percentile(frames.intervals, 0.5),
+                percentile(frames.intervals, 0.95), percentile(frames.intervals, 1.0),
+                percentile(frames.work, 0.5), percentile(frames.work, 0.95), percentile(frames.cpu, 0.5));
+    RecordProperty("credits_fps", std::to_string(fps));
 
     focusWindow();
     click(640, 360);

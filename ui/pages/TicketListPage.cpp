@@ -23,7 +23,9 @@
 #include "ui/framework/UiStack.h"
 #include "ui/hud/VarnholtGameUi.h"
 #include "ui/hud/notifications/UiNames.h"
+#include "ui/menus/EventsMenu.h"
 #include "ui/menus/SimpleMessagePage.h"
+#include "ui/pages/PageParts.h"
 #include "ui/pages/TicketFilterPopupWidget.h"
 #include "ui/toolkit/ButtonWidgets.h"
 #include "ui/toolkit/DividerWidgets.h"
@@ -161,22 +163,29 @@ Widget* TicketListPage::buildContent()
     filterButton->setIcon("context_filter.png");
     filterButton->setText("T_MENU_ACTIONS_SHOWFILTER");
     filterButton->setOnAction([this]() { openFilterPopup(); });
-    auto* filterFrame = makeWidget<FrameWidget>();
-    filterFrame->setHorizontalAlignment(AlignLeft);
-    filterFrame->setVerticalAlignment(AlignLeft);
-    filterFrame->setFocusable(true);
-    filterFrame->setContent(filterButton);
+    auto* frame = makeWidget<FrameWidget>();
+    frame->setHorizontalAlignment(AlignLeft);
+    frame->setVerticalAlignment(AlignLeft);
+    frame->setFocusable(true);
+    frame->setContent(filterButton);
+    filterFrame = frame;
+    // The button stands above the lists, which begin below it: over the header row it hid the
+    // sort caption.
+    const float filterHeight = frame->measure(window::EventsMenuWidth, window::EventsMenuHeight).height;
 
     severityList = buildList(severityColumns.get(), &TicketListPage::bySeverity, 0);
     timeList = buildList(timeColumns.get(), &TicketListPage::byTime, 1);
     timeList->setVisibility(Hidden);
+    for (Widget* list : {severityList.get(), timeList.get()}) {
+        list->setMargins(0.0f, 0.0f, filterHeight + FilterGap, 0.0f);
+    }
 
     auto* stack = makeWidget<StackLayoutWidget>();
     stack->setHorizontalAlignment(AlignFill);
     stack->setVerticalAlignment(AlignFill);
     stack->setFocusable(true);
     stack->setFocusContainer(true);
-    stack->addChild(filterFrame);
+    stack->addChild(filterFrame.get());
     stack->addChild(severityList.get());
     stack->addChild(timeList.get());
     return stack;
@@ -387,7 +396,16 @@ void TicketListPage::jumpToObject(const std::vector<game::TicketEntry>& entries,
     stack->push(view.get());
 }
 
-void TicketListPage::openFilterPopup() {}
+void TicketListPage::openFilterPopup()
+{
+    UiStack* stack = pages::windowStack(getPageContext());
+    if (!stack) {
+        return;
+    }
+    if (TicketFilterPopupWidget* popup = TicketFilterPopupWidget::create(getPageContext().scene)) {
+        stack->push(popup);
+    }
+}
 
 // --- Rows ---
 

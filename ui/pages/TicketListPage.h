@@ -27,6 +27,8 @@ public:
     static constexpr const char* NoTicketsText = "T_TICKETPAGE_NOTICKETS";
     static constexpr const char* FilterActionId = "eventsmenu.filter";
     static constexpr const char* SortActionId = "eventsmenu.sort";
+    // Between the filter button and the lists below it.
+    static constexpr float FilterGap = 4.0f;
 
     // One row: every entry of one ticket kind (the same ticket object), the age of the newest.
     struct GroupedTicketList {
@@ -89,7 +91,7 @@ public:
     // 0 by severity, 1 by age; any other value is ignored.
     void setSortMode(int mode);
     int getSortMode() const { return sortMode; }
-    // The notification filter; set by the events window's owner.
+    // Pushes the notification filter on the window's UI stack.
     void openFilterPopup();
     // Leaves the events window for the map or another menu: the window leaves the UI stack.
     void closeWindow();
@@ -103,6 +105,7 @@ public:
     glimmerix::ui::TableLayoutWidget* getTimeColumns() const { return timeColumns.get(); }
     glimmerix::ui::Widget* getSeverityHeader() const { return severityHeader.get(); }
     glimmerix::ui::Widget* getTimeHeader() const { return timeHeader.get(); }
+    glimmerix::ui::Widget* getFilterFrame() const { return filterFrame.get(); }
 
 protected:
     friend class glimmerix::ui::Widget;
@@ -125,6 +128,7 @@ private:
     std::vector<glimmerix::ui::RefPtr<TicketRowEntryWidget>> rows;
     glimmerix::ui::RefPtr<glimmerix::ui::Widget> severityHeader;
     glimmerix::ui::RefPtr<glimmerix::ui::Widget> timeHeader;
+    glimmerix::ui::RefPtr<glimmerix::ui::Widget> filterFrame;
     glimmerix::ui::Action filterAction;
     glimmerix::ui::Action sortAction;
     int sortMode = 0;

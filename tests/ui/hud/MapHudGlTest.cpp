@@ -18,13 +18,17 @@
 #include "game/instance/GameInstance.h"
 #include "game/instance/Research.h"
 #include "game/instance/ResearchHandler.h"
+#include "game/instance/SaveGame.h"
 #include "game/instance/Scenario.h"
+#include "game/instance/VarnholtGameInstance.h"
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
 #include "game/quests/Achievement.h"
 #include "game/world/Building.h"
+#include "game/world/BuildingTickets.h"
 #include "game/world/TileMap.h"
 #include "game/world/Unit.h"
 #include "platform/enginefiles/EngineFileDelegate.h"
+#include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
 #include "scenes/LoadingSceneGame.h"
 #include "scenes/audio/AudioController.h"
@@ -52,12 +56,15 @@
 #include "ui/hud/VarnholtGameUi.h"
 #include "ui/hud/notifications/MainNotificationDisplayAreaWidget.h"
 #include "ui/menus/IngameMenu.h"
+#include "ui/pages/TicketFilterPopupWidget.h"
+#include "ui/pages/TicketListPage.h"
 #include "ui/toolkit/DialogPopupWidget.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/SimpleTooltipWidget.h"
 #include "ui/toolkit/TooltipUiStateWidget.h"
 #include "ui/toolkit/UnitPortraitWidget.h"
 #include "ui/toolkit/controller/VHControllerManager.h"
+#include "ui/toolkit/controls/CheckBoxWidget.h"
 #include "ui/window/MoreInfoWidget.h"
 #include "ui/window/WindowBaseWidget.h"
 
@@ -690,6 +697,101 @@ TEST_F(MapHudGlTest, AnAchievementPopupShowsItsIconAndName)
     // An id not in the table shows nothing.
     scene->getOverlay()->achievementCompleted("no.such.achievement.id");
     EXPECT_TRUE(scene->getOverlay()->getPopupQueue().empty());
+}
+
+// The event list's filter button stands clear of the sort caption, and its key clears the
+// warnings: the HUD drops them at once, the game's
+// properties keep the choice, the popup shows it when opened again, and a game loaded from the
+// save hides warnings in a notification area built over it.
+TEST_F(MapHudGlTest, TheEventFiltersWarningChoiceReachesTheHudAndTravelsWithTheSavedGame)
+{
+    struct Sender : game::ITicketSender {};
+    Sender warned, told;
+    auto warning = std::make_shared<game::map::BuildingTicket>(3, "decaying", "T_W");
+    auto info = std::make_shared<game::map::BuildingTicket>(0, "missing_worker", "T_I");
+    game::GameInstance* game = scene->getGameInstance();
+    game->getTicketCenter()->postTicket(&warned, warning);
+    game->getTicketCenter()->postTicket(&told, info);
+    vhui::NotificationDisplayAreaWidget* area = scene->getOverlay()->getNotificationArea()->getArea();
+    const auto shows = [](vhui::NotificationDisplayAreaWidget* list,
+                          const std::shared_ptr<game::TicketInfo>& t) {
+        for (const auto& entry : list->getEntries()) {
+            if (entry.ticket == t) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto frames = [](float seconds) {
+        for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f) {
+            cocos2d::Director::getInstance()->getScheduler()->update(1.0f / 60.0f);
+        }
+    };
+    frames(1.0f);
+    ASSERT_TRUE(shows(area, warning));
+
+    const auto openFilter = [&]() -> vhui::TicketFilterPopupWidget* {
+        ui->toggleEventsMenu();
+        send(vhui::TicketListPage::FilterActionId);
+        return dynamic_cast<vhui::TicketFilterPopupWidget*>(top());
+    };
+    ui->toggleEventsMenu();
+    auto* events = dynamic_cast<vhui::window::WindowBaseWidget*>(ui->getEventsMenu());
+    ASSERT_NE(events, nullptr);
+    auto* list = dynamic_cast<vhui::TicketListPage*>(events->getCurrentPage());
+    ASSERT_NE(list, nullptr);
+    scene->visit();
+    // The filter button stands above the header row (it hid the sort caption).
+    const cocos2d::Rect filter = list->getFilterFrame()->getWorldBounds();
+    const cocos2d::Rect caption = list->getSeverityHeader()->getWorldBounds();
+    EXPECT_GT(filter.size.height, 0.0f);
+    EXPECT_LE(caption.getMaxY(), filter.getMinY()) << "the filter button covers the sort caption";
+    ui->toggleEventsMenu();
+
+    vhui::TicketFilterPopupWidget* popup = openFilter();
+    ASSERT_NE(popup, nullptr) << "the filter key opened no popup";
+    for (int severity = 0; severity < 5; ++severity) {
+        EXPECT_TRUE(popup->getCheckBox(severity)->isChecked()) << "nothing stored yet: " << severity;
+    }
+    popup->getCheckBox(3)->setChecked(false);
+    EXPECT_EQ(game->getProperties().getString("tickets.show.warnings"), "0");
+    frames(2.0f);
+    EXPECT_FALSE(shows(area, warning)) << "the HUD kept the warning";
+    EXPECT_TRUE(shows(area, info));
+
+    stack->clear();
+    popup = openFilter();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(popup->getCheckBox(3)->isChecked());
+    EXPECT_TRUE(popup->getCheckBox(4)->isChecked());
+    stack->clear();
+    game->getTicketCenter()->removeTicketsOf(&warned);
+    game->getTicketCenter()->removeTicketsOf(&told);
+
+    qvutil::Directory folder("filter_slot", qvutil::SaveData);
+    folder.create();
+    std::shared_ptr<game::SaveGame> save = game::createSaveGame(*game, folder);
+    ASSERT_NE(save, nullptr);
+    save->save();
+    auto stored = game::SaveGame::create(folder);
+    ASSERT_TRUE(stored->readHeader() && stored->loadData()) << stored->getInvalidReason();
+    std::string error;
+    std::unique_ptr<varnholt::VarnholtGameInstance> loaded = varnholt::createGameInstance(stored, &error);
+    ASSERT_NE(loaded, nullptr) << error;
+    ASSERT_TRUE(loaded->loadMap(*stored)) << loaded->getLoadError();
+    EXPECT_FALSE(loaded->getProperties().get<bool>("tickets.show.warnings", true));
+    EXPECT_TRUE(loaded->getProperties().get<bool>("tickets.show.fatals", true));
+    {
+        glimmerix::ui::RefPtr<vhui::MainNotificationDisplayAreaWidget> hud(
+            vhui::MainNotificationDisplayAreaWidget::create(loaded.get()));
+        loaded->getTicketCenter()->postTicket(&warned, warning);
+        loaded->getTicketCenter()->postTicket(&told, info);
+        EXPECT_FALSE(shows(hud->getArea(), warning)) << "the loaded game shows warnings";
+        EXPECT_TRUE(shows(hud->getArea(), info));
+        loaded->getTicketCenter()->removeTicketsOf(&warned);
+        loaded->getTicketCenter()->removeTicketsOf(&told);
+    }
+    loaded->destroySubsystems();
 }
 
 } // namespace

@@ -1,0 +1,351 @@
+// The events window and the town's statistics in the real game on an X server of its own, driven
+// with the keyboard, on saves the test prepares and continues from the main menu:
+// - "starter" with a decaying residence, whose warning the HUD shows in its colour: N opens the
+//   events window with its list, L its filter, whose warnings row cleared drops the warning from
+//   the HUD; F4 and Down reach the town information, where the town is renamed; the options
+//   window's save page writes a save whose properties hold the cleared filter and whose name is
+//   the new one.
+// - "starter" running the test map's quests, one of which posts a ticket whose link names the
+//   encyclopedia's section on daily life: the ticket's row in the events window jumps there, and
+//   the options window shows its townsfolk page scrolled down to that section.
+// VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM files).
+#include "game/instance/GameInstance.h"
+#include "game/instance/SaveGame.h"
+#include "game/instance/VarnholtGameInstance.h"
+#include "game/quests/Quest.h"
+#include "game/quests/QuestHandler.h"
+#include "game/world/Building.h"
+#include "game/world/BuildingClass.h"
+#include "game/world/TileMap.h"
+#include "platform/files/FilePath.h"
+#include "platform/files/FileRoots.h"
+#include "tests/smoke/IntroScreens.h"
+#include "tests/smoke/PreparedSave.h"
+#include "tests/smoke/ScreenPictures.h"
+#include "tests/support/TempSaveRoot.h"
+#include "tests/support/XTestInput.h"
+
+// gtest comes before Xlib, whose macros (None, Bool) would break its headers.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <signal.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using vhtest::Picture;
+using vhtest::waitUntil;
+
+constexpr int Width = 1280;
+constexpr int Height = 720;
+constexpr const char* NewName = "Birchwater";
+
+void pause(int milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+// Pixels of the warnings' orange (the ticket colour of severity 3, around the notification's
+// icon) in the column at the left of the window, where the HUD lists its notifications.
+int warningPixels(const Picture& picture)
+{
+    int count = 0;
+    for (int y = 60; y < Height - 60; ++y) {
+        for (int x = 0; x < 120; ++x) {
+            const vhtest::Rgb c = picture.rgbAt(x, y);
+            count += (c.r > 200 && c.g > 60 && c.g < 140 && c.b < 60) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// The top of the scroll bar's light thumb beside the options window's page (its track runs from
+// y 185 to 595 at x 1101); -1 without one.
+int thumbTop(const Picture& picture)
+{
+    for (int y = 185; y < 595; ++y) {
+        if (picture.rgbAt(1101, y).near(vhtest::Rgb{246, 226, 170}, 20)) {
+            return y;
+        }
+    }
+    return -1;
+}
+
+// The loading views leave the lower part of the window black around their bar and tip.
+bool showsLoadingView(const Picture& picture)
+{
+    int dark = 0;
+    int all = 0;
+    for (int y = 600; y < Height - 10; y += 2) {
+        for (int x = 0; x < Width; x += 4) {
+            const unsigned char* p = picture.at(x, y);
+            dark += (p[0] < 40 && p[1] < 40 && p[2] < 40) ? 1 : 0;
+            ++all;
+        }
+    }
+    return dark * 2 > all;
+}
+
+// The map is bare when a strip of it below the windows is lit: every window darkens the map
+// beside it (the HUD's notifications down the left edge do not darken).
+bool mapBare(vhtest::XTestGame& game)
+{
+    return vhtest::readArea(game, 300, 670, 200, 40, 4).brightest > 60;
+}
+
+class EventsSmokeTest : public ::testing::Test, protected vhtest::XTestGame {
+protected:
+    void TearDown() override { game.stop(SIGKILL); }
+
+    fs::path gameRoot() const { return fs::path(saveRoot.path()) / "Quellfield" / "com.qv.varnholt.renewed"; }
+    fs::path lastSave() const
+    {
+        const fs::path saveGames = gameRoot() / "savegames";
+        std::ifstream groupFile(saveGames / "last");
+        std::string group;
+        std::getline(groupFile, group);
+        std::ifstream slotFile(saveGames / group / "last");
+        std::string slot;
+        std::getline(slotFile, slot);
+        return group.empty() || slot.empty() ? fs::path() : saveGames / group / slot;
+    }
+    Picture shot(const std::string& name)
+    {
+        vhtest::keepShot(*this, "events_" + name);
+        return vhtest::grab(*this);
+    }
+    void press(KeySym key, int times = 1, int pauseMs = 500)
+    {
+        for (int i = 0; i < times; ++i) {
+            focusWindow();
+            tap(key);
+            pause(pauseMs);
+        }
+    }
+    // Through the intro to the main menu, Continue (its first button with a save), and through
+    // the loading view to the bare map. An empty text when the map came, else what failed.
+    std::string continueIntoMap()
+    {
+        const std::string failure = startGame(VH_GAME_EXE);
+        if (!failure.empty()) {
+            return failure;
+        }
+        vhtest::passDisclaimer(*this, std::chrono::seconds(60));
+        if (!waitUntil(std::chrono::seconds(60),
+                       [this]() { return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200; })) {
+            return "no main menu";
+        }
+        focusWindow();
+        tap(XK_Return);
+        if (!waitUntil(std::chrono::seconds(30), [this]() { return vhtest::menuColumnTop(*this) >= 0; })) {
+            return "no menu buttons";
+        }
+        pause(1500);
+        press(XK_Return);
+        bool sawLoading = false;
+        const bool arrived = waitUntil(std::chrono::seconds(120), [&]() {
+            const Picture now = vhtest::grab(*this);
+            const bool loading = !now.empty() && showsLoadingView(now);
+            sawLoading = sawLoading || loading;
+            if (loading) {
+                focusWindow();
+                tap(XK_space);
+            }
+            return sawLoading && !loading && vhtest::menuColumnTop(*this) < 0;
+        });
+        if (!arrived) {
+            return "no map after the loading view";
+        }
+        pause(3000);
+        return vhtest::closeConversations(*this) ? "" : "a conversation stays over the map";
+    }
+    // The events window from its key (N), retried while a conversation or the map's first frames
+    // take the key.
+    bool openEventsWindow()
+    {
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            press(XK_n, 1, 0);
+            if (waitUntil(std::chrono::seconds(4), [this]() { return !mapBare(*this); })) {
+                pause(800);
+                return true;
+            }
+        }
+        return false;
+    }
+    // Letters and capitals (with Shift held) as a player types them.
+    void typeText(const std::string& text)
+    {
+        focusWindow();
+        const KeyCode shift = XKeysymToKeycode(dpy, XK_Shift_L);
+        for (const char c : text) {
+            const bool upper = std::isupper(static_cast<unsigned char>(c)) != 0;
+            const char letter[2] = {static_cast<char>(std::tolower(static_cast<unsigned char>(c))), 0};
+            if (upper) {
+                XTestFakeKeyEvent(dpy, shift, True, 0);
+                XSync(dpy, False);
+            }
+            tap(XStringToKeysym(letter));
+            if (upper) {
+                XTestFakeKeyEvent(dpy, shift, False, 0);
+                XSync(dpy, False);
+            }
+            pause(80);
+        }
+    }
+    // Escape until the map is bare again.
+    bool closeWindows()
+    {
+        for (int attempt = 0; attempt < 5 && !mapBare(*this); ++attempt) {
+            press(XK_Escape, 1, 1200);
+        }
+        return mapBare(*this);
+    }
+    // The save's header and data as the game's loader reads them; null when they do not read.
+    static std::shared_ptr<game::SaveGame> readSave(const fs::path& slot)
+    {
+        qvutil::setLocationRoot(qvutil::SaveData, slot.parent_path().string());
+        auto save = game::SaveGame::create(qvutil::Directory(slot.filename().string(), qvutil::SaveData));
+        return save->readHeader() && save->loadData() ? save : nullptr;
+    }
+
+    vhtest::TempSaveRoot saveRoot;
+};
+
+TEST_F(EventsSmokeTest, TheListTheFilterAndTheTownsNewNameReachTheHudAndTheSave)
+{
+    // A residence at its first durability level: its warning is posted when the save loads.
+    const std::string prepared =
+        vhtest::prepareStarterSave(gameRoot(), [](varnholt::VarnholtGameInstance& game) {
+            for (game::map::Building* building : game.getMap()->getBuildings()) {
+                const game::map::BuildingClass* kind = building->getBuildingClass();
+                const std::vector<float>& levels = kind->getDurabilityLevels();
+                if (kind->getDecayRate() > 0.0f && levels.size() >= 2) {
+                    building->setDurability(0.5f * (levels[0] + levels[1]));
+                    return std::string();
+                }
+            }
+            return std::string("no building that decays");
+        });
+    ASSERT_EQ(prepared, "");
+    const fs::path group = lastSave().parent_path();
+    const std::string failure = continueIntoMap();
+    ASSERT_EQ(failure, "") << failure;
+    const Picture map = shot("map");
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(20), [&]() {
+        return warningPixels(vhtest::grab(*this)) > 40;
+    })) << "the HUD shows no warning";
+    const Picture warned = shot("warned");
+
+    // N: the events window with its list (the warning's row among them).
+    ASSERT_TRUE(openEventsWindow()) << "N opened no window";
+    const Picture list = shot("list");
+    EXPECT_GT(vhtest::changedPixels(warned, list), 50000) << "the events window shows nothing";
+
+    // L: the filter popup over the list, on its first row (info); Down to the warnings (the
+    // fourth row) and Return clears its box.
+    press(XK_l, 1, 1200);
+    const Picture filter = shot("filter");
+    EXPECT_GT(vhtest::changedPixels(list, filter), 5000) << "L opened no filter";
+    press(XK_Down, 3, 400);
+    press(XK_Return, 1, 800);
+    shot("filter_cleared");
+    ASSERT_TRUE(closeWindows()) << "the windows stay open";
+    pause(1500);
+    const Picture cleared = shot("cleared");
+    EXPECT_LT(warningPixels(cleared), 10) << "the HUD kept its warning";
+
+    // F4: the statistics on their influences; Down to the town information, Right into the page
+    // on the name, Return edits it, Backspace clears it, the new name is typed and Return keeps it.
+    press(XK_F4, 1, 1500);
+    ASSERT_FALSE(mapBare(*this)) << "F4 opened no window";
+    press(XK_Down, 1, 1200);
+    shot("towninfo");
+    press(XK_Right, 1, 600);
+    press(XK_Return, 1, 600);
+    press(XK_BackSpace, 30, 60);
+    typeText(NewName);
+    press(XK_Return, 1, 800);
+    shot("renamed");
+    ASSERT_TRUE(closeWindows()) << "the in-game window stays open";
+
+    // The options window's save page (Escape), its first row and yes write save00.
+    press(XK_Escape, 1, 1500);
+    shot("options_save_page");
+    press(XK_Return, 1, 700);
+    press(XK_Return, 1, 1000);
+    press(XK_Left, 1, 500);
+    press(XK_Return, 1, 0);
+    const fs::path manual = group / "save00";
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(30),
+                          [&]() {
+                              return fs::exists(manual / game::SaveGame::SaveFileName) &&
+                                     fs::exists(manual / game::SaveGame::ThumbnailFileName);
+                          }))
+        << "no save00 in " << group;
+    pause(1500);
+    game.stop(SIGKILL);
+    const std::shared_ptr<game::SaveGame> save = readSave(manual);
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->getProperties().getString("tickets.show.warnings"), "0");
+    for (const char* shown :
+         {"tickets.show.info", "tickets.show.positives", "tickets.show.hints", "tickets.show.fatals"}) {
+        EXPECT_TRUE(save->getProperties().get<bool>(shown, true)) << shown;
+    }
+    EXPECT_EQ(save->getName(), NewName);
+}
+
+TEST_F(EventsSmokeTest, ATicketsLinkOpensTheEncyclopediaAtItsSection)
+{
+    // The test map's quest database in place of the scenario's, with only its quest whose ticket
+    // links "options/cat_helppage/help_townies/daily_Life" running (it never ends).
+    const std::string prepared =
+        vhtest::prepareStarterSave(gameRoot(), [](varnholt::VarnholtGameInstance& game) {
+            const std::string database = "data/quests/test.xml";
+            game.setProperty("questdb", database);
+            game::QuestHandler* quests = game.getQuestHandler();
+            if (!quests->loadDatabase(database)) {
+                return std::string("the test quests do not load");
+            }
+            for (const auto& quest : quests->getDatabase()->getQuests()) {
+                if (quest->id == "TEST_HELP_LINK") {
+                    quests->startQuest(quest.get());
+                }
+            }
+            for (int second = 0; second < 2; ++second) {
+                game.update(1.0f, 1.0f);
+            }
+            return quests->findActive("TEST_HELP_LINK") ? std::string()
+                                                        : std::string("the linked quest is not running");
+        });
+    ASSERT_EQ(prepared, "");
+    const std::string failure = continueIntoMap();
+    ASSERT_EQ(failure, "") << failure;
+    shot("link_map");
+
+    // N: the list by severity, the linked ticket (an information) at its end; Down walks there
+    // and Return follows the row's link.
+    ASSERT_TRUE(openEventsWindow()) << "N opened no window";
+    const Picture list = shot("link_list");
+    press(XK_Down, 20, 150);
+    shot("link_row");
+    press(XK_Return, 1, 2000);
+    const Picture help = shot("link_help");
+    EXPECT_GT(vhtest::changedPixels(list, help), 50000) << "the link opened nothing";
+    EXPECT_FALSE(mapBare(*this));
+    // The townsfolk's page is long and the section lies in its middle: the page shows it at its
+    // top, scrolled well down (at its own top the thumb starts at the track's top).
+    EXPECT_GT(thumbTop(help), 300) << "the page is not scrolled to the section";
+}
+
+} // namespace
