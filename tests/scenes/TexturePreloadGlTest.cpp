@@ -41,8 +41,8 @@ TEST(TexturePreloadTest, TheMenuListIsTheInterfaceAtlasesThenTheMenusOwn)
     EXPECT_EQ(hud[17].name, "images/ui/buildmenu");
     EXPECT_EQ(hud[18].name, "images/hud/context_pages");
     EXPECT_EQ(hud[5].name, "images/hud/building_preview");
-    EXPECT_EQ(hud[18].name, "images/hud/menus");
-    EXPECT_EQ(hud[19].name, "images/hud/workers");
+    EXPECT_EQ(hud[19].name, "images/hud/menus");
+    EXPECT_EQ(hud[20].name, "images/hud/workers");
     EXPECT_EQ(hud.back().name, "images/hud/unit_portraits");
 }
 
