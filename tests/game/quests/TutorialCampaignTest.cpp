@@ -1,0 +1,228 @@
+// The tutorial campaign as shipped: six missions of the map list in order, each with a quest
+// database that loads whole, starts a quest at once, names only building classes of the game and
+// hands on to the next mission; the last one records both tutorials as finished.
+#include "content/buildings/StaticBuildings.h"
+#include "game/instance/Scenario.h"
+#include "game/instance/VarnholtGameInstance.h"
+#include "game/quests/BuildingSelector.h"
+#include "game/quests/Quest.h"
+#include "game/quests/QuestDB_XmlParser.h"
+#include "game/world/BuildingClass.h"
+#include "game/world/TypesList.h"
+#include "platform/files/FilePath.h"
+#include "platform/files/FileRoots.h"
+#include "tools/headless/town/HeadlessGame.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml2.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::vector<std::string> Missions = {"tutorial_campaign_mission01", "tutorial_campaign_mission02",
+                                           "tutorial_campaign_mission03", "tutorial_campaign_mission04",
+                                           "tutorial_campaign_mission05", "tutorial_campaign_mission06"};
+
+// The game's building classes, as the quest databases look them up.
+game::TypesList& gameTypes()
+{
+    static game::TypesList* types = [] {
+        vhtown::useBuiltResources();
+        varnholt::getStaticBuildings();
+        auto* list = new game::TypesList();
+        list->load("buildings/default.list");
+        list->addPackage("global/buildings", varnholt::VarnholtGameInstance::getGlobalBuildingsPackage());
+        return list;
+    }();
+    return *types;
+}
+
+// Every element of the document, depth first.
+void walk(const tinyxml2::XMLElement* element, const std::function<void(const tinyxml2::XMLElement&)>& visit)
+{
+    for (; element; element = element->NextSiblingElement()) {
+        visit(*element);
+        walk(element->FirstChildElement(), visit);
+    }
+}
+
+std::string attribute(const tinyxml2::XMLElement& element, const char* name)
+{
+    const char* value = element.Attribute(name);
+    return value ? value : "";
+}
+
+// What a mission's database names.
+struct Mission {
+    std::string id;
+    bool loaded = false;
+    std::size_t quests = 0;
+    std::size_t questElements = 0;
+    // Quests that start with the map: instant, without a start condition.
+    std::vector<std::string> firstQuests;
+    // (element, building selector) pairs.
+    std::vector<std::pair<std::string, std::string>> selectors;
+    std::vector<std::string> nextScenarios;
+    int scenarioFinished = 0;
+    std::multiset<std::string> tutorialFinished;
+    // Every text id an attribute names.
+    std::set<std::string> texts;
+};
+
+Mission readMission(const game::Scenario& scenario)
+{
+    Mission mission;
+    mission.id = scenario.getId();
+    const qvutil::FilePath path(scenario.getQuestDb(), qvutil::Resources);
+    auto database = game::loadQuestDatabase(path, nullptr);
+    mission.loaded = database != nullptr;
+    mission.quests = database ? database->getQuests().size() : 0;
+
+    tinyxml2::XMLDocument document;
+    if (document.LoadFile(path.getNativePath().c_str()) != tinyxml2::XML_SUCCESS) {
+        return mission;
+    }
+    walk(document.RootElement(), [&mission](const tinyxml2::XMLElement& element) {
+        for (const tinyxml2::XMLAttribute* a = element.FirstAttribute(); a; a = a->Next()) {
+            if (std::string(a->Value()).rfind("T_", 0) == 0) {
+                mission.texts.insert(a->Value());
+            }
+        }
+        const std::string name = element.Name();
+        if (name == "quest") {
+            ++mission.questElements;
+            if (attribute(element, "start") == "instant" && !element.FirstChildElement("start_condition")) {
+                mission.firstQuests.push_back(attribute(element, "id"));
+            }
+        } else if (name == "construct" || name == "construction-started" || name == "building" ||
+                   name == "assign" || name == "repair" || name == "destroy-building") {
+            mission.selectors.emplace_back(name, attribute(element, "type"));
+        } else if (name == "keep-building-alive" || name == "show-tooltip") {
+            mission.selectors.emplace_back(name, attribute(element, "target"));
+        } else if (name == "add-map-marker") {
+            mission.selectors.emplace_back(name, attribute(element, "building"));
+        } else if (name == "scenario-finished") {
+            ++mission.scenarioFinished;
+            mission.nextScenarios.push_back(attribute(element, "next-scenario"));
+        } else if (name == "tutorial-finished") {
+            mission.tutorialFinished.insert(attribute(element, "type"));
+        }
+    });
+    return mission;
+}
+
+bool namesABuildingClass(const std::string& selector)
+{
+    for (game::map::BuildingClass* buildingClass : gameTypes().getBuildingClasses()) {
+        if (game::BuildingSelector::matchesClass(selector, buildingClass)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<Mission> readCampaign()
+{
+    gameTypes();
+    std::vector<Mission> missions;
+    for (const auto& scenario : game::Scenario::loadAll()) {
+        if (scenario->getMode() == "tutorial") {
+            missions.push_back(readMission(*scenario));
+        }
+    }
+    return missions;
+}
+
+} // namespace
+
+TEST(TutorialCampaign, TheMapListHoldsTheSixMissionsInOrderWithTheirMapsAndQuests)
+{
+    gameTypes();
+    std::vector<std::string> ids;
+    for (const auto& scenario : game::Scenario::loadAll()) {
+        if (scenario->getMode() != "tutorial") {
+            continue;
+        }
+        ids.push_back(scenario->getId());
+        EXPECT_TRUE(qvutil::FilePath("maps/" + scenario->getMap(), qvutil::Resources).exists())
+            << scenario->getId();
+        EXPECT_EQ(scenario->getQuestDb(), "data/quests/" + scenario->getId() + ".xml");
+        EXPECT_EQ(scenario->isMilitary(), scenario->getId() == Missions.back()) << scenario->getId();
+    }
+    EXPECT_EQ(ids, Missions);
+}
+
+TEST(TutorialCampaign, EachDatabaseLoadsWholeStartsAQuestAndNamesOnlyBuildingClassesOfTheGame)
+{
+    const std::vector<Mission> missions = readCampaign();
+    ASSERT_EQ(missions.size(), Missions.size());
+    std::size_t selectors = 0;
+    for (const Mission& mission : missions) {
+        SCOPED_TRACE(mission.id);
+        EXPECT_TRUE(mission.loaded);
+        // A quest the reader dropped would leave the lesson without its step.
+        EXPECT_EQ(mission.quests, mission.questElements);
+        EXPECT_EQ(mission.firstQuests.size(), 1u);
+        selectors += mission.selectors.size();
+        for (const auto& [element, selector] : mission.selectors) {
+            EXPECT_TRUE(namesABuildingClass(selector)) << element << " names \"" << selector << "\"";
+        }
+    }
+    EXPECT_GE(selectors, 10u);
+    // The check itself: a name the catalogue does not know is caught.
+    EXPECT_FALSE(namesABuildingClass("building_lumberjak"));
+    EXPECT_TRUE(namesABuildingClass("building_lumberjack"));
+}
+
+TEST(TutorialCampaign, EachMissionEndsNamingTheNextAndTheLastRecordsBothTutorials)
+{
+    const std::vector<Mission> missions = readCampaign();
+    ASSERT_EQ(missions.size(), Missions.size());
+    for (std::size_t i = 0; i < missions.size(); ++i) {
+        const Mission& mission = missions[i];
+        SCOPED_TRACE(mission.id);
+        const bool last = i + 1 == missions.size();
+        ASSERT_EQ(mission.scenarioFinished, 1);
+        EXPECT_EQ(mission.nextScenarios.front(), last ? std::string() : Missions[i + 1]);
+        if (!mission.nextScenarios.front().empty()) {
+            EXPECT_NE(game::Scenario::find(mission.nextScenarios.front()), nullptr);
+        }
+        const std::multiset<std::string> recorded =
+            last ? std::multiset<std::string>{"military", "normal"} : std::multiset<std::string>{};
+        EXPECT_EQ(mission.tutorialFinished, recorded);
+    }
+}
+
+TEST(TutorialCampaign, EveryTextOfTheMissionsStandsInEveryLanguage)
+{
+    std::set<std::string> texts;
+    for (const Mission& mission : readCampaign()) {
+        texts.insert(mission.texts.begin(), mission.texts.end());
+    }
+    for (const auto& scenario : game::Scenario::loadAll()) {
+        if (scenario->getMode() == "tutorial") {
+            texts.insert({scenario->getTextId1(), scenario->getTextId2()});
+        }
+    }
+    ASSERT_GT(texts.size(), 60u);
+    for (const char* language : {"en", "de", "fr", "es", "ja"}) {
+        std::ifstream file(std::string(VH_RESOURCE_DIR) + "/l10n/" + language + ".strings");
+        ASSERT_TRUE(file) << language;
+        std::set<std::string> keys;
+        for (std::string line; std::getline(file, line);) {
+            const std::size_t end = line.find("\" =");
+            if (line.rfind("\"T_", 0) == 0 && end != std::string::npos) {
+                keys.insert(line.substr(1, end - 1));
+            }
+        }
+        for (const std::string& text : texts) {
+            EXPECT_EQ(keys.count(text), 1u) << language << " lacks " << text;
+        }
+    }
+}
