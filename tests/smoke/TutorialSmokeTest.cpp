@@ -1,13 +1,15 @@
 // The tutorial campaign in the real executable on an X server of its own, driven with XTest from
 // the main menu: New game opens on the "Tutorial" tab, whose first mission's page Return enters and
-// whose start button Return presses; the time from that press to the first frame of the fade into
-// the loading scene is printed. Through the loading view, the mission's first conversation covers
-// the map; once it is closed, B opens the build menu, which is what the first quest waits for, so
-// the second quest starts with its own conversation. Leaving through the options window saves the
-// game, whose summary (read by the headless runner) names the mission's map and its second quest.
-// And the level end's way on: from a save of the first mission prepared at its last quest (the
-// quest list), F1 opens the quest list, the mission ends with the level end, and its focused "next"
-// loads the second mission. VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM files).
+// whose start button Return presses; the time from that press to the first frame on screen that
+// the fade into the loading scene has darkened is printed (the fade's own first frame is not yet
+// darker). Through the loading view, the mission's first conversation covers the map; once it is
+// closed, B opens the build menu, which is what the first quest waits for, so the second quest
+// starts with its own conversation. Leaving through the options window saves the game, whose
+// summary (read by the headless runner) names the mission's map and its second quest. And the
+// level end's way on: from a save of the first mission prepared at its last quest (the quest
+// list), F1 opens the quest list, the mission ends with the level end, and its focused "next"
+// loads the second mission. VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM
+// files).
 #include "game/instance/SaveGame.h"
 #include "game/instance/VarnholtGameInstance.h"
 #include "game/quests/Quest.h"
@@ -214,7 +216,8 @@ TEST_F(TutorialSmokeTest, TheTutorialTabStartsTheFirstMissionWhoseQuestsFollowTh
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    std::printf("first frame of the fade into the loading scene: %.0f ms after the start press\n", fadeMs);
+    std::printf("first darkened frame of the fade into the loading scene: %.0f ms after the start press\n",
+                fadeMs);
     EXPECT_GE(fadeMs, 0.0) << "the start press did not leave the window";
 
     // Through the loading view with Space (Return would also advance the conversation) until the
