@@ -335,4 +335,43 @@ TEST_F(TutorialSmokeTest, TheLevelEndOfTheFirstMissionLoadsTheSecond)
     EXPECT_TRUE(vhtest::closeWindowAndWait(*this, std::chrono::seconds(30)));
 }
 
+// With the pointer: a click on the last mission of the tutorial strip shows its page, a click on
+// its start button starts it.
+TEST_F(TutorialSmokeTest, AClickedMissionStartsFromItsStartButton)
+{
+    const std::string failure = startGame(VH_GAME_EXE);
+    ASSERT_TRUE(failure.empty()) << failure;
+    vhtest::passDisclaimer(*this, std::chrono::seconds(60));
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() {
+        return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200;
+    })) << "no main menu";
+    focusWindow();
+    tap(XK_Return);
+    pause(2500);
+    tap(XK_Return);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [&]() {
+        return vhtest::readArea(*this, 480, 160, 600, 200, 4).brightest > 180;
+    })) << "the tutorial tab shows no mission";
+    pause(800);
+    const vhtest::ScreenPicture first = vhtest::grabArea(*this, 480, 140, 640, 420);
+    // The sixth button of the strip, the last mission's.
+    click(290, 600);
+    pause(1500);
+    vhtest::keepShot(*this, "tutorial_clicked_mission");
+    const vhtest::ScreenPicture sixth = vhtest::grabArea(*this, 480, 140, 640, 420);
+    ASSERT_GT(differing(first, sixth, 30), 2000) << "the page did not change";
+    // The start button on the page's bottom line.
+    click(800, 604);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(120), [&]() {
+        focusWindow();
+        tap(XK_space);
+        pause(150);
+        return hasSave();
+    })) << "the mission did not start";
+    const std::string summary = lastSummary();
+    EXPECT_NE(summary.find("map: Soldiers"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("quests: TUT06_BARRACKS:1 "), std::string::npos) << summary;
+    EXPECT_TRUE(vhtest::closeWindowAndWait(*this, std::chrono::seconds(30)));
+}
+
 } // namespace
