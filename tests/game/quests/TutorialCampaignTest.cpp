@@ -2,15 +2,20 @@
 // database that loads whole, starts a quest at once, names only building classes of the game and
 // hands on to the next mission; the last one records both tutorials as finished.
 #include "content/buildings/StaticBuildings.h"
+#include "game/instance/Research.h"
+#include "game/instance/SaveGame.h"
 #include "game/instance/Scenario.h"
+#include "game/instance/ScenarioSaveGame.h"
 #include "game/instance/VarnholtGameInstance.h"
 #include "game/quests/BuildingSelector.h"
 #include "game/quests/Quest.h"
 #include "game/quests/QuestDB_XmlParser.h"
+#include "game/quests/ResearchTree.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/TypesList.h"
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
+#include "tests/support/TempSaveRoot.h"
 #include "tools/headless/town/HeadlessGame.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +78,11 @@ struct Mission {
     std::multiset<std::string> tutorialFinished;
     // Every text id an attribute names.
     std::set<std::string> texts;
+    // The classes the objectives ask the player to build, and the keys the rewards unlock.
+    std::vector<std::string> built;
+    std::set<std::string> unlocked;
+    // The research items the objectives wait for.
+    std::vector<std::string> researched;
 };
 
 Mission readMission(const game::Scenario& scenario)
@@ -103,6 +113,13 @@ Mission readMission(const game::Scenario& scenario)
         } else if (name == "construct" || name == "construction-started" || name == "building" ||
                    name == "assign" || name == "repair" || name == "destroy-building") {
             mission.selectors.emplace_back(name, attribute(element, "type"));
+            if (name == "construct" || name == "construction-started") {
+                mission.built.push_back(attribute(element, "type"));
+            }
+        } else if (name == "unlock") {
+            mission.unlocked.insert(attribute(element, "key"));
+        } else if (name == "researched") {
+            mission.researched.push_back(attribute(element, "id"));
         } else if (name == "keep-building-alive" || name == "show-tooltip") {
             mission.selectors.emplace_back(name, attribute(element, "target"));
         } else if (name == "add-map-marker") {
@@ -225,4 +242,52 @@ TEST(TutorialCampaign, EveryTextOfTheMissionsStandsInEveryLanguage)
             EXPECT_EQ(keys.count(text), 1u) << language << " lacks " << text;
         }
     }
+}
+
+// A lesson that asks for a building the player cannot build yet (a class whose keys no building of
+// the map and no reward of the mission unlocks), or for a research above the town level the
+// mission brings, cannot be finished.
+TEST(TutorialCampaign, EveryBuildingAndResearchALessonAsksForIsWithinReach)
+{
+    vhtest::TempSaveRoot saveRoot;
+    const std::vector<Mission> missions = readCampaign();
+    ASSERT_EQ(missions.size(), Missions.size());
+    int asked = 0;
+    for (const Mission& mission : missions) {
+        SCOPED_TRACE(mission.id);
+        auto save = game::ScenarioSaveGame::create(*game::Scenario::find(mission.id));
+        ASSERT_TRUE(save->loadData()) << save->getInvalidReason();
+        std::string error;
+        std::unique_ptr<varnholt::VarnholtGameInstance> game = varnholt::createGameInstance(save, &error);
+        ASSERT_NE(game, nullptr) << error;
+        ASSERT_TRUE(game->loadMap(*save)) << game->getLoadError();
+        game->start(true);
+        for (const std::string& id : mission.built) {
+            game::map::BuildingClass* buildingClass = game::findBuildingClass(game->getTypes(), id);
+            ASSERT_NE(buildingClass, nullptr) << id;
+            for (const std::string& key : buildingClass->getRequiredKeys()) {
+                EXPECT_TRUE(game->isKeyUnlocked(key) || mission.unlocked.count(key) == 1)
+                    << id << " needs " << key;
+            }
+            ++asked;
+        }
+        // The mission's first second: its opening rewards are given.
+        for (int frame = 0; frame < 10; ++frame) {
+            game->update(0.1f, 0.1f);
+        }
+        for (const std::string& id : mission.researched) {
+            const game::Research* item = nullptr;
+            for (const auto& [category, items] : varnholt::ResearchTree::getInstance().getCategories()) {
+                for (const game::Research* candidate : items) {
+                    item = candidate->id == id ? candidate : item;
+                }
+            }
+            ASSERT_NE(item, nullptr) << id;
+            EXPECT_LE(item->requiredTownLevel, game->getTownLevel()) << id;
+            EXPECT_TRUE(item->requirements.empty()) << id;
+            ++asked;
+        }
+        game->destroySubsystems();
+    }
+    EXPECT_EQ(asked, 4);
 }
