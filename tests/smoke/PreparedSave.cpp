@@ -20,6 +20,12 @@ namespace vhtest {
 std::string prepareStarterSave(const std::filesystem::path& root,
                                const std::function<std::string(varnholt::VarnholtGameInstance&)>& adjust)
 {
+    return prepareScenarioSave(root, "starter", adjust);
+}
+
+std::string prepareScenarioSave(const std::filesystem::path& root, const std::string& scenario,
+                                const std::function<std::string(varnholt::VarnholtGameInstance&)>& adjust)
+{
     qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);
     std::filesystem::create_directories(root);
     qvutil::setLocationRoot(qvutil::SaveData, root.string());
@@ -27,9 +33,9 @@ std::string prepareStarterSave(const std::filesystem::path& root,
     game::UserProfile::installAsPlayerProfile();
     varnholt::getStaticBuildings();
     varnholt::MapPopulator::getInstance();
-    const std::shared_ptr<game::Scenario> row = game::Scenario::find("starter");
+    const std::shared_ptr<game::Scenario> row = game::Scenario::find(scenario);
     if (!row) {
-        return "no scenario \"starter\"";
+        return "no scenario \"" + scenario + "\"";
     }
     std::shared_ptr<game::SaveGame> start = game::ScenarioSaveGame::create(*row);
     if (!start->loadData()) {

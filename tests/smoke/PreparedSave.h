@@ -1,6 +1,6 @@
 // Saves the smoke tests prepare through the game model before they start the real executable:
-// "starter" started afresh, changed by the test, and written as the autosave of the save folder,
-// where the main menu's Continue finds it.
+// "starter" (or another shipped scenario) started afresh, changed by the test, and written as the autosave of
+// the save folder, where the main menu's Continue finds it.
 #pragma once
 
 #include <filesystem>
@@ -18,5 +18,8 @@ namespace vhtest {
 // why not.
 std::string prepareStarterSave(const std::filesystem::path& root,
                                const std::function<std::string(varnholt::VarnholtGameInstance&)>& adjust);
+// The same for the shipped scenario `scenario`.
+std::string prepareScenarioSave(const std::filesystem::path& root, const std::string& scenario,
+                                const std::function<std::string(varnholt::VarnholtGameInstance&)>& adjust);
 
 } // namespace vhtest

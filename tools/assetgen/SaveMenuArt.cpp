@@ -50,6 +50,22 @@ Raster flag(int size)
     return c.toRaster();
 }
 
+// A shield with a crossed sword behind it: the soldiers of a military map.
+Raster shield(int size)
+{
+    Canvas c(size, size);
+    c.line({size * 0.15, size * 0.12}, {size * 0.85, size * 0.88}, Outline, size * 0.08);
+    c.line({size * 0.15, size * 0.12}, {size * 0.85, size * 0.88}, rgba(190, 190, 200), size * 0.04);
+    c.fillStroke({{size * 0.25, size * 0.2},
+                  {size * 0.75, size * 0.2},
+                  {size * 0.72, size * 0.6},
+                  {size * 0.5, size * 0.9},
+                  {size * 0.28, size * 0.6}},
+                 rgba(60, 90, 170), Outline, 1.2);
+    c.line({size * 0.5, size * 0.24}, {size * 0.5, size * 0.82}, rgba(230, 200, 90), size * 0.07);
+    return c.toRaster();
+}
+
 Raster bucket(int size)
 {
     Canvas c(size, size);
@@ -198,6 +214,7 @@ std::vector<std::pair<std::string, Raster>> paintSaveMenuFrames()
     frames.emplace_back("info_icon_tutorial.png", book(32));
     frames.emplace_back("info_icon_fire.png", flame(32));
     frames.emplace_back("info_icon_mapsize.png", mapSize(32));
+    frames.emplace_back("info_icon_soldiers.png", shield(32));
     frames.emplace_back("satisfaction_icon_happiness_overview_00.png", face(32, 0));
     frames.emplace_back("satisfaction_icon_happiness_overview_02.png", face(32, 1));
     frames.emplace_back("satisfaction_icon_happiness_overview_04.png", face(32, 2));

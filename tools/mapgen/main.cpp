@@ -8,8 +8,10 @@
 // meadows and water bodies wide enough for deep water, so that a scenario start has terrain to
 // populate. The starter and the coast sandbox also stand furnished: a headquarters with its
 // place, a street of residences and forests; the coast sandbox has a plateau whose cliffs carry
-// ore veins and a ruined mine. The buildings are the game's own classes, placed on the map as
-// the game places them, with a fixed random seed, so that every build writes the same maps.
+// ore veins and a ruined mine. The six tutorial missions are small valleys with such a town, each
+// with what its lesson starts from (a lumberjack's hut, a marketplace, a tax collector's office).
+// The buildings are the game's own classes, placed on the map as the game places them, with a
+// fixed random seed, so that every build writes the same maps.
 #include "content/buildings/StaticBuildings.h"
 #include "game/eco/Stock.h"
 #include "game/instance/DataChunk.h"
@@ -165,6 +167,31 @@ void furnishCoast(Furnisher& furnisher)
     furnisher.place(statics.ruinMine, 66, 23);
 }
 
+// The tutorial missions' towns: the headquarters at (26, 18), its street of townhouses, a forest to
+// the south-east, and what the lesson begins with beside the headquarters, north of the street.
+enum class Lesson { Streets, Workers, Trade, Taxes, Research, Soldiers };
+
+void furnishTutorial(Furnisher& furnisher, Lesson lesson)
+{
+    varnholt::StaticBuildings& statics = varnholt::getStaticBuildings();
+    const int townhouses = lesson == Lesson::Taxes ? 5 : lesson == Lesson::Streets ? 2 : 3;
+    town(furnisher, 26, 18, townhouses);
+    furnisher.grove(32, 34, 44, 44);
+    switch (lesson) {
+    case Lesson::Workers:
+        furnisher.place(*statics.lumberjacks[0], 34, 22);
+        break;
+    case Lesson::Trade:
+        furnisher.place(statics.markets[0], 33, 20);
+        break;
+    case Lesson::Taxes:
+        furnisher.place(statics.collectors[0], 34, 22);
+        break;
+    default:
+        break;
+    }
+}
+
 struct MapLayout {
     const char* file;
     int size;
@@ -220,6 +247,31 @@ char coastGround(int x, int y)
         return 'r';
     }
     return 'g';
+}
+
+// A tutorial valley: meadows with a pond in the north-east, a little east-west for each mission,
+// and a rocky strip along the south edge.
+char tutorialGround(int mission, int x, int y)
+{
+    if (inCircle(x, y, 46.0 + mission, 10.0, 6.0)) {
+        return 'w';
+    }
+    if (y > 58 && (x + y) % 5 < 2) {
+        return 'r';
+    }
+    return 'g';
+}
+
+MapLayout tutorialMap(int mission, const char* file, const char* title, Lesson lesson,
+                      std::vector<std::pair<std::string, std::int16_t>> values)
+{
+    return {file,
+            64,
+            title,
+            std::move(values),
+            {{"mode", "tutorial"}, {"season", "summer"}},
+            [mission](int x, int y) { return tutorialGround(mission, x, y); },
+            [lesson](Furnisher& furnisher) { furnishTutorial(furnisher, lesson); }};
 }
 
 // The benchmarks' map: open meadows with one large lake.
@@ -327,6 +379,29 @@ int main(int argc, char** argv)
          {{"mode", "test"}, {"season", "summer"}},
          testGround,
          nullptr},
+        tutorialMap(
+            1, "tutorial_campaign_mission01.vhm", "T_MAP_TUTORIAL_01_TITLE", Lesson::Streets,
+            {{"wood", 80}, {"planks", 40}, {"stone", 30}, {"bread", 30}, {"coins", 150}, {"taxrate", 10}}),
+        tutorialMap(
+            2, "tutorial_campaign_mission02.vhm", "T_MAP_TUTORIAL_02_TITLE", Lesson::Workers,
+            {{"wood", 80}, {"planks", 30}, {"stone", 30}, {"bread", 30}, {"coins", 150}, {"taxrate", 10}}),
+        tutorialMap(
+            3, "tutorial_campaign_mission03.vhm", "T_MAP_TUTORIAL_03_TITLE", Lesson::Trade,
+            {{"wood", 60}, {"planks", 40}, {"stone", 30}, {"bread", 30}, {"coins", 400}, {"taxrate", 10}}),
+        tutorialMap(
+            4, "tutorial_campaign_mission04.vhm", "T_MAP_TUTORIAL_04_TITLE", Lesson::Taxes,
+            {{"wood", 60}, {"planks", 40}, {"stone", 30}, {"bread", 40}, {"coins", 100}, {"taxrate", 10}}),
+        tutorialMap(
+            5, "tutorial_campaign_mission05.vhm", "T_MAP_TUTORIAL_05_TITLE", Lesson::Research,
+            {{"wood", 60}, {"planks", 40}, {"stone", 30}, {"bread", 40}, {"coins", 300}, {"taxrate", 15}}),
+        tutorialMap(6, "tutorial_campaign_mission06.vhm", "T_MAP_TUTORIAL_06_TITLE", Lesson::Soldiers,
+                    {{"wood", 100},
+                     {"planks", 80},
+                     {"stone", 60},
+                     {"bread", 40},
+                     {"weapons", 20},
+                     {"coins", 400},
+                     {"taxrate", 15}}),
     };
     vhtown::useBuiltResources();
     varnholt::getStaticBuildings();

@@ -191,14 +191,14 @@ TEST_F(ScenarioFileTest, MissingOrForeignMapFileMarksTheScenarioInvalidButStillB
     }
 }
 
-// The shipped map list names a starter map, a sandbox and a test map with their quest databases,
-// and every text it names exists in every language.
+// The shipped map list names the six tutorial missions, a starter map, a sandbox and a test map
+// with their quest databases, and every text it names exists in every language.
 TEST(ShippedMapListTest, RowsAndTheirTexts)
 {
     qvutil::initPlatformDirectories();
     qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);
     const auto scenarios = Scenario::loadAll();
-    ASSERT_EQ(scenarios.size(), 3u);
+    ASSERT_EQ(scenarios.size(), 9u);
     std::vector<std::string> modes;
     for (const auto& scenario : scenarios) {
         modes.push_back(scenario->getMode());
@@ -206,7 +206,8 @@ TEST(ShippedMapListTest, RowsAndTheirTexts)
         EXPECT_TRUE(qvutil::FilePath(scenario->getQuestDb(), qvutil::Resources).exists())
             << scenario->getId();
     }
-    EXPECT_EQ(modes, (std::vector<std::string>{"scenario", "sandbox", "test"}));
+    EXPECT_EQ(modes, (std::vector<std::string>{"tutorial", "tutorial", "tutorial", "tutorial", "tutorial",
+                                               "tutorial", "scenario", "sandbox", "test"}));
 
     qvutil::LanguageParserOSXStrings parser;
     for (const qvutil::Locale& locale : game::getAvailableLocales()) {

@@ -525,6 +525,18 @@ TEST_F(SaveLoadPagesTest, EveryShippedScenarioHasBothBanners)
     }
 }
 
+// The icons the scenario pages, their tabs and the save rows show, drawn at build time.
+TEST_F(SaveLoadPagesTest, EveryIconOfTheScenarioPagesAndSaveRowsIsDrawn)
+{
+    for (const char* icon :
+         {"info_icon_soldiers.png", "info_icon_scenario.png", "info_icon_sandbox.png",
+          "info_icon_tutorial.png", "info_icon_fire.png", "info_icon_mapsize.png", "subcat_icon_play_s.png",
+          "satisfaction_icon_happiness_overview_00.png", "satisfaction_icon_happiness_overview_02.png",
+          "satisfaction_icon_happiness_overview_04.png"}) {
+        EXPECT_TRUE(std::filesystem::exists(std::string(VH_RESOURCE_DIR) + "/images/ui/" + icon)) << icon;
+    }
+}
+
 struct StartCase {
     const char* id;
     bool answer;
