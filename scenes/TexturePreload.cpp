@@ -65,7 +65,9 @@ TexturePreloadList getHudPreloadList()
             // The build menu's entry pictures and category icons.
             "images/ui/buildmenu",
             // The in-game menus' tab icons, category backgrounds and quest page markers.
-            "images/hud/menus"},
+            "images/hud/menus",
+            // The job icons and worker-slot pictures, and the townsfolk's portraits.
+            "images/hud/workers", "images/hud/unit_portraits"},
            UiScale);
     return list;
 }

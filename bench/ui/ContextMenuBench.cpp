@@ -2,7 +2,8 @@
 // Xvfb without a display): the menu of a building near the town's centre that opens on its
 // information page, with 50 tickets naming it, made, laid out and drawn once per iteration; the
 // main thread's processor time of that (target: 16 ms at most) as the counter "cpu_ms", the
-// process's (the GL driver's threads included) as "process_cpu_ms".
+// process's (the GL driver's threads included) as "process_cpu_ms". The same for the menu of the
+// building nearest the centre with a workers tab, and with an upgrade tab, opened at that tab.
 #include "content/buildings/StaticBuildings.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
@@ -26,6 +27,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <memory>
@@ -73,7 +75,8 @@ private:
     std::string key;
 };
 
-void BM_OpenContextMenu(benchmark::State& state)
+// The tab "info" takes a building that opens on it and counts for the town's statistics.
+void openContextMenuAt(benchmark::State& state, const std::string& tab)
 {
     vhtest::GlTestContext context(1280, 720);
     if (!context.ok()) {
@@ -99,7 +102,9 @@ void BM_OpenContextMenu(benchmark::State& state)
     double nearest = 1e9;
     for (game::map::Building* building : map->getBuildings()) {
         const auto tabs = vhui::buildingkinds::contextMenuTabIds(building->getBuildingClass());
-        if (tabs.empty() || tabs.front() != "info" || !(building->getBuildingClass()->getFlags() & 0x100)) {
+        if (tab == "info" ? tabs.empty() || tabs.front() != "info" ||
+                                !(building->getBuildingClass()->getFlags() & 0x100)
+                          : std::find(tabs.begin(), tabs.end(), tab) == tabs.end()) {
             continue;
         }
         const double d = std::hypot(building->getTileX() - map->getWidth() / 2.0,
@@ -110,7 +115,7 @@ void BM_OpenContextMenu(benchmark::State& state)
         }
     }
     if (!chosen) {
-        state.SkipWithError("no building opens on its information page");
+        state.SkipWithError(("no building has the tab " + tab).c_str());
         town->destroySubsystems();
         return;
     }
@@ -121,6 +126,9 @@ void BM_OpenContextMenu(benchmark::State& state)
     cocos2d::Renderer* renderer = cocos2d::Director::getInstance()->getRenderer();
     auto open = [&]() {
         vhui::window::WindowBaseWidget* window = vhui::window::createContextMenu(chosen, nullptr);
+        if (tab != "info") {
+            window->openTabPath({tab});
+        }
         window->onShow();
         window->measure(1280, 720);
         window->layout(cocos2d::Rect(0, 0, 1280, 720));
@@ -161,4 +169,21 @@ void BM_OpenContextMenu(benchmark::State& state)
 
 } // namespace
 
+void BM_OpenContextMenu(benchmark::State& state)
+{
+    openContextMenuAt(state, "info");
+}
+
+void BM_OpenContextMenuWorkers(benchmark::State& state)
+{
+    openContextMenuAt(state, "workers");
+}
+
+void BM_OpenContextMenuUpgrade(benchmark::State& state)
+{
+    openContextMenuAt(state, "upgrade");
+}
+
 BENCHMARK(BM_OpenContextMenu)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_OpenContextMenuWorkers)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_OpenContextMenuUpgrade)->Unit(benchmark::kMillisecond)->Iterations(30);

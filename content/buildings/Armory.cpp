@@ -25,13 +25,15 @@ const Level Levels[] = {
     {28, 30, 25, 1000, 120, 333, 0, 14, 12, 10800, "building_level_3_processing"},
 };
 
-ProductionUnit* makeCraftsmanJob(const game::eco::Resource* second, const game::eco::Resource* product,
-                                 float seconds)
+// The job's id names it in the worker rows' job selector and in its icons.
+ProductionUnit* makeCraftsmanJob(const char* id, const game::eco::Resource* second,
+                                 const game::eco::Resource* product, float seconds)
 {
     auto* job = new ProductionUnit(game::eco::ResourceList{{&Resources::iron, 2.0f}, {second, 1.0f}},
                                    game::eco::ResourceAmount{product, 1.0f});
     job->setProductionTime(seconds);
     job->setAttributes("craftsman", "");
+    job->setName(id);
     return job;
 }
 
@@ -76,8 +78,9 @@ Armory::Armory(int level) : AbstractBuildingClass(BaseId, level, 2, 2, 0)
             addRequiredKey(row.categoryKey);
         }
         // Weapons first: the first job that takes a workplace is the weapons job.
-        addLevelJob(this, makeCraftsmanJob(&Resources::tools, &Resources::weapons, 25.0f), anvils);
-        addLevelJob(this, makeCraftsmanJob(&Resources::leather, &Resources::armor, 20.0f), anvils);
+        addLevelJob(this, makeCraftsmanJob("weaponsmith", &Resources::tools, &Resources::weapons, 25.0f),
+                    anvils);
+        addLevelJob(this, makeCraftsmanJob("armorer", &Resources::leather, &Resources::armor, 20.0f), anvils);
         // One more armorer than the level.
         setMaxWorkers(level + 1);
     }

@@ -27,11 +27,13 @@ const Level Levels[] = {
     {25, 30, 25, 1750, 120, 4, 583, 15, 15, 12600, "building_level_3_food"},
 };
 
-ProductionUnit* makeJob(ResourceList inputs, ResourceList outputs)
+// The job's id names it in the worker rows' job selector and in its icons.
+ProductionUnit* makeJob(const char* id, ResourceList inputs, ResourceList outputs)
 {
     auto* job = new ProductionUnit(std::move(inputs), std::move(outputs));
     job->setProductionTime(25.0f);
     job->setAttributes("miller", "");
+    job->setName(id);
     return job;
 }
 
@@ -75,11 +77,11 @@ Butcher::Butcher(int level) : AbstractBuildingClass(BaseId, level, 3, 3, 0)
         addRequiredKey(row.categoryKey);
     }
     addLevelJob(this,
-                makeJob(ResourceList{{&Resources::pig, 1.0f}},
+                makeJob("butcher", ResourceList{{&Resources::pig, 1.0f}},
                         ResourceList{{&Resources::meat, 4.0f}, {&Resources::skins, 1.0f}}),
                 places);
     addLevelJob(this,
-                makeJob(ResourceList{{&Resources::pig, 1.0f}, {&Resources::herbs, 2.0f}},
+                makeJob("sausagemaker", ResourceList{{&Resources::pig, 1.0f}, {&Resources::herbs, 2.0f}},
                         ResourceList{{&Resources::sausage, 4.0f}, {&Resources::skins, 1.0f}}),
                 places);
     setMaxWorkers(row.workers);

@@ -95,11 +95,13 @@ Mint::Mint(int level) : AbstractBuildingClass(BaseId, level, 4, 4, 0)
                        {{{{&Resources::coal, row.ironCoal}, {&Resources::ore, row.ore}},
                          {&Resources::iron, 2},
                          8,
-                         "craftsman"},
+                         "craftsman",
+                         "ironsmelter"},
                         {{{&Resources::coal, row.goldCoal}, {&Resources::nuggets, row.nuggets}},
                          {&Resources::gold, 2},
                          8,
-                         "craftsman"}},
+                         "craftsman",
+                         "goldsmelter"}},
                        row.workers};
         addLevelData(this, level, "processing", data, furnaces);
     }

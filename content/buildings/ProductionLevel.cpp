@@ -59,6 +59,9 @@ void addLevelData(game::map::BuildingClass* buildingClass, int level, const std:
             game::eco::ResourceList(levelJob.inputs.begin(), levelJob.inputs.end()), levelJob.output);
         job->setProductionTime(levelJob.seconds);
         job->setAttributes(levelJob.body, "");
+        if (levelJob.id) {
+            job->setName(levelJob.id);
+        }
         // Owner, at least one worker, and the class's jobs.
         buildingClass->addJob(job);
         for (VisitorSlotInfo* slot : workerSlots) {

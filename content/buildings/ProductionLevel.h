@@ -33,6 +33,8 @@ struct LevelJob {
     float seconds;
     // The workers' look.
     const char* body;
+    // The job's id, for the jobs of a level that has several (their icons tell them apart).
+    const char* id = nullptr;
 };
 
 struct LevelData {

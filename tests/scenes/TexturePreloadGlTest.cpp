@@ -35,12 +35,14 @@ TEST(TexturePreloadTest, TheMenuListIsTheInterfaceAtlasesThenTheMenusOwn)
         EXPECT_FLOAT_EQ(entry.scale, 1.0f) << entry.name;
     }
     const util::TexturePreloadList hud = util::getHudPreloadList();
-    ASSERT_EQ(hud.size(), 19u);
+    ASSERT_EQ(hud.size(), 21u);
     EXPECT_EQ(hud[15].name, "images/hud/map_input");
     EXPECT_EQ(hud[16].name, "images/hud/statistics");
     EXPECT_EQ(hud[17].name, "images/ui/buildmenu");
     EXPECT_EQ(hud[5].name, "images/hud/building_preview");
-    EXPECT_EQ(hud.back().name, "images/hud/menus");
+    EXPECT_EQ(hud[18].name, "images/hud/menus");
+    EXPECT_EQ(hud[19].name, "images/hud/workers");
+    EXPECT_EQ(hud.back().name, "images/hud/unit_portraits");
 }
 
 TEST(TexturePreloadTest, AGameListHoldsTheThemesAtlasesThenTheInterfaceAndTheFixedContent)

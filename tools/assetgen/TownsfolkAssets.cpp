@@ -2,12 +2,14 @@
 // frames of the illness, angry and dressing clouds, the wish icons of the needs, the travelling
 // merchant's figure and its cloud, and the deer's and the bunny's deaths (whose last frames are
 // their corpses, facing four ways), the context
-// icons of the jobs (plain, ill and dazed) in "images/hud", and short tones for the townsfolk's
+// icons of the jobs and of the jobless townsman (plain, ill and dazed) in "images/hud" and in the
+// sheet "images/hud/unit_portraits", and short tones for the townsfolk's
 // sounds (coughs, sneezes, changing clothes, chatter at decorations) below "sounds/".
 #include "tools/assetgen/AssetGen.h"
 #include "tools/assetgen/Canvas.h"
 #include "tools/assetgen/FigureArt.h"
 #include "tools/assetgen/IconArt.h"
+#include "tools/assetgen/SheetPacker.h"
 #include "tools/assetgen/VorbisEncoder.h"
 
 #include <cmath>
@@ -161,24 +163,31 @@ Raster contextIcon(const std::string& job, uint32_t body, uint32_t face)
     return assetgen::paintPortrait(job, body, face, 40);
 }
 
+// The portraits go to files in "images/hud" and, for the widgets that show them by frame name, to
+// the HUD sheet "images/hud/unit_portraits" too.
 bool writeContextIcons(assetgen::Context& ctx)
 {
     const char* jobs[] = {"craftsman",  "farmer",  "monk",    "miller", "juicer",
                           "lumberjack", "sheriff", "soldier", "hunter", "interceptor"};
-    bool ok = ctx.writePng("images/hud/context_dazed.png",
-                           contextIcon("townie", rgba(120, 120, 120), rgba(200, 200, 200)));
+    std::vector<assetgen::SheetFrame> frames;
+    frames.push_back({"context_dazed.png", contextIcon("townie", rgba(120, 120, 120), rgba(200, 200, 200))});
+    // The plain and the ill townsman without a job.
+    frames.push_back({"context_townie.png", contextIcon("townie", rgba(70, 110, 170), rgba(235, 200, 160))});
+    frames.push_back({"context_ill.png", contextIcon("townie", rgba(110, 140, 90), rgba(170, 210, 120))});
     int shade = 0;
     for (const char* job : jobs) {
         const uint32_t body = rgba(80 + shade, 140, 200 - shade);
-        ok = ctx.writePng(std::string("images/hud/context_") + job + ".png",
-                          contextIcon(job, body, rgba(235, 200, 160))) &&
-             ok;
-        ok = ctx.writePng(std::string("images/hud/context_") + job + "_ill.png",
-                          contextIcon(job, body, rgba(170, 210, 120))) &&
-             ok;
+        frames.push_back(
+            {std::string("context_") + job + ".png", contextIcon(job, body, rgba(235, 200, 160))});
+        frames.push_back(
+            {std::string("context_") + job + "_ill.png", contextIcon(job, body, rgba(170, 210, 120))});
         shade += 12;
     }
-    return ok;
+    bool ok = true;
+    for (const assetgen::SheetFrame& frame : frames) {
+        ok = ctx.writePng("images/hud/" + frame.name, frame.raster) && ok;
+    }
+    return assetgen::writeSpriteSheet(ctx, "images/hud/unit_portraits", frames, 256) && ok;
 }
 
 bool writeSounds(assetgen::Context& ctx)

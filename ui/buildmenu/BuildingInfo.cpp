@@ -448,6 +448,18 @@ void addProductionChainComparisonRow(TableLayoutWidget* table, const ProductionC
     addRow(table, chainCell(chain), cell);
 }
 
+Widget* createPropertyLabelCell(const std::string& icon, Widget* label)
+{
+    return symbolAndText(icon, label);
+}
+
+void addTableRow(TableLayoutWidget* table, Widget* first, Widget* second)
+{
+    if (table) {
+        addRow(table, first, second);
+    }
+}
+
 void addFeatureRow(TableLayoutWidget* table, const std::string& icon, const std::string& value)
 {
     auto* area = makeWidget<TextAreaWidget>();

@@ -77,6 +77,11 @@ void addPropertyRows(glimmerix::ui::TableLayoutWidget* table, const game::map::B
 void addPropertyRows(glimmerix::ui::TableLayoutWidget* table, const game::map::BuildingClass* type,
                      game::map::Building* building, game::GameInstance* game);
 void addFeatureRow(glimmerix::ui::TableLayoutWidget* table, const std::string& icon, const std::string& text);
+// The first cell of a property row: the icon in its circle beside the label, in a frame.
+glimmerix::ui::Widget* createPropertyLabelCell(const std::string& icon, glimmerix::ui::Widget* label);
+// Appends a row to the table's first two columns; the second cell may be null.
+void addTableRow(glimmerix::ui::TableLayoutWidget* table, glimmerix::ui::Widget* first,
+                 glimmerix::ui::Widget* second);
 void addPropertyRow(glimmerix::ui::TableLayoutWidget* table, const std::string& icon,
                     const std::string& label, const std::string& value);
 void addCountRow(glimmerix::ui::TableLayoutWidget* table, const std::string& icon, const std::string& label,

@@ -1,4 +1,4 @@
-// The context menu's management pages (workers, upgrade, instant build, military, bandit camp).
+// The context menu's management pages (instant build, military, bandit camp).
 // For now each shows its tab's title as a message; being building-bound pages they install the
 // building's actions in the header like every other page of the menu.
 #pragma once
@@ -15,18 +15,6 @@ public:
 protected:
     friend class glimmerix::ui::Widget;
     BuildingTitledPage() = default;
-};
-
-class WorkerSlotsPage : public BuildingTitledPage {
-protected:
-    friend class glimmerix::ui::Widget;
-    WorkerSlotsPage() = default;
-};
-
-class BuildingUpgradePage : public BuildingTitledPage {
-protected:
-    friend class glimmerix::ui::Widget;
-    BuildingUpgradePage() = default;
 };
 
 class InstantBuildPage : public BuildingTitledPage {

@@ -1,14 +1,21 @@
 // The building-information rows: lock texts, storage rows with their full-stock style, production
-// chains and the property rows of the game's own classes.
+// chains, the property rows of the game's own classes, and the rows comparing a class with its next
+// level; the job icons of the catalogue.
 #include "ui/buildmenu/BuildingInfo.h"
 #include "content/buildings/StaticBuildings.h"
+#include "content/townsfolk/ProductionUnit.h"
 #include "framework/format/NumberFormatter.h"
 #include "framework/l10n/Localization.h"
+#include "game/eco/Resource.h"
 #include "game/instance/Research.h"
 #include "game/instance/VarnholtGameInstance.h"
+#include "game/world/BuildingClass.h"
+#include "game/world/ResourceSlot.h"
 #include "game/world/TypesList.h"
 #include "tests/support/game/TestGame.h"
 #include "tests/ui/window/WindowTestSupport.h"
+#include "ui/buildmenu/UpgradeComparisonRows.h"
+#include "ui/framework/AnimatedFrameWidget.h"
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/ImageWidget.h"
 #include "ui/framework/Layout.h"
@@ -16,7 +23,13 @@
 #include "ui/framework/StackLayoutWidget.h"
 #include "ui/framework/TableLayoutWidget.h"
 #include "ui/framework/TextWidget.h"
+#include "ui/hud/notifications/UiNames.h"
 #include "ui/toolkit/TextStyles.h"
+
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <tuple>
 
 namespace {
 
@@ -241,6 +254,186 @@ TEST_F(BuildingInfoTest, ChainsAddTheKindsSymbolsWithoutAmounts)
     EXPECT_EQ(row(1), (std::vector<std::string>{"2", "1"}));
     EXPECT_EQ(row(2), (std::vector<std::string>{"2", "1", "10s", "+4s"}));
     EXPECT_EQ(row(3), (std::vector<std::string>{"2", "1", "10s"}));
+}
+
+// ---- Upgrade comparison rows ----
+
+TEST(UpgradeComparison, DurationsAndChangeStyles)
+{
+    const std::pair<std::uint64_t, const char*> durations[] = {{0, "00:00:00"},     {59, "00:00:59"},
+                                                               {3725, "01:02:05"},  {7200, "02:00:00"},
+                                                               {36000, "10:00:00"}, {360000, "100:00:00"}};
+    for (const auto& [seconds, text] : durations) {
+        EXPECT_EQ(formatDuration(seconds), text) << seconds;
+    }
+    const struct {
+        std::int64_t change;
+        bool higherIsBetter;
+        int style;
+    } styles[] = {{0, true, 9},   {0, false, 9},  {3, true, 12},
+                  {-3, true, 15}, {3, false, 15}, {-3, false, 12}};
+    for (const auto& c : styles) {
+        EXPECT_EQ(changeStyle(c.change, c.higherIsBetter), c.style) << c.change << " " << c.higherIsBetter;
+    }
+}
+
+TEST(UpgradeComparison, RepairCostsPairTheLevelsResourceByResource)
+{
+    using game::eco::Resources;
+    const auto pairs = [](const game::eco::ResourceList& a, const game::eco::ResourceList& b) {
+        std::vector<std::tuple<const game::eco::Resource*, float, float>> out;
+        for (const CostComparison& c : pairCosts(a, b)) {
+            out.emplace_back(c.resource, c.current, c.next);
+        }
+        return out;
+    };
+    using Rows = std::vector<std::tuple<const game::eco::Resource*, float, float>>;
+    EXPECT_EQ(pairs({{&Resources::wood, 10}}, {{&Resources::wood, 10}, {&Resources::stone, 5}}),
+              (Rows{{&Resources::wood, 10, 10}, {&Resources::stone, 0, 5}}));
+    // What only the current level charges comes first, then the next level's own order.
+    EXPECT_EQ(pairs({{&Resources::coins, 3}, {&Resources::wood, 10}},
+                    {{&Resources::stone, 5}, {&Resources::wood, 12}}),
+              (Rows{{&Resources::coins, 3, 0}, {&Resources::stone, 0, 5}, {&Resources::wood, 10, 12}}));
+    EXPECT_EQ(pairs({{&Resources::coins, 3}}, {}), (Rows{{&Resources::coins, 3, 0}}));
+}
+
+class UpgradeRowsTest : public BuildingInfoTest {
+protected:
+    void SetUp() override
+    {
+        BuildingInfoTest::SetUp();
+        current.getMemberClasses().push_back(&next);
+    }
+    // The change text of a comparison row: the second text of its current frame.
+    TextWidget* changeText(std::size_t index)
+    {
+        auto* frame = dynamic_cast<glimmerix::ui::AnimatedFrameWidget*>(first.at(index).get());
+        auto* row = frame ? dynamic_cast<glimmerix::ui::LinearLayoutWidget*>(frame->getContent()) : nullptr;
+        return row && row->getChildrenWidgets().size() == 2
+                   ? dynamic_cast<TextWidget*>(row->getChildrenWidgets()[1].get())
+                   : nullptr;
+    }
+    const vhui::TextStyles* styles() const { return vhui::TextStyles::getInstance(); }
+
+    game::map::BuildingClass current{"test_upgrade_mill", 1, 2, 2, 0};
+    game::map::BuildingClass next{"test_upgrade_mill", 2, 2, 2, 0};
+    ComparisonWidgets first;
+    ComparisonWidgets second;
+};
+
+TEST_F(UpgradeRowsTest, SectionsCompareWorkersDecayRepairCostsAndStorage)
+{
+    using game::eco::Resources;
+    using game::map::ResourceSlotInfo;
+    current.setMaxWorkers(2);
+    next.setMaxWorkers(3);
+    current.setDecayRate(1.0f / 7200.0f);
+    next.setDecayRate(1.0f / 10800.0f);
+    current.addRepairCost(&Resources::wood, 10);
+    next.addRepairCost(&Resources::wood, 10);
+    next.addRepairCost(&Resources::stone, 5);
+    // Counted but not compared (flags 3); the wood after it is compared with the next level's
+    // definition one index further on.
+    current.addResourceSlot(ResourceSlotInfo(5, &Resources::corn, 3));
+    current.addResourceSlot(ResourceSlotInfo(0, &Resources::flour, 1));
+    current.addResourceSlot(ResourceSlotInfo(10, &Resources::wood, 1));
+    next.addResourceSlot(ResourceSlotInfo(8, &Resources::corn, 3));
+    next.addResourceSlot(ResourceSlotInfo(20, &Resources::wood, 1));
+    addUpgradeComparisonRows(table.get(), &current, nullptr, &game, first, second);
+
+    const std::string wood = Resources::wood.getName();
+    const std::string stone = Resources::stone.getName();
+    EXPECT_EQ(rows(),
+              (std::vector<std::vector<std::string>>{{"T_CONTEXT_LIST_PROPERTIES"},
+                                                     {"T_MOD_BUILDING_WORKERS", "2", "+1", "3"},
+                                                     {"T_CONTEXT_LIST_DECAY"},
+                                                     {"T_MOD_DECAY", "02:00:00", "+01:00:00", "03:00:00"},
+                                                     {"T_CONTEXT_LIST_REPAIRCOSTS"},
+                                                     {wood, "10", "+0", "10"},
+                                                     {stone, "0", "+5", "5"},
+                                                     {"T_CONTEXT_LIST_STORAGE"},
+                                                     {wood, "10", "+10", "20"}}));
+    ASSERT_EQ(first.size(), 5u);
+    ASSERT_EQ(second.size(), first.size()) << "the two lists grow in step";
+    const int expected[] = {12, 12, 9, 15, 12};
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        ASSERT_NE(changeText(i), nullptr) << i;
+        EXPECT_TRUE(changeText(i)->getFontStyle() == styles()->getStyle(expected[i])) << i;
+        auto* frame = dynamic_cast<glimmerix::ui::AnimatedFrameWidget*>(first[i].get());
+        EXPECT_EQ(int(frame->getInnerNode()->getOpacity()), 0) << "the current frame starts transparent";
+    }
+}
+
+TEST_F(UpgradeRowsTest, WhatTheNextLevelLacksComparesAsZeroAndNothingThrows)
+{
+    using game::eco::Resources;
+    using game::map::ResourceSlotInfo;
+    auto job = [](float seconds) {
+        auto* made = new varnholt::ProductionUnit(game::eco::ResourceList{{&Resources::wood, 2.0f}},
+                                                  game::eco::ResourceAmount{&Resources::planks, 1.0f});
+        made->setProductionTime(seconds);
+        return made;
+    };
+    current.addJob(job(10.0f));
+    current.addJob(job(20.0f));
+    next.addJob(job(8.0f));
+    current.setDecayRate(1.0f / 7200.0f);
+    current.addRepairCost(&Resources::coins, 10);
+    current.addResourceSlot(ResourceSlotInfo(10, &Resources::wood, 1));
+    current.addResourceSlot(ResourceSlotInfo(20, &Resources::planks, 2));
+    next.addResourceSlot(ResourceSlotInfo(15, &Resources::wood, 1));
+
+    ASSERT_NO_THROW(addUpgradeComparisonRows(table.get(), &current, nullptr, &game, first, second));
+    const std::string coins = Resources::coins.getName();
+    const auto all = rows();
+    const std::vector<std::vector<std::string>> tail(all.end() - 6, all.end());
+    EXPECT_EQ(tail, (std::vector<std::vector<std::string>>{{"T_CONTEXT_LIST_DECAY"},
+                                                           {"T_MOD_DECAY", "02:00:00", "\u221e", "\u221e"},
+                                                           {coins, "10", "-10", "0"},
+                                                           {"T_CONTEXT_LIST_STORAGE"},
+                                                           {Resources::wood.getName(), "10", "+5", "15"},
+                                                           {Resources::planks.getName(), "20", "-20", "0"}}))
+        << "no repair header without costs at the next level";
+    // The second job has no partner: its time shows without a change.
+    EXPECT_EQ(all[0], (std::vector<std::string>{"T_CONTEXT_LIST_PROPERTIES"}));
+    EXPECT_EQ(all[2].back(), "20s");
+    // Workers, decay, coins, wood, planks.
+    ASSERT_EQ(first.size(), 5u);
+    EXPECT_TRUE(changeText(1)->getFontStyle() == styles()->getStyle(12))
+        << "no decay at all is the best change";
+    EXPECT_TRUE(changeText(2)->getFontStyle() == styles()->getStyle(12)) << "lower repair costs are better";
+    EXPECT_TRUE(changeText(4)->getFontStyle() == styles()->getStyle(15));
+}
+
+TEST_F(UpgradeRowsTest, AClassWithoutANextLevelAddsNothing)
+{
+    current.getMemberClasses().clear();
+    current.setMaxWorkers(2);
+    addUpgradeComparisonRows(table.get(), &current, nullptr, &game, first, second);
+    EXPECT_TRUE(table->getRows().empty());
+    EXPECT_TRUE(first.empty());
+}
+
+// Every job of the catalogue has both its icons in the workers' sheet, and the jobs of one
+// building show different icons.
+TEST_F(BuildingInfoTest, EveryJobHasItsIconsAndTheJobsOfABuildingDiffer)
+{
+    std::ifstream in(std::string(VH_RESOURCE_DIR) + "/images/hud/workers.xml");
+    const std::string sheet((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(sheet.empty());
+    int jobs = 0;
+    for (game::map::BuildingClass* type : game.getTypes()->getBuildingClasses()) {
+        std::set<std::string> names;
+        for (game::map::UnitClass* job : type->getJobs()) {
+            ++jobs;
+            const std::string large = vhui::getUnitClassIconName(job);
+            const std::string small = vhui::getUnitClassSmallIconName(job);
+            EXPECT_NE(sheet.find("n=\"" + large + "\""), std::string::npos) << type->getId() << " " << large;
+            EXPECT_NE(sheet.find("n=\"" + small + "\""), std::string::npos) << type->getId() << " " << small;
+            EXPECT_TRUE(names.insert(large).second) << type->getId() << " shows " << large << " twice";
+        }
+    }
+    EXPECT_GT(jobs, 20);
 }
 
 } // namespace

@@ -1,0 +1,291 @@
+// The context menu's building pages in the real executable on an X server of its own, with a save
+// the test prepares through the game model: "starter" with a bakery near the middle of the map and
+// two jobless townsmen some tiles away, continued from the main menu. A click on the bakery opens
+// its context menu on the "workers" tab; Right on the empty slot's row gives the slot a job, the
+// portrait of the townsman taken shows in the row (screenshots), E twice shows the upgrade tab, and
+// the save written on leaving
+// through the options window holds the bakery's worker with its job, nearer to the bakery than
+// where he started. VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM files).
+#include "content/buildings/StaticBuildings.h"
+#include "content/townsfolk/TownieController.h"
+#include "game/instance/SaveGame.h"
+#include "game/instance/VarnholtGameInstance.h"
+#include "game/instance/VarnholtSaveGameSpaceWatcher.h"
+#include "game/world/Building.h"
+#include "game/world/BuildingClass.h"
+#include "game/world/TileMap.h"
+#include "game/world/TypesList.h"
+#include "game/world/Unit.h"
+#include "platform/files/FilePath.h"
+#include "platform/files/FileRoots.h"
+#include "platform/profile/UserProfile.h"
+#include "tests/smoke/IntroScreens.h"
+#include "tests/smoke/PreparedSave.h"
+#include "tests/smoke/ScreenPictures.h"
+#include "tests/support/TempSaveRoot.h"
+#include "tests/support/XTestInput.h"
+
+// gtest comes before Xlib, whose macros (None, Bool) would break its headers.
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using vhtest::Picture;
+using vhtest::waitUntil;
+
+constexpr int Width = 1280;
+constexpr int Height = 720;
+constexpr const char* WorkshopId = "building_bakery";
+// Where the townsmen start: this many tiles below the bakery's corner.
+constexpr int TownieOffset = 8;
+// The bakery on the screen when the save is continued, and the first worker row's picture inside
+// the context menu.
+constexpr int BakeryX = 630;
+constexpr int BakeryY = 280;
+constexpr int PortraitX0 = 320;
+constexpr int PortraitY0 = 305;
+constexpr int PortraitX1 = 390;
+constexpr int PortraitY1 = 380;
+
+void pause(int milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+// Pixels inside the rectangle that differ clearly between the pictures, every second one.
+int changedIn(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1)
+{
+    int count = 0;
+    for (int y = y0; y < y1; y += 2) {
+        for (int x = x0; x < x1; x += 2) {
+            const unsigned char* p = a.at(x, y);
+            const unsigned char* q = b.at(x, y);
+            count += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// The loading views leave the lower part of the window black around their bar and tip.
+bool showsLoadingView(const Picture& picture)
+{
+    int dark = 0;
+    int all = 0;
+    for (int y = 600; y < Height - 10; y += 2) {
+        for (int x = 0; x < Width; x += 4) {
+            const unsigned char* p = picture.at(x, y);
+            dark += (p[0] < 40 && p[1] < 40 && p[2] < 40) ? 1 : 0;
+            ++all;
+        }
+    }
+    return dark * 2 > all;
+}
+
+// "starter" with a bakery at the first free place from the middle outwards (where the trade test
+// puts its marketplace) and two jobless townsmen below it.
+std::string prepareSave(const fs::path& root)
+{
+    return vhtest::prepareStarterSave(root, [](varnholt::VarnholtGameInstance& game) -> std::string {
+        game::map::TileMap* map = game.getMap();
+        game::map::BuildingClass* bakery = game.getTypes()->findBuildingClass(WorkshopId);
+        if (!bakery) {
+            return "no bakery class";
+        }
+        game::map::Building* placed = nullptr;
+        const int cx = map->getWidth() / 2;
+        const int cy = map->getHeight() / 2;
+        for (int radius = 4; radius < 40 && !placed; ++radius) {
+            for (int dy = -radius; dy <= radius && !placed; dy += 2) {
+                for (int dx = -radius; dx <= radius && !placed; dx += 2) {
+                    game::map::Building* building = bakery->createBuilding(&game, "");
+                    if (map->placeBuilding(cx + dx, cy + dy, building)) {
+                        placed = building;
+                    } else {
+                        delete building;
+                    }
+                }
+            }
+        }
+        if (!placed) {
+            return "no place for a bakery";
+        }
+        for (int i = 0; i < 2; ++i) {
+            auto* unit = new game::map::Unit();
+            unit->setController(new varnholt::TownieController());
+            unit->setPosition(float(placed->getTileX() + i), float(placed->getTileY() + TownieOffset));
+            map->addObject(unit);
+        }
+        return std::string();
+    });
+}
+
+class BuildingPagesSmokeTest : public ::testing::Test, protected vhtest::XTestGame {
+protected:
+    void TearDown() override { game.stop(SIGKILL); }
+
+    fs::path gameRoot() const { return fs::path(saveRoot.path()) / "Quellfield" / "com.qv.varnholt.renewed"; }
+
+    fs::path lastSave() const
+    {
+        const fs::path saveGames = gameRoot() / "savegames";
+        std::ifstream groupFile(saveGames / "last");
+        std::string group;
+        std::getline(groupFile, group);
+        std::ifstream slotFile(saveGames / group / "last");
+        std::string slot;
+        std::getline(slotFile, slot);
+        return group.empty() || slot.empty() ? fs::path() : saveGames / group / slot;
+    }
+
+    Picture shot(const std::string& name)
+    {
+        keepShot(*this, "building_pages_" + name);
+        return grab(*this);
+    }
+
+    void press(KeySym key, int pauseMs = 600)
+    {
+        focusWindow();
+        tap(key);
+        pause(pauseMs);
+    }
+
+    vhtest::TempSaveRoot saveRoot;
+};
+
+// The bakery of a save: its class, its workers' jobs, and how far its first worker stands from it.
+struct SavedBakery {
+    bool found = false;
+    int workers = 0;
+    bool employed = false;
+    float distance = -1.0f;
+    float startDistance = -1.0f;
+};
+
+SavedBakery readBakery(const fs::path& slot, const std::string& why)
+{
+    SavedBakery result;
+    qvutil::setLocationRoot(qvutil::SaveData, slot.parent_path().string());
+    game::UserProfile::installAsPlayerProfile();
+    auto save = game::SaveGame::create(qvutil::Directory(slot.filename().string(), qvutil::SaveData));
+    if (!save->readHeader() || !save->loadData()) {
+        return result;
+    }
+    std::string error;
+    std::unique_ptr<varnholt::VarnholtGameInstance> loaded = varnholt::createGameInstance(save, &error);
+    if (!loaded || !loaded->loadMap(*save)) {
+        return result;
+    }
+    for (game::map::Building* building : loaded->getMap()->getBuildings()) {
+        if (!building->getBuildingClass() || building->getBuildingClass()->getId() != WorkshopId) {
+            continue;
+        }
+        result.found = true;
+        result.workers = int(building->getWorkers().size());
+        if (!building->getWorkers().empty()) {
+            const game::map::Unit* worker = building->getWorkers().front();
+            result.employed = worker->getWorkplace() == building && worker->getJob() &&
+                              worker->getJob() == building->getBuildingClass()->getJobs().front();
+            result.distance = std::hypot(worker->getX() - float(building->getTileX()),
+                                         worker->getY() - float(building->getTileY()));
+            result.startDistance = float(TownieOffset);
+        }
+    }
+    loaded->destroySubsystems();
+    varnholt::VarnholtSaveGameSpaceWatcher::releaseInstance();
+    game::UserProfile::destroyInstance();
+    return result;
+}
+
+TEST_F(BuildingPagesSmokeTest, AWorkshopsEmptySlotTakesAJoblessTownsmanWithTheArrowKeys)
+{
+    ASSERT_EQ(prepareSave(gameRoot()), "");
+    const fs::path prepared = lastSave();
+    ASSERT_FALSE(prepared.empty());
+    const fs::file_time_type preparedTime = fs::last_write_time(prepared);
+
+    const std::string failure = startGame(VH_GAME_EXE);
+    ASSERT_TRUE(failure.empty()) << failure;
+    vhtest::passDisclaimer(*this, std::chrono::seconds(60));
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() {
+        return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200;
+    })) << "no main menu";
+    focusWindow();
+    tap(XK_Return);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return vhtest::menuColumnTop(*this) >= 0; }))
+        << "no menu buttons";
+    pause(1500);
+    // Continue (the first button with a save), then keys through the loading view until the map.
+    press(XK_Return, 500);
+    bool sawLoading = false;
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(120), [&]() {
+        const Picture now = grab(*this);
+        const bool loading = !now.empty() && showsLoadingView(now);
+        sawLoading = sawLoading || loading;
+        if (loading) {
+            focusWindow();
+            tap(XK_space);
+        }
+        return sawLoading && !loading && vhtest::menuColumnTop(*this) < 0;
+    })) << "no map after the loading view";
+    pause(3000);
+    const Picture map = shot("map");
+
+    // The bakery's context menu opens on its workers.
+    click(BakeryX, BakeryY);
+    pause(1500);
+    const Picture menu = shot("workers");
+    ASSERT_GT(changedIn(map, menu, 340, 160, 940, 560), 8000) << "no context menu of the bakery";
+
+    // Right on the empty slot's row: the first job, a townsman taken, his portrait in the row.
+    press(XK_Right, 1500);
+    const Picture chosen = shot("worker_chosen");
+    const int portrait = changedIn(menu, chosen, PortraitX0, PortraitY0, PortraitX1, PortraitY1);
+    std::printf("portrait area: %d pixels changed\n", portrait);
+    EXPECT_GT(portrait, 60) << "no portrait in the slot";
+
+    // The next tabs: the information, then the upgrade with its comparison and price.
+    press(XK_e, 1200);
+    press(XK_e, 1500);
+    const Picture upgrade = shot("upgrade");
+    EXPECT_GT(changedIn(chosen, upgrade, 320, 290, 960, 600), 3000) << "no upgrade page";
+
+    // The window closed, the townsman walks to the bakery for a while.
+    press(XK_Escape, 1200);
+    pause(15000);
+    shot("walking");
+
+    ASSERT_TRUE(vhtest::openOptionsOverMap(*this)) << "no options window";
+    vhtest::leaveThroughOptions(*this);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
+        const fs::path save = lastSave();
+        std::error_code error;
+        return !save.empty() && fs::last_write_time(save, error) > preparedTime;
+    })) << "no save on leaving";
+    pause(2000);
+    game.stop(SIGKILL);
+
+    const SavedBakery bakery = readBakery(lastSave(), "");
+    ASSERT_TRUE(bakery.found) << "no bakery in the save";
+    EXPECT_EQ(bakery.workers, 1);
+    EXPECT_TRUE(bakery.employed) << "the worker has the bakery's job";
+    std::printf("the worker stands %.1f tiles from the bakery (started %.1f away)\n", bakery.distance,
+                bakery.startDistance);
+    EXPECT_GE(bakery.distance, 0.0f);
+    EXPECT_LT(bakery.distance, bakery.startDistance - 1.0f) << "the worker did not walk to the bakery";
+}
+
+} // namespace
