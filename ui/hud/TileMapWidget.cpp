@@ -19,8 +19,6 @@
 #include "ui/hud/VarnholtGameUi.h"
 #include "ui/toolkit/MakeWidget.h"
 
-#include <algorithm>
-
 namespace game::scenes::mapscene {
 
 using glimmerix::ui::Action;
@@ -269,13 +267,10 @@ void TileMapWidget::onLayout(const cocos2d::Rect& rect)
     if (scene && scene->getTileMapLayer()) {
         scene->getTileMapLayer()->setViewport(rect);
     }
-    if (markerContainer) {
-        markerContainer->layout(rect);
-    }
-    if (mapObjectTooltipContainer) {
-        const float band = std::min(TopBarBand, rect.size.height / 2.0f);
-        mapObjectTooltipContainer->layout(
-            cocos2d::Rect(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height - band));
+    for (glimmerix::ui::Widget* container : {markerContainer.get(), mapObjectTooltipContainer.get()}) {
+        if (container) {
+            container->layout(rect);
+        }
     }
 }
 

@@ -310,12 +310,17 @@ TEST_F(PlacementTest, WhileTheRightStickScrollsTheMarkerKeepsItsTileUntilTheView
     ASSERT_NE(marker, nullptr);
     layer->getObjectsLayer()->addChild(marker);
     marker->moveTo(inTile(48, 48).x, inTile(48, 48).y, true);
-    layer->getMapSelector()->setPosition(marker->getPosition());
     const cocos2d::Vec2 placed = marker->getPosition();
 
     glimmerix::ui::RefPtr<ControllerHandlerMap> pad(new ControllerHandlerMap());
     pad->release();
     pad->setScene(nullptr, layer);
+    // Taking up the gamepad while placing puts the cursor on the marker.
+    vhui::VHControllerManager* manager = vhui::VHControllerManager::getInstance();
+    layer->getMapSelector()->setPosition(inTile(40, 40));
+    manager->setControlMode(vhui::VHControllerManager::ModeDesktop);
+    manager->setControlMode(vhui::VHControllerManager::ModeController);
+    ASSERT_EQ(layer->getMapSelector()->getPosition(), placed);
     pad->onControllerAxis(3, 1.0f, 0.0f);
     const cocos2d::Vec2 camera = layer->getPosition();
     int frame = 0;
