@@ -28,6 +28,8 @@
 //   BM_OpenQuickMenu     the quick menu of the headquarters, the same way.
 //   BM_GamepadUpdate     the gamepad handler's frame with both sticks deflected; counter: the
 //                        allocations it made (none are allowed).
+//   BM_RightStickScrollFrame  the view's frame while the right stick scrolls the camera; counters:
+//                        its allocations per frame, and those of a frame with the camera still.
 // Counters also give the process's resident memory with the town shown.
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
@@ -918,5 +920,67 @@ void BM_GamepadUpdate(benchmark::State& state)
     manager->setControlMode(vhui::VHControllerManager::ModeDesktop);
 }
 BENCHMARK(BM_GamepadUpdate)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+// The view's frames while the right stick scrolls the camera over the town: the handler's update,
+// the layer's update, visit and draw (no game update). Counters: the allocations per frame while
+// scrolling and, before it, with the camera still.
+void BM_RightStickScrollFrame(benchmark::State& state)
+{
+    MapView& view = mapView();
+    if (!view.ok()) {
+        state.SkipWithError("no GL window or no town");
+        return;
+    }
+    using game::scenes::mapscene::ControllerHandlerMap;
+    vhui::VHControllerManager* manager = vhui::VHControllerManager::getInstance();
+    manager->setControlMode(vhui::VHControllerManager::ModeController);
+    auto* handler = new ControllerHandlerMap();
+    handler->setScene(nullptr, view.layer);
+    handler->resetStickStates();
+    for (int i = 0; i < 10; ++i) {
+        handler->update(kFrame);
+        view.frame(false, false, false);
+    }
+    allocations = 0;
+    constexpr int stillFrames = 60;
+    for (int i = 0; i < stillFrames; ++i) {
+        countAllocations = true;
+        handler->update(kFrame);
+        view.frame(false, false, false);
+        countAllocations = false;
+    }
+    const double still = static_cast<double>(allocations.load()) / stillFrames;
+    handler->onControllerAxis(3, 0.8f, 0.0f);
+    handler->onControllerAxis(4, 0.3f, 0.0f);
+    for (int i = 0; i < 10; ++i) {
+        handler->update(kFrame);
+        view.frame(false, false, false);
+    }
+    const cocos2d::Vec2 cameraBefore = view.layer->getPosition();
+    allocations = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        countAllocations = true;
+        handler->update(kFrame);
+        view.frame(false, false, false);
+        countAllocations = false;
+        ++frames;
+        if (frames % 120 == 0) {
+            // Back and forth, so that the camera keeps moving inside the map.
+            const float turn = frames % 240 == 0 ? 0.8f : -0.8f;
+            handler->onControllerAxis(3, turn, 0.0f);
+            handler->onControllerAxis(4, -turn * 0.4f, 0.0f);
+        }
+    }
+    state.counters["camera_moved"] = view.layer->getPosition().distance(cameraBefore);
+    state.counters["allocations_per_frame"] =
+        frames > 0 ? static_cast<double>(allocations.load()) / frames : 0.0;
+    state.counters["still_allocations_per_frame"] = still;
+    handler->onControllerAxis(3, 0.0f, 0.0f);
+    handler->onControllerAxis(4, 0.0f, 0.0f);
+    handler->release();
+    manager->setControlMode(vhui::VHControllerManager::ModeDesktop);
+}
+BENCHMARK(BM_RightStickScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 } // namespace

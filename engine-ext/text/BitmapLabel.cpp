@@ -344,7 +344,10 @@ void BitmapLabel::draw(Renderer* renderer, const Mat4& transform, uint32_t flags
         m_attributesDirty = false;
     }
     m_command.init(getGlobalZOrder(), transform, flags);
-    m_command.func = [this, renderer, transform, flags]() { onDraw(renderer, transform, flags); };
+    // The command keeps the transform; a callback holding only the label needs no allocation.
+    m_drawRenderer = renderer;
+    m_drawFlags = flags;
+    m_command.func = [this]() { onDraw(m_drawRenderer, m_command.getModelViewTransform(), m_drawFlags); };
     renderer->addCommand(&m_command);
 }
 

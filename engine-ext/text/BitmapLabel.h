@@ -90,6 +90,8 @@ private:
     std::shared_ptr<BitmapFontData> m_font;
     FontStyle m_style;
     CustomCommand m_command;
+    Renderer* m_drawRenderer = nullptr;
+    uint32_t m_drawFlags = 0;
     TextLayout m_layout;         // positions, texture coordinates, page indices, indices
     std::vector<float> m_colors; // four floats per vertex
     int m_glyphCount = 0;

@@ -240,10 +240,12 @@ void DrawNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
         return;
     }
     _customCommand.init(_globalZOrder, transform, flags);
-    _customCommand.func = [this, transform]() {
-        onDrawTriangles(transform);
-        onDrawLines(transform);
-        onDrawPoints(transform);
+    // The command keeps the transform; a callback holding only the node needs no allocation.
+    _customCommand.func = [this]() {
+        const Mat4& mv = _customCommand.getModelViewTransform();
+        onDrawTriangles(mv);
+        onDrawLines(mv);
+        onDrawPoints(mv);
     };
     renderer->addCommand(&_customCommand);
 }

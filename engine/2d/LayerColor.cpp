@@ -109,7 +109,9 @@ void LayerColor::updateColor()
 void LayerColor::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
     _customCommand.init(_globalZOrder, transform, flags);
-    _customCommand.func = [this, transform, flags]() { onDraw(transform, flags); };
+    // The command keeps the transform; a callback holding only the node needs no allocation.
+    _drawFlags = flags;
+    _customCommand.func = [this]() { onDraw(_customCommand.getModelViewTransform(), _drawFlags); };
     renderer->addCommand(&_customCommand);
 }
 

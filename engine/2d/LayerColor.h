@@ -38,6 +38,7 @@ protected:
     Vec2 _squareVertices[4];
     Color4F _squareColors[4];
     CustomCommand _customCommand;
+    uint32_t _drawFlags = 0;
 };
 
 class LayerGradient : public LayerColor {

@@ -467,7 +467,9 @@ void Node::sortAllChildren()
         return;
     }
     std::vector<Node*>& nodes = _children.data();
-    std::stable_sort(nodes.begin(), nodes.end(), [](const Node* a, const Node* b) {
+    // The order of arrival tells apart children of the same z-order, so no two compare equal and
+    // a plain sort, which needs no scratch buffer, gives the stable order.
+    std::sort(nodes.begin(), nodes.end(), [](const Node* a, const Node* b) {
         return a->_localZOrder < b->_localZOrder ||
                (a->_localZOrder == b->_localZOrder && a->_orderOfArrival < b->_orderOfArrival);
     });

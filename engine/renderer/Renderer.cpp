@@ -86,14 +86,21 @@ void Renderer::render()
 
 void Renderer::visitRenderQueue(int renderQueueID)
 {
-    // Collected first: a command may queue more commands while it runs.
-    std::vector<RenderCommand*> commands;
-    commands.reserve(_renderGroups[static_cast<size_t>(renderQueueID)].size());
+    // Collected first: a command may queue more commands while it runs. Group commands nest, so
+    // each depth keeps a list of its own, reused from frame to frame.
+    if (_visitDepth >= _visitLists.size()) {
+        _visitLists.resize(_visitDepth + 1);
+    }
+    std::vector<RenderCommand*>& commands = _visitLists[_visitDepth];
+    commands.clear();
     _renderGroups[static_cast<size_t>(renderQueueID)].forEach(
         [&commands](RenderCommand* command) { commands.push_back(command); });
-    for (RenderCommand* command : commands) {
-        processRenderCommand(command);
+    ++_visitDepth;
+    // Indexed: a deeper visit may grow the outer lists' storage, never this list's contents.
+    for (std::size_t i = 0; i < _visitLists[_visitDepth - 1].size(); ++i) {
+        processRenderCommand(_visitLists[_visitDepth - 1][i]);
     }
+    --_visitDepth;
 }
 
 void Renderer::processRenderCommand(RenderCommand* command)

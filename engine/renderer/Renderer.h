@@ -77,6 +77,9 @@ private:
     std::vector<std::pair<int, std::function<void()>>> _flushHooks;
     int _nextFlushHookId = 1;
     const void* _lastBatchKey = nullptr;
+    // The commands of the render queues being visited, one list per nesting depth.
+    std::vector<std::vector<RenderCommand*>> _visitLists;
+    std::size_t _visitDepth = 0;
     std::function<void(const Color4F&)> _clearHandler;
     Color4F _clearColor = Color4F(0.0f, 0.0f, 0.0f, 0.0f);
     bool _isRendering = false;

@@ -7,7 +7,6 @@
 #include "scenes/mapscene/MapScene.h"
 #include "scenes/mapscene/TileMapLayer.h"
 #include "scenes/mapscene/modes/BuildingQuestions.h"
-#include "scenes/mapscene/modes/MapBuildMode.h"
 #include "scenes/mapscene/modes/MapSelector.h"
 #include "scenes/mapscene/modes/PlacementMarker.h"
 #include "ui/framework/RootLayer.h"
@@ -192,7 +191,8 @@ void ControllerHandlerMap::clampSelectorIntoView()
     const float maxX = std::max(a.x, b.x) - SelectorMargin;
     const float minY = std::min(a.y, b.y) + SelectorMargin;
     const float maxY = std::max(a.y, b.y) - SelectorMargin;
-    cocos2d::Vec2 p = selector->getPosition();
+    const cocos2d::Vec2 before = selector->getPosition();
+    cocos2d::Vec2 p = before;
     if (minX <= maxX) {
         p.x = std::clamp(p.x, minX, maxX);
     }
@@ -200,6 +200,11 @@ void ControllerHandlerMap::clampSelectorIntoView()
         p.y = std::clamp(p.y, minY, maxY);
     }
     selector->setPosition(p);
+    // The cursor stays on its place of the map while the camera scrolls, and so does the marker,
+    // until the view's edge pushes the cursor along.
+    if (p != before) {
+        markerFollowsSelector();
+    }
 }
 
 void ControllerHandlerMap::moveSelector(const cocos2d::Vec2& delta)
@@ -252,12 +257,20 @@ void ControllerHandlerMap::moveSelector(const cocos2d::Vec2& delta)
         }
     }
     selector->setPosition(p);
+    markerFollowsSelector();
+}
+
+void ControllerHandlerMap::markerFollowsSelector()
+{
     // The build mode's marker follows the cursor and snaps onto a tile once it rests.
-    MapBuildMode* build = scene ? scene->getActiveBuildMode() : nullptr;
-    if (PlacementMarker* marker = build ? build->getMarker() : nullptr) {
-        marker->moveTo(p.x, p.y, false);
-        marker->requestSnap(PlacementMarker::GamepadSnapDelay);
+    MapSelector* selector = layer->getMapSelector();
+    PlacementMarker* marker = layer->getBuildMarker();
+    if (!selector || !marker) {
+        return;
     }
+    const cocos2d::Vec2 p = selector->getPosition();
+    marker->moveTo(p.x, p.y, false);
+    marker->requestSnap(PlacementMarker::GamepadSnapDelay);
 }
 
 bool ControllerHandlerMap::bound(int button, const char* command) const
@@ -330,10 +343,16 @@ void ControllerHandlerMap::onControllerAxis(int axis, float value, float)
     }
 }
 
-void ControllerHandlerMap::onControlModeChanged(int)
+void ControllerHandlerMap::onControlModeChanged(int mode)
 {
-    if (layer && layer->getMapSelector()) {
-        layer->getMapSelector()->refreshVisibility();
+    MapSelector* selector = layer ? layer->getMapSelector() : nullptr;
+    if (!selector) {
+        return;
+    }
+    selector->refreshVisibility();
+    // Taking up the gamepad while placing: the cursor starts on the marker.
+    if (mode == vhui::VHControllerManager::ModeController && layer->getBuildMarker()) {
+        selector->setPosition(layer->getBuildMarker()->getPosition());
     }
 }
 

@@ -68,6 +68,7 @@ public:
 private:
     void moveSelector(const cocos2d::Vec2& delta);
     void clampSelectorIntoView();
+    void markerFollowsSelector();
     bool bound(int button, const char* command) const;
     void openQuickMenu();
 

@@ -32,6 +32,7 @@
 #include "scenes/audio/AudioController.h"
 #include "scenes/mapscene/MapObjectSelectionRenderer.h"
 #include "scenes/mapscene/modes/MapSelector.h"
+#include "scenes/mapscene/modes/PlacementMarker.h"
 #include "scenes/mapscene/render/MapObjectsLayer.h"
 #include "scenes/mapscene/render/SuperTile.h"
 #include "scenes/mapscene/render/WeatherLayer.h"
@@ -45,6 +46,8 @@ namespace game::scenes::mapscene {
 
 namespace {
 
+// The tag of the camera's flights.
+constexpr int kFlightTag = 0x7A3E;
 constexpr int kSelectorZ = 30000;
 constexpr int kObjectsZ = 5000;
 constexpr int kWeatherZ = 10000;
@@ -541,6 +544,7 @@ void TileMapLayer::applyScale(float scale, const cocos2d::Vec2& viewPoint)
     if (mapSelector) {
         mapSelector->updateScale();
     }
+    bringMarkerIntoView();
 }
 
 void TileMapLayer::setZoom(float value)
@@ -659,11 +663,46 @@ void TileMapLayer::moveCameraBy(const cocos2d::Vec2& delta)
         return;
     }
     const float scale = currentScale();
-    setPosition(getPosition() - delta / scale);
+    const cocos2d::Vec2 before = getPosition();
+    setPosition(before - delta / scale);
     if (mapSelector) {
         const cocos2d::Size visible = cocos2d::Director::getInstance()->getVisibleSize();
         mapSelector->setPosition(viewToLayer(cocos2d::Vec2(visible.width / 2.0f, visible.height / 2.0f)));
     }
+    markerFollowsCamera(before);
+}
+
+void TileMapLayer::markerFollowsCamera(const cocos2d::Vec2& before)
+{
+    const float scale = getScaleX();
+    if (!buildMarker || buildMarker->isDragging() || !(scale > 0.0f)) {
+        return;
+    }
+    const cocos2d::Vec2 moved = getPosition() - before;
+    if (moved.x == 0.0f && moved.y == 0.0f) {
+        return;
+    }
+    const cocos2d::Vec2 p = buildMarker->getPosition() - moved / scale;
+    buildMarker->moveTo(p.x, p.y, false);
+}
+
+void TileMapLayer::bringMarkerIntoView()
+{
+    if (!buildMarker) {
+        return;
+    }
+    if (mapSelector) {
+        mapSelector->setPosition(buildMarker->getPosition());
+    }
+    const bool resting = scroll.velocity.x == 0.0f && scroll.velocity.y == 0.0f;
+    const bool flying = cameraLocked || getActionByTag(kFlightTag) != nullptr;
+    if (!resting || flying || followedObject || buildMarker->isDragging()) {
+        return;
+    }
+    const cocos2d::Rect r = buildMarker->getAllowedRect();
+    const cocos2d::Vec2 p = buildMarker->getPosition();
+    buildMarker->moveTo(std::clamp(p.x, r.getMinX(), std::max(r.getMinX(), r.getMaxX())),
+                        std::clamp(p.y, r.getMinY(), std::max(r.getMinY(), r.getMaxY())), true);
 }
 
 void TileMapLayer::scrollBy(const cocos2d::Vec2& delta)
@@ -681,7 +720,7 @@ void TileMapLayer::flyTo(float endZoom, bool placeSelector, bool moveBuildMarker
     const cocos2d::Vec2 startPoint = viewToLayer(getViewCentre());
     cameraLocked = true;
     followedObject = nullptr;
-    stopActionByTag(0x7A3E);
+    stopActionByTag(kFlightTag);
     auto* step =
         cocos2d::ActionFloat::create(1.0f, 0.0f, 1.0f, [this, start, end, startPoint, target](float t) {
             setZoom(start + (end - start) * t);
@@ -697,7 +736,7 @@ void TileMapLayer::flyTo(float endZoom, bool placeSelector, bool moveBuildMarker
     });
     cocos2d::Action* flight =
         cocos2d::Sequence::createWithTwoActions(cocos2d::EaseSineOut::create(step), finish);
-    flight->setTag(0x7A3E);
+    flight->setTag(kFlightTag);
     runAction(flight);
 }
 
@@ -723,7 +762,7 @@ void TileMapLayer::moveCameraToObject(game::map::MapObject* object, float durati
     const cocos2d::Vec2 target = getTilePosition(x, y);
     const cocos2d::Vec2 start = viewToLayer(getViewCentre());
     followedObject = nullptr;
-    stopActionByTag(0x7A3E);
+    stopActionByTag(kFlightTag);
     if (!(duration > 0.0f)) {
         setPosition(getViewCentre() - target * currentScale());
         return;
@@ -733,7 +772,7 @@ void TileMapLayer::moveCameraToObject(game::map::MapObject* object, float durati
         setPosition(getViewCentre() - point * currentScale());
     });
     cocos2d::Action* flight = cocos2d::EaseSineOut::create(step);
-    flight->setTag(0x7A3E);
+    flight->setTag(kFlightTag);
     runAction(flight);
 }
 
@@ -831,8 +870,12 @@ void TileMapLayer::update(float dt)
     if (keys.y != 0.0f) {
         scroll.edgeVelocity.y = keys.y;
     }
-    const cocos2d::Vec2 move = stepScroll(scroll, clampRect, getPosition(), eraseModeActive);
+    bool settled = false;
+    const cocos2d::Vec2 move = stepScroll(scroll, clampRect, getPosition(), eraseModeActive, &settled);
     moveCameraBy(move);
+    if (settled) {
+        bringMarkerIntoView();
+    }
 }
 
 int TileMapLayer::countVisibleSuperTiles() const

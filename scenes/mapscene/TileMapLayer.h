@@ -52,6 +52,7 @@ class MapObjectSelectionRenderer;
 class MapObjectsLayer;
 class MapScene;
 class MapSelector;
+class PlacementMarker;
 class SuperTile;
 class WeatherLayer;
 
@@ -127,6 +128,14 @@ public:
     void setSpeedRoot(float root) { speedRoot = root > 0.0f ? root : 1.0f; }
     void setEraseModeActive(bool on) { eraseModeActive = on; }
     void setBuildModeActive(bool on) { buildModeActive = on; }
+    // The build mode's marker while it stands in the objects layer (it tells the layer itself):
+    // scrolling keeps it in its place on the screen, and once the camera rests it is brought back
+    // into view and onto a tile.
+    void setBuildMarker(PlacementMarker* marker) { buildMarker = marker; }
+    PlacementMarker* getBuildMarker() const { return buildMarker; }
+    // After zooming and when scrolling comes to rest: the cursor goes to the marker and, unless
+    // the camera still moves or the marker is dragged, the marker snaps within its allowed area.
+    void bringMarkerIntoView();
 
     // Engine.
     void onEnter() override;
@@ -247,6 +256,8 @@ private:
     void updateVisibleArea();
     void updateZoomLimits();
     void followObject();
+    // The marker keeps its place on the screen while the camera moved from `before`.
+    void markerFollowsCamera(const cocos2d::Vec2& before);
     float currentScale() const { return limits.scaleOf(zoom); }
     float worldScale() const;
     void moveSelectorTo(const cocos2d::Vec2& layerPoint);
@@ -304,6 +315,7 @@ private:
     float speedRoot = 1.0f;
     bool eraseModeActive = false;
     bool buildModeActive = false;
+    PlacementMarker* buildMarker = nullptr;
     float defaultMoveDuration = 1.0f;
     std::vector<TileFrame*> streetPieces;
 

@@ -6,7 +6,8 @@
 // tower, so it says so and tints nothing) and Escape closes it.
 // MapBrowseSmokeTest browses the same map, zoomed in: a secondary click on the staffed headquarters opens its
 // quick menu; a click on the menu's top entry opens the follow view, whose camera glides to the
-// headquarters' worker; Escape closes it.
+// headquarters' worker; Escape closes it. Then a building's context menu: its action drop-down's
+// "buildings of this kind" opens the building view, which the back key closes.
 // VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM files).
 #include "game/instance/SaveGame.h"
 #include "tests/smoke/IntroScreens.h"
@@ -437,6 +438,48 @@ TEST_F(MapBrowseSmokeTest, QuickMenuFollowViewAndBuildingViewOnTheStarterMap)
     const int left = changed(follow, closed, 340, 540, 940, Height);
     // The strip's panel is about 220 x 60 pixels, 3,300 of them counted.
     EXPECT_GT(left, 1500) << "the follow view stayed";
+
+    // The context menu of the building at the grey walls (the headquarters or, with the camera
+    // moved to the worker, a house before them); its actions key (X) opens the action drop-down,
+    // whose last entry, "buildings of this kind", opens the building view: its strip at the
+    // bottom (the camera glides to the chosen building meanwhile, so the middle changes as
+    // well). The back key returns to the map: the strip goes.
+    moveTo(150, 660);
+    pause(500);
+    const auto [bx, by] = greyestPlace(grab());
+    moveTo(bx, by + 20);
+    pause(800);
+    const Picture beforeMenu = grab();
+    click(bx, by + 20);
+    pause(1500);
+    const Picture contextMenu = grab();
+    keepShot("map_browse_context_menu");
+    const int window = changed(beforeMenu, contextMenu, 340, 160, 940, 560);
+    std::printf("context menu at %d,%d: %d changed pixels\n", bx, by + 20, window);
+    ASSERT_GT(window, 8000) << "no context menu";
+    focusWindow();
+    tap(XK_x);
+    pause(1000);
+    for (int i = 0; i < 6; ++i) {
+        tap(XK_Down);
+        pause(300);
+    }
+    keepShot("map_browse_actions");
+    tap(XK_Return);
+    pause(2500);
+    const Picture buildingView = grab();
+    keepShot("map_browse_building_view");
+    const int viewStrip = changed(beforeMenu, buildingView, 340, 540, 940, Height);
+    std::printf("building view: strip %d changed pixels\n", viewStrip);
+    EXPECT_GT(viewStrip, 500) << "no building view at the bottom";
+    focusWindow();
+    tap(XK_Escape);
+    pause(1500);
+    const Picture back = grab();
+    keepShot("map_browse_building_view_closed");
+    const int stripGone = changed(buildingView, back, 340, 540, 940, Height);
+    std::printf("building view closed: %d changed pixels at the bottom\n", stripGone);
+    EXPECT_GT(stripGone, 1500) << "the building view stayed";
 }
 
 } // namespace

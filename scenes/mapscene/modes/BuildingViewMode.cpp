@@ -13,6 +13,7 @@
 #include "ui/framework/UiStack.h"
 #include "ui/hud/VarnholtGameUi.h"
 #include "ui/hud/selection/GroupSelectionWidget.h"
+#include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/dialogs/MessageBoxWidget.h"
 #include "ui/toolkit/dialogs/QuestionPopupWidget.h"
 #include "ui/window/WindowBaseWidget.h"
@@ -86,7 +87,9 @@ void BuildingViewMode::leaveBuildings()
     }
     // The live headers read their buildings every frame: they stop before the buildings may go.
     for (const auto& item : items) {
-        item->endLiveUpdate();
+        if (item) {
+            item->endLiveUpdate();
+        }
     }
     buildings.clear();
     selectedBuilding = nullptr;
@@ -108,15 +111,35 @@ void BuildingViewMode::build()
 
 void BuildingViewMode::fillSelection()
 {
+    // One holder per building; a building's header is made when its entry is first shown (only
+    // the first at once), so that a long list opens quickly and only the headers seen update.
+    items.assign(buildings.size(), nullptr);
+    holders.clear();
     for (std::size_t i = 0; i < buildings.size(); ++i) {
-        glimmerix::ui::RefPtr<vhui::BuildingContextInfoWidget> item =
-            vhui::BuildingContextInfoWidget::create(mapScene, buildings[i], true);
-        if (!item) {
+        glimmerix::ui::RefPtr<glimmerix::ui::StackLayoutWidget> holder(
+            vhui::makeWidget<glimmerix::ui::StackLayoutWidget>());
+        if (!holder) {
             continue;
         }
-        items.push_back(item);
-        groupSelection->addItem(item.get(), std::to_string(i));
+        holder->setHorizontalAlignment(glimmerix::ui::AlignFill);
+        holders.push_back(holder);
+        groupSelection->addItem(holder.get(), std::to_string(i));
     }
+    itemAt(0);
+}
+
+vhui::BuildingContextInfoWidget* BuildingViewMode::itemAt(std::size_t index)
+{
+    if (index >= items.size() || index >= holders.size()) {
+        return nullptr;
+    }
+    if (!items[index]) {
+        items[index] = vhui::BuildingContextInfoWidget::create(mapScene, buildings[index], true);
+        if (items[index]) {
+            holders[index]->addChild(items[index].get());
+        }
+    }
+    return items[index].get();
 }
 
 void BuildingViewMode::onEntrySelected(int index)
@@ -125,8 +148,8 @@ void BuildingViewMode::onEntrySelected(int index)
         return;
     }
     selectedBuilding = buildings[static_cast<std::size_t>(index)];
-    selectedItem = items[static_cast<std::size_t>(index)].get();
-    if (!selectedBuilding) {
+    selectedItem = itemAt(static_cast<std::size_t>(index));
+    if (!selectedBuilding || !selectedItem) {
         return;
     }
     questions::showOnMap(tileMapLayer, selectedBuilding, true);

@@ -8,6 +8,7 @@
 
 #include "game/world/Building.h"
 #include "scenes/mapscene/modes/BaseMapViewMode.h"
+#include "ui/framework/StackLayoutWidget.h"
 #include "ui/framework/UiManager.h"
 
 #include <vector>
@@ -63,6 +64,7 @@ public:
     const std::vector<game::map::Building*>& getBuildings() const { return buildings; }
     game::map::Building* getSelectedBuilding() const { return selectedBuilding; }
     vhui::BuildingContextInfoWidget* getSelectedItem() const { return selectedItem; }
+    // The buildings' headers, null for those not shown yet.
     const std::vector<glimmerix::ui::RefPtr<vhui::BuildingContextInfoWidget>>& getItems() const
     {
         return items;
@@ -78,10 +80,13 @@ protected:
 private:
     void setEntries();
     void leaveBuildings();
+    // The building's header, made on first use.
+    vhui::BuildingContextInfoWidget* itemAt(std::size_t index);
 
     std::vector<game::map::Building*> buildings;
     game::map::Building* selectedBuilding = nullptr;
     std::vector<glimmerix::ui::RefPtr<vhui::BuildingContextInfoWidget>> items;
+    std::vector<glimmerix::ui::RefPtr<glimmerix::ui::StackLayoutWidget>> holders;
     vhui::BuildingContextInfoWidget* selectedItem = nullptr;
     glimmerix::ui::Action contextMenuAction;
     glimmerix::ui::Action dropdownAction;

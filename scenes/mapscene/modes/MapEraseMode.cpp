@@ -586,19 +586,18 @@ glimmerix::ui::UiStack* MapEraseMode::popupStack() const
     return mapScene ? mapScene->getUiStack() : nullptr;
 }
 
-void MapEraseMode::askDelete(game::map::Building* building)
+vhui::QuestionPopupWidget* MapEraseMode::askDelete(game::map::Building* building)
 {
     if (!building || !building->isErasable()) {
-        return;
+        return nullptr;
     }
     glimmerix::ui::UiStack* stack = popupStack();
     if (storageNeeded(building)) {
-        if (auto* message = vhui::QuestionPopupWidget::create(StorageFullText, nullptr, nullptr)) {
-            if (stack) {
-                stack->push(message);
-            }
+        auto* message = vhui::QuestionPopupWidget::create(StorageFullText, nullptr, nullptr);
+        if (message && stack) {
+            stack->push(message);
         }
-        return;
+        return message;
     }
     // The popup may outlive the building: it keeps the anchor tile, not the building.
     const TileCoord t = anchorTile(building);
@@ -612,9 +611,17 @@ void MapEraseMode::askDelete(game::map::Building* building)
             }
         },
         nullptr);
-    if (question && stack) {
+    if (!question) {
+        return nullptr;
+    }
+    // Orange behind a question that removes a building.
+    if (glimmerix::ui::Widget* overlay = question->getOverlayFrame()) {
+        overlay->setColor(cocos2d::Color3B(255, 101, 0));
+    }
+    if (stack) {
         stack->push(question);
     }
+    return question;
 }
 
 void MapEraseMode::selectAfterQuestion(game::map::Building* building)

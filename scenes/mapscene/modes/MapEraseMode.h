@@ -21,6 +21,10 @@ class MapObject;
 class Tile;
 } // namespace game::map
 
+namespace vhui {
+class QuestionPopupWidget;
+}
+
 namespace game::scenes::mapscene {
 
 class MapScene;
@@ -73,8 +77,9 @@ public:
     // Removes what is marked and every street piece connected to nothing; answers whether
     // anything was removed.
     bool eraseSelected();
-    // Marks a building after the question, unless its storage is needed.
-    void askDelete(game::map::Building* building);
+    // Asks whether to mark the building, or says that its storage is needed; answers the popup
+    // (pushed when the mode has a stack), null for a building that cannot be removed.
+    vhui::QuestionPopupWidget* askDelete(game::map::Building* building);
     void selectAfterQuestion(game::map::Building* building);
 
     bool isSelected(const game::map::MapObject* object) const;

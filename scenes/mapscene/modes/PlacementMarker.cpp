@@ -39,10 +39,16 @@ void PlacementMarker::onEnter()
 {
     cocos2d::Node::onEnter();
     scheduleUpdate();
+    if (tileMapLayer) {
+        tileMapLayer->setBuildMarker(this);
+    }
 }
 
 void PlacementMarker::onExit()
 {
+    if (tileMapLayer && tileMapLayer->getBuildMarker() == this) {
+        tileMapLayer->setBuildMarker(nullptr);
+    }
     unscheduleUpdate();
     cocos2d::Node::onExit();
 }

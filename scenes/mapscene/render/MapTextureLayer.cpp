@@ -54,7 +54,8 @@ void MapTextureLayer::draw(cocos2d::Renderer* renderer, const cocos2d::Mat4& tra
     }
     updateQuad();
     drawCommand.init(getGlobalZOrder(), transform, flags);
-    drawCommand.func = [this, transform, flags]() { onDraw(transform, flags); };
+    // The command keeps the transform; a callback holding only the node needs no allocation.
+    drawCommand.func = [this]() { onDraw(drawCommand.getModelViewTransform(), 0); };
     renderer->addCommand(&drawCommand);
 }
 

@@ -232,7 +232,9 @@ void TileMapBatchNode::clear()
 void TileMapBatchNode::draw(cocos2d::Renderer* renderer, const cocos2d::Mat4& transform, uint32_t flags)
 {
     command.init(getGlobalZOrder(), transform, flags);
-    command.func = [this, transform] { onDraw(transform); };
+    // Only the node is captured, so that the callback needs no allocation each frame; the
+    // command keeps the transform.
+    command.func = [this] { onDraw(command.getModelViewTransform()); };
     renderer->addCommand(&command);
 }
 

@@ -11,6 +11,7 @@
 #include "scenes/mapscene/modes/MapEraseMode.h"
 #include "scenes/mapscene/render/MapTextureLayer.h"
 #include "tests/scenes/mapscene/MapInputFixture.h"
+#include "ui/toolkit/dialogs/QuestionPopupWidget.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ TEST_F(EraseModeTest, ErasingRemovesTheMarksAndStreetPiecesConnectedToNothing)
     EXPECT_EQ(mode->countSelected(), 0u);
 }
 
-TEST_F(EraseModeTest, AStorageWhoseRoomIsNeededIsNotMarked)
+TEST_F(EraseModeTest, TheDeleteQuestionIsTintedOrangeAndANeededStorageOnlyGetsAMessage)
 {
     makeMode();
     BoxClass store("building_storage", 1, game::map::BuildingClass::UserDestructible);
@@ -157,10 +158,28 @@ TEST_F(EraseModeTest, AStorageWhoseRoomIsNeededIsNotMarked)
     stock->addSharedStock(&game::eco::Resources::wood, yard);
     stock->getStock(&game::eco::Resources::wood)->setClamped(40.0f);
     EXPECT_TRUE(mode->storageNeeded(building)) << "50 of room against 20 free";
-    mode->askDelete(building);
+    glimmerix::ui::RefPtr<vhui::QuestionPopupWidget> message(mode->askDelete(building));
+    ASSERT_NE(message, nullptr);
+    EXPECT_FALSE(message->isQuestion());
+    EXPECT_EQ(message->getTextKey(), MapEraseMode::StorageFullText);
+    EXPECT_EQ(message->getOverlayFrame()->getColor(), cocos2d::Color3B::WHITE) << "a message is not tinted";
     EXPECT_EQ(mode->countSelected(), 0u);
+
+    // With room enough the question comes, tinted orange; yes marks the building.
     stock->getStock(&game::eco::Resources::wood)->setClamped(5.0f);
     EXPECT_FALSE(mode->storageNeeded(building));
+    glimmerix::ui::RefPtr<vhui::QuestionPopupWidget> question(mode->askDelete(building));
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(question->isQuestion());
+    EXPECT_EQ(question->getTextKey(), MapEraseMode::DeleteQuestion);
+    EXPECT_EQ(question->getOverlayFrame()->getColor(), cocos2d::Color3B(255, 101, 0));
+    EXPECT_EQ(mode->countSelected(), 0u) << "nothing is marked before the answer";
+    question->onAccept();
+    EXPECT_TRUE(mode->isSelected(building));
+
+    // A building that may not be removed gets no question at all.
+    BoxClass monument("monument", 1, 0);
+    EXPECT_EQ(mode->askDelete(place(monument, 26, 22)), nullptr);
 }
 
 TEST_F(EraseModeTest, TheModeKeepsItsIdAndTheSelectActionsOnlyHint)

@@ -549,6 +549,33 @@ TEST_F(MapBrowseTest, TheContextWindowsActionOpensTheBuildingsOfItsKindAndBackRe
     EXPECT_TRUE(stack->getStates().empty());
 }
 
+TEST_F(MapBrowseTest, TheBuildingViewMakesAHeaderWhenItsEntryIsFirstShown)
+{
+    const std::vector<game::map::Building*> three(map()->getBuildings().begin(),
+                                                  map()->getBuildings().begin() + 3);
+    ui->pushBuildingView(three);
+    settle();
+    auto* view = dynamic_cast<BuildingViewMode*>(top());
+    ASSERT_NE(view, nullptr);
+    const auto& items = view->getItems();
+    ASSERT_EQ(items.size(), 3u);
+    ASSERT_NE(items[0], nullptr);
+    EXPECT_EQ(items[1], nullptr);
+    EXPECT_EQ(items[2], nullptr);
+    EXPECT_EQ(view->getSelectedItem(), items[0].get());
+    view->getGroupSelection()->setSelectedIndex(2);
+    EXPECT_EQ(view->getSelectedBuilding(), three[2]);
+    ASSERT_NE(items[2], nullptr);
+    EXPECT_EQ(items[2]->getBuilding(), three[2]);
+    EXPECT_EQ(view->getSelectedItem(), items[2].get());
+    EXPECT_EQ(items[1], nullptr) << "an entry never shown has no header";
+    view->getGroupSelection()->setSelectedIndex(0);
+    EXPECT_EQ(view->getSelectedItem(), items[0].get()) << "a header once made is kept";
+    send("command.back");
+    settle();
+    EXPECT_TRUE(stack->getStates().empty());
+}
+
 TEST_F(MapBrowseTest, DemolishingAListedBuildingClosesTheBuildingView)
 {
     game::map::Building* building = decaying();

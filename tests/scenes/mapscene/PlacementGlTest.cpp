@@ -9,10 +9,14 @@
 #include "game/eco/GlobalStock.h"
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
+#include "game/quests/Analytics.h"
+#include "game/quests/EventHandler.h"
 #include "game/world/GroundType.h"
 #include "game/world/ResourceSlot.h"
 #include "game/world/TypesList.h"
+#include "scenes/mapscene/ControllerHandlerMap.h"
 #include "scenes/mapscene/modes/MapBuildMode.h"
+#include "scenes/mapscene/modes/MapSelector.h"
 #include "scenes/mapscene/modes/PlacementMarkerBuilding.h"
 #include "scenes/mapscene/modes/PlacementMarkerField.h"
 #include "scenes/mapscene/modes/PlacementMarkerStreet.h"
@@ -210,6 +214,125 @@ TEST_F(PlacementTest, TheBuildingMarkerColoursItsTilesAndPlacesOnlyWhenAllowed)
     EXPECT_EQ(refused, 1);
     EXPECT_EQ(world->map->getTile(14, 20)->building, nullptr);
     EXPECT_EQ(marker->getPosition(), layer->getTilePosition(14, 20) + cocos2d::Vec2(0, 32));
+}
+
+TEST_F(PlacementTest, ADirectPlacementReportsTheBuildingConstructedOnce)
+{
+    // The event sink hears the game's notice of a finished building and sends the analytics
+    // event; the marker sends no second one and no instant-build mark.
+    struct Sink : varnholt::AnalyticsSink {
+        void logEvent(const std::string& name, const std::string& key, const std::string& value) override
+        {
+            events.push_back(name + " " + key + " " + value);
+        }
+        void setCurrentMap(const std::string&) override {}
+        std::vector<std::string> events;
+    } sink;
+    varnholt::setAnalyticsSink(&sink);
+    varnholt::EventHandler* handler = varnholt::EventHandler::getInstance();
+    world->game.addListener(static_cast<game::ConstructionListener*>(handler));
+    BoxClass hut("hut", 1, 0);
+    hut.setAnalyticsKey("HUT");
+    makeLayer();
+    PlacementMarkerBuilding* marker = PlacementMarkerBuilding::create(layer, &hut, "hut");
+    ASSERT_NE(marker, nullptr);
+    marker->moveTo(inTile(20, 20).x, inTile(20, 20).y, false);
+    marker->confirm();
+    world->game.removeListener(static_cast<game::ConstructionListener*>(handler));
+    varnholt::setAnalyticsSink(nullptr);
+    ASSERT_NE(world->map->getTile(20, 20)->building, nullptr);
+    EXPECT_EQ(sink.events, std::vector<std::string>{"BUILDING_CONSTRUCTED CONSTRUCT HUT"});
+}
+
+TEST_F(PlacementTest, TheMarkerKeepsItsPlaceOnTheScreenWhileKeysScrollAndSnapsOnceTheCameraRests)
+{
+    world = std::make_unique<worldtest::GameMap>(96, 96);
+    for (int y = 0; y < 96; ++y) {
+        for (int x = 0; x < 96; ++x) {
+            world->setTileGround(x, y, game::map::GroundType::getBuiltIn('g'));
+        }
+    }
+    vhui::VHControllerManager::getInstance()->setControlMode(vhui::VHControllerManager::ModeDesktop);
+    makeLayer();
+    layer->setPosition(layer->getViewCentre() - layer->getTilePosition(48, 48) * layer->getScale());
+    BoxClass hut("hut", 1, 0);
+    PlacementMarkerBuilding* marker = PlacementMarkerBuilding::create(layer, &hut, "hut");
+    ASSERT_NE(marker, nullptr);
+    layer->getObjectsLayer()->addChild(marker);
+    EXPECT_EQ(layer->getBuildMarker(), marker);
+    // Off its tile's anchor, as under a pointer.
+    const cocos2d::Vec2 start = inTile(48, 48) + cocos2d::Vec2(5.0f, 2.0f);
+    marker->moveTo(start.x, start.y, false);
+    const cocos2d::Vec2 onScreen = layer->layerToView(marker->getPosition());
+    const TileCoord firstTile = marker->getTile();
+    const cocos2d::Vec2 camera = layer->getPosition();
+
+    for (int frame = 0; frame < 20; ++frame) {
+        layer->scrollWithKey(3);
+        layer->update(1.0f / 60.0f);
+        const cocos2d::Vec2 now = layer->layerToView(marker->getPosition());
+        ASSERT_NEAR(now.x, onScreen.x, 0.01f) << "frame " << frame;
+        ASSERT_NEAR(now.y, onScreen.y, 0.01f) << "frame " << frame;
+    }
+    ASSERT_GT(layer->getPosition().distance(camera), 40.0f) << "the keys did not scroll";
+    EXPECT_FALSE(marker->getTile() == firstTile) << "the map moved under the marker";
+
+    // The camera glides out and rests: the marker stands on its tile, within its allowed area.
+    for (int frame = 0; frame < 300 && layer->getScrollState().velocity != cocos2d::Vec2::ZERO; ++frame) {
+        layer->update(1.0f / 60.0f);
+    }
+    ASSERT_EQ(layer->getScrollState().velocity, cocos2d::Vec2::ZERO);
+    const TileCoord t = marker->getTile();
+    EXPECT_EQ(marker->getPosition(), layer->getTilePosition(t.x, t.y) + cocos2d::Vec2(0.0f, 32.0f));
+    EXPECT_TRUE(marker->getAllowedRect().containsPoint(layer->getTilePosition(t.x, t.y)));
+    EXPECT_LT(layer->getMapSelector()->getPosition().distance(marker->getPosition()), 32.0f)
+        << "the cursor joins the marker before it snaps";
+
+    // Gone from the layer, the marker is forgotten.
+    marker->removeFromParent();
+    EXPECT_EQ(layer->getBuildMarker(), nullptr);
+}
+
+TEST_F(PlacementTest, WhileTheRightStickScrollsTheMarkerKeepsItsTileUntilTheViewsEdgePushesTheCursor)
+{
+    using game::scenes::mapscene::ControllerHandlerMap;
+    world = std::make_unique<worldtest::GameMap>(96, 96);
+    for (int y = 0; y < 96; ++y) {
+        for (int x = 0; x < 96; ++x) {
+            world->setTileGround(x, y, game::map::GroundType::getBuiltIn('g'));
+        }
+    }
+    vhui::VHControllerManager::getInstance()->setControlMode(vhui::VHControllerManager::ModeController);
+    makeLayer();
+    layer->setPosition(layer->getViewCentre() - layer->getTilePosition(48, 48) * layer->getScale());
+    BoxClass hut("hut", 1, 0);
+    PlacementMarkerBuilding* marker = PlacementMarkerBuilding::create(layer, &hut, "hut");
+    ASSERT_NE(marker, nullptr);
+    layer->getObjectsLayer()->addChild(marker);
+    marker->moveTo(inTile(48, 48).x, inTile(48, 48).y, true);
+    const cocos2d::Vec2 placed = marker->getPosition();
+
+    glimmerix::ui::RefPtr<ControllerHandlerMap> pad(new ControllerHandlerMap());
+    pad->release();
+    pad->setScene(nullptr, layer);
+    // Taking up the gamepad while placing puts the cursor on the marker.
+    vhui::VHControllerManager* manager = vhui::VHControllerManager::getInstance();
+    layer->getMapSelector()->setPosition(inTile(40, 40));
+    manager->setControlMode(vhui::VHControllerManager::ModeDesktop);
+    manager->setControlMode(vhui::VHControllerManager::ModeController);
+    ASSERT_EQ(layer->getMapSelector()->getPosition(), placed);
+    pad->onControllerAxis(3, 1.0f, 0.0f);
+    const cocos2d::Vec2 camera = layer->getPosition();
+    int frame = 0;
+    for (; frame < 600 && layer->getMapSelector()->getPosition() == placed; ++frame) {
+        EXPECT_EQ(marker->getPosition(), placed) << "frame " << frame;
+        pad->update(1.0f / 60.0f);
+    }
+    ASSERT_NE(layer->getPosition(), camera) << "the right stick did not scroll";
+    ASSERT_LT(frame, 600) << "the view's edge never reached the cursor";
+    EXPECT_EQ(marker->getPosition(), layer->getMapSelector()->getPosition());
+    EXPECT_TRUE(marker->isSnapPending());
+    pad->onControllerAxis(3, 0.0f, 0.0f);
 }
 
 TEST_F(PlacementTest, AWaitingPlaceholderIsTheOnlyPlaceForItsClass)
