@@ -199,26 +199,39 @@ TEST_F(BuildingPagesSmokeTest, AConstructionSiteOpensOnItsInstantBuildPage)
         moveTo(x, y);
         pause(600);
         click(x, y);
-        pause(1500);
-        page = shot("page");
-        window = changedIn(map, page, 340, 160, 940, 560);
+        waitUntil(std::chrono::seconds(5), [&]() {
+            page = grab(*this);
+            window = page.empty() ? 0 : changedIn(map, page, 340, 160, 940, 560);
+            return window > 20000;
+        });
         std::printf("context window at %d, %d: %d pixels changed\n", x, y, window);
         if (window > 20000) {
             break;
         }
     }
+    pause(800);
+    page = shot("page");
     ASSERT_GT(window, 20000) << "no context window on the site";
-    press(XK_Return, 1200);
-    const Picture question = shot("question");
-    const int popup = changedIn(page, question, 420, 300, 860, 440);
+    press(XK_Return, 0);
+    int popup = 0;
+    waitUntil(std::chrono::seconds(10), [&]() {
+        const Picture now = grab(*this);
+        popup = now.empty() ? 0 : changedIn(page, now, 420, 300, 860, 440);
+        return popup > 2000;
+    });
+    pause(800);
+    shot("question");
     std::printf("question: %d pixels changed\n", popup);
     ASSERT_GT(popup, 2000) << "Return on the page asked nothing: the page is not the instant-build page";
     press(XK_Left, 500);
-    press(XK_Return, 2500);
+    press(XK_Return, 0);
     moveTo(40, Height - 40);
-    pause(800);
-    const Picture finished = shot("finished");
-    EXPECT_LT(changedIn(map, finished, 340, 160, 940, 560), window) << "the window stayed";
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(10), [&]() {
+        const Picture now = grab(*this);
+        return !now.empty() && changedIn(map, now, 340, 160, 940, 560) < window / 2;
+    })) << "the window stayed";
+    pause(1500);
+    shot("finished");
 
     // Leave through the options window (Escape on the bare map): "leave_game", then yes.
     ASSERT_TRUE(vhtest::openOptionsOverMap(*this)) << "no options window";
