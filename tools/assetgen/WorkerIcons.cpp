@@ -54,6 +54,8 @@ const JobIconSpec kJobIcons[] = {
     {"sausagemaker", "sausage", rgba(160, 100, 50), Badge::Disc},
     {"ironsmelter", "metal-bar", rgba(100, 105, 115), Badge::Square},
     {"goldsmelter", "gold-bar", rgba(205, 160, 40), Badge::Shield},
+    // The guards, whom the bandit camp's page counts.
+    {"soldier", "visored-helm", rgba(60, 80, 150), Badge::Diamond},
 };
 
 std::vector<Pt> badgeOutline(Badge badge, double size)
