@@ -267,8 +267,10 @@ TEST_F(EventsSmokeTest, TheListTheFilterAndTheTownsNewNameReachTheHudAndTheSave)
 
     // F4: the statistics on their influences; Down to the town information, Right into the page
     // on the name, Return edits it, Backspace clears it, the new name is typed and Return keeps it.
-    press(XK_F4, 1, 1500);
-    ASSERT_FALSE(mapBare(*this)) << "F4 opened no window";
+    press(XK_F4, 1, 0);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return !mapBare(*this); }))
+        << "F4 opened no window";
+    pause(1500);
     press(XK_Down, 1, 1200);
     shot("towninfo");
     press(XK_Right, 1, 600);
