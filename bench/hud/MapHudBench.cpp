@@ -5,6 +5,8 @@
 //                         render; CPU time and draw calls (targets: 0.5 ms and 12 calls at most).
 //   BM_OpenIngameMenu     the in-game key's command up to the window's first drawn frame, closed
 //                         again between iterations (target: 16 ms at most).
+// VH_HUD_SCREENSHOT=<file.png> writes the idle HUD's frame before timing it, to compare its
+// pixels across changes of the renderer or the sheets.
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
 #include "content/townsfolk/drawables/TownieDrawable.h"
@@ -27,6 +29,7 @@
 #include "scenes/mapscene/TileMapLayer.h"
 #include "scenes/mapscene/render/TileFrameList.h"
 #include "tests/support/GlTestContext.h"
+#include "tools/assetgen/AssetGen.h"
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"
 #include "ui/framework/Command.h"
@@ -37,9 +40,14 @@
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -114,6 +122,11 @@ struct HudTown {
         frame();
         // The map layer is left out of the HUD's frames.
         scene->getTileMapLayer()->setVisible(false);
+        // A second of the scheduler, game included, so that the HUD shows its values as in a
+        // running game; the timed frames step only the UI.
+        for (int i = 0; i < 60; ++i) {
+            cocos2d::Director::getInstance()->getScheduler()->update(1.0f / 60.0f);
+        }
         frame();
     }
     ~HudTown()
@@ -143,6 +156,21 @@ struct HudTown {
     MapScene* scene = nullptr;
 };
 
+// The back buffer as a PNG, to compare the HUD's pixels before and after a change.
+void writeScreenshot(const vhtest::GlTestContext& context, const std::string& path)
+{
+    const std::vector<uint8_t> pixels = context.readPixels();
+    assetgen::Raster raster(context.width(), context.height());
+    const size_t row = size_t(context.width()) * 4;
+    for (int y = 0; y < context.height(); ++y) {
+        std::copy_n(pixels.data() + size_t(context.height() - 1 - y) * row, row,
+                    raster.pixels.data() + size_t(y) * row);
+    }
+    const std::vector<uint8_t> png = assetgen::encodePng(raster);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+}
+
 HudTown& hudTown()
 {
     static HudTown town;
@@ -158,6 +186,10 @@ void BM_IdleHudFrame(benchmark::State& state)
     }
     double cpu = 0.0;
     long calls = 0;
+    if (const char* shot = std::getenv("VH_HUD_SCREENSHOT")) {
+        town.frame();
+        writeScreenshot(town.context, shot);
+    }
     for (auto _ : state) {
         const double start = cpuMs();
         calls = town.frame();

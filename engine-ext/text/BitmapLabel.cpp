@@ -1,6 +1,7 @@
 #include "engine-ext/text/BitmapLabel.h"
 
 #include "engine-ext/text/LineBreakIterator.h"
+#include "engine/2d/ClippingNode.h"
 #include "engine/gl/GLProgram.h"
 #include "engine/gl/GLProgramCache.h"
 #include "engine/gl/GLProgramState.h"
@@ -330,6 +331,12 @@ void BitmapLabel::draw(Renderer* renderer, const Mat4& transform, uint32_t flags
     if (m_glyphCount < 1 || !m_font || !state) {
         return;
     }
+    // The label's own program scales the glyphs' alpha by the opacity: a transparent label
+    // leaves the frame as it is (unless it marks a clipping node's stencil).
+    if (getDisplayedOpacity() == 0 && state->getGLProgram() == defaultProgram() &&
+        !ClippingNode::isVisitingStencil()) {
+        return;
+    }
     if (m_colorsDirty) {
         fillColors();
         m_colorsDirty = false;
@@ -344,7 +351,19 @@ void BitmapLabel::draw(Renderer* renderer, const Mat4& transform, uint32_t flags
         m_attributesDirty = false;
     }
     m_command.init(getGlobalZOrder(), transform, flags);
-    m_command.func = [this, renderer, transform, flags]() { onDraw(renderer, transform, flags); };
+    if (state->getGLProgram() == defaultProgram()) {
+        m_command.batchKey = BitmapLabelBatch::batchKey();
+        m_command.func = [this, renderer, transform]() {
+            const int n =
+                m_visibleGlyphCount != -1 ? std::min(m_visibleGlyphCount, m_glyphCount) : m_glyphCount;
+            BitmapLabelBatch::shared().add(renderer, getGLProgramState(),
+                                           m_font->pages.empty() ? 0 : m_font->pages.front()->getName(),
+                                           m_layout, m_colors, n, transform);
+        };
+    } else {
+        m_command.batchKey = nullptr;
+        m_command.func = [this, renderer, transform, flags]() { onDraw(renderer, transform, flags); };
+    }
     renderer->addCommand(&m_command);
 }
 
