@@ -106,6 +106,15 @@ TEST_F(BatchingTest, TransparentSpriteBetweenTwoOfOneSheetCostsNothing)
     EXPECT_TRUE(near(at(13, 13), kRed));
     EXPECT_TRUE(near(at(21, 21), kRed));
 
+    // So does a transparent colour layer; an opaque one breaks the batch.
+    LayerColor* layer = LayerColor::create(Color4B(0, 0, 255, 0), 4, 4);
+    layer->setPosition(30, 30);
+    root->addChild(layer);
+    EXPECT_EQ(drawCalls(root), 1);
+    layer->setOpacity(255);
+    EXPECT_EQ(drawCalls(root), 2);
+    layer->removeFromParent();
+
     // Blending that adds the colour whole still draws.
     hidden->setBlendFunc(BlendFunc::ADDITIVE);
     hidden->setOpacityModifyRGB(false);
