@@ -69,7 +69,8 @@ public:
 
     cocos2d::Node* getContainer() const { return container; }
     // Shown instead of the processed texture while the content's texture holds its opaque black
-    // clear colour alone: every pass of a blur leaves that black, so the passes are spared.
+    // clear colour alone: every pass of a blur (or of any shader that maps black to black, as a
+    // weighted sum of texels does) leaves that black, so the passes are spared.
     cocos2d::LayerColor* getPlainFill() const { return plainFill; }
 
 protected:
