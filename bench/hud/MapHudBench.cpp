@@ -4,7 +4,11 @@
 //                         layer left out: the scheduler's step, the layout, the visit and the
 //                         render; CPU time and draw calls (targets: 0.5 ms and 12 calls at most).
 //   BM_OpenIngameMenu     the in-game key's command up to the window's first drawn frame, closed
-//                         again between iterations (target: 16 ms at most).
+//                         again between iterations (target: 16 ms at most); counters give the
+//                         first opening and the median, wall and main-thread processor time.
+// VH_HUD_SCREENSHOT=<prefix> writes the idle HUD's frame (<prefix>idle.png) and the in-game
+// window's first frame and its frame half a second later (<prefix>window_0.png, _30.png) before
+// timing, to compare their pixels across changes of the renderer, the sheets or the windows.
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
 #include "content/townsfolk/drawables/TownieDrawable.h"
@@ -27,6 +31,7 @@
 #include "scenes/mapscene/TileMapLayer.h"
 #include "scenes/mapscene/render/TileFrameList.h"
 #include "tests/support/GlTestContext.h"
+#include "tools/assetgen/AssetGen.h"
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"
 #include "ui/framework/Command.h"
@@ -37,9 +42,14 @@
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -60,6 +70,14 @@ public:
     void swapBuffers() override {}
     void pollEvents() override {}
 };
+
+// The main thread's processor time (the GL driver's threads left out).
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
 
 double cpuMs()
 {
@@ -114,6 +132,11 @@ struct HudTown {
         frame();
         // The map layer is left out of the HUD's frames.
         scene->getTileMapLayer()->setVisible(false);
+        // A second of the scheduler, game included, so that the HUD shows its values as in a
+        // running game; the timed frames step only the UI.
+        for (int i = 0; i < 60; ++i) {
+            cocos2d::Director::getInstance()->getScheduler()->update(1.0f / 60.0f);
+        }
         frame();
     }
     ~HudTown()
@@ -143,6 +166,21 @@ struct HudTown {
     MapScene* scene = nullptr;
 };
 
+// The back buffer as a PNG, to compare the HUD's pixels before and after a change.
+void writeScreenshot(const vhtest::GlTestContext& context, const std::string& path)
+{
+    const std::vector<uint8_t> pixels = context.readPixels();
+    assetgen::Raster raster(context.width(), context.height());
+    const size_t row = size_t(context.width()) * 4;
+    for (int y = 0; y < context.height(); ++y) {
+        std::copy_n(pixels.data() + size_t(context.height() - 1 - y) * row, row,
+                    raster.pixels.data() + size_t(y) * row);
+    }
+    const std::vector<uint8_t> png = assetgen::encodePng(raster);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+}
+
 HudTown& hudTown()
 {
     static HudTown town;
@@ -158,6 +196,21 @@ void BM_IdleHudFrame(benchmark::State& state)
     }
     double cpu = 0.0;
     long calls = 0;
+    if (const char* shot = std::getenv("VH_HUD_SCREENSHOT")) {
+        town.frame();
+        writeScreenshot(town.context, std::string(shot) + "idle.png");
+        // The in-game window's first frame and its frame half a second later.
+        glimmerix::ui::Event event;
+        town.scene->getUiStack()->processCommand("menu.ingame", event);
+        for (int i = 0; i <= 30; ++i) {
+            town.frame();
+            if (i == 0 || i == 30) {
+                writeScreenshot(town.context, std::string(shot) + "window_" + std::to_string(i) + ".png");
+            }
+        }
+        town.scene->getUiStack()->processCommand("menu.ingame", event);
+        town.frame();
+    }
     for (auto _ : state) {
         const double start = cpuMs();
         calls = town.frame();
@@ -177,15 +230,30 @@ void BM_OpenIngameMenu(benchmark::State& state)
     }
     glimmerix::ui::UiStack* stack = town.scene->getUiStack();
     glimmerix::ui::Event event;
+    std::vector<double> wall;
+    std::vector<double> cpu;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadCpuMs();
         stack->processCommand("menu.ingame", event);
         town.frame();
         glFinish();
+        cpu.push_back(threadCpuMs() - cpuStart);
+        wall.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         state.PauseTiming();
         stack->processCommand("menu.ingame", event);
         town.frame();
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
         state.ResumeTiming();
+    }
+    if (!wall.empty()) {
+        state.counters["first_ms"] = wall.front();
+        state.counters["first_cpu_ms"] = cpu.front();
+        std::sort(wall.begin(), wall.end());
+        std::sort(cpu.begin(), cpu.end());
+        state.counters["median_ms"] = wall[wall.size() / 2];
+        state.counters["median_cpu_ms"] = cpu[cpu.size() / 2];
     }
 }
 

@@ -1,7 +1,8 @@
 // The loading scene's preload of twelve 2048 x 2048 atlases with their sheets: the worker reads and
 // decodes each picture and copies it into the mapped pixel buffer, the main thread creates one
 // texture a frame. Counters: the main thread's time of one upload (mean and longest, in ms) and
-// the uploads per second of wall time over the whole preload.
+// the uploads per second of wall time over the whole preload; beside the mean, the main thread's
+// processor time of one upload.
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -98,6 +100,14 @@ const std::string& atlasRoot()
     return root;
 }
 
+// The calling thread's processor time in seconds (the GL driver's threads left out).
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 void drainPool()
 {
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
@@ -120,6 +130,7 @@ void BM_PreloadTwelveAtlases(benchmark::State& state)
     qvutil::installEngineFileDelegate();
 
     double uploadSeconds = 0.0;
+    double uploadCpuSeconds = 0.0;
     double longestUpload = 0.0;
     double wallSeconds = 0.0;
     long uploads = 0;
@@ -132,10 +143,12 @@ void BM_PreloadTwelveAtlases(benchmark::State& state)
         while (!done) {
             const int before = int(director->getTextureCache()->getTextureCount());
             const auto frameStart = std::chrono::steady_clock::now();
+            const double cpuStart = threadCpuSeconds();
             done = scene->updatePreload();
             const double seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
             if (int(director->getTextureCache()->getTextureCount()) > before) {
+                uploadCpuSeconds += threadCpuSeconds() - cpuStart;
                 uploadSeconds += seconds;
                 longestUpload = std::max(longestUpload, seconds);
                 ++uploads;
@@ -153,6 +166,7 @@ void BM_PreloadTwelveAtlases(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["upload_ms_mean"] = uploads ? uploadSeconds / double(uploads) * 1000.0 : 0.0;
+    state.counters["upload_cpu_ms_mean"] = uploads ? uploadCpuSeconds / double(uploads) * 1000.0 : 0.0;
     state.counters["upload_ms_max"] = longestUpload * 1000.0;
     state.counters["uploads_per_s"] = wallSeconds > 0.0 ? double(uploads) / wallSeconds : 0.0;
     drainPool();

@@ -1,6 +1,7 @@
 #include "engine-ext/text/BitmapLabel.h"
 
 #include "engine-ext/text/LineBreakIterator.h"
+#include "engine/2d/ClippingNode.h"
 #include "engine/gl/GLProgram.h"
 #include "engine/gl/GLProgramCache.h"
 #include "engine/gl/GLProgramState.h"
@@ -330,6 +331,12 @@ void BitmapLabel::draw(Renderer* renderer, const Mat4& transform, uint32_t flags
     if (m_glyphCount < 1 || !m_font || !state) {
         return;
     }
+    // The label's own program scales the glyphs' alpha by the opacity: a transparent label
+    // leaves the frame as it is (unless it marks a clipping node's stencil).
+    if (getDisplayedOpacity() == 0 && state->getGLProgram() == defaultProgram() &&
+        !ClippingNode::isVisitingStencil()) {
+        return;
+    }
     if (m_colorsDirty) {
         fillColors();
         m_colorsDirty = false;
@@ -344,10 +351,22 @@ void BitmapLabel::draw(Renderer* renderer, const Mat4& transform, uint32_t flags
         m_attributesDirty = false;
     }
     m_command.init(getGlobalZOrder(), transform, flags);
-    // The command keeps the transform; a callback holding only the label needs no allocation.
+    // The command keeps the transform; callbacks holding only the label need no allocation.
     m_drawRenderer = renderer;
     m_drawFlags = flags;
-    m_command.func = [this]() { onDraw(m_drawRenderer, m_command.getModelViewTransform(), m_drawFlags); };
+    if (state->getGLProgram() == defaultProgram()) {
+        m_command.batchKey = BitmapLabelBatch::batchKey();
+        m_command.func = [this]() {
+            const int n =
+                m_visibleGlyphCount != -1 ? std::min(m_visibleGlyphCount, m_glyphCount) : m_glyphCount;
+            BitmapLabelBatch::shared().add(m_drawRenderer, getGLProgramState(),
+                                           m_font->pages.empty() ? 0 : m_font->pages.front()->getName(),
+                                           m_layout, m_colors, n, m_command.getModelViewTransform());
+        };
+    } else {
+        m_command.batchKey = nullptr;
+        m_command.func = [this]() { onDraw(m_drawRenderer, m_command.getModelViewTransform(), m_drawFlags); };
+    }
     renderer->addCommand(&m_command);
 }
 

@@ -1,12 +1,13 @@
 // The game's text node: lays out a UTF-8 text in a distance-field bitmap font and draws it with
-// one custom render command and a shader of its own. It aligns the text in a box, breaks lines
-// at newlines or at line-break opportunities, truncates with an ellipsis, clips or shrinks to
-// fit, applies kerning and spacing, and draws an optional outline or drop shadow from the
+// a shader of its own, in one call with its neighbours of the same style (BitmapLabelBatch). It aligns the
+// text in a box, breaks lines at newlines or at line-break opportunities, truncates with an ellipsis, clips
+// or shrinks to fit, applies kerning and spacing, and draws an optional outline or drop shadow from the
 // distance field. Setters only mark the layout dirty; the layout runs before the next draw or
 // size query. Main thread only.
 #pragma once
 
 #include "engine-ext/text/BitmapFontData.h"
+#include "engine-ext/text/BitmapLabelBatch.h"
 #include "engine-ext/text/FontStyle.h"
 #include "engine-ext/text/TextLayout.h"
 #include "engine/core/Node.h"
@@ -89,7 +90,7 @@ private:
 
     std::shared_ptr<BitmapFontData> m_font;
     FontStyle m_style;
-    CustomCommand m_command;
+    BitmapLabelCommand m_command;
     Renderer* m_drawRenderer = nullptr;
     uint32_t m_drawFlags = 0;
     TextLayout m_layout;         // positions, texture coordinates, page indices, indices

@@ -15,6 +15,8 @@ namespace cocos2d {
 namespace {
 // The stencil layer of the clipping node being drawn; -1 outside every clipping node.
 GLint s_layer = -1;
+// Stencils being visited (nested clipping nodes).
+int s_stencilVisits = 0;
 constexpr GLint kStencilBits = 8;
 } // namespace
 
@@ -62,6 +64,11 @@ bool ClippingNode::init(Node* stencil)
     _alphaThreshold = 1.0f;
     _inverted = false;
     return true;
+}
+
+bool ClippingNode::isVisitingStencil()
+{
+    return s_stencilVisits > 0;
 }
 
 void ClippingNode::setStencil(Node* stencil)
@@ -163,19 +170,25 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
 
+    // The group goes into the parent's queue only once something was clipped: a clipping node
+    // whose children queue nothing draws no stencil (and breaks no batch around it).
     _groupCommand.init(_globalZOrder);
-    renderer->addCommand(&_groupCommand);
-    renderer->pushGroup(_groupCommand.getRenderQueueID());
+    const int parentQueue = renderer->getCurrentRenderQueueID();
+    const int queue = _groupCommand.getRenderQueueID();
+    renderer->pushGroup(queue);
 
     _beforeVisitCmd.init(_globalZOrder);
     _beforeVisitCmd.func = [this]() { onBeforeVisit(); };
     renderer->addCommand(&_beforeVisitCmd);
 
+    ++s_stencilVisits;
     _stencil->visit(renderer, _modelViewTransform, flags);
+    --s_stencilVisits;
 
     _afterDrawStencilCmd.init(_globalZOrder);
     _afterDrawStencilCmd.func = [this]() { onAfterDrawStencil(); };
     renderer->addCommand(&_afterDrawStencilCmd);
+    const size_t stencilCommands = renderer->getRenderQueueSize(queue);
 
     sortAllChildren();
     ptrdiff_t i = 0;
@@ -191,11 +204,15 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
         visitHeld(_children.at(i), renderer, flags);
     }
 
+    const bool clipped = renderer->getRenderQueueSize(queue) > stencilCommands;
     _afterVisitCmd.init(_globalZOrder);
     _afterVisitCmd.func = [this]() { onAfterVisit(); };
     renderer->addCommand(&_afterVisitCmd);
 
     renderer->popGroup();
+    if (clipped) {
+        renderer->addCommand(&_groupCommand, parentQueue);
+    }
     director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
 }
 

@@ -34,6 +34,10 @@ public:
     void onExit() override;
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
 
+    // True while a clipping node visits its stencil: what draws there only marks the stencil
+    // buffer, so even a fully transparent node must draw.
+    static bool isVisitingStencil();
+
 protected:
     ClippingNode() = default;
     ~ClippingNode() override;

@@ -1,12 +1,15 @@
 #include "engine/2d/LayerColor.h"
 
+#include "engine/2d/ClippingNode.h"
 #include "engine/core/Director.h"
 #include "engine/gl/GLProgram.h"
 #include "engine/gl/GLProgramState.h"
 #include "engine/gl/GLStateCache.h"
 #include "engine/renderer/Renderer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace cocos2d {
 
@@ -108,6 +111,18 @@ void LayerColor::updateColor()
 
 void LayerColor::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
+    // Fully transparent, it leaves the frame as it is where the blend scales the colour by its
+    // alpha (or the colour is black); a clipping node's stencil is drawn whatever its alpha.
+    if (_blendFunc.dst == GL_ONE_MINUS_SRC_ALPHA && !ClippingNode::isVisitingStencil()) {
+        const bool scaled = _blendFunc.src == GL_SRC_ALPHA;
+        const bool clear =
+            std::all_of(std::begin(_squareColors), std::end(_squareColors), [scaled](const Color4F& c) {
+                return c.a == 0.0f && (scaled || (c.r == 0.0f && c.g == 0.0f && c.b == 0.0f));
+            });
+        if (clear) {
+            return;
+        }
+    }
     _customCommand.init(_globalZOrder, transform, flags);
     // The command keeps the transform; a callback holding only the node needs no allocation.
     _drawFlags = flags;

@@ -1,9 +1,11 @@
 #include "engine/2d/Sprite.h"
 
+#include "engine/2d/ClippingNode.h"
 #include "engine/2d/SpriteBatchNode.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/core/Director.h"
 #include "engine/gl/GLProgram.h"
+#include "engine/gl/GLProgramCache.h"
 #include "engine/gl/GLProgramState.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/textures/Texture2D.h"
@@ -615,9 +617,26 @@ void Sprite::setBatchNode(SpriteBatchNode* batchNode)
     _batchNode = batchNode;
 }
 
+bool Sprite::drawsNothing() const
+{
+    // A fully transparent sprite leaves the frame as it was when its colour scales its texels to
+    // zero alpha (and to zero colour where the blend adds the colour whole). Only the engine's own
+    // program is known to do that; a stencil marks the stencil buffer whatever its alpha.
+    if (_displayedOpacity != 0 || _blendFunc.dst != GL_ONE_MINUS_SRC_ALPHA) {
+        return false;
+    }
+    if (_blendFunc.src != GL_SRC_ALPHA && !(_blendFunc.src == GL_ONE && _opacityModifyRGB)) {
+        return false;
+    }
+    GLProgramState* state = getGLProgramState();
+    return state && !ClippingNode::isVisitingStencil() &&
+           state->getGLProgram() == GLProgramCache::getInstance()->getGLProgram(
+                                        GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+}
+
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
-    if (!_texture || _drawIndices.empty() || _batchNode) {
+    if (!_texture || _drawIndices.empty() || _batchNode || drawsNothing()) {
         return;
     }
     TrianglesCommand::Triangles triangles;

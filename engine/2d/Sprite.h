@@ -100,6 +100,8 @@ protected:
     ~Sprite() override;
 
     void updateColor() override;
+    // True when drawing would leave every pixel as it is (fully transparent, see draw).
+    bool drawsNothing() const;
     virtual void setTextureCoords(const Rect& rect, V3F_C4B_T2F_Quad* outQuad);
     virtual void setVertexRect(const Rect& rect);
     void updateBlendFunc();

@@ -71,6 +71,14 @@ void Renderer::releaseRenderQueue(int renderQueueID)
     }
 }
 
+size_t Renderer::getRenderQueueSize(int renderQueueID) const
+{
+    if (renderQueueID < 0 || renderQueueID >= static_cast<int>(_renderGroups.size())) {
+        return 0;
+    }
+    return _renderGroups[static_cast<size_t>(renderQueueID)].size();
+}
+
 void Renderer::render()
 {
     _isRendering = true;
@@ -156,10 +164,22 @@ void Renderer::removeFlushHook(int hookId)
                       _flushHooks.end());
 }
 
+void Renderer::addPendingDraw(std::function<void()> draw)
+{
+    _pendingDraws.push_back(std::move(draw));
+}
+
 void Renderer::flush()
 {
     for (const auto& entry : _flushHooks) {
         entry.second();
+    }
+    if (!_pendingDraws.empty()) {
+        std::vector<std::function<void()>> draws;
+        draws.swap(_pendingDraws);
+        for (const auto& draw : draws) {
+            draw();
+        }
     }
     _lastBatchKey = nullptr;
 }

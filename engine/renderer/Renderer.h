@@ -36,6 +36,8 @@ public:
     // A queue id for a group command; free it with releaseRenderQueue when the command dies.
     int createRenderQueue();
     void releaseRenderQueue(int renderQueueID);
+    // The number of commands queued so far in a queue (0 for an unknown id).
+    size_t getRenderQueueSize(int renderQueueID) const;
 
     void render();
     // Drops every queued command without running it.
@@ -55,6 +57,8 @@ public:
     // Pending batches: the hooks draw what batching commands recorded. Returns a hook id.
     int addFlushHook(std::function<void()> hook);
     void removeFlushHook(int hookId);
+    // Runs `draw` once, at the next flush (after the hooks): for a batch that a command started.
+    void addPendingDraw(std::function<void()> draw);
     void flush();
 
     void addDrawnBatches(ptrdiff_t number) { _drawnBatches += number; }
@@ -75,6 +79,7 @@ private:
     std::vector<int> _freeQueueIDs;
     std::vector<int> _commandGroupStack;
     std::vector<std::pair<int, std::function<void()>>> _flushHooks;
+    std::vector<std::function<void()>> _pendingDraws;
     int _nextFlushHookId = 1;
     const void* _lastBatchKey = nullptr;
     // The commands of the render queues being visited, one list per nesting depth.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -297,11 +298,22 @@ bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen)
 
 void Image::premultiplyAlpha()
 {
-    for (size_t i = 0; i + 3 < _data.size(); i += 4) {
-        const unsigned a = _data[i + 3];
-        _data[i] = static_cast<unsigned char>((_data[i] * a + 127) / 255);
-        _data[i + 1] = static_cast<unsigned char>((_data[i + 1] * a + 127) / 255);
-        _data[i + 2] = static_cast<unsigned char>((_data[i + 2] * a + 127) / 255);
+    // Each channel becomes (c * a + 127) / 255, computed as ((t + (t >> 8)) >> 8) with
+    // t = c * a + 128, which is the same for every c and a; red and blue share one word.
+    unsigned char* pixel = _data.data();
+    const size_t count = _data.size() / 4;
+    for (size_t i = 0; i < count; ++i, pixel += 4) {
+        const uint32_t a = uint32_t(pixel[3]);
+        if (a == 255) {
+            continue;
+        }
+        uint32_t rb = (uint32_t(pixel[0]) | (uint32_t(pixel[2]) << 16)) * a + 0x00800080u;
+        rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+        uint32_t g = uint32_t(pixel[1]) * a + 0x80u;
+        g = ((g + (g >> 8)) >> 8) & 0xffu;
+        pixel[0] = static_cast<unsigned char>(rb);
+        pixel[1] = static_cast<unsigned char>(g);
+        pixel[2] = static_cast<unsigned char>(rb >> 16);
     }
     _hasPremultipliedAlpha = true;
 }

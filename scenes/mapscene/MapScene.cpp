@@ -93,6 +93,9 @@ bool MapScene::init(game::GameInstance* game, const std::vector<TileLayoutEntry>
     gamepadHandler->setScene(this, tileMapLayer);
 
     gameUi = new VarnholtGameUi(this);
+    // The windows' blurred background gets its textures with the HUD's first layout, not when
+    // the first window opens.
+    uiStack->setReservesBackground(true);
 
     overlay = Overlay::create(gameUi, this);
     if (overlay) {

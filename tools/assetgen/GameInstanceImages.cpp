@@ -1,5 +1,5 @@
-// Placeholder frames of the game instance's records: the town-level icon, the season clock's
-// icons and the weather particles of the autumn and winter themes.
+// Placeholder frames of the game instance's records: the town-level icon and the weather particles
+// of the autumn and winter themes (the season clock's icons are frames of the top bar's sheet).
 #include "tools/assetgen/AssetGen.h"
 
 #include <string>
@@ -18,26 +18,6 @@ bool generateTownLevelIcon(assetgen::Context& ctx)
     r.fillRect(22, 10, 4, 28, rgba(255, 240, 160));
     r.fillRect(10, 22, 28, 4, rgba(255, 240, 160));
     return ctx.writePng("images/hud/notification_quest_solved.png", r);
-}
-
-bool generateSeasonIcons(assetgen::Context& ctx)
-{
-    struct Icon {
-        const char* name;
-        uint32_t colour;
-    };
-    const Icon icons[] = {{"season_summer", rgba(240, 200, 40)},
-                          {"season_fall", rgba(200, 110, 40)},
-                          {"season_winter", rgba(210, 230, 250)},
-                          {"season_spring", rgba(120, 200, 90)}};
-    bool ok = true;
-    for (const Icon& icon : icons) {
-        Raster r(32, 32, 0);
-        r.fillCircle(16, 16, 14, rgba(50, 40, 30));
-        r.fillCircle(16, 16, 11, icon.colour);
-        ok = ctx.writePng(std::string("images/hud/") + icon.name + "_s.png", r) && ok;
-    }
-    return ok;
 }
 
 bool generateWeatherParticles(assetgen::Context& ctx)
@@ -59,5 +39,4 @@ bool generateWeatherParticles(assetgen::Context& ctx)
 } // namespace
 
 ASSETGEN_REGISTER("game_town_level_icon", generateTownLevelIcon);
-ASSETGEN_REGISTER("game_season_icons", generateSeasonIcons);
 ASSETGEN_REGISTER("game_weather_particles", generateWeatherParticles);

@@ -1,9 +1,10 @@
 // The top information bar's images: the info icons of its entries and tooltip rows (shared with
 // the quests' objectives), the happiness icon, the five happiness faces from happy green to angry
-// red, the game-speed images, the season clock's arrow and tick, and the pieces of the experience
-// bar. (The food entry shows the needs' wish icon of the effects sheet.) Each icon has its own
-// silhouette, drawn large enough to read at 24 px. They go onto one sheet, "images/hud/hud_topbar".
-// Also the bar's two sounds: the experience gain's rising chime and the fast-forward click.
+// red, the game-speed images, the season clock's arrow, tick and season icons, and the pieces of
+// the experience bar. (The food entry shows the needs' wish icon of the effects sheet.) Each icon
+// has its own silhouette, drawn large enough to read at 24 px. They go onto one sheet,
+// "images/hud/hud_topbar". Also the bar's two sounds: the experience gain's rising chime and the fast-forward
+// click.
 #include "tools/assetgen/AssetGen.h"
 #include "tools/assetgen/Canvas.h"
 #include "tools/assetgen/SheetPacker.h"
@@ -291,6 +292,15 @@ Raster seasonArrows()
     return c.toRaster();
 }
 
+// A season's clock icon: a disc of the season's colour in a dark ring.
+Raster seasonIcon(uint32_t colour)
+{
+    Raster r(32, 32, 0);
+    r.fillCircle(16, 16, 14, rgba(50, 40, 30));
+    r.fillCircle(16, 16, 11, colour);
+    return r;
+}
+
 Raster seasonLine()
 {
     Canvas c(4, 8);
@@ -395,6 +405,11 @@ bool generateTopBarSheet(assetgen::Context& ctx)
         frames.push_back(
             {"satisfaction_icon_happiness_overview_0" + std::to_string(mood) + ".png", face(mood)});
     }
+    // The season clock's icons sit on the sheet of the rest of the bar, so that they draw with it.
+    frames.push_back({"season_summer_s.png", seasonIcon(rgba(240, 200, 40))});
+    frames.push_back({"season_fall_s.png", seasonIcon(rgba(200, 110, 40))});
+    frames.push_back({"season_winter_s.png", seasonIcon(rgba(210, 230, 250))});
+    frames.push_back({"season_spring_s.png", seasonIcon(rgba(120, 200, 90))});
     return assetgen::writeSpriteSheet(ctx, "images/hud/hud_topbar", frames, 256);
 }
 

@@ -10,6 +10,9 @@ public:
     virtual ~IRenderTarget() = default;
     virtual void begin() = 0;
     virtual void end() = 0;
+    // Told at each end whether nothing at all was drawn since begin, so that the target holds
+    // only its clear colour; a target may then spare the work of processing it.
+    virtual void setNothingDrawn(bool nothingDrawn) { (void)nothingDrawn; }
 };
 
 } // namespace glimmerix::ui

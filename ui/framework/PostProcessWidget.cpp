@@ -1,5 +1,6 @@
 #include "ui/framework/PostProcessWidget.h"
 
+#include "engine/2d/LayerColor.h"
 #include "engine/2d/RenderTexture.h"
 #include "engine/core/Director.h"
 #include "engine/renderer/Renderer.h"
@@ -25,9 +26,34 @@ PostProcessRendererWidget::~PostProcessRendererWidget()
 
 void PostProcessRendererWidget::begin()
 {
-    if (renderTexture) {
-        renderTexture->beginWithClear(0.0f, 0.0f, 0.0f, 1.0f);
+    if (!renderTexture) {
+        return;
     }
+    renderTexture->begin();
+    // Cleared when the frame is rendered, unless by then the target was told that nothing was
+    // drawn into it: its content is then never shown (see PostProcessWidget::visit).
+    clearCommand.init(renderTexture->getGlobalZOrder());
+    clearCommand.func = [this]() {
+        if (holdsClearColourOnly()) {
+            return;
+        }
+        GLfloat oldColour[4];
+        GLboolean oldDepthMask = GL_TRUE;
+        GLint oldStencilMask = 0xFF;
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, oldColour);
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &oldDepthMask);
+        glGetIntegerv(GL_STENCIL_WRITEMASK, &oldStencilMask);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glDepthMask(GL_TRUE);
+        glClearDepth(1.0f);
+        glStencilMask(0xFF);
+        glClearStencil(0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glClearColor(oldColour[0], oldColour[1], oldColour[2], oldColour[3]);
+        glDepthMask(oldDepthMask);
+        glStencilMask(GLuint(oldStencilMask));
+    };
+    cocos2d::Director::getInstance()->getRenderer()->addCommand(&clearCommand);
 }
 
 void PostProcessRendererWidget::end()
@@ -68,6 +94,23 @@ void PostProcessRendererWidget::ensureRenderTexture(float width, float height)
     if (!(pixelWidth > 0.0f) || !(pixelHeight > 0.0f) || !(csf > 0.0f) || !(sx > 0.0f) || !(sy > 0.0f)) {
         return;
     }
+    reserve(pixelWidth, pixelHeight);
+    if (!renderTexture) {
+        return;
+    }
+    renderTexture->setVirtualViewport(cocos2d::Vec2::ZERO, cocos2d::Rect(0, 0, pixelWidth, pixelHeight),
+                                      cocos2d::Rect(0, 0, pixelWidth, pixelHeight));
+    if (sprite) {
+        sprite->setScale(csf / sx, csf / sy);
+    }
+}
+
+bool PostProcessRendererWidget::reserve(float pixelWidth, float pixelHeight)
+{
+    const float csf = cocos2d::Director::getInstance()->getContentScaleFactor();
+    if (!(pixelWidth > 0.0f) || !(pixelHeight > 0.0f) || !(csf > 0.0f)) {
+        return false;
+    }
     const bool needed =
         !renderTexture || pixelWidth > float(textureWidth) || pixelHeight > float(textureHeight);
     cocos2d::RenderTexture* created = nullptr;
@@ -76,7 +119,7 @@ void PostProcessRendererWidget::ensureRenderTexture(float width, float height)
             cocos2d::RenderTexture::create(int(pixelWidth / csf), int(pixelHeight / csf),
                                            cocos2d::Texture2D::PixelFormat::RGB888, GL_DEPTH24_STENCIL8);
         if (!created) {
-            return;
+            return false;
         }
         if (sprite) {
             sprite->removeFromParentAndCleanup(false);
@@ -108,15 +151,9 @@ void PostProcessRendererWidget::ensureRenderTexture(float width, float height)
             sprite->removeFromParentAndCleanup(false);
             addChild(sprite);
         }
-    }
-    renderTexture->setVirtualViewport(cocos2d::Vec2::ZERO, cocos2d::Rect(0, 0, pixelWidth, pixelHeight),
-                                      cocos2d::Rect(0, 0, pixelWidth, pixelHeight));
-    if (sprite) {
-        sprite->setScale(csf / sx, csf / sy);
-    }
-    if (created) {
         onRenderTextureCreated(created);
     }
+    return created != nullptr;
 }
 
 // --- PostProcessWidget ---
@@ -125,6 +162,9 @@ PostProcessWidget::~PostProcessWidget()
 {
     if (container) {
         container->release();
+    }
+    if (plainFill) {
+        plainFill->release();
     }
     setContent(nullptr);
 }
@@ -166,11 +206,37 @@ void PostProcessWidget::onPropertyChanged(IContentProperty*, Widget* oldContent,
     invalidateLayout();
 }
 
+bool PostProcessWidget::contentIsPlain() const
+{
+    const auto* target = dynamic_cast<const PostProcessRendererWidget*>(getContent());
+    return target && target->holdsClearColourOnly() && getSprite() && getRenderTexture();
+}
+
 void PostProcessWidget::visit(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTransform,
                               uint32_t parentFlags)
 {
     sortAllChildren();
     const uint32_t flags = processParentFlags(parentTransform, parentFlags);
+    if (contentIsPlain()) {
+        // The content's texture and this one are cleared to opaque black, and a pass of the
+        // shader over black gives black: the sprite would show black at its own opacity.
+        cocos2d::Sprite* shown = getSprite();
+        if (!plainFill) {
+            plainFill = cocos2d::LayerColor::create(cocos2d::Color4B(0, 0, 0, 255));
+            if (!plainFill) {
+                return;
+            }
+            plainFill->retain();
+            // As the sprite blends: black at opacity a leaves (1 - a) of what lies below.
+            plainFill->setBlendFunc(cocos2d::BlendFunc::ALPHA_PREMULTIPLIED);
+        }
+        const cocos2d::Rect box = shown->getBoundingBox();
+        plainFill->setPosition(box.origin);
+        plainFill->setContentSize(box.size);
+        plainFill->setOpacity(shown->getDisplayedOpacity());
+        plainFill->visit(renderer, getModelViewTransform(), flags);
+        return;
+    }
     begin();
     if (container) {
         container->visit(renderer, getModelViewTransform(), flags);

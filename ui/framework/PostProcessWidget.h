@@ -6,11 +6,13 @@
 // target and the content of the second, vertical pass.
 #pragma once
 
+#include "engine/renderer/CustomCommand.h"
 #include "ui/framework/IRenderTarget.h"
 #include "ui/framework/Properties.h"
 #include "ui/framework/Widget.h"
 
 namespace cocos2d {
+class LayerColor;
 class RenderTexture;
 class Sprite;
 } // namespace cocos2d
@@ -19,13 +21,20 @@ namespace glimmerix::ui {
 
 class PostProcessRendererWidget : public Widget, public IRenderTarget, public IShaderProperty {
 public:
-    // Clears the texture to opaque black and makes it the target; nothing before the first layout.
+    // Makes the texture the target and clears it to opaque black; nothing before the first
+    // layout. The clear is spared when setNothingDrawn(true) follows the end.
     void begin() override;
     void end() override;
+    void setNothingDrawn(bool nothing) override { nothingDrawn = nothing; }
     void onLayout(const cocos2d::Rect& rect) override;
+    // The texture holds its clear colour alone: nothing was drawn into it since its last begin.
+    bool holdsClearColourOnly() const { return nothingDrawn && renderTexture; }
 
     // Makes a texture for the local size when there is none or it is too small; it only grows.
     void ensureRenderTexture(float width, float height);
+    // Makes the texture for a size in pixels now, if there is none that large, so that the first
+    // layout at that size finds it; true when one was made.
+    bool reserve(float pixelWidth, float pixelHeight);
     // Called after a new render texture was made.
     virtual void onRenderTextureCreated(cocos2d::RenderTexture* texture) {}
 
@@ -45,6 +54,8 @@ private:
     // Pixel size of the current texture.
     int textureWidth = 0;
     int textureHeight = 0;
+    bool nothingDrawn = false;
+    cocos2d::CustomCommand clearCommand;
 };
 
 class PostProcessWidget : public PostProcessRendererWidget, public IContentProperty {
@@ -57,6 +68,10 @@ public:
     using Widget::visit;
 
     cocos2d::Node* getContainer() const { return container; }
+    // Shown instead of the processed texture while the content's texture holds its opaque black
+    // clear colour alone: every pass of a blur (or of any shader that maps black to black, as a
+    // weighted sum of texels does) leaves that black, so the passes are spared.
+    cocos2d::LayerColor* getPlainFill() const { return plainFill; }
 
 protected:
     PostProcessWidget() = default;
@@ -66,7 +81,11 @@ protected:
     using PostProcessRendererWidget::onPropertyChanged;
 
 private:
+    // True when the content is a render target holding its clear colour alone.
+    bool contentIsPlain() const;
+
     cocos2d::Node* container = nullptr;
+    cocos2d::LayerColor* plainFill = nullptr;
 };
 
 } // namespace glimmerix::ui

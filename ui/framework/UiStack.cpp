@@ -9,8 +9,11 @@
 #include "engine/renderer/Renderer.h"
 #include "ui/framework/ColorAreaWidget.h"
 #include "ui/framework/IRenderTarget.h"
+#include "ui/framework/PostProcessWidget.h"
 
 #include <algorithm>
+
+#include <cmath>
 
 namespace glimmerix::ui {
 
@@ -473,6 +476,19 @@ void UiStack::onLayout(const cocos2d::Rect& rect)
 {
     touchBlocker->setPosition(cocos2d::Vec2::ZERO);
     touchBlocker->setContentSize(rect.size);
+    if (reservesBackground) {
+        // The pixel size the background's widgets find when the dimmer lays them out over the
+        // whole stack.
+        const cocos2d::Mat4 transform = getNodeToWorldTransform();
+        const float pixelWidth = std::ceil(transform.m[0] * rect.size.width);
+        const float pixelHeight = std::ceil(transform.m[5] * rect.size.height);
+        for (auto* target : {dynamic_cast<PostProcessRendererWidget*>(backgroundWidget.get()),
+                             dynamic_cast<PostProcessRendererWidget*>(backgroundRenderTarget)}) {
+            if (target) {
+                target->reserve(pixelWidth, pixelHeight);
+            }
+        }
+    }
     auto place = [&rect](Widget* widget, int defaultAlignment) {
         if (!widget) {
             return;
@@ -542,18 +558,26 @@ void UiStack::visit(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTran
     sortAllChildren();
     const uint32_t flags = processParentFlags(parentTransform, parentFlags);
     backgroundRenderTarget->begin();
+    // What the children below the dimmer queue goes into the target's queue.
+    const int queue = renderer->getCurrentRenderQueueID();
+    const size_t queued = renderer->getRenderQueueSize(queue);
+    auto endTarget = [&]() {
+        const bool nothingDrawn = renderer->getRenderQueueSize(queue) == queued;
+        backgroundRenderTarget->end();
+        backgroundRenderTarget->setNothingDrawn(nothingDrawn);
+    };
     bool ended = false;
     for (ptrdiff_t i = 0; i < getChildren().size(); ++i) {
         cocos2d::Node* child = getChildren().at(i);
         if (child == dimmerNode && !ended) {
-            backgroundRenderTarget->end();
+            endTarget();
             renderer->flush();
             ended = true;
         }
         visitHeld(child, renderer, flags);
     }
     if (!ended) {
-        backgroundRenderTarget->end();
+        endTarget();
     }
 }
 

@@ -56,6 +56,10 @@ public:
     // A widget shown in the dimmer's place instead of the dark colour area (a blurred copy of the
     // background, for instance); null goes back to the colour area.
     void setBackgroundWidget(Widget* widget);
+    // With it set, every layout makes the off-screen textures of the background (post-process
+    // widgets) for the stack's size at once, so that the first window to open does not wait for
+    // them.
+    void setReservesBackground(bool reserve) { reservesBackground = reserve; }
 
     cocos2d::Node* getTouchBlocker() const { return touchBlocker; }
     cocos2d::Node* getDimmerNode() const { return dimmerNode; }
@@ -97,6 +101,7 @@ private:
     cocos2d::Node* dimmerNode = nullptr;
     cocos2d::Action* dimmerFade = nullptr;
     bool dimmerShown = false;
+    bool reservesBackground = false;
     bool dimmerHiding = false;
     ColorAreaWidget* dimmer = nullptr;
     RefPtr<Widget> backgroundWidget;

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 using namespace cocos2d;
 
@@ -157,6 +158,59 @@ TEST_F(BitmapLabelGlTest, ColourOutlineAndVisibleGlyphCount)
         blue += pixels[i + 2] > 200 && pixels[i] < 60;
     }
     EXPECT_GT(blue, 200);
+}
+
+TEST_F(BitmapLabelGlTest, TransparentLabelQueuesNoDrawAndReturnsWithItsOpacity)
+{
+    BitmapLabel* label = BitmapLabel::create(style(40), "HHHH");
+    ASSERT_NE(label, nullptr);
+    label->setOpacity(0);
+    Renderer* renderer = director->getRenderer();
+    renderer->clearDrawStats();
+    EXPECT_EQ(render(label), 0);
+    EXPECT_EQ(renderer->getDrawnBatches(), 0);
+
+    label->setOpacity(255);
+    EXPECT_GT(render(label), 300);
+    EXPECT_EQ(renderer->getDrawnBatches(), 1);
+}
+
+TEST_F(BitmapLabelGlTest, LabelsOfOneStyleShareADrawCallAndDrawTheSame)
+{
+    // Each alone, then side by side under one parent.
+    BitmapLabel* left = BitmapLabel::create(style(30), "Left");
+    BitmapLabel* right = BitmapLabel::create(style(30), "Right");
+    ASSERT_TRUE(left && right);
+    const int alone = render(left, 10.0f, 10.0f) + render(right, 160.0f, 60.0f);
+
+    Node* root = Node::create();
+    for (auto [label, x, y] : {std::tuple(left, 10.0f, 10.0f), std::tuple(right, 160.0f, 60.0f)}) {
+        label->setAnchorPoint(Vec2::ZERO);
+        label->setPosition(x, y);
+        root->addChild(label);
+    }
+    Renderer* renderer = director->getRenderer();
+    auto drawRoot = [&]() {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        renderer->clearDrawStats();
+        root->visit(renderer, Mat4::IDENTITY, 0);
+        renderer->render();
+        glFinish();
+        pixels = s_context->readPixels();
+        int lit = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4) {
+            lit += pixels[i] > 128 || pixels[i + 1] > 128 || pixels[i + 2] > 128;
+        }
+        return lit;
+    };
+    EXPECT_EQ(drawRoot(), alone);
+    EXPECT_EQ(renderer->getDrawnBatches(), 1);
+
+    // Another style (an outline) is a call of its own.
+    right->setFontStyle(style(30, true));
+    drawRoot();
+    EXPECT_EQ(renderer->getDrawnBatches(), 2);
 }
 
 TEST_F(BitmapLabelGlTest, NativeGlyphsFillTheAtlasAndTheDirectorResetEmptiesIt)

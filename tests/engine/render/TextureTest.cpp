@@ -105,6 +105,32 @@ TEST_F(TextureTest, PngDecodesPremultipliedUnlessSwitchedOff)
     EXPECT_EQ(straight->getData()[0], 200);
 }
 
+TEST_F(TextureTest, PremultipliedChannelsRoundAsBeforeForEveryValueAndAlpha)
+{
+    // Column x holds the channel values x, 255 - x and x ^ 0x5a, row y the alpha y.
+    Pixels pixels(256, 256, Color4B(0, 0, 0, 0));
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            pixels.set(x, y, Color4B(uint8_t(x), uint8_t(255 - x), uint8_t(x ^ 0x5a), uint8_t(y)));
+        }
+    }
+    Image* image = decode(pixels.png());
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(image->hasPremultipliedAlpha());
+    int wrong = 0;
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            const unsigned char* p = image->getData() + (size_t(y) * 256 + size_t(x)) * 4;
+            const unsigned straight[3] = {unsigned(x), unsigned(255 - x), unsigned(x ^ 0x5a)};
+            for (int c = 0; c < 3; ++c) {
+                wrong += p[c] != (straight[c] * unsigned(y) + 127) / 255;
+            }
+            wrong += p[3] != y;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(TextureTest, BrokenOrUnknownDataFailsCleanly)
 {
     auto png = Pixels(4, 4, Color4B::RED).png();

@@ -152,6 +152,7 @@ class RecordingTarget : public IRenderTarget {
 public:
     void begin() override { calls.push_back("begin"); }
     void end() override { calls.push_back("end"); }
+    void setNothingDrawn(bool nothing) override { calls.push_back(nothing ? "nothing drawn" : "drawn"); }
     std::vector<std::string> calls;
 };
 
@@ -173,10 +174,16 @@ TEST_F(ColorAreaGlTest, EverythingBelowTheDimmerGoesThroughTheBackgroundRenderTa
     stack->measure(kSize, kSize);
     stack->layout(cocos2d::Rect(0, 0, kSize, kSize));
     drawNode(root);
-    EXPECT_EQ(target.calls, (std::vector<std::string>{"begin", "end"}));
+    EXPECT_EQ(target.calls, (std::vector<std::string>{"begin", "end", "drawn"}));
     // This target captures nothing, so the base state reaches the screen, and the popup is
     // drawn after the target ended.
     EXPECT_TRUE(near(rgbAt(128, 128), kRed));
+
+    // With the base state hidden nothing lies below the dimmer, and the target hears so.
+    target.calls.clear();
+    stack->getBaseState()->setVisible(false);
+    drawNode(root);
+    EXPECT_EQ(target.calls, (std::vector<std::string>{"begin", "end", "nothing drawn"}));
     stack->setBackgroundRenderTarget(nullptr);
     root->onExit();
 }

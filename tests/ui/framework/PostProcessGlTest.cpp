@@ -3,10 +3,12 @@
 // black.
 #include "engine/2d/RenderTexture.h"
 #include "engine/2d/Sprite.h"
+#include "engine/renderer/Renderer.h"
 #include "tests/engine/render/RenderTestSupport.h"
 #include "ui/framework/ColorAreaWidget.h"
 #include "ui/framework/PostProcessWidget.h"
 #include "ui/framework/PropertyKeys.h"
+#include "ui/framework/UiStack.h"
 
 namespace {
 
@@ -71,6 +73,64 @@ TEST_F(PostProcessGlTest, TheContentIsDrawnThroughTheTextureOverOpaqueBlack)
     EXPECT_EQ(area.widgetPtr()->getParentWidget(), nullptr);
     EXPECT_EQ(other.widgetPtr()->getParent(), container);
     EXPECT_TRUE(post.widgetPtr()->needsLayout());
+}
+
+TEST_F(PostProcessGlTest, AnEmptyCaptureShowsThePlainBlackThePassesWouldGive)
+{
+    // The UI stack's pair: the inner widget is the target, the outer one shows it processed.
+    dk::WidgetBuilder<PostProcessRendererWidget> inner;
+    dk::WidgetBuilder<PostProcessWidget> outer(dk::content = inner.widgetPtr());
+    cocos2d::Node* root = cocos2d::Node::create();
+    root->setCascadeOpacityEnabled(true);
+    root->addChild(outer.widgetPtr());
+    outer.widgetPtr()->setCascadeOpacityEnabled(true);
+    outer.widgetPtr()->measure(100, 100);
+    outer.widgetPtr()->layout(Rect(20, 20, 100, 100));
+    root->setOpacity(128);
+    auto frame = [&](bool nothingDrawn) {
+        inner.widgetPtr()->begin();
+        inner.widgetPtr()->end();
+        inner.widgetPtr()->setNothingDrawn(nothingDrawn);
+        renderer()->clearDrawStats();
+        drawNode(root, cocos2d::Color4F(1, 1, 1, 1));
+        return at(60, 60);
+    };
+    const Color4B processed = frame(false);
+    EXPECT_EQ(outer.widgetPtr()->getPlainFill(), nullptr);
+    EXPECT_TRUE(near(processed, Color4B(127, 127, 127, 255), 2)) << int(processed.r);
+
+    const Color4B plain = frame(true);
+    ASSERT_NE(outer.widgetPtr()->getPlainFill(), nullptr);
+    EXPECT_EQ(renderer()->getDrawnBatches(), 1) << "no pass is drawn";
+    EXPECT_TRUE(near(plain, processed, 0)) << int(plain.r) << " against " << int(processed.r);
+    EXPECT_TRUE(near(at(150, 150), Color4B(255, 255, 255, 255), 0)) << "the fill covers the texture alone";
+
+    // Something drawn again goes through the passes.
+    frame(false);
+    EXPECT_GT(renderer()->getDrawnBatches(), 1);
+}
+
+TEST_F(PostProcessGlTest, AStackThatReservesMakesTheTexturesWithItsLayout)
+{
+    dk::WidgetBuilder<CountingRenderer> inner;
+    dk::WidgetBuilder<PostProcessWidget> outer(dk::content = inner.widgetPtr());
+    UiStack* stack = UiStack::create();
+    stack->setBackgroundRenderTarget(inner.widgetPtr());
+    stack->setBackgroundWidget(outer.widgetPtr());
+    stack->measure(200, 100);
+    stack->layout(Rect(0, 0, 200, 100));
+    EXPECT_EQ(inner.widgetPtr()->getRenderTexture(), nullptr) << "without the flag, nothing until the dimmer";
+
+    stack->setReservesBackground(true);
+    stack->invalidateLayout();
+    stack->measure(200, 100);
+    stack->layout(Rect(0, 0, 200, 100));
+    ASSERT_NE(inner.widgetPtr()->getRenderTexture(), nullptr);
+    EXPECT_NE(outer.widgetPtr()->getRenderTexture(), nullptr);
+    EXPECT_EQ(inner.widgetPtr()->created, 1);
+    // The dimmer's layout at the same size finds it.
+    inner.widgetPtr()->layout(Rect(0, 0, 200, 100));
+    EXPECT_EQ(inner.widgetPtr()->created, 1);
 }
 
 } // namespace

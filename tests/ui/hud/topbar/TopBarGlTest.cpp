@@ -3,12 +3,14 @@
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/renderer/Renderer.h"
 #include "framework/sprites/SpriteSheet.h"
+#include "game/instance/Season.h"
 #include "game/instance/TownLevel.h"
 #include "platform/enginefiles/EngineFileDelegate.h"
 #include "platform/files/FileRoots.h"
 #include "tests/content/townsfolk/TownsfolkFixtures.h"
 #include "tests/engine/render/RenderTestSupport.h"
 #include "ui/hud/IGameUi.h"
+#include "ui/hud/topbar/SeasonClockWidget.h"
 #include "ui/hud/topbar/TopInfoBarWidget.h"
 #include "ui/hud/topbar/XPDisplayWidget.h"
 #include "ui/toolkit/ToolkitImages.h"
@@ -84,6 +86,24 @@ TEST_F(TopBarGlTest, TheHappinessFaceGoesFromGreenToRed)
         const cocos2d::Color4B c = at(int(centre.x) + 8, int(centre.y) - 8);
         EXPECT_TRUE(green ? greenish(c) : reddish(c))
             << happiness << ": " << int(c.r) << "," << int(c.g) << "," << int(c.b);
+    }
+}
+
+TEST_F(TopBarGlTest, EverySeasonsClockIconIsOnTheBarsSheet)
+{
+    ASSERT_TRUE(loaded);
+    townsfolktest::TownGame game(10);
+    game.setSeasonById("summer");
+    const game::Season* season = game.getSeason();
+    cocos2d::SpriteFrameCache* frames = cocos2d::SpriteFrameCache::getInstance();
+    cocos2d::SpriteFrame* arrow = frames->getSpriteFrameByName("season_bg_arrows.png");
+    ASSERT_NE(arrow, nullptr);
+    for (int i = 0; i < 4; ++i, season = season->next) {
+        ASSERT_NE(season, nullptr);
+        const std::string name = game::scenes::mapscene::SeasonClockWidget::clockIcon(season->iconName);
+        cocos2d::SpriteFrame* icon = frames->getSpriteFrameByName(name);
+        ASSERT_NE(icon, nullptr) << name;
+        EXPECT_EQ(icon->getTexture(), arrow->getTexture()) << name << " draws with the rest of the bar";
     }
 }
 
