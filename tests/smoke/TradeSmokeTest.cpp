@@ -220,12 +220,25 @@ protected:
     }
 
     // Escape until the window over the map is gone (the first may only leave the focused row).
+    // The map itself changes meanwhile (light, animals, a quest's tooltip), so a window counts as
+    // gone once an Escape changed most of the screen, not only once the map looks as before: one
+    // Escape too many would open the options window.
     void closeWindows(const vhtest::ScreenPicture& map)
     {
-        for (int i = 0; i < 4 && changedInMiddle(map, shot("closing")) > 20000; ++i) {
+        for (int i = 0; i < 4; ++i) {
+            const vhtest::ScreenPicture before = shot("closing");
+            if (changedInMiddle(map, before) <= 20000) {
+                return;
+            }
             press(XK_Escape, 1, 1500);
+            if (changedInMiddle(before, shot("closing")) > WindowGoneChange) {
+                return;
+            }
         }
     }
+    // Pixels an Escape changes when a window over the map goes (the trade window covers about
+    // 390,000 of the 921,600).
+    static constexpr int WindowGoneChange = 150000;
 
     // The pixels that differ inside a rectangle of two full-window pictures.
     static int cellChange(const vhtest::ScreenPicture& a, const vhtest::ScreenPicture& b, int x0, int y0,

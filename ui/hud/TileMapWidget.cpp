@@ -19,6 +19,8 @@
 #include "ui/hud/VarnholtGameUi.h"
 #include "ui/toolkit/MakeWidget.h"
 
+#include <algorithm>
+
 namespace game::scenes::mapscene {
 
 using glimmerix::ui::Action;
@@ -267,10 +269,13 @@ void TileMapWidget::onLayout(const cocos2d::Rect& rect)
     if (scene && scene->getTileMapLayer()) {
         scene->getTileMapLayer()->setViewport(rect);
     }
-    for (glimmerix::ui::Widget* container : {markerContainer.get(), mapObjectTooltipContainer.get()}) {
-        if (container) {
-            container->layout(rect);
-        }
+    if (markerContainer) {
+        markerContainer->layout(rect);
+    }
+    if (mapObjectTooltipContainer) {
+        const float band = std::min(TopBarBand, rect.size.height / 2.0f);
+        mapObjectTooltipContainer->layout(
+            cocos2d::Rect(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height - band));
     }
 }
 

@@ -39,6 +39,9 @@ public:
     static constexpr float FastSpeed = 5.0f;
     // Zoom change per wheel step.
     static constexpr float ZoomStep = 0.1f;
+    // The band at the top of the view the HUD's bars cover: the tooltips at map objects stay
+    // below it.
+    static constexpr float TopBarBand = 90.0f;
     static constexpr const char* ZoomInCommand = "ingame.zoom.in";
     static constexpr const char* ZoomOutCommand = "ingame.zoom.out";
     static constexpr const char* ZoomScheduleKey = "zoom";

@@ -372,6 +372,9 @@ void VarnholtGameUi::showMapObjectTooltip(game::map::MapObject* object, const st
     content->setText(text);
     content->setTitle(title);
     controller->setTarget(object);
+    // Beside the object, on its right: below it the tooltip would hide the object's front and
+    // what stands before it, which the player is to click.
+    controller->setAllowedSides(1u << game::widgets::TooltipControllerMapObjectWidget::RightSide);
     showTooltipIn(content, controller, mode, true);
 }
 
