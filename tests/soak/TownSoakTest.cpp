@@ -40,6 +40,8 @@ TEST(TownSoak, KeepsItsInvariantsWhileEveryEventHappens)
                 counts.respawnedDeer, counts.respawnedTownsfolk, counts.meat, counts.skins,
                 counts.collections, counts.merchantArrivals, counts.merchantDepartures, counts.raids,
                 counts.duels);
+    std::printf("soak: inhabitants lost: %ld left homeless, %ld died of the plague, %ld otherwise\n",
+                counts.departures, counts.plagueDeaths, counts.otherLosses);
 
     // The population curve: the inhabitants every ten game minutes.
     std::printf("soak: inhabitants");
