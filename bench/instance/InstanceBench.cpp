@@ -4,7 +4,10 @@
 // (ten game seconds, so one ten-second pass), and 1,200 frames after 600 of warm-up, when the
 // units have spread over the town. Counters give the mean frame, and the 99th percentile and the
 // slowest of all the frames of all iterations together, in milliseconds; the slowest frame's
-// processor time on the game thread tells the frame's own work from the waits of a loaded machine.
+// processor time on the game thread tells the frame's own work from the waits of a loaded machine,
+// and its waits are split into the time it waited for the map mutex (held by the path-finder
+// worker) and the time it stood ready to run while the processors ran other threads.
+#include "game/world/TileMap.h"
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"
 
@@ -13,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -26,6 +30,26 @@ double threadCpuMs()
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
+// The time the calling thread stood ready to run without a processor, from the scheduler's
+// statistics (0 where the kernel keeps none).
+double threadRunDelayMs()
+{
+    std::ifstream file("/proc/thread-self/schedstat");
+    unsigned long long running = 0;
+    unsigned long long waiting = 0;
+    if (!(file >> running >> waiting)) {
+        return 0.0;
+    }
+    return static_cast<double>(waiting) / 1e6;
+}
+
+struct FrameTimes {
+    double wall = 0.0;
+    double cpu = 0.0;
+    double mutexWait = 0.0;
+    double runDelay = 0.0;
+};
+
 void BM_GameInstanceFrames(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
@@ -35,7 +59,10 @@ void BM_GameInstanceFrames(benchmark::State& state)
     double meanSum = 0.0;
     // Every counted frame of every iteration.
     std::vector<double> allTimes;
-    double slowestCpu = 0.0;
+    double mostCpu = 0.0;
+    double longestMutexWait = 0.0;
+    double slowestWithoutRunDelay = 0.0;
+    FrameTimes slowest;
     double pathRateSum = 0.0;
     int buildings = 0;
     int units = 0;
@@ -66,14 +93,28 @@ void BM_GameInstanceFrames(benchmark::State& state)
         const long pathResultsBefore = vhtown::getTownStatistics(*game).pathResults;
         const Clock::time_point runBegin = Clock::now();
         for (int frame = 0; frame < frames; ++frame) {
+            const double delayBegin = threadRunDelayMs();
             const Clock::time_point begin = Clock::now();
             const double cpuBegin = threadCpuMs();
-            game->update(frameTime, frameTime);
+            FrameTimes times;
+            {
+                // The frame takes the map mutex first; taken here, its wait is timed apart.
+                auto lock = game->getMap()->lock();
+                times.mutexWait = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+                game->update(frameTime, frameTime);
+            }
             game->realtimeUpdate(frameTime);
-            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
-            slowestCpu = std::max(slowestCpu, threadCpuMs() - cpuBegin);
-            total += ms;
-            allTimes.push_back(ms);
+            times.wall = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+            times.cpu = threadCpuMs() - cpuBegin;
+            times.runDelay = threadRunDelayMs() - delayBegin;
+            mostCpu = std::max(mostCpu, times.cpu);
+            longestMutexWait = std::max(longestMutexWait, times.mutexWait);
+            slowestWithoutRunDelay = std::max(slowestWithoutRunDelay, times.wall - times.runDelay);
+            if (times.wall > slowest.wall) {
+                slowest = times;
+            }
+            total += times.wall;
+            allTimes.push_back(times.wall);
             state.PauseTiming();
             vhtown::letPathFinderWork(*game);
             state.ResumeTiming();
@@ -93,7 +134,16 @@ void BM_GameInstanceFrames(benchmark::State& state)
     state.counters["mean_frame_ms"] = meanSum / iterations;
     std::sort(allTimes.begin(), allTimes.end());
     state.counters["slowest_frame_ms"] = allTimes.empty() ? 0.0 : allTimes.back();
-    state.counters["slowest_frame_cpu_ms"] = slowestCpu;
+    // The slowest frame's processor time, its wait for the map mutex and its time ready to run
+    // without a processor; the most processor time of any frame and the longest mutex wait; and
+    // the slowest frame once each frame's time ready to run without a processor is taken out,
+    // which on a loaded machine comes closest to what a quiet one would show.
+    state.counters["slowest_frame_cpu_ms"] = slowest.cpu;
+    state.counters["slowest_frame_mutex_ms"] = slowest.mutexWait;
+    state.counters["slowest_frame_runq_ms"] = slowest.runDelay;
+    state.counters["most_frame_cpu_ms"] = mostCpu;
+    state.counters["longest_mutex_wait_ms"] = longestMutexWait;
+    state.counters["slowest_frame_not_runq_ms"] = slowestWithoutRunDelay;
     state.counters["p99_frame_ms"] = allTimes.empty() ? 0.0 : allTimes[(allTimes.size() * 99) / 100];
     // Path results delivered per second of real time, the pauses between frames included.
     state.counters["path_results_per_s"] = pathRateSum / iterations;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -14,16 +15,27 @@ namespace glimmerix {
 
 // Shared through std::shared_ptr (std::make_shared) and locked through std::unique_lock. It knows
 // its owner, so code that must never run under it (joining a thread that waits for it) can check.
+//
+// A thread that finds it taken first tries again without sleeping, for up to SpinLimit, and only
+// then sleeps: the path-finder worker holds it for slices of microseconds, while a thread woken
+// from a sleep on a busy machine may wait milliseconds for a processor, which made the game's
+// slowest frames. A thread that is never in a hurry (the worker, waiting out a whole frame) sleeps
+// at once after sleepAtOnceOnThisThread(true).
 class Mutex : public std::recursive_mutex {
 public:
+    static constexpr std::chrono::microseconds SpinLimit{100};
+
     void lock()
     {
         if (std::recursive_mutex::try_lock()) {
             noteLocked();
             return;
         }
+        // A spinning thread counts as a waiter too: the holder hands the mutex over to it.
         m_waiting.fetch_add(1, std::memory_order_relaxed);
-        std::recursive_mutex::lock();
+        if (!spinToLock()) {
+            std::recursive_mutex::lock();
+        }
         m_waiting.fetch_sub(1, std::memory_order_relaxed);
         noteLocked();
     }
@@ -56,7 +68,41 @@ public:
         return hasWaiters() || m_owner.load(std::memory_order_relaxed) != std::thread::id();
     }
 
+    // Whether the calling thread, finding the mutex taken, sleeps at once rather than spin first.
+    static void sleepAtOnceOnThisThread(bool atOnce) { t_sleepAtOnce = atOnce; }
+
 private:
+    static inline thread_local bool t_sleepAtOnce = false;
+
+    static void relax()
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#elif defined(__aarch64__)
+        asm volatile("yield");
+#endif
+    }
+
+    // True once taken within SpinLimit; false to go to sleep on it.
+    bool spinToLock()
+    {
+        if (t_sleepAtOnce) {
+            return false;
+        }
+        const auto until = std::chrono::steady_clock::now() + SpinLimit;
+        for (unsigned round = 1;; ++round) {
+            relax();
+            // The owner is read first, so that the spin does not keep taking the cache line away.
+            if (m_owner.load(std::memory_order_relaxed) == std::thread::id() &&
+                std::recursive_mutex::try_lock()) {
+                return true;
+            }
+            if (round % 64 == 0 && std::chrono::steady_clock::now() >= until) {
+                return false;
+            }
+        }
+    }
+
     void noteLocked()
     {
         if (m_depth++ == 0) {

@@ -283,6 +283,8 @@ void PathFinderQueueThreaded::workerLoop(ThreadEntry& entry)
 {
     // A 1 µs pause between slices would otherwise last the default timer slack of 50 µs.
     prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
+    // The worker waits out the game thread's frames asleep, never spinning through them.
+    glimmerix::Mutex::sleepAtOnceOnThisThread(true);
     for (;;) {
         std::shared_ptr<PathFinderRequest> request;
         {
@@ -374,25 +376,24 @@ bool PathFinderQueueThreaded::runRequest(ThreadEntry& entry,
             result = finder.run(state, path.get(), StepsPerSlice);
             waited = m_mapMutex->hasWaiters();
         }
-        // The pause between slices leaves the map mutex free for the game thread. A thread
-        // already asleep on it gets a real pause to wake up and take it; otherwise the worker
-        // spins, the mutex unlocked, for as long as the slice held it, so that a thread arriving
-        // then takes it at once.
+        // The pause between slices leaves the map mutex free for the game thread. Without a
+        // waiter the worker spins, the mutex unlocked, for as long as the slice held it, so that a
+        // thread arriving then takes it at once.
         if (result == PathSearching) {
-            if (waited) {
-                // Hand the mutex over: a woken waiter may need longer to run than the worker needs
-                // to take the mutex back, which starved the game thread for a whole search. Yield
-                // until a waiter took it, for a bounded time.
-                const auto until = std::chrono::steady_clock::now() + MaxHandOver;
-                while (m_mapMutex->hasWaiters() && std::chrono::steady_clock::now() < until) {
-                    std::this_thread::yield();
-                }
-            } else {
+            if (!waited) {
                 const std::chrono::steady_clock::duration held =
                     std::chrono::steady_clock::now() - sliceStart;
                 const auto until = std::chrono::steady_clock::now() + std::min(held, MaxSpin);
                 while (std::chrono::steady_clock::now() < until && !m_mapMutex->isTakenOrAwaited()) {
                 }
+            }
+            // Hand the mutex over to a thread that waits for it, spinning or asleep: a woken
+            // waiter may need longer to run than the worker needs to take the mutex back, which
+            // starved the game thread for a whole search. Yield until it took it, for a bounded
+            // time.
+            const auto until = std::chrono::steady_clock::now() + MaxHandOver;
+            while (m_mapMutex->hasWaiters() && std::chrono::steady_clock::now() < until) {
+                std::this_thread::yield();
             }
         }
     }

@@ -2,9 +2,9 @@
 // frames of 0.1 game seconds: the invariants hold every game minute, a save taken on the way loads
 // into a new game that carries on (bandit event, camps and guards included), fires, infections,
 // finished raids, duels, fairs and respawns all happen, and the resident memory at the end stays
-// within 5 % of its value after the first game hour. It prints the inhabitants every ten game
-// minutes. VH_SOAK_SECONDS sets another length (tools/soak.sh runs six hours), VH_SOAK_SEED another
-// town.
+// within 5 % of its value after the first game hour. At least 900 of its townsfolk still live there
+// after two game hours; it prints the inhabitants every ten game minutes and what it lost them to.
+// VH_SOAK_SECONDS sets another length (tools/soak.sh runs six hours), VH_SOAK_SEED another town.
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
 #include "tests/support/TempSaveRoot.h"
@@ -40,6 +40,8 @@ TEST(TownSoak, KeepsItsInvariantsWhileEveryEventHappens)
                 counts.respawnedDeer, counts.respawnedTownsfolk, counts.meat, counts.skins,
                 counts.collections, counts.merchantArrivals, counts.merchantDepartures, counts.raids,
                 counts.duels);
+    std::printf("soak: inhabitants lost: %ld left homeless, %ld died of the plague, %ld otherwise\n",
+                counts.departures, counts.plagueDeaths, counts.otherLosses);
 
     // The population curve: the inhabitants every ten game minutes.
     std::printf("soak: inhabitants");
@@ -62,6 +64,17 @@ TEST(TownSoak, KeepsItsInvariantsWhileEveryEventHappens)
     EXPECT_GE(counts.respawnedDeer + counts.respawnedTownsfolk, 1);
     EXPECT_GE(counts.raids, 1);
     EXPECT_GE(counts.duels, 1);
+    // The town keeps its people: at least 900 of the 1,000 placed live there after two game hours
+    // (or at the end of a shorter run).
+    ASSERT_FALSE(result.population.empty());
+    int atTwoHours = result.population.back().second;
+    for (const auto& [seconds, inhabitants] : result.population) {
+        if (seconds <= 7200.0 + 1e-3) {
+            atTwoHours = inhabitants;
+        }
+    }
+    EXPECT_GE(result.population.front().second, 1000);
+    EXPECT_GE(atTwoHours, 900) << "the town lost its people";
     if (result.baselineKb > 0) {
         EXPECT_LE(static_cast<double>(result.endKb), static_cast<double>(result.baselineKb) * 1.05)
             << "the resident memory grew after the first game hour";

@@ -11,7 +11,9 @@
 #include "content/townsfolk/FemaleController.h"
 #include "content/townsfolk/FireAction.h"
 #include "content/townsfolk/HunterUnit.h"
+#include "content/townsfolk/LeaveTownTask.h"
 #include "content/townsfolk/MerchantController.h"
+#include "content/townsfolk/PlagueTasks.h"
 #include "content/townsfolk/RaidAction.h"
 #include "content/townsfolk/TownEvents.h"
 #include "content/townsfolk/TownieController.h"
@@ -246,6 +248,20 @@ void TownEventRun::onBuildingDemolished(game::map::Building*, const std::string&
 
 void TownEventRun::onObjectRemoved(game::map::MapObject* object)
 {
+    if (auto* unit = dynamic_cast<game::map::Unit*>(object)) {
+        if (unit->getController() && unit->getController()->isInhabitant()) {
+            const std::string task =
+                unit->getCurrentTask() ? unit->getCurrentTask()->getSerialTypeName() : std::string();
+            if (task == varnholt::LeaveTownTask::TypeName) {
+                ++m_counts.departures;
+            } else if (task == varnholt::TownieDiesTask::TypeName) {
+                ++m_counts.plagueDeaths;
+            } else {
+                ++m_counts.otherLosses;
+            }
+        }
+        return;
+    }
     // A duel takes its battleground off the map in the update that ends it, and goes with it: its
     // state can only be read here.
     auto* ground = dynamic_cast<game::map::Building*>(object);

@@ -62,6 +62,11 @@ struct TownEventCounts {
     // battleground leaves the map.
     long raids = 0;
     long duels = 0;
+    // Inhabitants that left the map: homeless that left the town, plague deaths, and the rest
+    // (killed in a duel or a raid, or taken off with their building).
+    long departures = 0;
+    long plagueDeaths = 0;
+    long otherLosses = 0;
 };
 
 class TownEventRun : public game::map::TileMapListener, public game::ProductionListener {
@@ -83,7 +88,7 @@ public:
     BanditEventRun* getBanditRun() const { return m_bandits.get(); }
 
     void onBuildingDemolished(game::map::Building* building, const std::string& cause) override;
-    // Counts a duel as its battleground goes.
+    // Counts a duel as its battleground goes, and an inhabitant leaving the map by its cause.
     void onObjectRemoved(game::map::MapObject* object) override;
     void onResourceProduced(game::map::Unit* unit, const game::eco::Resource* resource,
                             float amount) override;

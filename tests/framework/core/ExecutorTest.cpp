@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -187,3 +189,57 @@ TEST(ActionQueue, ActionsMayTakeTheSharedLockAgain)
     queue.runPending();
     EXPECT_TRUE(ran);
 }
+
+namespace {
+
+// The voluntary context switches of the calling thread: each sleep on a taken mutex makes one.
+long voluntarySwitches()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
+
+// A thread locks the mutex the test holds and reports whether it slept for it. The test lets it
+// go once the thread waits (spinning or asleep), after `held` more.
+bool sleptForTheMutex(bool sleepAtOnce, std::chrono::microseconds held)
+{
+    glimmerix::Mutex mutex;
+    mutex.lock();
+    std::atomic<long> switches{-1};
+    std::thread waiter([&] {
+        glimmerix::Mutex::sleepAtOnceOnThisThread(sleepAtOnce);
+        const long before = voluntarySwitches();
+        mutex.lock();
+        switches = voluntarySwitches() - before;
+        mutex.unlock();
+    });
+    while (!mutex.hasWaiters()) {
+        std::this_thread::yield();
+    }
+    const auto until = std::chrono::steady_clock::now() + held;
+    while (std::chrono::steady_clock::now() < until) {
+    }
+    mutex.unlock();
+    waiter.join();
+    EXPECT_FALSE(mutex.hasWaiters());
+    EXPECT_FALSE(mutex.isTakenOrAwaited());
+    return switches.load() > 0;
+}
+
+TEST(Mutex, AThreadSpinsForAShortHoldAndSleepsThroughALongOne)
+{
+    // Held for a quarter of the spin, long enough for a thread that does not spin to fall asleep.
+    // A thread preempted at the wrong moment sleeps after all: one of several tries suffices.
+    bool spun = false;
+    for (int attempt = 0; attempt < 20 && !spun; ++attempt) {
+        spun = !sleptForTheMutex(false, glimmerix::Mutex::SpinLimit / 4);
+    }
+    EXPECT_TRUE(spun) << "a short hold always sent the waiting thread to sleep";
+    // Held ten times longer than the spin lasts, the mutex puts the waiter to sleep.
+    EXPECT_TRUE(sleptForTheMutex(false, glimmerix::Mutex::SpinLimit * 10));
+    // A thread that sleeps at once does so even for the shortest hold.
+    EXPECT_TRUE(sleptForTheMutex(true, std::chrono::milliseconds(5)));
+}
+
+} // namespace

@@ -121,7 +121,9 @@ void staffServicesWithResidents(game::GameInstance& game)
 }
 
 // The generated town houses all its townsfolk; those whose house burned down or collapsed move
-// into the standing town house with the fewest residents, as the homeless would leave the town.
+// into the standing town house with the fewest residents. The run does so every game second: a
+// homeless townie leaves the town at its next choice of task, and once a minute came too late for
+// the residents of a block that burned down.
 void houseTheHomeless(game::GameInstance& game)
 {
     game::map::TileMap& map = *game.getMap();
@@ -307,6 +309,9 @@ void SoakRun::frame()
         m_invariants.check(*m_game, m_time);
         m_population.emplace_back(m_time, m_game->getMap()->countInhabitants());
         staffServicesWithResidents(*m_game);
+    }
+    // Townsfolk whose house burned down move into another before they give up on the town.
+    if (std::floor(m_time + 1e-6) != std::floor(m_time - dt + 1e-6)) {
         houseTheHomeless(*m_game);
     }
     if (!m_reloaded && m_options.reloadAt > 0.0 && m_time + 1e-6 >= m_options.reloadAt) {

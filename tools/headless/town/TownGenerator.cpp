@@ -435,8 +435,10 @@ TownSummary generateTown(game::GameInstance& game, const TownOptions& options)
         }
     }
     if (options.townEvents) {
-        cycle.insert(cycle.end(),
-                     {&statics.firestations[0], &statics.medicalCenters[0], &statics.carpenters[0]});
+        // A town of a thousand has upgraded the buildings that answer its fires, plague and wear:
+        // at the third level each takes three workers, and its medical centres three doctors.
+        cycle.insert(cycle.end(), {&statics.firestations[2], &statics.medicalCenters[2],
+                                   &statics.carpenters[2], &statics.medicalCenters[2]});
     }
     varnholt::ConstructionSite& sites = statics.constructionSite;
     // Saves of the town name their classes by id: the catalogue knows the town's and the game's.
