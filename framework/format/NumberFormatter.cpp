@@ -29,6 +29,8 @@ NumberFormatter* NumberFormatter::getInstance()
     if (!slot) {
         slot.reset(new NumberFormatter());
         slot->loadSeparators();
+    } else if (slot->loadedRevision != qvutil::Localization::getRevision()) {
+        slot->loadSeparators();
     }
     return slot.get();
 }
@@ -46,6 +48,7 @@ void NumberFormatter::loadSeparators()
         decimalSeparator = ",";
     }
     suffixes = {"K", "M", "G"};
+    loadedRevision = qvutil::Localization::getRevision();
 }
 
 void NumberFormatter::setThousandsSeparator(std::string separator)

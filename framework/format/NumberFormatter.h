@@ -13,12 +13,14 @@ namespace glimmerix {
 
 class NumberFormatter {
 public:
-    // Created on first use, when the separators are loaded from the text table at that moment.
+    // Created on first use. The separators follow the text table: they are loaded again whenever
+    // the table changed since they were last loaded (a language loaded or cleared).
     static NumberFormatter* getInstance();
 
     // Thousands separator from "T_GAME_TEXT_NRSEPERATOR" and decimal separator from
     // "T_GAME_TEXT_DECIMALSEPARATOR" when both have texts, else " " and ",".
     void loadSeparators();
+    // Holds until the text table changes.
     void setThousandsSeparator(std::string separator);
 
     // 1234567 -> "1 234 567", -5000 -> "-5 000".
@@ -40,6 +42,7 @@ private:
     std::string decimalSeparator;
     std::string thousandsSeparator;
     std::vector<std::string> suffixes;
+    unsigned loadedRevision = 0;
 };
 
 // 10 to the n by repeated multiplication; 1.0 for n <= 0.

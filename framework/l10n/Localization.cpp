@@ -37,6 +37,17 @@ TextTable& Localization::table()
     return texts;
 }
 
+unsigned& Localization::revision()
+{
+    static unsigned count = 0;
+    return count;
+}
+
+unsigned Localization::getRevision()
+{
+    return revision();
+}
+
 const std::string& Localization::getTextRef(const std::string& key)
 {
     const TextTable& texts = table();
@@ -92,11 +103,13 @@ void Localization::load(LanguageParser& parser, std::string directory, Locale lo
 {
     clear();
     parser.parse(std::move(directory), locale, defaultLocale, table(), &Localization::storeText);
+    ++revision();
 }
 
 void Localization::addText(std::string key, std::string rawValue)
 {
     storeText(table(), std::move(key), std::move(rawValue));
+    ++revision();
 }
 
 void Localization::storeText(TextTable& texts, std::string key, std::string rawValue)
@@ -109,6 +122,7 @@ void Localization::storeText(TextTable& texts, std::string key, std::string rawV
 void Localization::clear()
 {
     table().clear();
+    ++revision();
 }
 
 bool Localization::hasText(const std::string& key)

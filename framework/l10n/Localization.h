@@ -58,6 +58,9 @@ public:
     static void clear();
     // Whether the table holds a text under the key.
     static bool hasText(const std::string& key);
+    // Counts the changes of the table (each load, clear and stored text): what was read from the
+    // table under another revision may be stale.
+    static unsigned getRevision();
 
     // Backslash escapes of the language files: \\ \n \t and \uXXXX; a backslash before any other
     // byte drops both bytes.
@@ -65,6 +68,7 @@ public:
 
 private:
     static TextTable& table();
+    static unsigned& revision();
 };
 
 } // namespace qvutil

@@ -178,6 +178,11 @@ void QuestHandler::finishQuest(QuestTracker* tracker)
     m_retiredTrackers.push_back(std::move(*it));
     m_activeTrackers.erase(it);
     Quest* quest = tracker->getQuest();
+    // Finished before its rewards pay: an unlocked key starts the instant quests, and this one,
+    // neither running nor finished, would start over with its conversation and tooltip.
+    if (!isFinished(quest->id)) {
+        m_finishedIds.push_back(quest->id);
+    }
     if (tracker->getState() == QuestTracker::Successful) {
         applyRewards(quest->rewards, m_game);
         const std::uint64_t experience = quest->getExperience(m_game);
@@ -189,9 +194,6 @@ void QuestHandler::finishQuest(QuestTracker* tracker)
         if (i < m_listeners.size()) {
             m_listeners[i]->questFinished(tracker);
         }
-    }
-    if (!isFinished(quest->id)) {
-        m_finishedIds.push_back(quest->id);
     }
     if (quest->repeatMode == Quest::RepeatInstant) {
         if (QuestTracker* again = startQuest(quest)) {

@@ -39,6 +39,14 @@ void forSubtree(cocos2d::Node* node, void (*action)(cocos2d::Node*))
     }
 }
 
+// The quest's conversation on the map's HUD, when it has one.
+void showConversation(MapScene* scene, const game::QuestConversation* conversation)
+{
+    if (conversation && scene && scene->getGameUi()) {
+        scene->getGameUi()->showQuestDialogue(*conversation);
+    }
+}
+
 } // namespace
 
 GameController::~GameController()
@@ -176,38 +184,31 @@ void GameController::resume()
     setGameSpeed(1.0f);
 }
 
-void GameController::questStateChanged(game::QuestTracker* tracker, int, int newState)
+void GameController::questStateChanged(game::QuestTracker* tracker, int oldState, int newState)
 {
-    if (!tracker || !scene || !scene->getGameUi()) {
-        return;
-    }
-    const game::Quest* quest = tracker->getQuest();
+    const game::Quest* quest = tracker ? tracker->getQuest() : nullptr;
     if (!quest) {
         return;
     }
-    // The quest's conversation for the change, when it has one.
-    const game::QuestConversation* conversation = nullptr;
     if (newState == game::QuestTracker::Successful) {
-        conversation = quest->onSuccessConversation.get();
+        showConversation(scene, quest->onSuccessConversation.get());
     } else if (newState == game::QuestTracker::Failed) {
-        conversation = quest->onFailedConversation.get();
-    } else if (newState == game::QuestTracker::InProgress) {
-        conversation = quest->onStartedConversation.get();
-    }
-    if (conversation) {
-        scene->getGameUi()->showQuestDialogue(*conversation);
+        showConversation(scene, quest->onFailedConversation.get());
+    } else if (newState == game::QuestTracker::InProgress && oldState == game::QuestTracker::Pending) {
+        showConversation(scene, quest->onStartedConversation.get());
     }
 }
 
 void GameController::showStartedConversations()
 {
     game::QuestHandler* quests = game ? game->getQuestHandler() : nullptr;
-    if (!quests) {
+    if (!quests || startedConversationsShown) {
         return;
     }
+    startedConversationsShown = true;
     for (const auto& tracker : quests->getActiveTrackers()) {
-        if (tracker && tracker->getState() == game::QuestTracker::InProgress) {
-            questStateChanged(tracker.get(), game::QuestTracker::InProgress, game::QuestTracker::InProgress);
+        if (tracker && tracker->getState() == game::QuestTracker::InProgress && tracker->getQuest()) {
+            showConversation(scene, tracker->getQuest()->onStartedConversation.get());
         }
     }
 }

@@ -63,10 +63,12 @@ public:
     void flushPlaytime();
     void restartAutosaveCountdown() { autosaveCountdown = AutosaveInterval; }
 
-    // QuestListener
+    // QuestListener. A quest's opening conversation plays when it starts (from Pending), not when
+    // a success taken back returns it to InProgress.
     void questStateChanged(game::QuestTracker* tracker, int oldState, int newState) override;
     // The quests that started before the map's HUD existed (a new game starts its instant quests
-    // while it loads) play their opening conversations now.
+    // while it loads) play their opening conversations now; only the first call plays them (the
+    // map scene enters again after a theme switch).
     void showStartedConversations();
     void questFinished(game::QuestTracker* tracker) override;
     // ScenarioListener
@@ -96,6 +98,7 @@ private:
     float speed = 1.0f;
     float speedRoot = 1.0f;
     int postedAutosaves = 0;
+    bool startedConversationsShown = false;
     // The listeners are walked over a copy, so that one that leaves during the call does not
     // break the walk; the copy keeps its capacity.
     std::vector<GameControllerListener*> walk;

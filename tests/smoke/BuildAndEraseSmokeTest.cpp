@@ -288,9 +288,9 @@ TEST_F(BuildAndEraseSmokeTest, StreetHutRefusalEraseAndTheFirstQuest)
 // The first quest played to its reward as a player does: the street and the hut as above, fast
 // forward until the mayor praises the met objectives, the in-game menu (M) on the quest's page,
 // Return to its claim button and Return on it. The game stands still under the window, so the
-// HUD's coin label changes only by the claim: it gains two digits (the coins rise past 100). The
-// save of leaving holds the quest finished and the 100 coins; the profile counts one solved quest
-// once the window is closed.
+// HUD's coin label changes only by the claim: it gains two digits (the coins rise past 100). Closing
+// the window shows the map without a conversation. The save of leaving holds the quest finished and the 100
+// coins; the profile counts one solved quest once the window is closed.
 TEST_F(BuildAndEraseSmokeTest, ScenarioToFirstReward)
 {
     const std::string failure = enterMap();
@@ -347,6 +347,8 @@ TEST_F(BuildAndEraseSmokeTest, ScenarioToFirstReward)
     tap(XK_Escape);
     pause(1500);
     keepShot(*this, "reward_map_after");
+    // The claim starts no quest over: no opening conversation dims the map once the window closed.
+    EXPECT_GE(vhtest::readArea(*this, 30, 330, 60, 60, 4).brightest, 30) << "a conversation covers the map";
 
     ASSERT_TRUE(saveAndExit(firstSave)) << "save and exit wrote no save";
     ASSERT_TRUE(waitUntil(std::chrono::seconds(30), [&]() { return vhtest::menuColumnTop(*this) >= 0; }))

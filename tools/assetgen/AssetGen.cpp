@@ -90,6 +90,10 @@ std::string Context::fullPath(const std::string& relPath) const
 
 bool Context::writeFile(const std::string& relPath, const std::vector<uint8_t>& bytes)
 {
+    if (!m_written.insert(relPath).second) {
+        std::fprintf(stderr, "assetgen: %s is written twice\n", relPath.c_str());
+        return false;
+    }
     const fs::path path = fullPath(relPath);
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);

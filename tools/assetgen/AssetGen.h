@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,9 @@ public:
     const std::string& outRoot() const { return m_outRoot; }
     const std::string& sourceRoot() const { return m_sourceRoot; }
 
-    // Paths are relative to the resource root, with "/" separators.
+    // Paths are relative to the resource root, with "/" separators. A path is written once per
+    // run: a second write (two generators drawing the same file, the later one silently winning)
+    // is refused with an error.
     bool writeFile(const std::string& relPath, const std::vector<uint8_t>& bytes);
     bool writeText(const std::string& relPath, const std::string& text);
     bool writePng(const std::string& relPath, const Raster& raster);
@@ -50,6 +53,7 @@ public:
 private:
     std::string m_outRoot;
     std::string m_sourceRoot;
+    std::set<std::string> m_written;
 };
 
 // Encodes a raster as PNG bytes (RGBA8, not premultiplied).

@@ -4,9 +4,10 @@
 // toolbar's two ornaments, the save icon, the tooltip's arrow and the mouse's dismiss hint. One
 // medal icon per achievement of the game's achievement table ("achievement_icon_" + its name) on
 // "images/achievements/achievement_icons". The HUD's sounds: the toolbar click, the achievement
-// fanfare, the level-up chime and the hint and requirement alerts. The quest dialogue's portrait of
-// each speaker of the shipped quests ("images/avatars/quest_<speaker>_new.png") and two spoken lines
-// per speaker and mood ("sounds/townies/quest_dialogues/<speaker>/<mood>/").
+// fanfare, the level-up chime and the hint and requirement alerts. The portrait of each speaker of
+// the shipped quests and of the unnamed client ("images/avatars/quest_<speaker>_new.png"), shown by
+// the quest dialogue and the quest page, and two spoken lines per speaker and mood
+// ("sounds/townies/quest_dialogues/<speaker>/<mood>/").
 #include "tools/assetgen/AssetGen.h"
 #include "tools/assetgen/Canvas.h"
 #include "tools/assetgen/FigureArt.h"
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -314,10 +316,15 @@ const Speaker kSpeakers[] = {
 };
 const char* const kMoods[] = {"happy"};
 
+// The quest page's portrait of a quest without a speaker; it has no spoken lines.
+const Speaker kUnnamedClient = {"client", "townie", rgba(110, 100, 90), 0.0f};
+
 bool generateQuestPortraits(assetgen::Context& ctx)
 {
+    std::vector<Speaker> speakers(std::begin(kSpeakers), std::end(kSpeakers));
+    speakers.push_back(kUnnamedClient);
     bool ok = true;
-    for (const Speaker& speaker : kSpeakers) {
+    for (const Speaker& speaker : speakers) {
         const Raster portrait =
             assetgen::paintPortrait(speaker.job, speaker.clothing, rgba(236, 196, 160), 220);
         ok = ctx.writePng(std::string("images/avatars/quest_") + speaker.id + "_new.png", portrait) && ok;

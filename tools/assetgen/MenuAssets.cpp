@@ -2,8 +2,7 @@
 // category tab icons and the sub-tab icons (Game Icons silhouettes, each in a colour of its own on a
 // dark badge; the building context menu's tab and action icons among them, with its picture fade
 // and the icons of its bars), the category backgrounds tinted per category, the quest page's check markers,
-// timer, claim and experience icons, the level end's dividers; the quest portraits
-// ("images/avatars/quest_<speaker>_new.png"); the level end's two emblem skeletons
+// timer, claim and experience icons, the level end's dividers; the level end's two emblem skeletons
 // ("images/hud/level_end_win.json", "images/hud/level_end_lose.json") with their atlases; and the
 // reward and level-end sounds.
 #include "tools/assetgen/AssetGen.h"
@@ -215,58 +214,6 @@ bool generateMenuSheet(assetgen::Context& ctx)
     return assetgen::writeSpriteSheet(ctx, "images/hud/menus", frames, 1024);
 }
 
-// A bust in the speaker's colours: head, shoulders and a hat or hood by kind.
-Raster portrait(uint32_t coat, uint32_t hat, int kind)
-{
-    Canvas c(180, 220);
-    c.rect(0, 0, 180, 220, rgba(60, 52, 44, 255));
-    c.rect(6, 6, 168, 208, rgba(120, 104, 84, 255));
-    c.ellipse(90, 200, 72, 60, coat);
-    c.disc(90, 92, 40, rgba(235, 200, 165));
-    c.disc(76, 88, 4, rgba(50, 40, 30));
-    c.disc(104, 88, 4, rgba(50, 40, 30));
-    c.line({78, 110}, {102, 110}, rgba(140, 80, 60), 3);
-    switch (kind) {
-    case 0: // a tall hat
-        c.rect(58, 34, 64, 16, hat);
-        c.rect(70, 6, 40, 32, hat);
-        break;
-    case 1: // a hood
-        c.fill({{46, 100}, {90, 30}, {134, 100}, {124, 70}, {90, 46}, {56, 70}}, hat);
-        break;
-    case 2: // a cap
-        c.ellipse(90, 58, 44, 18, hat);
-        break;
-    default: // a broad brim
-        c.ellipse(90, 56, 62, 12, hat);
-        c.ellipse(90, 46, 30, 16, hat);
-        break;
-    }
-    return c.toRaster();
-}
-
-bool generatePortraits(assetgen::Context& ctx)
-{
-    struct Speaker {
-        const char* name;
-        uint32_t coat;
-        uint32_t hat;
-        int kind;
-    };
-    const Speaker speakers[] = {{"mayor", rgba(130, 40, 50), rgba(40, 30, 30), 0},
-                                {"advisor", rgba(50, 70, 130), rgba(30, 40, 80), 1},
-                                {"builder", rgba(150, 110, 50), rgba(200, 160, 40), 2},
-                                {"trader", rgba(40, 110, 70), rgba(120, 80, 40), 3},
-                                {"client", rgba(110, 100, 90), rgba(80, 70, 60), 2}};
-    bool ok = true;
-    for (const Speaker& speaker : speakers) {
-        ok = ctx.writePng(std::string("images/avatars/quest_") + speaker.name + "_new.png",
-                          portrait(speaker.coat, speaker.hat, speaker.kind)) &&
-             ok;
-    }
-    return ok;
-}
-
 Raster emblem(bool won)
 {
     Canvas c(160, 160);
@@ -372,6 +319,5 @@ bool generateMenuSounds(assetgen::Context& ctx)
 } // namespace
 
 ASSETGEN_REGISTER("menu_sheet", generateMenuSheet);
-ASSETGEN_REGISTER("menu_portraits", generatePortraits);
 ASSETGEN_REGISTER("menu_level_end", generateLevelEndSkeletons);
 ASSETGEN_REGISTER("menu_sounds", generateMenuSounds);

@@ -109,6 +109,18 @@ TEST_F(NumberFormatterTest, SeparatorsComeFromTheTextTableOnlyWhenBothAreThere)
                                                  "567");
 }
 
+// The formatter made while no language was loaded takes up the separators of the one loaded
+// later, and the defaults again once the table is cleared, without being told.
+TEST_F(NumberFormatterTest, TheSeparatorsFollowTheTextTable)
+{
+    EXPECT_EQ(NumberFormatter::getInstance()->formatDecimal(1234.5, 1), "1 234,5");
+    Localization::addText("T_GAME_TEXT_NRSEPERATOR", ",");
+    Localization::addText("T_GAME_TEXT_DECIMALSEPARATOR", ".");
+    EXPECT_EQ(NumberFormatter::getInstance()->formatDecimal(1234.5, 1), "1,234.5");
+    Localization::clear();
+    EXPECT_EQ(NumberFormatter::getInstance()->formatDecimal(1234.5, 1), "1 234,5");
+}
+
 TEST_F(NumberFormatterTest, TextEqualToItsKeyCountsAsMissing)
 {
     Localization::addText("T_GAME_TEXT_NRSEPERATOR", "T_GAME_TEXT_NRSEPERATOR");

@@ -63,6 +63,26 @@ TEST(QuestHandler, FinishingARepeatInstantQuestRestartsItInsideTheCall)
     EXPECT_EQ(world.handler().getActiveTrackers().size(), 1u);
 }
 
+// A claimed instant quest whose reward unlocks a key: the unlock starts the quests waiting for the
+// key, and the claimed one counts as finished already, so it does not start (and speak) again.
+TEST(QuestHandler, AClaimedQuestsUnlockStartsTheWaitingQuestsButNotItself)
+{
+    QuestGame world(R"(<questdb>
+      <quest id="first" start="instant"><objectives><test-flag name="f"/></objectives>
+        <rewards><unlock key="mill"/></rewards></quest>
+      <quest id="next" start="instant"><requires><key key="mill"/></requires></quest>
+    </questdb>)");
+    world.handler().startInstantQuests();
+    TestTracker::find("f")->set(true);
+    world.events.log.clear();
+    world.handler().finishQuest(world.active("first"));
+    EXPECT_EQ(activeIds(world), (std::vector<std::string>{"next"}));
+    EXPECT_EQ(world.handler().getFinishedIds(), (std::vector<std::string>{"first"}));
+    EXPECT_EQ(world.events.log, (std::vector<std::string>{"next 0>1", "started next", "finished first"}));
+    world.seconds(1);
+    EXPECT_EQ(activeIds(world), (std::vector<std::string>{"next"}));
+}
+
 TEST(QuestHandler, TicketsOfVisibleInvisibleAndFailedQuests)
 {
     QuestGame world(R"(<questdb>

@@ -1,12 +1,13 @@
 // The generated resource tree: every sheet within 2048 x 2048, every frame inside its sheet, the
 // building pictures drawn (not flat fills) and equal to what the painter draws for their names,
-// the ticket icons each with a silhouette of its own (those of keys built at run time too), and the
-// icon set's attribution shipped.
+// the ticket icons each with a silhouette of its own (those of keys built at run time too), the
+// icon set's attribution shipped, and each file written by one generator only.
 #include "tools/assetgen/FrameArt.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 #include <tinyxml2.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -221,4 +222,27 @@ TEST(GeneratedSheets, HelpPicturesAreDrawnAndEachIsItsOwn)
         EXPECT_TRUE(fresh) << entry.path().filename() << " is drawn like " << it->second;
     }
     EXPECT_EQ(seen.size(), 93u);
+}
+
+// Two generators drawing one file would leave whichever runs last: the second write of a path in a
+// run is refused and leaves the first file as it was.
+TEST(GeneratedSheets, AFileIsWrittenOncePerRun)
+{
+    const fs::path root = fs::temp_directory_path() / ("vh_assetgen_once_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    {
+        assetgen::Context ctx(root.string(), ".");
+        EXPECT_TRUE(ctx.writeText("images/avatars/quest_mayor_new.png", "first"));
+        EXPECT_TRUE(ctx.writeText("images/avatars/quest_advisor_new.png", "other"));
+        EXPECT_FALSE(ctx.writeText("images/avatars/quest_mayor_new.png", "second"));
+        EXPECT_FALSE(ctx.writeText("images/avatars/quest_mayor_new.png", "first")) << "even the same bytes";
+    }
+    std::ifstream in(root / "images/avatars/quest_mayor_new.png");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "first");
+    // Another run writes it again.
+    assetgen::Context next(root.string(), ".");
+    EXPECT_TRUE(next.writeText("images/avatars/quest_mayor_new.png", "again"));
+    fs::remove_all(root);
 }

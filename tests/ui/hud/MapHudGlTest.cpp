@@ -23,8 +23,11 @@
 #include "game/instance/VarnholtGameInstance.h"
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
 #include "game/quests/Achievement.h"
+#include "game/quests/QuestHandler.h"
+#include "game/quests/QuestTracker.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingTickets.h"
+#include "game/world/RewardList.h"
 #include "game/world/TileMap.h"
 #include "game/world/Unit.h"
 #include "platform/enginefiles/EngineFileDelegate.h"
@@ -253,6 +256,74 @@ TEST_F(MapHudGlTest, AQuestDialogueWaitsForAnOpenWindowAndShowsAfterIt)
     ASSERT_EQ(stack->getQueue().size(), 1u);
     ui->toggleOptionsMenu();
     EXPECT_NE(dynamic_cast<vhui::DialogPopupWidget*>(top()), nullptr);
+}
+
+// The starter's welcome quest from its start to the claim of its reward: its opening conversation
+// does not play again when the scene enters again (a theme switch returns to it before the first
+// save), when a success is taken back, nor after the claim, whose unlocked key starts the quests
+// waiting for it while the in-game menu is open. Its tooltip closes with the success and does not
+// come back with the claim.
+TEST_F(MapHudGlTest, TheWelcomeQuestSpeaksAndPointsOnlyOnceUpToItsClaim)
+{
+    game::GameInstance* game = scene->getGameInstance();
+    auto dialogues = [this]() {
+        int count = 0;
+        for (const auto& state : stack->getStates()) {
+            count += dynamic_cast<vhui::DialogPopupWidget*>(state.get()) != nullptr;
+        }
+        for (const auto& state : stack->getQueue()) {
+            count += dynamic_cast<vhui::DialogPopupWidget*>(state.get()) != nullptr;
+        }
+        return count;
+    };
+    auto clearDialogues = [this]() {
+        stack->clear();
+        while (!stack->getQueue().empty()) {
+            stack->remove(stack->getQueue().front().get());
+        }
+    };
+    auto openTooltips = [this]() {
+        int count = 0;
+        for (const auto& tooltip : scene->getMapWidget()->getMapObjectTooltipContainer()->getTooltips()) {
+            count += tooltip->getState() != glimmerix::ui::UiView::Closed;
+        }
+        return count;
+    };
+    scene->onExit();
+    scene->onEnter();
+    EXPECT_EQ(dialogues(), 0) << "entering again replayed the opening";
+
+    game::QuestHandler* quests = game->getQuestHandler();
+    game::QuestTracker* welcome = quests->findActive("STARTER_WELCOME");
+    ASSERT_NE(welcome, nullptr);
+    ASSERT_EQ(welcome->getState(), game::QuestTracker::InProgress);
+    // A persistent tooltip at the headquarters, as a quest's opening shows one.
+    ASSERT_TRUE(game->showTooltip("building_hq", "T_QUEST_STARTER_WELCOME_TITLE",
+                                  "T_QUEST_STARTER_WELCOME_DESC", "persistent"));
+    ASSERT_EQ(openTooltips(), 1);
+
+    // Met: the success's rewards close the tooltip, and its notification speaks once.
+    game::applyRewards(welcome->getQuest()->onSuccessRewards, game);
+    welcome->setState(game::QuestTracker::Successful);
+    EXPECT_EQ(openTooltips(), 0);
+    EXPECT_EQ(dialogues(), 1);
+    clearDialogues();
+    welcome->setState(game::QuestTracker::InProgress);
+    EXPECT_EQ(dialogues(), 0) << "a success taken back is no new start";
+    welcome->setState(game::QuestTracker::Successful);
+    clearDialogues();
+
+    ui->openIngameMenu({"cat_quests"});
+    ASSERT_NE(ui->getIngameMenu(), nullptr);
+    quests->finishQuest(welcome);
+    EXPECT_EQ(quests->findActive("STARTER_WELCOME"), nullptr) << "the claim started the quest again";
+    EXPECT_TRUE(game->isKeyUnlocked("building_sawmill"));
+    ui->toggleIngameMenu();
+    EXPECT_EQ(ui->getIngameMenu(), nullptr);
+    EXPECT_EQ(dialogues(), 0);
+    EXPECT_EQ(top(), nullptr);
+    EXPECT_EQ(openTooltips(), 0);
+    EXPECT_FALSE(game->getProperties().contains("active_tooltip.target")) << "a load would show it again";
 }
 
 TEST_F(MapHudGlTest, TooltipsCloseEachOtherUnlessModalAndAnUnknownTargetShowsNothing)

@@ -4,6 +4,7 @@
 // claim button after switching tabs, the sections' timer and "or" rows, and the empty state.
 #include "framework/l10n/Localization.h"
 #include "game/instance/GameInstance.h"
+#include "platform/files/FileRoots.h"
 #include "platform/profile/UserProfile.h"
 #include "tests/game/quests/QuestFixtures.h"
 #include "tests/support/TempSaveRoot.h"
@@ -51,12 +52,18 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
+        // A fresh profile from an empty save root: the claims count from zero whatever ran before.
+        previousSaveRoot = qvutil::getLocationRoot(qvutil::SaveData);
+        qvutil::setLocationRoot(qvutil::SaveData, saveRoot.path());
+        game::UserProfile::destroyInstance();
         vhui::UiSoundPlayer::setPlayer([this](const std::string& id) { sounds.push_back(id); });
     }
     void TearDown() override
     {
         vhui::UiSoundPlayer::setPlayer(nullptr);
         list = nullptr;
+        game::UserProfile::destroyInstance();
+        qvutil::setLocationRoot(qvutil::SaveData, previousSaveRoot);
         WindowTest::TearDown();
     }
     // A game that outlives the pages made for it.
@@ -109,6 +116,7 @@ protected:
 
     using Widget = glimmerix::ui::Widget;
     vhtest::TempSaveRoot saveRoot;
+    std::string previousSaveRoot;
     std::vector<std::unique_ptr<QuestGame>> games;
     PageContext context;
     Tab keptTab;
