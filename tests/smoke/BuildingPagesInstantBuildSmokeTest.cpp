@@ -44,7 +44,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using vhtest::changedIn;
 using vhtest::Picture;
+using vhtest::showsLoadingView;
 using vhtest::waitUntil;
 
 constexpr int Width = 1280;
@@ -59,35 +61,6 @@ constexpr std::pair<int, int> SitePlaces[] = {{600, 280}, {620, 270}, {640, 260}
 void pause(int milliseconds)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
-// Pixels inside the rectangle that differ clearly between the pictures, every second one.
-int changedIn(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1)
-{
-    int count = 0;
-    for (int y = y0; y < y1; y += 2) {
-        for (int x = x0; x < x1; x += 2) {
-            const unsigned char* p = a.at(x, y);
-            const unsigned char* q = b.at(x, y);
-            count += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60 ? 1 : 0;
-        }
-    }
-    return count;
-}
-
-// The loading views leave the lower part of the window black around their bar and tip.
-bool showsLoadingView(const Picture& picture)
-{
-    int dark = 0;
-    int all = 0;
-    for (int y = 600; y < Height - 10; y += 2) {
-        for (int x = 0; x < Width; x += 4) {
-            const unsigned char* p = picture.at(x, y);
-            dark += (p[0] < 40 && p[1] < 40 && p[2] < 40) ? 1 : 0;
-            ++all;
-        }
-    }
-    return dark * 2 > all;
 }
 
 // "starter" with a marketplace's construction site on the first free place from the middle of the

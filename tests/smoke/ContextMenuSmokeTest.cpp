@@ -40,6 +40,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using vhtest::changedIn;
 using vhtest::Picture;
 using vhtest::waitUntil;
 
@@ -50,20 +51,6 @@ constexpr const char* ResidencePrefix = "building_residence_";
 void pause(int milliseconds)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
-// Pixels inside the rectangle that differ clearly between the pictures, every second one.
-int changedIn(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1)
-{
-    int count = 0;
-    for (int y = y0; y < y1; y += 2) {
-        for (int x = x0; x < x1; x += 2) {
-            const unsigned char* p = a.at(x, y);
-            const unsigned char* q = b.at(x, y);
-            count += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60 ? 1 : 0;
-        }
-    }
-    return count;
 }
 
 bool isStarterResidence(const game::map::Building* building)

@@ -45,6 +45,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using vhtest::Picture;
+using vhtest::showsLoadingView;
 using vhtest::waitUntil;
 
 constexpr int Width = 1280;
@@ -80,21 +81,6 @@ int thumbTop(const Picture& picture)
         }
     }
     return -1;
-}
-
-// The loading views leave the lower part of the window black around their bar and tip.
-bool showsLoadingView(const Picture& picture)
-{
-    int dark = 0;
-    int all = 0;
-    for (int y = 600; y < Height - 10; y += 2) {
-        for (int x = 0; x < Width; x += 4) {
-            const unsigned char* p = picture.at(x, y);
-            dark += (p[0] < 40 && p[1] < 40 && p[2] < 40) ? 1 : 0;
-            ++all;
-        }
-    }
-    return dark * 2 > all;
 }
 
 // The map is bare when a strip of it below the windows is lit: every window darkens the map

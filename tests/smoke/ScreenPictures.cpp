@@ -53,6 +53,33 @@ int changedPixels(const Picture& a, const Picture& b)
     return changed;
 }
 
+int changedIn(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1)
+{
+    int count = 0;
+    for (int y = y0; y < y1; y += 2) {
+        for (int x = x0; x < x1; x += 2) {
+            const unsigned char* p = a.at(x, y);
+            const unsigned char* q = b.at(x, y);
+            count += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+bool showsLoadingView(const Picture& picture)
+{
+    int dark = 0;
+    int all = 0;
+    for (int y = 600; y < picture.height - 10; y += 2) {
+        for (int x = 0; x < picture.width; x += 4) {
+            const unsigned char* p = picture.at(x, y);
+            dark += (p[0] < 40 && p[1] < 40 && p[2] < 40) ? 1 : 0;
+            ++all;
+        }
+    }
+    return dark * 2 > all;
+}
+
 void keepShot(XTestGame& game, const std::string& name)
 {
     const char* folder = std::getenv("VH_SMOKE_SHOTS");

@@ -31,6 +31,14 @@ Picture grab(XTestGame& game);
 // compared.
 int changedPixels(const Picture& a, const Picture& b);
 
+// The pixels inside the rectangle [x0, x1) x [y0, y1) that differ clearly (by more than 60 over the
+// three channels) between two pictures, counting every second one in each direction.
+int changedIn(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1);
+
+// Whether the picture shows a loading view: those leave the lower part of the window black around
+// their bar and tip.
+bool showsLoadingView(const Picture& picture);
+
 // Writes the window to "$VH_SMOKE_SHOTS/<name>.ppm" when the variable names a folder.
 void keepShot(XTestGame& game, const std::string& name);
 
