@@ -6,6 +6,7 @@
 // building nearest the centre with a workers tab, and with an upgrade tab, opened at that tab; and
 // the menus on a construction site's instant-build page, a guard tower's military page and a
 // bandit camp's page.
+#include "bench/ui/HiddenBenchView.h"
 #include "content/buildings/StaticBuildings.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
@@ -39,25 +40,8 @@
 
 namespace {
 
-class HiddenView : public cocos2d::GLView {
-public:
-    HiddenView()
-    {
-        setFrameSize(1280, 720);
-        setDesignResolutionSize(1280, 720, cocos2d::ResolutionPolicy::EXACT_FIT);
-    }
-    void end() override {}
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override {}
-    void pollEvents() override {}
-};
-
-double cpuMs(clockid_t clock)
-{
-    timespec t{};
-    clock_gettime(clock, &t);
-    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-}
+using vhbench::cpuMs;
+using vhbench::HiddenView;
 
 class NamingTicket : public game::TicketInfo {
 public:

@@ -5,6 +5,7 @@
 // processor time of the page's build alone ("build_cpu_ms", target 16 ms at most) and of the
 // whole opening with layout and draw ("cpu_ms"), the slowest opening, and the process's time with
 // the GL driver's threads.
+#include "bench/ui/HiddenBenchView.h"
 #include "content/buildings/StaticBuildings.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
@@ -37,28 +38,11 @@
 
 namespace {
 
+using vhbench::cpuMs;
+using vhbench::HiddenView;
+
 constexpr int Kinds = 40;
 constexpr int Tickets = 300;
-
-class HiddenView : public cocos2d::GLView {
-public:
-    HiddenView()
-    {
-        setFrameSize(1280, 720);
-        setDesignResolutionSize(1280, 720, cocos2d::ResolutionPolicy::EXACT_FIT);
-    }
-    void end() override {}
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override {}
-    void pollEvents() override {}
-};
-
-double cpuMs(clockid_t clock)
-{
-    timespec t{};
-    clock_gettime(clock, &t);
-    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-}
 
 // A kind of ticket with one of the game's list icons; its senders are the affected buildings.
 class Kind : public game::TicketInfo {

@@ -2,6 +2,7 @@
 // whose first tab is a tabbed page of 20 sub-tabs, the first of them a page of 40 buttons, built,
 // laid out and drawn once per iteration (target: 16 ms at most, one frame); and the per-frame
 // uniform updates of 50 focused buttons (target: 0.2 ms a frame at most).
+#include "bench/ui/HiddenBenchView.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/renderer/Renderer.h"
@@ -28,20 +29,9 @@ using namespace vhui::window;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using vhbench::HiddenView;
 
-class HiddenView : public cocos2d::GLView {
-public:
-    HiddenView()
-    {
-        setFrameSize(1280, 720);
-        setDesignResolutionSize(1280, 720, cocos2d::ResolutionPolicy::EXACT_FIT);
-    }
-    void end() override {}
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override {}
-    void pollEvents() override {}
-};
+using Clock = std::chrono::steady_clock;
 
 bool setUp(vhtest::GlTestContext& context, benchmark::State& state)
 {
