@@ -46,6 +46,7 @@
 #include "scenes/mapscene/render/MapObjectsLayer.h"
 #include "scenes/mapscene/render/TileFrameList.h"
 #include "tests/engine/render/RenderTestSupport.h"
+#include "tests/scenes/mapscene/StarterMapGlTest.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/audio/RecordingSoundComponent.h"
@@ -92,8 +93,6 @@ using game::scenes::mapscene::Overlay;
 using game::scenes::mapscene::TileMapWidget;
 using game::scenes::mapscene::VarnholtGameUi;
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
 using game::scenes::mapscene::BuildingViewMode;
 using game::scenes::mapscene::ControllerHandlerMap;
 using game::scenes::mapscene::FollowMode;
@@ -102,113 +101,7 @@ using game::scenes::mapscene::TicketAffectedViewMode;
 using vhui::VHControllerManager;
 namespace questions = game::scenes::mapscene::questions;
 
-class MapBrowseGlTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(context.ok());
-        cocos2d::GL::invalidateStateCache();
-        auto* view = new rendertest::TestView(float(kWidth), float(kHeight));
-        cocos2d::Director::getInstance()->setOpenGLView(view);
-        view->release();
-        qvutil::initPlatformDirectories();
-        resourceRoot = qvutil::getLocationRoot(qvutil::Resources);
-        qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);
-        qvutil::installEngineFileDelegate();
-        game::drawables::installDrawableHooks();
-        varnholt::installBuildingDrawables();
-        varnholt::installTownsfolkPresentation();
-        game::scenes::mapscene::installTileFrameListLoader();
-        MapScene::setExitHandler([]() {});
-        vhui::VHControllerManager::getInstance()->setControlMode(vhui::VHControllerManager::ModeDesktop);
-        scene = startMap("starter");
-        ASSERT_NE(scene, nullptr);
-        scene->onEnter();
-        ui = scene->getGameUi();
-        stack = scene->getUiStack();
-        // A frame lays the UI and the map's view out.
-        cocos2d::Director::getInstance()->getRenderer()->clear();
-        scene->visit();
-        // The starter's welcome conversation waits in the queue or shows; the tests start clean.
-        stack->clear();
-        while (!stack->getQueue().empty()) {
-            stack->remove(stack->getQueue().front().get());
-        }
-    }
-
-    void TearDown() override
-    {
-        if (scene) {
-            scene->onExit();
-            // What the test's frames left in the pool goes while the game it shows still lives,
-            // as the game's main loop drains it every frame.
-            cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
-            scene->release();
-        }
-        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
-        MapScene::setExitHandler(nullptr);
-        audio::AudioController::destroyInstance();
-        varnholt::VarnholtSaveGameSpaceWatcher::releaseInstance();
-        game::scenes::mapscene::TileFrameList::getInstance().clear();
-        cocos2d::SpriteFrameCache::getInstance()->removeSpriteFrames();
-        util::ResourceManager::destroyInstance();
-        cocos2d::Director::destroyInstance();
-        cocos2d::FileDelegate::setInstance(nullptr);
-        qvutil::setLocationRoot(qvutil::Resources, resourceRoot);
-    }
-
-    static MapScene* startMap(const std::string& id)
-    {
-        LoadingSceneGame* loading = LoadingSceneGame::createWithScenario(game::Scenario::find(id));
-        if (!loading) {
-            return nullptr;
-        }
-        loading->retain();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (loading->getStepCounter() != LoadingSceneGame::WaitForPlayer &&
-               loading->getStepCounter() != LoadingSceneGame::Failed &&
-               std::chrono::steady_clock::now() < deadline) {
-            loading->runStep();
-            if (loading->getStepCounter() == LoadingSceneGame::WaitForPreload) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-        }
-        MapScene* map = loading->getMapScene();
-        if (map) {
-            map->retain();
-        }
-        loading->release();
-        return map;
-    }
-
-    // Runs the actions of every node for `seconds`, in frames of 1/60 s.
-    void advance(float seconds)
-    {
-        cocos2d::ActionManager* actions = cocos2d::Director::getInstance()->getActionManager();
-        for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f) {
-            actions->update(1.0f / 60.0f);
-        }
-    }
-
-    glimmerix::ui::Command::Result send(const std::string& command)
-    {
-        glimmerix::ui::Event event;
-        return stack->processCommand(command, event);
-    }
-
-    glimmerix::ui::UiState* top() const
-    {
-        return stack->getStates().empty() ? nullptr : stack->getStates().back().get();
-    }
-
-    vhtest::GlTestContext context{kWidth, kHeight};
-    vhtest::TempSaveRoot saveRoot;
-    varnholt::StaticBuildingsScope buildings;
-    std::string resourceRoot;
-    MapScene* scene = nullptr;
-    VarnholtGameUi* ui = nullptr;
-    glimmerix::ui::UiStack* stack = nullptr;
-};
+class MapBrowseGlTest : public vhtest::StarterMapGlTest {};
 
 // A ticket whose affected objects are given.
 class ObjectsTicket : public game::TicketInfo {

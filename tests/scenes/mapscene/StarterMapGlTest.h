@@ -1,0 +1,154 @@
+// The fixture of the GL tests that play on the "starter" map: a 1280 x 720 GL context, the map
+// scene loaded through the game loading scene's steps with its UI laid out by one frame and the
+// welcome conversation cleared, and a tear-down that releases the scene while its game lives.
+#pragma once
+
+#include "content/buildings/StaticBuildings.h"
+#include "content/buildings/drawables/InstallBuildingDrawables.h"
+#include "content/townsfolk/drawables/TownieDrawable.h"
+#include "engine/2d/SpriteFrameCache.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/core/Director.h"
+#include "engine/gl/GLStateCache.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/textures/FileDelegate.h"
+#include "framework/resources/ResourceManager.h"
+#include "game/drawables/DrawableHooksImpl.h"
+#include "game/instance/Scenario.h"
+#include "game/instance/VarnholtSaveGameSpaceWatcher.h"
+#include "platform/enginefiles/EngineFileDelegate.h"
+#include "platform/files/FilePath.h"
+#include "platform/files/FileRoots.h"
+#include "scenes/LoadingSceneGame.h"
+#include "scenes/audio/AudioController.h"
+#include "scenes/mapscene/MapScene.h"
+#include "scenes/mapscene/render/TileFrameList.h"
+#include "tests/engine/render/RenderTestSupport.h"
+#include "tests/support/GlTestContext.h"
+#include "tests/support/TempSaveRoot.h"
+#include "ui/framework/UiStack.h"
+#include "ui/hud/VarnholtGameUi.h"
+#include "ui/toolkit/controller/VHControllerManager.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace vhtest {
+
+class StarterMapGlTest : public ::testing::Test {
+public:
+    static constexpr int Width = 1280;
+    static constexpr int Height = 720;
+
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(context.ok());
+        ::cocos2d::GL::invalidateStateCache();
+        auto* view = new ::rendertest::TestView(float(Width), float(Height));
+        ::cocos2d::Director::getInstance()->setOpenGLView(view);
+        view->release();
+        ::qvutil::initPlatformDirectories();
+        resourceRoot = ::qvutil::getLocationRoot(::qvutil::Resources);
+        ::qvutil::setLocationRoot(::qvutil::Resources, VH_RESOURCE_DIR);
+        ::qvutil::installEngineFileDelegate();
+        ::game::drawables::installDrawableHooks();
+        ::varnholt::installBuildingDrawables();
+        ::varnholt::installTownsfolkPresentation();
+        ::game::scenes::mapscene::installTileFrameListLoader();
+        ::game::scenes::mapscene::MapScene::setExitHandler([]() {});
+        ::vhui::VHControllerManager::getInstance()->setControlMode(::vhui::VHControllerManager::ModeDesktop);
+        scene = startMap("starter");
+        ASSERT_NE(scene, nullptr);
+        scene->onEnter();
+        ui = scene->getGameUi();
+        stack = scene->getUiStack();
+        // A frame lays the UI and the map's view out.
+        ::cocos2d::Director::getInstance()->getRenderer()->clear();
+        scene->visit();
+        // The starter's welcome conversation waits in the queue or shows; the tests start clean.
+        stack->clear();
+        while (!stack->getQueue().empty()) {
+            stack->remove(stack->getQueue().front().get());
+        }
+    }
+
+    void TearDown() override
+    {
+        if (scene) {
+            scene->onExit();
+            // What the test's frames left in the pool goes while the game it shows still lives,
+            // as the game's main loop drains it every frame.
+            ::cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+            scene->release();
+        }
+        ::cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        ::game::scenes::mapscene::MapScene::setExitHandler(nullptr);
+        ::audio::AudioController::destroyInstance();
+        ::varnholt::VarnholtSaveGameSpaceWatcher::releaseInstance();
+        ::game::scenes::mapscene::TileFrameList::getInstance().clear();
+        ::cocos2d::SpriteFrameCache::getInstance()->removeSpriteFrames();
+        ::util::ResourceManager::destroyInstance();
+        ::cocos2d::Director::destroyInstance();
+        ::cocos2d::FileDelegate::setInstance(nullptr);
+        ::qvutil::setLocationRoot(::qvutil::Resources, resourceRoot);
+    }
+
+    static ::game::scenes::mapscene::MapScene* startMap(const std::string& id)
+    {
+        ::LoadingSceneGame* loading = ::LoadingSceneGame::createWithScenario(::game::Scenario::find(id));
+        if (!loading) {
+            return nullptr;
+        }
+        loading->retain();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (loading->getStepCounter() != ::LoadingSceneGame::WaitForPlayer &&
+               loading->getStepCounter() != ::LoadingSceneGame::Failed &&
+               std::chrono::steady_clock::now() < deadline) {
+            loading->runStep();
+            if (loading->getStepCounter() == ::LoadingSceneGame::WaitForPreload) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        }
+        ::game::scenes::mapscene::MapScene* map = loading->getMapScene();
+        if (map) {
+            map->retain();
+        }
+        loading->release();
+        return map;
+    }
+
+    // Runs the actions of every node for `seconds`, in frames of 1/60 s.
+    void advance(float seconds)
+    {
+        ::cocos2d::ActionManager* actions = ::cocos2d::Director::getInstance()->getActionManager();
+        for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f) {
+            actions->update(1.0f / 60.0f);
+        }
+    }
+
+    ::glimmerix::ui::Command::Result send(const std::string& command)
+    {
+        ::glimmerix::ui::Event event;
+        return stack->processCommand(command, event);
+    }
+
+    ::glimmerix::ui::UiState* top() const
+    {
+        return stack->getStates().empty() ? nullptr : stack->getStates().back().get();
+    }
+
+    vhtest::GlTestContext context{Width, Height};
+    vhtest::TempSaveRoot saveRoot;
+    ::varnholt::StaticBuildingsScope buildings;
+    std::string resourceRoot;
+    ::game::scenes::mapscene::MapScene* scene = nullptr;
+    ::game::scenes::mapscene::VarnholtGameUi* ui = nullptr;
+    ::glimmerix::ui::UiStack* stack = nullptr;
+};
+
+} // namespace vhtest
