@@ -127,6 +127,8 @@ bool SceneBase::init()
         dk::WidgetBuilder<glimmerix::ui::PostProcessWidget> blur(dk::shader = blurPass2,
                                                                  dk::content = renderer);
         if (renderer.widgetPtr() && blur.widgetPtr()) {
+            renderer.widgetPtr()->setResolutionScale(BlurResolutionScale);
+            blur.widgetPtr()->setResolutionScale(BlurResolutionScale);
             uiStack->setBackgroundRenderTarget(renderer.widgetPtr());
             uiStack->setBackgroundWidget(blur.widgetPtr());
         }

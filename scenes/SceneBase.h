@@ -39,6 +39,9 @@ public:
     static constexpr const char* ControllerScheme = "control_scheme_pc_controller";
     static constexpr const char* BlurShader = "background_blur";
     static constexpr const char* BlurShiftUniform = "u_shift";
+    // The blurred background is drawn and blurred at this fraction of the screen's resolution
+    // (the shift stays one screen pixel, so the blur keeps its width on the screen).
+    static constexpr float BlurResolutionScale = 0.5f;
     static constexpr float PressThreshold = 0.7f;
     static constexpr float ReleaseThreshold = 0.3f;
 

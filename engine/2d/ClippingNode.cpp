@@ -298,27 +298,32 @@ void ClippingRectangleNode::onBeforeVisitScissor()
     if (!_clippingEnabled) {
         return;
     }
-    GLView* view = Director::getInstance()->getOpenGLView();
     _previousScissorEnabled = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
     glGetIntegerv(GL_SCISSOR_BOX, _previousBox);
 
-    // The region's corners in world space (scale and translation; rotation is not followed).
-    const Mat4 world = getNodeToWorldTransform();
-    const Vec2 a = world.transformPoint2(_clippingRegion.origin);
-    const Vec2 b = world.transformPoint2(Vec2(_clippingRegion.origin.x + _clippingRegion.size.width,
-                                              _clippingRegion.origin.y + _clippingRegion.size.height));
-    float x = std::min(a.x, b.x);
-    float y = std::min(a.y, b.y);
-    float w = std::fabs(b.x - a.x);
-    float h = std::fabs(b.y - a.y);
-
-    const float scaleX = view ? view->getScaleX() : 1.0f;
-    const float scaleY = view ? view->getScaleY() : 1.0f;
-    const Vec2 viewOrigin = view ? view->getViewPortRect().origin : Vec2::ZERO;
-    GLint box[4] = {GLint(std::floor(x * scaleX + viewOrigin.x)),
-                    GLint(std::floor(y * scaleY + viewOrigin.y)), 0, 0};
-    box[2] = GLint(std::ceil((x + w) * scaleX + viewOrigin.x)) - box[0];
-    box[3] = GLint(std::ceil((y + h) * scaleY + viewOrigin.y)) - box[1];
+    // The region's corners through the projection into the viewport of the framebuffer bound now,
+    // so that the box is right on the screen and in a render texture of any size (scale and
+    // translation; rotation is not followed).
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const Mat4 toClip = Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION) *
+                        getNodeToWorldTransform();
+    auto toPixels = [&](float px, float py) {
+        const Vec4 clip = toClip * Vec4(px, py, 0.0f, 1.0f);
+        const float w = clip.w != 0.0f ? clip.w : 1.0f;
+        return Vec2(float(viewport[0]) + (clip.x / w + 1.0f) * 0.5f * float(viewport[2]),
+                    float(viewport[1]) + (clip.y / w + 1.0f) * 0.5f * float(viewport[3]));
+    };
+    const Vec2 a = toPixels(_clippingRegion.origin.x, _clippingRegion.origin.y);
+    const Vec2 b = toPixels(_clippingRegion.origin.x + _clippingRegion.size.width,
+                            _clippingRegion.origin.y + _clippingRegion.size.height);
+    // Rounded outwards, less a hair, so that a corner landing on a pixel edge in floating point
+    // does not take in the next pixel.
+    constexpr float Slack = 1.0f / 64.0f;
+    GLint box[4] = {GLint(std::floor(std::min(a.x, b.x) + Slack)),
+                    GLint(std::floor(std::min(a.y, b.y) + Slack)), 0, 0};
+    box[2] = GLint(std::ceil(std::max(a.x, b.x) - Slack)) - box[0];
+    box[3] = GLint(std::ceil(std::max(a.y, b.y) - Slack)) - box[1];
     if (_previousScissorEnabled) {
         const GLint x0 = std::max(box[0], _previousBox[0]);
         const GLint y0 = std::max(box[1], _previousBox[1]);

@@ -82,35 +82,45 @@ void PostProcessRendererWidget::onLayout(const cocos2d::Rect& rect)
     }
 }
 
+void PostProcessRendererWidget::setResolutionScale(float scale)
+{
+    if (scale > 0.0f && scale <= 1.0f) {
+        resolutionScale = scale;
+    }
+}
+
 void PostProcessRendererWidget::ensureRenderTexture(float width, float height)
 {
     const cocos2d::Mat4 transform = getNodeToWorldTransform();
     const float sx = transform.m[0];
     const float sy = transform.m[5];
-    const float pixelWidth = std::ceil(sx * width);
-    const float pixelHeight = std::ceil(sy * height);
     const float csf = cocos2d::Director::getInstance()->getContentScaleFactor();
     // Nothing to draw into, or a transform that cannot be undone.
-    if (!(pixelWidth > 0.0f) || !(pixelHeight > 0.0f) || !(csf > 0.0f) || !(sx > 0.0f) || !(sy > 0.0f)) {
+    if (!(width > 0.0f) || !(height > 0.0f) || !(csf > 0.0f) || !(sx > 0.0f) || !(sy > 0.0f)) {
         return;
     }
-    reserve(pixelWidth, pixelHeight);
+    reserve(std::ceil(sx * width), std::ceil(sy * height));
     if (!renderTexture) {
         return;
     }
+    // The texture's pixels that the local rectangle covers.
+    const float pixelWidth = std::ceil(sx * width * resolutionScale);
+    const float pixelHeight = std::ceil(sy * height * resolutionScale);
     renderTexture->setVirtualViewport(cocos2d::Vec2::ZERO, cocos2d::Rect(0, 0, pixelWidth, pixelHeight),
                                       cocos2d::Rect(0, 0, pixelWidth, pixelHeight));
     if (sprite) {
-        sprite->setScale(csf / sx, csf / sy);
+        sprite->setScale(csf / (sx * resolutionScale), csf / (sy * resolutionScale));
     }
 }
 
-bool PostProcessRendererWidget::reserve(float pixelWidth, float pixelHeight)
+bool PostProcessRendererWidget::reserve(float screenWidth, float screenHeight)
 {
     const float csf = cocos2d::Director::getInstance()->getContentScaleFactor();
-    if (!(pixelWidth > 0.0f) || !(pixelHeight > 0.0f) || !(csf > 0.0f)) {
+    if (!(screenWidth > 0.0f) || !(screenHeight > 0.0f) || !(csf > 0.0f)) {
         return false;
     }
+    const float pixelWidth = std::ceil(screenWidth * resolutionScale);
+    const float pixelHeight = std::ceil(screenHeight * resolutionScale);
     const bool needed =
         !renderTexture || pixelWidth > float(textureWidth) || pixelHeight > float(textureHeight);
     cocos2d::RenderTexture* created = nullptr;

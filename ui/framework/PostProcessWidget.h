@@ -32,9 +32,15 @@ public:
 
     // Makes a texture for the local size when there is none or it is too small; it only grows.
     void ensureRenderTexture(float width, float height);
-    // Makes the texture for a size in pixels now, if there is none that large, so that the first
-    // layout at that size finds it; true when one was made.
+    // Makes the texture for a size in screen pixels now, if there is none that large, so that the
+    // first layout at that size finds it; true when one was made.
     bool reserve(float pixelWidth, float pixelHeight);
+    // The texture's resolution against the screen's, in (0, 1]: at 0.5 it holds a quarter of the
+    // pixels, everything drawn into it is drawn that much smaller, and the sprite shows it that
+    // much larger (filtered). A blurred picture loses nothing a player would see, and a software
+    // renderer fills a quarter of the pixels. Takes effect with the next layout.
+    void setResolutionScale(float scale);
+    float getResolutionScale() const { return resolutionScale; }
     // Called after a new render texture was made.
     virtual void onRenderTextureCreated(cocos2d::RenderTexture* texture) {}
 
@@ -54,6 +60,7 @@ private:
     // Pixel size of the current texture.
     int textureWidth = 0;
     int textureHeight = 0;
+    float resolutionScale = 1.0f;
     bool nothingDrawn = false;
     cocos2d::CustomCommand clearCommand;
 };

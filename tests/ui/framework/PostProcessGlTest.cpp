@@ -1,6 +1,8 @@
 // The post-process widgets in a real GL context: the render texture is made by the first layout
 // and only grows, and what is drawn into it reaches the screen through the sprite, over opaque
 // black.
+#include "engine/2d/ClippingNode.h"
+#include "engine/2d/LayerColor.h"
 #include "engine/2d/RenderTexture.h"
 #include "engine/2d/Sprite.h"
 #include "engine/renderer/Renderer.h"
@@ -108,6 +110,44 @@ TEST_F(PostProcessGlTest, AnEmptyCaptureShowsThePlainBlackThePassesWouldGive)
     // Something drawn again goes through the passes.
     frame(false);
     EXPECT_GT(renderer()->getDrawnBatches(), 1);
+}
+
+TEST_F(PostProcessGlTest, AReducedResolutionTargetShowsItsContentInPlaceAndClipsThere)
+{
+    // Blue over the whole window, and red clipped by a rectangle to a box in its middle: both must
+    // land where they would on the screen although the texture has half the pixels each way.
+    dk::WidgetBuilder<ColorAreaWidget> area(dk::backgroundColor = Color4B(0, 0, 255, 255));
+    cocos2d::ClippingRectangleNode* clip = cocos2d::ClippingRectangleNode::create(Rect(80, 60, 100, 80));
+    clip->addChild(cocos2d::LayerColor::create(Color4B(255, 0, 0, 255), kSize, kSize));
+    area.widgetPtr()->addChild(clip);
+    dk::WidgetBuilder<PostProcessWidget> post(dk::content = area.widgetPtr());
+    post.widgetPtr()->setResolutionScale(0.5f);
+    cocos2d::Node* root = cocos2d::Node::create();
+    root->addChild(post.widgetPtr());
+    post.widgetPtr()->measure(kSize, kSize);
+    post.widgetPtr()->layout(Rect(0, 0, kSize, kSize));
+    ASSERT_NE(post.widgetPtr()->getRenderTexture(), nullptr);
+    EXPECT_EQ(post.widgetPtr()->getSprite()->getTexture()->getPixelsWide(), kSize / 2);
+    EXPECT_EQ(post.widgetPtr()->getSprite()->getTexture()->getPixelsHigh(), kSize / 2);
+    drawNode(root, cocos2d::Color4F(1, 1, 1, 1));
+    const Color4B red(255, 0, 0, 255);
+    const Color4B blue(0, 0, 255, 255);
+    // Away from the clip's edges (the texture's filtering blends across a pixel there).
+    const struct {
+        int x, y;
+        Color4B colour;
+    } probes[] = {{130, 100, red}, {90, 70, red},    {170, 130, red}, {60, 100, blue}, {200, 100, blue},
+                  {130, 40, blue}, {130, 160, blue}, {20, 230, blue}, {240, 20, blue}};
+    for (const auto& probe : probes) {
+        const Color4B got = at(probe.x, probe.y);
+        EXPECT_TRUE(near(got, probe.colour, 8)) << "at " << probe.x << "," << probe.y << ": " << int(got.r)
+                                                << "," << int(got.g) << "," << int(got.b);
+    }
+
+    // Scales outside (0, 1] are refused.
+    post.widgetPtr()->setResolutionScale(0.0f);
+    post.widgetPtr()->setResolutionScale(1.5f);
+    EXPECT_EQ(post.widgetPtr()->getResolutionScale(), 0.5f);
 }
 
 TEST_F(PostProcessGlTest, AStackThatReservesMakesTheTexturesWithItsLayout)
