@@ -11,7 +11,6 @@
 #include <cmath>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,30 +33,47 @@ struct MenuCategory {
     std::string icon;
 };
 
+// The quoted value that follows `opening` (which ends with the opening quote) in the line, if the
+// line holds it.
+bool quotedAfter(const std::string& line, const std::string& opening, std::string& value, size_t from = 0)
+{
+    const size_t at = line.find(opening, from);
+    if (at == std::string::npos) {
+        return false;
+    }
+    const size_t begin = at + opening.size();
+    const size_t close = line.find('"', begin);
+    if (close == std::string::npos || close == begin) {
+        return false;
+    }
+    value = line.substr(begin, close - begin);
+    return true;
+}
+
 // The entries and categories of the definition file, read by a plain scan of its attributes.
 void readMenu(const std::string& path, std::vector<MenuEntry>& entries, std::vector<MenuCategory>& categories)
 {
     std::ifstream in(path);
-    const std::regex category("<category id=\"([^\"]+)\" icon=\"([^\"]+)\"");
-    const std::regex entry("<(building|group) id=\"([^\"]+)\"");
-    const std::regex icon("<image_icon name=\"([^\"]+)\"");
-    const std::regex preview("<image_preview name=\"([^\"]+)\"");
-    const std::regex item("<item name=\"([^\"]+)\"");
     std::string line;
-    std::smatch m;
+    std::string value;
     while (std::getline(in, line)) {
-        if (std::regex_search(line, m, category)) {
-            categories.push_back({m[1], m[2]});
-        } else if (std::regex_search(line, m, entry)) {
-            entries.push_back({m[2], "", "", {}});
+        const std::string categoryOpening = "<category id=\"";
+        const size_t categoryAt = line.find(categoryOpening);
+        std::string icon;
+        if (categoryAt != std::string::npos && quotedAfter(line, categoryOpening, value, categoryAt) &&
+            line.compare(categoryAt + categoryOpening.size() + value.size(), 8, "\" icon=\"") == 0 &&
+            quotedAfter(line, "\" icon=\"", icon, categoryAt + categoryOpening.size() + value.size())) {
+            categories.push_back({value, icon});
+        } else if (quotedAfter(line, "<building id=\"", value) || quotedAfter(line, "<group id=\"", value)) {
+            entries.push_back({value, "", "", {}});
         } else if (entries.empty()) {
             continue;
-        } else if (std::regex_search(line, m, icon)) {
-            entries.back().icon = m[1];
-        } else if (std::regex_search(line, m, preview)) {
-            entries.back().preview = m[1];
-        } else if (std::regex_search(line, m, item)) {
-            entries.back().items.push_back(m[1]);
+        } else if (quotedAfter(line, "<image_icon name=\"", value)) {
+            entries.back().icon = value;
+        } else if (quotedAfter(line, "<image_preview name=\"", value)) {
+            entries.back().preview = value;
+        } else if (quotedAfter(line, "<item name=\"", value)) {
+            entries.back().items.push_back(value);
         }
     }
 }

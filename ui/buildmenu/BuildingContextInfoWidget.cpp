@@ -12,6 +12,7 @@
 #include "ui/framework/LinearLayoutWidget.h"
 #include "ui/framework/StackLayoutWidget.h"
 #include "ui/framework/UiStack.h"
+#include "ui/pages/PageParts.h"
 #include "ui/toolkit/ButtonWidgets.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/ProgressBarWidget.h"
@@ -25,13 +26,6 @@ namespace vhui {
 using namespace glimmerix::ui;
 
 namespace {
-
-ImageWidget* image(const std::string& name)
-{
-    auto* widget = makeWidget<ImageWidget>();
-    widget->setImage(name);
-    return widget;
-}
 
 FrameWidget* frameAround(Widget* content)
 {
@@ -91,8 +85,8 @@ Widget* BuildingContextInfoWidget::makeBarRow(const std::string& icon, RefPtr<Pr
     circle->setChildVerticalAlignment(AlignCentre);
     circle->setHorizontalAlignment(AlignLeft);
     circle->setVerticalAlignment(AlignCentre);
-    circle->addChild(image(CircleImage));
-    circle->addChild(image(icon));
+    circle->addChild(vhui::pages::makeImage(CircleImage));
+    circle->addChild(vhui::pages::makeImage(icon));
 
     bar = makeWidget<ProgressBarSmallWidget>();
     bar->setHorizontalAlignment(AlignFill);
@@ -128,14 +122,14 @@ void BuildingContextInfoWidget::build()
     setId(WidgetId);
     setHorizontalAlignment(AlignFill);
 
-    iconImage = image(picture);
+    iconImage = vhui::pages::makeImage(picture);
 
     stars.clear();
     auto* starLine = makeWidget<LinearLayoutWidget>();
     starLine->setOrientation(LinearLayoutWidget::Horizontal);
     starLine->setGap(1.0f);
     for (int level = 1; level <= 3; ++level) {
-        auto* filled = image(StarImage);
+        auto* filled = vhui::pages::makeImage(StarImage);
         filled->setVerticalAlignment(AlignCentre);
         auto* star = makeWidget<AnimatedFrameWidget>();
         star->setVerticalAlignment(AlignCentre);
@@ -144,7 +138,7 @@ void BuildingContextInfoWidget::build()
         auto* slot = makeWidget<StackLayoutWidget>();
         slot->setHorizontalAlignment(AlignLeft);
         slot->setVerticalAlignment(AlignCentre);
-        slot->addChild(image(EmptyStarImage));
+        slot->addChild(vhui::pages::makeImage(EmptyStarImage));
         slot->addChild(star);
         starLine->addChild(slot);
         stars.emplace_back(star);
@@ -178,7 +172,7 @@ void BuildingContextInfoWidget::build()
 
     auto* pictureStack = makeWidget<StackLayoutWidget>();
     pictureStack->addChild(iconImage.get());
-    pictureStack->addChild(image(FadeImage));
+    pictureStack->addChild(vhui::pages::makeImage(FadeImage));
     pictureStack->addChild(starsRow.get());
     pictureBlock = frameAround(pictureStack);
     actionsBlock = frameAround(actionsButtonFrame.get());

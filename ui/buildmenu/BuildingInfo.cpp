@@ -23,6 +23,7 @@
 #include "ui/framework/StackLayoutWidget.h"
 #include "ui/framework/TableLayoutWidget.h"
 #include "ui/framework/TextWidget.h"
+#include "ui/pages/PageParts.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/TextStyles.h"
 
@@ -45,13 +46,6 @@ TextWidget* text(const std::string& value, int style)
     auto* widget = makeWidget<TextWidget>();
     widget->setFontStyle(TextStyles::getInstance()->getStyle(style));
     widget->setText(value);
-    return widget;
-}
-
-ImageWidget* image(const std::string& name)
-{
-    auto* widget = makeWidget<ImageWidget>();
-    widget->setImage(name);
     return widget;
 }
 
@@ -111,7 +105,7 @@ Widget* iconAndName(const std::string& icon, const std::string& name, int style)
     row->setGap(10.0f);
     row->setChildHorizontalAlignment(AlignCentre);
     row->setChildVerticalAlignment(AlignCentre);
-    row->addChild(image(icon));
+    row->addChild(vhui::pages::makeImage(icon));
     row->addChild(text(name, style));
     auto* frame = makeWidget<FrameWidget>();
     frame->setInnerBorder(0.0f, 0.0f, 3.0f, 3.0f);
@@ -124,8 +118,8 @@ Widget* symbol(const std::string& icon)
     auto* stack = makeWidget<StackLayoutWidget>();
     stack->setChildHorizontalAlignment(AlignCentre);
     stack->setChildVerticalAlignment(AlignCentre);
-    stack->addChild(image(CircleImage));
-    stack->addChild(image(icon));
+    stack->addChild(vhui::pages::makeImage(CircleImage));
+    stack->addChild(vhui::pages::makeImage(icon));
     return stack;
 }
 
@@ -391,10 +385,10 @@ Widget* createChainItem(const std::string& icon, unsigned int amount)
     circle->setMargins(0.0f, 2.0f, 3.0f, 6.0f);
     circle->setHorizontalAlignment(AlignCentre);
     circle->setVerticalAlignment(AlignCentre);
-    circle->setContent(image(CircleImage));
+    circle->setContent(vhui::pages::makeImage(CircleImage));
     auto* stack = makeWidget<StackLayoutWidget>();
     stack->addChild(circle);
-    ImageWidget* iconImage = image(icon);
+    ImageWidget* iconImage = vhui::pages::makeImage(icon);
     iconImage->setHorizontalAlignment(AlignCentre);
     iconImage->setVerticalAlignment(AlignCentre);
     stack->addChild(iconImage);
@@ -415,7 +409,7 @@ Widget* chainCell(const ProductionChain& chain)
         row->addChild(
             createChainItem(chain.inputIcons[i], i < chain.inputAmounts.size() ? chain.inputAmounts[i] : 0));
     }
-    row->addChild(image("production_property_arrow.png"));
+    row->addChild(vhui::pages::makeImage("production_property_arrow.png"));
     for (size_t i = 0; i < chain.outputIcons.size(); ++i) {
         row->addChild(createChainItem(chain.outputIcons[i],
                                       i < chain.outputAmounts.size() ? chain.outputAmounts[i] : 0));

@@ -22,6 +22,7 @@
 #include "ui/framework/UiStack.h"
 #include "ui/hud/values/ResourceCostRows.h"
 #include "ui/hud/values/ResourceDisplayWidgets.h"
+#include "ui/pages/PageParts.h"
 #include "ui/toolkit/BackgroundWidgets.h"
 #include "ui/toolkit/ButtonWidgets.h"
 #include "ui/toolkit/DividerWidgets.h"
@@ -43,13 +44,6 @@ TextWidget* text(const std::string& value, int style)
     auto* widget = makeWidget<TextWidget>();
     widget->setFontStyle(TextStyles::getInstance()->getStyle(style));
     widget->setText(value);
-    return widget;
-}
-
-ImageWidget* image(const std::string& name)
-{
-    auto* widget = makeWidget<ImageWidget>();
-    widget->setImage(name);
     return widget;
 }
 
@@ -127,12 +121,12 @@ Widget* BuildingUpgradePage::createLockInfo(const game::map::BuildingClass* upgr
         return row;
     }
     if (isTemporarilyLocked(upgradeClass, game)) {
-        row->addChild(image(TemporaryLockIcon));
+        row->addChild(vhui::pages::makeImage(TemporaryLockIcon));
         row->addChild(text(qvutil::Localization::getTextRef(TemporaryLockText), LockTextStyle));
         return row;
     }
     auto* icon = makeWidget<AnimatedFrameWidget>();
-    icon->setContent(image(ResearchIcon));
+    icon->setContent(vhui::pages::makeImage(ResearchIcon));
     icon->getInnerNode()->setScale(0.7f);
     row->addChild(icon);
     row->addChild(text(missingResearchText(upgradeClass, game), LockTextStyle));

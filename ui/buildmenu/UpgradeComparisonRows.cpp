@@ -3,6 +3,7 @@
 #include "framework/format/NumberFormatter.h"
 #include "game/eco/Resource.h"
 #include "game/eco/ResourceList.h"
+#include "game/instance/GameInstance.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/ResourceSlot.h"

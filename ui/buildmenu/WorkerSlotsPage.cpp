@@ -16,6 +16,7 @@
 #include "ui/framework/StackLayoutWidget.h"
 #include "ui/framework/TextWidget.h"
 #include "ui/hud/notifications/UiNames.h"
+#include "ui/pages/PageParts.h"
 #include "ui/toolkit/DividerWidgets.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/SelectorWidgets.h"
@@ -60,13 +61,6 @@ Widget* centred(Widget* widget)
 {
     widget->setHorizontalAlignment(AlignCentre);
     widget->setVerticalAlignment(AlignCentre);
-    return widget;
-}
-
-ImageWidget* image(const std::string& name)
-{
-    auto* widget = makeWidget<ImageWidget>();
-    widget->setImage(name);
     return widget;
 }
 
@@ -195,7 +189,7 @@ void WorkerSlotWidget::build()
         }
     } else {
         const bool locked = state == SlotState::Locked;
-        picture = image(locked ? LockedImage : NoWorkerImage);
+        picture = vhui::pages::makeImage(locked ? LockedImage : NoWorkerImage);
         auto* text = makeWidget<TextWidget>();
         text->setFontStyle(TextStyles::getInstance()->getStyle(StateTextStyle));
         text->setText(locked ? LockedText : NoWorkerText);
@@ -218,7 +212,7 @@ void WorkerSlotWidget::build()
     auto* slotStack = makeWidget<StackLayoutWidget>();
     slotStack->setChildHorizontalAlignment(AlignCentre);
     slotStack->setChildVerticalAlignment(AlignCentre);
-    slotStack->addChild(image(SlotImage));
+    slotStack->addChild(vhui::pages::makeImage(SlotImage));
     slotStack->addChild(picture);
     auto* slotFrame = makeWidget<FrameWidget>();
     slotFrame->setContent(slotStack);
@@ -279,7 +273,8 @@ ToggleSelectionWidget* WorkerSlotWidget::buildJobSelector(game::map::Building* b
         return nullptr;
     }
     selector->setHorizontalAlignment(AlignFill);
-    selector->addEntry(EmptyId, centred(image(EmptyImage)), [this]() { selectJob(nullptr); });
+    selector->addEntry(EmptyId, centred(vhui::pages::makeImage(EmptyImage)),
+                       [this]() { selectJob(nullptr); });
     const game::map::BuildingClass* buildingClass = building ? building->getBuildingClass() : nullptr;
     std::string preselected = EmptyId;
     game::map::UnitClass* current = currentJob(worker);
@@ -291,7 +286,7 @@ ToggleSelectionWidget* WorkerSlotWidget::buildJobSelector(game::map::Building* b
                 continue;
             }
             const std::string id = jobId(job, i);
-            selector->addEntry(id, centred(image(getUnitClassIconName(job))),
+            selector->addEntry(id, centred(vhui::pages::makeImage(getUnitClassIconName(job))),
                                [this, job]() { selectJob(job); });
             if (worker && job == current) {
                 preselected = id;

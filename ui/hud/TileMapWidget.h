@@ -11,6 +11,7 @@
 #pragma once
 
 #include "ui/framework/Action.h"
+#include "ui/framework/KeyBinding.h"
 #include "ui/framework/RefPtr.h"
 #include "ui/framework/UiState.h"
 #include "ui/toolkit/controller/VHControllerManager.h"

@@ -3,6 +3,7 @@
 // town, else the trade page.
 #pragma once
 
+#include "ui/framework/TextWidget.h"
 #include "ui/window/PageContentWidget.h"
 #include "ui/window/PageView.h"
 
