@@ -85,8 +85,8 @@ std::vector<Frame> effectFrames()
         frames.push_back(
             {"dress_cloud_0." + std::to_string(i) + ".png", rgba(235, 235, 240, 230 - i * 30), i});
     }
-    const char* needs[] = {"decay", "deco", "market", "entertainment", "religion", "tavern",
-                           "juice", "brew", "food",   "water",         "cloths",   "jewelry"};
+    const char* needs[] = {"decay", "deco", "market", "entertainment", "religion", "tavern",         "juice",
+                           "brew",  "food", "water",  "cloths",        "jewelry",  "tavern_complete"};
     int shade = 0;
     for (const char* need : needs) {
         frames.push_back(

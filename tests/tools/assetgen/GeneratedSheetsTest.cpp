@@ -205,14 +205,18 @@ TEST(GeneratedSheets, TicketKeysBuiltAtRunTimeHaveBothIcons)
 
 // A frame name in two sheets of one scene is replaced by the sheet loaded last and goes with either:
 // the frames the main menu's windows show as well as the game (the scenario's tick, the save
-// slot's fade and placeholder panel) are in the window sheet, loaded at start, alone.
+// slot's fade and placeholder panel) are in the window sheet, loaded at start, alone, and the
+// needs' wish icons (the top bar's food icon among them) in the townsfolk's sheet alone.
 TEST(GeneratedSheets, SharedFramesAreInTheirOneSheet)
 {
     const std::map<std::string, std::string> sheetOf = {{"quest_checkmarker_empty.png", "window_ui"},
                                                         {"quest_checkmarker_done.png", "window_ui"},
                                                         {"quest_checkmarker_failed.png", "window_ui"},
                                                         {"fade_one_side.png", "window_ui"},
-                                                        {"group_selection_bg.png", "window_ui"}};
+                                                        {"group_selection_bg.png", "window_ui"},
+                                                        {"wish_food.png", "townsfolk_fx"},
+                                                        {"wish_water.png", "townsfolk_fx"},
+                                                        {"wish_tavern_complete.png", "townsfolk_fx"}};
     std::map<std::string, std::set<std::string>> found;
     for (const char* folder : {"/images/ui", "/images/hud", "/images/fx", "/images/units",
                                "/images/achievements", "/images/menu"}) {
