@@ -2,7 +2,7 @@
 // building pictures drawn (not flat fills) and equal to what the painter draws for their names,
 // the ticket icons each with a silhouette of its own (those of keys built at run time too), the
 // icon set's attribution shipped, each file written by one generator only, frames shown from several
-// sheets' scenes in one sheet only.
+// sheets' scenes in one sheet only, and a portrait for every woman's look.
 #include "tools/assetgen/FrameArt.h"
 
 #include <gtest/gtest.h>
@@ -233,6 +233,19 @@ TEST(GeneratedSheets, SharedFramesAreInTheirOneSheet)
     }
     for (const auto& [name, sheet] : sheetOf) {
         EXPECT_EQ(found[name], std::set<std::string>{sheet}) << name;
+    }
+}
+
+// The context portrait is named after the job, and a woman's job after her look.
+TEST(GeneratedSheets, EveryWomansLookHasItsPortraitAndItsIllOne)
+{
+    std::set<std::string> names;
+    for (const SheetFrame& frame : readFrames(kRoot + "/images/hud/unit_portraits.xml")) {
+        names.insert(frame.name);
+    }
+    for (const char* look : {"female_1", "female_2", "female_3"}) {
+        EXPECT_TRUE(names.count(std::string("context_") + look + ".png")) << look;
+        EXPECT_TRUE(names.count(std::string("context_") + look + "_ill.png")) << look;
     }
 }
 
