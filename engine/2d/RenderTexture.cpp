@@ -214,19 +214,37 @@ void RenderTexture::onBegin()
 
 void RenderTexture::onClear()
 {
+    // The clear values and write masks are set for this clear only: the drawing after it (and the
+    // frame around the texture) keeps its own.
     GLfloat oldColor[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, oldColor);
+    GLboolean oldDepthMask = GL_TRUE;
+    GLfloat oldDepth = 1.0f;
+    GLint oldStencilMask = 0;
+    GLint oldStencil = 0;
     glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
     if (_clearFlags & GL_DEPTH_BUFFER_BIT) {
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &oldDepthMask);
+        glGetFloatv(GL_DEPTH_CLEAR_VALUE, &oldDepth);
         glDepthMask(GL_TRUE);
         glClearDepth(_clearDepth);
     }
     if (_clearFlags & GL_STENCIL_BUFFER_BIT) {
+        glGetIntegerv(GL_STENCIL_WRITEMASK, &oldStencilMask);
+        glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &oldStencil);
         glStencilMask(0xFF);
         glClearStencil(_clearStencil);
     }
     glClear(_clearFlags);
     glClearColor(oldColor[0], oldColor[1], oldColor[2], oldColor[3]);
+    if (_clearFlags & GL_DEPTH_BUFFER_BIT) {
+        glDepthMask(oldDepthMask);
+        glClearDepth(oldDepth);
+    }
+    if (_clearFlags & GL_STENCIL_BUFFER_BIT) {
+        glStencilMask(GLuint(oldStencilMask));
+        glClearStencil(oldStencil);
+    }
 }
 
 void RenderTexture::onEnd()

@@ -291,12 +291,13 @@ void TileMapLayer::prepareSparkles()
         return;
     }
     sparklesLooked = true;
-    // The frames "sparcles_01.0.png", "sparcles_01.1.png", ... as far as they go.
+    // The frames "sparcles_01.0.png", "sparcles_01.1.png", ... as far as they go (the first
+    // missing one ends the run and is no fault).
     std::vector<cocos2d::SpriteFrame*> frames;
     auto* cache = cocos2d::SpriteFrameCache::getInstance();
     for (int k = 0;; ++k) {
         cocos2d::SpriteFrame* frame =
-            cache->getSpriteFrameByName(std::string(kSparkleFrames) + "." + std::to_string(k) + ".png");
+            cache->findSpriteFrame(std::string(kSparkleFrames) + "." + std::to_string(k) + ".png");
         if (!frame) {
             break;
         }

@@ -1,8 +1,7 @@
 // Placeholder frames of the map effects on the sheet "images/fx/fx": the clouds of a finished,
 // destroyed and repaired building ("build_cloud_0", "destruction_cloud_0", "repair_fx_0", six
 // numbered frames each), the avalanche's snow and smoke particles, the three lightning flashes,
-// the hunter's arrow and the wish icons "wish_<need>.png" of the thirteen needs that bubbles show
-// over townsfolk.
+// and the hunter's arrow. (The needs' wish icons "wish_<need>.png" are the townsfolk's sheet's.)
 #include "tools/assetgen/AssetGen.h"
 #include "tools/assetgen/SheetPacker.h"
 
@@ -14,10 +13,6 @@ namespace {
 using assetgen::Raster;
 using assetgen::rgba;
 using assetgen::SheetFrame;
-
-const char* const kNeeds[] = {"food",   "water", "decay", "deco",          "market",   "tavern_complete",
-                              "tavern", "juice", "brew",  "entertainment", "religion", "cloths",
-                              "jewelry"};
 
 // A puff that grows and thins out over the frames.
 void addCloud(std::vector<SheetFrame>& frames, const std::string& name, uint32_t colour)
@@ -67,15 +62,6 @@ bool generateEffectSheet(assetgen::Context& ctx)
     arrow.fillRect(13, 0, 3, 4, rgba(90, 90, 100));
     frames.push_back({"hunter_arrow_0.png", arrow});
 
-    for (std::size_t i = 0; i < sizeof(kNeeds) / sizeof(kNeeds[0]); ++i) {
-        Raster icon(24, 24, 0);
-        icon.fillCircle(12, 12, 11, rgba(250, 250, 240));
-        icon.fillCircle(12, 12, 8,
-                        rgba(static_cast<uint8_t>(60 + (i * 47) % 190),
-                             static_cast<uint8_t>(60 + (i * 89) % 190),
-                             static_cast<uint8_t>(60 + (i * 131) % 190)));
-        frames.push_back({std::string("wish_") + kNeeds[i] + ".png", icon});
-    }
     return assetgen::writeSpriteSheet(ctx, "images/fx/fx", frames, 512);
 }
 

@@ -533,6 +533,11 @@ Raster paintPortrait(const std::string& job, uint32_t clothing, uint32_t skin, i
     cairo_clip(c.cr());
     c.ellipse(r, size * 0.95, size * 0.38, size * 0.3, clothing);
     c.ellipse(r + size * 0.12, size * 0.95, size * 0.2, size * 0.28, withAlpha(shade(clothing, 0.7), 160));
+    // A woman ("female_1" ...) wears her hair down to the shoulders, behind the face.
+    const bool woman = job.rfind("female", 0) == 0;
+    if (woman) {
+        c.ellipse(r, size * 0.52, size * 0.27, size * 0.28, rgba(120, 75, 40));
+    }
     c.disc(r, size * 0.42, size * 0.2, skin);
     c.fill({{r - size * 0.2, size * 0.4},
             {r - size * 0.18, size * 0.28},
@@ -542,7 +547,19 @@ Raster paintPortrait(const std::string& job, uint32_t clothing, uint32_t skin, i
            rgba(90, 60, 35));
     c.disc(r - size * 0.07, size * 0.45, size * 0.025, rgba(30, 20, 20));
     c.disc(r + size * 0.07, size * 0.45, size * 0.025, rgba(30, 20, 20));
-    if (job == "soldier" || job == "interceptor") {
+    if (woman) {
+        // A light kerchief over the hair, its knot under the chin in the dress's colour.
+        c.fill({{r - size * 0.25, size * 0.44},
+                {r - size * 0.22, size * 0.26},
+                {r, size * 0.15},
+                {r + size * 0.22, size * 0.26},
+                {r + size * 0.25, size * 0.44},
+                {r + size * 0.19, size * 0.34},
+                {r, size * 0.27},
+                {r - size * 0.19, size * 0.34}},
+               rgba(240, 232, 214));
+        c.disc(r, size * 0.66, size * 0.05, clothing);
+    } else if (job == "soldier" || job == "interceptor") {
         c.fill({{r - size * 0.24, size * 0.36}, {r, size * 0.14}, {r + size * 0.24, size * 0.36}}, kMetal);
     } else if (job == "monk") {
         cairo_new_path(c.cr());

@@ -217,6 +217,7 @@ const std::vector<IconEntry>& iconTable()
         {"wish_entertainment", "juggler", rgba(170, 60, 170), S::Need},
         {"wish_religion", "prayer", rgba(70, 90, 160), S::Need},
         {"wish_tavern", "tavern-sign", rgba(150, 90, 40), S::Need},
+        {"wish_tavern_complete", "hot-meal", rgba(170, 80, 40), S::Need},
         {"wish_juice", "drink-me", rgba(150, 30, 110), S::Need},
         {"wish_brew", "beer-stein", rgba(190, 130, 20), S::Need},
         {"wish_food", "sliced-bread", rgba(180, 110, 40), S::Need},

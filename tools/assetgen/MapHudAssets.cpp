@@ -1,12 +1,12 @@
 // The map HUD's own images, on the sheet "images/hud/hud_map": the side toolbar's small and big
 // buttons with their glow and active looks, its six icons of distinct silhouette (gear, radar,
-// spade, bell, bar chart, hammer), the erase panel's check and cross, its backdrop fade and the
-// toolbar's two ornaments, the save icon, the tooltip's arrow and the mouse's dismiss hint. One
-// medal icon per achievement of the game's achievement table ("achievement_icon_" + its name) on
-// "images/achievements/achievement_icons". The HUD's sounds: the toolbar click, the achievement
-// fanfare, the level-up chime and the hint and requirement alerts. The portrait of each speaker of
-// the shipped quests and of the unnamed client ("images/avatars/quest_<speaker>_new.png"), shown by
-// the quest dialogue and the quest page, and two spoken lines per speaker and mood
+// spade, bell, bar chart, hammer), the toolbar's two ornaments (the erase panel's check and cross
+// and the backdrop fade are the window sheet's, see SharedWindowFrames.h), the save icon, the tooltip's arrow
+// and the mouse's dismiss hint. One medal icon per achievement of the game's achievement table
+// ("achievement_icon_" + its name) on "images/achievements/achievement_icons". The HUD's sounds: the toolbar
+// click, the achievement fanfare, the level-up chime and the hint and requirement alerts. The portrait of
+// each speaker of the shipped quests and of the unnamed client ("images/avatars/quest_<speaker>_new.png"),
+// shown by the quest dialogue and the quest page, and two spoken lines per speaker and mood
 // ("sounds/townies/quest_dialogues/<speaker>/<mood>/").
 #include "tools/assetgen/AssetGen.h"
 #include "tools/assetgen/Canvas.h"
@@ -111,18 +111,6 @@ Raster icon(const char* id, int size, uint32_t colour)
 }
 
 // A horizontal fade from transparent to dark, the erase panel's backdrop.
-Raster fadeOneSide()
-{
-    Canvas c(160, 220);
-    cairo_pattern_t* fade = cairo_pattern_create_linear(0, 0, 160, 0);
-    cairo_pattern_add_color_stop_rgba(fade, 0, 0.08, 0.05, 0.03, 0.75);
-    cairo_pattern_add_color_stop_rgba(fade, 1, 0.08, 0.05, 0.03, 0.0);
-    cairo_set_source(c.cr(), fade);
-    cairo_paint(c.cr());
-    cairo_pattern_destroy(fade);
-    return c.toRaster();
-}
-
 // A carved ornament: a bar with curled ends and a centre diamond.
 Raster ornament(int w, int h)
 {
@@ -190,9 +178,6 @@ bool generateMapHudSheet(assetgen::Context& ctx)
         {"ui_icon_notification.png", icon("ringing-bell", 36, iconColour)},
         {"ui_icon_statistic.png", icon("histogram", 50, iconColour)},
         {"ui_icon_build.png", icon("claw-hammer", 50, iconColour)},
-        {"quest_checkmarker_done.png", icon("check-mark", 34, rgba(120, 210, 90))},
-        {"quest_checkmarker_failed.png", icon("cross-mark", 34, rgba(230, 80, 60))},
-        {"fade_one_side.png", fadeOneSide()},
         {"ui_deco_top_01.png", ornament(70, 18)},
         {"ui_deco_bottom_01.png", ornament(96, 22)},
         {"save_icon.png", saveIcon()},

@@ -1,7 +1,7 @@
 // The in-game menus' art, in the UI sheet "images/hud/menus" of the HUD's preload list: the six
 // category tab icons and the sub-tab icons (Game Icons silhouettes, each in a colour of its own on a
 // dark badge; the building context menu's tab and action icons among them, with its picture fade
-// and the icons of its bars), the category backgrounds tinted per category, the quest page's check markers,
+// and the icons of its bars), the category backgrounds tinted per category, the quest page's
 // timer, claim and experience icons, the level end's dividers; the level end's two emblem skeletons
 // ("images/hud/level_end_win.json", "images/hud/level_end_lose.json") with their atlases; and the
 // reward and level-end sounds.
@@ -78,23 +78,6 @@ Raster pictureFade()
         }
     }
     return r;
-}
-
-Raster checkMarker(int kind)
-{
-    // 0 empty, 1 done (a green tick), 2 failed (a red cross).
-    Canvas c(28, 28);
-    c.rect(2, 2, 24, 24, rgba(40, 34, 28, 230));
-    c.rect(4, 4, 20, 20, rgba(235, 225, 200));
-    c.rect(6, 6, 16, 16, rgba(70, 60, 50, 220));
-    if (kind == 1) {
-        c.line({7, 14}, {12, 20}, rgba(90, 220, 90), 3.5);
-        c.line({12, 20}, {22, 7}, rgba(90, 220, 90), 3.5);
-    } else if (kind == 2) {
-        c.line({8, 8}, {20, 20}, rgba(230, 70, 60), 3.5);
-        c.line({20, 8}, {8, 20}, rgba(230, 70, 60), 3.5);
-    }
-    return c.toRaster();
 }
 
 Raster categoryBackground(uint32_t tint)
@@ -202,9 +185,6 @@ bool generateMenuSheet(assetgen::Context& ctx)
     frames.push_back({"info_icon_decay.png", plainIcon("broken-wall", 22, rgba(235, 200, 150))});
     frames.push_back({"info_icon_constructionsite.png", plainIcon("crane", 22, rgba(235, 200, 150))});
     frames.push_back({"context_menu_background_fade.png", pictureFade()});
-    frames.push_back({"quest_checkmarker_empty.png", checkMarker(0)});
-    frames.push_back({"quest_checkmarker_done.png", checkMarker(1)});
-    frames.push_back({"quest_checkmarker_failed.png", checkMarker(2)});
     frames.push_back({"menu_devider_normal.png", dividerLine()});
     frames.push_back({"menu_devider_ornament.png", dividerOrnament()});
     for (const auto& [name, tint] : backgrounds) {

@@ -4,10 +4,12 @@
 // ("notification_building_<key>.png") for every fixed key of the game's tickets, each with its own
 // silhouette drawn with Cairo, the same pair for the keys the tickets build at run time from a
 // need, a resource or a building (the need's or resource's icon with a badge of the ticket's
-// kind), and the quick menu's wedge and icons, the group selection's panel and its arrow.
+// kind), and the quick menu's wedge and icons, the group selection's arrow (its panel is painted
+// here for the window sheet, see SharedWindowFrames.h).
 #include "tools/assetgen/AssetGen.h"
 #include "tools/assetgen/Canvas.h"
 #include "tools/assetgen/IconArt.h"
+#include "tools/assetgen/SharedWindowFrames.h"
 
 #include <cmath>
 #include <functional>
@@ -663,8 +665,6 @@ bool generateNotificationArt(assetgen::Context& ctx)
     frames.emplace_back("quickmenu_icon_workerslots_assign.png", plainIcon(assign, rgba(240, 225, 190), 40));
     frames.emplace_back("quickmenu_icon_follow.png", plainIcon(eye, rgba(240, 225, 190), 40));
     frames.emplace_back("quickmenu_icon_repair.png", plainIcon(hammer, rgba(240, 225, 190), 40));
-    frames.emplace_back("group_selection_bg.png",
-                        background9(64, 64, rgba(50, 40, 32, 225), rgba(235, 220, 185), 12.0));
     frames.emplace_back("follow_menu_arrow.png", arrow());
     // The slot behind a person's portrait in the follow view's strip.
     frames.emplace_back("context_workerslot.png",
@@ -708,3 +708,12 @@ bool generateNotificationArt(assetgen::Context& ctx)
 } // namespace
 
 ASSETGEN_REGISTER("notification_art", generateNotificationArt);
+
+namespace assetgen::shared {
+
+Raster paintGroupSelectionBackground()
+{
+    return background9(64, 64, rgba(50, 40, 32, 225), rgba(235, 220, 185), 12.0);
+}
+
+} // namespace assetgen::shared

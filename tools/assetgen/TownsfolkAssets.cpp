@@ -85,8 +85,8 @@ std::vector<Frame> effectFrames()
         frames.push_back(
             {"dress_cloud_0." + std::to_string(i) + ".png", rgba(235, 235, 240, 230 - i * 30), i});
     }
-    const char* needs[] = {"decay", "deco", "market", "entertainment", "religion", "tavern",
-                           "juice", "brew", "food",   "water",         "cloths",   "jewelry"};
+    const char* needs[] = {"decay", "deco", "market", "entertainment", "religion", "tavern",         "juice",
+                           "brew",  "food", "water",  "cloths",        "jewelry",  "tavern_complete"};
     int shade = 0;
     for (const char* need : needs) {
         frames.push_back(
@@ -174,6 +174,15 @@ bool writeContextIcons(assetgen::Context& ctx)
     // The plain and the ill townsman without a job.
     frames.push_back({"context_townie.png", contextIcon("townie", rgba(70, 110, 170), rgba(235, 200, 160))});
     frames.push_back({"context_ill.png", contextIcon("townie", rgba(110, 140, 90), rgba(170, 210, 120))});
+    // The women: their job is named after their look, in the dress colours of their walking figures.
+    const std::pair<const char*, uint32_t> women[] = {
+        {"female_1", rgba(180, 70, 110)}, {"female_2", rgba(200, 150, 60)}, {"female_3", rgba(120, 80, 160)}};
+    for (const auto& [look, dress] : women) {
+        frames.push_back(
+            {std::string("context_") + look + ".png", contextIcon(look, dress, rgba(235, 200, 160))});
+        frames.push_back(
+            {std::string("context_") + look + "_ill.png", contextIcon(look, dress, rgba(170, 210, 120))});
+    }
     int shade = 0;
     for (const char* job : jobs) {
         const uint32_t body = rgba(80 + shade, 140, 200 - shade);

@@ -8,6 +8,7 @@
 #include "tools/assetgen/AssetGen.h"
 #include "tools/assetgen/HelpPageArt.h"
 #include "tools/assetgen/SaveMenuArt.h"
+#include "tools/assetgen/SharedWindowFrames.h"
 #include "tools/assetgen/SheetPacker.h"
 #include "tools/assetgen/VorbisEncoder.h"
 
@@ -167,6 +168,10 @@ bool generateWindowUiImages(assetgen::Context& ctx)
     };
     // The save, load and new-game pages' pictures and the options window's tab icons.
     for (auto& [name, raster] : assetgen::menus::paintSaveMenuFrames()) {
+        frames.push_back({name, std::move(raster)});
+    }
+    // The check markers, fade and panel that the menus show in the main menu as well as in a game.
+    for (auto& [name, raster] : assetgen::shared::paintSharedWindowFrames()) {
         frames.push_back({name, std::move(raster)});
     }
     bool ok = true;

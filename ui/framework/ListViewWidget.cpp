@@ -148,6 +148,17 @@ void ListViewWidget::onChildInserted(int index, Widget* item)
         return;
     }
     RefPtr<Widget> hold(item);
+    // An item inserted again while its removal still plays leaves its old place at once: the old
+    // wrapper would keep it, and the end of the removal would take the new entry away.
+    for (const Entry& old : entries) {
+        if (old.item == item) {
+            RefPtr<AnimatedFrameWidget> oldWrapper(old.wrapper);
+            oldWrapper->stopAnimation();
+            removeEntryOf(item);
+            oldWrapper->setContent(nullptr);
+            break;
+        }
+    }
     if (item->getParentWidget() == this) {
         detachChild(item);
         item->removeFromParentAndCleanup(false);

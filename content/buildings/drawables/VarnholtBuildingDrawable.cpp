@@ -30,7 +30,8 @@ constexpr float BuildingBubbleDuration = 1.0f;
 
 bool hasFrame(const std::string& name)
 {
-    return cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(name) != nullptr;
+    // Asked whether an optional frame exists: a missing one is no fault.
+    return cocos2d::SpriteFrameCache::getInstance()->findSpriteFrame(name) != nullptr;
 }
 
 } // namespace

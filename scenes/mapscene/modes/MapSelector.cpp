@@ -15,6 +15,9 @@
 #include "scenes/mapscene/TileMapLayer.h"
 #include "scenes/mapscene/modes/EraseMode.h"
 #include "scenes/mapscene/modes/MapSelectorResourceTooltip.h"
+#include "ui/framework/WidgetNode.h"
+#include "ui/toolkit/ControlModeWidgets.h"
+#include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/TextStyles.h"
 #include "ui/toolkit/controller/VHControllerManager.h"
 
@@ -143,7 +146,12 @@ bool MapSelector::init(TileMapLayer* layer)
 
     actionHint = plainNode();
     actionHint->setVisible(false);
-    cocos2d::Sprite* hint = frameSprite(kActionHintImage, "actionHintImage");
+    // The action button's glyph in the style of the gamepad in use.
+    auto* glyph = vhui::makeWidget<vhui::ControllerDependendImageWidget>();
+    glyph->setImage(kActionHintImage);
+    glimmerix::ui::WidgetNode* hint = glimmerix::ui::WidgetNode::create();
+    hint->setName("actionHintImage");
+    hint->setWidget(glyph);
     hint->setAnchorPoint(cocos2d::Vec2(0.0f, 0.5f));
     hint->setPosition(cocos2d::Vec2(30.0f, 0.0f));
     actionHint->addChild(hint);

@@ -145,6 +145,46 @@ TEST_F(RenderTextureTest, RgbWithDepthStencilAndPowerOfTwoSizes)
     image->release();
 }
 
+TEST_F(RenderTextureTest, AClearWithDepthAndStencilLeavesTheWriteMasksAndClearValuesAsTheyWere)
+{
+    RenderTexture* rt = RenderTexture::create(16, 16, Texture2D::PixelFormat::RGBA8888, GL_DEPTH24_STENCIL8);
+    ASSERT_NE(rt, nullptr);
+    glDepthMask(GL_FALSE);
+    glStencilMask(0x0F);
+    glClearDepth(0.25);
+    glClearStencil(3);
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+
+    rt->beginWithClear(0, 1, 0, 1, 0.75f, 7);
+    rt->end();
+    renderer()->render();
+
+    GLboolean depthMask = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    GLint stencilMask = 0;
+    glGetIntegerv(GL_STENCIL_WRITEMASK, &stencilMask);
+    GLfloat depth = 0.0f;
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &depth);
+    GLint stencil = 0;
+    glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &stencil);
+    GLfloat colour[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, colour);
+    EXPECT_EQ(depthMask, GL_FALSE);
+    EXPECT_EQ(stencilMask & 0xFF, 0x0F);
+    EXPECT_FLOAT_EQ(depth, 0.25f);
+    EXPECT_EQ(stencil, 3);
+    EXPECT_FLOAT_EQ(colour[2], 1.0f);
+    // The texture itself was cleared.
+    Image* image = rt->newImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(near(imagePixel(image, 8, 8), Color4B(0, 255, 0, 255)));
+    image->release();
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glClearDepth(1.0);
+    glClearStencil(0);
+}
+
 TEST_F(CommandTest, CustomCommandsRunInQueueOrderAtEqualZ)
 {
     std::vector<int> order;

@@ -148,12 +148,14 @@ TEST_F(ShippedDataTest, TheEffectSheetAndTheSoundsHoldWhatTheEffectsAskFor)
                                       "avalanche_smoke_00.png", "thunder_01.png",
                                       "thunder_02.png",         "thunder_03.png",
                                       "hunter_arrow_0.png"};
-    for (const char* need : {"food", "water", "decay", "deco", "market", "tavern_complete", "tavern", "juice",
-                             "brew", "entertainment", "religion", "cloths", "jewelry"}) {
-        names.push_back(std::string("wish_") + need + ".png");
-    }
     for (const std::string& name : names) {
         EXPECT_TRUE(frames.count(name)) << name;
+    }
+    // The needs' wish icons are the townsfolk's sheet's (the top bar's food icon among them).
+    const std::set<std::string> townsfolk = sheetFrames("images/units/townsfolk_fx.xml");
+    for (const char* need : {"food", "water", "decay", "deco", "market", "tavern_complete", "tavern", "juice",
+                             "brew", "entertainment", "religion", "cloths", "jewelry"}) {
+        EXPECT_TRUE(townsfolk.count(std::string("wish_") + need + ".png")) << need;
     }
     std::vector<std::string> sounds = {"ui/sfx_ui_building_finished", "ui/sfx_ui_building_collapse",
                                        "events/sfx_avalanche_going_down"};

@@ -17,7 +17,9 @@
 #include "ui/framework/Command.h"
 #include "ui/framework/TextWidget.h"
 #include "ui/framework/UiStack.h"
+#include "ui/framework/WidgetNode.h"
 #include "ui/hud/selection/GroupSelectionWidget.h"
+#include "ui/toolkit/ControlModeWidgets.h"
 #include "ui/toolkit/ProgressBarWidget.h"
 #include "ui/toolkit/controller/VHControllerManager.h"
 
@@ -84,6 +86,16 @@ TEST_F(MapModesTest, TheCursorOutlinesSelectableBuildingsInGamepadModeOnly)
     EXPECT_EQ(selector->getMode(), 4);
     EXPECT_EQ(layer->getOutlinedObject(), selectable);
     EXPECT_TRUE(selector->getActionHint()->isVisible());
+    // The hint shows the action button's glyph of the gamepad style in use (the glyphs exist only
+    // in the styles' folders).
+    auto* hint = dynamic_cast<glimmerix::ui::WidgetNode*>(
+        selector->getActionHint()->getChildByName("actionHintImage"));
+    ASSERT_NE(hint, nullptr);
+    auto* glyph = dynamic_cast<vhui::ControllerDependendImageWidget*>(hint->getWidget());
+    ASSERT_NE(glyph, nullptr);
+    EXPECT_EQ(glyph->getImagePath(), std::string(vhui::ControllerDependendImageWidget::folderForStyle(
+                                         VHControllerManager::getInstance()->getGlyphStyle())) +
+                                         "controller_button_command_action.png");
     // Mode 5 (action pressed) returns to 3 on the next refresh over the same building.
     selector->setMode(5);
     selector->refreshTarget();

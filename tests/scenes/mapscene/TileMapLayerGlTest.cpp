@@ -445,12 +445,16 @@ TEST_F(SmallMapGlTest, OpenWaterGetsSparklesOnlyWhereAllCornersAreWater)
     }
     // A lake of 6 x 6 tiles (corners 4..10) on the grass.
     map->getGround().setVertexGround(4, 4, 7, 7, game::map::GroundType::getBuiltIn('w'), 0);
+    ::testing::internal::CaptureStderr();
     TileMapLayer* layer = TileMapLayer::create(nullptr, map.get(),
                                                TileFrameList::getInstance().createTileLayout(*map, false, 1));
+    const std::string log = ::testing::internal::GetCapturedStderr();
     ASSERT_NE(layer, nullptr);
     layer->retain();
     // The 2 x 2 pieces at even corners inside the lake: (4..8, 4..8) step 2 gives 3 x 3 pieces.
     EXPECT_EQ(layer->getSparkleCount(), 9u);
+    EXPECT_EQ(log.find("sparcles_01.3.png"), std::string::npos)
+        << "the end of the frames is no missing frame";
     layer->release();
     for (int k = 0; k < 3; ++k) {
         cache->removeSpriteFrameByName("sparcles_01." + std::to_string(k) + ".png");

@@ -1,7 +1,8 @@
 // The generated resource tree: every sheet within 2048 x 2048, every frame inside its sheet, the
 // building pictures drawn (not flat fills) and equal to what the painter draws for their names,
 // the ticket icons each with a silhouette of its own (those of keys built at run time too), the
-// icon set's attribution shipped, and each file written by one generator only.
+// icon set's attribution shipped, each file written by one generator only, frames shown from several
+// sheets' scenes in one sheet only, and a portrait for every woman's look.
 #include "tools/assetgen/FrameArt.h"
 
 #include <gtest/gtest.h>
@@ -199,6 +200,52 @@ TEST(GeneratedSheets, TicketKeysBuiltAtRunTimeHaveBothIcons)
                             "mine_empty_ore", "mine_refilled_coal", "missing_building_barracks"}) {
         EXPECT_TRUE(names.count(std::string("notification_ui_") + key + ".png")) << key;
         EXPECT_TRUE(names.count(std::string("notification_building_") + key + ".png")) << key;
+    }
+}
+
+// A frame name in two sheets of one scene is replaced by the sheet loaded last and goes with either:
+// the frames the main menu's windows show as well as the game (the scenario's tick, the save
+// slot's fade and placeholder panel) are in the window sheet, loaded at start, alone, and the
+// needs' wish icons (the top bar's food icon among them) in the townsfolk's sheet alone.
+TEST(GeneratedSheets, SharedFramesAreInTheirOneSheet)
+{
+    const std::map<std::string, std::string> sheetOf = {{"quest_checkmarker_empty.png", "window_ui"},
+                                                        {"quest_checkmarker_done.png", "window_ui"},
+                                                        {"quest_checkmarker_failed.png", "window_ui"},
+                                                        {"fade_one_side.png", "window_ui"},
+                                                        {"group_selection_bg.png", "window_ui"},
+                                                        {"wish_food.png", "townsfolk_fx"},
+                                                        {"wish_water.png", "townsfolk_fx"},
+                                                        {"wish_tavern_complete.png", "townsfolk_fx"}};
+    std::map<std::string, std::set<std::string>> found;
+    for (const char* folder : {"/images/ui", "/images/hud", "/images/fx", "/images/units",
+                               "/images/achievements", "/images/menu"}) {
+        for (const auto& entry : fs::directory_iterator(kRoot + folder)) {
+            if (entry.path().extension() != ".xml") {
+                continue;
+            }
+            for (const SheetFrame& frame : readFrames(entry.path().string())) {
+                if (sheetOf.count(frame.name)) {
+                    found[frame.name].insert(entry.path().stem().string());
+                }
+            }
+        }
+    }
+    for (const auto& [name, sheet] : sheetOf) {
+        EXPECT_EQ(found[name], std::set<std::string>{sheet}) << name;
+    }
+}
+
+// The context portrait is named after the job, and a woman's job after her look.
+TEST(GeneratedSheets, EveryWomansLookHasItsPortraitAndItsIllOne)
+{
+    std::set<std::string> names;
+    for (const SheetFrame& frame : readFrames(kRoot + "/images/hud/unit_portraits.xml")) {
+        names.insert(frame.name);
+    }
+    for (const char* look : {"female_1", "female_2", "female_3"}) {
+        EXPECT_TRUE(names.count(std::string("context_") + look + ".png")) << look;
+        EXPECT_TRUE(names.count(std::string("context_") + look + "_ill.png")) << look;
     }
 }
 

@@ -430,6 +430,25 @@ TEST_F(ListViewTest, ARemovedItemFadesOutThenItsSpaceCloses)
     EXPECT_EQ(list->getEntries().size(), 2u);
 }
 
+TEST_F(ListViewTest, AnItemInsertedAgainWhileItFadesOutStaysInItsNewPlace)
+{
+    // A notification's row is reused as soon as it is removed, while its old place still fades.
+    list->removeChild(items[1]);
+    ::testing::internal::CaptureStderr();
+    list->insertChild(0, items[1]);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    ASSERT_EQ(list->getEntries().size(), 3u) << "the old place went at once";
+    EXPECT_EQ(list->getEntries()[0].item, items[1]);
+    EXPECT_EQ(items[1]->getParentWidget(), list->getEntries()[0].wrapper);
+    // The old place's fade ends without taking the new one with it.
+    step(0.0f);
+    step(1.0f);
+    ASSERT_EQ(list->getEntries().size(), 3u);
+    EXPECT_EQ(list->getEntries()[0].item, items[1]);
+    EXPECT_EQ(items[1]->getParentWidget(), list->getEntries()[0].wrapper);
+    EXPECT_EQ(list->getEntries()[0].wrapper->getParentWidget(), list->getInner());
+}
+
 TEST_F(ListViewTest, ACollapsedItemTakesOnlyTheGapAndSnappingRoundsUp)
 {
     items[1]->setVisibility(Collapsed);

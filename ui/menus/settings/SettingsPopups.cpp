@@ -80,10 +80,17 @@ void LanguageSelectionPopupWidget::build()
     }
 }
 
-void LanguageSelectionPopupWidget::onPushed()
+void LanguageSelectionPopupWidget::onHide()
 {
-    DropDownBoxWidget::onPushed();
-    stack = getStack();
+    DropDownBoxWidget::onHide();
+    closedOn = getStack();
+}
+
+void LanguageSelectionPopupWidget::onHidden()
+{
+    // Closed without a choice: nothing more goes to the stack.
+    closedOn = nullptr;
+    DropDownBoxWidget::onHidden();
 }
 
 qvutil::Locale LanguageSelectionPopupWidget::getCurrentLocale() const
@@ -128,12 +135,15 @@ bool LanguageSelectionPopupWidget::hasTexts(const qvutil::Locale& locale)
 
 void LanguageSelectionPopupWidget::selectLanguage(const qvutil::Locale& locale)
 {
+    // Taken over for this choice only (see `closedOn`).
+    const RefPtr<UiStack> target(closedOn ? closedOn.get() : getStack());
+    closedOn = nullptr;
     const qvutil::Locale current = getCurrentLocale();
     if (locale == current) {
         return;
     }
     if (!hasTexts(locale)) {
-        showMessage(UnavailableText);
+        showMessage(target.get(), UnavailableText);
         return;
     }
     std::string previousChoice;
@@ -155,12 +165,11 @@ void LanguageSelectionPopupWidget::selectLanguage(const qvutil::Locale& locale)
     game::UserProfile::getInstance()->save();
     qvutil::Localization::load(parser, game::LanguageFolder, game::getSelectedLocale());
     glimmerix::NumberFormatter::getInstance()->loadSeparators();
-    showMessage(ChangeFailedText);
+    showMessage(target.get(), ChangeFailedText);
 }
 
-void LanguageSelectionPopupWidget::showMessage(const std::string& textKey)
+void LanguageSelectionPopupWidget::showMessage(UiStack* target, const std::string& textKey)
 {
-    UiStack* target = stack ? stack.get() : getStack();
     if (!target) {
         return;
     }

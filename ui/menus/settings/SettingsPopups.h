@@ -32,7 +32,8 @@ public:
     static LanguageSelectionPopupWidget* create() { return Widget::create<LanguageSelectionPopupWidget>(); }
 
     void build() override;
-    void onPushed() override;
+    void onHide() override;
+    void onHidden() override;
 
     // The stored choice matched against the list (language and country, then the language alone);
     // without a usable stored choice, the device's locale.
@@ -52,11 +53,13 @@ protected:
     ~LanguageSelectionPopupWidget() override;
 
 private:
-    void showMessage(const std::string& textKey);
+    void showMessage(glimmerix::ui::UiStack* target, const std::string& textKey);
 
     std::vector<qvutil::Locale> languages;
-    // The stack the list was pushed on; messages go there after the list has closed.
-    glimmerix::ui::RefPtr<glimmerix::ui::UiStack> stack;
+    // The stack the list leaves when it closes, held from then until the chosen entry has run, so
+    // that its messages go there. Never held while the list is on it: the stack holds the list,
+    // and the two would keep each other (and the settings page under them) alive.
+    glimmerix::ui::RefPtr<glimmerix::ui::UiStack> closedOn;
 };
 
 class ResolutionSelectionPopupWidget : public DropDownBoxWidget {

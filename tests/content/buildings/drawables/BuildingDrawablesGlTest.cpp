@@ -108,12 +108,14 @@ protected:
         cache->addSpriteFrame(cache->getSpriteFrameByName("map_marker.png"), "test_hut_snow.png");
     }
 
-    // The clouds' frames.
+    // The clouds' frames and the needs' wish icons.
     static void loadEffectFrames()
     {
-        qvutil::SpriteSheetRequest request(qvutil::FilePath("images/fx/fx", qvutil::Resources), nullptr);
-        request.keepPngExtension = 1;
-        ASSERT_TRUE(qvutil::loadSpriteSheet(request));
+        for (const char* sheet : {"images/fx/fx", "images/units/townsfolk_fx"}) {
+            qvutil::SpriteSheetRequest request(qvutil::FilePath(sheet, qvutil::Resources), nullptr);
+            request.keepPngExtension = 1;
+            ASSERT_TRUE(qvutil::loadSpriteSheet(request)) << sheet;
+        }
     }
 
     void TearDown() override

@@ -8,6 +8,8 @@
 #include "framework/l10n/choice/LanguageList.h"
 #include "platform/files/FileRoots.h"
 #include "scenes/LoadingSceneMenu.h"
+#include "ui/framework/UiManager.h"
+#include "ui/toolkit/controls/SliderChangeRegistry.h"
 #include "ui/toolkit/dialogs/QuestionPopupWidget.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +104,37 @@ TEST_F(LanguagePopupTest, TheListNamesEveryLanguageAndChoosingTheOneInUseChanges
     EXPECT_EQ(list->getCurrentLocale(), qvutil::Locale("de", ""));
     game::writeStoredLanguage("deutsch");
     EXPECT_EQ(list->getCurrentLocale().language, qvutil::Locale::getDeviceLocale().language);
+}
+
+TEST_F(LanguagePopupTest, TheMenuTornDownWithTheListOpenOrClosingTakesTheSettingsPageWithIt)
+{
+    // The main menu goes (as it does for a new language) while the list is open or still fading
+    // out; a settings page left behind would go on hearing the volume sliders of the next one.
+    game::storeSelectedLocale(qvutil::Locale("en", ""));
+    for (const bool chosen : {false, true}) {
+        LanguageSelectionPopupWidget* list = openList();
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(vhui::SliderChangeRegistry::getInstance()->hasListeners("music_volume_slider"));
+        if (chosen) {
+            choose(list, "en");
+        }
+        // The menu goes as the tear-down takes it.
+        window = nullptr;
+        qvutil::processMainThreadQueue();
+        cocos2d::Director::destroyInstance();
+        drainPool();
+        glimmerix::ui::UiManager::getInstance()->setFocusedWidget(nullptr);
+        drainPool();
+        EXPECT_FALSE(vhui::SliderChangeRegistry::getInstance()->hasListeners("music_volume_slider"))
+            << (chosen ? "closing" : "open");
+        // A new menu for the next case (and the tear-down).
+        director = cocos2d::Director::getInstance();
+        director->updateWinSize(cocos2d::Size(1280, 720));
+        scene = startScene();
+        stack = glimmerix::ui::UiStack::create();
+        scene->addChild(stack);
+        layoutStack();
+    }
 }
 
 TEST_F(LanguagePopupTest, ALanguageWithoutTextsIsRefusedWithAMessage)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/Scheduler.h"
+#include "platform/audio/ProfileAudioSettings.h"
 #include "platform/files/FileRoots.h"
 #include "platform/profile/UserProfile.h"
 #include "tests/support/TempSaveRoot.h"
@@ -29,6 +30,9 @@ protected:
         WindowTest::SetUp();
         qvutil::initPlatformDirectories();
         game::UserProfile::destroyInstance();
+        // The channels follow the fresh profile, as the game sets them at start: the audio engine
+        // outlives the test and keeps the volumes and mutes an earlier test left.
+        qvutil::applyAudioVolumes(qvutil::audioVolumeSettingsFromProfile(*game::UserProfile::getInstance()));
         vhui::SettingsPage::setWindowModeAccess({[this]() { return viewMode; },
                                                  [this](int mode, int width, int height) {
                                                      viewMode = mode;
