@@ -96,23 +96,29 @@ Centroid stoneCentroid(const Picture& picture)
 }
 
 // The offset (dx, dy) by which `after` shows `before` moved: the one, in steps of 4 pixels up to
-// `range` across and `range` / 2 up and down, under which the middle of the window differs least.
+// `range` across and `range` / 2 up and down, under which the fewest samples of the middle of the
+// window differ. Samples are counted, not their differences summed, so that something that does
+// not move with the map (a tooltip that flips to the other side of its target, walking townsfolk)
+// costs only its own area.
 std::pair<int, int> estimateShift(const Picture& before, const Picture& after, int range)
 {
+    constexpr int Tolerance = 48;
     long best = LONG_MAX;
     std::pair<int, int> shift{0, 0};
     for (int dy = -range / 2; dy <= range / 2; dy += 4) {
         for (int dx = -range; dx <= range; dx += 4) {
-            long sum = 0;
-            for (int y = Height / 2 - 120; y < Height / 2 + 120 && sum < best; y += 12) {
+            long differing = 0;
+            for (int y = Height / 2 - 120; y < Height / 2 + 120 && differing < best; y += 12) {
                 for (int x = Width / 2 - 200; x < Width / 2 + 200; x += 12) {
                     const unsigned char* a = before.at(x, y);
                     const unsigned char* b = after.at(x + dx, y + dy);
-                    sum += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+                    if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > Tolerance) {
+                        ++differing;
+                    }
                 }
             }
-            if (sum < best) {
-                best = sum;
+            if (differing < best) {
+                best = differing;
                 shift = {dx, dy};
             }
         }
