@@ -3,6 +3,7 @@
 // its pictures already in the texture cache (target: 16 ms at most) and with every picture loaded
 // from its file (target: 50 ms at most); and one frame of the scrolling credits (actions stepped,
 // drawn, finished), whose mean must stay under 16.7 ms for 60 frames per second.
+#include "bench/ui/HiddenBenchView.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
@@ -31,19 +32,6 @@ using namespace vhui::window;
 constexpr float PageWidth = 940.0f;
 constexpr float PageHeight = 440.0f;
 
-class HelpHiddenView : public cocos2d::GLView {
-public:
-    HelpHiddenView()
-    {
-        setFrameSize(1280, 720);
-        setDesignResolutionSize(1280, 720, cocos2d::ResolutionPolicy::EXACT_FIT);
-    }
-    void end() override {}
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override {}
-    void pollEvents() override {}
-};
-
 bool setUp(vhtest::GlTestContext& context, benchmark::State& state)
 {
     if (!context.ok()) {
@@ -52,7 +40,7 @@ bool setUp(vhtest::GlTestContext& context, benchmark::State& state)
     }
     qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);
     qvutil::installEngineFileDelegate();
-    auto* view = new HelpHiddenView();
+    auto* view = new vhbench::HiddenView();
     cocos2d::Director::getInstance()->setOpenGLView(view);
     view->release();
     vhui::loadToolkitImages();

@@ -2,6 +2,7 @@
 // hidden 1280 x 720 GL window (run it under Xvfb without a display): the window's list page built
 // (every group's last header read, the group tabs made) and laid out, with the first group's page
 // shown (target: 50 ms at most); and one group's page of 8 rows built and laid out (target: 16 ms).
+#include "bench/ui/HiddenBenchView.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/view/GLView.h"
@@ -31,19 +32,6 @@ namespace {
 using namespace vhui;
 
 constexpr int GroupCount = 30;
-
-class SaveHiddenView : public cocos2d::GLView {
-public:
-    SaveHiddenView()
-    {
-        setFrameSize(1280, 720);
-        setDesignResolutionSize(1280, 720, cocos2d::ResolutionPolicy::EXACT_FIT);
-    }
-    void end() override {}
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override {}
-    void pollEvents() override {}
-};
 
 std::string groupId(int index)
 {
@@ -90,7 +78,7 @@ struct SaveBenchSetup {
         qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);
         qvutil::setLocationRoot(qvutil::SaveData, root.path());
         qvutil::installEngineFileDelegate();
-        auto* view = new SaveHiddenView();
+        auto* view = new vhbench::HiddenView();
         cocos2d::Director::getInstance()->setOpenGLView(view);
         view->release();
         vhui::loadToolkitImages();

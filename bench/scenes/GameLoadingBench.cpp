@@ -2,6 +2,7 @@
 // (the game instance and its data), and each heavy step of its machine (6 the data and map load
 // with the population of the new map, 8 the ground layout, 9 each warm-up update, 10 the map
 // scene), as counters in ms; each step is one frame, so its time is what the bar waits.
+#include "bench/ui/HiddenBenchView.h"
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
 #include "content/townsfolk/drawables/TownieDrawable.h"
@@ -34,19 +35,6 @@
 
 namespace {
 
-class GameLoadingBenchView : public cocos2d::GLView {
-public:
-    GameLoadingBenchView()
-    {
-        setFrameSize(1280, 720);
-        setDesignResolutionSize(1280, 720, cocos2d::ResolutionPolicy::EXACT_FIT);
-    }
-    void end() override {}
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override {}
-    void pollEvents() override {}
-};
-
 double millisecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -60,7 +48,7 @@ void BM_GameLoadingSandboxCoast(benchmark::State& state)
         return;
     }
     cocos2d::GL::invalidateStateCache();
-    auto* view = new GameLoadingBenchView();
+    auto* view = new vhbench::HiddenView();
     cocos2d::Director::getInstance()->setOpenGLView(view);
     view->release();
     qvutil::initPlatformDirectories();
@@ -138,7 +126,7 @@ void BM_ThemeSwitchSandboxCoast(benchmark::State& state)
         return;
     }
     cocos2d::GL::invalidateStateCache();
-    auto* view = new GameLoadingBenchView();
+    auto* view = new vhbench::HiddenView();
     cocos2d::Director::getInstance()->setOpenGLView(view);
     view->release();
     qvutil::initPlatformDirectories();

@@ -5,6 +5,7 @@
 // the loading scene's creation and the first frame apart, in ms, the longest of the iterations after
 // the first; the first (cold: the game's setup and lists made once per run, which the running game
 // has made at its intro) is given whole as "cold_press_to_frame_ms".
+#include "bench/ui/HiddenBenchView.h"
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
 #include "content/townsfolk/drawables/TownieDrawable.h"
@@ -33,19 +34,6 @@
 
 namespace {
 
-class GameStartBenchView : public cocos2d::GLView {
-public:
-    GameStartBenchView()
-    {
-        setFrameSize(1280, 720);
-        setDesignResolutionSize(1280, 720, cocos2d::ResolutionPolicy::EXACT_FIT);
-    }
-    void end() override {}
-    bool isOpenGLReady() override { return true; }
-    void swapBuffers() override {}
-    void pollEvents() override {}
-};
-
 double millisecondsBetween(std::chrono::steady_clock::time_point from,
                            std::chrono::steady_clock::time_point to)
 {
@@ -61,7 +49,7 @@ void BM_GameStartToFirstFrame(benchmark::State& state)
     }
     cocos2d::GL::invalidateStateCache();
     cocos2d::Director* director = cocos2d::Director::getInstance();
-    auto* view = new GameStartBenchView();
+    auto* view = new vhbench::HiddenView();
     director->setOpenGLView(view);
     view->release();
     qvutil::initPlatformDirectories();
