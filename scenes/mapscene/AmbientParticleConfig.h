@@ -53,7 +53,7 @@ struct AmbientParticlePreset {
 };
 
 // A shader uniform that an effect drives.
-struct AmbientUniformSpec {
+struct AmbientUniformDefinition {
     std::string name;
     // The number of float components, 1 to 4.
     std::int32_t type = 1;
@@ -97,7 +97,7 @@ struct AmbientParticleConfig {
     // Used when the selected name is empty or not among the presets.
     AmbientParticlePreset defaultPreset;
     std::map<std::string, AmbientParticlePreset> presets;
-    std::vector<AmbientUniformSpec> uniforms;
+    std::vector<AmbientUniformDefinition> uniforms;
 };
 
 } // namespace game

@@ -70,7 +70,7 @@ AmbientParticleConfig makeCloudShadowConfig()
     config.depth = 0;
     config.orientation = AmbientParticleConfig::OrientationNone;
     config.windDirection = {1.0f, 2.0f};
-    game::AmbientUniformSpec cloudyness;
+    game::AmbientUniformDefinition cloudyness;
     cloudyness.name = "u_cloudyness";
     cloudyness.type = 1;
     cloudyness.transitionTime = 10.0f;

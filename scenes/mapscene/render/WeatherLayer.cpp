@@ -79,7 +79,7 @@ WeatherEffect::WeatherEffect(const game::AmbientParticleConfig& source)
     preset = &config->defaultPreset;
     uniformStates.resize(config->uniforms.size());
     for (size_t i = 0; i < config->uniforms.size(); ++i) {
-        uniformStates[i].spec = &config->uniforms[i];
+        uniformStates[i].definition = &config->uniforms[i];
     }
 }
 
@@ -94,9 +94,9 @@ void WeatherEffect::setIntensity(const std::string& name)
     stepTimer = 0.0f;
     lightningTimer = lerpRandom(preset->minLightningTime, preset->maxLightningTime);
     for (WeatherUniformState& state : uniformStates) {
-        const auto it = preset->uniformTargets.find(state.spec->name);
+        const auto it = preset->uniformTargets.find(state.definition->name);
         const std::array<float, 4> wanted =
-            it == preset->uniformTargets.end() ? state.spec->defaultValue : it->second;
+            it == preset->uniformTargets.end() ? state.definition->defaultValue : it->second;
         if (wanted != state.target) {
             state.start = state.current;
             state.target = wanted;
@@ -377,7 +377,7 @@ void WeatherLayer::updateEffects(float dt)
             if (state.progress == 1.0f) {
                 continue;
             }
-            const float time = state.spec->transitionTime;
+            const float time = state.definition->transitionTime;
             state.progress = time > 0.0f ? std::min(1.0f, state.progress + dt / time) : 1.0f;
             for (int c = 0; c < 4; ++c) {
                 state.current[c] =
@@ -526,7 +526,7 @@ void WeatherLayer::applyUniforms()
                 if (it == uniform.programCache.end()) {
                     cocos2d::GLProgram* program = state->getGLProgram();
                     const cocos2d::Uniform* record =
-                        program ? program->getUniform(uniform.spec->name) : nullptr;
+                        program ? program->getUniform(uniform.definition->name) : nullptr;
                     it = uniform.programCache.emplace(state, record).first;
                 }
                 const cocos2d::Uniform* record = it->second;
@@ -534,7 +534,7 @@ void WeatherLayer::applyUniforms()
                     continue;
                 }
                 const std::array<float, 4>& v = uniform.current;
-                switch (uniform.spec->type) {
+                switch (uniform.definition->type) {
                 case 1:
                     state->setUniformFloat(record->location, v[0]);
                     break;

@@ -34,12 +34,12 @@ class TileMapLayer;
 class WeatherParticle;
 
 struct WeatherUniformState {
-    const game::AmbientUniformSpec* spec = nullptr;
+    const game::AmbientUniformDefinition* definition = nullptr;
     std::array<float, 4> start{};
     std::array<float, 4> target{};
     std::array<float, 4> current{};
     float progress = 0.0f;
-    // The program's uniform of the spec's name, or null when it has none.
+    // The program's uniform of the definition's name, or null when it has none.
     std::map<cocos2d::GLProgramState*, const cocos2d::Uniform*> programCache;
 };
 
