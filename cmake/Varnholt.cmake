@@ -30,7 +30,12 @@ set(VH_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializ
 
 option(VH_PRECOMPILED_HEADERS "Precompile the headers most files of a target include (see vh_precompile_headers)" ON)
 option(VH_UNITY_BUILD "Compile the libraries in batches of their sources (unity build)" ON)
-set(VH_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per translation unit of a unity build")
+set(VH_UNITY_BATCH_SIZE 16 CACHE STRING "Source files per translation unit of a unity build")
+# The widget code builds and lays out windows when the player opens them and stays far inside its
+# budgets at -O1, which takes about a quarter less compile time than -O2; the engine, the model, the
+# content and the scenes, which run every frame and every game second, keep the build type's flags.
+set(VH_LIGHTLY_OPTIMISED_FOLDERS ui CACHE STRING
+    "Folders (from the project root) whose libraries a release build compiles with -O1")
 
 # vh_precompile_headers(TARGET HEADER...): with VH_PRECOMPILED_HEADERS on (the default), parses the
 # given headers once for the target's files; for a target compiled one file at a time (the test
@@ -98,6 +103,13 @@ function(vh_library name)
         endif()
     endif()
     file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+    if(ARG_SOURCES)
+        foreach(folder ${VH_LIGHTLY_OPTIMISED_FOLDERS})
+            if(rel STREQUAL folder OR rel MATCHES "^${folder}/")
+                target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
+            endif()
+        endforeach()
+    endif()
     string(REGEX REPLACE "/.*" "" top "${rel}")
     string(REPLACE "-" "_" top "${top}")
     set_property(GLOBAL APPEND PROPERTY VH_UMBRELLA_${top} ${name})

@@ -785,8 +785,8 @@ bool drawSpecial(const Canvas& c, const Geometry& g, const BuildingLook& look, c
         c.line({ex + ew, ey}, {ex + ew, ey - eh}, kTimber, 2.0);
         c.line({ex - ew - 2, ey - eh}, {ex + ew + 2, ey - eh}, kTimber, 2.4);
         // Rails and a cart with ore.
-        c.line({ex - ew * 0.5, ey}, {ex - ew * 0.2 + w * 0.3, h}, rgba(90, 80, 70), 0.8);
-        c.line({ex + ew * 0.5, ey}, {ex + ew * 0.8 + w * 0.3, h}, rgba(90, 80, 70), 0.8);
+        c.line({ex - ew * 0.5, ey}, {ex - ew * 0.2 + w * 0.3, double(h)}, rgba(90, 80, 70), 0.8);
+        c.line({ex + ew * 0.5, ey}, {ex + ew * 0.8 + w * 0.3, double(h)}, rgba(90, 80, 70), 0.8);
         const double cx = ex + w * 0.25, cy = h * 0.9;
         c.fillStroke({{cx - 6, cy - 5}, {cx + 6, cy - 5}, {cx + 5, cy}, {cx - 5, cy}}, rgba(110, 80, 50),
                      kOutline, 0.5);
