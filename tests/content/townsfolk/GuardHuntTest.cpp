@@ -227,7 +227,7 @@ TEST_F(HuntFixture, AHuntedBanditThatJoinsARaidTurnsTheHuntIntoARaidTask)
     Building* house = place(target, 14, 18);
     Unit* g = guard(home, 11, 23);
     Unit* b = sneaker(15, 19);
-    GuardCatchBanditTask* task = hunt(g, b);
+    hunt(g, b);
     b->clearTasks();
     b->addTask(new varnholt::JoinRaidTask(b, house));
     b->startNextTask();

@@ -13,6 +13,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 using glimmerix::ActionQueue;
@@ -192,54 +193,102 @@ TEST(ActionQueue, ActionsMayTakeTheSharedLockAgain)
 
 namespace {
 
-// The voluntary context switches of the calling thread: each sleep on a taken mutex makes one.
-long voluntarySwitches()
+// The calling thread's context switches so far: voluntary (each sleep on a taken mutex makes one)
+// and involuntary (the scheduler gave its processor to another thread).
+struct Switches {
+    long voluntary = 0;
+    long involuntary = 0;
+};
+
+Switches switchesSoFar()
 {
     rusage usage{};
     getrusage(RUSAGE_THREAD, &usage);
-    return usage.ru_nvcsw;
+    return {usage.ru_nvcsw, usage.ru_nivcsw};
 }
 
+struct WaitOutcome {
+    bool slept = false;
+    // Either thread lost its processor meanwhile: on a busy machine the waiter may then give up its
+    // spin however short the hold was, so the try shows nothing about the spin.
+    bool preempted = false;
+};
+
 // A thread locks the mutex the test holds and reports whether it slept for it. The test lets it
-// go once the thread waits (spinning or asleep), after `held` more.
-bool sleptForTheMutex(bool sleepAtOnce, std::chrono::microseconds held)
+// go once the thread waits (spinning or asleep), after `held` more. The test's thread waits by
+// spinning too, so that any switch of it is the scheduler's doing.
+WaitOutcome waitForTheMutex(bool sleepAtOnce, std::chrono::microseconds held)
 {
     glimmerix::Mutex mutex;
     mutex.lock();
-    std::atomic<long> switches{-1};
+    std::atomic<long> slept{-1};
+    std::atomic<long> waiterPreempted{-1};
+    const Switches ownBefore = switchesSoFar();
     std::thread waiter([&] {
         glimmerix::Mutex::sleepAtOnceOnThisThread(sleepAtOnce);
-        const long before = voluntarySwitches();
+        const Switches before = switchesSoFar();
         mutex.lock();
-        switches = voluntarySwitches() - before;
+        const Switches after = switchesSoFar();
+        slept = after.voluntary - before.voluntary;
+        waiterPreempted = after.involuntary - before.involuntary;
         mutex.unlock();
     });
     while (!mutex.hasWaiters()) {
-        std::this_thread::yield();
     }
     const auto until = std::chrono::steady_clock::now() + held;
     while (std::chrono::steady_clock::now() < until) {
     }
     mutex.unlock();
+    const Switches ownAfter = switchesSoFar();
     waiter.join();
     EXPECT_FALSE(mutex.hasWaiters());
     EXPECT_FALSE(mutex.isTakenOrAwaited());
-    return switches.load() > 0;
+    WaitOutcome outcome;
+    outcome.slept = slept.load() > 0;
+    outcome.preempted = waiterPreempted.load() > 0 || ownAfter.voluntary != ownBefore.voluntary ||
+                        ownAfter.involuntary != ownBefore.involuntary;
+    return outcome;
+}
+
+// Whether the waiter slept in the first of up to 200 tries in which no thread lost its processor;
+// nothing when every try was disturbed.
+std::optional<bool> sleptUndisturbed(bool sleepAtOnce, std::chrono::microseconds held)
+{
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const WaitOutcome outcome = waitForTheMutex(sleepAtOnce, held);
+        if (!outcome.preempted) {
+            return outcome.slept;
+        }
+    }
+    return std::nullopt;
 }
 
 TEST(Mutex, AThreadSpinsForAShortHoldAndSleepsThroughALongOne)
 {
+    // Only tries in which neither thread lost its processor count: on a machine so busy that none
+    // runs undisturbed, what the waiter does cannot be seen.
     // Held for a quarter of the spin, long enough for a thread that does not spin to fall asleep.
-    // A thread preempted at the wrong moment sleeps after all: one of several tries suffices.
+    int undisturbed = 0;
     bool spun = false;
-    for (int attempt = 0; attempt < 20 && !spun; ++attempt) {
-        spun = !sleptForTheMutex(false, glimmerix::Mutex::SpinLimit / 4);
+    for (int attempt = 0; attempt < 200 && !spun; ++attempt) {
+        const WaitOutcome outcome = waitForTheMutex(false, glimmerix::Mutex::SpinLimit / 4);
+        if (!outcome.preempted) {
+            ++undisturbed;
+            spun = !outcome.slept;
+        }
     }
-    EXPECT_TRUE(spun) << "a short hold always sent the waiting thread to sleep";
     // Held ten times longer than the spin lasts, the mutex puts the waiter to sleep.
-    EXPECT_TRUE(sleptForTheMutex(false, glimmerix::Mutex::SpinLimit * 10));
+    const std::optional<bool> sleptThroughALongHold =
+        sleptUndisturbed(false, glimmerix::Mutex::SpinLimit * 10);
     // A thread that sleeps at once does so even for the shortest hold.
-    EXPECT_TRUE(sleptForTheMutex(true, std::chrono::milliseconds(5)));
+    const std::optional<bool> sleptAtOnce = sleptUndisturbed(true, std::chrono::milliseconds(5));
+    if (undisturbed == 0 || !sleptThroughALongHold || !sleptAtOnce) {
+        GTEST_SKIP() << "the threads never ran undisturbed: the spin was not observed";
+    }
+    EXPECT_TRUE(spun) << "a short hold sent the waiting thread to sleep in " << undisturbed
+                      << " undisturbed tries";
+    EXPECT_TRUE(*sleptThroughALongHold);
+    EXPECT_TRUE(*sleptAtOnce);
 }
 
 } // namespace

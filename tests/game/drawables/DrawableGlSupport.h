@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/Director.h"
+#include "engine/core/Node.h"
 #include "engine/core/Scheduler.h"
 #include "game/drawables/BuildingSlots.h"
 #include "game/instance/Theme.h"

@@ -300,7 +300,7 @@ TEST_F(CoverageModeTest, TheViewStartsOnTheGivenClassAndShowsItsBuildings)
 {
     game::map::Building* hall = place(barracks, 18, 18);
     place(tower, 24, 18);
-    game::map::Building* home = place(house, 20, 20);
+    place(house, 20, 20);
     game::map::Building* farHome = place(house, 12, 24);
     // A fire station under construction counts for the highlight and the text.
     game::map::ResourceSlotInfo material(5.0f, &game::eco::Resources::wood,

@@ -154,7 +154,7 @@ TEST(QuestPageText, PortraitsAreNamedAfterTheSpeaker)
 
 TEST_F(QuestPagesTest, GroupsListReachedQuestsFirstAndLeaveOutHiddenAndWaitingOnes)
 {
-    QuestGame& g = start(Quests);
+    start(Quests);
     TestTracker::find("b")->set(true);
     makeList();
     EXPECT_EQ(strip(), (std::vector<std::string>{"header", "divider", "KEY_button", "gap", "header",
@@ -263,7 +263,7 @@ TEST_F(QuestPagesTest, ARepeatedQuestIsClaimableAgainAndAnAndNotQuestKeepsItsBut
 
 TEST_F(QuestPagesTest, SectionsShowTimerRowsFromTenSecondsAndOrRowsBetweenObjectives)
 {
-    QuestGame& g = start(R"(<questdb>
+    start(R"(<questdb>
       <quest id="OR" title="T_OR" start="instant">
         <objectives operator="or" timeout="10"><test-flag name="x" target="2"/><test-flag name="y" target="2"/>
           <test-flag name="z" target="2"/></objectives></quest>
