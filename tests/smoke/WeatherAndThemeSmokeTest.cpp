@@ -231,6 +231,8 @@ TEST_F(WeatherAndThemeSmokeTest, RainThenWinterBehindTheLoadingViewThenTheMenuLo
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
 
     // Continue (the first button with a save), then a key once loaded: the rain falls over the map.
+    // Without rain the autumn map has next to no pixels of the drops' colour; the drops' own count
+    // swings between about 200 and 450 with the rain's gusts.
     focusWindow();
     tap(XK_Return);
     int rain = 0;
@@ -240,7 +242,7 @@ TEST_F(WeatherAndThemeSmokeTest, RainThenWinterBehindTheLoadingViewThenTheMenuLo
         tap(XK_Return);
         rainy = grab(*this);
         rain = rainPixels(rainy);
-        return showsAutumnMap(rainy) && rain > 400;
+        return showsAutumnMap(rainy) && rain > 150;
     });
     keepShot(rainy, "rain");
     ASSERT_TRUE(raining) << "no rain over the map (" << rain << " rain pixels)";
