@@ -282,13 +282,19 @@ TEST(Mutex, AThreadSpinsForAShortHoldAndSleepsThroughALongOne)
         sleptUndisturbed(false, glimmerix::Mutex::SpinLimit * 10);
     // A thread that sleeps at once does so even for the shortest hold.
     const std::optional<bool> sleptAtOnce = sleptUndisturbed(true, std::chrono::milliseconds(5));
-    if (undisturbed == 0 || !sleptThroughALongHold || !sleptAtOnce) {
-        GTEST_SKIP() << "the threads never ran undisturbed: the spin was not observed";
+    if (undisturbed > 0) {
+        EXPECT_TRUE(spun) << "a short hold sent the waiting thread to sleep in " << undisturbed
+                          << " undisturbed tries";
     }
-    EXPECT_TRUE(spun) << "a short hold sent the waiting thread to sleep in " << undisturbed
-                      << " undisturbed tries";
-    EXPECT_TRUE(*sleptThroughALongHold);
-    EXPECT_TRUE(*sleptAtOnce);
+    if (sleptThroughALongHold) {
+        EXPECT_TRUE(*sleptThroughALongHold);
+    }
+    if (sleptAtOnce) {
+        EXPECT_TRUE(*sleptAtOnce);
+    }
+    if (undisturbed == 0 || !sleptThroughALongHold || !sleptAtOnce) {
+        GTEST_SKIP() << "the threads never ran undisturbed in some of the cases: those were not observed";
+    }
 }
 
 } // namespace
