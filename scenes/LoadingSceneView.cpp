@@ -1,5 +1,7 @@
 #include "scenes/LoadingSceneView.h"
 
+#include "ui/framework/PointerEvent.h"
+
 namespace vhui {
 
 LoadingSceneView::LoadingSceneView() = default;
@@ -29,6 +31,17 @@ glimmerix::ui::Command::Result LoadingSceneView::onActionCommand(const std::stri
     }
     continueCallback();
     return glimmerix::ui::Command::HandledNoRepeat;
+}
+
+glimmerix::ui::PointerEventHandler::Result LoadingSceneView::onClickInside(glimmerix::ui::PointerEvent& event)
+{
+    // Through the view's own command handling: a view that is not ready yet refuses it there.
+    glimmerix::ui::Event action;
+    const glimmerix::ui::Command::Result result = processCommand(glimmerix::ui::Command::Action, action);
+    if (result == glimmerix::ui::Command::Handled || result == glimmerix::ui::Command::HandledNoRepeat) {
+        return Taken;
+    }
+    return UiState::onClickInside(event);
 }
 
 glimmerix::ui::Command::Result LoadingSceneView::onBackCommand(const std::string&)

@@ -29,6 +29,9 @@ public:
 
     // Continues when a callback is set.
     glimmerix::ui::Command::Result onActionCommand(const std::string& command) override;
+    // A click goes on as the action command does (once the view takes it), so that the mouse alone
+    // gets past the view.
+    Result onClickInside(glimmerix::ui::PointerEvent& event) override;
     // A loading view cannot be closed: the back command passes on like every other.
     glimmerix::ui::Command::Result onBackCommand(const std::string& command) override;
     // Commands nobody handled pass on; a loading view refuses none.

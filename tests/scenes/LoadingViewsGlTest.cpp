@@ -171,9 +171,15 @@ TEST_F(LoadingViewsGlTest, TheBackgroundFollowsTheThemeAndContinuingFollowsTheIn
     glimmerix::ui::Event& event = glimmerix::ui::Event::shared();
     vhui::VHControllerManager* manager = vhui::VHControllerManager::getInstance();
     manager->setControlMode(vhui::VHControllerManager::ModeDesktop);
+    glimmerix::ui::PointerEvent click;
     EXPECT_EQ(view->processCommand("cursor.l.up", event), Command::NotHandled) << "still loading";
     EXPECT_EQ(view->processCommand("command.action", event), Command::NotHandled);
+    view->onClickInside(click);
+    EXPECT_EQ(continued, 0) << "a click while loading";
     view->setLoadingFinished();
+    // The mouse alone goes on with a click.
+    EXPECT_EQ(view->onClickInside(click), glimmerix::ui::PointerEventHandler::Taken);
+    EXPECT_EQ(continued, 1);
     EXPECT_FALSE(view->getSaveIndicator() && view->getSaveIndicator()->isVisible());
     EXPECT_EQ(view->processCommand("cursor.l.up", event), Command::HandledNoRepeat)
         << "any key with the mouse";
@@ -181,7 +187,7 @@ TEST_F(LoadingViewsGlTest, TheBackgroundFollowsTheThemeAndContinuingFollowsTheIn
     EXPECT_EQ(view->processCommand("cursor.l.up", event), Command::NotHandled)
         << "with a gamepad only the action";
     EXPECT_EQ(view->processCommand("command.action", event), Command::HandledNoRepeat);
-    EXPECT_EQ(continued, 2);
+    EXPECT_EQ(continued, 3);
 }
 
 } // namespace

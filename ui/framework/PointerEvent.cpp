@@ -40,8 +40,11 @@ void PointerVisitor::visit(Widget* widget)
     if (stop) {
         return;
     }
-    if (hook(*widget) == PointerEventHandler::Taken) {
+    const PointerEventHandler::Result result = hook(*widget);
+    if (result == PointerEventHandler::Taken) {
         found = widget;
+        stop = true;
+    } else if (result == PointerEventHandler::Blocked) {
         stop = true;
     }
 }

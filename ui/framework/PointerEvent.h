@@ -45,7 +45,7 @@ public:
 };
 
 // Hit-tests a pointer event's location down a widget tree and calls one hook on the deepest
-// widget that takes it.
+// widget that takes it; a widget that answers Blocked ends the walk with nothing found.
 class PointerVisitor : public Widget::Visitor {
 public:
     using Hook = std::function<PointerEventHandler::Result(PointerEventHandler&)>;

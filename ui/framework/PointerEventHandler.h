@@ -1,5 +1,6 @@
 // The pointer hooks every widget offers: hover, press, drag, hold, two-finger gestures, the wheel,
-// click and secondary click. A result of 0 means the widget takes the event.
+// click and secondary click. A result of 0 means the widget takes the event; Blocked ends the
+// hit-test walk without taking it, so that nothing below the widget receives the event.
 #pragma once
 
 #include "engine/math/Vec2.h"
@@ -13,6 +14,10 @@ public:
     using Result = int;
     static constexpr Result Taken = 0;
     static constexpr Result NotTaken = 1;
+    // Not taken, and nothing under the widget may take it either: a press that a modal state
+    // blocks has no target, so its click walks the tree again, where the state's own widgets come
+    // first and the state stops the walk itself.
+    static constexpr Result Blocked = 2;
 
     virtual bool hitTest(const cocos2d::Vec2& worldPoint) { return false; }
     virtual Result onPointerEnter(PointerEvent& event) { return NotTaken; }

@@ -61,6 +61,11 @@ PointerEventHandler::Result UiState::onPointerEnter(PointerEvent& event)
     return blocksPointer() ? Taken : Widget::onPointerEnter(event);
 }
 
+PointerEventHandler::Result UiState::onTouchDown(PointerEvent&)
+{
+    return blocksPointer() ? Blocked : NotTaken;
+}
+
 PointerEventHandler::Result UiState::onClick(PointerEvent& event)
 {
     return containsPointer(event) ? onClickInside(event) : onClickOutside(event);

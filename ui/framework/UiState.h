@@ -47,6 +47,9 @@ public:
 
     bool hitTest(const cocos2d::Vec2& worldPoint) override { return true; }
     Result onPointerEnter(PointerEvent& event) override;
+    // A blocking state answers Blocked: nothing below it sees the press, and the click that ends
+    // it walks the tree again, so that the state's own widgets receive it.
+    Result onTouchDown(PointerEvent& event) override;
     Result onClick(PointerEvent& event) override;
     Result onSecondaryClick(PointerEvent& event) override;
     Result onDragBegin(PointerEvent& event) override;

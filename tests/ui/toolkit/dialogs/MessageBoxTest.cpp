@@ -1,11 +1,13 @@
 // Message boxes and question popups on a real stack: the answer id recorded before its handler
 // and reported after the hide transition (empty when closed without an answer), the game's
 // buttons as answers, equal answer
-// buttons, Yes left of a focused No, the cost rows (seven costs in rows of three), and a
-// building-bound popup that closes when its building goes.
+// buttons, Yes left of a focused No, the cost rows (seven costs in rows of three), a
+// building-bound popup that closes when its building goes, and mouse clicks through the pointer
+// adapter that reach the popup's buttons and never what lies behind it.
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "tests/ui/framework/UiTestSupport.h"
+#include "ui/framework/PointerAdapter.h"
 #include "ui/framework/UiStack.h"
 #include "ui/framework/WidgetBuilder.h"
 #include "ui/toolkit/ButtonWidgets.h"
@@ -283,6 +285,97 @@ TEST_F(MessageBoxTest, TheCloseButtonShowsOnlyWithMouseAndKeyboardAndClosesWitho
     EXPECT_FALSE(onStack(box));
     EXPECT_EQ(results, std::vector<std::string>{"[]"});
     manager->setControlMode(vhui::VHControllerManager::ModeNone);
+}
+
+} // namespace
+
+namespace {
+
+// A window-like state whose whole area is one row that takes presses, as the rows of the save and
+// load pages do.
+class RowWindow : public UiState {
+public:
+    void build() override
+    {
+        UiState::build();
+        row = uitest::Probe::make(1280.0f, 720.0f, &log);
+        row->setId("row");
+        attachChild(row, this);
+    }
+    cocos2d::Size computeSize(float maxWidth, float maxHeight) override
+    {
+        return row->measure(maxWidth, maxHeight);
+    }
+    void onLayout(const cocos2d::Rect& rect) override { row->layout(rect); }
+
+    uitest::Probe* row = nullptr;
+    std::vector<std::string> log;
+
+protected:
+    friend class glimmerix::ui::Widget;
+    RowWindow() = default;
+};
+
+TEST_F(MessageBoxTest, ClicksReachTheAnswersAndTheCloseButtonAndNeverTheRowBehind)
+{
+    vhui::VHControllerManager::getInstance()->setControlMode(vhui::VHControllerManager::ModeDesktop);
+    PointerAdapter* adapter = PointerAdapter::create();
+    scene->addChild(adapter);
+    adapter->setRootWidget(stack);
+    RowWindow* window = Widget::create<RowWindow>();
+    push(window);
+    auto clickAt = [&](const cocos2d::Vec2& at) {
+        auto* touch = new cocos2d::Touch();
+        touch->autorelease();
+        touch->setTouchInfo(0, at.x, at.y);
+        adapter->onTouchBegan(touch, nullptr);
+        adapter->onTouchEnded(touch, nullptr);
+    };
+    auto centre = [](Widget* widget) {
+        const cocos2d::Rect bounds = widget->getWorldBounds();
+        return cocos2d::Vec2(bounds.getMidX(), bounds.getMidY());
+    };
+
+    struct Case {
+        const char* where;
+        const char* answers;
+        const char* result;
+        bool closes;
+    };
+    for (const Case& c :
+         {Case{"yes", "yes", "bt.accept", true}, Case{"no", "no", "bt.decline", true},
+          Case{"close", "", "", true}, Case{"body", "", "", false}, Case{"beside", "", "", true}}) {
+        std::string answers;
+        std::vector<std::string> results;
+        QuestionPopupWidget* popup = QuestionPopupWidget::create();
+        popup->setOnAccept([&] { answers += "yes"; });
+        popup->setOnDecline([&] { answers += "no"; });
+        popup->setOnResult([&](const std::string& id) { results.push_back(id); });
+        push(popup);
+        const std::string where = c.where;
+        auto* modes = static_cast<vhui::ControlModeDependendWidget*>(
+            static_cast<FrameWidget*>(popup->getCloseButtonContainer())->getContent());
+        const cocos2d::Rect box = popup->getWorldBounds();
+        const cocos2d::Vec2 at = where == "yes"     ? centre(popup->getYesButton())
+                                 : where == "no"    ? centre(popup->getNoButton())
+                                 : where == "close" ? centre(modes->getMouseKeyboardWidget())
+                                 : where == "body"  ? cocos2d::Vec2(box.getMidX(), box.getMaxY() - 30.0f)
+                                                    : cocos2d::Vec2(box.getMinX() - 40.0f, box.getMidY());
+        clickAt(at);
+        settle();
+        EXPECT_EQ(answers, c.answers) << where;
+        EXPECT_EQ(onStack(popup), !c.closes) << where;
+        EXPECT_EQ(results, c.closes ? std::vector<std::string>{c.result} : std::vector<std::string>{})
+            << where;
+        EXPECT_EQ(window->log, std::vector<std::string>{}) << where << ": the row behind took it";
+        popup->setOnResult(nullptr);
+        stack->remove(popup);
+        window->log.clear();
+    }
+    // Without the popup the row takes its press and click again.
+    clickAt(centre(window->row));
+    EXPECT_EQ(window->log, (std::vector<std::string>{"row down", "row click"}));
+    vhui::VHControllerManager::getInstance()->setControlMode(vhui::VHControllerManager::ModeNone);
 }
 
 } // namespace
