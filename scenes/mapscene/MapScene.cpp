@@ -407,10 +407,28 @@ void MapScene::onActiveStateChanged(bool active)
         return;
     }
     if (!active) {
-        varnholt::VarnholtSaveGameUtil(this).autosaveDeferred();
+        saveBeforeLeavingTheWindow();
         return;
     }
+    savedWhileAway = false;
     runAction(cocos2d::CallFunc::create([this]() { returnToGame(); }));
+}
+
+void MapScene::saveBeforeLeavingTheWindow()
+{
+    // The window is closing or going to sleep: the process may end, or the director stop, before
+    // another frame runs the main-thread queue, so the whole game is written now. A second notice
+    // while the game stands still (a close after iconifying) finds it written already.
+    if (savedWhileAway && cocos2d::Director::getInstance()->isPaused()) {
+        return;
+    }
+    savedWhileAway = true;
+    varnholt::VarnholtSaveGameUtil util(this);
+    playSavingIndicator();
+    varnholt::SaveJob job;
+    job.save = [util]() mutable { return util.autosave(); };
+    job.onFailure = [util]() mutable { util.showSaveFailedWarning(); };
+    util.runSaveJob(job);
 }
 
 void MapScene::returnToGame()

@@ -72,7 +72,8 @@ public:
     // The first-save check: an autosave when the map has no save yet.
     void checkFirstSave();
 
-    // IActiveStateChanged
+    // IActiveStateChanged: going inactive (the window closes or is iconified) saves the whole game
+    // at once into the autosave slots; coming back opens the in-game menu on the next frame.
     void onActiveStateChanged(bool active) override;
 
     // SaveGameHost
@@ -113,6 +114,7 @@ protected:
 private:
     void applyClearColour();
     void returnToGame();
+    void saveBeforeLeavingTheWindow();
 
     game::GameInstance* gameInstance = nullptr;
     GameController* gameController = nullptr;
@@ -123,6 +125,8 @@ private:
     Overlay* overlay = nullptr;
     BgmController* bgmController = nullptr;
     bool leaving = false;
+    // Saved on going inactive, not active since.
+    bool savedWhileAway = false;
     MapBuildMode* activeBuildMode = nullptr;
     MapEraseMode* activeEraseMode = nullptr;
 };

@@ -325,6 +325,49 @@ TEST_F(GameLoadingGlTest, FocusReturnOpensTheInGameMenuUnlessAModalStateIsOpen)
     scene->release();
 }
 
+TEST_F(GameLoadingGlTest, GoingInactiveSavesTheWholeGameAtOnceAndOnceWhileItStandsStill)
+{
+    MapScene* scene = startMap("starter");
+    ASSERT_NE(scene, nullptr);
+    scene->onEnter();
+    game::GameInstance* game = scene->getGameInstance();
+    game->getProperties().set<int>("map.realtime", 10);
+    scene->checkFirstSave();
+    const std::string uuid = game->getMapUuid();
+    auto playTimeIn = [&uuid](const char* slot) {
+        const auto group = varnholt::SaveGameGroup::find(uuid);
+        if (!group) {
+            return -1;
+        }
+        auto save = game::SaveGame::create(group->getDirectory().getSubDirectory(slot));
+        return save->readHeader() ? save->getProperties().get<int>("map.realtime", -1) : -1;
+    };
+    const int first = playTimeIn("autosave00");
+    ASSERT_EQ(first, 10);
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+
+    // Iconified, or closed: the save stands before the notice returns, without another frame
+    // (a paused director runs no main-thread queue, and a closing window gets none).
+    game->getProperties().set<int>("map.realtime", first + 150);
+    scene->onActiveStateChanged(false);
+    director->pause();
+    EXPECT_EQ(playTimeIn("autosave00"), first + 150);
+    EXPECT_EQ(playTimeIn("autosave01"), first);
+    // A close while iconified finds the game written already: the older autosave stays.
+    scene->onActiveStateChanged(false);
+    EXPECT_EQ(playTimeIn("autosave01"), first);
+
+    // Back, played on, away again: a new save.
+    director->resume();
+    scene->onActiveStateChanged(true);
+    game->getProperties().set<int>("map.realtime", first + 200);
+    scene->onActiveStateChanged(false);
+    EXPECT_EQ(playTimeIn("autosave00"), first + 200);
+    EXPECT_EQ(playTimeIn("autosave01"), first + 150);
+    scene->onExit();
+    scene->release();
+}
+
 } // namespace
 
 namespace {
