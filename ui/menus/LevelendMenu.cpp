@@ -268,6 +268,10 @@ Command::Result LevelendMenu::onBackCommand(const std::string& command)
 
 void LevelendMenu::onNext()
 {
+    if (nextGame) {
+        // The next scenario is starting already.
+        return;
+    }
     const std::shared_ptr<game::Scenario> next = game::Scenario::find(info.nextScenario);
     LoadingSceneGame* loading = next ? LoadingSceneGame::createWithScenario(next) : nullptr;
     if (!loading || !loading->getGameInstance()) {
@@ -281,6 +285,12 @@ void LevelendMenu::onNext()
         }
         return;
     }
+    nextGame = loading;
+    for (const char* id : {NextId, PlayOnId, MenuId}) {
+        if (ButtonWidget* button = findButton(id)) {
+            button->setEnabled(false);
+        }
+    }
     RefPtr<LoadingSceneGame> kept(loading);
     qvutil::runOnMainThread([kept]() {
         cocos2d::Director::getInstance()->replaceScene(
@@ -290,12 +300,14 @@ void LevelendMenu::onNext()
 
 void LevelendMenu::onPlayOn()
 {
-    close();
+    if (!nextGame) {
+        close();
+    }
 }
 
 void LevelendMenu::onMenu()
 {
-    if (scene) {
+    if (scene && !nextGame) {
         scene->saveGame();
     }
 }

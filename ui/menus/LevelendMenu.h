@@ -15,6 +15,8 @@
 
 #include <string>
 
+class LoadingSceneGame;
+
 namespace spine {
 class CCSpineSkeletonNode;
 }
@@ -57,9 +59,14 @@ public:
     // The map's cursor hides while the level end is up.
     int getSelectorMode() override { return SelectorHidden; }
 
+    // Starts the next scenario's loading scene on the next pass of the main-thread queue. Once it
+    // is starting, the buttons are off and further presses (also of play on and the menu button,
+    // and the back command) do nothing, so that quick presses make one game only.
     void onNext();
     void onPlayOn();
     void onMenu();
+    // The loading scene the next button started; null before.
+    LoadingSceneGame* getNextGame() const { return nextGame.get(); }
 
     int getResult() const { return result; }
     const std::string& getTitleKey() const { return titleKey; }
@@ -88,6 +95,7 @@ private:
     glimmerix::ui::RefPtr<glimmerix::ui::FrameWidget> panel;
     glimmerix::ui::RefPtr<glimmerix::ui::LinearLayoutWidget> buttonColumn;
     spine::CCSpineSkeletonNode* emblem = nullptr;
+    glimmerix::ui::RefPtr<LoadingSceneGame> nextGame;
 };
 
 } // namespace vhui

@@ -676,3 +676,49 @@ TEST_F(GameLoadingGlTest, TheLevelEndShowsItsFaceButtonsAndMusicAndPlaysOnOrLeav
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GameLoadingGlTest, QuickPressesOfTheLevelEndsNextStartOneGame)
+{
+    MapScene* scene = startMap("starter");
+    ASSERT_NE(scene, nullptr);
+    scene->onEnter();
+    game::LevelendInfo info;
+    info.nextScenario = "sandbox_coast";
+    info.continueButton = true;
+    info.exitButton = true;
+    scene->getGameUi()->showLevelEnd(info);
+    glimmerix::ui::UiStack* stack = scene->getUiStack();
+    auto* menu = dynamic_cast<vhui::LevelendMenu*>(stack->getStates().back().get());
+    ASSERT_NE(menu, nullptr);
+    glimmerix::ui::ButtonWidget* next = menu->findButton(vhui::LevelendMenu::NextId);
+    ASSERT_NE(next, nullptr);
+    glimmerix::ui::Event event;
+    next->processCommand(glimmerix::ui::Command::Action, event);
+    LoadingSceneGame* started = menu->getNextGame();
+    ASSERT_NE(started, nullptr);
+    ASSERT_NE(started->getGameInstance(), nullptr);
+    // Before the queued switch runs: the button again, the handler itself, play on, the menu
+    // button and back change nothing.
+    next->processCommand(glimmerix::ui::Command::Action, event);
+    menu->onNext();
+    menu->onPlayOn();
+    menu->onMenu();
+    stack->processCommand(glimmerix::ui::Command::Back, event);
+    EXPECT_EQ(menu->getNextGame(), started);
+    EXPECT_EQ(exits, 0);
+    ASSERT_FALSE(stack->getStates().empty());
+    EXPECT_EQ(stack->getStates().back().get(), menu);
+    for (const char* id :
+         {vhui::LevelendMenu::NextId, vhui::LevelendMenu::PlayOnId, vhui::LevelendMenu::MenuId}) {
+        EXPECT_FALSE(menu->findButton(id)->isEnabled()) << id;
+    }
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    scene->onExit();
+    scene->release();
+    // The one queued switch hands the loading scene to the director, which lets it go at the end.
+    qvutil::processMainThreadQueue();
+}
+
+} // namespace
