@@ -15,8 +15,11 @@
 #include "scenes/audio/AudioController.h"
 #include "scenes/mainmenu/MainMenuScene.h"
 #include "scenes/mapscene/MapScene.h"
+#include "ui/menus/saves/SaveDescriptions.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
 
 namespace {
 
@@ -24,6 +27,30 @@ LoadingSceneGame::FailureHandler& failureHandler()
 {
     static LoadingSceneGame::FailureHandler handler;
     return handler;
+}
+
+// The stored games whose load failed in this run, by folder and header time, with the reason.
+std::map<std::string, std::string>& failedSaves()
+{
+    static std::map<std::string, std::string> saves;
+    return saves;
+}
+
+std::string saveKey(const game::SaveGame& save)
+{
+    return save.getDirectory().getPath() + "#" + std::to_string(save.getTime());
+}
+
+bool isStoredGame(const std::shared_ptr<game::SaveGame>& save)
+{
+    return save && !dynamic_cast<const game::ScenarioSaveGame*>(save.get());
+}
+
+void rememberFailure(const std::shared_ptr<game::SaveGame>& save, const std::string& reason)
+{
+    if (isStoredGame(save)) {
+        failedSaves()[saveKey(*save)] = reason;
+    }
 }
 
 } // namespace
@@ -101,6 +128,7 @@ bool LoadingSceneGame::createGameInstance()
     }
     if (!saveGame->loadData()) {
         failureReason = saveGame->getInvalidReason();
+        rememberFailure(saveGame, failureReason);
         return false;
     }
     varnholt::GameSetup::getInstance();
@@ -108,6 +136,7 @@ bool LoadingSceneGame::createGameInstance()
     std::unique_ptr<varnholt::VarnholtGameInstance> created = varnholt::createGameInstance(saveGame, &error);
     if (!created) {
         failureReason = error;
+        rememberFailure(saveGame, failureReason);
         return false;
     }
     gameInstance = created.release();
@@ -194,9 +223,32 @@ void LoadingSceneGame::loadGame()
     }
 }
 
+bool LoadingSceneGame::failedBefore(const game::SaveGame& save, std::string* reason)
+{
+    const auto found = failedSaves().find(saveKey(save));
+    if (found == failedSaves().end()) {
+        return false;
+    }
+    if (reason) {
+        *reason = found->second;
+    }
+    return true;
+}
+
+std::string LoadingSceneGame::getFailureMessage() const
+{
+    if (!isStoredGame(saveGame) || failureReason.empty()) {
+        return std::string();
+    }
+    return vhui::SaveDescriptions::failureDetail(*saveGame, failureReason);
+}
+
 void LoadingSceneGame::fail(const std::string& reason)
 {
     stepCounter = Failed;
+    failureReason = reason;
+    std::fprintf(stderr, "The game could not be loaded: %s\n", reason.c_str());
+    rememberFailure(saveGame, reason);
     if (loadingView) {
         loadingView->setContinueCallback(nullptr);
     }
@@ -205,7 +257,7 @@ void LoadingSceneGame::fail(const std::string& reason)
         return;
     }
     if (varnholt::MainMenuScene* menu = varnholt::MainMenuScene::create(1)) {
-        menu->showLoadingFailure(reason);
+        menu->showLoadingFailure(getFailureMessage());
         cocos2d::Director::getInstance()->replaceScene(cocos2d::TransitionFade::create(FadeDuration, menu));
     }
 }

@@ -6,7 +6,8 @@
 // else through a one-second fade.
 //
 // A game that cannot be made (its data or map do not load) goes no further: the scene returns to
-// the main menu, which tells the player why; the save's files are left as they were. A loading
+// the main menu, which tells the player why (and the log, in the loader's words); the save's files
+// are left as they were, and the save is remembered as one that does not open. A loading
 // scene left before it handed its game to the map scene deletes the game.
 #pragma once
 
@@ -78,7 +79,14 @@ public:
     const std::shared_ptr<game::SaveGame>& getSaveGame() const { return saveGame; }
     game::scenes::mapscene::MapScene* getMapScene() const { return mapScene; }
     int getWarmUpCount() const { return warmUpCount; }
+    // The loader's own account of a failure, paths and all (for the log and the tests).
     const std::string& getFailureReason() const { return failureReason; }
+    // The failure in the player's words: the stored game by its name and time, and why it did not
+    // open; empty for a new game of a scenario.
+    std::string getFailureMessage() const;
+    // Whether a load of this very save (its folder, as it was written then) failed before in this
+    // run, with the reason: a save that did not build once is not offered again.
+    static bool failedBefore(const game::SaveGame& save, std::string* reason = nullptr);
     const std::vector<game::scenes::mapscene::TileLayoutEntry>& getTileLayout() const { return tileLayout; }
 
     // What a failed load does; by default a new main menu through a fade, telling the reason.

@@ -63,6 +63,8 @@ public:
     // Scenes
 
     Scene* getRunningScene() const { return _runningScene; }
+    // The scene that the next frame starts running, or null.
+    Scene* getNextScene() const { return _nextScene; }
     // Pushes the first scene; the next delta time is 0.
     void runWithScene(Scene* scene);
     // Keeps the current scene on the stack (no cleanup) and runs `scene`.

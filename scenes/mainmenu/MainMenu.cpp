@@ -20,7 +20,6 @@
 #include "scenes/LoadingSceneMenu.h"
 #include "scenes/RichPresence.h"
 #include "scenes/mainmenu/MainMenuBackground.h"
-#include "scenes/mainmenu/MainMenuScene.h"
 #include "scenes/mainmenu/OverlayMainMenu.h"
 #include "ui/framework/AnimatedFrameWidget.h"
 #include "ui/framework/FrameWidget.h"
@@ -34,11 +33,15 @@
 #include "ui/menus/LoadGameMenu.h"
 #include "ui/menus/NewGameMenu.h"
 #include "ui/menus/OptionsMenu.h"
+#include "ui/menus/saves/SaveDescriptions.h"
 #include "ui/menus/window/OptionsTabs.h"
 #include "ui/toolkit/SelectorWidgets.h"
 #include "ui/toolkit/TextStyles.h"
+#include "ui/toolkit/dialogs/QuestionPopupWidget.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <set>
 
 namespace varnholt {
 
@@ -52,6 +55,18 @@ constexpr int TextStyle = 7;
 // The normal and the highlight colour of the menu's texts, from the text-style table.
 constexpr int NormalColourEntry = 14;
 constexpr int HighlightColourEntry = 17;
+
+// The passed-over saves the player was told of in this run, by folder and header time.
+std::set<std::string>& toldSkips()
+{
+    static std::set<std::string> told;
+    return told;
+}
+
+std::string saveKey(const game::SaveGame& save)
+{
+    return save.getDirectory().getPath() + "#" + std::to_string(save.getTime());
+}
 
 cocos2d::Color3B menuColour(bool highlighted)
 {
@@ -291,16 +306,12 @@ bool MainMenu::buildContent(MainMenuBackground* landscape)
 
 void MainMenu::updateContinueSave()
 {
-    continueSave.reset();
-    const std::string group = SaveGameGroup::readLastGroupId();
-    if (!group.empty()) {
-        if (const auto found = SaveGameGroup::find(group)) {
-            continueSave = found->getLastSave();
-            if (continueSave && !continueSave->readHeader()) {
-                continueSave.reset();
-            }
-        }
-    }
+    // The newest save of any town whose header reads and that did not fail to load in this run:
+    // a damaged newest save leaves Continue to the one before it.
+    continueSave =
+        SaveGameGroup::openNewest([](const std::shared_ptr<game::SaveGame>& save, std::string& reason) {
+            return !LoadingSceneGame::failedBefore(*save, &reason);
+        });
     if (continueButton) {
         if (continueSave) {
             continueButton->setText(continueSave->getName());
@@ -344,18 +355,60 @@ void MainMenu::continueGame()
     if (!continueSave) {
         return;
     }
-    LoadingSceneGame* loading = LoadingSceneGame::createWithSaveGame(continueSave);
-    if (!loading) {
-        return;
-    }
-    if (!loading->getGameInstance()) {
-        // The save does not open: say why and stay in the menu.
-        if (auto* scene = dynamic_cast<MainMenuScene*>(getScene())) {
-            scene->showLoadingFailure(loading->getFailureReason());
+    // The newest save that opens now, passing over the newer ones that do not.
+    glimmerix::ui::RefPtr<LoadingSceneGame> loading;
+    std::vector<SkippedSave> skipped;
+    const std::shared_ptr<game::SaveGame> opened = SaveGameGroup::openNewest(
+        [&loading](const std::shared_ptr<game::SaveGame>& save, std::string& reason) {
+            if (LoadingSceneGame::failedBefore(*save, &reason)) {
+                return false;
+            }
+            LoadingSceneGame* made = LoadingSceneGame::createWithSaveGame(save);
+            if (made && made->getGameInstance()) {
+                loading = made;
+                return true;
+            }
+            reason = made ? made->getFailureReason() : std::string("the loading scene could not be made");
+            return false;
+        },
+        &skipped);
+    const SkippedSave* untold = nullptr;
+    for (const SkippedSave& skip : skipped) {
+        std::fprintf(stderr, "Continue passed over a save: %s\n", skip.reason.c_str());
+        if (toldSkips().insert(saveKey(*skip.save)).second && !untold) {
+            untold = &skip;
         }
+    }
+    glimmerix::ui::UiStack* stack = getStack();
+    if (!opened) {
+        // Nothing opens: the newest save tells why, and Continue goes.
+        if (stack && !skipped.empty()) {
+            if (vhui::QuestionPopupWidget* message = vhui::QuestionPopupWidget::create(
+                    LoadingSceneGame::FailedLoadingText, nullptr, nullptr,
+                    vhui::SaveDescriptions::failureDetail(*skipped.front().save, skipped.front().reason))) {
+                stack->push(message);
+            }
+        }
+        updateContinueSave();
         return;
     }
-    cocos2d::Director::getInstance()->replaceScene(cocos2d::TransitionFade::create(FadeDuration, loading));
+    auto start = [loading]() {
+        cocos2d::Director::getInstance()->replaceScene(
+            cocos2d::TransitionFade::create(FadeDuration, loading.get()));
+    };
+    if (!untold || !stack) {
+        start();
+        return;
+    }
+    // Once per passed-over save: its OK goes on with the older save, its close button stays here.
+    vhui::QuestionPopupWidget* notice = vhui::QuestionPopupWidget::create(
+        vhui::SaveDescriptions::skippedNotice(*untold->save, untold->reason, *opened), nullptr, start);
+    if (!notice) {
+        start();
+        return;
+    }
+    stack->push(notice);
+    updateContinueSave();
 }
 
 void MainMenu::runEntrance()

@@ -1,7 +1,8 @@
 // The main menu: a column of large buttons at the bottom left over the landscape, the version at
-// the top right. Continue loads the last played save (named in the save folder's "last" file),
-// load and start open the load and new-game windows, then options, credits and quit. Continue
-// and load exist only when there are saves. Entering the menu sets the engine's time scale back
+// the top right. Continue loads the newest save that opens (of equal times, the one the save
+// folder's "last" files name), passing over newer ones that are damaged and saying so once; load
+// and start open the load and new-game windows, then options, credits and quit. Continue and load
+// exist only when there are saves. Entering the menu sets the engine's time scale back
 // to 1, as a game may have left it at another value.
 //
 // The buttons sit in the main menu's selector, which glides to the focused one: the arrow keys,
@@ -108,8 +109,9 @@ public:
     // What the load window reports after deleting save groups.
     void refreshSaveEntries() override { refreshSaveButtons(); }
     void refreshContinueEntry() override { updateContinueSave(); }
-    // Loads the continue save; without one, or when its loading scene cannot be made, the menu
-    // stays (a save that does not open tells why).
+    // Loads the newest save that opens. A newer one passed over is named, with why, in a notice
+    // whose OK goes on (once per save in a run; closing the notice stays in the menu). When no
+    // save opens the menu stays, tells why the newest did not, and Continue goes.
     void continueGame();
 
     void onEnter() override;

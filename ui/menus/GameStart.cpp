@@ -24,7 +24,7 @@ bool startLoadingScene(LoadingSceneGame* loading, glimmerix::ui::UiStack* stack)
     if (!loading->getGameInstance()) {
         if (stack) {
             if (QuestionPopupWidget* message = QuestionPopupWidget::create(
-                    LoadingSceneGame::FailedLoadingText, nullptr, nullptr, loading->getFailureReason())) {
+                    LoadingSceneGame::FailedLoadingText, nullptr, nullptr, loading->getFailureMessage())) {
                 // The load question that asked may still be answering.
                 showAfterAnswer(stack, message);
             }

@@ -279,7 +279,7 @@ void LevelendMenu::onNext()
         if (getStack()) {
             if (QuestionPopupWidget* message =
                     QuestionPopupWidget::create(LoadingSceneGame::FailedLoadingText, nullptr, nullptr,
-                                                loading ? loading->getFailureReason() : "")) {
+                                                loading ? loading->getFailureMessage() : "")) {
                 getStack()->push(message);
             }
         }

@@ -5,6 +5,7 @@
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
 #include "content/townsfolk/drawables/TownieDrawable.h"
 #include "engine/2d/SpriteFrameCache.h"
+#include "engine/2d/Transition.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
@@ -12,6 +13,7 @@
 #include "engine/gl/GLStateCache.h"
 #include "engine/renderer/Renderer.h"
 #include "framework/audio/BackgroundAudioController.h"
+#include "framework/l10n/Localization.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/skeleton/CCSpine.h"
 #include "game/drawables/DrawableHooksImpl.h"
@@ -22,8 +24,10 @@
 #include "game/instance/Scenario.h"
 #include "game/instance/ScenarioSaveGame.h"
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
+#include "game/instance/VarnholtSaveGameUtil.h"
 #include "platform/audio/AudioCategories.h"
 #include "platform/audio/AudioEngine.h"
+#include "platform/device/Timestamp.h"
 #include "platform/enginefiles/EngineFileDelegate.h"
 #include "platform/files/FileFaults.h"
 #include "platform/files/FileRoots.h"
@@ -419,6 +423,83 @@ TEST_F(GameLoadingGlTest, TheMainMenuOffersContinueAndLoadOnlyWithASaveAndResets
     menu->updateContinueSave();
     menu->refreshSaveButtons();
     EXPECT_EQ(buttonIds(menu), withoutSaves);
+}
+
+TEST_F(GameLoadingGlTest, ContinuePassesOverADamagedNewestSaveAndSaysWhichAndWhyOnce)
+{
+    MapScene* scene = startMap("starter");
+    ASSERT_NE(scene, nullptr);
+    varnholt::VarnholtSaveGameUtil util(scene);
+    // Two good autosaves a second apart; each case then writes a newer manual save and damages it.
+    ASSERT_NE(util.autosave().game, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    const std::shared_ptr<game::SaveGame> good = util.autosave().game;
+    ASSERT_NE(good, nullptr);
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    qvutil::Localization::addText("T_SAVEGAMES_SKIPPED_NEWER", "{SAVE} | {REASON} | {OTHER}");
+    auto loadingSave = [director]() -> std::string {
+        auto* fade = dynamic_cast<cocos2d::TransitionScene*>(director->getNextScene());
+        auto* loading = fade ? dynamic_cast<LoadingSceneGame*>(fade->getInScene()) : nullptr;
+        return loading && loading->getSaveGame() ? loading->getSaveGame()->getDirectory().getName()
+                                                 : std::string();
+    };
+
+    struct Case {
+        const char* file;
+        bool truncate;
+    };
+    for (const Case& c : {Case{"save", true}, Case{"map", false}, Case{"data", false}}) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        const std::shared_ptr<game::SaveGame> newest = util.saveManual(0).game;
+        ASSERT_NE(newest, nullptr);
+        const std::filesystem::path file = newest->getDirectory().getFile(c.file).getNativePath();
+        if (c.truncate) {
+            std::filesystem::resize_file(file, 7);
+        } else {
+            std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
+            bytes.seekp(std::streamoff(std::filesystem::file_size(file) / 2));
+            bytes.put('\x5a').put('\xa5').put('\x5a');
+        }
+        MainMenu* menu = MainMenu::create(MainMenuBackground::create(false));
+        ASSERT_NE(menu, nullptr);
+        glimmerix::ui::RefPtr<glimmerix::ui::UiStack> stack(glimmerix::ui::UiStack::create());
+        stack->setBaseState(menu);
+        ASSERT_NE(menu->getContinueSave(), nullptr) << c.file << ": Continue is offered";
+        const std::string before = loadingSave();
+
+        menu->continueGame();
+        ASSERT_FALSE(stack->getStates().empty()) << c.file << ": no notice";
+        auto* notice = dynamic_cast<vhui::QuestionPopupWidget*>(stack->getStates().back().get());
+        ASSERT_NE(notice, nullptr) << c.file;
+        EXPECT_FALSE(notice->isQuestion());
+        const std::string text = notice->getText();
+        // The skipped save by its name and time (a header that did not read has neither), why, and
+        // the save the game goes on from; no folder.
+        const std::string skipped = c.truncate ? qvutil::Localization::getTextRef("T_SAVEGAMES_DAMAGED_SLOT")
+                                               : qvutil::formatDateTime(newest->getTime() * 10000000LL);
+        EXPECT_NE(text.find(skipped), std::string::npos) << text;
+        EXPECT_NE(text.find(qvutil::Localization::getTextRef("T_SAVEGAMES_REASON_DAMAGED")),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find(qvutil::formatDateTime(good->getTime() * 10000000LL)), std::string::npos) << text;
+        EXPECT_EQ(text.find("savedata"), std::string::npos) << text;
+        EXPECT_EQ(loadingSave(), before) << c.file << ": nothing starts before the notice is answered";
+        notice->answerNo();
+        EXPECT_EQ(loadingSave(), "autosave00") << c.file;
+
+        // Said once: Continue now goes straight to the good save, and the menu offers that one.
+        stack->removeAll();
+        menu->continueGame();
+        EXPECT_TRUE(stack->getStates().empty()) << c.file;
+        EXPECT_EQ(loadingSave(), "autosave00") << c.file;
+        ASSERT_NE(menu->getContinueSave(), nullptr);
+        if (!c.truncate) {
+            EXPECT_EQ(menu->getContinueSave()->getDirectory().getName(), "autosave00") << c.file;
+        }
+        stack->setBaseState(nullptr);
+    }
+    qvutil::Localization::clear();
+    scene->release();
 }
 
 TEST_F(GameLoadingGlTest, TheLandscapeKeepsFiftyCloudsAndPlaysItsRandomAnimationsOnTheirTracks)

@@ -1,6 +1,6 @@
 // The menus' texts stand in every language: the in-game menu's titles, the quest page's, the level
-// end's, the leave question, and a name and a tooltip for every modifier and unlock key of the
-// shipped research catalogue (the research overview lists them).
+// end's, the leave question, the save failures' reasons and notice, and a name and a tooltip for every
+// modifier and unlock key of the shipped research catalogue (the research overview lists them).
 #include "game/instance/Research.h"
 #include "game/quests/ResearchTree.h"
 
@@ -64,7 +64,11 @@ TEST(MenuTexts, EveryMenuAndResearchKeyHasATextInEveryLanguage)
                                "T_STATISTICS_MENU_RESEARCH_LEVEL",
                                "T_STATISTICS_MENU_SUBCATEGORY_OPTIONS_EXIT",
                                "T_GAME_QUESTION_LEAVE",
-                               "T_MENU_ACTIONS_EVENTS"};
+                               "T_MENU_ACTIONS_EVENTS",
+                               "T_SAVEGAMES_REASON_MISSING",
+                               "T_SAVEGAMES_REASON_DAMAGED",
+                               "T_SAVEGAMES_REASON_NOT_REBUILT",
+                               "T_SAVEGAMES_SKIPPED_NEWER"};
     for (const auto& [category, items] : varnholt::ResearchTree::getInstance().getCategories()) {
         for (const game::Research* item : items) {
             for (const auto& modifier : item->modifiers) {

@@ -3,6 +3,7 @@
 // page's slots and a save into one (also on a full disk), the space warning's threshold, the load
 // window's group tabs, deleting saves and groups (also when the files cannot be deleted), damaged
 // saves, the scenario tabs and the start button, and the options windows' tabs.
+#include "engine/2d/Transition.h"
 #include "engine/core/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "framework/l10n/LanguageParser.h"
@@ -18,6 +19,7 @@
 #include "platform/files/FileFaults.h"
 #include "platform/files/FileRoots.h"
 #include "platform/profile/UserProfile.h"
+#include "scenes/LoadingSceneGame.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/game/TestGame.h"
 #include "tests/ui/menus/MenusTestSupport.h"
@@ -374,6 +376,71 @@ TEST_F(SaveLoadPagesTest, GroupTabsGoNewestFirstWithADamagedLastSaveLast)
     EXPECT_FALSE(message->getDetail().empty());
     EXPECT_FALSE(message->isQuestion());
     EXPECT_EQ(readBytes(nativeFolder(kUuidC, "autosave00") / "save"), bytes);
+}
+
+TEST_F(SaveLoadPagesTest, ATownIsListedByItsGoodSavesAndLoadsFromTheMenuWithoutTheProgressQuestion)
+{
+    // Ashford's newest save (the one its "last" names) has a damaged header; two good ones stand
+    // beside it. Brook's only save lies between them in time.
+    writeSlot(kUuidA, "autosave01", 1700000100, "Ashford");
+    writeSlot(kUuidA, "autosave00", 1700000200, "Ashford");
+    writeSlot(kUuidA, "save00", 1700000400, "Ashford");
+    truncateHeader(kUuidA, "save00");
+    writeSlot(kUuidB, "autosave00", 1700000300, "Brook");
+    RecordingOwner owner;
+    SaveGameGroupListPage* list = openLoadWindow(&owner);
+    ASSERT_NE(list, nullptr);
+    std::vector<std::string> titles;
+    for (const auto& [tab, button] : list->getEntries()) {
+        titles.push_back(tab.getTitle());
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"Brook", "Ashford"}));
+    list->selectTabById(kUuidA);
+    auto* page = dynamic_cast<SaveGameGroupLoadPage*>(list->getCurrentPage());
+    ASSERT_NE(page, nullptr);
+    std::vector<std::pair<std::string, bool>> rows;
+    for (SaveGameEntryWidget* entry : page->getEntries()) {
+        rows.emplace_back(entry->getSaveGameSlot().getName(), entry->isDamaged());
+    }
+    EXPECT_EQ(rows, (std::vector<std::pair<std::string, bool>>{
+                        {"autosave00", false}, {"autosave01", false}, {"save00", true}}));
+
+    // The damaged row says which save and why, in words, not by its folder.
+    page->getEntries()[2]->select();
+    auto* message = top<QuestionPopupWidget>();
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->getTextKey(), "T_WARNING_FAILED_LOADING");
+    EXPECT_NE(message->getDetail().find("T_SAVEGAMES_DAMAGED_SLOT"), std::string::npos)
+        << message->getDetail();
+    EXPECT_NE(message->getDetail().find("T_SAVEGAMES_REASON_DAMAGED"), std::string::npos)
+        << message->getDetail();
+    EXPECT_EQ(message->getDetail().find("savedata"), std::string::npos) << message->getDetail();
+    stack->remove(message);
+
+    // From the main menu a good row loads at once: no question about progress that would be lost.
+    page->getEntries()[0]->select();
+    EXPECT_EQ(top<QuestionPopupWidget>(), nullptr);
+    auto* fade = dynamic_cast<cocos2d::TransitionScene*>(cocos2d::Director::getInstance()->getNextScene());
+    ASSERT_NE(fade, nullptr) << "nothing loads";
+    auto* loading = dynamic_cast<LoadingSceneGame*>(fade->getInScene());
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(loading->getSaveGame()->getDirectory().getName(), "autosave00");
+    stack->removeAll();
+
+    // Over a running game the question comes first.
+    UuidGame game;
+    game.setUuid(kUuidA);
+    window::PageContext context;
+    context.gameInstance = &game;
+    window::WindowBaseWidget* window =
+        push(window::createOptionsMenuFor(context, {window::OptionsCategoryId, window::LoadGameTabId}));
+    auto* category = dynamic_cast<window::PageContentTabbedWidget*>(window->getCurrentPage());
+    ASSERT_NE(category, nullptr);
+    auto* ingame = dynamic_cast<SaveGameGroupLoadPageFromIngame*>(category->getCurrentPage());
+    ASSERT_NE(ingame, nullptr);
+    ingame->getEntries()[0]->select();
+    settle();
+    EXPECT_EQ(asked(top<QuestionPopupWidget>()), SaveGameGroupLoadPage::LoadQuestion);
 }
 
 TEST_F(SaveLoadPagesTest, DeletingTheLastSaveOfTheOnlyGroupClosesTheWindowUnlessTheFilesStay)

@@ -29,9 +29,9 @@ UiStack* windowStack(const window::PageContext& context)
     return context.window ? context.window->getStack() : nullptr;
 }
 
-bool lastSaveReads(const varnholt::SaveGameGroup& group)
+bool reads(const std::shared_ptr<game::SaveGame>& save)
 {
-    return group.getLastSave() && !group.getLastSave()->isInvalid();
+    return save && !save->isInvalid();
 }
 
 // The group's scenario: by the save's scenario id, else by its map file.
@@ -57,22 +57,38 @@ void SaveGameGroupListPage::setPageContext(const window::Tab& tab, const window:
     owner = menu;
 }
 
-std::vector<std::shared_ptr<varnholt::SaveGameGroup>> SaveGameGroupListPage::sortedGroups()
+std::shared_ptr<game::SaveGame> SaveGameGroupListPage::townSave(varnholt::SaveGameGroup& group)
 {
-    std::vector<std::shared_ptr<varnholt::SaveGameGroup>> groups;
-    for (const std::shared_ptr<varnholt::SaveGameGroup>& group : varnholt::SaveGameGroup::listAll()) {
-        if (group->getLastSave()) {
-            group->getLastSave()->readHeader();
-            groups.push_back(group);
+    group.createSlots();
+    group.loadSlotHeaders();
+    std::shared_ptr<game::SaveGame> newest;
+    for (const varnholt::SaveGameSlot& slot : group.getSlots()) {
+        if (reads(slot.game) && (!newest || slot.game->getTime() > newest->getTime())) {
+            newest = slot.game;
         }
     }
-    std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) {
-        const bool aGood = lastSaveReads(*a);
-        const bool bGood = lastSaveReads(*b);
+    if (!newest && group.getLastSave()) {
+        newest = group.getLastSave();
+        newest->readHeader();
+    }
+    return newest;
+}
+
+std::vector<SaveGameGroupListPage::ListedGroup> SaveGameGroupListPage::sortedGroups()
+{
+    std::vector<ListedGroup> groups;
+    for (const std::shared_ptr<varnholt::SaveGameGroup>& group : varnholt::SaveGameGroup::listAll()) {
+        if (std::shared_ptr<game::SaveGame> save = townSave(*group)) {
+            groups.push_back({group, std::move(save)});
+        }
+    }
+    std::stable_sort(groups.begin(), groups.end(), [](const ListedGroup& a, const ListedGroup& b) {
+        const bool aGood = reads(a.save);
+        const bool bGood = reads(b.save);
         if (aGood != bGood) {
             return aGood;
         }
-        return aGood && a->getLastSave()->getTime() > b->getLastSave()->getTime();
+        return aGood && a.save->getTime() > b.save->getTime();
     });
     return groups;
 }
@@ -81,8 +97,9 @@ void SaveGameGroupListPage::build()
 {
     window::PageContentTabbedWidget::build();
     const std::vector<std::shared_ptr<game::Scenario>> scenarios = game::Scenario::loadAll();
-    for (const std::shared_ptr<varnholt::SaveGameGroup>& group : sortedGroups()) {
-        const std::shared_ptr<game::SaveGame>& save = group->getLastSave();
+    for (const ListedGroup& listed : sortedGroups()) {
+        const std::shared_ptr<varnholt::SaveGameGroup>& group = listed.group;
+        const std::shared_ptr<game::SaveGame>& save = listed.save;
         // The group's folder is named by its map's UUID; a damaged header has none to offer.
         const std::string id = group->getDirectory().getName();
         const bool damaged = save->isInvalid();
@@ -138,8 +155,8 @@ SaveGameGroupListPage::askDeleteGroup(const std::shared_ptr<varnholt::SaveGameGr
     if (!group) {
         return nullptr;
     }
-    const std::shared_ptr<game::SaveGame>& save = group->getLastSave();
-    const std::string name = save && !save->isInvalid()
+    const std::shared_ptr<game::SaveGame> save = townSave(*group);
+    const std::string name = reads(save)
                                  ? save->getName()
                                  : qvutil::Localization::getTextRef(SaveGameEntryWidget::DamagedSlotText);
     const std::string question =

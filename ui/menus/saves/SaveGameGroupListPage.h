@@ -1,5 +1,7 @@
-// The main menu's load page: one tab per save group, the group with the newest save first (a
-// group whose last save is damaged last), each showing the group's saves. A tab's button deletes
+// The main menu's load page: one tab per save group, each showing the group's saves. A tab shows
+// its town by the newest of its saves whose header reads, so that one damaged save marks only its
+// own row; a group none of whose saves reads shows as damaged. The town with the newest good save
+// comes first, damaged groups last. A tab's button deletes
 // the whole group after asking ("menu.savegame.delete"); when no group is left the window closes
 // and the main menu drops its save entries. Without groups the page shows
 // "T_STATISTICS_MENU_SAVEGAMES_NO_SAVES".
@@ -10,6 +12,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace game {
+class SaveGame;
+}
 
 namespace varnholt {
 class SaveGameGroup;
@@ -34,9 +40,17 @@ public:
     void build() override;
     void onPageHidden() override;
 
-    // The groups in the order of the tabs: newest last save first, damaged last saves last,
-    // equal times in listing order. Their last saves' headers are read.
-    static std::vector<std::shared_ptr<varnholt::SaveGameGroup>> sortedGroups();
+    // A group with the save its tab shows it by.
+    struct ListedGroup {
+        std::shared_ptr<varnholt::SaveGameGroup> group;
+        std::shared_ptr<game::SaveGame> save;
+    };
+    // The groups in the order of the tabs: newest good save first, damaged groups last, equal
+    // times in listing order.
+    static std::vector<ListedGroup> sortedGroups();
+    // The group's newest save whose header reads (its slots' headers are read); without one its
+    // last save, whose header did not read either.
+    static std::shared_ptr<game::SaveGame> townSave(varnholt::SaveGameGroup& group);
 
     QuestionPopupWidget* askDeleteGroup(const std::shared_ptr<varnholt::SaveGameGroup>& group);
     // Deletes the group's folder and its tab; closes the window (on the next frame, so that a

@@ -13,6 +13,7 @@
 #include "ui/framework/UiState.h"
 #include "ui/menus/GameStart.h"
 #include "ui/menus/QuestionAsking.h"
+#include "ui/menus/saves/SaveDescriptions.h"
 #include "ui/menus/saves/SaveGameEntryWidget.h"
 #include "ui/menus/saves/SaveGameGroupListPage.h"
 #include "ui/toolkit/MakeWidget.h"
@@ -147,8 +148,15 @@ QuestionPopupWidget* SaveGameGroupLoadPage::askLoad(const std::shared_ptr<game::
         return nullptr;
     }
     if (save->isInvalid()) {
-        // A damaged save is never started: the reason is all it offers.
-        showMessage(questionStack(), LoadingSceneGame::FailedLoadingText, save->getInvalidReason());
+        // A damaged save is never started: why is all it offers.
+        showMessage(questionStack(), LoadingSceneGame::FailedLoadingText,
+                    SaveDescriptions::failureDetail(*save, save->getInvalidReason()));
+        return nullptr;
+    }
+    const window::PageContext& context = getPageContext();
+    if (!context.gameInstance && !context.scene) {
+        // From the main menu no progress is lost.
+        loadSave(save);
         return nullptr;
     }
     RefPtr<SaveGameGroupLoadPage> page(this);

@@ -1,8 +1,9 @@
-// The saves of one save group, newest first, each with a load and a delete action; both ask
-// first. Loading replaces the scene by the game's loading scene after a fade (a save that does
-// not open keeps the page and says why); deleting removes the save and its row, and when the
-// group has no save left the owning list page deletes the group's folder and tab. A save whose
-// header does not read shows as damaged: choosing it shows the reason and loads nothing.
+// The saves of one save group, newest first, each with a load and a delete action. Loading asks
+// first only over a running game, whose progress since its last save it would drop; it replaces
+// the scene by the game's loading scene after a fade (a save that does not open keeps the page
+// and says which and why). Deleting asks, removes the save and its row, and when the group has no
+// save left the owning list page deletes the group's folder and tab. A save whose header does not
+// read shows as damaged: choosing it shows why and loads nothing.
 //
 // The page refreshes itself, the next time it is shown, after any save was completed
 // ("varnholt_game_saved"). The in-game variant shows the group of the running map.
@@ -54,6 +55,7 @@ public:
     void onPageShown() override;
 
     void refreshList();
+    // Over a running game: the question (returned); otherwise the save loads at once (null).
     QuestionPopupWidget* askLoad(const std::shared_ptr<game::SaveGame>& save);
     QuestionPopupWidget* askDelete(SaveGameEntryWidget* entry, const std::shared_ptr<game::SaveGame>& save);
     // Loads the save through the game's loading scene; false (with the message shown) when it

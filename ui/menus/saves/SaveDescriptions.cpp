@@ -1,0 +1,94 @@
+#include "ui/menus/saves/SaveDescriptions.h"
+
+#include "framework/l10n/Localization.h"
+#include "game/instance/SaveGame.h"
+#include "platform/device/Timestamp.h"
+#include "ui/menus/saves/SaveGameEntryWidget.h"
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <sstream>
+
+namespace vhui {
+
+namespace {
+
+// Seconds since 1970 to the 100-nanosecond units of the date formatter.
+constexpr std::int64_t TicksPerSecond = 10000000;
+
+std::string pathText(const qvutil::FilePath& path)
+{
+    std::ostringstream out;
+    out << path;
+    return out.str();
+}
+
+bool startsWith(const std::string& text, const std::string& prefix)
+{
+    return !prefix.empty() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool endsWith(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::int64_t writtenAt(const qvutil::FilePath& path)
+{
+    struct stat status {};
+    const std::string native = path.getNativePath();
+    if (native.empty() || ::stat(native.c_str(), &status) != 0) {
+        return 0;
+    }
+    return static_cast<std::int64_t>(status.st_mtime);
+}
+
+} // namespace
+
+std::string SaveDescriptions::describeSave(const game::SaveGame& save)
+{
+    std::string name = save.getName();
+    std::int64_t time = save.getTime();
+    if (name.empty() && time == 0) {
+        // The header never read: neither its name nor its time is known.
+        name = qvutil::Localization::getTextRef(SaveGameEntryWidget::DamagedSlotText);
+        time = writtenAt(save.getSavePath());
+    }
+    if (time <= 0) {
+        return name;
+    }
+    return name + " (" + qvutil::formatDateTime(time * TicksPerSecond) + ")";
+}
+
+std::string SaveDescriptions::describeReason(const game::SaveGame& save, const std::string& reason)
+{
+    // The save's reader names the file it could not read; anything else failed while the game was
+    // built from files that did read.
+    bool fileFault = false;
+    for (const qvutil::FilePath& path : {save.getSavePath(), save.getMapPath(), save.getDataPath()}) {
+        fileFault = fileFault || startsWith(reason, pathText(path) + ":");
+    }
+    if (fileFault && endsWith(reason, ": missing")) {
+        return qvutil::Localization::getTextRef(MissingText);
+    }
+    return qvutil::Localization::getTextRef(fileFault ? DamagedText : NotRebuiltText);
+}
+
+std::string SaveDescriptions::failureDetail(const game::SaveGame& save, const std::string& reason)
+{
+    return describeSave(save) + "\n" + describeReason(save, reason);
+}
+
+std::string SaveDescriptions::skippedNotice(const game::SaveGame& skipped, const std::string& reason,
+                                            const game::SaveGame& chosen)
+{
+    const std::string skippedText = describeSave(skipped);
+    const std::string reasonText = describeReason(skipped, reason);
+    const std::string chosenText = describeSave(chosen);
+    return qvutil::Localization::getText(SkippedNewerText, "SAVE", skippedText.c_str(), "REASON",
+                                         reasonText.c_str(), "OTHER", chosenText.c_str(), nullptr);
+}
+
+} // namespace vhui

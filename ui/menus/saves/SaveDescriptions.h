@@ -1,0 +1,34 @@
+// A save and its failures in the player's words, for the messages of the main menu and the load
+// pages: the save by its name and the time it was written (never by its folder), and why it did
+// not open (a file of it is missing, a file is damaged, or the town in it could not be rebuilt)
+// instead of the loader's own account with its paths.
+#pragma once
+
+#include <string>
+
+namespace game {
+class SaveGame;
+}
+
+namespace vhui {
+
+class SaveDescriptions {
+public:
+    static constexpr const char* MissingText = "T_SAVEGAMES_REASON_MISSING";
+    static constexpr const char* DamagedText = "T_SAVEGAMES_REASON_DAMAGED";
+    static constexpr const char* NotRebuiltText = "T_SAVEGAMES_REASON_NOT_REBUILT";
+    static constexpr const char* SkippedNewerText = "T_SAVEGAMES_SKIPPED_NEWER";
+
+    // "Name (date time)"; a save whose header never read is "Damaged save" with the time its
+    // header file was written, when that can be told.
+    static std::string describeSave(const game::SaveGame& save);
+    // The localised reason for the loader's account of a failure of this save.
+    static std::string describeReason(const game::SaveGame& save, const std::string& reason);
+    // The detail under "T_WARNING_FAILED_LOADING": the save, then why.
+    static std::string failureDetail(const game::SaveGame& save, const std::string& reason);
+    // The notice that a newer save was passed over for another one.
+    static std::string skippedNotice(const game::SaveGame& skipped, const std::string& reason,
+                                     const game::SaveGame& chosen);
+};
+
+} // namespace vhui
