@@ -2,10 +2,15 @@
 // fresh save root, driven with the keyboard: New game, "Scenario", "starter", start; half a minute
 // of play; the options window's save page, its first row and yes write the map's "save00" with its
 // header and thumbnail; "leave_game" and yes return to the main menu; Load, the group's tab, the
-// manual save and yes load the town again; leaving once more keeps "save00" byte for byte and every
+// manual save load the town again; leaving once more keeps "save00" byte for byte and every
 // earlier save. A second test gives the game a save root whose newest manual save has a truncated
 // header: the load page lists it as damaged, choosing it shows the reason, and the game keeps
-// running with every file as it was. VH_SMOKE_SHOTS names a folder for screenshots (PPM files).
+// running with every file as it was. A third test does it with the mouse alone: the intro, New
+// game, "Scenario" and its start button, the loading view and the welcome conversation by clicks;
+// the toolbar's options button; "Empty slot #1" and the question's Yes write "save00", while No
+// and the question's close button on the next row write nothing and leave no question behind;
+// "Load game", the manual save and Yes load it through the loading view back into the map.
+// VH_SMOKE_SHOTS names a folder for screenshots (PPM files).
 #include "game/instance/SaveGame.h"
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
@@ -21,6 +26,7 @@
 #include <X11/keysym.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -166,18 +172,17 @@ TEST_F(SaveLoadRoundTripSmokeTest, SaveIntoTheFirstRowLeaveLoadItAndLeaveAgain)
     pause(2500);
     const std::map<std::string, std::string> before = filesBelow(group);
 
-    // Load (under Continue), the group's tab, then its rows: the leaving autosave, the manual save.
+    // Load (under Continue), the group's tab, then its rows: the leaving autosave, the manual save,
+    // which loads at once (from the main menu no progress is lost, so nothing asks).
     press(XK_Down, 500);
     press(XK_Return, 1200);
     keepShot(*this, "load_window");
     press(XK_Return, 1000);
     press(XK_Down, 600);
     keepShot(*this, "load_rows");
-    press(XK_Return, 1000);
-    keepShot(*this, "load_question");
-    press(XK_Left, 500);
     const fs::file_time_type left = stamp(lastSlot() / game::SaveGame::ThumbnailFileName);
     press(XK_Return, 3000);
+    keepShot(*this, "load_started");
     // The loaded town runs: its next save is an autosave of the same group and the same name.
     waitUntil(std::chrono::seconds(20), [&]() {
         press(XK_Return, 300);
@@ -215,8 +220,9 @@ TEST_F(SaveLoadRoundTripSmokeTest, ADamagedSaveShowsItsReasonAndLoadsNothing)
     const std::map<std::string, std::string> before = filesBelow(group);
 
     ASSERT_TRUE(enterMenu()) << "no main menu";
-    // No Continue (the newest save does not read): Load heads the menu. Then the group's tab and
-    // the damaged row, last.
+    // Continue (from the autosave before the damaged save), then Load; the group's tab, named by
+    // its good saves, and the damaged row, last.
+    press(XK_Down, 500);
     press(XK_Return, 1200);
     keepShot(*this, "damaged_load_window");
     press(XK_Return, 1000);
@@ -234,6 +240,173 @@ TEST_F(SaveLoadRoundTripSmokeTest, ADamagedSaveShowsItsReasonAndLoadsNothing)
     pause(3000);
     EXPECT_TRUE(game.running());
     EXPECT_EQ(filesBelow(group), before) << "the save files changed";
+}
+
+// Red pixels (a close button's disc) in the rectangle [x0, x1) x [y0, y1).
+int redIn(const vhtest::Picture& picture, int x0, int y0, int x1, int y1)
+{
+    int count = 0;
+    for (int y = y0; y < y1 && y < picture.height; ++y) {
+        for (int x = x0; x < x1 && x < picture.width; ++x) {
+            const unsigned char* p = picture.at(x, y);
+            count += (p[0] > 150 && p[1] < 80 && p[2] < 80) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+TEST_F(SaveLoadRoundTripSmokeTest, SaveIntoASlotAndLoadItBackWithTheMouseAlone)
+{
+    // The 1280 x 720 window shows the design space at one unit per pixel: the options window spans
+    // x 146..1134 and y 70..655, its save and load rows stand right of x 430 and a question popup
+    // centres on (640, 360) with its close button's disc at its top right corner (x 880..1000).
+    ASSERT_TRUE(startGame(VH_GAME_EXE).empty()) << "the game did not start";
+    XWindowAttributes attrs;
+    XGetWindowAttributes(dpy, window, &attrs);
+    auto iconShown = [&]() {
+        return vhtest::readArea(*this, attrs.width / 2 - 60, 0, 120, attrs.height).blue;
+    };
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), iconShown)) << "no disclaimer";
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
+        click(640, 360);
+        return waitUntil(std::chrono::seconds(3), [&]() { return !iconShown(); });
+    })) << "a click did not pass the disclaimer";
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() {
+        return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200;
+    })) << "no landscape";
+    click(640, 360);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(30), [&]() { return vhtest::menuColumnTop(*this) >= 0; }))
+        << "no main menu";
+    pause(1500);
+
+    // New game (the first button without saves, its title's middle at (137, 414)), the "Scenario"
+    // tab, its start button.
+    click(137, 414);
+    pause(1500);
+    click(354, 101);
+    pause(1500);
+    keepShot(*this, "mouse_new_game");
+    click(800, 605);
+    const fs::file_time_type start = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(120), [&]() {
+        click(640, 360);
+        pause(500);
+        const fs::path slot = lastSlot();
+        return !slot.empty() && stamp(slot / game::SaveGame::ThumbnailFileName) > start;
+    })) << "clicks did not get past the loading view";
+    const fs::path group = lastGroup();
+    // The map shows: no loading view, and its left edge lit (no conversation or window over it).
+    auto mapShown = [&]() {
+        const vhtest::Picture picture = vhtest::grab(*this);
+        if (picture.empty() || vhtest::showsLoadingView(picture)) {
+            return false;
+        }
+        int brightest = 0;
+        for (int y = 330; y < 390; y += 4) {
+            for (int x = 30; x < 90; x += 4) {
+                const unsigned char* p = picture.at(x, y);
+                brightest = std::max({brightest, int(p[0]), int(p[1]), int(p[2])});
+            }
+        }
+        return brightest > 60;
+    };
+    // The welcome conversation goes by clicks.
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
+        if (mapShown()) {
+            return true;
+        }
+        click(640, 360);
+        pause(700);
+        return false;
+    })) << "the conversation stays";
+    keepShot(*this, "mouse_map");
+
+    // The toolbar's options button opens the options window on its save page.
+    click(1251, 347);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [&]() {
+        return vhtest::readArea(*this, 30, 330, 60, 60, 4).brightest < 30;
+    })) << "no options window";
+    pause(1000);
+    keepShot(*this, "mouse_save_page");
+    auto questionShown = [&]() { return redIn(vhtest::grab(*this), 860, 240, 1010, 295) > 40; };
+    const fs::path save00 = group / "save00";
+    const fs::path save01 = group / "save01";
+
+    // "Empty slot #1", Yes: the slot is written.
+    click(846, 276);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(5), questionShown)) << "no question for the first row";
+    pause(500);
+    keepShot(*this, "mouse_new_save_question");
+    click(540, 393);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(30), [&]() {
+        return fs::exists(save00 / game::SaveGame::SaveFileName) &&
+               fs::exists(save00 / game::SaveGame::ThumbnailFileName);
+    })) << "Yes wrote no save00";
+    pause(1500);
+    EXPECT_FALSE(questionShown()) << "a question is left after Yes";
+    keepShot(*this, "mouse_saved");
+
+    // "Empty slot #2", No: nothing written, no question left. The list then glides to the row,
+    // whose middle stands at y 390; its question's close button writes nothing either.
+    struct Answer {
+        int rowY;
+        const char* name;
+    };
+    for (const Answer& answer : {Answer{560, "no"}, Answer{390, "close"}}) {
+        click(846, answer.rowY);
+        ASSERT_TRUE(waitUntil(std::chrono::seconds(5), questionShown))
+            << "no question before " << answer.name;
+        pause(500);
+        keepShot(*this, std::string("mouse_question_") + answer.name);
+        if (std::string(answer.name) == "no") {
+            click(740, 393);
+        } else {
+            // The close button's red disc.
+            const vhtest::Picture picture = vhtest::grab(*this);
+            int cx = -1;
+            int cy = -1;
+            for (int y = 240; y < 295 && cx < 0; ++y) {
+                for (int x = 860; x < 1010 && cx < 0; ++x) {
+                    if (redIn(picture, x, y, x + 1, y + 1) && redIn(picture, x, y, x + 10, y + 10) > 60) {
+                        cx = x + 5;
+                        cy = y + 5;
+                    }
+                }
+            }
+            ASSERT_GE(cx, 0) << "no close button";
+            click(cx, cy);
+        }
+        EXPECT_TRUE(waitUntil(std::chrono::seconds(5), [&]() { return !questionShown(); }))
+            << answer.name << " left the question";
+        pause(1500);
+        EXPECT_FALSE(questionShown()) << answer.name << " left another question behind";
+        EXPECT_FALSE(fs::exists(save01)) << answer.name << " wrote a save";
+        keepShot(*this, std::string("mouse_after_") + answer.name);
+    }
+
+    // "Load game", the manual save (newest first), Yes: the loading view, then the map again.
+    click(267, 255);
+    pause(1500);
+    keepShot(*this, "mouse_load_page");
+    click(846, 300);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(5), questionShown)) << "no load question";
+    pause(500);
+    keepShot(*this, "mouse_load_question");
+    click(541, 393);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(20), [&]() {
+        return vhtest::showsLoadingView(vhtest::grab(*this));
+    })) << "Yes did not load";
+    keepShot(*this, "mouse_loading");
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(90), [&]() {
+        if (mapShown()) {
+            return true;
+        }
+        click(640, 360);
+        pause(700);
+        return false;
+    })) << "clicks did not get past the loading view into the map";
+    keepShot(*this, "mouse_loaded");
+    EXPECT_TRUE(game.running());
 }
 
 } // namespace
