@@ -45,6 +45,16 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 mkdir -p "$build"
 (
     flock 9
+    # The resource tree draws its icons from the Game Icons set, which this build keeps in its own
+    # deps/: a copy of the default build's when that has one, else fetched.
+    if [ ! -f "$build/deps/game-icons/icons.json" ]; then
+        if [ -f build/deps/game-icons/icons.json ]; then
+            mkdir -p "$build/deps"
+            cp -R build/deps/game-icons "$build/deps/"
+        else
+            BUILD_DIR="$build" ./tools/fetch-icons.sh
+        fi
+    fi
     if [ ! -f "$build/build.ninja" ]; then
         CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNHOLT_FUZZ=ON \
             -DVH_BUILD_TESTS=OFF -DVH_BUILD_BENCHMARKS=OFF
@@ -66,6 +76,8 @@ line_brk) patterns=("*.brk") ;;
 sprite_atlas | skeleton_atlas) patterns=("*.atlas") ;;
 sprite_xml | keymap | sax_xml) patterns=("*.xml") ;;
 animation_script) patterns=("*.animation") ;;
+environment_list) patterns=("environmentlist.csv") ;;
+sound_list) patterns=("soundlist.csv") ;;
 skeleton_json) patterns=("*.json") ;;
 plist) patterns=("*.plist") ;;
 properties) patterns=("*.txt") ;;
