@@ -93,7 +93,20 @@ if [ -d "$root/../shared/fault-inputs" ]; then
     seedDirs+=("$root/../shared/fault-inputs")
 fi
 
+# The language files are read entry by entry: a few kilobytes reach every path of the reader,
+# while the shipped files (100 KB each) made libFuzzer take their length as its limit, so that
+# every input was parsed into a table of two thousand texts.
+limits=()
+case "$target" in
+strings) limits=(-max_len=4096) ;;
+esac
+for option in "${extra[@]}"; do
+    case "$option" in
+    -max_len=*) limits=() ;;
+    esac
+done
+
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 exec "$build/bin/fuzz_$target" -max_total_time=$((minutes * 60)) -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$artifacts/" "${extra[@]}" "$corpus" "${seedDirs[@]}"
+    -print_final_stats=1 -artifact_prefix="$artifacts/" "${limits[@]}" "${extra[@]}" "$corpus" "${seedDirs[@]}"
