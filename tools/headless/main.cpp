@@ -50,6 +50,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -200,8 +201,14 @@ int main(int argc, char** argv)
     varnholt::getStaticBuildings();
     game.getTypes()->addPackage("global/buildings",
                                 varnholt::VarnholtGameInstance::getGlobalBuildingsPackage());
+    // A seeded town draws its wild animals and ambient objects from the seed too; otherwise the
+    // process's populator, seeded with the clock, serves.
+    std::optional<varnholt::MapPopulator> seededPopulator;
+    if (townSeed >= 0) {
+        seededPopulator.emplace(static_cast<std::uint32_t>(townSeed));
+    }
     const varnholt::MapPopulator::Counts population =
-        varnholt::MapPopulator::getInstance().populate(game.getMap());
+        (seededPopulator ? *seededPopulator : varnholt::MapPopulator::getInstance()).populate(game.getMap());
     game.start(true);
     varnholt::loadThemeTileFrames(&game);
     std::unique_ptr<vhtown::StagedEvent> staged;
