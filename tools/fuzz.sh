@@ -45,6 +45,16 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 mkdir -p "$build"
 (
     flock 9
+    # The resource tree draws its icons from the Game Icons set, which this build keeps in its own
+    # deps/: a copy of the default build's when that has one, else fetched.
+    if [ ! -f "$build/deps/game-icons/icons.json" ]; then
+        if [ -f build/deps/game-icons/icons.json ]; then
+            mkdir -p "$build/deps"
+            cp -R build/deps/game-icons "$build/deps/"
+        else
+            BUILD_DIR="$build" ./tools/fetch-icons.sh
+        fi
+    fi
     if [ ! -f "$build/build.ninja" ]; then
         CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNHOLT_FUZZ=ON \
             -DVH_BUILD_TESTS=OFF -DVH_BUILD_BENCHMARKS=OFF
@@ -66,6 +76,8 @@ line_brk) patterns=("*.brk") ;;
 sprite_atlas | skeleton_atlas) patterns=("*.atlas") ;;
 sprite_xml | keymap | sax_xml) patterns=("*.xml") ;;
 animation_script) patterns=("*.animation") ;;
+environment_list) patterns=("environmentlist.csv") ;;
+sound_list) patterns=("soundlist.csv") ;;
 skeleton_json) patterns=("*.json") ;;
 plist) patterns=("*.plist") ;;
 properties) patterns=("*.txt") ;;
@@ -81,7 +93,20 @@ if [ -d "$root/../shared/fault-inputs" ]; then
     seedDirs+=("$root/../shared/fault-inputs")
 fi
 
+# The language files are read entry by entry: a few kilobytes reach every path of the reader,
+# while the shipped files (100 KB each) made libFuzzer take their length as its limit, so that
+# every input was parsed into a table of two thousand texts.
+limits=()
+case "$target" in
+strings) limits=(-max_len=4096) ;;
+esac
+for option in "${extra[@]}"; do
+    case "$option" in
+    -max_len=*) limits=() ;;
+    esac
+done
+
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 exec "$build/bin/fuzz_$target" -max_total_time=$((minutes * 60)) -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$artifacts/" "${extra[@]}" "$corpus" "${seedDirs[@]}"
+    -print_final_stats=1 -artifact_prefix="$artifacts/" "${limits[@]}" "${extra[@]}" "$corpus" "${seedDirs[@]}"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the game and the tests need, and fetches the Game Icons
-# set (npm package @iconify-json/game-icons, pinned below) into the build tree, never into the
-# repository. Only what is missing is installed or fetched, so running it again is cheap. Works as
+# set (npm package @iconify-json/game-icons, pinned in tools/fetch-icons.sh) into the build tree,
+# never into the repository. Only what is missing is installed or fetched, so running it again is cheap. Works as
 # root or through sudo.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -42,15 +42,4 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # The Game Icons set (CC BY 3.0) that tools/assetgen draws the goods and HUD icons from.
-GAME_ICONS_VERSION=1.2.4
-ICONS_DIR="${BUILD_DIR:-build}/deps/game-icons"
-if [ "$(cat "$ICONS_DIR/version" 2>/dev/null)" != "$GAME_ICONS_VERSION" ] || [ ! -f "$ICONS_DIR/icons.json" ]; then
-    echo "Fetching @iconify-json/game-icons@$GAME_ICONS_VERSION into $ICONS_DIR"
-    scratch=$(mktemp -d)
-    trap 'rm -rf "$scratch"' EXIT
-    (cd "$scratch" && npm pack --silent "@iconify-json/game-icons@$GAME_ICONS_VERSION" >/dev/null)
-    tar -xzf "$scratch"/iconify-json-game-icons-"$GAME_ICONS_VERSION".tgz -C "$scratch"
-    mkdir -p "$ICONS_DIR"
-    cp "$scratch/package/icons.json" "$scratch/package/info.json" "$ICONS_DIR/"
-    echo "$GAME_ICONS_VERSION" >"$ICONS_DIR/version"
-fi
+./tools/fetch-icons.sh

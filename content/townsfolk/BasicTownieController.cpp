@@ -11,6 +11,7 @@
 #include "game/eco/Economy.h"
 #include "game/eco/GlobalStock.h"
 #include "game/eco/Resource.h"
+#include "game/eco/SaveChunkReading.h"
 #include "game/eco/Stock.h"
 #include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
@@ -844,10 +845,12 @@ void BasicTownieController::readIllness(game::DataChunk& chunk, std::uint8_t ver
         std::int32_t stage = Healthy;
         chunk.read32(stage);
         m_illnessStage = stage == Ill || stage == IllAndSpread ? stage : Healthy;
-        chunk.read32(m_illnessTimer);
+        game::eco::readSavedFloat(chunk, m_illnessTimer, -game::eco::MaxSavedSeconds,
+                                  game::eco::MaxSavedSeconds);
     }
     if (version >= RecoveryVersion) {
-        chunk.read32(m_recoveryCounter);
+        game::eco::readSavedFloat(chunk, m_recoveryCounter, -game::eco::MaxSavedValue,
+                                  game::eco::MaxSavedValue);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "content/townsfolk/FireAction.h"
 #include "content/townsfolk/ServiceUnits.h"
 #include "game/eco/GlobalStock.h"
+#include "game/eco/SaveChunkReading.h"
 #include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/TicketCenter.h"
@@ -266,7 +267,7 @@ void VisitCarpenterTask::read(game::DataChunk& chunk, game::map::TileMapDeSerial
     float priority = 1.0f;
     std::uint16_t reference = 0;
     std::uint16_t index = 0;
-    chunk.read32(priority);
+    game::eco::readSavedFloat(chunk, priority, -game::eco::MaxSavedValue, game::eco::MaxSavedValue);
     chunk.read16(reference);
     chunk.read16(index);
     setPriority(std::isfinite(priority) ? priority : 1.0f);

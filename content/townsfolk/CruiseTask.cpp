@@ -2,6 +2,7 @@
 
 #include "content/townsfolk/AnimalController.h"
 #include "content/townsfolk/TaskCandidates.h"
+#include "game/eco/SaveChunkReading.h"
 #include "game/instance/DataChunk.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
@@ -173,7 +174,7 @@ void CruiseTask::write(game::DataChunk& chunk, game::map::TileMapSerializingCont
 void CruiseTask::read(game::DataChunk& chunk, game::map::TileMapDeSerializingContext& context)
 {
     float priority = Priority;
-    chunk.read32(priority);
+    game::eco::readSavedFloat(chunk, priority, -game::eco::MaxSavedValue, game::eco::MaxSavedValue);
     setPriority(priority);
 }
 

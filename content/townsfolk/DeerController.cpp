@@ -3,6 +3,7 @@
 #include "content/townsfolk/AnimalCorpse.h"
 #include "content/townsfolk/TownieUnitClassT.h"
 #include "content/townsfolk/TownsfolkHooks.h"
+#include "game/eco/SaveChunkReading.h"
 #include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/world/Building.h"
@@ -60,7 +61,7 @@ void DeerController::read(game::map::Unit* unit, game::DataChunk& chunk,
 {
     AnimalController::read(unit, chunk, context);
     if (context.getVersion() >= AgeVersion) {
-        chunk.read32(m_age);
+        game::eco::readSavedFloat(chunk, m_age, -game::eco::MaxSavedSeconds, game::eco::MaxSavedSeconds);
     }
 }
 
@@ -125,7 +126,7 @@ void DeerDisappearTask::write(game::DataChunk& chunk, game::map::TileMapSerializ
 void DeerDisappearTask::read(game::DataChunk& chunk, game::map::TileMapDeSerializingContext& context)
 {
     float priority = Priority;
-    chunk.read32(priority);
+    game::eco::readSavedFloat(chunk, priority, -game::eco::MaxSavedValue, game::eco::MaxSavedValue);
     setPriority(priority);
 }
 

@@ -4,6 +4,7 @@
 #include "content/townsfolk/TownsfolkHooks.h"
 #include "game/eco/Economy.h"
 #include "game/eco/Resource.h"
+#include "game/eco/SaveChunkReading.h"
 #include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/ModifierSet.h"
@@ -117,14 +118,14 @@ void FemaleController::read(Unit* unit, game::DataChunk& chunk,
                             game::map::TileMapDeSerializingContext& context)
 {
     BasicTownieController::read(unit, chunk, context);
-    chunk.read32(homeNeed);
-    chunk.read32(foodNeed);
-    chunk.read32(waterNeed);
-    chunk.read32(marketNeed);
-    chunk.read32(entertainmentNeed);
-    chunk.read32(religionNeed);
-    chunk.read32(clothesNeed);
-    chunk.read32(jewelsNeed);
+    game::eco::readSavedFloat(chunk, homeNeed, -game::eco::MaxSavedValue, game::eco::MaxSavedValue);
+    game::eco::readSavedFloat(chunk, foodNeed, -game::eco::MaxSavedValue, game::eco::MaxSavedValue);
+    game::eco::readSavedFloat(chunk, waterNeed, -game::eco::MaxSavedValue, game::eco::MaxSavedValue);
+    game::eco::readSavedFloat(chunk, marketNeed, -game::eco::MaxSavedValue, game::eco::MaxSavedValue);
+    game::eco::readSavedFloat(chunk, entertainmentNeed, -game::eco::MaxSavedValue, game::eco::MaxSavedValue);
+    game::eco::readSavedFloat(chunk, religionNeed, -game::eco::MaxSavedValue, game::eco::MaxSavedValue);
+    game::eco::readSavedFloat(chunk, clothesNeed, -game::eco::MaxSavedValue, game::eco::MaxSavedValue);
+    game::eco::readSavedFloat(chunk, jewelsNeed, -game::eco::MaxSavedValue, game::eco::MaxSavedValue);
     readIllness(chunk, context.getVersion());
 }
 

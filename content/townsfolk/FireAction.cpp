@@ -4,6 +4,7 @@
 #include "content/townsfolk/ServiceUnits.h"
 #include "content/townsfolk/TownEventEffects.h"
 #include "content/townsfolk/TownEvents.h"
+#include "game/eco/SaveChunkReading.h"
 #include "game/instance/DataChunk.h"
 #include "game/instance/TicketCenter.h"
 #include "game/instance/VarnholtGameInstance.h"
@@ -359,8 +360,11 @@ void FireAction::read(game::DataChunk& chunk, game::map::TileMapDeSerializingCon
     // A damaged record must not leave a state the machine cannot leave or a timer that never
     // runs out.
     state = stored >= Countdown && stored <= Extinguished ? stored : Countdown;
-    timer = std::isfinite(storedTimer) ? storedTimer : 0.0f;
-    progress = std::isfinite(storedProgress) ? storedProgress : 0.0f;
+    timer = game::eco::savedFloatIn(storedTimer, -game::eco::MaxSavedSeconds, game::eco::MaxSavedSeconds)
+                ? storedTimer
+                : 0.0f;
+    // The fire's progress runs from 0 to 1, where it burns the building down.
+    progress = std::isfinite(storedProgress) ? std::clamp(storedProgress, 0.0f, 1.0f) : 0.0f;
 }
 
 } // namespace varnholt

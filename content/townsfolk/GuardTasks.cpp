@@ -6,6 +6,7 @@
 #include "content/townsfolk/RaidFx.h"
 #include "content/townsfolk/RaidTickets.h"
 #include "framework/core/ActionQueue.h"
+#include "game/eco/SaveChunkReading.h"
 #include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/TicketCenter.h"
@@ -246,7 +247,7 @@ void GuardCatchBanditTask::write(game::DataChunk& chunk, game::map::TileMapSeria
 void GuardCatchBanditTask::read(game::DataChunk& chunk, game::map::TileMapDeSerializingContext& context)
 {
     float priority = 0.0f;
-    chunk.read32(priority);
+    game::eco::readSavedFloat(chunk, priority, -game::eco::MaxSavedValue, game::eco::MaxSavedValue);
     setPriority(priority);
     m_target = game::map::readUnitRef(chunk, context);
     m_lastX = 0;

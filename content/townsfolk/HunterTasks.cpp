@@ -5,6 +5,7 @@
 #include "content/townsfolk/HunterUnit.h"
 #include "framework/core/ActionQueue.h"
 #include "game/eco/Resource.h"
+#include "game/eco/SaveChunkReading.h"
 #include "game/eco/Stock.h"
 #include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
@@ -394,7 +395,7 @@ void HunterTask::write(game::DataChunk& chunk, game::map::TileMapSerializingCont
 void HunterTask::read(game::DataChunk& chunk, game::map::TileMapDeSerializingContext& context)
 {
     float priority = 1.0f;
-    chunk.read32(priority);
+    game::eco::readSavedFloat(chunk, priority, -game::eco::MaxSavedValue, game::eco::MaxSavedValue);
     setPriority(priority);
     std::int32_t phase = Searching;
     chunk.read32(phase);

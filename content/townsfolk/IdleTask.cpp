@@ -2,6 +2,7 @@
 
 #include "content/townsfolk/BasicTownieController.h"
 #include "content/townsfolk/TownsfolkHooks.h"
+#include "game/eco/SaveChunkReading.h"
 #include "game/instance/DataChunk.h"
 #include "game/world/Building.h"
 #include "game/world/Tile.h"
@@ -57,7 +58,7 @@ void IdleTask::write(game::DataChunk& chunk, game::map::TileMapSerializingContex
 void IdleTask::read(game::DataChunk& chunk, game::map::TileMapDeSerializingContext& context)
 {
     float priority = Priority;
-    chunk.read32(priority);
+    game::eco::readSavedFloat(chunk, priority, -game::eco::MaxSavedValue, game::eco::MaxSavedValue);
     setPriority(priority);
     m_wait = LoadedWait;
 }

@@ -3,6 +3,7 @@
 #include "content/townsfolk/BasicTownieController.h"
 #include "content/townsfolk/IllnessTickets.h"
 #include "framework/l10n/Localization.h"
+#include "game/eco/SaveChunkReading.h"
 #include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/TicketCenter.h"
@@ -106,7 +107,7 @@ void LeaveTownTask::write(game::DataChunk& chunk, game::map::TileMapSerializingC
 void LeaveTownTask::read(game::DataChunk& chunk, game::map::TileMapDeSerializingContext& context)
 {
     float priority = Priority;
-    chunk.read32(priority);
+    game::eco::readSavedFloat(chunk, priority, -game::eco::MaxSavedValue, game::eco::MaxSavedValue);
     setPriority(priority);
 }
 

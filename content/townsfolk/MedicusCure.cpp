@@ -5,6 +5,7 @@
 #include "content/townsfolk/TownsfolkHooks.h"
 #include "game/eco/GlobalStock.h"
 #include "game/eco/Resource.h"
+#include "game/eco/SaveChunkReading.h"
 #include "game/eco/Stock.h"
 #include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
@@ -177,7 +178,7 @@ void MedicusCureTheSickTask::write(game::DataChunk& chunk, game::map::TileMapSer
 void MedicusCureTheSickTask::read(game::DataChunk& chunk, game::map::TileMapDeSerializingContext&)
 {
     float priority = 1.0f;
-    chunk.read32(priority);
+    game::eco::readSavedFloat(chunk, priority, -game::eco::MaxSavedValue, game::eco::MaxSavedValue);
     setPriority(std::isfinite(priority) ? priority : 1.0f);
 }
 

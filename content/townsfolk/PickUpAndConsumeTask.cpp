@@ -1,6 +1,7 @@
 #include "content/townsfolk/PickUpAndConsumeTask.h"
 
 #include "game/eco/Economy.h"
+#include "game/eco/SaveChunkReading.h"
 #include "game/eco/Stock.h"
 #include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
@@ -72,7 +73,7 @@ void PickUpAndConsumeTask::read(game::DataChunk& chunk, game::map::TileMapDeSeri
 {
     PickUpTask::read(chunk, context);
     m_needName = chunk.readString();
-    chunk.read32(m_needAmount);
+    game::eco::readSavedFloat(chunk, m_needAmount, -game::eco::MaxSavedAmount, game::eco::MaxSavedAmount);
 }
 
 } // namespace varnholt

@@ -3,6 +3,7 @@
 #include "content/townsfolk/BasicTownieController.h"
 #include "content/townsfolk/PlagueAction.h"
 #include "content/townsfolk/PlagueTickets.h"
+#include "game/eco/SaveChunkReading.h"
 #include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/TicketCenter.h"
@@ -150,7 +151,7 @@ void TownieDiesTask::write(game::DataChunk& chunk, game::map::TileMapSerializing
 void TownieDiesTask::read(game::DataChunk& chunk, game::map::TileMapDeSerializingContext&)
 {
     float priority = Priority;
-    chunk.read32(priority);
+    game::eco::readSavedFloat(chunk, priority, -game::eco::MaxSavedValue, game::eco::MaxSavedValue);
     setPriority(std::isfinite(priority) ? priority : Priority);
 }
 

@@ -821,12 +821,11 @@ void RaidAction::read(game::DataChunk& chunk, game::map::TileMapDeSerializingCon
     m_state = static_cast<std::uint32_t>(state) < RaidStates ? state : Cancelled;
     m_kind = kind;
     m_strikingSide = striking;
-    if (!std::isfinite(m_timer)) {
+    if (!game::eco::savedFloatIn(m_timer, -game::eco::MaxSavedSeconds, game::eco::MaxSavedSeconds)) {
         m_timer = 0.0f;
     }
-    if (!std::isfinite(m_progress)) {
-        m_progress = 0.0f;
-    }
+    // The raid's progress runs from 0 to 1, where it has run its course.
+    m_progress = std::isfinite(m_progress) ? std::clamp(m_progress, 0.0f, 1.0f) : 0.0f;
     m_missBonus = 0;
     for (RaidParty* party : {&m_attackers, &m_defenders}) {
         party->side = chunk.readString();

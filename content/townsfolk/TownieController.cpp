@@ -1,6 +1,7 @@
 #include "content/townsfolk/TownieController.h"
 
 #include "content/townsfolk/TownsfolkHooks.h"
+#include "game/eco/SaveChunkReading.h"
 #include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/ModifierSet.h"
@@ -66,14 +67,14 @@ void TownieController::read(game::map::Unit* unit, game::DataChunk& chunk,
                             game::map::TileMapDeSerializingContext& context)
 {
     BasicTownieController::read(unit, chunk, context);
-    chunk.read32(fatigue);
+    game::eco::readSavedFloat(chunk, fatigue, -game::eco::MaxSavedValue, game::eco::MaxSavedValue);
     std::uint8_t willing = 1;
     chunk.read8(willing);
     willingToWork = willing != 0;
-    chunk.read32(tavernNeed);
-    chunk.read32(entertainmentNeed);
-    chunk.read32(religionNeed);
-    chunk.read32(homeNeed);
+    game::eco::readSavedFloat(chunk, tavernNeed, -game::eco::MaxSavedValue, game::eco::MaxSavedValue);
+    game::eco::readSavedFloat(chunk, entertainmentNeed, -game::eco::MaxSavedValue, game::eco::MaxSavedValue);
+    game::eco::readSavedFloat(chunk, religionNeed, -game::eco::MaxSavedValue, game::eco::MaxSavedValue);
+    game::eco::readSavedFloat(chunk, homeNeed, -game::eco::MaxSavedValue, game::eco::MaxSavedValue);
     readIllness(chunk, context.getVersion());
 }
 

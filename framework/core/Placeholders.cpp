@@ -15,13 +15,18 @@ std::string expandPlaceholders(const std::string& text, const std::map<std::stri
     }
     int expansions = 0;
     // The text between a placeholder's start and the end of the value put there, with the name
-    // it came from. Regions nest; a placeholder inside a region naming an enclosing name is a
-    // cycle.
+    // it came from (the key in `values`, whose storage outlives the call: comparing keys is
+    // comparing addresses). Regions nest; a placeholder inside a region naming an enclosing name
+    // is a cycle. Nothing is copied per placeholder but its name, into one reused buffer: under
+    // the fuzzers' sanitizers a long chain of values spent most of its time allocating and
+    // comparing texts.
     struct Region {
         std::string::size_type end;
-        std::string name;
+        const std::string* name;
     };
+    static const std::string none;
     std::vector<Region> active;
+    std::string name;
     std::string result = text;
     auto open = result.find('{');
     while (open != std::string::npos) {
@@ -32,11 +37,12 @@ std::string expandPlaceholders(const std::string& text, const std::map<std::stri
         while (!active.empty() && active.back().end <= open) {
             active.pop_back();
         }
-        const std::string name = result.substr(open + 1, close - open - 1);
-        const bool cycle =
-            std::any_of(active.begin(), active.end(), [&](const Region& r) { return r.name == name; });
+        name.assign(result, open + 1, close - open - 1);
         const auto found = values.find(name);
-        const std::string value = (!cycle && found != values.end()) ? found->second : std::string();
+        const bool cycle =
+            found != values.end() && std::any_of(active.begin(), active.end(),
+                                                 [&](const Region& r) { return r.name == &found->first; });
+        const std::string& value = (!cycle && found != values.end()) ? found->second : none;
         const auto placeholderLength = close - open + 1;
         if (++expansions > Properties::kMaxExpansions ||
             result.size() - placeholderLength + value.size() >
@@ -52,7 +58,7 @@ std::string expandPlaceholders(const std::string& text, const std::map<std::stri
                 region.end < open + placeholderLength ? open : region.end - placeholderLength + value.size();
         }
         if (!value.empty()) {
-            active.push_back({open + value.size(), name});
+            active.push_back({open + value.size(), &found->first});
         }
         open = result.find('{', open);
     }

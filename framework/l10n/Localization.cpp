@@ -114,9 +114,11 @@ void Localization::addText(std::string key, std::string rawValue)
 
 void Localization::storeText(TextTable& texts, std::string key, std::string rawValue)
 {
-    if (texts.find(key) != texts.end())
+    // One search of the table: the place found serves the insertion.
+    const auto at = texts.lower_bound(key);
+    if (at != texts.end() && at->first == key)
         return;
-    texts.emplace(std::move(key), decodeEscapes(rawValue));
+    texts.emplace_hint(at, std::move(key), decodeEscapes(rawValue));
 }
 
 void Localization::clear()

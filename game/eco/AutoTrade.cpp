@@ -239,6 +239,10 @@ bool AutoTrade::load(DataChunk& chunk)
         chunk.read32(item->limit);
         chunk.read8(index);
         chunk.read32(item->amount);
+        // An amount per visit is a count of units, truncated when used.
+        if (!savedFloatIn(item->amount, 0.0f, MaxSavedAmount)) {
+            return false;
+        }
         item->mode = isBuy == 1 ? AutoTradeItem::Buy : AutoTradeItem::Sell;
         item->resource = Resource::findByIndex(index);
         orders.emplace_back(slot, std::move(item));
@@ -255,6 +259,9 @@ bool AutoTrade::load(DataChunk& chunk)
         chunk.read32(entry.amount);
         chunk.read8(index);
         chunk.read32(entry.id);
+        if (!savedFloatIn(entry.amount, -MaxSavedAmount, MaxSavedAmount)) {
+            return false;
+        }
         entry.resource = Resource::findByIndex(index);
     }
     if (payloadReadFailed(chunk)) {

@@ -157,8 +157,9 @@ bool DynamicPriceChangeCalculator::load(DataChunk& chunk)
             float factor = 1.0f;
             chunk.read8(index);
             chunk.read32(factor);
-            // A damaged factor is dropped: the price falls back to the base price.
-            if (std::isfinite(factor)) {
+            // A damaged factor (no number, or no price factor at all) is dropped: the price falls
+            // back to the base price.
+            if (eco::savedFloatIn(factor, 0.0f, eco::MaxSavedFactor)) {
                 factors[index] = factor;
             }
         }

@@ -8,6 +8,8 @@
 #include "game/world/Building.h"
 #include "game/world/Unit.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace game::eco {
@@ -240,9 +242,12 @@ bool Economy::load(DataChunk& chunk)
     }
     float taxRate = 0.0f;
     chunk.read32(taxRate);
-    if (payloadReadFailed(chunk)) {
+    // A tax rate that is no number would spread into happiness and taxes: the chunk is refused.
+    // One beyond the slider's range of 0 to 2 is taken to its nearer end.
+    if (payloadReadFailed(chunk) || !std::isfinite(taxRate)) {
         return false;
     }
+    taxRate = std::clamp(taxRate, MinTaxRate, MaxTaxRate);
     for (SavedRecord& record : records) {
         if (record.target) {
             record.target->restoreSamples(std::move(record.samples));

@@ -36,6 +36,9 @@ class Economy : public ITicketSender, public glimmerix::ListenerSupport<Happynes
 public:
     static constexpr int ChunkTag = 10;
     static constexpr int ChunkVersion = 0;
+    // The tax rate's range, the taxes page's slider's; a loaded rate is kept within it.
+    static constexpr float MinTaxRate = 0.0f;
+    static constexpr float MaxTaxRate = 2.0f;
 
     explicit Economy(GameInstance* instance);
     // Withdraws the tickets the economy and its satisfactions posted, then deletes them.

@@ -115,7 +115,8 @@ bool GlobalStock::load(DataChunk& chunk)
     for (const auto& record : records) {
         const Resource* resource = Resource::findByIndex(record.first);
         Stock* stock = resource ? getStock(resource) : nullptr;
-        if (!stock || std::isnan(record.second)) {
+        // An amount that is no number, or infinite, is damage: that stock keeps its amount.
+        if (!stock || !std::isfinite(record.second)) {
             continue;
         }
         stock->setClamped(record.second);

@@ -165,11 +165,33 @@ bool Merchant::load(DataChunk& chunk)
     }
     std::int32_t state = 0;
     chunk.read32(state);
-    m_state = state;
-    for (float* value :
-         {&m_duration, &m_remaining, &m_sellVolume, &m_soldVolume, &m_buyVolume, &m_boughtVolume}) {
-        chunk.read32(*value);
+    float times[2] = {};
+    float volumes[4] = {};
+    for (float& time : times) {
+        chunk.read32(time);
     }
+    for (float& volume : volumes) {
+        chunk.read32(volume);
+    }
+    // Timers and volumes that are no numbers, or beyond any game, refuse the chunk: the merchant
+    // keeps the state it had.
+    for (float time : times) {
+        if (!savedFloatIn(time, -MaxSavedSeconds, MaxSavedSeconds)) {
+            return false;
+        }
+    }
+    for (float volume : volumes) {
+        if (!savedFloatIn(volume, -MaxSavedAmount, MaxSavedAmount)) {
+            return false;
+        }
+    }
+    m_state = state;
+    m_duration = times[0];
+    m_remaining = times[1];
+    m_sellVolume = volumes[0];
+    m_soldVolume = volumes[1];
+    m_buyVolume = volumes[2];
+    m_boughtVolume = volumes[3];
     return true;
 }
 

@@ -94,7 +94,11 @@ bool ResourceList::load(DataChunk& chunk)
         std::uint8_t index = 0;
         float amount = 0.0f;
         chunk.read8(index);
-        chunk.read32(amount);
+        readSavedFloat(chunk, amount, -MaxSavedAmount, MaxSavedAmount);
+        if (payloadReadFailed(chunk)) {
+            m_entries.clear();
+            return false;
+        }
         m_entries.emplace_back(Resource::findByIndex(index), amount);
     }
     return true;

@@ -5,6 +5,8 @@
 #include "game/eco/SaveChunkReading.h"
 #include "game/instance/DataChunk.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace game::eco {
@@ -83,6 +85,9 @@ bool Satisfaction::readRecord(DataChunk& chunk, std::vector<float>& samples)
     samples.assign(count, 0.0f);
     for (float& sample : samples) {
         chunk.read32(sample);
+        if (!std::isfinite(sample)) {
+            return false;
+        }
     }
     return !payloadReadFailed(chunk);
 }

@@ -33,4 +33,18 @@ bool payloadHolds(DataChunk& chunk, std::size_t count, std::size_t recordSize)
     return recordSize == 0 || count <= payloadBytesLeft(chunk) / recordSize;
 }
 
+void readSavedFloat(DataChunk& chunk, float& value, float low, float high)
+{
+    float read = value;
+    chunk.read32(read);
+    if (payloadReadFailed(chunk)) {
+        return;
+    }
+    if (!savedFloatIn(read, low, high)) {
+        chunk.getPayload().setstate(std::ios::failbit);
+        return;
+    }
+    value = read;
+}
+
 } // namespace game::eco

@@ -465,7 +465,7 @@ bool GameInstance::loadLegacyMapModifiers(DataChunk& chunk)
         std::string id = chunk.readString();
         float value = 0.0f;
         chunk.read32(value);
-        if (!std::isfinite(value)) {
+        if (!eco::savedFloatIn(value, -eco::MaxSavedFactor, eco::MaxSavedFactor)) {
             return false;
         }
         production.emplace_back(std::move(id), value);
@@ -473,7 +473,7 @@ bool GameInstance::loadLegacyMapModifiers(DataChunk& chunk)
     std::array<float, LegacyModifierNames.size()> factors{};
     for (float& value : factors) {
         chunk.read32(value);
-        if (!std::isfinite(value)) {
+        if (!eco::savedFloatIn(value, -eco::MaxSavedFactor, eco::MaxSavedFactor)) {
             return false;
         }
     }

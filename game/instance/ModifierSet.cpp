@@ -258,7 +258,8 @@ bool ModifierSet::loadChunk(DataChunk& chunk)
         std::string tag = chunk.readString();
         float value = 1.0f;
         chunk.read32(value);
-        if (eco::payloadReadFailed(chunk) || !std::isfinite(value)) {
+        if (eco::payloadReadFailed(chunk) ||
+            !eco::savedFloatIn(value, -eco::MaxSavedFactor, eco::MaxSavedFactor)) {
             return false;
         }
         loaded.emplace_back(std::move(name), std::move(tag), value);

@@ -1,6 +1,7 @@
 #include "game/quests/ObjectivesGameState.h"
 
 #include "framework/l10n/Localization.h"
+#include "game/eco/SaveChunkReading.h"
 #include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/ResearchHandler.h"
@@ -398,7 +399,12 @@ bool ObjectiveRandomChanceTracker::save(DataChunk& chunk)
 
 bool ObjectiveRandomChanceTracker::load(DataChunk& chunk)
 {
-    chunk.read32(m_roll);
+    float roll = m_roll;
+    chunk.read32(roll);
+    // The roll is a draw in [0, 1); a damaged one keeps the roll drawn when the tracker was made.
+    if (eco::savedFloatIn(roll, 0.0f, 1.0f)) {
+        m_roll = roll;
+    }
     check();
     return true;
 }

@@ -4,6 +4,7 @@
 #include "game/eco/GlobalStock.h"
 #include "game/eco/Resource.h"
 #include "game/eco/ResourceList.h"
+#include "game/eco/SaveChunkReading.h"
 #include "game/eco/Stock.h"
 #include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
@@ -198,7 +199,7 @@ bool ObjectiveResourceProducedTracker::save(DataChunk& chunk)
 bool ObjectiveResourceProducedTracker::load(DataChunk& chunk)
 {
     chunk.read32(m_produced);
-    if (!std::isfinite(m_produced) || m_produced < 0.0f) {
+    if (!eco::savedFloatIn(m_produced, 0.0f, eco::MaxSavedAmount)) {
         m_produced = 0.0f;
     }
     check();

@@ -3,6 +3,7 @@
 #include "content/townsfolk/ServiceUnits.h"
 #include "framework/l10n/Localization.h"
 #include "game/eco/ResourceList.h"
+#include "game/eco/SaveChunkReading.h"
 #include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/quests/ProductQuestSupport.h"
@@ -166,7 +167,7 @@ bool ObjectiveTaxCollectedTracker::save(game::DataChunk& chunk)
 bool ObjectiveTaxCollectedTracker::load(game::DataChunk& chunk)
 {
     chunk.read32(m_sum);
-    if (!std::isfinite(m_sum)) {
+    if (!game::eco::savedFloatIn(m_sum, 0.0f, game::eco::MaxSavedAmount)) {
         m_sum = 0.0f;
     }
     if (m_sum >= getTypedObjective()->getAmount()) {

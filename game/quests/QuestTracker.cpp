@@ -1,5 +1,6 @@
 #include "game/quests/QuestTracker.h"
 
+#include "game/eco/SaveChunkReading.h"
 #include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/quests/QuestTickets.h"
@@ -417,6 +418,19 @@ std::shared_ptr<DataChunk> QuestTracker::save() const
     return chunk;
 }
 
+void QuestTracker::readTimers(DataChunk& chunk)
+{
+    // A countdown that is no number (or beyond any game) would never run out, or out at once by
+    // chance: it keeps the value the phase began with.
+    for (float* timer : {&m_timerA, &m_timerB}) {
+        float stored = *timer;
+        chunk.read32(stored);
+        if (eco::savedFloatIn(stored, -eco::MaxSavedSeconds, eco::MaxSavedSeconds)) {
+            *timer = stored;
+        }
+    }
+}
+
 bool QuestTracker::load(DataChunk& chunk)
 {
     std::int32_t saved = -1;
@@ -425,8 +439,7 @@ bool QuestTracker::load(DataChunk& chunk)
     if (saved == Pending) {
         enterStartPhase();
         if (loadTrackers(chunk, m_startTrackers) && timersSaved) {
-            chunk.read32(m_timerA);
-            chunk.read32(m_timerB);
+            readTimers(chunk);
         }
         return m_state == saved;
     }
@@ -444,8 +457,7 @@ bool QuestTracker::load(DataChunk& chunk)
         if (!loadTrackers(chunk, m_failTrackers)) {
             return m_state == saved;
         }
-        chunk.read32(m_timerA);
-        chunk.read32(m_timerB);
+        readTimers(chunk);
     }
     m_objectivesMet = objectivesHold();
     m_failMet = failHolds();

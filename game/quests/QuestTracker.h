@@ -90,6 +90,8 @@ public:
                                const std::vector<std::unique_ptr<ObjectiveTracker>>& trackers);
 
 private:
+    // Reads the two countdowns; a damaged one keeps its value.
+    void readTimers(DataChunk& chunk);
     template <typename Call> void tellListeners(Call call);
     void stopOutcomeTrackers();
     bool objectivesHold() const;

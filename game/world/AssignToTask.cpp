@@ -1,5 +1,6 @@
 #include "game/world/AssignToTask.h"
 
+#include "game/eco/SaveChunkReading.h"
 #include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/world/Building.h"
@@ -140,7 +141,7 @@ void AssignToTask::write(DataChunk& chunk, TileMapSerializingContext& context)
 void AssignToTask::read(DataChunk& chunk, TileMapDeSerializingContext& context)
 {
     float priority = 0.0f;
-    chunk.read32(priority);
+    eco::readSavedFloat(chunk, priority, -eco::MaxSavedValue, eco::MaxSavedValue);
     setPriority(priority);
     std::uint16_t workplace = 0;
     chunk.read16(workplace);

@@ -153,8 +153,9 @@ public:
 
     // Visitor slots.
     const std::vector<VisitorSlot*>& getVisitorSlots() const { return m_visitorSlots; }
-    // In the random assignment the draw comes from the given generator (goals evaluated on the
-    // path-finder worker pass their own), else from the shared one, on the game thread only.
+    // In the random assignment the draw comes from the given generator, else from the calling
+    // thread's (nextRandomUInt32: the worker's own on the path-finder worker); a lone candidate is
+    // taken without a draw.
     VisitorSlot* chooseVisitorSlot(const UnitClass* unitClass, LocalRandom* random = nullptr);
     VisitorSlot* chooseVisitorSlot(const std::string& slotName, LocalRandom* random = nullptr);
     VisitorSlot* chooseVisitorSlot(const std::function<bool(const VisitorSlotInfo*)>& predicate,

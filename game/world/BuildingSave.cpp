@@ -168,9 +168,11 @@ bool Building::load(DataChunk& chunk, TileMapDeSerializingContext& context)
     chunk.read32(durability);
     chunk.read32(classTimer);
     if (eco::payloadReadFailed(chunk) || state > StateDisabled || !std::isfinite(durability) ||
-        !std::isfinite(classTimer)) {
+        !eco::savedFloatIn(classTimer, -eco::MaxSavedSeconds, eco::MaxSavedSeconds)) {
         return false;
     }
+    // Durability runs from 0 (ruined) to 1 (as new).
+    durability = std::clamp(durability, 0.0f, 1.0f);
     setPosition(static_cast<float>(x), static_cast<float>(y));
     setOrientation(orientation);
     setState(state);

@@ -14,8 +14,12 @@ namespace {
 
 enum Assignment { Sequential = 0, Random = 1 };
 
+// A uniform index below count; one candidate is taken without a draw.
 size_t uniformIndex(size_t count, LocalRandom* random)
 {
+    if (count <= 1) {
+        return 0;
+    }
     const std::uint32_t draw = random ? random->nextUInt32() : nextRandomUInt32();
     return static_cast<size_t>((static_cast<std::uint64_t>(draw) * count) >> 32);
 }

@@ -1,6 +1,7 @@
 #include "game/world/ConsumingVisitTasks.h"
 
 #include "game/eco/Resource.h"
+#include "game/eco/SaveChunkReading.h"
 #include "game/eco/Stock.h"
 #include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
@@ -151,11 +152,11 @@ void VisitBuildingAndConsumeTask::read(DataChunk& chunk, TileMapDeSerializingCon
     std::uint8_t index = 0;
     chunk.read8(index);
     m_consumed.resource = resourceAt(index);
-    chunk.read32(m_consumed.amount);
+    eco::readSavedFloat(chunk, m_consumed.amount, -eco::MaxSavedAmount, eco::MaxSavedAmount);
     m_visitNeed = chunk.readString();
-    chunk.read32(m_visitValue);
+    eco::readSavedFloat(chunk, m_visitValue, -eco::MaxSavedValue, eco::MaxSavedValue);
     m_goodsNeed = chunk.readString();
-    chunk.read32(m_goodsValue);
+    eco::readSavedFloat(chunk, m_goodsValue, -eco::MaxSavedValue, eco::MaxSavedValue);
 }
 
 void VisitBuildingAndConsumeMultibleThingsTask::write(DataChunk& chunk, TileMapSerializingContext& context)
@@ -186,12 +187,12 @@ void VisitBuildingAndConsumeMultibleThingsTask::read(DataChunk& chunk, TileMapDe
             break;
         }
         thing.resource = resourceAt(index);
-        chunk.read32(thing.amount);
+        eco::readSavedFloat(chunk, thing.amount, -eco::MaxSavedAmount, eco::MaxSavedAmount);
         thing.need = chunk.readString();
         m_things.push_back(std::move(thing));
     }
     m_extraNeed = chunk.readString();
-    chunk.read32(m_extraValue);
+    eco::readSavedFloat(chunk, m_extraValue, -eco::MaxSavedValue, eco::MaxSavedValue);
 }
 
 } // namespace game::map

@@ -34,6 +34,9 @@ struct PathFinderRequest {
     std::atomic<std::int32_t> state{Waiting};
     // How often a map change made the search start over (the worker's alone).
     std::int32_t restarts = 0;
+    // The request's number in the order of submission (0 for one not submitted to a queue): the
+    // worker's generator starts each run of the search from a seed made of it.
+    std::uint32_t serial = 0;
 };
 
 class PathFinderQueue;

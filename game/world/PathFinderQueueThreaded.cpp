@@ -19,6 +19,19 @@ constexpr std::chrono::steady_clock::duration MaxSpin = std::chrono::microsecond
 // The longest the worker waits for a thread that waited for the map mutex to take it.
 constexpr std::chrono::steady_clock::duration MaxHandOver = std::chrono::milliseconds(2);
 
+// The seed of one run of a request: the worker's seed and the request's serial, mixed so that
+// neighbouring serials start far apart.
+std::uint32_t runSeed(std::uint32_t seed, std::uint32_t serial)
+{
+    std::uint32_t h = seed ^ (serial * 0x9E3779B9u);
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    h *= 0xC2B2AE35u;
+    h ^= h >> 16;
+    return h;
+}
+
 } // namespace
 
 // ----- handles -----
@@ -74,6 +87,7 @@ PathFinderQueueThreaded::PathFinderQueueThreaded(TileMap& map) : m_map(map), m_m
 {
     auto entry = std::make_shared<ThreadEntry>();
     entry->finder = std::make_shared<pathfinding::PathFinder>(map);
+    entry->seed = nextRandomUInt32();
     ThreadEntry* raw = entry.get();
     m_threads.push_back(entry);
     entry->thread = std::make_shared<std::thread>([this, raw] { workerLoop(*raw); });
@@ -114,6 +128,7 @@ PathFinderRequestHandle PathFinderQueueThreaded::submit(const std::vector<Coordi
 {
     const int priority = priorityOf(goal ? goal->priorityClass : 2);
     auto request = std::make_shared<PathFinderRequest>(std::move(goal), starts, std::move(completion));
+    request->serial = ++m_lastSerial;
     if (!request->goal || starts.empty()) {
         // Nothing to search for: answered at the next delivery.
         finish(request, request->goal ? PathNone : PathNoGoal, nullptr);
@@ -215,6 +230,23 @@ void PathFinderQueueThreaded::allowTakes(int count)
     m_wake.notify_all();
 }
 
+bool PathFinderQueueThreaded::waitUntilIdle(std::chrono::milliseconds timeout)
+{
+    // The worker tells of each request it finished; a cancel that empties the pending entries
+    // does not, so the test is made again every millisecond too.
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::unique_lock<std::mutex> lock(m_pendingMutex);
+    while (!m_pending.empty() || m_running > 0) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            return false;
+        }
+        m_idle.wait_for(lock, std::min<std::chrono::steady_clock::duration>(deadline - now,
+                                                                            std::chrono::milliseconds(1)));
+    }
+    return true;
+}
+
 std::uint64_t PathFinderQueueThreaded::getExpansions() const
 {
     std::uint64_t total = 0;
@@ -285,6 +317,8 @@ void PathFinderQueueThreaded::workerLoop(ThreadEntry& entry)
     prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
     // The worker waits out the game thread's frames asleep, never spinning through them.
     glimmerix::Mutex::sleepAtOnceOnThisThread(true);
+    // The searches draw from the worker's generator, never from the game thread's.
+    const ThreadRandomScope ownRandom(entry.random);
     for (;;) {
         std::shared_ptr<PathFinderRequest> request;
         {
@@ -305,15 +339,19 @@ void PathFinderQueueThreaded::workerLoop(ThreadEntry& entry)
                 ++waiting.priority;
             }
             m_taken.fetch_add(1);
+            ++m_running;
         }
-        if (!runRequest(entry, request)) {
-            std::lock_guard<std::mutex> lock(m_pendingMutex);
+        const bool done = runRequest(entry, request);
+        std::lock_guard<std::mutex> lock(m_pendingMutex);
+        if (!done) {
             std::int32_t highest = 0;
             for (const PendingEntry& waiting : m_pending) {
                 highest = std::max(highest, waiting.priority);
             }
             m_pending.push_back({request, highest});
         }
+        --m_running;
+        m_idle.notify_all();
     }
 }
 
@@ -323,6 +361,7 @@ bool PathFinderQueueThreaded::runRequest(ThreadEntry& entry,
     pathfinding::PathFinder& finder = *entry.finder;
     PathFinderCallback& goal = *request->goal;
     pathfinding::SearchState state(&goal, request->starts, &request->state);
+    entry.random.setSeed(runSeed(entry.seed, request->serial));
     auto path = std::make_unique<Path>();
     PathFinderResult result = PathSearching;
     {

@@ -16,7 +16,9 @@
 
 #include "framework/core/ActionQueue.h"
 #include "game/world/PathFinderQueue.h"
+#include "game/world/RandomSource.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -37,6 +39,12 @@ public:
         std::shared_ptr<pathfinding::PathFinder> finder;
         std::shared_ptr<std::thread> thread;
         std::atomic<bool> mapChanged{false};
+        // The worker's generator, its thread's own for every draw of the searches it runs, and
+        // the seed it was given at the queue's creation (on the game thread). Each run of a
+        // request starts it from that seed and the request's serial, so that what a search draws
+        // does not depend on the order the worker takes requests in, nor on restarts.
+        LocalRandom random{0u};
+        std::uint32_t seed = 0;
     };
 
     // Under congestion (more pending requests than this) searches are cut at CongestionSteps.
@@ -69,6 +77,10 @@ public:
     // worker take that many more.
     void holdWorker(bool held);
     void allowTakes(int count);
+    // Tests and the seeded headless run: waits until no request is pending and the worker runs
+    // none (false when the time ran out first, as it does while the worker is held with requests
+    // pending). The caller must not hold the map mutex.
+    bool waitUntilIdle(std::chrono::milliseconds timeout);
     // Tests and benchmarks: requests taken by the worker so far, and expansions made.
     std::uint64_t getTakenCount() const { return m_taken.load(); }
     std::uint64_t getExpansions() const;
@@ -101,9 +113,15 @@ private:
     std::mutex m_pendingMutex;
     std::mutex m_finishedMutex;
     std::condition_variable m_wake;
+    // Requests the worker has taken and not yet finished or put back (under pendingMutex), and
+    // the condition that tells waitUntilIdle of each one it finished.
+    int m_running = 0;
+    std::condition_variable m_idle;
     // Requests the worker may still take; -1 for no limit.
     int m_allowedTakes = -1;
     std::atomic<std::uint64_t> m_taken{0};
+    // The serial of the last submitted request (game thread).
+    std::uint32_t m_lastSerial = 0;
 };
 
 } // namespace game::map

@@ -2,6 +2,7 @@
 
 #include "game/eco/Economy.h"
 #include "game/eco/Resource.h"
+#include "game/eco/SaveChunkReading.h"
 #include "game/eco/Stock.h"
 #include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
@@ -473,13 +474,13 @@ void PickUpTask::write(DataChunk& chunk, TileMapSerializingContext& context)
 void PickUpTask::read(DataChunk& chunk, TileMapDeSerializingContext& context)
 {
     float priority = 0.0f;
-    chunk.read32(priority);
+    eco::readSavedFloat(chunk, priority, -eco::MaxSavedValue, eco::MaxSavedValue);
     setPriority(priority);
     chunk.read32(m_flags);
     std::uint8_t index = 0;
     chunk.read8(index);
     m_goods.resource = index ? eco::Resource::findByIndex(index) : nullptr;
-    chunk.read32(m_goods.amount);
+    eco::readSavedFloat(chunk, m_goods.amount, -eco::MaxSavedAmount, eco::MaxSavedAmount);
     std::uint16_t sourceBuilding = 0;
     std::uint16_t sourceIndex = 0;
     std::uint16_t targetBuilding = 0;
@@ -492,11 +493,11 @@ void PickUpTask::read(DataChunk& chunk, TileMapDeSerializingContext& context)
     // target the task ends as failed, without a source it searches again.
     m_source = resourceSlotAt(context.getBuilding(sourceBuilding), sourceIndex);
     m_target = resourceSlotAt(context.getBuilding(targetBuilding), targetIndex);
-    chunk.read32(m_sourceWorkTime);
+    eco::readSavedFloat(chunk, m_sourceWorkTime, -eco::MaxSavedSeconds, eco::MaxSavedSeconds);
     std::uint8_t flag = 0;
     chunk.read8(flag);
     m_sourceHidden = flag != 0;
-    chunk.read32(m_targetWorkTime);
+    eco::readSavedFloat(chunk, m_targetWorkTime, -eco::MaxSavedSeconds, eco::MaxSavedSeconds);
     chunk.read8(flag);
     m_targetHidden = flag != 0;
     flag = 1;

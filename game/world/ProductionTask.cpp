@@ -2,6 +2,7 @@
 
 #include "game/eco/Economy.h"
 #include "game/eco/Resource.h"
+#include "game/eco/SaveChunkReading.h"
 #include "game/eco/Stock.h"
 #include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
@@ -165,14 +166,14 @@ void ProductionTask::write(DataChunk& chunk, TileMapSerializingContext& context)
 void ProductionTask::read(DataChunk& chunk, TileMapDeSerializingContext& context)
 {
     float priority = 0.0f;
-    chunk.read32(priority);
+    eco::readSavedFloat(chunk, priority, -eco::MaxSavedValue, eco::MaxSavedValue);
     setPriority(priority);
     if (context.getVersion() < 2) {
         // Older chunks hold exactly one output without a count.
         std::uint8_t index = 0;
         float amount = 0.0f;
         chunk.read8(index);
-        chunk.read32(amount);
+        eco::readSavedFloat(chunk, amount, -eco::MaxSavedAmount, eco::MaxSavedAmount);
         m_outputs.clear();
         if (const eco::Resource* resource = eco::Resource::findByIndex(index)) {
             m_outputs.add(resource, amount);
@@ -181,7 +182,7 @@ void ProductionTask::read(DataChunk& chunk, TileMapDeSerializingContext& context
         m_outputs.load(chunk);
     }
     m_inputs.load(chunk);
-    chunk.read32(m_productionTime);
+    eco::readSavedFloat(chunk, m_productionTime, -eco::MaxSavedSeconds, eco::MaxSavedSeconds);
     std::uint8_t started = 0;
     std::uint8_t finished = 0;
     chunk.read8(started);

@@ -9,6 +9,8 @@ namespace {
 
 std::atomic<RandomSource> installedSource{nullptr};
 std::atomic<RandomSource> installedRawStep{nullptr};
+// The calling thread's own generator (ThreadRandomScope), when it has one.
+thread_local LocalRandom* threadRandom = nullptr;
 
 std::uint32_t fallbackSource()
 {
@@ -32,6 +34,9 @@ void setRandomSource(RandomSource source)
 
 std::uint32_t nextRandomUInt32()
 {
+    if (threadRandom) {
+        return threadRandom->nextUInt32();
+    }
     RandomSource source = installedSource.load();
     return source ? source() : fallbackSource();
 }
@@ -43,6 +48,9 @@ void setRandomRawStep(RandomSource rawStep)
 
 std::uint32_t nextRandomRawStep()
 {
+    if (threadRandom) {
+        return threadRandom->rawStep();
+    }
     RandomSource rawStep = installedRawStep.load();
     return rawStep ? rawStep() : fallbackRawStep();
 }
@@ -53,10 +61,19 @@ std::uint32_t LocalRandom::nextUInt32()
 {
     std::uint32_t value = 0;
     for (int i = 0; i < 16; ++i) {
-        m_state = m_state * 3039177861u + 1u;
-        value = (value << 2) | (m_state >> 30);
+        value = (value << 2) | (rawStep() >> 30);
     }
     return value;
+}
+
+ThreadRandomScope::ThreadRandomScope(LocalRandom& random) : m_previous(threadRandom)
+{
+    threadRandom = &random;
+}
+
+ThreadRandomScope::~ThreadRandomScope()
+{
+    threadRandom = m_previous;
 }
 
 } // namespace game::map

@@ -127,7 +127,8 @@ bool Unit::load(DataChunk& chunk, TileMapDeSerializingContext& context)
     float amount = 0.0f;
     chunk.read8(resourceIndex);
     chunk.read32(amount);
-    if (eco::payloadReadFailed(chunk) || !std::isfinite(amount)) {
+    if (eco::payloadReadFailed(chunk) ||
+        !eco::savedFloatIn(amount, -eco::MaxSavedAmount, eco::MaxSavedAmount)) {
         return false;
     }
     m_job = nullptr;
@@ -152,7 +153,8 @@ bool Unit::load(DataChunk& chunk, TileMapDeSerializingContext& context)
     chunk.read8(direction);
     chunk.read8(state);
     chunk.read32(timer);
-    if (eco::payloadReadFailed(chunk) || std::isnan(timer)) {
+    if (eco::payloadReadFailed(chunk) ||
+        !eco::savedFloatIn(timer, -eco::MaxSavedSeconds, eco::MaxSavedSeconds)) {
         return false;
     }
     if (attributes != m_attributes) {

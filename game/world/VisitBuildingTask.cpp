@@ -1,6 +1,7 @@
 #include "game/world/VisitBuildingTask.h"
 
 #include "game/eco/Economy.h"
+#include "game/eco/SaveChunkReading.h"
 #include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/world/Building.h"
@@ -244,9 +245,9 @@ void VisitBuildingTask::write(DataChunk& chunk, TileMapSerializingContext& conte
 void VisitBuildingTask::read(DataChunk& chunk, TileMapDeSerializingContext& context)
 {
     float priority = 0.0f;
-    chunk.read32(priority);
+    eco::readSavedFloat(chunk, priority, -eco::MaxSavedValue, eco::MaxSavedValue);
     setPriority(priority);
-    chunk.read32(m_workTime);
+    eco::readSavedFloat(chunk, m_workTime, -eco::MaxSavedSeconds, eco::MaxSavedSeconds);
     std::uint8_t hidden = 0;
     chunk.read8(hidden);
     m_hidden = hidden != 0;
@@ -261,7 +262,7 @@ void VisitBuildingTask::read(DataChunk& chunk, TileMapDeSerializingContext& cont
     // An index the building does not list (0xFFFF included) reads as no slot.
     m_targetSlot = visitorSlotAt(context.getBuilding(slotBuilding), slotIndex);
     m_needName = chunk.readString();
-    chunk.read32(m_needValue);
+    eco::readSavedFloat(chunk, m_needValue, -eco::MaxSavedValue, eco::MaxSavedValue);
     m_phase = PhaseNew;
     m_failures = 0;
 }

@@ -1,5 +1,6 @@
 #include "game/world/WalkToTask.h"
 
+#include "game/eco/SaveChunkReading.h"
 #include "game/instance/DataChunk.h"
 #include "game/world/FindPathTo.h"
 #include "game/world/TileMap.h"

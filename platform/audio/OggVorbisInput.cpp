@@ -12,6 +12,7 @@
 #include <limits.h>
 #include <malloc.h>
 #include <math.h>
+#include <mutex>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -500,12 +501,59 @@ short toSample(float value)
     return short(std::nearbyint(scaled));
 }
 
+// The blocks of decoders that closed, kept for the next decoders instead of being freed: a block
+// of 2 MB mapped for every decoder and unmapped at its end (and, under the sanitizers, poisoned
+// and quarantined each time) cost more than decoding a short sound. At most kKeptBlocks are kept,
+// as many as the players stream at once; they live to the end of the process.
+constexpr std::size_t kKeptBlocks = 4;
+
+struct BlockPool {
+    std::mutex mutex;
+    std::vector<char*> blocks;
+};
+
+BlockPool& blockPool()
+{
+    static BlockPool* pool = new BlockPool();
+    return *pool;
+}
+
+char* takeBlock()
+{
+    BlockPool& pool = blockPool();
+    {
+        std::lock_guard<std::mutex> lock(pool.mutex);
+        if (!pool.blocks.empty()) {
+            char* block = pool.blocks.back();
+            pool.blocks.pop_back();
+            return block;
+        }
+    }
+    return static_cast<char*>(std::malloc(kVorbisMemoryBytes));
+}
+
+void giveBlock(char* block)
+{
+    if (!block) {
+        return;
+    }
+    BlockPool& pool = blockPool();
+    {
+        std::lock_guard<std::mutex> lock(pool.mutex);
+        if (pool.blocks.size() < kKeptBlocks) {
+            pool.blocks.push_back(block);
+            return;
+        }
+    }
+    std::free(block);
+}
+
 // The decoder's working memory, from one block of fixed size: a file whose headers ask for more
 // is refused instead of making the decoder allocate without bound. The decoder frees nothing
 // inside the block, so its error paths cannot free twice or leak either.
 struct VorbisMemory {
-    VorbisMemory() : buffer(static_cast<char*>(std::malloc(kVorbisMemoryBytes))) {}
-    ~VorbisMemory() { std::free(buffer); }
+    VorbisMemory() : buffer(takeBlock()) {}
+    ~VorbisMemory() { giveBlock(buffer); }
     VorbisMemory(const VorbisMemory&) = delete;
     VorbisMemory& operator=(const VorbisMemory&) = delete;
 
@@ -685,7 +733,7 @@ void closeVorbisDecoder(stb_vorbis* decoder)
         // The decoder lives inside its memory block: take the block before closing.
         char* memory = static_cast<char*>(decoder->alloc.alloc_buffer);
         stb_vorbis_close(decoder);
-        std::free(memory);
+        giveBlock(memory);
     }
 }
 

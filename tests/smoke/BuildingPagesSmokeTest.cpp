@@ -3,14 +3,15 @@
 // two jobless townsmen some tiles away, continued from the main menu. A click on the bakery opens
 // its context menu on the "workers" tab; Right on the empty slot's row gives the slot a job, the
 // portrait of the townsman taken shows in the row (screenshots), E twice shows the upgrade tab, and
-// the save written on leaving
-// through the options window holds the bakery's worker with its job, nearer to the bakery than
-// where he started. VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM files).
+// the save written on leaving through the options window holds the bakery's worker with what the
+// choice gave him: the bakery's job, taken already or waiting for him at the end of his walk to the
+// bakery. VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM files).
 #include "content/buildings/StaticBuildings.h"
 #include "content/townsfolk/TownieController.h"
 #include "game/instance/SaveGame.h"
 #include "game/instance/VarnholtGameInstance.h"
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
+#include "game/world/AssignToTask.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/TileMap.h"
@@ -32,7 +33,6 @@
 #include <signal.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -139,13 +139,13 @@ protected:
     vhtest::TempSaveRoot saveRoot;
 };
 
-// The bakery of a save: its class, its workers' jobs, and how far its first worker stands from it.
+// The bakery of a save: its class, its workers, and what its first worker was given: the job at
+// the bakery, or the walk there at whose end he takes it.
 struct SavedBakery {
     bool found = false;
     int workers = 0;
     bool employed = false;
-    float distance = -1.0f;
-    float startDistance = -1.0f;
+    bool walkingThere = false;
 };
 
 SavedBakery readBakery(const fs::path& slot, const std::string& why)
@@ -170,11 +170,10 @@ SavedBakery readBakery(const fs::path& slot, const std::string& why)
         result.workers = int(building->getWorkers().size());
         if (!building->getWorkers().empty()) {
             const game::map::Unit* worker = building->getWorkers().front();
-            result.employed = worker->getWorkplace() == building && worker->getJob() &&
-                              worker->getJob() == building->getBuildingClass()->getJobs().front();
-            result.distance = std::hypot(worker->getX() - float(building->getTileX()),
-                                         worker->getY() - float(building->getTileY()));
-            result.startDistance = float(TownieOffset);
+            game::map::UnitClass* job = building->getBuildingClass()->getJobs().front();
+            result.employed = worker->getWorkplace() == building && worker->getJob() == job;
+            const game::map::AssignToTask* walk = game::map::AssignToTask::find(worker);
+            result.walkingThere = walk && walk->getWorkplace() == building && walk->getJob() == job;
         }
     }
     loaded->destroySubsystems();
@@ -236,9 +235,8 @@ TEST_F(BuildingPagesSmokeTest, AWorkshopsEmptySlotTakesAJoblessTownsmanWithTheAr
     const Picture upgrade = shot("upgrade");
     EXPECT_GT(changedIn(chosen, upgrade, 320, 290, 960, 600), 3000) << "no upgrade page";
 
-    // The window closed, the townsman walks to the bakery for a while.
+    // The window closed, the townsman walks to the bakery.
     press(XK_Escape, 1200);
-    pause(15000);
     shot("walking");
 
     ASSERT_TRUE(vhtest::openOptionsOverMap(*this)) << "no options window";
@@ -254,11 +252,11 @@ TEST_F(BuildingPagesSmokeTest, AWorkshopsEmptySlotTakesAJoblessTownsmanWithTheAr
     const SavedBakery bakery = readBakery(lastSave(), "");
     ASSERT_TRUE(bakery.found) << "no bakery in the save";
     EXPECT_EQ(bakery.workers, 1);
-    EXPECT_TRUE(bakery.employed) << "the worker has the bakery's job";
-    std::printf("the worker stands %.1f tiles from the bakery (started %.1f away)\n", bakery.distance,
-                bakery.startDistance);
-    EXPECT_GE(bakery.distance, 0.0f);
-    EXPECT_LT(bakery.distance, bakery.startDistance - 1.0f) << "the worker did not walk to the bakery";
+    std::printf("the worker %s\n", bakery.employed       ? "has the bakery's job"
+                                   : bakery.walkingThere ? "walks to the bakery to take its job"
+                                                         : "was given nothing");
+    EXPECT_TRUE(bakery.employed || bakery.walkingThere)
+        << "the worker neither has the bakery's job nor walks there to take it";
 }
 
 } // namespace

@@ -273,10 +273,13 @@ TEST_F(MapViewSmokeTest, TheStarterMapShowsItsTownAndFollowsThePointer)
     EXPECT_GT(resident, 0);
     EXPECT_LE(resident, 300);
 
-    // Townsfolk and animals walk.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    const Picture second = vhtest::grab(*this);
-    EXPECT_GT(vhtest::changedPixels(first, second), 200) << "nothing moved within a second";
+    // Townsfolk and animals walk: the picture changes within a few frames, however long the
+    // software renderer takes for them.
+    Picture second;
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(20), [&]() {
+        second = vhtest::grab(*this);
+        return vhtest::changedPixels(first, second) > 200;
+    })) << "nothing moved on the map";
 
     // A drag takes the map with it, as far as the play area reaches: on this small map at the
     // opening zoom the view spans nearly the whole play area, so a drag to the left and one back

@@ -246,14 +246,18 @@ TEST_F(WeatherAndThemeSmokeTest, RainThenWinterBehindTheLoadingViewThenTheMenuLo
     });
     keepShot(rainy, "rain");
     ASSERT_TRUE(raining) << "no rain over the map (" << rain << " rain pixels)";
-    // The drops move: a moment later they lie elsewhere.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const Picture later = grab(*this);
+    // The drops move: a few frames later they lie elsewhere.
     int moved = 0;
-    for (std::size_t i = 0; i < later.rgb.size(); i += 3) {
-        moved += later.rgb[i + 2] != rainy.rgb[i + 2] ? 1 : 0;
-    }
-    EXPECT_GT(moved, 1000);
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(10),
+                          [&]() {
+                              const Picture later = grab(*this);
+                              moved = 0;
+                              for (std::size_t i = 0; i < later.rgb.size(); i += 3) {
+                                  moved += later.rgb[i + 2] != rainy.rgb[i + 2] ? 1 : 0;
+                              }
+                              return moved > 1000;
+                          }))
+        << "the rain stood still (" << moved << " pixels changed)";
 
     // Autumn ends: the loading view covers the map (no grass, no snow), then the winter ground.
     bool sawLoading = false;

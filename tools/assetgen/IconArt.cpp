@@ -80,9 +80,17 @@ bool IconSet::loadText(const std::string& text, std::string& error)
     m_aliases.clear();
     m_width = root["width"].isInt() && root["width"].asInt() > 0 ? root["width"].asInt() : 16;
     m_height = root["height"].isInt() && root["height"].asInt() > 0 ? root["height"].asInt() : 16;
+    // Every icon and alias is an object; jsoncpp throws when a member of anything else is asked
+    // for, so the shape is checked first.
     const Json::Value& icons = root["icons"];
     for (const std::string& id : icons.getMemberNames()) {
-        const Json::Value& body = icons[id]["body"];
+        const Json::Value& icon = icons[id];
+        if (!icon.isObject()) {
+            error = "not an Iconify icon set (icon \"" + id + "\" is no object)";
+            m_bodies.clear();
+            return false;
+        }
+        const Json::Value& body = icon["body"];
         if (body.isString()) {
             m_bodies[id] = body.asString();
         }
@@ -90,8 +98,15 @@ bool IconSet::loadText(const std::string& text, std::string& error)
     if (root["aliases"].isObject()) {
         const Json::Value& aliases = root["aliases"];
         for (const std::string& id : aliases.getMemberNames()) {
-            if (aliases[id]["parent"].isString()) {
-                m_aliases[id] = aliases[id]["parent"].asString();
+            const Json::Value& alias = aliases[id];
+            if (!alias.isObject()) {
+                error = "not an Iconify icon set (alias \"" + id + "\" is no object)";
+                m_bodies.clear();
+                m_aliases.clear();
+                return false;
+            }
+            if (alias["parent"].isString()) {
+                m_aliases[id] = alias["parent"].asString();
             }
         }
     }

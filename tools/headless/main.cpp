@@ -13,11 +13,12 @@
 // newer ones it skipped. A run with a save root (ROOT, or the folder holding the save folder) keeps
 // the player's profile there.
 // --town SEED seeds the game's generator and runs 30 game minutes unless --frames or --seconds
-// say otherwise. --production adds the production quarter: the headquarters and warehouses with
-// their carriers, the sawmills fed by the lumber huts and the workshops fed from goods seeded into
-// the town's stock. --mining adds the farming and mining band to the production quarter (a wine
-// farm and vineyard, herb garden, sheep walk and weaver, a mine on a cliff with its geologist) and
-// turns the theme to winter from 40 % to 70 % of the run, counting the withered and regrown fields.
+// say otherwise; the path searches then run between the frames, so that a seed replays the same. --production
+// adds the production quarter: the headquarters and warehouses with their carriers, the sawmills fed by the
+// lumber huts and the workshops fed from goods seeded into the town's stock. --mining adds the farming and
+// mining band to the production quarter (a wine farm and vineyard, herb garden, sheep walk and weaver, a mine
+// on a cliff with its geologist) and turns the theme to winter from 40 % to 70 % of the run, counting the
+// withered and regrown fields.
 // --events adds a fire station, a medical centre and a carpenter to the town and
 // runs the fire and plague events, made frequent, the fair and the respawning (which bring the
 // production quarter with its headquarters, where the merchant stands), with their counts in the
@@ -49,6 +50,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -199,8 +201,14 @@ int main(int argc, char** argv)
     varnholt::getStaticBuildings();
     game.getTypes()->addPackage("global/buildings",
                                 varnholt::VarnholtGameInstance::getGlobalBuildingsPackage());
+    // A seeded town draws its wild animals and ambient objects from the seed too; otherwise the
+    // process's populator, seeded with the clock, serves.
+    std::optional<varnholt::MapPopulator> seededPopulator;
+    if (townSeed >= 0) {
+        seededPopulator.emplace(static_cast<std::uint32_t>(townSeed));
+    }
     const varnholt::MapPopulator::Counts population =
-        varnholt::MapPopulator::getInstance().populate(game.getMap());
+        (seededPopulator ? *seededPopulator : varnholt::MapPopulator::getInstance()).populate(game.getMap());
     game.start(true);
     varnholt::loadThemeTileFrames(&game);
     std::unique_ptr<vhtown::StagedEvent> staged;
@@ -223,14 +231,23 @@ int main(int argc, char** argv)
     const float frameTime = 1.0f / 60.0f;
     double totalMs = 0.0;
     double slowestMs = 0.0;
+    // A seeded town replays the same: the path searches run between the frames.
+    const bool replaying = townSeed >= 0;
     for (long frame = 0; frame < frames; ++frame) {
+        if (replaying) {
+            vhtown::holdPathSearches(game);
+        }
         const Clock::time_point begin = Clock::now();
         game.update(frameTime * static_cast<float>(speed), frameTime);
         game.realtimeUpdate(frameTime);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
         totalMs += ms;
         slowestMs = std::max(slowestMs, ms);
-        vhtown::letPathFinderWork(game);
+        if (replaying) {
+            vhtown::answerPathSearches(game);
+        } else {
+            vhtown::letPathFinderWork(game);
+        }
         if (staged) {
             staged->afterFrame(game.getProperties().get<int>("map.playtime", 0));
         }

@@ -7,6 +7,7 @@
 #include "content/townsfolk/ProductionUnit.h"
 #include "content/townsfolk/ServiceUnits.h"
 #include "game/eco/GlobalStock.h"
+#include "game/eco/SaveChunkReading.h"
 #include "game/eco/Stock.h"
 #include "game/instance/DataChunk.h"
 #include "game/instance/ModifierSet.h"
@@ -14,6 +15,7 @@
 #include "game/world/TileMapSerializing.h"
 
 #include <cstring>
+#include <limits>
 
 using namespace townsfolktest;
 using game::DataChunk;
@@ -127,6 +129,29 @@ TEST_F(TownFixture, AMansRecordIsByteExactAndOlderVersionsKeepTheLaterFields)
     auto current = readBack<varnholt::TownieController>(record, 5);
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(written(*current), record) << "round trip";
+}
+
+TEST_F(TownFixture, AMansRecordWithAFloatThatIsNoNumberFailsItsReading)
+{
+    varnholt::TownieController man;
+    man.setIllnessTimer(700.0f);
+    man.setRecoveryCounter(12.0f);
+    const std::string record = written(man);
+    // After the name and attributes (16 bytes): fatigue, the willing byte, four needs, the
+    // illness stage, its timer and the recovery counter.
+    for (std::size_t at : {16u, 21u, 25u, 29u, 33u, 41u, 45u}) {
+        for (float value :
+             {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+            std::string damaged = record;
+            damaged.replace(at, 4, reinterpret_cast<const char*>(&value), 4);
+            DataChunk chunk(DataChunk::KindData, 0, Unit::ChunkTag, Unit::ChunkVersion);
+            chunk.getPayload().write(damaged.data(), static_cast<std::streamsize>(damaged.size()));
+            game::map::TileMapDeSerializingContext context(nullptr, Unit::ChunkVersion);
+            std::unique_ptr<game::map::UnitController> loaded(
+                game::map::UnitController::loadController(nullptr, chunk, context));
+            EXPECT_TRUE(game::eco::payloadReadFailed(chunk)) << "at " << at << ": " << value;
+        }
+    }
 }
 
 TEST_F(TownFixture, AWomansAndAPetsRecordsAreByteExact)

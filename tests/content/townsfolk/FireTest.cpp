@@ -261,6 +261,19 @@ TEST_F(FireFixture, TheRecordRoundTripsAndADamagedOneCannotStickTheFire)
     EXPECT_EQ(broken->state, FireAction::Countdown);
     EXPECT_TRUE(std::isfinite(broken->timer));
     EXPECT_TRUE(std::isfinite(broken->progress));
+
+    // A countdown beyond any game would never run out; progress beyond 1 is a building burnt down.
+    game::DataChunk far(game::DataChunk::KindData, 0, 1, 0);
+    far.writeString("fire");
+    far.write32(std::int32_t{FireAction::Spreading});
+    far.write32(1.0e30f);
+    far.write32(5.0f);
+    std::unique_ptr<game::map::BuildingAction> beyond(
+        game::map::BuildingAction::loadAction(far, home, loading));
+    auto* clamped = dynamic_cast<FireAction*>(beyond.get());
+    ASSERT_NE(clamped, nullptr);
+    EXPECT_EQ(clamped->timer, 0.0f);
+    EXPECT_EQ(clamped->progress, 1.0f);
 }
 
 TEST_F(FireFixture, AFireDeletedWithItsBuildingLeavesTheRepairListeners)

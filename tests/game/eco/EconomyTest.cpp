@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -330,6 +331,50 @@ TEST_F(EconomyTest, TruncatedOrInflatedChunkLeavesTheEconomyUnchanged)
         inflated.write32(1.0f);
         EXPECT_FALSE(economy.load(inflated));
     }
+    EXPECT_EQ(payloadOf(economy), before);
+}
+
+TEST_F(EconomyTest, ALoadedTaxRateIsANumberWithinTheSlidersRange)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float saved;
+        bool loads;
+        float rate;
+    };
+    // A rate that is no number refuses the chunk (the economy keeps its rate and samples); one
+    // beyond the range is taken to its nearer end.
+    for (const Case& c : std::vector<Case>{{1.5f, true, 1.5f},
+                                           {nan, false, 0.75f},
+                                           {inf, false, 0.75f},
+                                           {-inf, false, 0.75f},
+                                           {5.0f, true, 2.0f},
+                                           {-1.0f, true, 0.0f}}) {
+        economy.setTaxRate(0.75f);
+        samples("food", 1.0f, 10);
+        game::DataChunk chunk(game::DataChunk::KindData, 0, 10, 0);
+        chunk.write32(std::uint32_t(1));
+        writeRecord(chunk, "food", {0.0f, 0.0f});
+        chunk.write32(std::uint32_t(0));
+        chunk.write32(c.saved);
+        EXPECT_EQ(economy.load(chunk), c.loads) << c.saved;
+        EXPECT_EQ(economy.getTaxRate(), c.rate) << c.saved;
+        EXPECT_TRUE(std::isfinite(economy.getHappiness())) << c.saved;
+        EXPECT_FLOAT_EQ(economy.getSatisfactionValue("food"), c.loads ? 0.0f : 1.0f) << c.saved;
+    }
+}
+
+TEST_F(EconomyTest, ASampleThatIsNoNumberRefusesTheChunk)
+{
+    samples("food", 1.0f, 10);
+    const std::string before = payloadOf(economy);
+    game::DataChunk chunk(game::DataChunk::KindData, 0, 10, 0);
+    chunk.write32(std::uint32_t(1));
+    writeRecord(chunk, "food", {0.5f, std::numeric_limits<float>::quiet_NaN()});
+    chunk.write32(std::uint32_t(0));
+    chunk.write32(1.0f);
+    EXPECT_FALSE(economy.load(chunk));
     EXPECT_EQ(payloadOf(economy), before);
 }
 

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -189,6 +191,25 @@ TEST_F(MerchantTest, ChunkOfTwentyEightBytes)
     shortChunk.getPayload().write(chunk->getData().data(), 27);
     EXPECT_FALSE(merchant->load(shortChunk));
     EXPECT_EQ(merchant->getRemaining(), 33.5f);
+}
+
+TEST_F(MerchantTest, TimersAndVolumesThatAreNoNumbersRefuseTheChunk)
+{
+    merchant->setState(Merchant::StateAvailable);
+    merchant->setRemaining(33.5f);
+    const std::string good = merchant->save()->getData();
+    // Each of the six floats in turn (duration, remaining, four volumes) made damaged.
+    for (std::size_t field = 0; field < 6; ++field) {
+        for (float damaged :
+             {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -1.0e30f}) {
+            std::string bytes = good;
+            std::memcpy(&bytes[4 + 4 * field], &damaged, 4);
+            game::DataChunk chunk(game::DataChunk::KindData, 0, 13, 0);
+            chunk.getPayload().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            EXPECT_FALSE(merchant->load(chunk)) << field << " " << damaged;
+            EXPECT_EQ(merchant->save()->getData(), good) << field << " " << damaged;
+        }
+    }
 }
 
 struct TradeLog : game::TradeListener {

@@ -304,6 +304,17 @@ TEST_F(BuildingSaveFixture, UnknownIdsMakeNothingAndOldAmbientFormsArePlaced)
     EXPECT_EQ(map.getTile(20, 21)->ambient, stones);
 }
 
+namespace {
+
+std::string bytesOf(float value)
+{
+    std::string bytes(4, '\0');
+    std::memcpy(bytes.data(), &value, 4);
+    return bytes;
+}
+
+} // namespace
+
 // Every cut of a chunk and every damaged field is refused, never read beyond the payload.
 TEST_F(BuildingSaveFixture, DamagedChunksAreRefused)
 {
@@ -337,6 +348,7 @@ TEST_F(BuildingSaveFixture, DamagedChunksAreRefused)
         {"NaN durability", durabilityAt, nanBytes, 4},
         {"infinite durability", durabilityAt, infBytes, 4},
         {"NaN class timer", durabilityAt + 4, nanBytes, 4},
+        {"class timer beyond any game", durabilityAt + 4, bytesOf(1.0e30f), 4},
         {"state out of range", durabilityAt - 1, std::string(1, '\x09'), 4},
         {"newer version", 0, "", 5},
     };
@@ -349,6 +361,17 @@ TEST_F(BuildingSaveFixture, DamagedChunksAreRefused)
         ASSERT_NE(copy, nullptr) << c.what;
         EXPECT_FALSE(loaded) << c.what;
         EXPECT_EQ(copy->getDurability(), 1.0f) << c.what;
+    }
+
+    // A durability beyond its range of 0 to 1 is taken to the nearer end.
+    for (const auto& [saved, kept] : {std::pair{1.5f, 1.0f}, std::pair{-0.25f, 0.0f}}) {
+        std::string out = bytes;
+        out.replace(durabilityAt, 4, bytesOf(saved));
+        auto chunk = chunkOf(4, out);
+        bool loaded = false;
+        std::unique_ptr<Building> copy = restore(*chunk, &loaded);
+        EXPECT_TRUE(loaded) << saved;
+        EXPECT_EQ(copy->getDurability(), kept) << saved;
     }
 
     // An action no creator knows: the slots and workers read before it stay, no action is added.

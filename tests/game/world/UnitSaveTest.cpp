@@ -4,6 +4,7 @@
 #include "game/instance/DataChunk.h"
 #include "game/world/TileMapSerializing.h"
 #include "game/world/TypesList.h"
+#include "game/world/VisitBuildingTask.h"
 #include "game/world/WalkToTask.h"
 
 #include <gtest/gtest.h>
@@ -193,4 +194,32 @@ TEST_F(UnitSaveFixture, DamagedChunksAreRefused)
     EXPECT_EQ(copy->getCurrentTask(), nullptr);
     EXPECT_TRUE(copy->getTaskQueue().empty());
     EXPECT_EQ(copy->getCarried().amount, 1.0f) << "what came before the task stays";
+}
+
+// A float that is no number, or beyond any game, refuses the unit: the carried amount, the state
+// timer and a task's work time alike.
+TEST_F(UnitSaveFixture, FloatsThatAreNoNumbersOrBeyondAnyGameAreRefused)
+{
+    unit->setCarried({&Resources::wood, 7.375f});
+    unit->setState(Unit::StateHiddenWait);
+    unit->setStateTimer(123.25f);
+    auto* visit = new VisitBuildingTask(unit, house, nullptr);
+    visit->setWorkTime(4.625f);
+    unit->addTask(visit);
+    const std::string bytes = save(unit, w.map.getObjects())->getData();
+    bool loaded = false;
+    restore(*chunkOf(5, bytes), &loaded);
+    ASSERT_TRUE(loaded);
+    for (float marker : {7.375f, 123.25f, 4.625f}) {
+        const std::size_t at = bytes.find(std::string(reinterpret_cast<const char*>(&marker), 4));
+        ASSERT_NE(at, std::string::npos) << marker;
+        for (float value : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(), 1.0e30f}) {
+            std::string damaged = bytes;
+            damaged.replace(at, 4, reinterpret_cast<const char*>(&value), 4);
+            loaded = true;
+            restore(*chunkOf(5, damaged), &loaded);
+            EXPECT_FALSE(loaded) << marker << " made " << value;
+        }
+    }
 }

@@ -266,6 +266,35 @@ TEST_F(VisitorFixture, SlotGoalsChooseAtRandomWithTheirOwnGeneratorSeededWhereTh
     EXPECT_EQ(building->getVisitorSlots().size(), 3u);
 }
 
+TEST_F(VisitorFixture, ChoicesDrawTheCallingThreadsOwnGeneratorAndNoneForALoneCandidate)
+{
+    // A goal that passes no generator (the tax collector's) and runs on the path-finder worker
+    // draws the worker's own; the installed source is the game thread's.
+    addSlot("stall");
+    addSlot("stall");
+    addSlot("stall");
+    addSlot("office");
+    Building* building = place(18, 18);
+    sharedDraws = 0;
+    setRandomSource(&countedDraw);
+    EXPECT_EQ(building->chooseVisitorSlot(std::string("office")), building->getVisitorSlots()[3]);
+    EXPECT_EQ(sharedDraws, 0) << "a lone candidate needs no draw";
+    std::set<VisitorSlot*> chosen;
+    {
+        LocalRandom own(7);
+        const ThreadRandomScope scope(own);
+        for (int i = 0; i < 60; ++i) {
+            chosen.insert(building->chooseVisitorSlot(std::string("stall")));
+        }
+        const LocalRandom seededHere;
+        EXPECT_EQ(sharedDraws, 0) << "every draw came from the thread's own generator";
+    }
+    EXPECT_EQ(chosen.size(), 3u);
+    building->chooseVisitorSlot(std::string("stall"));
+    EXPECT_EQ(sharedDraws, 1) << "outside the scope the installed source draws again";
+    setRandomSource(nullptr);
+}
+
 TEST_F(VisitorFixture, UnitsEnterOnlyAFreeOrTheirOwnSlot)
 {
     addSlot("bench");

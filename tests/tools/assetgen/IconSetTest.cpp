@@ -41,6 +41,11 @@ TEST(IconSet, RejectsWhatIsNotAnIconSet)
         {"icons not an object", "{\"icons\": [1, 2]}"},
         {"no icon with a body", "{\"icons\": {\"a\": {\"width\": 3}}}"},
         {"empty", ""},
+        // Members of the wrong shape, which jsoncpp cannot be asked about.
+        {"an icon that is a string", "{\"icons\": {\"\": \"\"}}"},
+        {"an icon that is a list", "{\"icons\": {\"a\": {\"body\": \"<g/>\"}, \"b\": [1]}}"},
+        {"an alias that is a string",
+         "{\"icons\": {\"a\": {\"body\": \"<g/>\"}}, \"aliases\": {\"b\": \"a\"}}"},
     };
     for (const auto& [what, text] : cases) {
         assetgen::IconSet set;

@@ -54,8 +54,8 @@ struct TownOptions {
 };
 
 // Seeds the shared generator of the game logic with the game's recurrence (the runner's
-// --town SEED): the same seed draws the same numbers, though the path finder's thread still
-// decides when each unit gets its path.
+// --town SEED): the same seed draws the same numbers. The path finder's thread still decides when
+// each unit gets its path unless the frames hold and answer its searches (holdPathSearches).
 void seedTownRandom(std::uint32_t seed);
 
 struct TownSummary {
@@ -106,6 +106,13 @@ struct TownStatistics {
 // the path-finder worker gets the map mutex for a moment while requests wait (about 0.4 ms at most).
 // Not part of a frame's time.
 void letPathFinderWork(game::GameInstance& game);
+
+// The replaying frame of a seeded run: the path-finder worker takes no request while the frame's
+// update runs (holdPathSearches, before it), and after it the runner waits until the worker has
+// answered every request (answerPathSearches), so that each result arrives in the same frame and
+// in the same order in every run with the seed. The worker searches only between frames then.
+void holdPathSearches(game::GameInstance& game);
+void answerPathSearches(game::GameInstance& game);
 
 // The statistics of the game's town; zero for a game without one.
 TownStatistics getTownStatistics(game::GameInstance& game);

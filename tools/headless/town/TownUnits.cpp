@@ -259,6 +259,24 @@ void letPathFinderWork(game::GameInstance& game)
     }
 }
 
+void holdPathSearches(game::GameInstance& game)
+{
+    if (TileMap* map = game.getMap()) {
+        map->getPathFinderQueue()->holdWorker(true);
+    }
+}
+
+void answerPathSearches(game::GameInstance& game)
+{
+    TileMap* map = game.getMap();
+    PathFinderQueueThreaded* queue = map ? map->peekPathFinderQueue() : nullptr;
+    if (queue) {
+        queue->holdWorker(false);
+        // A search runs to its end or to its cap; a minute is far beyond either.
+        queue->waitUntilIdle(std::chrono::minutes(1));
+    }
+}
+
 TownStatistics getTownStatistics(game::GameInstance& game)
 {
     auto it = recorders().find(&game);

@@ -701,12 +701,19 @@ TEST(PathFinderStress, CarriersSearchWhileTheirSourcesFillEmptyAndGo)
 
 // The hunters' and the tax collectors' goals: the game thread adds and removes animals (the map
 // prunes them from the live prey goals under the map mutex), fills and empties treasuries and
-// drops searches, so that goals go on either thread, while the worker evaluates them.
+// drops searches, so that goals go on either thread, while the worker evaluates them. The tax
+// collector's goal chooses the residence's slot with no generator of its own, while the game
+// thread draws the shared generator between frames, as the presentation does.
 TEST(PathFinderStress, PreyAndTreasurySearchesWhileAnimalsComeAndGoAndTreasuriesChange)
 {
     PathWorld w(64);
     TileMap& map = w.map;
     varnholt::Residence residenceClass(1);
+    // A second collector's slot, so that every choice of one draws.
+    auto* secondSlot = new VisitorSlotInfo(TaxCollectorFindBuilding::SlotName);
+    secondSlot->owner = &residenceClass;
+    secondSlot->anchors = {{1, 1}};
+    residenceClass.addVisitorSlot(secondSlot);
     std::vector<Building*> residences;
     for (int i = 0; i < 4; ++i) {
         if (Building* residence = w.place(residenceClass, 20 + 6 * i, 30)) {
@@ -765,6 +772,9 @@ TEST(PathFinderStress, PreyAndTreasurySearchesWhileAnimalsComeAndGoAndTreasuries
                 treasury->getStock()->setClamped(pick(0, 1) ? 0.0f : 1000.0f);
             }
             map.deleteReleased();
+        }
+        for (int n = 0; n < 8; ++n) {
+            nextRandomUInt32();
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
