@@ -2,6 +2,7 @@
 
 #include "content/buildings/AbstractBuildingClass.h"
 #include "content/buildings/AmbientCatalogue.h"
+#include "content/buildings/AnimalCorpse.h"
 #include "content/buildings/ResidenceBase.h"
 #include "content/townsfolk/RaidFx.h"
 #include "content/townsfolk/TownEvents.h"
@@ -207,7 +208,8 @@ std::vector<game::Type*> StaticBuildings::packageTypes() const
     for (BurnedGround& ground : self->burnedGrounds) {
         add(&ground);
     }
-    // deer_corpse, bunny_corpse
+    add(&AnimalCorpse::deer());
+    add(&AnimalCorpse::bunny());
     add(&self->constructionSite);
     add(&self->mineSite);
     add(&self->fisherHutSite);

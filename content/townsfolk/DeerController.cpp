@@ -1,6 +1,6 @@
 #include "content/townsfolk/DeerController.h"
 
-#include "content/townsfolk/AnimalCorpse.h"
+#include "content/buildings/AnimalCorpse.h"
 #include "content/townsfolk/TownieUnitClassT.h"
 #include "content/townsfolk/TownsfolkHooks.h"
 #include "game/eco/SaveChunkReading.h"

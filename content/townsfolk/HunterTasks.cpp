@@ -1,6 +1,6 @@
 #include "content/townsfolk/HunterTasks.h"
 
-#include "content/townsfolk/AnimalCorpse.h"
+#include "content/buildings/AnimalCorpse.h"
 #include "content/townsfolk/DeerController.h"
 #include "content/townsfolk/HunterUnit.h"
 #include "framework/core/ActionQueue.h"

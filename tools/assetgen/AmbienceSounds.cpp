@@ -1,8 +1,8 @@
 // Placeholder sounds of the map's ambience: the weather loops (rain, thunderstorm, snow), the
 // environment regions' loops and one-shots of the environment list, the residences' muffled
-// chatter, and the townsfolk's happy and sad chatter lines: one short voice for every sound-list
-// row below "townies/chatter/", its pitch and melody taken from the row's name so that the
-// appearances sound apart and a happy line rises where a sad one falls.
+// chatter, the sounds the buildings' animation scripts play, and the townsfolk's happy and sad chatter lines:
+// one short voice for every sound-list row below "townies/chatter/", its pitch and melody taken from the
+// row's name so that the appearances sound apart and a happy line rises where a sad one falls.
 #include "tools/assetgen/AssetGen.h"
 #include "tools/assetgen/VorbisEncoder.h"
 
@@ -220,6 +220,27 @@ bool generateAmbience(assetgen::Context& ctx)
                            1.0f)}) &&
              ok;
     }
+
+    // The buildings' animation sounds: the tavern guests' clinking mugs, the well's bucket striking
+    // the water and the herb gardener's hoe.
+    ok = writeOgg(ctx, "sounds/buildings/sfx_building_tavern_cheers.ogg",
+                  {mix(chirps(0.5f, 2600.0f, -80.0f, {0.0f}, 0.25f),
+                       chirps(0.5f, 3150.0f, -60.0f, {0.12f}, 0.3f), 1.0f)}) &&
+         ok;
+    ok = writeOgg(
+             ctx, "sounds/buildings/sfx_building_well_bucket.ogg",
+             {mix(tones({{140, 0.08f}}, 0.3f),
+                  shapedNoise(
+                      0.7f, 0.35f, 51,
+                      [](float t) { return t < 0.05f ? 0.0f : 0.9f * std::exp(-(t - 0.05f) * 7.0f); }, false),
+                  1.0f)}) &&
+         ok;
+    ok = writeOgg(ctx, "sounds/buildings/sfx_building_herbgarden_hoe.ogg",
+                  {mix(tones({{95, 0.06f}}, 0.4f),
+                       shapedNoise(
+                           0.35f, 0.2f, 52, [](float t) { return 0.7f * std::exp(-t * 18.0f); }, false),
+                       1.0f)}) &&
+         ok;
 
     // The townsfolk's chatter lines, one per sound-list row below "townies/chatter/".
     std::ifstream list(ctx.sourceRoot() + "/resources/data/sounds/soundlist.csv");

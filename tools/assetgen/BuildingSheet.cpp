@@ -142,6 +142,7 @@ std::vector<Frame> sheetFrames()
     frames.push_back({"deco_fountain_00.0.png", 110, 80, rgba(120, 170, 220)});
     frames.push_back({"deco_banner_00.0.png", 30, 80, rgba(200, 40, 50)});
     frames.push_back({"deco_bench_00.0.png", 50, 28, rgba(140, 100, 60)});
+    frames.push_back({"deco_memorial_00.0.png", 40, 56, rgba(150, 150, 140)});
     return frames;
 }
 

@@ -439,6 +439,28 @@ Raster paintDecoration(const std::string& base, int w, int h)
         c.disc(base0.x, base0.y - h * 0.8, w * 0.07, rgba(210, 208, 200));
         c.line({base0.x + w * 0.06, base0.y - h * 0.65}, {base0.x + w * 0.16, base0.y - h * 0.85},
                rgba(200, 198, 190), 2.0);
+    } else if (has("memorial")) {
+        // A carved stone on a plinth, its face lit, with a laurel wreath.
+        c.fillStroke({iso.at(0.2, 0.2), iso.at(1.8, 0.2), iso.at(1.8, 1.8), iso.at(0.2, 1.8)},
+                     rgba(150, 145, 135), kOutline, 0.6);
+        const Pt foot = iso.at(1, 1);
+        c.fillStroke({{foot.x - w * 0.2, foot.y - h * 0.12},
+                      {foot.x - w * 0.16, foot.y - h * 0.82},
+                      {foot.x, foot.y - h * 0.92},
+                      {foot.x + w * 0.16, foot.y - h * 0.82},
+                      {foot.x + w * 0.2, foot.y - h * 0.12}},
+                     rgba(185, 182, 172), kOutline, 0.8);
+        c.fillStroke({{foot.x, foot.y - h * 0.92},
+                      {foot.x + w * 0.16, foot.y - h * 0.82},
+                      {foot.x + w * 0.2, foot.y - h * 0.12},
+                      {foot.x, foot.y - h * 0.06}},
+                     rgba(140, 137, 128), kOutline, 0.6);
+        for (int i = 0; i < 3; ++i) {
+            const double y = foot.y - h * (0.7 - 0.1 * i);
+            c.line({foot.x - w * 0.12, y}, {foot.x - w * 0.02, y + h * 0.02}, rgba(95, 92, 85), 1.0);
+        }
+        c.ellipse(foot.x - w * 0.07, foot.y - h * 0.35, w * 0.09, h * 0.06, rgba(60, 130, 60));
+        c.ellipse(foot.x - w * 0.07, foot.y - h * 0.35, w * 0.05, h * 0.03, rgba(185, 182, 172));
     } else if (has("well_house")) {
         return paintBuilding(*findBuildingLook("well"), w, h);
     } else if (has("hedge")) {

@@ -131,10 +131,10 @@ Raster groupPicture(const std::string& id)
 }
 
 // The members of the build menu's groups (data/buildings/buildmenu.xml).
-const char* const kGroupMembers[] = {
-    "build_street",    "build_street_stone", "cornfield_1x1",   "hopfield_1x1",   "vinefield_1x1",
-    "deco_flowerbed",  "deco_hedge",         "deco_bench",      "deco_banner",    "deco_fountain",
-    "deco_well_house", "deco_statue",        "deco_1x1_forest", "deco_2x2_forest"};
+const char* const kGroupMembers[] = {"build_street",  "build_street_stone", "cornfield_1x1",   "hopfield_1x1",
+                                     "vinefield_1x1", "deco_flowerbed",     "deco_hedge",      "deco_bench",
+                                     "deco_banner",   "deco_fountain",      "deco_well_house", "deco_statue",
+                                     "deco_memorial", "deco_1x1_forest",    "deco_2x2_forest"};
 
 void diamondRing(Canvas& c, double w, double h, double inset, uint32_t colour, double width)
 {

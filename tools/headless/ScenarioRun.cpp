@@ -143,14 +143,39 @@ std::string describeTickets(varnholt::VarnholtGameInstance& game)
     return "tickets: " + std::to_string(game.getTicketCenter()->getEntries().size()) + "\n";
 }
 
+// Says when the weather changes ("weather: rain heavy at 300 s", an empty intensity as "clear"),
+// the seconds counted from the start of the run.
+class WeatherReport : public game::GameListener {
+public:
+    explicit WeatherReport(const long& frames) : m_frames(frames) {}
+    void onPropertyChanged(const std::string& key, const std::string& value) override
+    {
+        const std::string prefix = "weather_";
+        const std::string suffix = "_intensity";
+        if (key.size() > prefix.size() + suffix.size() && key.compare(0, prefix.size(), prefix) == 0 &&
+            key.compare(key.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            const std::string kind = key.substr(prefix.size(), key.size() - prefix.size() - suffix.size());
+            std::printf("weather: %s %s at %ld s\n", kind.c_str(), value.empty() ? "clear" : value.c_str(),
+                        m_frames / 60);
+        }
+    }
+
+private:
+    const long& m_frames;
+};
+
 void run(varnholt::VarnholtGameInstance& game, long seconds)
 {
     const float frame = 1.0f / 60.0f;
-    for (long i = 0; i < seconds * 60; ++i) {
+    long i = 0;
+    WeatherReport weather(i);
+    game.addListener(&weather);
+    for (; i < seconds * 60; ++i) {
         game.update(frame, frame);
         game.realtimeUpdate(frame);
         letPathFinderWork(game);
     }
+    game.removeListener(&weather);
 }
 
 // The loading scene's game path: the instance and its pre-load pass, the full load, the

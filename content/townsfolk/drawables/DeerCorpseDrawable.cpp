@@ -1,6 +1,6 @@
 #include "content/townsfolk/drawables/DeerCorpseDrawable.h"
 
-#include "content/townsfolk/AnimalCorpse.h"
+#include "content/buildings/AnimalCorpse.h"
 #include "engine/2d/Sprite.h"
 #include "game/drawables/DrawableFrames.h"
 #include "game/drawables/SelectionShape.h"

@@ -66,7 +66,7 @@ TEST_F(BuildingsFixture, EveryShippedDecorationLoadsThroughTheTypeListAndPlaces)
         {"deco_flowerbed", 1, &Resources::stone, 3.0f, 2},  {"deco_statue", 2, &Resources::stone, 8.0f, 6},
         {"deco_well_house", 2, &Resources::stone, 5.0f, 4}, {"deco_hedge", 1, &Resources::wood, 2.0f, 1},
         {"deco_fountain", 2, &Resources::stone, 12.0f, 8},  {"deco_banner", 1, &Resources::cloths, 2.0f, 3},
-        {"deco_bench", 1, &Resources::planks, 2.0f, 2},
+        {"deco_bench", 1, &Resources::planks, 2.0f, 2},     {"deco_memorial", 1, &Resources::stone, 6.0f, 5},
     };
     int decorations = 0;
     for (BuildingClass* type : types.getBuildingClasses()) {
@@ -83,8 +83,16 @@ TEST_F(BuildingsFixture, EveryShippedDecorationLoadsThroughTheTypeListAndPlaces)
     int x = 20;
     for (const Expected& e : shipped) {
         SCOPED_TRACE(e.id);
-        auto* type = dynamic_cast<varnholt::DecoBuildingClass*>(types.findBuildingClass(e.id));
+        BuildingClass* type = types.findBuildingClass(e.id);
         ASSERT_NE(type, nullptr);
+        // The memorial stone is the fame decoration: one tile, counted by its analytics key.
+        const bool fame = std::string(e.id) == "deco_memorial";
+        if (fame) {
+            ASSERT_NE(dynamic_cast<varnholt::DecoFameBuildingClass*>(type), nullptr);
+            EXPECT_EQ(type->getAnalyticsKey(), "decoration");
+        } else {
+            ASSERT_NE(dynamic_cast<varnholt::DecoBuildingClass*>(type), nullptr);
+        }
         EXPECT_EQ(type->getWidth(), e.size);
         EXPECT_EQ(type->getHeight(), e.size);
         EXPECT_EQ(type->getDecoration(), e.decoration);

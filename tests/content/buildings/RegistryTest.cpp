@@ -101,6 +101,8 @@ TEST(GlobalBuildingsPackage, HoldsTheExistingClassesInPackageOrderThenForestsAnd
     for (int size = 1; size <= 5; ++size) {
         expected.push_back("burned_ground_" + std::to_string(size));
     }
+    expected.push_back("deer_corpse");
+    expected.push_back("bunny_corpse");
     expected.push_back("construction_site");
     expected.push_back("const_mine");
     expected.push_back("const_fishing_lodge");

@@ -1,8 +1,8 @@
 #include "FrameRunner.h"
 #include "TownsfolkFixtures.h"
 
+#include "content/buildings/AnimalCorpse.h"
 #include "content/buildings/Gatherers.h"
-#include "content/townsfolk/AnimalCorpse.h"
 #include "content/townsfolk/DeerController.h"
 #include "content/townsfolk/HunterTasks.h"
 #include "content/townsfolk/HunterUnit.h"

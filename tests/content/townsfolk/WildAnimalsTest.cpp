@@ -1,6 +1,6 @@
 #include "TownsfolkFixtures.h"
 
-#include "content/townsfolk/AnimalCorpse.h"
+#include "content/buildings/AnimalCorpse.h"
 #include "content/townsfolk/DeerController.h"
 #include "game/instance/DataChunk.h"
 #include "game/world/Tile.h"

@@ -3,11 +3,17 @@
 #include "engine/core/Node.h"
 #include "framework/animation/AnimationScriptCache.h"
 #include "game/world/MapObject.h"
+#include "platform/files/FilePath.h"
+#include "platform/files/FileRoots.h"
 #include "platform/util/Random.h"
 #include "scenes/audio/AudioController.h"
+#include "scenes/audio/AudioList.h"
 #include "tests/support/audio/RecordingSoundComponent.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -104,6 +110,36 @@ TEST_F(PlayAmbientCommandTest, PlaysAtTheScriptsObjectWhenVisibleAndTheDrawAllow
     EXPECT_TRUE(sounds.getRequests().empty()) << "chance 0";
     runner->release();
     node->release();
+}
+
+// The buildings whose animation scripts run on the map (the tavern's guests, the well's drawing and
+// the herb gardener) are heard: each script plays sounds that the sound list names and ships.
+TEST_F(PlayAmbientCommandTest, TheBuildingsAnimationsPlaySoundsOfTheShippedSoundList)
+{
+    const std::string previous = qvutil::getLocationRoot(qvutil::Resources);
+    qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);
+    audio::AudioList list;
+    for (const char* name : {"building_tavern_01", "ani_well_00", "ani_herbgarden_00"}) {
+        std::ifstream file(std::string(VH_RESOURCE_DIR) + "/animations/" + name + ".animation");
+        std::stringstream text;
+        text << file.rdbuf();
+        util::AnimationScript shipped(name);
+        shipped.parse(text.str());
+        int commands = 0;
+        for (const auto& [sequenceName, sequence] : shipped.getSequences()) {
+            for (util::AnimationScriptItem* item : sequence->getItems()) {
+                if (auto* command = dynamic_cast<PlayAmbientCommand*>(item)) {
+                    ++commands;
+                    const audio::SoundEntry* entry = list.findEntry(command->soundName);
+                    ASSERT_NE(entry, nullptr) << name << " [" << sequenceName << "] " << command->soundName;
+                    EXPECT_TRUE(entry->path.exists()) << entry->path.getPath();
+                    EXPECT_GT(command->chance, 0.0f) << name;
+                }
+            }
+        }
+        EXPECT_GT(commands, 0) << name << " plays no sound";
+    }
+    qvutil::setLocationRoot(qvutil::Resources, previous);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The coast sandbox as a new game starts it from its shipped map: the buildings the map generator
 // placed stand there, its residences fill and the merchant arrives; a save of it loads back with
-// the same buildings, cliffs and deposits, and nothing is populated twice.
+// the same buildings, cliffs and deposits, and nothing is populated twice. A hunted animal's
+// corpse and its meat come back from a save too.
+#include "content/buildings/AnimalCorpse.h"
 #include "content/buildings/Headquarters.h"
 #include "content/buildings/Mine.h"
 #include "content/buildings/Residence.h"
@@ -183,6 +185,64 @@ TEST(ShippedMaps, TheCoastSandboxStartsFurnishedAndLoadsBackTheSame)
     ASSERT_NE(reloaded, nullptr);
     EXPECT_EQ(placed(*reloaded->getMap()), before);
     EXPECT_EQ(residents(*reloaded->getMap()), population) << "a loaded game populates nothing again";
+    reloaded->destroySubsystems();
+}
+
+TEST(ShippedMaps, AHuntedAnimalsCorpseAndItsMeatLoadBack)
+{
+    vhtest::TempSaveRoot saveRoot;
+    qvutil::setLocationRoot(qvutil::SaveData, saveRoot.path());
+    vhtown::useBuiltResources();
+    varnholt::getStaticBuildings();
+    varnholt::MapPopulator::getInstance();
+    const std::shared_ptr<game::Scenario> scenario = game::Scenario::find("sandbox_coast");
+    ASSERT_NE(scenario, nullptr);
+    std::unique_ptr<varnholt::VarnholtGameInstance> game =
+        startGame(game::ScenarioSaveGame::create(*scenario), true);
+    ASSERT_NE(game, nullptr);
+    game::map::TileMap& map = *game->getMap();
+
+    // Laid down as a hunter's shot lays it: a deer's with 5 meat, a bunny's with the full 8.
+    const Building* headquarters = findFirst(map, varnholt::Headquarters::BaseId);
+    ASSERT_NE(headquarters, nullptr);
+    const int x0 = headquarters->getTileX() + headquarters->getWidth() + 6;
+    const int y0 = headquarters->getTileY();
+    // A corpse gives way to what is placed on it, so the two lie apart.
+    int dx = 0;
+    for (auto [corpseClass, meat] :
+         {std::pair{&varnholt::AnimalCorpse::deer(), 5.0f},
+          std::pair{&varnholt::AnimalCorpse::bunny(), varnholt::AnimalCorpse::Meat}}) {
+        Building* corpse = corpseClass->createBuilding(game.get());
+        corpse->setOrientation(varnholt::AnimalCorpse::orientationFor(2));
+        corpse->getResourceSlots()[0]->getStock()->setClamped(meat);
+        ASSERT_TRUE(varnholt::AnimalCorpse::placeNear(&map, corpse, x0 + dx, y0));
+        dx += 4;
+    }
+    const auto corpses = [](const game::map::TileMap& on) {
+        std::vector<Placed> found;
+        for (const Placed& building : placed(on)) {
+            if (std::get<0>(building).find("_corpse") != std::string::npos) {
+                found.push_back(building);
+            }
+        }
+        return found;
+    };
+    const std::vector<Placed> before = corpses(map);
+    ASSERT_EQ(before.size(), 2u);
+
+    const qvutil::Directory folder("hunted", qvutil::SaveData);
+    ASSERT_TRUE(folder.create());
+    std::shared_ptr<game::SaveGame> save = game::createSaveGame(*game, folder);
+    ASSERT_NE(save, nullptr);
+    save->save();
+    game->destroySubsystems();
+    game.reset();
+
+    std::shared_ptr<game::SaveGame> stored = game::SaveGame::create(folder);
+    ASSERT_TRUE(stored->readHeader()) << stored->getInvalidReason();
+    std::unique_ptr<varnholt::VarnholtGameInstance> reloaded = startGame(stored, false);
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(corpses(*reloaded->getMap()), before);
     reloaded->destroySubsystems();
 }
 

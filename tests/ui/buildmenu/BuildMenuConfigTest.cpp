@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -178,7 +179,11 @@ TEST_F(BuildMenuConfigTest, ShippedFileHasTheStreetsFieldsAndDecorationGroupsAnd
     EXPECT_EQ(config.findGroup("group_streets").items,
               (std::vector<std::string>{"build_street", "build_street_stone"}));
     EXPECT_EQ(config.findGroup("group_fields").items.size(), 3u);
-    EXPECT_FALSE(config.findGroup("group_decorations").items.empty());
+    const std::vector<std::string>& decorationItems = config.findGroup("group_decorations").items;
+    EXPECT_FALSE(decorationItems.empty());
+    // The fame decoration (the memorial stone) is offered beside the others.
+    EXPECT_NE(std::find(decorationItems.begin(), decorationItems.end(), "deco_memorial"),
+              decorationItems.end());
     // Every picture the menu names is a frame of the generated sheet.
     std::ifstream sheetFile(std::string(VH_RESOURCE_DIR) + "/images/ui/buildmenu.xml");
     const std::string sheet((std::istreambuf_iterator<char>(sheetFile)), std::istreambuf_iterator<char>());

@@ -1,4 +1,4 @@
-#include "content/townsfolk/AnimalCorpse.h"
+#include "content/buildings/AnimalCorpse.h"
 #include "content/townsfolk/MerchantController.h"
 #include "content/townsfolk/TownsfolkHooks.h"
 #include "content/townsfolk/drawables/DeerCorpseDrawable.h"

@@ -1,4 +1,4 @@
-#include "content/townsfolk/AnimalCorpse.h"
+#include "content/buildings/AnimalCorpse.h"
 
 #include "content/buildings/BuildingDrawables.h"
 #include "game/eco/Resource.h"
