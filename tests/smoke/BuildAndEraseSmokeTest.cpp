@@ -272,10 +272,10 @@ TEST_F(BuildAndEraseSmokeTest, StreetHutRefusalEraseAndTheFirstQuest)
     std::printf("saved game:\n%s", saved.c_str());
     const long streets = numberAfter(saved, "ambient objects, ");
     EXPECT_GE(streets, freshStreets + 10) << "the street has fewer than 10 tiles";
-    // The scenario's 200 coins less the streets' price (and what the builders took since); the
+    // The scenario's 300 coins less the streets' price (and what the builders took since); the
     // summary leaves out a stock of 0.
     const long coins = std::max(0L, numberAfter(saved, "Coins:"));
-    EXPECT_LE(coins, 200 - 3 * 10) << "the street was not paid";
+    EXPECT_LE(coins, 300 - 3 * 10) << "the street was not paid";
     EXPECT_NE(saved.find("construction_site:"), std::string::npos) << "no construction site";
 
     const std::string later = summaryOf(lastSave(), 30 * 60);
@@ -288,9 +288,10 @@ TEST_F(BuildAndEraseSmokeTest, StreetHutRefusalEraseAndTheFirstQuest)
 // The first quest played to its reward as a player does: the street and the hut as above, fast
 // forward until the mayor praises the met objectives, the in-game menu (M) on the quest's page,
 // Return to its claim button and Return on it. The game stands still under the window, so the
-// HUD's coin label changes only by the claim: it gains two digits (the coins rise past 100). Closing
-// the window shows the map without a conversation. The save of leaving holds the quest finished and the 100
-// coins; the profile counts one solved quest once the window is closed.
+// HUD's coin label changes only by the claim: it gains a digit (the coins rise past 100). Closing
+// the window shows the next quest's opening conversation (the fisher hut), once: the claimed quest
+// does not start over. The save of leaving holds the first quest finished, the second running and
+// the 100 coins; the profile counts one solved quest once the window is closed.
 TEST_F(BuildAndEraseSmokeTest, ScenarioToFirstReward)
 {
     const std::string failure = enterMap();
@@ -347,7 +348,12 @@ TEST_F(BuildAndEraseSmokeTest, ScenarioToFirstReward)
     tap(XK_Escape);
     pause(1500);
     keepShot(*this, "reward_map_after");
-    // The claim starts no quest over: no opening conversation dims the map once the window closed.
+    // The next quest opens with its conversation; once that is closed, nothing starts over.
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(10), [&]() {
+        return vhtest::readArea(*this, 30, 330, 60, 60, 4).brightest < 30;
+    })) << "the next quest's conversation did not come";
+    ASSERT_TRUE(vhtest::closeConversations(*this)) << "the conversation stays";
+    pause(1500);
     EXPECT_GE(vhtest::readArea(*this, 30, 330, 60, 60, 4).brightest, 30) << "a conversation covers the map";
 
     ASSERT_TRUE(saveAndExit(firstSave)) << "save and exit wrote no save";
@@ -358,6 +364,7 @@ TEST_F(BuildAndEraseSmokeTest, ScenarioToFirstReward)
     const std::string saved = summaryOf(lastSave(), 1);
     std::printf("saved game:\n%s", saved.c_str());
     EXPECT_EQ(saved.find("STARTER_WELCOME"), std::string::npos) << "the first quest is still running";
+    EXPECT_NE(saved.find("STARTER_FOOD:1"), std::string::npos) << "the fisher hut's quest does not run";
     EXPECT_GE(numberAfter(saved, "quests:[^;]*; "), 1) << "no quest finished";
     EXPECT_GE(numberAfter(saved, "Coins:"), 100) << "the reward is not in the saved game";
 

@@ -5,10 +5,14 @@
 // darker). Through the loading view, the mission's first conversation covers the map; once it is
 // closed, B opens the build menu, which is what the first quest waits for, so the second quest
 // starts with its own conversation. Leaving through the options window saves the game, whose
-// summary (read by the headless runner) names the mission's map and its second quest. And the
-// level end's way on: from a save of the first mission prepared at its last quest (the quest
-// list), F1 opens the quest list, the mission ends with the level end, and its focused "next"
-// loads the second mission. VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM
+// summary (read by the headless runner) names the mission's map and its second quest. Every other
+// mission is started the same way from its place in the tutorial strip (Down to it), and its first
+// step is done as the player does it: the second mission's context menu by a click on the castle,
+// the third's stock, the fourth's happiness and the fifth's research by their keys (F2, F5, F3),
+// the sixth's barracks from the build menu, placed with the pointer and built while the game runs
+// fast. And the level end's way on: from a save of the first mission prepared at its last quest
+// (the quest list), F1 opens the quest list, the mission ends with the level end, and its focused
+// "next" loads the second mission. VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM
 // files).
 #include "game/instance/SaveGame.h"
 #include "game/instance/VarnholtGameInstance.h"
@@ -36,6 +40,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -164,36 +169,82 @@ protected:
                                   " --seconds 0 2>/dev/null");
     }
 
+    // The game started, past its intro to the main menu, and New game opened on its tutorial
+    // tab, whose first mission's page shows. Empty, or what did not come.
+    std::string openTutorialTab()
+    {
+        const std::string failure = startGame(VH_GAME_EXE);
+        if (!failure.empty()) {
+            return failure;
+        }
+        vhtest::passDisclaimer(*this, std::chrono::seconds(60));
+        if (!waitUntil(std::chrono::seconds(60),
+                       [this]() { return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200; })) {
+            return "no main menu";
+        }
+        focusWindow();
+        tap(XK_Return);
+        pause(2500);
+        // New game: the window opens on its tutorial tab, whose first mission's page lights the
+        // window's right part (its title and banner).
+        tap(XK_Return);
+        const vhtest::Rgb border{196, 150, 70};
+        if (!waitUntil(std::chrono::seconds(30), [&]() {
+                for (int x = 100; x < 200; ++x) {
+                    if (at(x, 400).near(border, 14)) {
+                        return true;
+                    }
+                }
+                return false;
+            })) {
+            return "no new-game window";
+        }
+        if (!waitUntil(std::chrono::seconds(10),
+                       [&]() { return vhtest::readArea(*this, 480, 160, 600, 200, 4).brightest > 180; })) {
+            return "the tutorial tab shows no mission";
+        }
+        pause(800);
+        return "";
+    }
+
+    // Space through the loading view (Return would also advance the conversation) until the
+    // mission's first autosave, two seconds into the map.
+    bool enterMission()
+    {
+        return waitUntil(std::chrono::seconds(120), [&]() {
+            focusWindow();
+            tap(XK_space);
+            pause(150);
+            return hasSave();
+        });
+    }
+
+    // Out through the options window, which saves; the summary of that save (empty when none came).
+    std::string leaveAndReadSave()
+    {
+        const fs::path save = lastSave();
+        std::error_code error;
+        const auto before = fs::last_write_time(save / game::SaveGame::ThumbnailFileName, error);
+        if (!vhtest::openOptionsOverMap(*this)) {
+            return "";
+        }
+        vhtest::leaveThroughOptions(*this);
+        if (!waitUntil(std::chrono::seconds(60), [&]() {
+                std::error_code changed;
+                return fs::last_write_time(lastSave() / game::SaveGame::ThumbnailFileName, changed) > before;
+            })) {
+            return "";
+        }
+        return lastSummary();
+    }
+
     vhtest::TempSaveRoot saveRoot;
 };
 
 TEST_F(TutorialSmokeTest, TheTutorialTabStartsTheFirstMissionWhoseQuestsFollowThePlayer)
 {
-    const std::string failure = startGame(VH_GAME_EXE);
+    const std::string failure = openTutorialTab();
     ASSERT_TRUE(failure.empty()) << failure;
-    vhtest::passDisclaimer(*this, std::chrono::seconds(60));
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() {
-        return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200;
-    })) << "no main menu";
-    focusWindow();
-    tap(XK_Return);
-    pause(2500);
-    // New game: the window opens on its tutorial tab, whose first mission's page lights the
-    // window's right part (its title and banner).
-    tap(XK_Return);
-    const vhtest::Rgb border{196, 150, 70};
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(30), [&]() {
-        for (int x = 100; x < 200; ++x) {
-            if (at(x, 400).near(border, 14)) {
-                return true;
-            }
-        }
-        return false;
-    })) << "no new-game window";
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [&]() {
-        return vhtest::readArea(*this, 480, 160, 600, 200, 4).brightest > 180;
-    })) << "the tutorial tab shows no mission";
-    pause(800);
     vhtest::keepShot(*this, "tutorial_tab");
 
     // Return into the first mission's page, Return on its start button.
@@ -220,14 +271,7 @@ TEST_F(TutorialSmokeTest, TheTutorialTabStartsTheFirstMissionWhoseQuestsFollowTh
                 fadeMs);
     EXPECT_GE(fadeMs, 0.0) << "the start press did not leave the window";
 
-    // Through the loading view with Space (Return would also advance the conversation) until the
-    // first autosave, two seconds into the map.
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(120), [&]() {
-        focusWindow();
-        tap(XK_space);
-        pause(150);
-        return hasSave();
-    })) << "the mission did not start";
+    ASSERT_TRUE(enterMission()) << "the mission did not start";
     pause(1500);
     vhtest::keepShot(*this, "tutorial_conversation");
     EXPECT_TRUE(conversationShown()) << "no conversation over the new map";
@@ -253,15 +297,8 @@ TEST_F(TutorialSmokeTest, TheTutorialTabStartsTheFirstMissionWhoseQuestsFollowTh
     vhtest::keepShot(*this, "tutorial_second_quest");
 
     // Out through the options window, which saves.
-    const auto before = fs::last_write_time(lastSave() / game::SaveGame::ThumbnailFileName);
-    ASSERT_TRUE(vhtest::openOptionsOverMap(*this)) << "no options window";
-    vhtest::leaveThroughOptions(*this);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
-        std::error_code error;
-        return fs::last_write_time(lastSave() / game::SaveGame::ThumbnailFileName, error) > before;
-    })) << "leaving saved nothing";
-    const std::string left =
-        run(std::string(VH_HEADLESS_EXE) + " --load " + lastSave().string() + " --seconds 0 2>/dev/null");
+    const std::string left = leaveAndReadSave();
+    ASSERT_FALSE(left.empty()) << "leaving saved nothing";
     EXPECT_NE(left.find("quests: TUT01_STREETS:1 "), std::string::npos) << left;
     EXPECT_NE(left.find("; 1 finished"), std::string::npos) << left;
     EXPECT_TRUE(vhtest::closeWindowAndWait(*this, std::chrono::seconds(30)));
@@ -336,23 +373,14 @@ TEST_F(TutorialSmokeTest, TheLevelEndOfTheFirstMissionLoadsTheSecond)
 }
 
 // With the pointer: a click on the last mission of the tutorial strip shows its page, a click on
-// its start button starts it.
-TEST_F(TutorialSmokeTest, AClickedMissionStartsFromItsStartButton)
+// its start button starts it. Its first step, the barracks: B, the build menu's sixth category
+// (protection, E five times), its third entry (Down twice), Return on it and on its build button,
+// a click on open grass east of the town's well places the site, and Space runs the game fast
+// until the builders are done and the next quest's conversation covers the map.
+TEST_F(TutorialSmokeTest, AClickedMissionStartsFromItsStartButtonAndItsBarracksAreBuilt)
 {
-    const std::string failure = startGame(VH_GAME_EXE);
+    const std::string failure = openTutorialTab();
     ASSERT_TRUE(failure.empty()) << failure;
-    vhtest::passDisclaimer(*this, std::chrono::seconds(60));
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() {
-        return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200;
-    })) << "no main menu";
-    focusWindow();
-    tap(XK_Return);
-    pause(2500);
-    tap(XK_Return);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [&]() {
-        return vhtest::readArea(*this, 480, 160, 600, 200, 4).brightest > 180;
-    })) << "the tutorial tab shows no mission";
-    pause(800);
     const vhtest::ScreenPicture first = vhtest::grabArea(*this, 480, 140, 640, 420);
     // The sixth button of the strip, the last mission's.
     click(290, 600);
@@ -362,16 +390,122 @@ TEST_F(TutorialSmokeTest, AClickedMissionStartsFromItsStartButton)
     ASSERT_GT(differing(first, sixth, 30), 2000) << "the page did not change";
     // The start button on the page's bottom line.
     click(800, 604);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(120), [&]() {
-        focusWindow();
-        tap(XK_space);
-        pause(150);
-        return hasSave();
-    })) << "the mission did not start";
+    ASSERT_TRUE(enterMission()) << "the mission did not start";
     const std::string summary = lastSummary();
     EXPECT_NE(summary.find("map: Soldiers"), std::string::npos) << summary;
     EXPECT_NE(summary.find("quests: TUT06_BARRACKS:1 "), std::string::npos) << summary;
+
+    ASSERT_TRUE(vhtest::closeConversations(*this)) << "the conversation stays";
+    pause(800);
+    tap(XK_b);
+    pause(1500);
+    for (int i = 0; i < 5; ++i) {
+        tap(XK_e);
+        pause(700);
+    }
+    tap(XK_Down);
+    pause(500);
+    tap(XK_Down);
+    pause(800);
+    vhtest::keepShot(*this, "tutorial_barracks_page");
+    tap(XK_Return);
+    pause(1000);
+    tap(XK_Return);
+    pause(1500);
+    moveTo(960, 460);
+    pause(600);
+    moveTo(980, 470);
+    pause(800);
+    vhtest::keepShot(*this, "tutorial_barracks_marker");
+    click(980, 470);
+    pause(1500);
+    vhtest::keepShot(*this, "tutorial_barracks_site");
+    tap(XK_space);
+    const auto fast = std::chrono::steady_clock::now();
+    const bool built = waitUntil(std::chrono::seconds(150), [&]() { return conversationShown(); });
+    std::printf("the barracks stood after %lld s of fast forward\n",
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - fast)
+                        .count()));
+    vhtest::keepShot(*this, "tutorial_barracks_built");
+    ASSERT_TRUE(built) << "the barracks were not built";
+    const std::string left = leaveAndReadSave();
+    ASSERT_FALSE(left.empty()) << "leaving saved nothing";
+    EXPECT_NE(left.find("building_barracks:1"), std::string::npos) << left;
+    EXPECT_NE(left.find("quests: TUT06_MILITARY:1 "), std::string::npos) << left;
     EXPECT_TRUE(vhtest::closeWindowAndWait(*this, std::chrono::seconds(30)));
 }
+
+// The second to fifth missions from their places in the tutorial strip, each with its first step
+// done as the quest asks: what the start's save runs, the step, and what the save of leaving runs.
+struct MissionStep {
+    const char* name;
+    int position;
+    const char* map;
+    const char* started;
+    // The key of the step; none (0) for a click on the castle, which opens its context menu.
+    KeySym key;
+    const char* met;
+};
+
+void PrintTo(const MissionStep& step, std::ostream* out)
+{
+    *out << step.name;
+}
+
+class TutorialMissionSmokeTest : public TutorialSmokeTest,
+                                 public ::testing::WithParamInterface<MissionStep> {};
+
+TEST_P(TutorialMissionSmokeTest, TheMissionStartsFromTheTutorialTabAndItsFirstStepIsMet)
+{
+    const MissionStep& mission = GetParam();
+    const std::string failure = openTutorialTab();
+    ASSERT_TRUE(failure.empty()) << failure;
+    for (int i = 1; i < mission.position; ++i) {
+        tap(XK_Down);
+        pause(600);
+    }
+    pause(600);
+    vhtest::keepShot(*this, std::string("tutorial_page_") + mission.name);
+    tap(XK_Return);
+    pause(800);
+    tap(XK_Return);
+    ASSERT_TRUE(enterMission()) << "the mission did not start";
+    const std::string started = lastSummary();
+    EXPECT_NE(started.find(mission.map), std::string::npos) << started;
+    EXPECT_NE(started.find(mission.started), std::string::npos) << started;
+
+    ASSERT_TRUE(vhtest::closeConversations(*this)) << "the conversation stays";
+    pause(1000);
+    if (mission.key) {
+        tap(mission.key);
+    } else {
+        // The castle's keep, above its gate.
+        moveTo(760, 170);
+        pause(600);
+        click(760, 170);
+    }
+    pause(2000);
+    vhtest::keepShot(*this, std::string("tutorial_step_") + mission.name);
+    tap(XK_Escape);
+    pause(1500);
+    const std::string left = leaveAndReadSave();
+    ASSERT_FALSE(left.empty()) << "leaving saved nothing";
+    EXPECT_NE(left.find(mission.met), std::string::npos) << left;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Missions, TutorialMissionSmokeTest,
+    ::testing::Values(
+        MissionStep{"Workers", 2, "map: Workers and goods", "quests: TUT02_WORKERS:1 ", 0,
+                    "quests: TUT02_SAWMILL:1 "},
+        MissionStep{"Trade", 3, "map: Stock and trade", "quests: TUT03_STOCK:1 ", XK_F2,
+                    "quests: TUT03_BUY:1 "},
+        MissionStep{"Taxes", 4, "map: Happiness and taxes", "quests: TUT04_HAPPINESS:1 ", XK_F5,
+                    "quests: TUT04_TAXES:1 "},
+        // The fifth mission's first quest, a town level, is met by the experience it gives at once.
+        MissionStep{"Research", 5, "map: Research", "quests: TUT05_OPEN:1 ", XK_F3,
+                    "quests: TUT05_RESEARCH:1; 2 finished"}),
+    [](const ::testing::TestParamInfo<MissionStep>& info) { return std::string(info.param.name); });
 
 } // namespace

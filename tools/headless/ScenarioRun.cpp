@@ -29,6 +29,7 @@
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
 #include "platform/profile/UserProfile.h"
+#include "tools/headless/QuestPlay.h"
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"
 
@@ -329,6 +330,9 @@ int runScenario(const ScenarioRunOptions& options)
     // Made on first use, with the type-name factories.
     varnholt::MapPopulator::getInstance();
 
+    if (options.play) {
+        QuestPlayer::installUiHooks();
+    }
     std::unique_ptr<varnholt::VarnholtGameInstance> game;
     if (!options.scenario.empty()) {
         const std::shared_ptr<game::Scenario> row = game::Scenario::find(options.scenario);
@@ -352,12 +356,17 @@ int runScenario(const ScenarioRunOptions& options)
         varnholt::VarnholtSaveGameSpaceWatcher::releaseInstance();
         return result;
     }
-    run(*game, options.seconds);
+    int played = 0;
+    if (options.play) {
+        played = QuestPlayer(*game).play(options.seconds);
+    } else {
+        run(*game, options.seconds);
+    }
     const std::string summary = summarize(*game);
     std::printf("%s%s", summary.c_str(), describeTickets(*game).c_str());
     if (options.save.empty()) {
         game->destroySubsystems();
-        return 0;
+        return played;
     }
 
     const qvutil::Directory folder = saveFolder(options.save);
@@ -392,7 +401,7 @@ int runScenario(const ScenarioRunOptions& options)
         return 1;
     }
     std::printf("reloaded: same summary\n");
-    return 0;
+    return played;
 }
 
 } // namespace vhtown

@@ -20,12 +20,15 @@ struct ScenarioRunOptions {
     // its newest save.
     std::string slots;
     bool newest = false;
+    // Follow the quests to the scenario's end (QuestPlay.h); the seconds are then the most the
+    // run may take.
+    bool play = false;
     long seconds = 10;
 };
 
 // 0 when the game ran (and the reloaded game's summary matched the saved one); 1 with the
-// loader's reason on stderr when a load failed or the summaries differ; 2 for an unknown
-// scenario.
+// loader's reason on stderr when a load failed or the summaries differ, or when a played
+// scenario did not finish; 2 for an unknown scenario.
 int runScenario(const ScenarioRunOptions& options);
 
 } // namespace vhtown

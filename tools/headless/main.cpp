@@ -7,7 +7,12 @@
 //     varnholt-headless --quests DATABASE [--seconds N] [--check]
 //     varnholt-headless (--scenario ID | --load DIR) [--seconds N] [--save DIR]
 //     varnholt-headless (--scenario ID | --newest) --slots ROOT [--seconds N]
+//     varnholt-headless --scenario ID --play [--seconds N] [--save DIR]
 //
+// --play follows the scenario's quests as a player does (building, trading, researching as
+// they ask) until the scenario finishes, at most N game seconds (an hour unless given), and
+// fails when it does not finish, when a step asks for more than the town can pay, or when the
+// food runs out before the town produced any (QuestPlay.h).
 // --slots ROOT saves into the save slots below ROOT (three autosaves and a manual save) and loads
 // the newest save back; --newest starts from the newest save below ROOT that opens, naming the
 // newer ones it skipped. A run with a save root (ROOT, or the folder holding the save folder) keeps
@@ -76,7 +81,8 @@ int usage()
         "                         [--stage raid]\n"
         "       varnholt-headless --quests DATABASE [--seconds N] [--check]\n"
         "       varnholt-headless (--scenario ID | --load DIR) [--seconds N] [--save DIR]\n"
-        "       varnholt-headless (--scenario ID | --newest) --slots ROOT [--seconds N]\n");
+        "       varnholt-headless (--scenario ID | --newest) --slots ROOT [--seconds N]\n"
+        "       varnholt-headless --scenario ID --play [--seconds N] [--save DIR]\n");
     return 2;
 }
 
@@ -113,6 +119,8 @@ int main(int argc, char** argv)
             scenario.save = argv[++i];
         } else if (std::strcmp(argv[i], "--slots") == 0 && hasValue) {
             scenario.slots = argv[++i];
+        } else if (std::strcmp(argv[i], "--play") == 0) {
+            scenario.play = true;
         } else if (std::strcmp(argv[i], "--newest") == 0) {
             scenario.newest = true;
         } else if (std::strcmp(argv[i], "--check") == 0) {
@@ -164,13 +172,14 @@ int main(int argc, char** argv)
         const int starts =
             (scenario.scenario.empty() ? 0 : 1) + (scenario.load.empty() ? 0 : 1) + (scenario.newest ? 1 : 0);
         if (starts != 1 || (scenario.newest && scenario.slots.empty()) ||
-            (!scenario.slots.empty() && (!scenario.save.empty() || !scenario.load.empty()))) {
+            (!scenario.slots.empty() && (!scenario.save.empty() || !scenario.load.empty())) ||
+            (scenario.play && (scenario.scenario.empty() || !scenario.slots.empty()))) {
             return usage();
         }
-        scenario.seconds = seconds >= 0 ? seconds : scenario.seconds;
+        scenario.seconds = seconds >= 0 ? seconds : (scenario.play ? 3600 : scenario.seconds);
         return vhtown::runScenario(scenario);
     }
-    if (!scenario.save.empty() || !scenario.slots.empty()) {
+    if (!scenario.save.empty() || !scenario.slots.empty() || scenario.play) {
         return usage();
     }
     if (quests.check) {

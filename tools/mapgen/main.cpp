@@ -212,10 +212,11 @@ bool inCircle(int x, int y, double cx, double cy, double radius)
     return dx * dx + dy * dy <= radius * radius;
 }
 
-// A small valley: meadows around a round lake in the north-east and a rocky ridge in the south.
+// A small valley: meadows around a lake in the north-east and a rocky ridge in the south. The
+// lake's south shore runs straight, as a fishing lodge needs, beside the town's street.
 char starterGround(int x, int y)
 {
-    if (inCircle(x, y, 44.0, 16.0, 10.0)) {
+    if (inCircle(x, y, 44.0, 16.0, 10.0) && y <= 22) {
         return 'w';
     }
     if (y > 56 && (x + y) % 7 < 3) {
@@ -361,7 +362,7 @@ int main(int argc, char** argv)
         {"starter.vhm",
          64,
          "T_MAP_STARTER_TITLE",
-         {{"wood", 60}, {"planks", 40}, {"stone", 30}, {"bread", 20}, {"coins", 200}, {"taxrate", 15}},
+         {{"wood", 100}, {"planks", 40}, {"stone", 30}, {"bread", 40}, {"coins", 300}, {"taxrate", 15}},
          {{"mode", "scenario"}, {"season", "summer"}},
          starterGround,
          furnishStarter},
@@ -381,10 +382,10 @@ int main(int argc, char** argv)
          nullptr},
         tutorialMap(
             1, "tutorial_campaign_mission01.vhm", "T_MAP_TUTORIAL_01_TITLE", Lesson::Streets,
-            {{"wood", 80}, {"planks", 40}, {"stone", 30}, {"bread", 30}, {"coins", 150}, {"taxrate", 10}}),
+            {{"wood", 80}, {"planks", 40}, {"stone", 30}, {"bread", 30}, {"coins", 300}, {"taxrate", 10}}),
         tutorialMap(
             2, "tutorial_campaign_mission02.vhm", "T_MAP_TUTORIAL_02_TITLE", Lesson::Workers,
-            {{"wood", 80}, {"planks", 30}, {"stone", 30}, {"bread", 30}, {"coins", 150}, {"taxrate", 10}}),
+            {{"wood", 80}, {"planks", 30}, {"stone", 30}, {"bread", 30}, {"coins", 450}, {"taxrate", 10}}),
         tutorialMap(
             3, "tutorial_campaign_mission03.vhm", "T_MAP_TUTORIAL_03_TITLE", Lesson::Trade,
             {{"wood", 60}, {"planks", 40}, {"stone", 30}, {"bread", 30}, {"coins", 400}, {"taxrate", 10}}),
@@ -397,10 +398,11 @@ int main(int argc, char** argv)
         tutorialMap(6, "tutorial_campaign_mission06.vhm", "T_MAP_TUTORIAL_06_TITLE", Lesson::Soldiers,
                     {{"wood", 100},
                      {"planks", 80},
-                     {"stone", 60},
+                     {"stone", 80},
                      {"bread", 40},
+                     {"tools", 15},
                      {"weapons", 20},
-                     {"coins", 400},
+                     {"coins", 2000},
                      {"taxrate", 15}}),
     };
     vhtown::useBuiltResources();

@@ -245,8 +245,8 @@ TEST(TutorialCampaign, EveryTextOfTheMissionsStandsInEveryLanguage)
 }
 
 // A lesson that asks for a building the player cannot build yet (a class whose keys no building of
-// the map and no reward of the mission unlocks), or for a research above the town level the
-// mission brings, cannot be finished.
+// the map, no building an earlier step asks for and no reward of the mission unlocks), or for a
+// research above the town level the mission brings, cannot be finished.
 TEST(TutorialCampaign, EveryBuildingAndResearchALessonAsksForIsWithinReach)
 {
     vhtest::TempSaveRoot saveRoot;
@@ -262,13 +262,14 @@ TEST(TutorialCampaign, EveryBuildingAndResearchALessonAsksForIsWithinReach)
         ASSERT_NE(game, nullptr) << error;
         ASSERT_TRUE(game->loadMap(*save)) << game->getLoadError();
         game->start(true);
+        std::set<std::string> unlocked = mission.unlocked;
         for (const std::string& id : mission.built) {
             game::map::BuildingClass* buildingClass = game::findBuildingClass(game->getTypes(), id);
             ASSERT_NE(buildingClass, nullptr) << id;
             for (const std::string& key : buildingClass->getRequiredKeys()) {
-                EXPECT_TRUE(game->isKeyUnlocked(key) || mission.unlocked.count(key) == 1)
-                    << id << " needs " << key;
+                EXPECT_TRUE(game->isKeyUnlocked(key) || unlocked.count(key) == 1) << id << " needs " << key;
             }
+            unlocked.insert(buildingClass->getUnlockKeys().begin(), buildingClass->getUnlockKeys().end());
             ++asked;
         }
         // The mission's first second: its opening rewards are given.
@@ -289,5 +290,5 @@ TEST(TutorialCampaign, EveryBuildingAndResearchALessonAsksForIsWithinReach)
         }
         game->destroySubsystems();
     }
-    EXPECT_EQ(asked, 4);
+    EXPECT_EQ(asked, 5);
 }

@@ -153,9 +153,9 @@ TEST_F(MapHudGlTest, AQuestDialogueWaitsForAnOpenWindowAndShowsAfterIt)
 
 // The starter's welcome quest from its start to the claim of its reward: its opening conversation
 // does not play again when the scene enters again (a theme switch returns to it before the first
-// save), when a success is taken back, nor after the claim, whose unlocked key starts the quests
-// waiting for it while the in-game menu is open. Its tooltip closes with the success and does not
-// come back with the claim.
+// save), when a success is taken back, nor after the claim, which starts the next quest (the fisher
+// hut's) while the in-game menu is open: only that quest's opening waits for the window and shows
+// after it. Its tooltip closes with the success and does not come back with the claim.
 TEST_F(MapHudGlTest, TheWelcomeQuestSpeaksAndPointsOnlyOnceUpToItsClaim)
 {
     game::GameInstance* game = scene->getGameInstance();
@@ -211,10 +211,12 @@ TEST_F(MapHudGlTest, TheWelcomeQuestSpeaksAndPointsOnlyOnceUpToItsClaim)
     quests->finishQuest(welcome);
     EXPECT_EQ(quests->findActive("STARTER_WELCOME"), nullptr) << "the claim started the quest again";
     EXPECT_TRUE(game->isKeyUnlocked("building_sawmill"));
+    ASSERT_NE(quests->findActive("STARTER_FOOD"), nullptr) << "the claim started no next quest";
+    EXPECT_EQ(dialogues(), 1);
     ui->toggleIngameMenu();
     EXPECT_EQ(ui->getIngameMenu(), nullptr);
-    EXPECT_EQ(dialogues(), 0);
-    EXPECT_EQ(top(), nullptr);
+    EXPECT_EQ(dialogues(), 1) << "only the next quest's opening speaks";
+    EXPECT_NE(dynamic_cast<vhui::DialogPopupWidget*>(top()), nullptr);
     EXPECT_EQ(openTooltips(), 0);
     EXPECT_FALSE(game->getProperties().contains("active_tooltip.target")) << "a load would show it again";
 }
