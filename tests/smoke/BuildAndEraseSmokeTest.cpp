@@ -5,7 +5,9 @@
 // in the erase mode (Delete, a click on it, Return); then save and exit. The headless runner loads
 // that save and plays 30 game minutes: the street tiles, the coins paid, the hut built by the
 // builders and the first quest's objectives met show in its summary. A second test plays the first
-// quest to its claimed reward in the game itself.
+// quest to its claimed reward in the game itself. The street, the hut and the erased street are laid
+// again at 1920 x 1080 and 2560 x 1440, where the game scales its whole picture with the window: the
+// hut goes on open grass there too, and the save holds the street and the hut's site.
 // VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM files).
 #include "game/instance/SaveGame.h"
 #include "platform/files/FileRoots.h"
@@ -43,9 +45,6 @@ using vhtest::keepShot;
 using vhtest::Picture;
 using vhtest::waitUntil;
 
-constexpr int Width = 1280;
-constexpr int Height = 720;
-
 void pause(int milliseconds)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
@@ -78,7 +77,22 @@ long numberAfter(const std::string& text, const std::string& pattern)
 
 class BuildAndEraseSmokeTest : public ::testing::Test, protected vhtest::XTestGame {
 protected:
+    explicit BuildAndEraseSmokeTest(int width = 1280, int height = 720)
+        : vhtest::XTestGame(std::to_string(width) + "x" + std::to_string(height) + "x24"),
+          scale(width / 1280.0), shotPrefix(width == 1280 ? std::string() : std::to_string(width) + "_")
+    {
+    }
+
     void TearDown() override { game.stop(SIGKILL); }
+
+    // The window's pixel for a pixel of the picture at 1280 x 720.
+    int s(int v) const { return int(v * scale + 0.5); }
+    void clickAt(int x, int y) { click(s(x), s(y)); }
+    void moveAt(int x, int y) { moveTo(s(x), s(y)); }
+    void shot(const std::string& name) { keepShot(*this, shotPrefix + name); }
+    // A pause for the game to act on input, longer at larger windows, whose frames take longer to
+    // draw (the game runs on a software renderer here).
+    void settle(int milliseconds) const { pause(int(milliseconds * scale)); }
 
     fs::path saveGames() const
     {
@@ -105,7 +119,7 @@ protected:
         }
         vhtest::passDisclaimer(*this, std::chrono::seconds(60));
         if (!waitUntil(std::chrono::seconds(60),
-                       [this]() { return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200; })) {
+                       [this]() { return vhtest::readArea(*this, 0, 0, s(1280), s(60)).brightest > 200; })) {
             return "no landscape after the logo";
         }
         focusWindow();
@@ -126,7 +140,7 @@ protected:
             return false;
         });
         if (!saved) {
-            keepShot(*this, "enter_failed");
+            shot("enter_failed");
             return "no map: the first autosave did not come";
         }
         // The welcome conversation: Return types, advances and closes it.
@@ -159,54 +173,88 @@ protected:
     void layStreetAndHut()
     {
         focusWindow();
-        moveTo(640, 600);
-        pause(300);
+        moveAt(640, 600);
+        settle(300);
         tap(XK_t);
-        pause(1500);
-        keepShot(*this, "build_street_mode");
-        click(500, 620);
-        pause(800);
-        moveTo(760, 620);
-        pause(300);
-        moveTo(980, 620);
-        pause(800);
-        keepShot(*this, "build_street_path");
-        click(980, 620);
-        pause(1000);
-        keepShot(*this, "build_street_laid");
+        settle(1500);
+        shot("build_street_mode");
+        clickAt(500, 620);
+        settle(800);
+        moveAt(760, 620);
+        settle(300);
+        moveAt(980, 620);
+        settle(800);
+        shot("build_street_path");
+        clickAt(980, 620);
+        settle(1000);
+        shot("build_street_laid");
         // A click on the lake is refused: nothing is laid there.
-        click(1150, 300);
-        pause(600);
-        click(1100, 330);
-        pause(800);
-        keepShot(*this, "build_street_refused");
+        clickAt(1150, 300);
+        settle(600);
+        clickAt(1100, 330);
+        settle(800);
+        shot("build_street_refused");
         // Escape leaves the mode (no start point is set after the street was laid).
         tap(XK_Escape);
-        pause(1000);
+        settle(1000);
 
         // The lumberjack's hut from the build menu: B, the next category (harvesting), its first
         // entry, its build button.
         tap(XK_b);
-        pause(1500);
-        keepShot(*this, "build_menu");
+        settle(1500);
+        shot("build_menu");
         tap(XK_e);
-        pause(1200);
-        keepShot(*this, "build_menu_harvesting");
+        settle(1200);
+        shot("build_menu_harvesting");
         tap(XK_Return);
-        pause(1200);
-        keepShot(*this, "build_menu_lumberjack");
+        settle(1200);
+        shot("build_menu_lumberjack");
         tap(XK_Return);
-        pause(1500);
-        keepShot(*this, "build_hut_mode");
+        settle(1500);
+        shot("build_hut_mode");
         // Open grass above the street's east end.
-        moveTo(860, 540);
-        pause(500);
-        moveTo(880, 540);
-        pause(800);
-        keepShot(*this, "build_hut_marker");
-        click(880, 540);
-        pause(1500);
-        keepShot(*this, "build_hut_placed");
+        moveAt(860, 540);
+        settle(500);
+        moveAt(880, 540);
+        settle(800);
+        shot("build_hut_marker");
+        clickAt(880, 540);
+        settle(1500);
+        shot("build_hut_placed");
+    }
+
+    // A street apart (3 tiles), then erased: Delete, a press-drag along it, Return.
+    void layAndEraseStreet()
+    {
+        tap(XK_t);
+        settle(1500);
+        clickAt(300, 640);
+        settle(800);
+        moveAt(380, 640);
+        settle(600);
+        clickAt(364, 640);
+        settle(1000);
+        tap(XK_Escape);
+        settle(1000);
+        shot("erase_street_laid");
+        tap(XK_Delete);
+        settle(1500);
+        shot("erase_mode");
+        moveAt(300, 640);
+        settle(300);
+        XTestFakeButtonEvent(dpy, 1, True, 0);
+        XSync(dpy, False);
+        for (int step = 1; step <= 8; ++step) {
+            moveAt(300 + step * 8, 640);
+            settle(60);
+        }
+        XTestFakeButtonEvent(dpy, 1, False, 0);
+        XSync(dpy, False);
+        settle(800);
+        shot("erase_marked");
+        tap(XK_Return);
+        settle(1500);
+        shot("erase_done");
     }
 
     // The headless runner's summary of a save after some game seconds.
@@ -217,6 +265,8 @@ protected:
     }
 
     vhtest::TempSaveRoot saveRoot;
+    double scale = 1.0;
+    std::string shotPrefix;
 };
 
 TEST_F(BuildAndEraseSmokeTest, StreetHutRefusalEraseAndTheFirstQuest)
@@ -230,40 +280,10 @@ TEST_F(BuildAndEraseSmokeTest, StreetHutRefusalEraseAndTheFirstQuest)
     const std::string failure = enterMap();
     ASSERT_TRUE(failure.empty()) << failure;
     const fs::file_time_type firstSave = fs::last_write_time(lastSave() / game::SaveGame::ThumbnailFileName);
-    keepShot(*this, "build_start");
+    shot("build_start");
 
     layStreetAndHut();
-
-    // A street apart (3 tiles), then erased: Delete, a press-drag along it, Return.
-    tap(XK_t);
-    pause(1500);
-    click(300, 640);
-    pause(800);
-    moveTo(380, 640);
-    pause(600);
-    click(364, 640);
-    pause(1000);
-    tap(XK_Escape);
-    pause(1000);
-    keepShot(*this, "erase_street_laid");
-    tap(XK_Delete);
-    pause(1500);
-    keepShot(*this, "erase_mode");
-    moveTo(300, 640);
-    pause(300);
-    XTestFakeButtonEvent(dpy, 1, True, 0);
-    XSync(dpy, False);
-    for (int step = 1; step <= 8; ++step) {
-        moveTo(300 + step * 8, 640);
-        pause(60);
-    }
-    XTestFakeButtonEvent(dpy, 1, False, 0);
-    XSync(dpy, False);
-    pause(800);
-    keepShot(*this, "erase_marked");
-    tap(XK_Return);
-    pause(1500);
-    keepShot(*this, "erase_done");
+    layAndEraseStreet();
 
     ASSERT_TRUE(saveAndExit(firstSave)) << "save and exit wrote no save";
     game.stop(SIGKILL);
@@ -373,5 +393,49 @@ TEST_F(BuildAndEraseSmokeTest, ScenarioToFirstReward)
     EXPECT_EQ(game::UserProfile::getInstance()->getProperties().get<int>("quests.solved", 0), 1);
     game::UserProfile::destroyInstance();
 }
+
+struct WindowSize {
+    int width;
+    int height;
+};
+
+class BuildAndEraseAtWindowSizeTest : public BuildAndEraseSmokeTest,
+                                      public ::testing::WithParamInterface<WindowSize> {
+protected:
+    BuildAndEraseAtWindowSizeTest() : BuildAndEraseSmokeTest(GetParam().width, GetParam().height) {}
+};
+
+// The same steps as at 1280 x 720, on the same spots of the picture: the street, the refused click
+// on the lake, the lumberjack's hut on open grass by the mouse alone, the street laid and erased.
+// The save holds the street and the hut's construction site.
+TEST_P(BuildAndEraseAtWindowSizeTest, TheHutGoesOnOpenGrassAndTheSaveHoldsItsSite)
+{
+    const std::string fresh = run(std::string(VH_HEADLESS_EXE) + " --scenario starter --seconds 1 2>&1");
+    const long freshStreets = numberAfter(fresh, "ambient objects, ");
+    ASSERT_GE(freshStreets, 0) << fresh;
+
+    const std::string failure = enterMap();
+    ASSERT_TRUE(failure.empty()) << failure;
+    const fs::file_time_type firstSave = fs::last_write_time(lastSave() / game::SaveGame::ThumbnailFileName);
+    shot("build_start");
+    layStreetAndHut();
+    layAndEraseStreet();
+    ASSERT_TRUE(saveAndExit(firstSave)) << "save and exit wrote no save";
+    game.stop(SIGKILL);
+
+    const std::string saved = summaryOf(lastSave(), 1);
+    std::printf("saved game at %dx%d:\n%s", GetParam().width, GetParam().height, saved.c_str());
+    EXPECT_GE(numberAfter(saved, "ambient objects, "), freshStreets + 10)
+        << "the street has fewer than 10 tiles";
+    EXPECT_LE(std::max(0L, numberAfter(saved, "Coins:")), 200 - 3 * 10) << "the street was not paid";
+    EXPECT_EQ(numberAfter(saved, "construction_site:"), 1) << "the hut's site is not in the save";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, BuildAndEraseAtWindowSizeTest,
+                         ::testing::Values(WindowSize{1920, 1080}, WindowSize{2560, 1440}),
+                         [](const ::testing::TestParamInfo<WindowSize>& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
 
 } // namespace

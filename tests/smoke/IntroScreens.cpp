@@ -14,6 +14,32 @@
 
 namespace vhtest {
 
+double windowScale(XTestGame& game)
+{
+    XWindowAttributes attrs;
+    if (!XGetWindowAttributes(game.dpy, game.window, &attrs) || attrs.width <= 0) {
+        return 1.0;
+    }
+    return attrs.width / 1280.0;
+}
+
+namespace {
+
+// A length at 1280 x 720 in the game's window.
+int scaled(XTestGame& game, int v)
+{
+    return int(v * windowScale(game) + 0.5);
+}
+
+// The part of the map's left edge beside every window and conversation.
+int leftEdgeBrightness(XTestGame& game)
+{
+    return readArea(game, scaled(game, 30), scaled(game, 330), scaled(game, 60), scaled(game, 60), 4)
+        .brightest;
+}
+
+} // namespace
+
 ScreenArea readArea(XTestGame& game, int x, int y, int width, int height, int stride)
 {
     ScreenArea area;
@@ -64,11 +90,11 @@ bool passDisclaimer(XTestGame& game, std::chrono::seconds timeout)
 
 void startFirstScenario(XTestGame& game)
 {
-    // The window's gold frame crosses row 400 a few pixels left of x = 150.
+    // The window's gold frame crosses row 400 a few pixels left of x = 150 (at 1280 x 720).
     const Rgb border{196, 150, 70};
     waitUntil(std::chrono::seconds(30), [&]() {
-        for (int x = 100; x < 200; ++x) {
-            if (game.at(x, 400).near(border, 14)) {
+        for (int x = scaled(game, 100); x < scaled(game, 200); ++x) {
+            if (game.at(x, scaled(game, 400)).near(border, 14)) {
                 return true;
             }
         }
@@ -78,8 +104,10 @@ void startFirstScenario(XTestGame& game)
     game.focusWindow();
     game.tap(XK_e);
     // The scenario's page (its title and banner) lights the window's right part.
-    waitUntil(std::chrono::seconds(10),
-              [&]() { return readArea(game, 480, 160, 600, 200, 4).brightest > 180; });
+    waitUntil(std::chrono::seconds(10), [&]() {
+        return readArea(game, scaled(game, 480), scaled(game, 160), scaled(game, 600), scaled(game, 200), 4)
+                   .brightest > 180;
+    });
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     game.tap(XK_Return);
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
@@ -90,7 +118,7 @@ bool closeConversations(XTestGame& game)
 {
     return waitUntil(std::chrono::seconds(60), [&]() {
         game.focusWindow();
-        if (readArea(game, 30, 330, 60, 60, 4).brightest > 60) {
+        if (leftEdgeBrightness(game) > 60) {
             return true;
         }
         game.tap(XK_Return);
@@ -101,7 +129,7 @@ bool closeConversations(XTestGame& game)
 
 bool openOptionsOverMap(XTestGame& game)
 {
-    auto leftEdge = [&]() { return readArea(game, 30, 330, 60, 60, 4).brightest; };
+    auto leftEdge = [&]() { return leftEdgeBrightness(game); };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
         game.focusWindow();

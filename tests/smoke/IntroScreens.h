@@ -17,6 +17,10 @@ struct ScreenArea {
     bool blue = false;
 };
 
+// The window's width over 1280: the game scales its whole picture with the window (1.5 at
+// 1920 x 1080, 2 at 2560 x 1440), so a spot found at 1280 x 720 lies at its coordinates times this.
+double windowScale(XTestGame& game);
+
 // Reads the rectangle (window pixels from the top-left corner) in one request, every `stride`-th
 // pixel of every `stride`-th row.
 ScreenArea readArea(XTestGame& game, int x, int y, int width, int height, int stride = 1);

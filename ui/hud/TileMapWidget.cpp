@@ -20,6 +20,7 @@
 #include "ui/toolkit/MakeWidget.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace game::scenes::mapscene {
 
@@ -264,10 +265,22 @@ cocos2d::Size TileMapWidget::computeSize(float maxWidth, float maxHeight)
     return cocos2d::Size::ZERO;
 }
 
+cocos2d::Rect TileMapWidget::toLayerSpace(const cocos2d::Rect& rect) const
+{
+    TileMapLayer* map = layer();
+    cocos2d::Vec2 a = convertToWorldSpace(rect.origin);
+    cocos2d::Vec2 b = convertToWorldSpace(rect.origin + cocos2d::Vec2(rect.size.width, rect.size.height));
+    if (cocos2d::Node* space = map ? map->getParent() : nullptr) {
+        a = space->convertToNodeSpace(a);
+        b = space->convertToNodeSpace(b);
+    }
+    return cocos2d::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+}
+
 void TileMapWidget::onLayout(const cocos2d::Rect& rect)
 {
     if (scene && scene->getTileMapLayer()) {
-        scene->getTileMapLayer()->setViewport(rect);
+        scene->getTileMapLayer()->setViewport(toLayerSpace(rect));
     }
     if (markerContainer) {
         markerContainer->layout(rect);

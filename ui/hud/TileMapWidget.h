@@ -53,6 +53,10 @@ public:
     void onEnter() override;
     cocos2d::Size computeSize(float maxWidth, float maxHeight) override;
     void onLayout(const cocos2d::Rect& rect) override;
+    // The rectangle (in this widget's own space) as the tile map layer's parent sees it. The layer
+    // is no child of the interface's root, which is scaled to the window (by 1.5 at 1920 x 1080),
+    // so the map's view is the widget's rectangle carried over into the layer's space.
+    cocos2d::Rect toLayerSpace(const cocos2d::Rect& rect) const;
     void onCovered() override;
     void onUncovered() override;
     void onRefresh() override;

@@ -254,7 +254,7 @@ void MapBuildMode::startPlacement(game::map::BuildingClass* value)
     buildingCosts = game ? value->getConstructionCosts(game) : value->getBaseConstructionCosts();
     if (costsBar) {
         for (const auto& amount : buildingCosts) {
-            costsBar->setCost(amount.resource, amount.amount);
+            showCost(amount.resource, amount.amount);
         }
     }
     variant = drawVariant(value->getId(), false);
@@ -488,6 +488,17 @@ const game::eco::ResourceList& MapBuildMode::getCurrentCosts() const
     }
 }
 
+void MapBuildMode::showCost(const game::eco::Resource* resource, float amount)
+{
+    if (!costsBar) {
+        return;
+    }
+    game::GameInstance* game = tileMapLayer->getTileMap()->getGame();
+    const game::eco::GlobalStock* stock = game ? game->getGlobalStock() : nullptr;
+    const bool covered = !stock || stock->hasResource(game::eco::ResourceAmount{resource, amount});
+    costsBar->setCost(resource, amount, covered);
+}
+
 bool MapBuildMode::canAffordPlacement() const
 {
     if (markerKind == MarkerNone) {
@@ -516,9 +527,9 @@ void MapBuildMode::onMarkerTileChanged(PlacementMarker* changed)
         marker->setEnabled(canAffordPlacement());
         if (costsBar) {
             // A free placement shows no figure: coins at 0 hide it.
-            costsBar->setCost(&game::eco::Resources::coins, costs.getAmount(&game::eco::Resources::coins));
+            showCost(&game::eco::Resources::coins, costs.getAmount(&game::eco::Resources::coins));
             for (const auto& amount : costs) {
-                costsBar->setCost(amount.resource, amount.amount);
+                showCost(amount.resource, amount.amount);
             }
         }
         break;

@@ -90,9 +90,15 @@ void PlacementMarker::flicker()
     runAction(action);
 }
 
+float PlacementMarker::tileRaise() const
+{
+    const int th = tileMapLayer ? tileMapLayer->getProjection().tileHeight() : 32;
+    return static_cast<float>(th) / 4.0f;
+}
+
 cocos2d::Vec2 PlacementMarker::tileAnchor(const TileCoord& t) const
 {
-    return tileMapLayer->getTilePosition(t.x, t.y) + cocos2d::Vec2(0.0f, TileRaise);
+    return tileMapLayer->getTilePosition(t.x, t.y) + cocos2d::Vec2(0.0f, tileRaise());
 }
 
 void PlacementMarker::moveTo(float x, float y, bool snap)
@@ -210,8 +216,11 @@ void PlacementMarker::confirm()
         tryPlace();
         return;
     }
+    // Refused before anything was tried: the marker goes back onto its tile and flickers, as a
+    // refusal by the map does, so a click that places nothing never passes unnoticed.
     setPosition(tileAnchor(tile));
     recomputePlaceable();
+    flicker();
     fireRefused();
 }
 

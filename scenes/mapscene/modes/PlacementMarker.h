@@ -29,8 +29,6 @@ class PlacementMarker : public cocos2d::Node, public glimmerix::ui::PointerEvent
 public:
     using Callback = std::function<void(PlacementMarker*)>;
 
-    // The marker stands this far above its tile's layer position.
-    static constexpr float TileRaise = 32.0f;
     static constexpr int BottomMargin = 25;
     static constexpr float GamepadSnapDelay = 0.3f;
 
@@ -57,8 +55,14 @@ public:
     void fireTileChanged();
 
     // Moves the node to a layer point, the tile pulled into the play area; with snapping the
-    // node stands on a placeable tile near it when there is one.
+    // node stands on a placeable tile near it when there is one. The tile is the one under the
+    // point, so a marker that follows the pointer shows, checks and places the pointer's tile.
     void moveTo(float x, float y, bool snap);
+    // How far the node stands above its tile's layer position (the lowest corner of the tile's
+    // diamond): at the diamond's middle, a quarter of the tile height. What the marker draws of
+    // its tile hangs this far below the node, so the point the node stands on lies in the tile
+    // it draws, snapped or not, and moving a snapped marker to where it stands keeps its tile.
+    float tileRaise() const;
     // The layer rectangle the snapping search keeps to: the visible rectangle less a bottom
     // margin (when enabled) and room for the footprint at the sides and top.
     cocos2d::Rect getAllowedRect() const;

@@ -30,8 +30,9 @@ namespace game::scenes::mapscene {
 namespace {
 
 constexpr int kRequirementZ = 2;
-constexpr float kPreviewLift = -32.0f;
 constexpr int kTintTag = 0x7e1;
+// The opaque white of the text-style table's colours with alpha.
+constexpr int kFootprintTintEntry = 18;
 
 } // namespace
 
@@ -132,7 +133,7 @@ bool PlacementMarkerBuilding::setup(game::map::BuildingClass* value, const std::
         previewDrawable->setIconLayerVisible(false);
     }
     addChild(previewNode);
-    previewNode->setPosition(0.0f, kPreviewLift);
+    previewNode->setPosition(0.0f, -tileRaise());
     if (previewDrawable) {
         previewDrawable->setShaderName(PreviewShader);
     }
@@ -359,6 +360,18 @@ void PlacementMarkerBuilding::removeRequirementIcon()
     requirementName.clear();
 }
 
+cocos2d::Color4B PlacementMarkerBuilding::footprintTint()
+{
+    const vhui::TextStyles* styles = vhui::TextStyles::getInstance();
+    return styles ? styles->getColor4(kFootprintTintEntry) : cocos2d::Color4B::WHITE;
+}
+
+cocos2d::Color4B PlacementMarkerBuilding::rangeTint(const game::GameInstance* game)
+{
+    const cocos2d::Color4B c = TileMapLayer::getCoverageColour(game, true);
+    return cocos2d::Color4B(c.r / 2, c.g / 2, c.b / 2, c.a / 2);
+}
+
 void PlacementMarkerBuilding::rebuildQuads()
 {
     if (!overlayDirty) {
@@ -381,11 +394,8 @@ void PlacementMarkerBuilding::rebuildQuads()
     if (overlayAtlas->getCapacity() < count) {
         overlayAtlas->resizeCapacity(count);
     }
-    const vhui::TextStyles* styles = vhui::TextStyles::getInstance();
-    const cocos2d::Color3B five = styles ? styles->getColor(4) : cocos2d::Color3B::WHITE;
-    cocos2d::Color4B rangeColour = TileMapLayer::getCoverageColour(getTileMap()->getGame(), false);
-    rangeColour =
-        cocos2d::Color4B(rangeColour.r / 2, rangeColour.g / 2, rangeColour.b / 2, rangeColour.a / 2);
+    const cocos2d::Color4B footprintColour = footprintTint();
+    const cocos2d::Color4B rangeColour = rangeTint(getTileMap()->getGame());
     ssize_t index = 0;
     for (const auto& entry : overlayTiles) {
         cocos2d::SpriteFrame* frame = nullptr;
@@ -405,12 +415,15 @@ void PlacementMarkerBuilding::rebuildQuads()
         if (!frame) {
             continue;
         }
-        const cocos2d::Color4B colour =
-            entry.second.kind == KindFootprint ? cocos2d::Color4B(five.r, five.g, five.b, 255) : rangeColour;
+        const cocos2d::Color4B colour = entry.second.kind == KindFootprint ? footprintColour : rangeColour;
+        // The frame is drawn at half its size with its right edge on the point: moved a quarter of
+        // its width to the right it lies on the tile, as the coverage overlay's frames do.
+        const cocos2d::Vec2 centring(frame->getOriginalSize().width / 4.0f, 0.0f);
         cocos2d::V3F_C4B_T2F_Quad quad;
-        util::makeSpriteFrameQuad(
-            frame, quad, 0.5f,
-            previewNode->getPosition() + tileToLocal(entry.first.first, entry.first.second), colour);
+        util::makeSpriteFrameQuad(frame, quad, 0.5f,
+                                  previewNode->getPosition() +
+                                      tileToLocal(entry.first.first, entry.first.second) + centring,
+                                  colour);
         overlayAtlas->insertQuad(&quad, index++);
     }
 }
@@ -434,7 +447,7 @@ void PlacementMarkerBuilding::draw(cocos2d::Renderer* renderer, const cocos2d::M
 
 bool PlacementMarkerBuilding::isOnMarker(float dx, float dy)
 {
-    return previewDrawable && previewDrawable->hitTest(cocos2d::Vec2(dx, dy + 32.0f));
+    return previewDrawable && previewDrawable->hitTest(cocos2d::Vec2(dx, dy + tileRaise()));
 }
 
 int PlacementMarkerBuilding::getFootprintSize()

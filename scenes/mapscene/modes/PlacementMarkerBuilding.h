@@ -20,6 +20,10 @@ class SpriteFrame;
 class TextureAtlas;
 } // namespace cocos2d
 
+namespace game {
+class GameInstance;
+}
+
 namespace game::drawables {
 class IDrawable;
 }
@@ -85,6 +89,11 @@ public:
     cocos2d::TextureAtlas* getOverlayAtlas() const { return overlayAtlas; }
     // The atlas's quads, rebuilt now when dirty.
     void rebuildQuads();
+    // The tints of the overlay frames: footprint and border tiles keep their frame's own green or
+    // red (the text-style table's opaque white); range tiles take the coverage overlay's colour of
+    // a highlighted building at half strength.
+    static cocos2d::Color4B footprintTint();
+    static cocos2d::Color4B rangeTint(const game::GameInstance* game);
 
 private:
     explicit PlacementMarkerBuilding(TileMapLayer* layer);

@@ -90,10 +90,11 @@ bool PlacementMarkerField::setup(game::map::BuildingClass* value, const std::str
         tw = theme->tileWidth;
         th = theme->tileHeight;
     }
-    const cocos2d::Vec2 offsets[4] = {{0.0f, -32.0f},
-                                      {tw / 4.0f, th / 4.0f - 32.0f},
-                                      {-tw / 4.0f, th / 4.0f - 32.0f},
-                                      {0.0f, th / 2.0f - 32.0f}};
+    const float lift = tileRaise();
+    const cocos2d::Vec2 offsets[4] = {{0.0f, -lift},
+                                      {tw / 4.0f, th / 4.0f - lift},
+                                      {-tw / 4.0f, th / 4.0f - lift},
+                                      {0.0f, th / 2.0f - lift}};
     for (int i = 0; i < 4; ++i) {
         game::map::Building*& preview = previews[static_cast<std::size_t>(i)];
         if (!preview) {

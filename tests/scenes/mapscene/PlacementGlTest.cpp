@@ -23,6 +23,7 @@
 #include "scenes/mapscene/render/MapObjectsLayer.h"
 #include "tests/scenes/mapscene/MapInputFixture.h"
 #include "ui/framework/UiStack.h"
+#include "ui/hud/topbar/TopResourceCostsBarWidget.h"
 #include "ui/toolkit/controller/VHControllerManager.h"
 
 #include <cmath>
@@ -149,7 +150,7 @@ TEST_F(PlacementTest, SnappingTakesTheFirstPlaceableNeighbourInOrderInsideTheAll
         EXPECT_EQ(marker->getTile().x, expected.x);
         EXPECT_EQ(marker->getTile().y, expected.y);
         EXPECT_EQ(marker->getPosition(),
-                  layer->getTilePosition(expected.x, expected.y) + cocos2d::Vec2(0, 32));
+                  layer->getTilePosition(expected.x, expected.y) + cocos2d::Vec2(0, marker->tileRaise()));
         place(wall, expected.x, expected.y);
     }
     // Without a snap the marker stands where it was put, on the unplaceable tile.
@@ -190,6 +191,7 @@ TEST_F(PlacementTest, TheBuildingMarkerColoursItsTilesAndPlacesOnlyWhenAllowed)
     EXPECT_EQ(tiles.at({4, 4}).look, Look::None);
     marker->confirm();
     EXPECT_EQ(world->map->getTile(20, 20)->building, nullptr) << "a refused confirmation changes nothing";
+    EXPECT_NE(marker->getActionByTag(0x5f1c), nullptr) << "a refused confirmation flickers the marker";
 
     marker->moveTo(inTile(24, 24).x, inTile(24, 24).y, false);
     EXPECT_TRUE(marker->isMarkerPlaceable());
@@ -197,6 +199,21 @@ TEST_F(PlacementTest, TheBuildingMarkerColoursItsTilesAndPlacesOnlyWhenAllowed)
     marker->rebuildQuads();
     ASSERT_NE(marker->getOverlayAtlas(), nullptr);
     EXPECT_GT(marker->getOverlayAtlas()->getTotalQuads(), 4);
+    // Footprint tiles show their frame's own green or red; range tiles the coverage colour of a
+    // highlighted building at half strength, never a red tint.
+    const cocos2d::V3F_C4B_T2F_Quad* quads = marker->getOverlayAtlas()->getQuads();
+    ssize_t quad = 0;
+    for (const auto& [at, entry] : marker->getOverlayTiles()) {
+        if (entry.look == Look::None) {
+            continue;
+        }
+        const cocos2d::Color4B expected = entry.kind == PlacementMarkerBuilding::KindFootprint
+                                              ? cocos2d::Color4B(255, 255, 255, 255)
+                                              : cocos2d::Color4B(63, 127, 127, 127);
+        const cocos2d::Color4B got = quads[quad++].bl.colors;
+        EXPECT_TRUE(got == expected) << at.first << "," << at.second << ": " << int(got.r) << " "
+                                     << int(got.g) << " " << int(got.b) << " " << int(got.a);
+    }
     int placed = 0;
     marker->onPlaced = [&placed](PlacementMarker*) { ++placed; };
     marker->confirm();
@@ -213,7 +230,74 @@ TEST_F(PlacementTest, TheBuildingMarkerColoursItsTilesAndPlacesOnlyWhenAllowed)
     marker->confirm();
     EXPECT_EQ(refused, 1);
     EXPECT_EQ(world->map->getTile(14, 20)->building, nullptr);
-    EXPECT_EQ(marker->getPosition(), layer->getTilePosition(14, 20) + cocos2d::Vec2(0, 32));
+    EXPECT_EQ(marker->getPosition(), layer->getTilePosition(14, 20) + cocos2d::Vec2(0, marker->tileRaise()));
+}
+
+// The pointer's tile is the tile the marker checks, draws as its own and places: wherever in the
+// tile's diamond the pointer stands, that diamond drawn by the marker (where its preview stands and
+// its overlay frame lies) holds the pointer; snapped where it stands, it keeps the tile; and the
+// building goes where its preview stood.
+TEST_F(PlacementTest, TheMarkerDrawsChecksAndPlacesTheTileUnderThePointer)
+{
+    BoxClass hall("hall", 2, 0);
+    // A theme gives the placed building's drawable the tile metrics to stand by.
+    world->game.setThemeById("summer");
+    ASSERT_NE(world->game.getTheme(), nullptr);
+    makeLayer();
+    PlacementMarkerBuilding* marker = PlacementMarkerBuilding::create(layer, &hall, "hall");
+    ASSERT_NE(marker, nullptr);
+    layer->getObjectsLayer()->addChild(marker);
+    const float tw = static_cast<float>(layer->getProjection().tileWidth());
+    const float th = static_cast<float>(layer->getProjection().tileHeight());
+    const cocos2d::Vec2 middle = layer->getTilePosition(20, 20) + cocos2d::Vec2(0.0f, th / 4.0f);
+    const cocos2d::Vec2 offsets[] = {{0.0f, 0.0f},
+                                     {2.0f - tw / 4.0f, 0.0f},
+                                     {tw / 4.0f - 2.0f, 0.0f},
+                                     {0.0f, th / 4.0f - 1.0f},
+                                     {0.0f, 1.0f - th / 4.0f}};
+    for (const cocos2d::Vec2& offset : offsets) {
+        const cocos2d::Vec2 pointer = middle + offset;
+        ASSERT_TRUE(layer->positionToTile(pointer, true) == (TileCoord{20, 20}));
+        marker->moveTo(pointer.x, pointer.y, false);
+        EXPECT_EQ(marker->getTile().x, 20) << offset.x << "," << offset.y;
+        EXPECT_EQ(marker->getTile().y, 20) << offset.x << "," << offset.y;
+        const cocos2d::Vec2 drawn =
+            marker->getPosition() + marker->getPreviewNode()->getPosition() + cocos2d::Vec2(0.0f, th / 4.0f);
+        EXPECT_LE(std::fabs(pointer.x - drawn.x) / (tw / 4.0f) + std::fabs(pointer.y - drawn.y) / (th / 4.0f),
+                  1.001f)
+            << "the pointer at " << offset.x << "," << offset.y << " lies outside the tile the marker draws";
+    }
+
+    // The marker's own tile, relative (1, 1), is the last overlay frame: it lies on the drawn tile.
+    marker->moveTo(middle.x, middle.y, false);
+    marker->rebuildQuads();
+    cocos2d::TextureAtlas* atlas = marker->getOverlayAtlas();
+    ASSERT_NE(atlas, nullptr);
+    ASSERT_EQ(marker->getOverlayTiles().rbegin()->first, std::make_pair(1, 1));
+    const cocos2d::V3F_C4B_T2F_Quad& own = atlas->getQuads()[atlas->getTotalQuads() - 1];
+    const cocos2d::Vec2 frameMiddle((own.bl.vertices.x + own.tr.vertices.x) / 2.0f,
+                                    (own.bl.vertices.y + own.tr.vertices.y) / 2.0f);
+    const cocos2d::Vec2 tileMiddle = marker->getPreviewNode()->getPosition() + cocos2d::Vec2(0.0f, th / 4.0f);
+    EXPECT_NEAR(frameMiddle.x, tileMiddle.x, 0.01f);
+    EXPECT_NEAR(frameMiddle.y, tileMiddle.y, 0.01f);
+
+    // Snapped, and snapped again where it stands (as once the camera rests), it keeps its tile.
+    marker->moveTo(middle.x, middle.y, true);
+    for (int again = 0; again < 3; ++again) {
+        marker->moveTo(marker->getPosition().x, marker->getPosition().y, true);
+        EXPECT_EQ(marker->getTile().x, 20) << again;
+        EXPECT_EQ(marker->getTile().y, 20) << again;
+    }
+    const cocos2d::Vec2 preview = marker->getPosition() + marker->getPreviewNode()->getPosition();
+    marker->confirm();
+    game::map::Building* placed = world->map->getTile(20, 20)->building;
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(world->map->getTile(19, 19)->building, placed) << "the marker's tile is the far corner";
+    game::drawables::IDrawable* drawable = placed->getDrawable();
+    ASSERT_NE(drawable, nullptr);
+    cocos2d::Node* standing = drawable->getWrapperNode() ? drawable->getWrapperNode() : drawable->getNode();
+    EXPECT_LT(standing->getPosition().distance(preview), 0.01f)
+        << "the building stands where its preview stood";
 }
 
 TEST_F(PlacementTest, ADirectPlacementReportsTheBuildingConstructedOnce)
@@ -283,7 +367,8 @@ TEST_F(PlacementTest, TheMarkerKeepsItsPlaceOnTheScreenWhileKeysScrollAndSnapsOn
     }
     ASSERT_EQ(layer->getScrollState().velocity, cocos2d::Vec2::ZERO);
     const TileCoord t = marker->getTile();
-    EXPECT_EQ(marker->getPosition(), layer->getTilePosition(t.x, t.y) + cocos2d::Vec2(0.0f, 32.0f));
+    EXPECT_EQ(marker->getPosition(),
+              layer->getTilePosition(t.x, t.y) + cocos2d::Vec2(0.0f, marker->tileRaise()));
     EXPECT_TRUE(marker->getAllowedRect().containsPoint(layer->getTilePosition(t.x, t.y)));
     EXPECT_LT(layer->getMapSelector()->getPosition().distance(marker->getPosition()), 32.0f)
         << "the cursor joins the marker before it snaps";
@@ -569,6 +654,9 @@ TEST_F(BuildModeTest, TheStreetGroupLaysAndPaysAndKeepsItsStartAcrossTypes)
     EXPECT_EQ(marker->getStreetType(), stone());
     EXPECT_FLOAT_EQ(mode->getCurrentCosts().getAmount(&game::eco::Resources::coins), 10 * 12.0f);
     EXPECT_FALSE(marker->isEnabled()) << "100 coins do not pay 120";
+    ASSERT_NE(mode->getCostsBar(), nullptr);
+    EXPECT_TRUE(mode->getCostsBar()->showsMissing(&game::eco::Resources::coins))
+        << "the bar shows what is missing";
     mode->confirmPlacement();
     EXPECT_EQ(mode->getLastSound(), MapBuildMode::RefusedSound);
     EXPECT_EQ(world->map->getTile(20, 20)->street, nullptr);
@@ -576,6 +664,7 @@ TEST_F(BuildModeTest, TheStreetGroupLaysAndPaysAndKeepsItsStartAcrossTypes)
     // Back to dirt: affordable again, and searched again at the next tile.
     mode->onGroupEntrySelected(0);
     EXPECT_TRUE(marker->isEnabled());
+    EXPECT_FALSE(mode->getCostsBar()->showsMissing(&game::eco::Resources::coins));
     EXPECT_FALSE(marker->isPathValid());
     mode->moveMarkerTo(inTile(23, 20), false);
     mode->moveMarkerTo(inTile(24, 20), false);
@@ -619,6 +708,7 @@ TEST_F(BuildModeTest, ASingleBuildingIsPlacedAndEndsTheMode)
     setWater(mode->getMarker()->getTile().x, mode->getMarker()->getTile().y);
     mode->confirmPlacement();
     EXPECT_EQ(mode->getLastSound(), MapBuildMode::RefusedSound);
+    EXPECT_NE(mode->getMarker()->getActionByTag(0x5f1c), nullptr) << "the refused marker flickers";
     EXPECT_EQ(world->map->getBuildings().size(), 0u);
     mode->moveMarkerTo(inTile(24, 24), true);
     mode->confirmPlacement();

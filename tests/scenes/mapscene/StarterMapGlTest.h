@@ -1,6 +1,7 @@
-// The fixture of the GL tests that play on the "starter" map: a 1280 x 720 GL context, the map
-// scene loaded through the game loading scene's steps with its UI laid out by one frame and the
-// welcome conversation cleared, and a tear-down that releases the scene while its game lives.
+// The fixture of the GL tests that play on the "starter" map: a 1280 x 720 GL context under a view
+// of that size (a fixture may set another view size before SetUp runs), the map scene loaded
+// through the game loading scene's steps with its UI laid out by one frame and the welcome
+// conversation cleared, and a tear-down that releases the scene while its game lives.
 #pragma once
 
 #include "content/buildings/StaticBuildings.h"
@@ -49,7 +50,7 @@ protected:
     {
         ASSERT_TRUE(context.ok());
         ::cocos2d::GL::invalidateStateCache();
-        auto* view = new ::rendertest::TestView(float(Width), float(Height));
+        auto* view = new ::rendertest::TestView(viewSize.width, viewSize.height);
         ::cocos2d::Director::getInstance()->setOpenGLView(view);
         view->release();
         ::qvutil::initPlatformDirectories();
@@ -142,6 +143,8 @@ protected:
         return stack->getStates().empty() ? nullptr : stack->getStates().back().get();
     }
 
+    // The window's size in points, which the interface scales to.
+    ::cocos2d::Size viewSize{float(Width), float(Height)};
     vhtest::GlTestContext context{Width, Height};
     vhtest::TempSaveRoot saveRoot;
     ::varnholt::StaticBuildingsScope buildings;

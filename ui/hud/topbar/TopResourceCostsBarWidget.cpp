@@ -55,7 +55,7 @@ void TopResourceCostsBarWidget::build()
         ResourceDisplayWidget* display = Widget::create<ResourceDisplayWidget>();
         display->setMinimumTextWidth(60.0f);
         display->setMargins(0.0f, 5.0f, 0.0f, 0.0f);
-        display->setFontStyle(TextStyles::getInstance()->getStyle(9));
+        display->setFontStyle(TextStyles::getInstance()->getStyle(CoveredStyle));
         display->setResource(resource);
         display->setImmediate(true);
         display->setVisibility(2);
@@ -65,12 +65,17 @@ void TopResourceCostsBarWidget::build()
     attachChild(container.get(), this);
 }
 
-void TopResourceCostsBarWidget::show(ResourceDisplayWidget* display, float amount)
+void TopResourceCostsBarWidget::show(ResourceDisplayWidget* display, float amount, bool covered,
+                                     bool& missing)
 {
     if (amount == 0.0f) {
         // Nothing of this resource: the display goes, and the row gives it no room.
         display->setVisibility(2);
         return;
+    }
+    if (missing == covered) {
+        missing = !covered;
+        display->setFontStyle(TextStyles::getInstance()->getStyle(covered ? CoveredStyle : MissingStyle));
     }
     display->setAmount(-amount);
     if (display->getVisibility() != 0) {
@@ -79,13 +84,21 @@ void TopResourceCostsBarWidget::show(ResourceDisplayWidget* display, float amoun
     }
 }
 
-void TopResourceCostsBarWidget::setCost(const game::eco::Resource* resource, float amount)
+void TopResourceCostsBarWidget::setCost(const game::eco::Resource* resource, float amount, bool covered)
 {
     if (resource == &game::eco::Resources::coins) {
-        show(coinsCost.get(), amount);
+        show(coinsCost.get(), amount, covered, coinsMissing);
     } else if (resource == &game::eco::Resources::prestige) {
-        show(prestigeCost.get(), amount);
+        show(prestigeCost.get(), amount, covered, prestigeMissing);
     }
+}
+
+bool TopResourceCostsBarWidget::showsMissing(const game::eco::Resource* resource) const
+{
+    if (resource == &game::eco::Resources::coins) {
+        return coinsMissing;
+    }
+    return resource == &game::eco::Resources::prestige && prestigeMissing;
 }
 
 cocos2d::Size TopResourceCostsBarWidget::computeSize(float maxWidth, float maxHeight)

@@ -1,11 +1,12 @@
 // The resource-costs bar: coins and prestige only, shown at once as negative numbers, lined up 5
-// points left of the top bar's coins entry (else its prestige entry), and a cost of 0 hiding its
-// display again.
+// points left of the top bar's coins entry (else its prestige entry), a cost of 0 hiding its
+// display again, and a cost the stock does not cover shown in the warning style.
 #include "game/eco/Resource.h"
 #include "tests/ui/hud/topbar/TopBarFixture.h"
 #include "ui/hud/topbar/TopInfoBarWidget.h"
 #include "ui/hud/topbar/TopResourceCostsBarWidget.h"
 #include "ui/hud/values/ResourceDisplayWidgets.h"
+#include "ui/toolkit/TextStyles.h"
 
 namespace {
 
@@ -89,6 +90,26 @@ TEST_F(CostsBarTest, CoinsAndPrestigeLineUpWithCoinsAndACostOfZeroHidesItsDispla
     costs->setCost(&Resources::prestige, 0.0f);
     layout();
     EXPECT_FALSE(costs->isContainerLaidOut());
+}
+
+TEST_F(CostsBarTest, ACostTheStockDoesNotCoverShowsInTheWarningStyleUntilItIsCoveredAgain)
+{
+    const vhui::TextStyles* styles = vhui::TextStyles::getInstance();
+    const cocos2d::FontStyle& covered = styles->getStyle(TopResourceCostsBarWidget::CoveredStyle);
+    const cocos2d::FontStyle& missing = styles->getStyle(TopResourceCostsBarWidget::MissingStyle);
+    ASSERT_FALSE(covered == missing);
+    costs->setCost(&Resources::coins, 150.0f);
+    EXPECT_FALSE(costs->showsMissing(&Resources::coins));
+    EXPECT_TRUE(costs->getCoinsCost()->getFontStyle() == covered);
+    costs->setCost(&Resources::coins, 240.0f, false);
+    costs->setCost(&Resources::prestige, 4.0f);
+    EXPECT_TRUE(costs->showsMissing(&Resources::coins));
+    EXPECT_TRUE(costs->getCoinsCost()->getFontStyle() == missing);
+    EXPECT_FALSE(costs->showsMissing(&Resources::prestige)) << "each cost on its own";
+    EXPECT_TRUE(costs->getPrestigeCost()->getFontStyle() == covered);
+    costs->setCost(&Resources::coins, 30.0f, true);
+    EXPECT_FALSE(costs->showsMissing(&Resources::coins));
+    EXPECT_TRUE(costs->getCoinsCost()->getFontStyle() == covered);
 }
 
 } // namespace
