@@ -3,12 +3,16 @@
 //   BM_IdleHudFrame       one frame of the idle HUD, the overlay and the map widget with the map
 //                         layer left out: the scheduler's step, the layout, the visit and the
 //                         render; CPU time and draw calls (targets: 0.5 ms and 12 calls at most).
-//   BM_OpenIngameMenu     the in-game key's command up to the window's first drawn frame, closed
-//                         again between iterations (target: 16 ms at most); counters give the
-//                         first opening and the median, wall and main-thread processor time.
+//   BM_OpenIngameMenu     the in-game key's command up to the window's first drawn frame over the
+//                         map, closed again between iterations (target: 16 ms at most); counters
+//                         give the first opening and the median, wall and main-thread processor
+//                         time.
+//   BM_IngameMenuFrame    a frame of the whole scene, map included, with the in-game window open
+//                         and its background faded in; wall time.
 // VH_HUD_SCREENSHOT=<prefix> writes the idle HUD's frame (<prefix>idle.png) and the in-game
-// window's first frame and its frame half a second later (<prefix>window_0.png, _30.png) before
-// timing, to compare their pixels across changes of the renderer, the sheets or the windows.
+// window's first frame over the map and its frame half a second later (<prefix>window_0.png,
+// _30.png) before timing, to compare their pixels across changes of the renderer, the sheets or
+// the windows.
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
 #include "content/townsfolk/drawables/TownieDrawable.h"
@@ -149,15 +153,22 @@ struct HudTown {
     }
 
     // One frame of the UI (the game's own step left out): the running actions, the layout, the
-    // visit and the render of the scene's UI root; its draw calls.
-    long frame()
+    // visit and the render of the scene's UI root, or of the whole scene with the map; its draw
+    // calls.
+    long frame(bool withMap = false)
     {
         cocos2d::Director* director = cocos2d::Director::getInstance();
         director->getActionManager()->update(1.0f / 60.0f);
         cocos2d::Renderer* renderer = director->getRenderer();
         renderer->clearDrawStats();
         renderer->clear();
-        scene->getRootLayer()->visit(renderer, cocos2d::Mat4::IDENTITY, 0);
+        if (withMap) {
+            scene->getTileMapLayer()->setVisible(true);
+            scene->visit(renderer, cocos2d::Mat4::IDENTITY, 0);
+            scene->getTileMapLayer()->setVisible(false);
+        } else {
+            scene->getRootLayer()->visit(renderer, cocos2d::Mat4::IDENTITY, 0);
+        }
         renderer->render();
         return static_cast<long>(renderer->getDrawnBatches());
     }
@@ -203,7 +214,7 @@ void BM_IdleHudFrame(benchmark::State& state)
         glimmerix::ui::Event event;
         town.scene->getUiStack()->processCommand("menu.ingame", event);
         for (int i = 0; i <= 30; ++i) {
-            town.frame();
+            town.frame(true);
             if (i == 0 || i == 30) {
                 writeScreenshot(town.context, std::string(shot) + "window_" + std::to_string(i) + ".png");
             }
@@ -236,7 +247,7 @@ void BM_OpenIngameMenu(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = threadCpuMs();
         stack->processCommand("menu.ingame", event);
-        town.frame();
+        town.frame(true);
         glFinish();
         cpu.push_back(threadCpuMs() - cpuStart);
         wall.push_back(
@@ -257,7 +268,33 @@ void BM_OpenIngameMenu(benchmark::State& state)
     }
 }
 
+void BM_IngameMenuFrame(benchmark::State& state)
+{
+    HudTown& town = hudTown();
+    if (!town.scene) {
+        state.SkipWithError("no GL context or no map scene (run under Xvfb)");
+        return;
+    }
+    glimmerix::ui::UiStack* stack = town.scene->getUiStack();
+    glimmerix::ui::Event event;
+    stack->processCommand("menu.ingame", event);
+    // Past the background's fade-in.
+    for (int i = 0; i < 40; ++i) {
+        town.frame(true);
+    }
+    glFinish();
+    for (auto _ : state) {
+        town.frame(true);
+        glFinish();
+    }
+    stack->processCommand("menu.ingame", event);
+    for (int i = 0; i < 40; ++i) {
+        town.frame();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_IdleHudFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_OpenIngameMenu)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_IngameMenuFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();

@@ -30,12 +30,15 @@
 #include "scenes/mapscene/TileMapLayer.h"
 #include "scenes/mapscene/modes/MapBuildMode.h"
 #include "scenes/mapscene/modes/MapEraseMode.h"
+#include "ui/framework/PostProcessWidget.h"
 #include "ui/framework/UiStack.h"
 #include "ui/hud/Overlay.h"
 #include "ui/hud/TileMapWidget.h"
 #include "ui/hud/VarnholtGameUi.h"
 #include "ui/toolkit/ToolkitImages.h"
 #include "ui/toolkit/dialogs/QuestionPopupWidget.h"
+
+#include <GL/glew.h>
 
 #include <cmath>
 
@@ -94,8 +97,13 @@ bool MapScene::init(game::GameInstance* game, const std::vector<TileLayoutEntry>
 
     gameUi = new VarnholtGameUi(this);
     // The windows' blurred background gets its textures with the HUD's first layout, not when
-    // the first window opens.
+    // the first window opens. The map lies outside the UI (the UI's scale must not scale it), so
+    // the stack is given a way to draw it into that background; there it is also dimmed.
     uiStack->setReservesBackground(true);
+    uiStack->setBackgroundPainter([this](cocos2d::Renderer* renderer) { drawMapBehindUi(renderer); });
+    if (auto* blur = dynamic_cast<glimmerix::ui::PostProcessRendererWidget*>(uiStack->getDimmerWidget())) {
+        blur->setTint(BackgroundTint);
+    }
 
     overlay = Overlay::create(gameUi, this);
     if (overlay) {
@@ -130,6 +138,9 @@ bool MapScene::init(game::GameInstance* game, const std::vector<TileLayoutEntry>
 
 MapScene::~MapScene()
 {
+    if (glimmerix::ui::UiStack* stack = getUiStack()) {
+        stack->setBackgroundPainter(nullptr);
+    }
     // The map modes and views let go of the map while the layer is alive: a view still open (the
     // building view, say) would otherwise hear the buildings go when the game is torn down below
     // and reach for the freed layer.
@@ -176,6 +187,41 @@ MapScene::~MapScene()
         delete gameInstance;
         gameInstance = nullptr;
     }
+}
+
+void MapScene::visit(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTransform, uint32_t parentFlags)
+{
+    // Behind a window whose background has faded in, the map reaches the screen only through that
+    // background (drawn there at the blur's reduced resolution): drawing it on the screen as well
+    // would be hidden work.
+    if (tileMapLayer) {
+        tileMapLayer->setShownOnScreen(!uiStack || !uiStack->coversBackground());
+    }
+    SceneBase::visit(renderer, parentTransform, parentFlags);
+}
+
+void MapScene::drawMapBehindUi(cocos2d::Renderer* renderer)
+{
+    if (!tileMapLayer || tileMapLayer->getParent() != this) {
+        return;
+    }
+    // Beyond the map's edge the background shows the theme's colour, as the screen does, rather
+    // than the target's black.
+    backdropCommand.init(getGlobalZOrder());
+    backdropCommand.func = [this]() {
+        const game::Theme* theme = gameInstance ? gameInstance->getTheme() : nullptr;
+        if (!theme) {
+            return;
+        }
+        GLfloat old[4];
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, old);
+        glClearColor(theme->backgroundColor[0] / 255.0f, theme->backgroundColor[1] / 255.0f,
+                     theme->backgroundColor[2] / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(old[0], old[1], old[2], old[3]);
+    };
+    renderer->addCommand(&backdropCommand);
+    tileMapLayer->drawMap(renderer, getNodeToWorldTransform(), cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
 }
 
 void MapScene::setActiveBuildMode(MapBuildMode* mode)
@@ -373,7 +419,7 @@ MapScene::renderToTexture(float scale,
     const float b = theme ? theme->backgroundColor[2] / 255.0f : 0.0f;
     texture->beginWithClear(r, g, b, 1.0f);
     cocos2d::Renderer* renderer = director->getRenderer();
-    tileMapLayer->visit(renderer, transform, cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
+    tileMapLayer->drawMap(renderer, transform, cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
     if (extra) {
         extra(renderer, transform);
     }

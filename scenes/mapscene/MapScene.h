@@ -8,6 +8,8 @@
 // unless a modal page is open. Leaving goes back to a new main menu. Main thread only.
 #pragma once
 
+#include "engine/base/Types.h"
+#include "engine/renderer/CustomCommand.h"
 #include "game/instance/SaveGameHost.h"
 #include "platform/app/IActiveStateChanged.h"
 #include "scenes/SceneBase.h"
@@ -47,6 +49,8 @@ public:
     static constexpr float ExitFadeDuration = 1.0f;
     // The town name a save stores when the player gave none.
     static constexpr const char* DefaultTownNameKey = "T_DEFAULT_TOWN_NAME";
+    // The colour the map is multiplied by behind a window, blurred: the dimming layer's darkness.
+    static inline const cocos2d::Color3B BackgroundTint{155, 155, 155};
 
     // Takes over the game instance (also when the scene cannot be made: it is then deleted).
     static MapScene* create(game::GameInstance* game, const std::vector<TileLayoutEntry>& layout);
@@ -56,6 +60,9 @@ public:
     void onEnterTransitionDidFinish() override;
     void onExit() override;
     void update(float dt) override;
+    void visit(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTransform,
+               uint32_t parentFlags) override;
+    using cocos2d::Node::visit;
     void onActionsChanged(const ActionSet& actions) override;
 
     // Saves into the autosave slots and leaves; a failed save asks whether to leave anyway.
@@ -115,6 +122,8 @@ private:
     void applyClearColour();
     void returnToGame();
     void saveBeforeLeavingTheWindow();
+    // The UI stack's painter of its windows' background: the map as the scene draws it.
+    void drawMapBehindUi(cocos2d::Renderer* renderer);
 
     game::GameInstance* gameInstance = nullptr;
     GameController* gameController = nullptr;
@@ -127,6 +136,8 @@ private:
     bool leaving = false;
     // Saved on going inactive, not active since.
     bool savedWhileAway = false;
+    // Clears the windows' background to the theme's colour before the map is drawn into it.
+    cocos2d::CustomCommand backdropCommand;
     MapBuildMode* activeBuildMode = nullptr;
     MapEraseMode* activeEraseMode = nullptr;
 };

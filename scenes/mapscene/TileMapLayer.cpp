@@ -914,6 +914,14 @@ void TileMapLayer::draw(cocos2d::Renderer* renderer, const cocos2d::Mat4& transf
 void TileMapLayer::visit(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTransform,
                          uint32_t parentFlags)
 {
+    if (shownOnScreen) {
+        drawMap(renderer, parentTransform, parentFlags);
+    }
+}
+
+void TileMapLayer::drawMap(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTransform,
+                           uint32_t parentFlags)
+{
     cocos2d::Mat4 shake;
     cocos2d::Mat4::createTranslation(shakeOffset.x, shakeOffset.y, 0.0f, &shake);
     cocos2d::Node::visit(renderer, parentTransform * shake, parentFlags | FLAGS_TRANSFORM_DIRTY);

@@ -142,8 +142,16 @@ public:
     void onExit() override;
     void update(float dt) override;
     void draw(cocos2d::Renderer* renderer, const cocos2d::Mat4& transform, uint32_t flags) override;
+    // The scene's visit: draws the map unless it is hidden from the screen (setShownOnScreen).
     void visit(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTransform,
                uint32_t parentFlags) override;
+    // Draws the map with the parent's transform, whether or not it is shown on the screen: into
+    // the blurred background behind a window, or into a thumbnail.
+    void drawMap(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTransform, uint32_t parentFlags);
+    // The scene hides the map from its own visit while a window's opaque background covers the
+    // whole screen: the map is then drawn only into that background.
+    void setShownOnScreen(bool shown) { shownOnScreen = shown; }
+    bool isShownOnScreen() const { return shownOnScreen; }
 
     // Listeners.
     void onThemeChanged(const game::Theme* previous, const game::Theme* current) override;
@@ -273,6 +281,7 @@ private:
     void addSparkle(const TileLayoutEntry& entry, SuperTile* tile, const cocos2d::Vec2& point);
 
     MapScene* scene = nullptr;
+    bool shownOnScreen = true;
     cocos2d::Rect viewport;
     bool cameraReady = false;
     float zoom = 0.0f;

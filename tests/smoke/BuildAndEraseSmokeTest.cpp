@@ -324,9 +324,7 @@ TEST_F(BuildAndEraseSmokeTest, ScenarioToFirstReward)
     pause(1000);
     keepShot(*this, "reward_fast");
     const auto started = std::chrono::steady_clock::now();
-    const bool praised = waitUntil(std::chrono::seconds(200), [&]() {
-        return vhtest::readArea(*this, 30, 330, 60, 60, 4).brightest < 30;
-    });
+    const bool praised = waitUntil(std::chrono::seconds(200), [&]() { return !vhtest::mapBare(*this); });
     std::printf("the praise came after %lld s of fast forward\n",
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(
                                            std::chrono::steady_clock::now() - started)
@@ -369,12 +367,11 @@ TEST_F(BuildAndEraseSmokeTest, ScenarioToFirstReward)
     pause(1500);
     keepShot(*this, "reward_map_after");
     // The next quest opens with its conversation; once that is closed, nothing starts over.
-    EXPECT_TRUE(waitUntil(std::chrono::seconds(10), [&]() {
-        return vhtest::readArea(*this, 30, 330, 60, 60, 4).brightest < 30;
-    })) << "the next quest's conversation did not come";
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(10), [&]() { return !vhtest::mapBare(*this); }))
+        << "the next quest's conversation did not come";
     ASSERT_TRUE(vhtest::closeConversations(*this)) << "the conversation stays";
     pause(1500);
-    EXPECT_GE(vhtest::readArea(*this, 30, 330, 60, 60, 4).brightest, 30) << "a conversation covers the map";
+    EXPECT_TRUE(vhtest::mapBare(*this)) << "a conversation covers the map";
 
     ASSERT_TRUE(saveAndExit(firstSave)) << "save and exit wrote no save";
     ASSERT_TRUE(waitUntil(std::chrono::seconds(30), [&]() { return vhtest::menuColumnTop(*this) >= 0; }))

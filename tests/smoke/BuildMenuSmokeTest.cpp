@@ -64,14 +64,6 @@ protected:
         }
         return double(changed) / double(a.width * a.height);
     }
-    static double darkShare(const vhtest::ScreenPicture& picture)
-    {
-        int dark = 0;
-        for (std::size_t i = 0; i + 2 < picture.rgb.size(); i += 3) {
-            dark += picture.rgb[i] + picture.rgb[i + 1] + picture.rgb[i + 2] < 40 ? 1 : 0;
-        }
-        return picture.width ? double(dark) / double(picture.width * picture.height) : 1.0;
-    }
     vhtest::ScreenPicture centre()
     {
         return vhtest::grabArea(*this, Width / 2 - 300, Height / 2 - 150, 600, 300);
@@ -125,12 +117,12 @@ TEST_F(BuildMenuSmokeTest, AWellChosenInTheBuildMenuIsBuiltWhereThePlayerClicks)
     }
     ASSERT_TRUE(anySave()) << "the map did not start";
     pause(3000);
-    // The conversation darkens the map behind its panel (it may come a little after the map);
-    // Return types, advances and closes it. The map counts as free after two bright looks in a row.
-    waitUntil(std::chrono::seconds(20), [this]() { return darkShare(centre()) > 0.5; });
+    // The conversation blurs the map beside its panel (it may come a little after the map); Return
+    // types, advances and closes it. The map counts as free after two sharp looks in a row.
+    waitUntil(std::chrono::seconds(20), [this]() { return !vhtest::mapBare(*this); });
     int bright = 0;
     for (int i = 0; i < 30 && bright < 2; ++i) {
-        if (darkShare(centre()) < 0.2) {
+        if (vhtest::mapBare(*this)) {
             ++bright;
             pause(1000);
             continue;

@@ -83,13 +83,6 @@ int thumbTop(const Picture& picture)
     return -1;
 }
 
-// The map is bare when a strip of it below the windows is lit: every window darkens the map
-// beside it (the HUD's notifications down the left edge do not darken).
-bool mapBare(vhtest::XTestGame& game)
-{
-    return vhtest::readArea(game, 300, 670, 200, 40, 4).brightest > 60;
-}
-
 class EventsSmokeTest : public ::testing::Test, protected vhtest::XTestGame {
 protected:
     void TearDown() override { game.stop(SIGKILL); }
@@ -162,7 +155,7 @@ protected:
     {
         for (int attempt = 0; attempt < 8; ++attempt) {
             press(XK_n, 1, 0);
-            if (waitUntil(std::chrono::seconds(4), [this]() { return !mapBare(*this); })) {
+            if (waitUntil(std::chrono::seconds(4), [this]() { return !vhtest::mapBare(*this); })) {
                 pause(800);
                 return true;
             }
@@ -192,10 +185,10 @@ protected:
     // Escape until the map is bare again.
     bool closeWindows()
     {
-        for (int attempt = 0; attempt < 5 && !mapBare(*this); ++attempt) {
+        for (int attempt = 0; attempt < 5 && !vhtest::mapBare(*this); ++attempt) {
             press(XK_Escape, 1, 1200);
         }
-        return mapBare(*this);
+        return vhtest::mapBare(*this);
     }
     // The save's header and data as the game's loader reads them; null when they do not read.
     static std::shared_ptr<game::SaveGame> readSave(const fs::path& slot)
@@ -254,7 +247,7 @@ TEST_F(EventsSmokeTest, TheListTheFilterAndTheTownsNewNameReachTheHudAndTheSave)
     // F4: the statistics on their influences; Down to the town information, Right into the page
     // on the name, Return edits it, Backspace clears it, the new name is typed and Return keeps it.
     press(XK_F4, 1, 0);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return !mapBare(*this); }))
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return !vhtest::mapBare(*this); }))
         << "F4 opened no window";
     pause(1500);
     press(XK_Down, 1, 1200);
@@ -330,7 +323,7 @@ TEST_F(EventsSmokeTest, ATicketsLinkOpensTheEncyclopediaAtItsSection)
     press(XK_Return, 1, 2000);
     const Picture help = shot("link_help");
     EXPECT_GT(vhtest::changedPixels(list, help), 50000) << "the link opened nothing";
-    EXPECT_FALSE(mapBare(*this));
+    EXPECT_FALSE(vhtest::mapBare(*this));
     // The townsfolk's page is long and the section lies in its middle: the page shows it at its
     // top, scrolled well down (at its own top the thumb starts at the track's top).
     EXPECT_GT(thumbTop(help), 300) << "the page is not scrolled to the section";

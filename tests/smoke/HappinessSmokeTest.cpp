@@ -48,24 +48,6 @@ void pause(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-// The mean brightness of a square around (x, y).
-int brightness(const Picture& picture, int x, int y)
-{
-    if (picture.width == 0) {
-        return -1;
-    }
-    int sum = 0;
-    int count = 0;
-    for (int dy = -20; dy <= 20; dy += 4) {
-        for (int dx = -20; dx <= 20; dx += 4) {
-            const unsigned char* p = picture.at(x + dx, y + dy);
-            sum += (p[0] + p[1] + p[2]) / 3;
-            ++count;
-        }
-    }
-    return sum / count;
-}
-
 // The tax rate the taxes page's slider shows, from its knob's place: the bright blue of the focused
 // knob along the slider's middle row (its notches at 0 %, 100 % and 200 % stand at x 575, 795 and
 // 1015, so 1 % is 2.2 pixels); -1 without a knob.
@@ -168,10 +150,13 @@ TEST_F(HappinessSmokeTest, TheTaxSliderRaisesTheRateThePagesShowAndTheSaveKeeps)
 
     // M opens the in-game menu (the welcome conversation takes every key but Return first), F5 its
     // happiness category on the overview.
-    auto mapShows = [](const Picture& p) { return brightness(p, 60, 360) > 20; };
-    auto wideWindow = [](const Picture& p) {
-        return brightness(p, 60, 360) < 8 && brightness(p, 200, 360) > 20;
+    // Left of every window the map shows sharp, or blurred while a window covers it; the in-game
+    // menu's frame (980 wide) stands at x = 145, the events menu's (720 wide) does not.
+    auto mapShows = [](const Picture& p) { return vhtest::mapBareIn(p.rgb, p.width); };
+    auto wideFrame = [](const Picture& p) {
+        return vhtest::sharpPairs(p.rgb, p.width, 140, 300, 175, 420) > 150;
     };
+    auto wideWindow = [&](const Picture& p) { return !mapShows(p) && wideFrame(p); };
     // The title card may still cover the map; Return moves it on.
     ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
         if (waitFor(mapShows, 2)) {

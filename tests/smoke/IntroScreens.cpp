@@ -31,12 +31,6 @@ int scaled(XTestGame& game, int v)
     return int(v * windowScale(game) + 0.5);
 }
 
-// The part of the map's left edge beside every window and conversation.
-int leftEdgeBrightness(XTestGame& game)
-{
-    return readArea(game, scaled(game, 30), scaled(game, 330), scaled(game, 60), scaled(game, 60), 4)
-        .brightest;
-}
 
 } // namespace
 
@@ -114,11 +108,52 @@ void startFirstScenario(XTestGame& game)
     game.tap(XK_Return);
 }
 
+int sharpPairs(const std::vector<unsigned char>& rgb, int width, int x0, int y0, int x1, int y1)
+{
+    int pairs = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x + 1 < x1; ++x) {
+            const unsigned char* p = &rgb[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3];
+            const unsigned char* q = p + 3;
+            pairs += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60 ? 1 : 0;
+        }
+    }
+    return pairs;
+}
+
+double meanBrightness(const std::vector<unsigned char>& rgb, int width, int x0, int y0, int x1, int y1)
+{
+    double sum = 0.0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const unsigned char* p = &rgb[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3];
+            sum += (p[0] + p[1] + p[2]) / 3.0;
+        }
+    }
+    const int count = (x1 - x0) * (y1 - y0);
+    return count > 0 ? sum / count : 0.0;
+}
+
+bool mapBareIn(const std::vector<unsigned char>& rgb, int width)
+{
+    return sharpPairs(rgb, width, MapStripX0, MapStripY0, MapStripX1, MapStripY1) > BareMapSharpPairs;
+}
+
+bool mapBare(XTestGame& game)
+{
+    // The strip and the count of sharp pairs in it grow with the window.
+    const ScreenPicture strip = grabArea(game, scaled(game, MapStripX0), scaled(game, MapStripY0),
+                                         scaled(game, MapStripX1 - MapStripX0),
+                                         scaled(game, MapStripY1 - MapStripY0));
+    return strip.width > 0 && sharpPairs(strip.rgb, strip.width, 0, 0, strip.width, strip.height) >
+                                  scaled(game, BareMapSharpPairs);
+}
+
 bool closeConversations(XTestGame& game)
 {
     return waitUntil(std::chrono::seconds(60), [&]() {
         game.focusWindow();
-        if (leftEdgeBrightness(game) > 60) {
+        if (mapBare(game)) {
             return true;
         }
         game.tap(XK_Return);
@@ -129,13 +164,12 @@ bool closeConversations(XTestGame& game)
 
 bool openOptionsOverMap(XTestGame& game)
 {
-    auto leftEdge = [&]() { return leftEdgeBrightness(game); };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
         game.focusWindow();
-        if (leftEdge() > 60) {
+        if (mapBare(game)) {
             game.tap(XK_Escape);
-            if (waitUntil(std::chrono::seconds(5), [&]() { return leftEdge() < 30; })) {
+            if (waitUntil(std::chrono::seconds(5), [&]() { return !mapBare(game); })) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(600));
                 return true;
             }

@@ -33,13 +33,34 @@ bool passDisclaimer(XTestGame& game, std::chrono::seconds timeout);
 // tutorial), Return into the first scenario's page ("starter") and Return on its start button.
 void startFirstScenario(XTestGame& game);
 
-// Over a running map: Return until no conversation covers the map (its left edge lit); false
-// when one still does after a minute.
+// The pairs of horizontally neighbouring pixels inside the rectangle [x0, x1) x [y0, y1) of an RGB
+// picture (rows top to bottom, `width` pixels a row) that differ clearly, by more than 60 over the
+// three channels: pixel-sharp detail. Any stretch of the map shows hundreds; the map blurred
+// behind a conversation or a window shows next to none, as does a black screen.
+int sharpPairs(const std::vector<unsigned char>& rgb, int width, int x0, int y0, int x1, int y1);
+// The mean of the three channels over the rectangle.
+double meanBrightness(const std::vector<unsigned char>& rgb, int width, int x0, int y0, int x1, int y1);
+
+// The strip near the window's left edge that shows the map beside every window (the widest, 980
+// points, starts at x = 145) and conversation, right of the notifications' column of icons.
+constexpr int MapStripX0 = 72;
+constexpr int MapStripY0 = 250;
+constexpr int MapStripX1 = 140;
+constexpr int MapStripY1 = 560;
+// Its sharp pairs, above which the map lies bare.
+constexpr int BareMapSharpPairs = 40;
+// Whether the strip shows the map bare: sharp, neither blurred behind a conversation or a window
+// nor black.
+bool mapBareIn(const std::vector<unsigned char>& rgb, int width);
+bool mapBare(XTestGame& game);
+
+// Over a running map: Return until no conversation covers the map (mapBare); false when one still
+// does after a minute.
 bool closeConversations(XTestGame& game);
 
-// Over a running map: Return until no conversation covers the map (its left edge lit), then Escape
-// until the options window covers it (the map darkens beside every window). False when the
-// window did not come within a minute.
+// Over a running map: Return until no conversation covers the map (mapBare), then Escape until the
+// options window covers it (the map blurs beside every window). False when the window did not
+// come within a minute.
 bool openOptionsOverMap(XTestGame& game);
 
 // In the options window over a map just opened by Escape (on its options category): Down to the

@@ -217,25 +217,6 @@ TEST_F(MainMenuRoundTripSmokeTest, StartSaveAndExitThenContinueTheSameMap)
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 
-// The mean brightness of a square around (x, y): the map is lit, the space beside a window
-// (which covers the map) is black.
-int brightness(const Picture& picture, int x, int y)
-{
-    if (picture.width == 0) {
-        return -1;
-    }
-    int sum = 0;
-    int count = 0;
-    for (int dy = -20; dy <= 20; dy += 4) {
-        for (int dx = -20; dx <= 20; dx += 4) {
-            const unsigned char* p = picture.at(x + dx, y + dy);
-            sum += (p[0] + p[1] + p[2]) / 3;
-            ++count;
-        }
-    }
-    return sum / count;
-}
-
 TEST_F(MainMenuRoundTripSmokeTest, TheInGameAndEventsMenusOpenByTheirKeys)
 {
     const std::string failure = start();
@@ -255,12 +236,13 @@ TEST_F(MainMenuRoundTripSmokeTest, TheInGameAndEventsMenusOpenByTheirKeys)
             return expected(shot);
         });
     };
-    // Left of every window the map shows, or black while a window covers it; at x = 200 the
-    // in-game menu (980 wide) stands, the events menu (720 wide) does not.
-    auto mapShows = [](const Picture& p) { return brightness(p, 60, 360) > 20; };
-    auto wideWindow = [](const Picture& p) {
-        return brightness(p, 60, 360) < 8 && brightness(p, 200, 360) > 20;
+    // Left of every window the map shows sharp, or blurred while a window covers it; the in-game
+    // menu's frame (980 wide) stands at x = 145, the events menu's (720 wide) does not.
+    auto mapShows = [](const Picture& p) { return vhtest::mapBareIn(p.rgb, p.width); };
+    auto wideFrame = [](const Picture& p) {
+        return vhtest::sharpPairs(p.rgb, p.width, 140, 300, 175, 420) > 150;
     };
+    auto wideWindow = [&](const Picture& p) { return !mapShows(p) && wideFrame(p); };
     // The welcome conversation darkens the map until Return has closed it.
     ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
         focusWindow();
@@ -310,8 +292,8 @@ TEST_F(MainMenuRoundTripSmokeTest, TheInGameAndEventsMenusOpenByTheirKeys)
 
     // N: the events menu, narrower than the in-game menu; Escape closes it.
     tap(XK_n);
-    EXPECT_TRUE(waitFor([](const Picture& p) {
-        return brightness(p, 60, 360) < 8 && brightness(p, 200, 360) < 8 && brightness(p, 640, 200) > 20;
+    EXPECT_TRUE(waitFor([&](const Picture& p) {
+        return !mapShows(p) && !wideFrame(p) && vhtest::sharpPairs(p.rgb, p.width, 440, 150, 840, 250) > 500;
     })) << "no events menu, or one as wide as the in-game menu";
     keepShot(*this, "events_menu");
     tap(XK_Escape);

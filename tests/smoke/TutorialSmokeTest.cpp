@@ -155,8 +155,8 @@ protected:
         return !save.empty() && fs::exists(save / game::SaveGame::ThumbnailFileName, error);
     }
 
-    // A conversation's panel covers the map's left edge (the map shows there otherwise).
-    bool conversationShown() { return vhtest::readArea(*this, 30, 330, 60, 60, 4).brightest <= 60; }
+    // A conversation blurs the map beside its panel (the map shows sharp there otherwise).
+    bool conversationShown() { return !vhtest::mapBare(*this); }
 
     void pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 

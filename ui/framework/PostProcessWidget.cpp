@@ -89,6 +89,14 @@ void PostProcessRendererWidget::setResolutionScale(float scale)
     }
 }
 
+void PostProcessRendererWidget::setTint(const cocos2d::Color3B& colour)
+{
+    tint = colour;
+    if (sprite) {
+        sprite->setColor(tint);
+    }
+}
+
 void PostProcessRendererWidget::ensureRenderTexture(float width, float height)
 {
     const cocos2d::Mat4 transform = getNodeToWorldTransform();
@@ -150,6 +158,7 @@ bool PostProcessRendererWidget::reserve(float screenWidth, float screenHeight)
             sprite->setAnchorPoint(cocos2d::Vec2::ZERO);
             sprite->setCascadeOpacityEnabled(true);
             sprite->setCascadeColorEnabled(true);
+            sprite->setColor(tint);
             if (sprite->getTexture()) {
                 sprite->getTexture()->setAntiAliasTexParameters();
                 textureWidth = sprite->getTexture()->getPixelsWide();

@@ -41,6 +41,10 @@ public:
     // renderer fills a quarter of the pixels. Takes effect with the next layout.
     void setResolutionScale(float scale);
     float getResolutionScale() const { return resolutionScale; }
+    // The colour the sprite multiplies the picture by on its way to the screen: white leaves it
+    // as it is, a grey darkens it at no cost of its own.
+    void setTint(const cocos2d::Color3B& colour);
+    const cocos2d::Color3B& getTint() const { return tint; }
     // Called after a new render texture was made.
     virtual void onRenderTextureCreated(cocos2d::RenderTexture* texture) {}
 
@@ -61,6 +65,7 @@ private:
     int textureWidth = 0;
     int textureHeight = 0;
     float resolutionScale = 1.0f;
+    cocos2d::Color3B tint = cocos2d::Color3B::WHITE;
     bool nothingDrawn = false;
     cocos2d::CustomCommand clearCommand;
 };

@@ -1,5 +1,6 @@
 #include "ui/framework/UiStack.h"
 
+#include "engine/2d/Sprite.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/core/Director.h"
@@ -397,6 +398,26 @@ void UiStack::setBackgroundWidget(Widget* widget)
     }
 }
 
+bool UiStack::coversBackground() const
+{
+    if (!dimmerShown || dimmerHiding || !backgroundRenderTarget || !dimmerNode->getParent() ||
+        dimmerNode->getDisplayedOpacity() < 255) {
+        return false;
+    }
+    const auto* picture = dynamic_cast<const PostProcessRendererWidget*>(backgroundWidget.get());
+    if (!picture || picture->getParentWidget() != this || !picture->getSprite() ||
+        picture->getSprite()->getDisplayedOpacity() < 255) {
+        return false;
+    }
+    // Drawn only when the whole chain up to the scene is.
+    for (const cocos2d::Node* node = picture->getSprite(); node; node = node->getParent()) {
+        if (!node->isVisible()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void UiStack::showDimmer(int z)
 {
     if (!getDimmerWidget()) {
@@ -558,9 +579,12 @@ void UiStack::visit(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTran
     sortAllChildren();
     const uint32_t flags = processParentFlags(parentTransform, parentFlags);
     backgroundRenderTarget->begin();
-    // What the children below the dimmer queue goes into the target's queue.
+    // What the painter and the children below the dimmer queue goes into the target's queue.
     const int queue = renderer->getCurrentRenderQueueID();
     const size_t queued = renderer->getRenderQueueSize(queue);
+    if (backgroundPainter) {
+        backgroundPainter(renderer);
+    }
     auto endTarget = [&]() {
         const bool nothingDrawn = renderer->getRenderQueueSize(queue) == queued;
         backgroundRenderTarget->end();

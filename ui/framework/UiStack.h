@@ -11,11 +11,13 @@
 
 #include "ui/framework/UiState.h"
 
+#include <functional>
 #include <vector>
 
 namespace cocos2d {
 class Action;
 class EventListenerTouchOneByOne;
+class Renderer;
 } // namespace cocos2d
 
 namespace glimmerix::ui {
@@ -56,6 +58,16 @@ public:
     // A widget shown in the dimmer's place instead of the dark colour area (a blurred copy of the
     // background, for instance); null goes back to the colour area.
     void setBackgroundWidget(Widget* widget);
+    // Draws what lies under the whole stack outside its node tree (a scene's map, which the UI's
+    // scale must not scale) into the background target, before the states below the dimmer, so
+    // that the background shows it too. Called from the stack's visit while the dimmer is shown;
+    // an empty function draws nothing.
+    using BackgroundPainter = std::function<void(cocos2d::Renderer*)>;
+    void setBackgroundPainter(BackgroundPainter painter) { backgroundPainter = std::move(painter); }
+    // Whether the dimmer shows an opaque background widget (a post-process picture, which has no
+    // alpha) faded in completely over the whole stack: what lies under the stack is then hidden,
+    // and needs to be drawn only through the painter. False while the dimmer fades in or out.
+    bool coversBackground() const;
     // With it set, every layout makes the off-screen textures of the background (post-process
     // widgets) for the stack's size at once, so that the first window to open does not wait for
     // them.
@@ -96,6 +108,7 @@ private:
     std::vector<RefPtr<UiState>> states;
     std::vector<RefPtr<UiState>> queue;
     IRenderTarget* backgroundRenderTarget = nullptr;
+    BackgroundPainter backgroundPainter;
     cocos2d::Node* touchBlocker = nullptr;
     cocos2d::EventListenerTouchOneByOne* touchBlockerListener = nullptr;
     cocos2d::Node* dimmerNode = nullptr;

@@ -324,6 +324,7 @@ void TileMapWidget::onCovered()
         overlay->onMapCovered();
     }
     audio::AudioController::getInstance().dimForOverlay();
+    showMapTooltips(false);
     resetZoom();
     if (ControllerHandlerMap* gamepad = scene ? scene->getGamepadHandler() : nullptr) {
         gamepad->setActive(false);
@@ -341,10 +342,23 @@ void TileMapWidget::onUncovered()
         scene->getTileMapLayer()->clearScrollState();
     }
     audio::AudioController::getInstance().restoreFromOverlay();
+    showMapTooltips(true);
     resetZoom();
     if (ControllerHandlerMap* gamepad = scene ? scene->getGamepadHandler() : nullptr) {
         gamepad->setActive(true);
         gamepad->reloadStickSettings();
+    }
+}
+
+void TileMapWidget::showMapTooltips(bool shown)
+{
+    // Behind a window the map shows blurred; a tooltip or marker at an object would show there as
+    // a faint box, or beside a conversation's panel as if it belonged to it. They stay open and
+    // come back with the map.
+    for (glimmerix::ui::Widget* container : {markerContainer.get(), mapObjectTooltipContainer.get()}) {
+        if (container) {
+            container->setVisibility(shown ? glimmerix::ui::Visible : glimmerix::ui::Hidden);
+        }
     }
 }
 

@@ -3,11 +3,13 @@
 // zoom), holds the two tooltip containers of the map (markers below, tooltips at map objects
 // above), and carries the 24 actions through which keyboard and gamepad commands open the menus
 // and modes, change the game speed and move the camera. While any state covers it the game is
-// paused, the ambience ducked and a running zoom stopped; uncovering resumes at speed 1. Holding a
-// zoom key or button zooms continuously about the map cursor.
+// paused, the ambience ducked, a running zoom stopped and the tooltips and markers at map objects
+// hidden; uncovering resumes at speed 1 and shows them again. Holding a zoom key or button zooms
+// continuously about the map cursor.
 //
 // The map layer stays a child of the scene under the UI, so that the UI's scale never scales the
-// map; the widget only hands it the rectangle.
+// map; the widget only hands it the rectangle (and the UI stack draws the map into its windows'
+// blurred background).
 #pragma once
 
 #include "ui/framework/Action.h"
@@ -108,6 +110,8 @@ private:
     void pressZoom(const glimmerix::ui::KeyBinding& binding);
     void releaseZoom(const glimmerix::ui::KeyBinding& binding);
     void resetZoom();
+    // Shows or hides the containers of the tooltips and markers at map objects.
+    void showMapTooltips(bool shown);
     void toggleHud();
     void pressAtCursor();
     void setSpeed(float value);

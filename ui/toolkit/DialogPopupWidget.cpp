@@ -320,11 +320,19 @@ void DialogPopupWidget::showPortrait(cocos2d::SpriteFrame* frame, int side)
     }
     portraitSprite = cocos2d::Sprite::createWithSpriteFrame(frame);
     portraitSprite->setAnchorPoint(cocos2d::Vec2(0.5f, 0.0f));
+    portraitSprite->setScale(portraitScale(portraitSprite->getContentSize().width));
     portraitSprite->setOpacity(0);
     portraitSprite->setFlippedX(side == 1);
     portraitSprite->runAction(cocos2d::FadeIn::create(PortraitFadeSeconds));
     addChild(portraitSprite, DialogPortraitZ);
     placePortrait();
+}
+
+float DialogPopupWidget::portraitScale(float width)
+{
+    // Centred in its column, the portrait keeps the plain inset's gap on both sides.
+    const float room = PortraitInset - 2.0f * PlainInset;
+    return width > room ? room / width : 1.0f;
 }
 
 void DialogPopupWidget::placePortrait()

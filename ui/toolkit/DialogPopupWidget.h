@@ -52,6 +52,10 @@ public:
     // The widget an image string names (skeleton, gamepad-dependent image or plain image); null
     // when it yields none.
     static glimmerix::ui::Widget* createImageWidget(const std::string& image);
+    // The scale of a portrait this wide: a wider picture than its column beside the text (the
+    // portrait inset less a plain inset on either side) is drawn smaller, so that it never covers
+    // the text's first letters.
+    static float portraitScale(float width);
 
     void build() override;
     cocos2d::Size computeSize(float maxWidth, float maxHeight) override;

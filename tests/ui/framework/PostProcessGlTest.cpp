@@ -1,10 +1,12 @@
 // The post-process widgets in a real GL context: the render texture is made by the first layout
 // and only grows, and what is drawn into it reaches the screen through the sprite, over opaque
-// black.
+// black; a UI stack's background shows what its painter draws under the stack.
 #include "engine/2d/ClippingNode.h"
 #include "engine/2d/LayerColor.h"
 #include "engine/2d/RenderTexture.h"
 #include "engine/2d/Sprite.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/core/Director.h"
 #include "engine/renderer/Renderer.h"
 #include "tests/engine/render/RenderTestSupport.h"
 #include "ui/framework/ColorAreaWidget.h"
@@ -24,6 +26,14 @@ class CountingRenderer : public PostProcessRendererWidget {
 public:
     void onRenderTextureCreated(cocos2d::RenderTexture* texture) override { ++created; }
     int created = 0;
+};
+
+// A state that covers the states below it, and measures nothing: the stack's background shows
+// around it everywhere.
+class CoveringState : public UiState {
+protected:
+    friend class Widget;
+    CoveringState() { setStateFlags(CoveringFlag | ModalFlag); }
 };
 
 class PostProcessGlTest : public rendertest::RenderFixture {};
@@ -171,6 +181,70 @@ TEST_F(PostProcessGlTest, AStackThatReservesMakesTheTexturesWithItsLayout)
     // The dimmer's layout at the same size finds it.
     inner.widgetPtr()->layout(Rect(0, 0, 200, 100));
     EXPECT_EQ(inner.widgetPtr()->created, 1);
+}
+
+TEST_F(PostProcessGlTest, AStackShowsWhatItsPainterDrawsUnderItAndCoversItOnceFadedIn)
+{
+    // The scene's pair, without shaders: the passes copy the picture.
+    dk::WidgetBuilder<PostProcessRendererWidget> inner;
+    dk::WidgetBuilder<PostProcessWidget> outer(dk::content = inner.widgetPtr());
+    UiStack* stack = UiStack::create();
+    stack->setBackgroundRenderTarget(inner.widgetPtr());
+    stack->setBackgroundWidget(outer.widgetPtr());
+    // Red over the left half, under the stack but outside its tree (as a scene's map lies).
+    cocos2d::Node* root = cocos2d::Node::create();
+    cocos2d::LayerColor* under = cocos2d::LayerColor::create(Color4B(255, 0, 0, 255), kSize / 2, kSize);
+    root->addChild(under);
+    root->addChild(stack);
+    // On stage, so that the dimmer's fades run.
+    root->onEnter();
+    int painted = 0;
+    stack->setBackgroundPainter([&](cocos2d::Renderer* renderer) {
+        ++painted;
+        under->visit(renderer, root->getNodeToWorldTransform(), cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
+    });
+    auto frame = [&]() {
+        stack->measure(kSize, kSize);
+        stack->layout(Rect(0, 0, kSize, kSize));
+        drawNode(root, cocos2d::Color4F(1, 1, 1, 1));
+    };
+    auto advance = [&](float seconds) {
+        for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f) {
+            director()->getActionManager()->update(1.0f / 60.0f);
+        }
+    };
+    frame();
+    EXPECT_EQ(painted, 0) << "no covering state, no background";
+    EXPECT_FALSE(stack->coversBackground());
+
+    CoveringState* window = Widget::create<CoveringState>();
+    stack->push(window);
+    frame();
+    EXPECT_EQ(painted, 1);
+    EXPECT_FALSE(stack->coversBackground()) << "the background is fading in";
+    advance(UiStack::DimmerFadeSeconds + 0.1f);
+    EXPECT_TRUE(stack->coversBackground());
+    outer.widgetPtr()->setTint(cocos2d::Color3B(128, 128, 128));
+    frame();
+    // The painted red, darkened by the tint, over the red drawn directly; the target's black over
+    // the white window.
+    EXPECT_TRUE(near(at(kSize / 4, kSize / 2), Color4B(128, 0, 0, 255), 4));
+    EXPECT_TRUE(near(at(kSize * 3 / 4, kSize / 2), Color4B(0, 0, 0, 255), 2));
+
+    // Closing fades the background out: what lies under shows through at once.
+    stack->remove(window);
+    stack->refresh();
+    EXPECT_FALSE(stack->coversBackground());
+    advance(UiStack::DimmerFadeSeconds + 0.1f);
+    EXPECT_FALSE(stack->coversBackground());
+
+    // The dark colour area in the background's place is no cover.
+    stack->setBackgroundWidget(nullptr);
+    stack->push(Widget::create<CoveringState>());
+    advance(UiStack::DimmerFadeSeconds + 0.1f);
+    EXPECT_TRUE(stack->isDimmerShown());
+    EXPECT_FALSE(stack->coversBackground());
+    root->onExit();
 }
 
 } // namespace

@@ -1,16 +1,18 @@
 // The map's HUD on a hidden window with the shipped "starter" scenario: the HUD root's window
-// bookkeeping, tooltips and quest dialogues, the map widget's actions, zoom keys and cover
-// handling, the overlay's popup queue, speed label and input modes, the side toolbar and the
-// save icon.
+// bookkeeping, tooltips and quest dialogues (their portraits beside the text), the map widget's
+// actions, zoom keys and cover handling (the map's tooltips hidden behind windows), the overlay's
+// popup queue, speed label and input modes, the side toolbar and the save icon.
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
 #include "content/townsfolk/drawables/TownieDrawable.h"
 #include "engine-ext/text/BitmapLabel.h"
+#include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/gl/GLStateCache.h"
+#include "engine/math/AffineTransform.h"
 #include "engine/renderer/Renderer.h"
 #include "framework/l10n/Localization.h"
 #include "framework/resources/ResourceManager.h"
@@ -75,6 +77,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -101,6 +104,8 @@ protected:
 };
 
 class MapHudGlTest : public vhtest::StarterMapGlTest {};
+
+using vhui::DialogPopupWidget;
 
 TEST_F(MapHudGlTest, AToggledWindowClosesOnTheSecondCallAndIsForgottenWhenReportedClosed)
 {
@@ -758,6 +763,98 @@ TEST_F(MapHudGlTest, TheEventFiltersWarningChoiceReachesTheHudAndTravelsWithTheS
         loaded->getTicketCenter()->removeTicketsOf(&told);
     }
     loaded->destroySubsystems();
+}
+
+// Behind a conversation or a window the map shows blurred: the tooltips and markers at its objects
+// wait hidden, still open, and come back with the map; a state that does not cover the map (a
+// modal tooltip) leaves them shown.
+TEST_F(MapHudGlTest, MapTooltipsAndMarkersHideWhileAConversationOrAWindowCoversTheMap)
+{
+    TileMapWidget* map = scene->getMapWidget();
+    game::GameInstance* game = scene->getGameInstance();
+    ASSERT_TRUE(game->showTooltip("building_hq", "T_QUEST_STARTER_WELCOME_TITLE",
+                                  "T_QUEST_STARTER_WELCOME_DESC", "persistent"));
+    ui->addMapMarker(game->getMap()->getBuildings().front());
+    ASSERT_EQ(map->getMapObjectTooltipContainer()->getTooltips().size(), 1u);
+    ASSERT_EQ(map->getMarkerContainer()->getTooltips().size(), 1u);
+    auto shown = [map]() {
+        const bool tooltips = map->getMapObjectTooltipContainer()->getVisibility() == glimmerix::ui::Visible;
+        EXPECT_EQ(map->getMarkerContainer()->getVisibility() == glimmerix::ui::Visible, tooltips);
+        return tooltips;
+    };
+    auto stillOpen = [map]() {
+        const auto& tooltips = map->getMapObjectTooltipContainer()->getTooltips();
+        return tooltips.size() == 1u && tooltips.front()->getState() != glimmerix::ui::UiView::Closed;
+    };
+    EXPECT_TRUE(shown());
+
+    const std::pair<const char*, std::function<void()>> coverers[] = {
+        {"conversation",
+         [this]() {
+             game::QuestConversation conversation(1);
+             conversation[0].message = "T_QUEST_TEXT";
+             ui->showQuestDialogue(conversation);
+         }},
+        {"in-game window", [this]() { ui->toggleIngameMenu(); }},
+        {"build window", [this]() { send("menu.buildmenu"); }},
+    };
+    for (const auto& [name, open] : coverers) {
+        open();
+        glimmerix::ui::UiState* state = top();
+        ASSERT_NE(state, nullptr) << name;
+        EXPECT_FALSE(shown()) << name;
+        EXPECT_TRUE(stillOpen()) << name;
+        stack->remove(state);
+        advance(0.6f);
+        EXPECT_TRUE(shown()) << name << " closed";
+        EXPECT_TRUE(stillOpen()) << name << " closed";
+    }
+
+    ui->showMapObjectTooltip(game->getMap()->getBuildings().front(), "T_TITLE", "T_TEXT",
+                             VarnholtGameUi::ModalMode);
+    ASSERT_NE(dynamic_cast<vhui::TooltipUiStateWidget*>(top()), nullptr);
+    EXPECT_TRUE(shown()) << "a modal tooltip covers nothing";
+}
+
+// The speaker's portrait stands in its column beside the text, on either side, and never covers
+// the text's first letters.
+TEST_F(MapHudGlTest, AStatementsTextStartsBesideItsPortraitOnEitherSide)
+{
+    for (int side : {0, 1}) {
+        game::QuestConversation conversation(1);
+        conversation[0].avatar = "mayor";
+        conversation[0].align = side;
+        // Long enough to wrap, so that the text fills its column.
+        conversation[0].message =
+            std::string(40, 'W') + " " + std::string(40, 'W') + " " + std::string(40, 'W');
+        auto* popup = vhui::makeWidget<vhui::DialogPopupWidget>();
+        popup->setStatements(conversation);
+        stack->enqueue(popup);
+        ASSERT_EQ(top(), popup);
+        cocos2d::Director::getInstance()->getRenderer()->clear();
+        scene->visit();
+        advance(0.3f);
+        cocos2d::Director::getInstance()->getRenderer()->clear();
+        scene->visit();
+        cocos2d::Sprite* portrait = popup->getPortraitSprite();
+        ASSERT_NE(portrait, nullptr) << "no portrait of the mayor";
+        ASSERT_GT(portrait->getContentSize().width, DialogPopupWidget::PortraitInset)
+            << "the generated portrait is wider than its column: the case to show";
+        const cocos2d::Rect picture = cocos2d::RectApplyTransform(
+            portrait->getBoundingBox(), portrait->getParent()->getNodeToWorldTransform());
+        const cocos2d::Rect text = popup->getViews().front().textArea->getWorldBounds();
+        const cocos2d::Rect column = popup->getStatementStack()->getWorldBounds();
+        ASSERT_GT(text.size.width, 100.0f);
+        if (side == 0) {
+            EXPECT_LE(picture.getMaxX(), text.getMinX()) << "the portrait covers the text's start";
+            EXPECT_GE(picture.getMinX(), column.getMinX());
+        } else {
+            EXPECT_GE(picture.getMinX(), text.getMaxX()) << "the portrait covers the text's end";
+            EXPECT_LE(picture.getMaxX(), column.getMaxX());
+        }
+        stack->remove(popup);
+        advance(0.6f);
+    }
 }
 
 } // namespace

@@ -1,0 +1,161 @@
+// The town behind the conversations and windows in the real executable on an X server of its own,
+// driven with XTest from the main menu into "starter": beside the welcome conversation and beside
+// the in-game window the map shows blurred and dimmed, neither black nor sharp, and it comes back
+// sharp when they close. VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM files).
+#include "game/instance/SaveGame.h"
+#include "tests/smoke/IntroScreens.h"
+#include "tests/support/TempSaveRoot.h"
+#include "tests/support/XTestInput.h"
+
+// gtest comes before Xlib, whose macros (None, Bool) would break its headers.
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using vhtest::waitUntil;
+
+constexpr int Width = 1280;
+constexpr int Height = 720;
+
+// The strip beside every window, in a whole-window picture: its brightness and sharp detail.
+struct Strip {
+    double brightness = 0.0;
+    int sharp = 0;
+};
+
+Strip stripOf(const vhtest::ScreenPicture& picture)
+{
+    return {vhtest::meanBrightness(picture.rgb, picture.width, vhtest::MapStripX0, vhtest::MapStripY0,
+                                   vhtest::MapStripX1, vhtest::MapStripY1),
+            vhtest::sharpPairs(picture.rgb, picture.width, vhtest::MapStripX0, vhtest::MapStripY0,
+                               vhtest::MapStripX1, vhtest::MapStripY1)};
+}
+
+class MapBackgroundSmokeTest : public ::testing::Test, protected vhtest::XTestGame {
+protected:
+    void TearDown() override { game.stop(SIGKILL); }
+
+    vhtest::ScreenPicture shot(const std::string& name)
+    {
+        vhtest::ScreenPicture picture = vhtest::grabArea(*this, 0, 0, Width, Height);
+        vhtest::keepPicture(picture, "background_" + name);
+        return picture;
+    }
+
+    bool anySave() const
+    {
+        std::error_code error;
+        const fs::path saves =
+            fs::path(saveRoot.path()) / "Quellfield" / "com.qv.varnholt.renewed" / "savegames";
+        for (const auto& entry : fs::recursive_directory_iterator(saves, error)) {
+            if (entry.path().filename() == game::SaveGame::ThumbnailFileName) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    vhtest::TempSaveRoot saveRoot;
+};
+
+// The share of pixels in [x0, x1) x [y0, y1) that differ clearly between two pictures.
+double changedShare(const vhtest::ScreenPicture& a, const vhtest::ScreenPicture& b, int x0, int y0, int x1,
+                    int y1)
+{
+    int changed = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const std::size_t i = (std::size_t(y) * std::size_t(a.width) + std::size_t(x)) * 3;
+            changed += std::abs(a.rgb[i] - b.rgb[i]) + std::abs(a.rgb[i + 1] - b.rgb[i + 1]) +
+                                   std::abs(a.rgb[i + 2] - b.rgb[i + 2]) >
+                               30
+                           ? 1
+                           : 0;
+        }
+    }
+    return double(changed) / double((x1 - x0) * (y1 - y0));
+}
+
+// What lies beside a conversation or a window against the bare map: the town, darker and without
+// its sharp detail.
+void expectBlurredAndDimmed(const Strip& covered, const Strip& bare, const std::string& what)
+{
+    EXPECT_GT(covered.brightness, bare.brightness * 0.35) << "black beside " << what;
+    EXPECT_LT(covered.brightness, bare.brightness * 0.85) << "the map beside " << what << " is not dimmed";
+    EXPECT_LT(covered.sharp, bare.sharp / 8) << "the map beside " << what << " is sharp";
+}
+
+TEST_F(MapBackgroundSmokeTest, ConversationsAndWindowsSitOverTheBlurredDimmedTown)
+{
+    const std::string failure = startGame(VH_GAME_EXE);
+    ASSERT_TRUE(failure.empty()) << failure;
+    vhtest::passDisclaimer(*this, std::chrono::seconds(60));
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() {
+        return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200;
+    })) << "no main menu";
+    focusWindow();
+    tap(XK_Return);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    tap(XK_Return);
+    vhtest::startFirstScenario(*this);
+
+    // Through the loading view with a key, until the map scene makes its first save.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    for (int keys = 0; !anySave() && std::chrono::steady_clock::now() < deadline; ++keys) {
+        if (keys < 40) {
+            focusWindow();
+            tap(XK_space);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    ASSERT_TRUE(anySave()) << "the map did not start";
+
+    // The welcome conversation covers the map.
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(20), [this]() { return !vhtest::mapBare(*this); }))
+        << "no conversation over the map";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const Strip conversation = stripOf(shot("conversation"));
+    focusWindow();
+    tap(XK_Return);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    shot("conversation_typed");
+    ASSERT_TRUE(vhtest::closeConversations(*this)) << "the conversations stay";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const vhtest::ScreenPicture barePicture = shot("bare");
+    const Strip bare = stripOf(barePicture);
+    ASSERT_GT(bare.sharp, vhtest::BareMapSharpPairs) << "no bare map";
+    expectBlurredAndDimmed(conversation, bare, "the conversation");
+
+    // The in-game window: after its fade, the town blurred and dimmed around it.
+    focusWindow();
+    tap(XK_m);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return !vhtest::mapBare(*this); }))
+        << "no in-game window";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    const vhtest::ScreenPicture windowPicture = shot("ingame_window");
+    EXPECT_GT(changedShare(windowPicture, barePicture, Width / 2 - 300, Height / 2 - 150, Width / 2 + 300,
+                           Height / 2 + 150),
+              0.5)
+        << "no window at the centre";
+    expectBlurredAndDimmed(stripOf(windowPicture), bare, "the in-game window");
+
+    // Escape: the sharp map again.
+    tap(XK_Escape);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return vhtest::mapBare(*this); }))
+        << "the map stays covered";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const Strip again = stripOf(shot("bare_again"));
+    EXPECT_NEAR(again.brightness, bare.brightness, bare.brightness * 0.1);
+}
+
+} // namespace
