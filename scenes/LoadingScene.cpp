@@ -203,7 +203,7 @@ void LoadingScene::purgeCaches(int flags)
         util::AnimationScriptCache::clear();
     }
     if (flags & PurgeTileFrames) {
-        game::scenes::mapscene::TileFrameList::getInstance().clear();
+        game::scenes::mapscene::clearTileFrameLists();
     }
     std::vector<cocos2d::Texture2D*> keep;
     for (const util::TexturePreloadEntry& entry : preloadList) {

@@ -109,7 +109,7 @@ void LoadingSceneThemeSwitch::releaseOldTheme()
         layer->clearGround();
         layer->clearWeather();
     }
-    game::scenes::mapscene::TileFrameList::getInstance().clear();
+    game::scenes::mapscene::clearTileFrameLists();
     if (game::map::TileMap* map = gameInstance ? gameInstance->getMap() : nullptr) {
         for (game::map::MapObject* object : map->getObjects()) {
             // Objects that never made a drawable are left alone.

@@ -6,6 +6,7 @@
 #include "game/drawables/NodeUtils.h"
 #include "game/instance/Theme.h"
 #include "platform/files/FilePath.h"
+#include "scenes/mapscene/render/TileFrameList.h"
 
 namespace util {
 
@@ -35,6 +36,8 @@ TexturePreloadList getThemeGroundPreloadList(const game::Theme& theme)
 TexturePreloadList getGamePreloadList(const game::Theme& theme)
 {
     TexturePreloadList list = getThemeGroundPreloadList(theme);
+    // The construction sites' ground pieces, drawn with the ground's density whatever the theme.
+    append(list, {game::scenes::mapscene::TileFrameList::SiteSheet}, ContentScale);
     append(list, theme.objectAtlases, ObjectScale);
     append(list, getHudPreloadList());
     append(list,

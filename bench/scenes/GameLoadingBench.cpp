@@ -109,7 +109,7 @@ void BM_GameLoadingSandboxCoast(benchmark::State& state)
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     audio::AudioController::destroyInstance();
     varnholt::VarnholtSaveGameSpaceWatcher::releaseInstance();
-    game::scenes::mapscene::TileFrameList::getInstance().clear();
+    game::scenes::mapscene::clearTileFrameLists();
     cocos2d::SpriteFrameCache::getInstance()->removeSpriteFrames();
     cocos2d::Director::destroyInstance();
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
@@ -192,7 +192,7 @@ void BM_ThemeSwitchSandboxCoast(benchmark::State& state)
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     audio::AudioController::destroyInstance();
     varnholt::VarnholtSaveGameSpaceWatcher::releaseInstance();
-    game::scenes::mapscene::TileFrameList::getInstance().clear();
+    game::scenes::mapscene::clearTileFrameLists();
     cocos2d::SpriteFrameCache::getInstance()->removeSpriteFrames();
     cocos2d::Director::destroyInstance();
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();

@@ -104,7 +104,7 @@ void BM_GameStartToFirstFrame(benchmark::State& state)
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     audio::AudioController::destroyInstance();
     varnholt::VarnholtSaveGameSpaceWatcher::releaseInstance();
-    game::scenes::mapscene::TileFrameList::getInstance().clear();
+    game::scenes::mapscene::clearTileFrameLists();
     cocos2d::SpriteFrameCache::getInstance()->removeSpriteFrames();
     cocos2d::Director::destroyInstance();
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();

@@ -148,6 +148,7 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
     setGLProgramState(
         GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
     setTexture(texture);
+    _frameTexelScale = 0.0f;
     setTextureRect(rect, rotated, rect.size);
     return true;
 }
@@ -271,6 +272,8 @@ void Sprite::setSpriteFrame(SpriteFrame* newFrame)
         setTexture(texture);
     }
     _rectRotated = newFrame->isRotated();
+    const float pointWidth = newFrame->getRect().size.width;
+    _frameTexelScale = pointWidth > 0.0f ? newFrame->getRectInPixels().size.width / pointWidth : 0.0f;
     if (newFrame->hasPolygonInfo()) {
         _renderMode = RenderMode::POLYGON;
         _polyInfo = newFrame->getPolygonInfo();
@@ -286,6 +289,11 @@ void Sprite::setSpriteFrame(SpriteFrame* newFrame)
     }
 }
 
+float Sprite::texelScale() const
+{
+    return _frameTexelScale > 0.0f ? _frameTexelScale : Director::getInstance()->getContentScaleFactor();
+}
+
 SpriteFrame* Sprite::getSpriteFrame() const
 {
     if (_spriteFrame) {
@@ -294,7 +302,7 @@ SpriteFrame* Sprite::getSpriteFrame() const
     if (!_texture) {
         return nullptr;
     }
-    const float s = Director::getInstance()->getContentScaleFactor();
+    const float s = texelScale();
     return SpriteFrame::createWithTexture(
         _texture, Rect(_rect.origin.x * s, _rect.origin.y * s, _rect.size.width * s, _rect.size.height * s),
         _rectRotated, _unflippedOffsetPositionFromCenter * s,
@@ -407,7 +415,7 @@ void Sprite::setTextureCoords(const Rect& rectInPoints, V3F_C4B_T2F_Quad* outQua
     if (!_texture || !outQuad) {
         return;
     }
-    const float s = Director::getInstance()->getContentScaleFactor();
+    const float s = texelScale();
     const Rect rect(rectInPoints.origin.x * s, rectInPoints.origin.y * s, rectInPoints.size.width * s,
                     rectInPoints.size.height * s);
     const float atlasW = float(_texture->getPixelsWide());
@@ -548,7 +556,7 @@ void Sprite::buildSlices()
     const float us[4] = {0.0f, left, w - right, w};
     const float vs[4] = {h, h - bottom, top, 0.0f};
 
-    const float s = Director::getInstance()->getContentScaleFactor();
+    const float s = texelScale();
     const float atlasW = float(_texture->getPixelsWide());
     const float atlasH = float(_texture->getPixelsHigh());
     auto uv = [&](float px, float py) {

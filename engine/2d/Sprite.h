@@ -110,12 +110,18 @@ protected:
     void updatePoly();
     void buildSlices();
     void applyColorToVertices();
+    // Texels of the texture per point of the rect: the shown frame's own (a frame of a sheet drawn
+    // at a scale of its own has more texels per point than the director's content scale), else the
+    // content scale.
+    float texelScale() const;
 
     Texture2D* _texture = nullptr;
     SpriteFrame* _spriteFrame = nullptr;
     SpriteBatchNode* _batchNode = nullptr;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     Rect _rect;
+    // Set by a sprite frame; 0 when the rect was given in points of the content scale.
+    float _frameTexelScale = 0.0f;
     bool _rectRotated = false;
     Vec2 _offsetPosition;
     Vec2 _unflippedOffsetPositionFromCenter;

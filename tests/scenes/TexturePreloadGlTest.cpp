@@ -2,6 +2,7 @@
 #include "game/drawables/NodeUtils.h"
 #include "game/instance/Theme.h"
 #include "scenes/TexturePreload.h"
+#include "scenes/mapscene/render/TileFrameList.h"
 #include "tests/scenes/ScenesTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -50,13 +51,16 @@ TEST(TexturePreloadTest, AGameListHoldsTheThemesAtlasesThenTheInterfaceAndTheFix
 {
     game::Theme bare("preload_test_bare");
     const util::TexturePreloadList list = util::getGamePreloadList(bare);
-    ASSERT_EQ(list.size(), util::getHudPreloadList().size() + 16);
+    ASSERT_EQ(list.size(), util::getHudPreloadList().size() + 17);
     // The weather's frames come with the map's effects.
     EXPECT_NE(std::find_if(list.begin(), list.end(),
                            [](const util::TexturePreloadEntry& e) { return e.name == "images/fx/weather"; }),
               list.end());
-    EXPECT_EQ(list.front().name, "images/hud/icons");
-    EXPECT_FLOAT_EQ(list.front().scale, util::UiScale);
+    // The construction sites' ground pieces come with the ground, at its density.
+    EXPECT_EQ(list.front().name, game::scenes::mapscene::TileFrameList::SiteSheet);
+    EXPECT_FLOAT_EQ(list.front().scale, util::ContentScale);
+    EXPECT_EQ(list[1].name, "images/hud/icons");
+    EXPECT_FLOAT_EQ(list[1].scale, util::UiScale);
     EXPECT_EQ(list.back().name, "images/units/raid_fx");
     EXPECT_FLOAT_EQ(list.back().scale, util::ObjectScale);
 
@@ -86,8 +90,9 @@ TEST(TexturePreloadTest, AGameListHoldsTheThemesAtlasesThenTheInterfaceAndTheFix
     ASSERT_EQ(full.size(), list.size() + 3);
     EXPECT_EQ(names(util::getThemeGroundPreloadList(dressed)), dressed.tilesets);
     EXPECT_FLOAT_EQ(full[0].scale, util::ContentScale);
-    EXPECT_EQ(full[2].name, "images/objects/objects_test");
-    EXPECT_FLOAT_EQ(full[2].scale, util::ObjectScale);
+    EXPECT_EQ(full[2].name, game::scenes::mapscene::TileFrameList::SiteSheet);
+    EXPECT_EQ(full[3].name, "images/objects/objects_test");
+    EXPECT_FLOAT_EQ(full[3].scale, util::ObjectScale);
 
     // Every registered theme's list follows the menu's, the interface atlases once per list.
     const util::TexturePreloadList all = util::getAllPreloadLists();

@@ -4,10 +4,11 @@
 // construction site; a click on the lake is refused; a second street laid apart is erased again
 // in the erase mode (Delete, a click on it, Return); then save and exit. The headless runner loads
 // that save and plays 30 game minutes: the street tiles, the coins paid, the hut built by the
-// builders and the first quest's objectives met show in its summary. A second test plays the first
-// quest to its claimed reward in the game itself. The street, the hut and the erased street are laid
-// again at 1920 x 1080 and 2560 x 1440, where the game scales its whole picture with the window: the
-// hut goes on open grass there too, and the save holds the street and the hut's site.
+// builders and the first quest's objectives met show in its summary; on the screen the placed site
+// is a diamond of bare earth on its footprint. A second test plays the first quest to its claimed
+// reward in the game itself. The street, the hut and the erased street are laid again at
+// 1920 x 1080 and 2560 x 1440, where the game scales its whole picture with the window: the hut goes
+// on open grass there too, and the save holds the street and the hut's site.
 // VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM files).
 #include "game/instance/SaveGame.h"
 #include "platform/files/FileRoots.h"
@@ -35,6 +36,8 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -73,6 +76,68 @@ long numberAfter(const std::string& text, const std::string& pattern)
         return std::stol(match[1].str());
     }
     return -1;
+}
+
+// The site's bare earth: brown, warmer than the grass, not the grey of rock nor the iron grey of
+// the progress bar's frame.
+bool bareEarth(const vhtest::Rgb& c)
+{
+    return c.r > c.g && c.g > c.b && c.r >= 80 && c.r <= 210 && c.r - c.g >= 20 && c.r - c.g <= 46 &&
+           c.g - c.b >= 18 && c.g - c.b <= 46;
+}
+
+// Where the placed site turned the ground into bare earth: the pixels of the rectangle that are
+// bare earth after the placement but were not before, and the box of the rows and columns that
+// hold at least four of them (a passer-by in brown is no patch).
+struct EarthPatch {
+    int pixels = 0;
+    int left = 0;
+    int top = 0;
+    int right = -1;
+    int bottom = -1;
+    // The new earth within the box's four corners, a fifth of its width and height each.
+    int inCorners = 0;
+};
+
+EarthPatch newEarth(const Picture& before, const Picture& after, int x0, int y0, int x1, int y1)
+{
+    std::vector<std::pair<int, int>> found;
+    std::vector<int> columns(std::size_t(x1 - x0), 0);
+    std::vector<int> rows(std::size_t(y1 - y0), 0);
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            if (bareEarth(after.rgbAt(x, y)) && !bareEarth(before.rgbAt(x, y))) {
+                found.emplace_back(x, y);
+                ++columns[std::size_t(x - x0)];
+                ++rows[std::size_t(y - y0)];
+            }
+        }
+    }
+    EarthPatch patch;
+    patch.pixels = int(found.size());
+    patch.left = x1;
+    patch.top = y1;
+    for (int x = x0; x < x1; ++x) {
+        if (columns[std::size_t(x - x0)] >= 4) {
+            patch.left = std::min(patch.left, x);
+            patch.right = std::max(patch.right, x);
+        }
+    }
+    for (int y = y0; y < y1; ++y) {
+        if (rows[std::size_t(y - y0)] >= 4) {
+            patch.top = std::min(patch.top, y);
+            patch.bottom = std::max(patch.bottom, y);
+        }
+    }
+    const int cornerW = (patch.right - patch.left + 1) / 5;
+    const int cornerH = (patch.bottom - patch.top + 1) / 5;
+    for (const auto& [x, y] : found) {
+        const bool side = x < patch.left + cornerW || x > patch.right - cornerW;
+        const bool end = y < patch.top + cornerH || y > patch.bottom - cornerH;
+        const bool inBox = x >= patch.left && x <= patch.right && y >= patch.top && y <= patch.bottom;
+        patch.inCorners += inBox && side && end ? 1 : 0;
+    }
+    return patch;
 }
 
 class BuildAndEraseSmokeTest : public ::testing::Test, protected vhtest::XTestGame {
@@ -197,6 +262,7 @@ protected:
         // Escape leaves the mode (no start point is set after the street was laid).
         tap(XK_Escape);
         settle(1000);
+        beforeHut = grab(*this);
 
         // The lumberjack's hut from the build menu: B, the next category (harvesting), its first
         // entry, its build button.
@@ -221,6 +287,7 @@ protected:
         clickAt(880, 540);
         settle(1500);
         shot("build_hut_placed");
+        hutPlaced = grab(*this);
     }
 
     // A street apart (3 tiles), then erased: Delete, a press-drag along it, Return.
@@ -267,6 +334,8 @@ protected:
     vhtest::TempSaveRoot saveRoot;
     double scale = 1.0;
     std::string shotPrefix;
+    Picture beforeHut;
+    Picture hutPlaced;
 };
 
 TEST_F(BuildAndEraseSmokeTest, StreetHutRefusalEraseAndTheFirstQuest)
@@ -283,6 +352,15 @@ TEST_F(BuildAndEraseSmokeTest, StreetHutRefusalEraseAndTheFirstQuest)
     shot("build_start");
 
     layStreetAndHut();
+    // The hut's site lies where it was placed as a diamond of bare earth on its footprint: its
+    // corners, the corners of the box round it, stay grass.
+    ASSERT_FALSE(beforeHut.empty());
+    ASSERT_FALSE(hutPlaced.empty());
+    const EarthPatch site = newEarth(beforeHut, hutPlaced, 760, 430, 1000, 610);
+    EXPECT_GT(site.pixels, 600) << "no bare earth where the site stands";
+    EXPECT_GT(site.right - site.left, site.bottom - site.top) << "the site's ground is not flat on the map";
+    EXPECT_LT(site.inCorners * 10, site.pixels)
+        << "the site's ground fills its box: a rectangle, not a diamond";
     layAndEraseStreet();
 
     ASSERT_TRUE(saveAndExit(firstSave)) << "save and exit wrote no save";

@@ -158,6 +158,21 @@ TEST_F(MainMenuRoundTripSmokeTest, StartSaveAndExitThenContinueTheSameMap)
     const int topWithoutSaves = enterMenu();
     keepShot(*this, "menu_without_saves");
     ASSERT_GE(topWithoutSaves, 0) << "no menu buttons";
+    // The logo in the top-left corner carries the game's name: cream letters on its dark plaque.
+    {
+        const Picture menu = grab(*this);
+        int letters = 0;
+        int plaque = 0;
+        for (int y = 10; y < 90; ++y) {
+            for (int x = 40; x < 260; ++x) {
+                const vhtest::Rgb c = menu.rgbAt(x, y);
+                letters += c.r > 220 && c.g > 200 && c.b > 150 && c.r - c.b > 25 ? 1 : 0;
+                plaque += c.r < 100 && c.g < 80 && c.b < 70 && c.r >= c.b ? 1 : 0;
+            }
+        }
+        EXPECT_GT(letters, 150) << "no name on the logo";
+        EXPECT_GT(plaque, 1500) << "no dark plaque under the name";
+    }
 
     // Start (the first button without saves), then the first scenario.
     const fs::file_time_type before = fs::file_time_type::clock::now() - std::chrono::hours(1);

@@ -1,11 +1,11 @@
 // Placeholder frames of the building drawables. The sheet "images/buildings/buildings_01" holds the
 // common ones:
 // the construction site's progress display, builder and dust animations, the placement marker,
-// chimney smoke, the no-worker icon, burned ground and its sign, ruin piles, the dixi, the
-// decorative forests and the ground tiles of a site's patch. "images/buildings/buildings_02" holds
-// the workshops: base pictures, decay and snow overlays, the animated overlays and the work
-// animations, the headquarters, its place and the trade guild, and the tavern and the travelling
-// artists' camp; "images/buildings/buildings_03" the production buildings, the warehouse and the
+// chimney smoke, the no-worker icon, burned ground and its sign, ruin piles, the dixi and the
+// decorative forests (the ground of a site's patch has a sheet of its own, SiteSheet.cpp).
+// "images/buildings/buildings_02" holds the workshops: base pictures, decay and snow overlays, the animated
+// overlays and the work animations, the headquarters, its place and the trade guild, and the tavern and the
+// travelling artists' camp; "images/buildings/buildings_03" the production buildings, the warehouse and the
 // well. Every frame is drawn from its name by the building, ground and figure painters; the colour
 // beside each frame is the key colour its small animations are drawn in.
 #include "tools/assetgen/AssetGen.h"
@@ -39,20 +39,22 @@ std::vector<Frame> sheetFrames()
 {
     std::vector<Frame> frames = {
         {"construction_site_bg.png", 40, 12, rgba(40, 30, 20)},
-        {"construction_site_bar.png", 36, 8, rgba(255, 255, 255)},
+        {"construction_site_bar.png", 40, 12, rgba(255, 255, 255)},
         {"map_marker.png", 16, 24, rgba(250, 210, 40)},
         {"notification_building_noworker.png", 16, 16, rgba(90, 90, 220)},
         {"burned_ground_3x3.png", 96, 48, rgba(40, 35, 30)},
         {"building_sign_00.png", 12, 16, rgba(170, 120, 60)},
         {"ambient_1x1_dixi.png", 14, 30, rgba(60, 120, 200)},
     };
+    // The builders at their tasks, each as tall as a townie, with room for the tool.
     for (int i = 0; i <= 5; ++i) {
-        addAnimation(frames, "build_0" + std::to_string(i), 2, 16, 16, rgba(200, 150, 40 + i * 30));
+        addAnimation(frames, "build_0" + std::to_string(i), 2, 24, 24, rgba(200, 150, 40 + i * 30));
     }
     addAnimation(frames, "build_fx_01", 3, 24, 16, rgba(210, 200, 180));
     addAnimation(frames, "smoke_00", 4, 12, 16, rgba(180, 180, 190));
+    // The ruin piles stand on one tile: the bottom half of each picture is the tile's diamond.
     for (int i = 0; i <= 4; ++i) {
-        frames.push_back({"ruins_0" + std::to_string(i) + ".0.png", 20, 14, rgba(110, 100, 90 + i * 20)});
+        frames.push_back({"ruins_0" + std::to_string(i) + ".0.png", 32, 30, rgba(110, 100, 90 + i * 20)});
     }
     for (int i = 0; i <= 3; ++i) {
         frames.push_back({"forest_1x1_" + std::to_string(i) + "1.0.png", 28, 36, rgba(30, 120 + i * 20, 40)});
@@ -60,29 +62,6 @@ std::vector<Frame> sheetFrames()
     for (int i = 0; i <= 2; ++i) {
         frames.push_back({"forest_2x2_" + std::to_string(i) + "2.0.png", 56, 60, rgba(20, 100 + i * 30, 50)});
     }
-    // Ground tiles of the construction site's patch and of the placeholder's: every mix of grass
-    // ('g') with bare ground ('c') or with the placement mark ('p') at the corners, and the
-    // further variants of the bare tiles that carry builder animations.
-    for (char mark : {'c', 'p'}) {
-        for (int mask = 1; mask < 16; ++mask) {
-            std::string keys;
-            int marked = 0;
-            for (int corner = 0; corner < 4; ++corner) {
-                const bool isMarked = (mask >> (3 - corner)) & 1;
-                keys += isMarked ? mark : 'g';
-                marked += isMarked ? 1 : 0;
-            }
-            const uint32_t colour = mark == 'c' ? rgba(90 + marked * 30, 140 - marked * 15, 60)
-                                                : rgba(60, 120 + marked * 20, 200);
-            frames.push_back({"tile_1x1_" + keys + "_1_0_00", 64, 32, colour});
-        }
-    }
-    frames.push_back({"tile_1x1_gggg_1_0_00", 64, 32, rgba(90, 140, 60)});
-    for (int v = 1; v <= 5; ++v) {
-        frames.push_back({"tile_1x1_cccc_1_0_0" + std::to_string(v), 64, 32, rgba(210, 80, 60 + v * 20)});
-    }
-    frames.push_back({"tile_1x1_gcgc_1_0_01", 64, 32, rgba(150, 100, 70)});
-    frames.push_back({"tile_1x1_ggcc_1_0_01", 64, 32, rgba(140, 110, 70)});
     // Town services and public buildings.
     frames.push_back({"building_carpenter_00.0.png", 84, 96, rgba(150, 110, 70)});
     frames.push_back({"building_collector_00.0.png", 84, 96, rgba(120, 120, 150)});

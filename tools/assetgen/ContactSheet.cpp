@@ -3,8 +3,10 @@
 #include "tools/assetgen/BuildingArt.h"
 #include "tools/assetgen/Canvas.h"
 #include "tools/assetgen/FigureArt.h"
+#include "tools/assetgen/FrameArt.h"
 #include "tools/assetgen/GroundArt.h"
 #include "tools/assetgen/IconArt.h"
+#include "tools/assetgen/SiteArt.h"
 
 #include <algorithm>
 #include <functional>
@@ -49,6 +51,115 @@ void label(const Canvas& c, double x, double y, double maxWidth, const std::stri
     c.setColour(rgba(30, 26, 22));
     cairo_show_text(c.cr(), text.c_str());
     cairo_restore(c.cr());
+}
+
+// The builder animation the game shows on a site piece while a builder works there, by the
+// piece's name; -1 for none.
+int builderTask(const std::string& piece)
+{
+    static const std::pair<const char*, int> table[] = {
+        {"tile_1x1_cccc_1_0_00", 0}, {"tile_1x1_cccc_1_0_02", 2}, {"tile_1x1_cccc_1_0_03", 3},
+        {"tile_1x1_cccc_1_0_04", 0}, {"tile_1x1_cccc_1_0_05", 1}, {"tile_1x1_gggc_1_0_00", 5},
+        {"tile_1x1_gcgc_1_0_01", 2}, {"tile_1x1_gcgc_1_0_00", 0}, {"tile_1x1_ggcc_1_0_01", 1},
+    };
+    for (const auto& [name, task] : table) {
+        if (piece == name) {
+            return task;
+        }
+    }
+    return -1;
+}
+
+// A construction site (mark 'c') or a placeholder ('p') of w x h tiles as the map shows it, at two
+// pixels per point: a ring of grass, the patch's pieces over it, `builders` builders at work, the
+// progress bar above or, with no builder, the sleeping sign.
+Raster sitePicture(int w, int h, char mark, int builders, double progress)
+{
+    constexpr int kTile = 64;
+    constexpr int kAbove = 76;
+    const int cols = w + 2;
+    const int rows = h + 2;
+    const int width = (cols + rows) * kTile / 2;
+    const int height = (cols + rows) * kTile / 4 + kAbove;
+    Canvas c(width, height);
+    const Iso iso{{rows * kTile * 0.5, double(kAbove)}, double(kTile), kTile * 0.5};
+    for (int ty = 0; ty < rows; ++ty) {
+        for (int tx = 0; tx < cols; ++tx) {
+            const Pt top = iso.at(tx, ty);
+            c.drawRaster(paintGroundTile("gggg", 1 + (tx * 3 + ty) % 3, kTile, kTile / 2), top.x - kTile / 2,
+                         top.y);
+        }
+    }
+    // The patch, laid back to front as the game's layout does; bare middle pieces take turns
+    // through their variants.
+    auto key = [&](int vx, int vy) { return vx >= 1 && vy >= 1 && vx <= w - 1 && vy <= h - 1 ? mark : 'g'; };
+    std::vector<std::pair<Pt, int>> spots;
+    int bare = 0;
+    for (int ty = 0; ty < h; ++ty) {
+        for (int tx = 0; tx < w; ++tx) {
+            const std::string corners{key(tx, ty), key(tx + 1, ty), key(tx, ty + 1), key(tx + 1, ty + 1)};
+            int variant = 0;
+            if (corners == "cccc") {
+                variant = (bare++ * 5 + w * 3 + h + builders) % 6;
+            }
+            const Pt top = iso.at(tx + 1, ty + 1);
+            c.drawRaster(paintSitePiece(corners, variant, kTile * 2, kTile), top.x - kTile / 2, top.y, 0.5);
+            const int task = builderTask("tile_1x1_" + corners + "_1_0_0" + std::to_string(variant));
+            if (task >= 0) {
+                spots.push_back({iso.at(tx + 2, ty + 2), task});
+            }
+        }
+    }
+    for (int i = 0; i < builders && i < int(spots.size()); ++i) {
+        const auto& [foot, task] = spots[std::size_t(i * std::max(1, int(spots.size()) / 2)) % spots.size()];
+        c.drawRaster(paintBuilder(task, i, 24, 24), foot.x - 24, foot.y - 48, 2.0);
+    }
+    if (mark == 'c') {
+        const Pt centre = iso.at(1 + w * 0.5, 1 + h * 0.5);
+        const double barY = iso.at(1, 1).y - 40;
+        c.drawRaster(paintNamedFrame("construction_site_bg.png", 40, 12, rgba(40, 30, 20)), centre.x - 40,
+                     barY, 2.0);
+        if (progress > 0.0) {
+            Raster bar = paintNamedFrame("construction_site_bar.png", 40, 12, rgba(255, 255, 255));
+            const uint32_t tint = progress < 0.5
+                                      ? rgba(255, uint8_t(2 * progress * 255), 0)
+                                      : rgba(uint8_t((1.0 - (progress - 0.5) * 2.0) * 255), 255, 0);
+            Canvas fill(40, 12);
+            fill.drawRaster(bar, 0, 0);
+            cairo_set_operator(fill.cr(), CAIRO_OPERATOR_MULTIPLY);
+            fill.rect(0, 0, 40, 12, tint);
+            cairo_set_operator(fill.cr(), CAIRO_OPERATOR_DEST_IN);
+            fill.drawRaster(bar, 0, 0);
+            Canvas part(40, 12);
+            part.drawRaster(fill.toRaster(), 0, 0);
+            cairo_set_operator(part.cr(), CAIRO_OPERATOR_CLEAR);
+            part.rect(40 * progress, 0, 40, 12, 0);
+            c.drawRaster(part.toRaster(), centre.x - 40, barY, 2.0);
+        }
+        if (builders == 0) {
+            c.drawRaster(paintNamedFrame("notification_building_noworker.png", 16, 16, rgba(90, 90, 220)),
+                         centre.x + 44, barY - 6, 2.0);
+        }
+    }
+    return c.toRaster();
+}
+
+// A ruin pile on its tile amid grass, at two pixels per point.
+Raster ruinPicture(int variant)
+{
+    constexpr int kTile = 64;
+    Canvas c(3 * kTile, 3 * kTile / 2 + 40);
+    const Iso iso{{1.5 * kTile, 40.0}, double(kTile), kTile * 0.5};
+    for (int ty = 0; ty < 3; ++ty) {
+        for (int tx = 0; tx < 3; ++tx) {
+            const Pt top = iso.at(tx, ty);
+            c.drawRaster(paintGroundTile("gggg", 1 + (tx + ty) % 3, kTile, kTile / 2), top.x - kTile / 2,
+                         top.y);
+        }
+    }
+    const Pt foot = iso.at(2, 2);
+    c.drawRaster(paintRuinPile(variant, 32, 30), foot.x - 32, foot.y - 60, 2.0);
+    return c.toRaster();
 }
 
 std::vector<Section> sections()
@@ -96,6 +207,22 @@ std::vector<Section> sections()
         }
     }
     out.push_back(std::move(stages));
+
+    Section sites{
+        "Construction sites on the map: placed, at work, nearly done; sizes; a placeholder", 370, 250, {}};
+    sites.cells.push_back({"3 x 3 site placed, no builder yet", sitePicture(3, 3, 'c', 0, 0.0)});
+    sites.cells.push_back({"3 x 3 site at work, 50 %", sitePicture(3, 3, 'c', 2, 0.5)});
+    sites.cells.push_back({"3 x 3 site nearly done, 90 %", sitePicture(3, 3, 'c', 2, 0.9)});
+    sites.cells.push_back({"2 x 2 site at work, 20 %", sitePicture(2, 2, 'c', 1, 0.2)});
+    sites.cells.push_back({"4 x 3 site at work, 70 %", sitePicture(4, 3, 'c', 2, 0.7)});
+    sites.cells.push_back({"3 x 3 placeholder", sitePicture(3, 3, 'p', 0, 0.0)});
+    out.push_back(std::move(sites));
+
+    Section ruins{"Ruin piles on their tile", 200, 140, {}};
+    for (int variant = 0; variant <= 4; ++variant) {
+        ruins.cells.push_back({"ruins_0" + std::to_string(variant), ruinPicture(variant)});
+    }
+    out.push_back(std::move(ruins));
 
     Section units{"Unit skins: walk south, walk west, work, carry, knocked out", 52, 52, {}};
     const std::pair<const char*, uint32_t> jobs[] = {
@@ -213,7 +340,7 @@ Raster renderContactSheet()
     for (const Section& section : all) {
         height += sectionHeight(section);
     }
-    height = std::min(height, 2048);
+    height = std::min(height, 4096);
     Canvas c(kWidth, height);
     c.rect(0, 0, kWidth, height, rgba(196, 206, 170));
     int y = kMargin;

@@ -5,6 +5,7 @@
 #include "tools/assetgen/FigureArt.h"
 #include "tools/assetgen/GroundArt.h"
 #include "tools/assetgen/IconArt.h"
+#include "tools/assetgen/SiteArt.h"
 
 #include <algorithm>
 #include <cctype>
@@ -65,11 +66,17 @@ Raster smallFx(const std::string& base, int w, int h, int frame, uint32_t hint)
 {
     Canvas c(w, h);
     if (startsWith(base, "construction_site_bg")) {
-        c.fillStroke({{1, 1}, {w - 1.0, 1}, {w - 1.0, h - 1.0}, {1, h - 1.0}}, rgba(40, 30, 20, 230),
-                     rgba(200, 170, 110), 1.0);
+        // An iron frame round an empty trough, the bar's place while nothing has come; grey, so
+        // that it stands apart from the site's bare earth below it.
+        c.fillStroke({{1, 1}, {w - 1.0, 1}, {w - 1.0, h - 1.0}, {1, h - 1.0}}, rgba(104, 98, 92),
+                     rgba(36, 32, 30), 1.0);
+        c.fillStroke({{3, 3}, {w - 3.0, 3}, {w - 3.0, h - 3.0}, {3, h - 3.0}}, rgba(46, 36, 28, 235),
+                     rgba(230, 200, 140), 0.8);
     } else if (startsWith(base, "construction_site_bar")) {
-        c.rect(0, 0, w, h, rgba(255, 255, 255));
-        c.rect(0, h * 0.6, w, h * 0.4, rgba(220, 220, 220));
+        // The fill of the trough, as large as the frame so that both line up; white for its tint.
+        c.rect(3.5, 3.5, w - 7.0, h - 7.0, rgba(255, 255, 255));
+        c.rect(3.5, 3.5 + (h - 7.0) * 0.6, w - 7.0, (h - 7.0) * 0.4, rgba(214, 214, 214));
+        c.rect(3.5, 3.5, w - 7.0, 1.0, rgba(255, 255, 255));
     } else if (startsWith(base, "map_marker")) {
         c.line({w * 0.5, double(h)}, {w * 0.5, h * 0.2}, rgba(90, 70, 50), 1.2);
         c.fillStroke({{w * 0.5, h * 0.05}, {w - 1.0, h * 0.2}, {w * 0.5, h * 0.4}}, rgba(250, 210, 40),
@@ -195,11 +202,6 @@ Raster paintNamedFrame(const std::string& name, int w, int h, uint32_t hint)
 {
     int frame = 0;
     const std::string base = stripFrame(name, frame);
-    if (startsWith(base, "tile_1x1_")) {
-        // tile_1x1_<corners>_1_0_<variant>
-        const std::string corners = base.substr(9, 4);
-        return paintGroundTile(corners, trailingNumber(base), w, h);
-    }
     if (startsWith(base, "forest")) {
         // forest_1x1_<variant><stage>, forest_2x2_<variant><stage> or forest<stage>.
         if (startsWith(base, "forest_")) {
@@ -290,10 +292,10 @@ Raster paintNamedFrame(const std::string& name, int w, int h, uint32_t hint)
         return c.toRaster();
     }
     if (startsWith(base, "ruins_0")) {
-        BuildingPose pose;
-        pose.stage = BuildStage::Ruin;
-        pose.variant = trailingNumber(base);
-        return paintBuilding(*findBuildingLook("house"), w, h, pose);
+        return paintRuinPile(trailingNumber(base), w, h);
+    }
+    if (startsWith(base, "build_0")) {
+        return paintBuilder(trailingNumber(base), frame, w, h);
     }
     const bool construction = startsWith(base, "const_");
     const bool ruin = startsWith(base, "ruin_");

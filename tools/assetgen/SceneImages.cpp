@@ -6,9 +6,8 @@
 // backgrounds. Text is set in Debian's Noto Serif through FreeType.
 #include "tools/assetgen/AssetGen.h"
 #include "tools/assetgen/SheetPacker.h"
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include "tools/assetgen/TextPen.h"
+#include "tools/assetgen/WordMark.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,8 +20,6 @@ using assetgen::Raster;
 using assetgen::rgba;
 using assetgen::SheetFrame;
 
-constexpr const char* kFontFile = "/usr/share/fonts/truetype/noto/NotoSerif-Bold.ttf";
-constexpr const char* kFallbackFontFile = "/usr/share/fonts/truetype/noto/NotoSerif-Regular.ttf";
 constexpr float kPi = 3.14159265f;
 
 uint8_t channel(uint32_t c, int shift)
@@ -30,24 +27,9 @@ uint8_t channel(uint32_t c, int shift)
     return uint8_t(c >> shift);
 }
 
-// Draws `c` over the pixel with the coverage `alpha` (0..1), keeping straight alpha.
 void blend(Raster& r, int x, int y, uint32_t c, float alpha)
 {
-    if (x < 0 || y < 0 || x >= r.width || y >= r.height || alpha <= 0.0f) {
-        return;
-    }
-    alpha = std::min(1.0f, alpha * channel(c, 0) / 255.0f);
-    const uint32_t d = r.get(x, y);
-    const float da = channel(d, 0) / 255.0f;
-    const float oa = alpha + da * (1.0f - alpha);
-    auto mix = [&](int shift) {
-        if (oa <= 0.0f) {
-            return uint8_t(0);
-        }
-        const float v = (channel(c, shift) * alpha + channel(d, shift) * da * (1.0f - alpha)) / oa;
-        return uint8_t(std::clamp(v, 0.0f, 255.0f));
-    };
-    r.set(x, y, rgba(mix(24), mix(16), mix(8), uint8_t(oa * 255.0f + 0.5f)));
+    assetgen::blendPixel(r, x, y, c, alpha);
 }
 
 void softCircle(Raster& r, float cx, float cy, float radius, uint32_t c)
@@ -71,77 +53,7 @@ void verticalGradient(Raster& r, int y0, int y1, uint32_t top, uint32_t bottom)
     }
 }
 
-// Text through FreeType, its baseline at y; draws nothing without the font.
-class TextPen {
-public:
-    TextPen()
-    {
-        if (FT_Init_FreeType(&library) != 0) {
-            library = nullptr;
-            return;
-        }
-        if (FT_New_Face(library, kFontFile, 0, &face) != 0 &&
-            FT_New_Face(library, kFallbackFontFile, 0, &face) != 0) {
-            face = nullptr;
-        }
-    }
-    ~TextPen()
-    {
-        if (face) {
-            FT_Done_Face(face);
-        }
-        if (library) {
-            FT_Done_FreeType(library);
-        }
-    }
-    TextPen(const TextPen&) = delete;
-    TextPen& operator=(const TextPen&) = delete;
-
-    int width(const std::string& text, int pixels) { return run(nullptr, text, pixels, 0, 0, 0); }
-    void draw(Raster& r, const std::string& text, int pixels, int x, int baseline, uint32_t c)
-    {
-        run(&r, text, pixels, x, baseline, c);
-    }
-    void drawCentred(Raster& r, const std::string& text, int pixels, int cx, int baseline, uint32_t c)
-    {
-        draw(r, text, pixels, cx - width(text, pixels) / 2, baseline, c);
-    }
-
-private:
-    int run(Raster* r, const std::string& text, int pixels, int x, int baseline, uint32_t c)
-    {
-        if (!face || FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels)) != 0) {
-            return 0;
-        }
-        int pen = x;
-        for (unsigned char ch : text) {
-            if (FT_Load_Char(face, ch, FT_LOAD_RENDER) != 0) {
-                continue;
-            }
-            const FT_GlyphSlot glyph = face->glyph;
-            if (r) {
-                for (unsigned row = 0; row < glyph->bitmap.rows; ++row) {
-                    for (unsigned col = 0; col < glyph->bitmap.width; ++col) {
-                        const uint8_t coverage = glyph->bitmap.buffer[row * glyph->bitmap.pitch + col];
-                        blend(*r, pen + glyph->bitmap_left + int(col),
-                              baseline - glyph->bitmap_top + int(row), c, coverage / 255.0f);
-                    }
-                }
-            }
-            pen += int(glyph->advance.x >> 6);
-        }
-        return pen - x;
-    }
-
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-};
-
-TextPen& pen()
-{
-    static TextPen instance;
-    return instance;
-}
+using assetgen::pen;
 
 // --- single images ---
 
@@ -266,9 +178,7 @@ Raster bar(int w, int h, uint32_t fill, uint32_t border)
 Raster gameLogo()
 {
     Raster r(380, 110, 0);
-    r.fillRect(10, 20, 360, 70, rgba(60, 40, 30, 230));
-    r.strokeRect(10, 20, 360, 70, 3, rgba(214, 176, 92));
-    pen().drawCentred(r, "VARNHOLT", 52, 190, 74, rgba(250, 236, 200));
+    r.blit(assetgen::paintWordMark(360, 70), 10, 20);
     return r;
 }
 

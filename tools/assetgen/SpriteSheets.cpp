@@ -4,6 +4,7 @@
 // "hud/fighting_overlay" in the project's skeleton JSON form with their atlases.
 #include "tools/assetgen/AssetGen.h"
 #include "tools/assetgen/IconArt.h"
+#include "tools/assetgen/WordMark.h"
 
 #include <algorithm>
 #include <cmath>
@@ -202,6 +203,8 @@ struct SkeletonPart {
     std::string name;
     int w, h;
     uint32_t colour;
+    // A painted picture in place of the plain box; the region then takes its size.
+    Raster picture = {};
 };
 
 // Packs the parts side by side into one page and writes "<base>.png" and "<base>.atlas".
@@ -210,9 +213,13 @@ bool writeSkeletonAtlas(assetgen::Context& ctx, const std::string& base,
 {
     int width = 2;
     int height = 2;
+    auto sizeOf = [](const SkeletonPart& p) {
+        return p.picture.width > 0 ? std::pair<int, int>{p.picture.width, p.picture.height}
+                                   : std::pair<int, int>{p.w, p.h};
+    };
     for (const auto& p : parts) {
-        width += p.w + 2;
-        height = std::max(height, p.h + 4);
+        width += sizeOf(p).first + 2;
+        height = std::max(height, sizeOf(p).second + 4);
     }
     int pageW = 16;
     while (pageW < width) {
@@ -226,11 +233,14 @@ bool writeSkeletonAtlas(assetgen::Context& ctx, const std::string& base,
     std::vector<AtlasRegion> regions;
     int x = 2;
     for (const auto& p : parts) {
-        Raster image(p.w, p.h, p.colour);
-        image.strokeRect(0, 0, p.w, p.h, 2, rgba(40, 30, 20));
+        Raster image = p.picture;
+        if (image.width == 0) {
+            image = Raster(p.w, p.h, p.colour);
+            image.strokeRect(0, 0, p.w, p.h, 2, rgba(40, 30, 20));
+        }
         page.blit(image, x, 2);
-        regions.push_back({p.name, x, 2, p.w, p.h});
-        x += p.w + 2;
+        regions.push_back({p.name, x, 2, image.width, image.height});
+        x += image.width + 2;
     }
     const auto slash = base.rfind('/');
     const std::string pageName = base.substr(slash + 1) + ".png";
@@ -356,20 +366,48 @@ bool generateAchievementAnimation(assetgen::Context& ctx)
     return ctx.writeText("images/hud/achievement_animation.json", json);
 }
 
+// A soft band of light, brightest in its middle and leaning a little, that the idle animation
+// sweeps across the logo.
+Raster shineBand(int w, int h)
+{
+    Raster r(w, h, 0);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const float lean = (float(y) / float(h) - 0.5f) * float(w) * 0.35f;
+            const float d = (float(x) + 0.5f - float(w) * 0.5f + lean) / (float(w) * 0.32f);
+            const float a = std::exp(-d * d * 2.0f);
+            if (a > 0.01f) {
+                r.set(x, y, rgba(255, 250, 230, uint8_t(std::lround(a * 150.0f))));
+            }
+        }
+    }
+    return r;
+}
+
+// The main menu's logo: the game's word mark (the loading screens' title card) on the plain and
+// the "win" skin alike, drawn at twice its size for the intro's close-up, and a glint of light.
 bool generateMenuLogo(assetgen::Context& ctx)
 {
+    constexpr int kWidth = 300;
+    constexpr int kHeight = 100;
+    constexpr int kShine = 44;
+    const Raster mark = assetgen::paintWordMark(kWidth * 2, kHeight * 2);
     if (!writeSkeletonAtlas(ctx, "images/menu/menu_logo",
-                            {{"logo", 200, 80, rgba(60, 90, 150)},
-                             {"logo_win", 200, 80, rgba(200, 160, 50)},
-                             {"shine", 24, 80, rgba(255, 255, 255, 140)}})) {
+                            {{"logo", kWidth, kHeight, 0, mark},
+                             {"logo_win", kWidth, kHeight, 0, mark},
+                             {"shine", kShine, kHeight, 0, shineBand(kShine * 2, kHeight * 2)}})) {
         return false;
     }
-    const char* json = R"({
-  "skeleton": { "width": 220, "height": 100 },
+    const std::string w = std::to_string(kWidth);
+    const std::string h = std::to_string(kHeight);
+    const std::string halfW = std::to_string(kWidth / 2);
+    const std::string halfH = std::to_string(kHeight / 2);
+    std::string json = R"({
+  "skeleton": { "width": @SW, "height": @SH },
   "bones": [
     { "name": "root" },
-    { "name": "logo", "parent": "root", "y": 50 },
-    { "name": "shine", "parent": "logo", "x": -100 }
+    { "name": "logo", "parent": "root", "y": @BY },
+    { "name": "shine", "parent": "logo", "x": -@HW }
   ],
   "slots": [
     { "name": "logo", "bone": "logo", "attachment": "logo" },
@@ -378,12 +416,12 @@ bool generateMenuLogo(assetgen::Context& ctx)
   ],
   "skins": {
     "default": {
-      "logo": { "logo": { "type": "region", "width": 200, "height": 80 } },
-      "shine": { "shine": { "type": "region", "width": 24, "height": 80 } },
-      "hitbox": { "hitbox": { "type": "boundingbox", "vertices": [ -100, -40, 100, -40, 100, 40, -100, 40 ] } }
+      "logo": { "logo": { "type": "region", "width": @W, "height": @H } },
+      "shine": { "shine": { "type": "region", "width": @SHINE, "height": @H } },
+      "hitbox": { "hitbox": { "type": "boundingbox", "vertices": [ -@HW, -@HH, @HW, -@HH, @HW, @HH, -@HW, @HH ] } }
     },
     "win": {
-      "logo": { "logo": { "type": "region", "path": "logo_win", "width": 200, "height": 80 } }
+      "logo": { "logo": { "type": "region", "path": "logo_win", "width": @W, "height": @H } }
     }
   },
   "animations": {
@@ -399,7 +437,7 @@ bool generateMenuLogo(assetgen::Context& ctx)
     },
     "idle": {
       "bones": {
-        "shine": { "translate": [ { "time": 0, "x": 0, "y": 0 }, { "time": 2, "x": 200, "y": 0 } ] }
+        "shine": { "translate": [ { "time": 0, "x": 0, "y": 0 }, { "time": 2, "x": @W, "y": 0 } ] }
       },
       "slots": {
         "shine": { "color": [ { "time": 0, "color": "ffffff00" }, { "time": 0.5, "color": "ffffffaa" },
@@ -410,6 +448,20 @@ bool generateMenuLogo(assetgen::Context& ctx)
   }
 }
 )";
+    // Longer keys first: "@SH" is the start of "@SHINE", "@H" of "@HW" and "@HH".
+    const std::pair<const char*, std::string> values[] = {{"@SHINE", std::to_string(kShine)},
+                                                          {"@SW", std::to_string(kWidth + 20)},
+                                                          {"@SH", std::to_string(kHeight + 20)},
+                                                          {"@BY", std::to_string((kHeight + 20) / 2)},
+                                                          {"@HW", halfW},
+                                                          {"@HH", halfH},
+                                                          {"@W", w},
+                                                          {"@H", h}};
+    for (const auto& [key, value] : values) {
+        for (std::size_t at = json.find(key); at != std::string::npos; at = json.find(key, at)) {
+            json.replace(at, std::string(key).size(), value);
+        }
+    }
     return ctx.writeText("images/menu/menu_logo.json", json);
 }
 

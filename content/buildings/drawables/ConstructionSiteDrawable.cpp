@@ -84,31 +84,36 @@ cocos2d::Sprite* ConstructionSiteDrawable::getBuilderAnimation(const std::string
     return game::drawables::createAnimatedSprite(it->second, true, 0.1f);
 }
 
-cocos2d::Node* ConstructionSiteDrawable::createGroundNode()
+cocos2d::Node* ConstructionSiteDrawable::layGroundPatch(
+    game::drawables::IDrawable* owner, const game::map::GroundType* inner,
+    const std::function<void(cocos2d::Sprite*, const std::string&)>& onTile)
 {
-    if (!building) {
+    game::map::MapObject* object = owner ? owner->getOwner() : nullptr;
+    if (!object) {
         return nullptr;
     }
     cocos2d::Node* ground = cocos2d::Node::create();
-    const int w = building->getWidth();
-    const int h = building->getHeight();
+    const int w = object->getWidth();
+    const int h = object->getHeight();
     const game::drawables::ThemeMetrics m =
-        getThemeMetrics().value_or(game::drawables::ThemeMetrics{64.0f, 32.0f, 32.0f, 16.0f});
+        owner->getThemeMetrics().value_or(game::drawables::ThemeMetrics{64.0f, 32.0f, 32.0f, 16.0f});
     const int tw = static_cast<int>(m.sx);
     const int th = static_cast<int>(m.sy);
     game::map::TileMap patch(w, h, nullptr);
     patch.setCornerHeights(w, h, 0.0f);
     patch.resetGroundArea(w, h);
-    const game::map::GroundType* bare = game::map::GroundType::find('c');
-    if (!bare) {
-        bare = game::map::GroundType::getBuiltIn('c');
-    }
     if (w > 1 && h > 1) {
-        patch.getGround().setVertexGround(1, 1, w - 1, h - 1, bare, 1);
+        patch.getGround().setVertexGround(1, 1, w - 1, h - 1, inner, 1);
     }
+    // The drawable's node stands on the footprint's lowest corner, at the lowest ground of the
+    // footprint; a tile whose ground lies higher lifts its piece by the difference.
+    const game::map::TileMap* map = object->getMap();
+    const int originX = static_cast<int>(object->getX() + 0.5f);
+    const int originY = static_cast<int>(object->getY() + 0.5f);
+    const float base = map ? map->getMinEffectiveHeight(originX, originY, w, h) : 0.0f;
     using game::scenes::mapscene::TileFrameList;
     using game::scenes::mapscene::TileLayoutEntry;
-    for (const TileLayoutEntry& placement : TileFrameList::getInstance().createTileLayout(patch, true)) {
+    for (const TileLayoutEntry& placement : TileFrameList::getSiteInstance().createTileLayout(patch, true)) {
         cocos2d::SpriteFrame* frame = placement.frame->getFrame(0);
         cocos2d::Sprite* tile = frame ? cocos2d::Sprite::createWithSpriteFrame(frame) : nullptr;
         if (!tile) {
@@ -117,11 +122,34 @@ cocos2d::Node* ConstructionSiteDrawable::createGroundNode()
         // A larger piece stands on the last tile of its footprint.
         const int tx = placement.x + placement.frame->width - 1;
         const int ty = placement.y + placement.frame->height - 1;
-        game::drawables::prepareNode(nullptr, tile, this);
+        float lift = 0.0f;
+        if (map) {
+            lift = (map->getMinEffectiveHeight(originX + tx, originY + ty, 1, 1) - base) * m.sz * 0.5f;
+        }
+        game::drawables::prepareNode(nullptr, tile, owner);
         tile->setAnchorPoint(Vec2(0.5f, 0.0f));
-        tile->setPosition(Vec2(static_cast<float>((tx - ty) * tw / 4),
-                               static_cast<float>((w + h - 2) * th / 4 - (tx + ty) * th / 4)));
-        if (cocos2d::Sprite* spot = getBuilderAnimation(placement.frame->name)) {
+        // The node stands on the bottom corner of the footprint's last tile (w - 1, h - 1).
+        tile->setPosition(Vec2(static_cast<float>((tx - ty - (w - h)) * tw / 4),
+                               static_cast<float>((w + h - 2) * th / 4 - (tx + ty) * th / 4) + lift));
+        if (onTile) {
+            onTile(tile, placement.frame->name);
+        }
+        ground->addChild(tile, tx + ty);
+    }
+    return ground;
+}
+
+cocos2d::Node* ConstructionSiteDrawable::createGroundNode()
+{
+    if (!building) {
+        return nullptr;
+    }
+    const game::map::GroundType* bare = game::map::GroundType::find('c');
+    if (!bare) {
+        bare = game::map::GroundType::getBuiltIn('c');
+    }
+    return layGroundPatch(this, bare, [this](cocos2d::Sprite* tile, const std::string& frameName) {
+        if (cocos2d::Sprite* spot = getBuilderAnimation(frameName)) {
             game::drawables::prepareNode(nullptr, spot, this);
             spot->setAnchorPoint(Vec2(0.5f, 0.0f));
             spot->setPosition(Vec2(tile->getContentSize().width * 0.5f, 0.0f));
@@ -130,9 +158,7 @@ cocos2d::Node* ConstructionSiteDrawable::createGroundNode()
             tile->addChild(spot);
             m_spots.push_back({spot, {}});
         }
-        ground->addChild(tile, tx + ty);
-    }
-    return ground;
+    });
 }
 
 void ConstructionSiteDrawable::onVisitorSlotChanged(game::map::VisitorSlot* slot, int status,

@@ -1,11 +1,14 @@
-// The construction site's drawable: the progress bar above the site, turning from red over yellow
-// to green as the materials arrive. A site has no theme nodes (no snow).
+// The construction site's drawable: the ground patch of bare earth on the site's footprint, laid
+// from the sites' own diamond pieces over the map's ground, with the builders' animations on the
+// pieces where they work, and the progress bar turning from red over yellow to green as the
+// materials arrive. A site has no theme nodes (no snow).
 #pragma once
 
 #include "content/buildings/drawables/VarnholtBuildingDrawable.h"
 #include "engine/base/Types.h"
 #include "game/eco/ResourceList.h"
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -13,6 +16,10 @@
 
 namespace game::drawables {
 class SelectionShape;
+}
+
+namespace game::map {
+class GroundType;
 }
 
 namespace varnholt {
@@ -42,6 +49,13 @@ public:
     virtual cocos2d::Node* createGroundNode();
     // The builder animation of a ground tile frame, or null.
     static cocos2d::Sprite* getBuilderAnimation(const std::string& frameName);
+    // The ground patch of a site or placeholder: a node of diamond pieces from the sites' tile
+    // table, one per tile of the owner's footprint, the inner corners of `inner` ground and the
+    // border corners of the ground around. Each piece sits where the map draws its tile, lifted to
+    // its tile's ground; `onTile` sees every piece with its group's name before it is added.
+    static cocos2d::Node*
+    layGroundPatch(game::drawables::IDrawable* owner, const game::map::GroundType* inner,
+                   const std::function<void(cocos2d::Sprite*, const std::string&)>& onTile);
 
     struct BuilderSpot {
         cocos2d::Sprite* sprite;

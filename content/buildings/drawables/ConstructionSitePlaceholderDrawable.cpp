@@ -1,14 +1,12 @@
 #include "content/buildings/drawables/ConstructionSitePlaceholderDrawable.h"
 
 #include "content/buildings/ConstructionSite.h"
+#include "content/buildings/drawables/ConstructionSiteDrawable.h"
 #include "engine/2d/Sprite.h"
 #include "game/drawables/DrawableFrames.h"
 #include "game/drawables/SelectionShape.h"
 #include "game/world/Building.h"
 #include "game/world/GroundType.h"
-#include "game/world/TileMap.h"
-#include "game/world/TileMapGround.h"
-#include "scenes/mapscene/render/TileFrameList.h"
 
 #include <algorithm>
 
@@ -59,38 +57,9 @@ cocos2d::Node* ConstructionSitePlaceholderDrawable::createGroundNode()
     if (!building) {
         return nullptr;
     }
-    cocos2d::Node* ground = cocos2d::Node::create();
-    const int w = building->getWidth();
-    const int h = building->getHeight();
-    const game::drawables::ThemeMetrics m =
-        getThemeMetrics().value_or(game::drawables::ThemeMetrics{64.0f, 32.0f, 32.0f, 16.0f});
-    const int tw = static_cast<int>(m.sx);
-    const int th = static_cast<int>(m.sy);
     const game::map::GroundType marked('p', "placement_node", game::map::GroundType::Unregistered, 1.0f,
                                        1.0f);
-    game::map::TileMap patch(w, h, nullptr);
-    patch.setCornerHeights(w, h, 0.0f);
-    patch.resetGroundArea(w, h);
-    if (w > 1 && h > 1) {
-        patch.getGround().setVertexGround(1, 1, w - 1, h - 1, &marked, 1);
-    }
-    using game::scenes::mapscene::TileFrameList;
-    using game::scenes::mapscene::TileLayoutEntry;
-    for (const TileLayoutEntry& placement : TileFrameList::getInstance().createTileLayout(patch, true)) {
-        cocos2d::SpriteFrame* frame = placement.frame->getFrame(0);
-        cocos2d::Sprite* tile = frame ? cocos2d::Sprite::createWithSpriteFrame(frame) : nullptr;
-        if (!tile) {
-            continue;
-        }
-        const int tx = placement.x + placement.frame->width - 1;
-        const int ty = placement.y + placement.frame->height - 1;
-        game::drawables::prepareNode(nullptr, tile, this);
-        tile->setAnchorPoint(Vec2(0.5f, 0.0f));
-        tile->setPosition(Vec2(static_cast<float>((tx - ty) * tw / 4),
-                               static_cast<float>((w + h - 2) * th / 4 - (tx + ty) * th / 4)));
-        ground->addChild(tile, tx + ty);
-    }
-    return ground;
+    return ConstructionSiteDrawable::layGroundPatch(this, &marked, {});
 }
 
 bool ConstructionSitePlaceholderDrawable::matchesBuildingClass(const game::map::BuildingClass* buildingClass)

@@ -51,7 +51,16 @@ void installTileFrameListLoader()
         for (const std::string& sheet : sheets) {
             table.load(sheet);
         }
+        TileFrameList& sites = TileFrameList::getSiteInstance();
+        sites.clear();
+        sites.load(TileFrameList::SiteSheet);
     });
+}
+
+void clearTileFrameLists()
+{
+    TileFrameList::getInstance().clear();
+    TileFrameList::getSiteInstance().clear();
 }
 
 std::size_t pickIndex(std::uint32_t draw, std::size_t count)
@@ -70,6 +79,12 @@ TileFrameList::~TileFrameList()
 }
 
 TileFrameList& TileFrameList::getInstance()
+{
+    static TileFrameList table;
+    return table;
+}
+
+TileFrameList& TileFrameList::getSiteInstance()
 {
     static TileFrameList table;
     return table;

@@ -47,6 +47,13 @@ public:
 
     static TileFrameList& getInstance();
 
+    // The sheet of the construction sites' and placeholders' ground pieces, drawn over the map's
+    // ground, and the table the theme loader fills from it alone. The pieces mark bare earth with
+    // the canyon key at level 1, as the cliff rims of the map's own ground do; kept apart, a
+    // site's patch never shows a rim and the map never shows a piece of a site.
+    static constexpr const char* SiteSheet = "images/tilesets/construction_site";
+    static TileFrameList& getSiteInstance();
+
     // Reads "<sheet name>.xml" from the resource tree; frames missing from the engine's sprite
     // frame cache are skipped, and so, once the list is read, is every group without variant 0.
     // A list that cannot be read adds nothing.
@@ -94,8 +101,11 @@ private:
     bool streetIndexDirty = true;
 };
 
-// Makes the table the one that the theme loader of the game model fills (loadThemeTileFrames).
+// Makes the table and the sites' table the ones that the theme loader of the game model fills
+// (loadThemeTileFrames).
 void installTileFrameListLoader();
+// Empties the table and the sites' table (the loading scenes, when they leave a theme).
+void clearTileFrameLists();
 
 // A uniform pick among `count` candidates from a 32-bit draw: trunc(r / (2^32 - 1) * count),
 // limited to count - 1.

@@ -160,6 +160,41 @@ TEST_F(SpriteTest, TrimmedFrameSitsAtItsOffset)
     EXPECT_TRUE(near(at(23, 23), kBlack));
 }
 
+// A sheet drawn at a scale of its own (the ground's four texels per point) gives frames of fewer
+// points than texels; a sprite of such a frame shows the frame's texels, the whole of them.
+TEST_F(SpriteTest, AFrameOfAScaledSheetShowsItsOwnTexels)
+{
+    // An 8 x 4 sheet at scale 2: blue on the left half, red on the right.
+    Pixels sheet(8, 4, kBlue);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 4; x < 8; ++x) {
+            sheet.set(x, y, kRed);
+        }
+    }
+    Texture2D* tex = texture(sheet, "scaled_sheet");
+    Director* director = Director::getInstance();
+    const float contentScale = director->getContentScaleFactor();
+    director->setContentScaleFactor(contentScale * 2.0f);
+    auto* frame = new SpriteFrame();
+    frame->initWithTexture(tex, Rect(4, 0, 4, 4), false, Vec2::ZERO, Size(4, 4));
+    frame->autorelease();
+    director->setContentScaleFactor(contentScale);
+
+    Sprite* s = Sprite::createWithSpriteFrame(frame);
+    EXPECT_EQ(s->getContentSize(), Size(2, 2));
+    s->setAnchorPoint(Vec2(0, 0));
+    s->setPosition(10, 10);
+    s->setScale(4.0f);
+    drawNode(s);
+    // Two points in from the left edge, past the filter's reach into the blue half.
+    for (int y = 10; y < 18; ++y) {
+        for (int x = 12; x < 18; ++x) {
+            EXPECT_TRUE(near(at(x, y), kRed)) << x << "," << y;
+        }
+    }
+    EXPECT_TRUE(near(at(19, 12), kBlack));
+}
+
 TEST_F(SpriteTest, SpriteWithoutTextureDrawsNothing)
 {
     Sprite* s = sprite(texture(Pixels(4, 4, kRed), "red"), 10, 10);

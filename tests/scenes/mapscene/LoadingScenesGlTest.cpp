@@ -78,7 +78,7 @@ protected:
         LoadingSceneGame::setFailureHandler(nullptr);
         audio::AudioController::destroyInstance();
         varnholt::VarnholtSaveGameSpaceWatcher::releaseInstance();
-        game::scenes::mapscene::TileFrameList::getInstance().clear();
+        game::scenes::mapscene::clearTileFrameLists();
         cocos2d::SpriteFrameCache::getInstance()->removeSpriteFrames();
         util::ResourceManager::destroyInstance();
         cocos2d::Director::destroyInstance();

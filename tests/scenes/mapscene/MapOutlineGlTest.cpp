@@ -69,7 +69,7 @@ protected:
     void TearDown() override
     {
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
-        TileFrameList::getInstance().clear();
+        game::scenes::mapscene::clearTileFrameLists();
         cocos2d::SpriteFrameCache::getInstance()->removeSpriteFrames();
         util::ResourceManager::destroyInstance();
         cocos2d::Director::destroyInstance();

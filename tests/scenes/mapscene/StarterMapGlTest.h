@@ -91,7 +91,7 @@ protected:
         ::game::scenes::mapscene::MapScene::setExitHandler(nullptr);
         ::audio::AudioController::destroyInstance();
         ::varnholt::VarnholtSaveGameSpaceWatcher::releaseInstance();
-        ::game::scenes::mapscene::TileFrameList::getInstance().clear();
+        ::game::scenes::mapscene::clearTileFrameLists();
         ::cocos2d::SpriteFrameCache::getInstance()->removeSpriteFrames();
         ::util::ResourceManager::destroyInstance();
         ::cocos2d::Director::destroyInstance();

@@ -79,7 +79,7 @@ protected:
 
     void TearDown() override
     {
-        TileFrameList::getInstance().clear();
+        game::scenes::mapscene::clearTileFrameLists();
         cocos2d::SpriteFrameCache::getInstance()->removeSpriteFrames();
         util::ResourceManager::destroyInstance();
         cocos2d::Director::destroyInstance();

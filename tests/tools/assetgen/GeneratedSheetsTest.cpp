@@ -1,5 +1,7 @@
 // The generated resource tree: every sheet within 2048 x 2048, every frame inside its sheet, the
 // building pictures drawn (not flat fills) and equal to what the painter draws for their names,
+// the game's logo and title card carrying its name in one style, the construction sites' ground
+// pieces and the ruin piles drawn as diamonds on their tiles,
 // the ticket icons each with a silhouette of its own (those of keys built at run time too), the
 // icon set's attribution shipped, each file written by one generator only, frames shown from several
 // sheets' scenes in one sheet only, and a portrait for every woman's look.
@@ -10,12 +12,17 @@
 #include <tinyxml2.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -292,4 +299,194 @@ TEST(GeneratedSheets, AFileIsWrittenOncePerRun)
     assetgen::Context next(root.string(), ".");
     EXPECT_TRUE(next.writeText("images/avatars/quest_mayor_new.png", "again"));
     fs::remove_all(root);
+}
+
+namespace {
+
+// A region of a skeleton's text atlas: its name line, then "  xy: x, y" and "  size: w, h".
+SheetFrame atlasRegion(const std::string& atlasPath, const std::string& name)
+{
+    std::ifstream in(atlasPath);
+    std::string line;
+    SheetFrame region{name, 0, 0, 0, 0};
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] != ' ') {
+            inside = line == name;
+        } else if (inside && line.rfind("  xy:", 0) == 0) {
+            std::sscanf(line.c_str(), "  xy: %d, %d", &region.x, &region.y);
+        } else if (inside && line.rfind("  size:", 0) == 0) {
+            std::sscanf(line.c_str(), "  size: %d, %d", &region.w, &region.h);
+        }
+    }
+    return region;
+}
+
+uint8_t channel(uint32_t c, int shift)
+{
+    return uint8_t(c >> shift);
+}
+
+bool near(uint32_t c, int r, int g, int b, int tolerance)
+{
+    return std::abs(channel(c, 24) - r) <= tolerance && std::abs(channel(c, 16) - g) <= tolerance &&
+           std::abs(channel(c, 8) - b) <= tolerance;
+}
+
+} // namespace
+
+// The main menu's logo (its plain and its "win" skin) and the loading screens' title card each
+// show the game's name across the middle: cream letters on a dark plaque in a gold frame.
+TEST(GeneratedSheets, TheLogoAndTheTitleCardCarryTheNameInOneStyle)
+{
+    assetgen::Raster logoPage;
+    ASSERT_TRUE(readPng(kRoot + "/images/menu/menu_logo.png", logoPage));
+    assetgen::Raster hudSheet;
+    ASSERT_TRUE(readPng(kRoot + "/images/hud/hud-1.png", hudSheet));
+    std::vector<std::pair<std::string, assetgen::Raster>> looks;
+    for (const char* region : {"logo", "logo_win"}) {
+        const SheetFrame f = atlasRegion(kRoot + "/images/menu/menu_logo.atlas", region);
+        ASSERT_GT(f.w, 0) << region;
+        looks.emplace_back(region, crop(logoPage, f));
+    }
+    for (const SheetFrame& f : readFrames(kRoot + "/images/hud/hud-1.xml")) {
+        if (f.name == "menu_vh_logo.png") {
+            looks.emplace_back(f.name, crop(hudSheet, f));
+        }
+    }
+    ASSERT_EQ(looks.size(), 3u);
+    for (const auto& [name, picture] : looks) {
+        int opaque = 0;
+        int letters = 0;
+        int dark = 0;
+        int gold = 0;
+        int left = picture.width;
+        int right = -1;
+        for (int y = 0; y < picture.height; ++y) {
+            for (int x = 0; x < picture.width; ++x) {
+                const uint32_t c = picture.get(x, y);
+                if (channel(c, 0) < 200) {
+                    continue;
+                }
+                ++opaque;
+                if (near(c, 250, 236, 200, 24)) {
+                    ++letters;
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                } else if (near(c, 214, 176, 92, 30)) {
+                    ++gold;
+                } else if (channel(c, 24) + channel(c, 16) + channel(c, 8) < 300) {
+                    ++dark;
+                }
+            }
+        }
+        ASSERT_GT(opaque, 0) << name;
+        EXPECT_GT(letters * 100, opaque * 4) << name << ": no name on the plaque";
+        EXPECT_LT(letters * 100, opaque * 40) << name;
+        EXPECT_GT(dark * 100, opaque * 35) << name << ": the plaque is not dark";
+        EXPECT_GT(gold * 100, opaque * 2) << name << ": no gold frame";
+        // The name spans most of the plaque, centred.
+        EXPECT_GT((right - left) * 2, picture.width) << name;
+        EXPECT_LT(std::abs((left + right) / 2 - picture.width / 2), picture.width / 20) << name;
+    }
+}
+
+// The ground pieces of the construction sites and the placeholders: one tile each (a diamond of
+// 128 x 64 texels), nothing outside the diamond, the ground around ('g') clear at its corners so
+// that the map's own ground shows there, bare earth ('c') opaque, the placeholder's mark ('p') a
+// see-through wash. Every mix of corners is there, and every piece that has a builder.
+TEST(GeneratedSheets, SitePiecesAreDiamondsThatLeaveTheGroundAroundThemClear)
+{
+    const std::string base = kRoot + "/images/tilesets/construction_site";
+    assetgen::Raster sheet;
+    ASSERT_TRUE(readPng(base + ".png", sheet));
+    std::map<std::string, SheetFrame> byName;
+    for (const SheetFrame& f : readFrames(base + ".xml")) {
+        byName[f.name] = f;
+    }
+    std::vector<std::string> expected = {"cccc_1_0_01", "cccc_1_0_02", "cccc_1_0_03", "cccc_1_0_04",
+                                         "cccc_1_0_05", "gcgc_1_0_01", "ggcc_1_0_01", "gggg_1_0_00"};
+    for (char mark : {'c', 'p'}) {
+        for (int mask = 1; mask < 16; ++mask) {
+            std::string corners;
+            for (int i = 0; i < 4; ++i) {
+                corners += (mask >> i) & 1 ? mark : 'g';
+            }
+            expected.push_back(corners + "_1_0_00");
+        }
+    }
+    for (const std::string& piece : expected) {
+        EXPECT_EQ(byName.count("tile_1x1_" + piece + ".png"), 1u) << piece;
+    }
+    // The corners' places, a fifth of the way in from the diamond's vertices: (0, 0) at the top,
+    // (1, 0) at the right, (0, 1) at the left, (1, 1) at the bottom.
+    const int cornerX[4] = {64, 115, 13, 64};
+    const int cornerY[4] = {6, 32, 32, 57};
+    for (const auto& [name, f] : byName) {
+        ASSERT_EQ(f.w, 128) << name;
+        ASSERT_EQ(f.h, 64) << name;
+        const assetgen::Raster piece = crop(sheet, f);
+        int outside = 0;
+        for (int y = 0; y < f.h; ++y) {
+            for (int x = 0; x < f.w; ++x) {
+                const double d = std::abs(x + 0.5 - 64.0) / 64.0 + std::abs(y + 0.5 - 32.0) / 32.0;
+                outside += channel(piece.get(x, y), 0) > 0 && d > 1.0 + 2.0 / 32.0 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(outside, 0) << name << " draws outside its diamond";
+        const std::string corners = name.substr(9, 4);
+        for (int i = 0; i < 4; ++i) {
+            int alpha = 0;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -2; dx <= 2; ++dx) {
+                    alpha += channel(piece.get(cornerX[i] + dx, cornerY[i] + dy), 0);
+                }
+            }
+            alpha /= 15;
+            switch (corners[std::size_t(i)]) {
+            case 'g':
+                EXPECT_LT(alpha, 16) << name << " covers the ground at corner " << i;
+                break;
+            case 'c':
+                EXPECT_GT(alpha, 220) << name << " leaves bare corner " << i << " open";
+                break;
+            default:
+                EXPECT_GT(alpha, 40) << name << " does not mark corner " << i;
+                EXPECT_LT(alpha, 230) << name << " hides the ground at marked corner " << i;
+            }
+        }
+    }
+}
+
+// A ruin pile stands on its tile: the picture is one tile wide at the buildings' density, its
+// rubble reaches the tile's left and right corners, nothing of it passes the tile's front edges,
+// and the five piles differ.
+TEST(GeneratedSheets, RuinPilesCoverTheirTile)
+{
+    const std::string base = kRoot + "/images/buildings/buildings_01";
+    assetgen::Raster sheet;
+    ASSERT_TRUE(readPng(base + ".png", sheet));
+    std::set<std::vector<uint8_t>> distinct;
+    for (const SheetFrame& f : readFrames(base + ".xml")) {
+        if (f.name.rfind("ruins_0", 0) != 0) {
+            continue;
+        }
+        ASSERT_EQ(f.w, 32) << f.name;
+        ASSERT_GE(f.h, 16) << f.name;
+        const assetgen::Raster pile = crop(sheet, f);
+        distinct.insert(pile.pixels);
+        // The tile's diamond is the picture's bottom 16 rows; its front half the bottom 8.
+        const int top = f.h - 16;
+        int outside = 0;
+        for (int y = top + 8; y < f.h; ++y) {
+            for (int x = 0; x < f.w; ++x) {
+                const double d = std::abs(x + 0.5 - 16.0) / 16.0 + std::abs(y - top + 0.5 - 8.0) / 8.0;
+                outside += channel(pile.get(x, y), 0) > 0 && d > 1.0 + 1.5 / 8.0 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(outside, 0) << f.name;
+        EXPECT_GT(channel(pile.get(4, top + 8), 0), 100) << f.name << " leaves the tile's left corner bare";
+        EXPECT_GT(channel(pile.get(27, top + 8), 0), 100) << f.name << " leaves the tile's right corner bare";
+    }
+    EXPECT_EQ(distinct.size(), 5u);
 }

@@ -24,6 +24,8 @@
 #include "game/world/Unit.h"
 #include "game/world/VisitorSlot.h"
 #include "scenes/audio/AudioController.h"
+#include "scenes/mapscene/TileMapProjection.h"
+#include "scenes/mapscene/render/TileFrame.h"
 #include "scenes/mapscene/render/TileFrameList.h"
 #include "tests/game/drawables/DrawableGlSupport.h"
 #include "tests/support/audio/RecordingSoundComponent.h"
@@ -83,6 +85,12 @@ public:
     }
 };
 
+// A target three tiles long and two deep.
+class LongHutClass : public BuildingClass {
+public:
+    LongHutClass() : BuildingClass("test_long_hut", 3, 2, 0) {}
+};
+
 class AlertTicket : public game::TicketInfo {
 public:
     const void* getSubject() const override { return nullptr; }
@@ -98,8 +106,14 @@ protected:
             qvutil::FilePath("images/buildings/buildings_01", qvutil::Resources), nullptr);
         request.keepPngExtension = 1;
         ASSERT_TRUE(qvutil::loadSpriteSheet(request));
-        // The sheet also holds the ground tiles of the construction sites' patches.
-        game::scenes::mapscene::TileFrameList::getInstance().load("images/buildings/buildings_01");
+        // The construction sites' ground pieces, at the ground's density, in their own table.
+        using game::scenes::mapscene::TileFrameList;
+        qvutil::SpriteSheetRequest sites(qvutil::FilePath(TileFrameList::SiteSheet, qvutil::Resources),
+                                         nullptr);
+        sites.keepPngExtension = 1;
+        sites.scale = 4.0f;
+        ASSERT_TRUE(qvutil::loadSpriteSheet(sites));
+        TileFrameList::getSiteInstance().load(TileFrameList::SiteSheet);
         varnholt::installBuildingDrawables();
         // The hut's decay and snow pictures borrow frames of the sheet.
         auto* cache = cocos2d::SpriteFrameCache::getInstance();
@@ -121,7 +135,7 @@ protected:
     void TearDown() override
     {
         DrawableGlTest::TearDown();
-        game::scenes::mapscene::TileFrameList::getInstance().clear();
+        game::scenes::mapscene::clearTileFrameLists();
     }
 
     varnholt::StaticBuildings& statics = varnholt::getStaticBuildings();
@@ -349,6 +363,88 @@ TEST_F(BuildingsGlTest, TheSitesGroundPatchShowsABuilderWhereOneWorks)
     EXPECT_EQ(drawable->getBuilderSpots().size(), 1u);
     site->demolish("other");
     world->map->deleteReleased();
+}
+
+// A site's patch is laid from the sites' own pieces, also with the map's ground table loaded,
+// whose cliff rims share the bare earth's key and level: one diamond piece of a tile's size on
+// every tile of the footprint, each where the map draws that tile, also on a footprint longer than
+// it is wide, and lifted where the ground under a tile lies higher.
+TEST_F(BuildingsGlTest, ASitesPatchLiesOnItsFootprintWhereTheMapDrawsItsTiles)
+{
+    using game::scenes::mapscene::TileFrameList;
+    qvutil::SpriteSheetRequest summerGround(
+        qvutil::FilePath("images/tilesets/tiles_summer_1", qvutil::Resources), nullptr);
+    summerGround.keepPngExtension = 1;
+    summerGround.scale = 4.0f;
+    ASSERT_TRUE(qvutil::loadSpriteSheet(summerGround));
+    TileFrameList::getInstance().load("images/tilesets/tiles_summer_1");
+    ASSERT_NE(TileFrameList::getInstance().findGroup("tile_1x1_ggcc_1111_0"), nullptr) << "a cliff rim";
+    std::set<cocos2d::SpriteFrame*> sitePieces;
+    for (game::scenes::mapscene::TileFrame* group : TileFrameList::getSiteInstance().getTiles()) {
+        sitePieces.insert(group->getFrame(0));
+    }
+    ASSERT_FALSE(sitePieces.empty());
+
+    LongHutClass longHut;
+    longHut.addConstructionCost(&Resources::wood, 4.0f);
+    hut.addConstructionCost(&Resources::wood, 4.0f);
+    struct Case {
+        BuildingClass* target;
+        int raisedX; // a footprint column whose first tile lies a step higher, or -1
+    };
+    for (const Case& c : {Case{&hut, -1}, Case{&longHut, -1}, Case{&longHut, 1}}) {
+        SCOPED_TRACE(c.target->getId() + (c.raisedX >= 0 ? " on a raised tile" : ""));
+        world = std::make_unique<worldtest::GameMap>(10, 10);
+        world->game.setTheme(summer.get());
+        const int x = 3;
+        const int y = 4;
+        if (c.raisedX >= 0) {
+            for (int vy = y; vy <= y + 1; ++vy) {
+                for (int vx = x + c.raisedX; vx <= x + c.raisedX + 1; ++vx) {
+                    world->map->getVertex(vx, vy)->height = 1.0f;
+                }
+            }
+        }
+        Building* site = statics.constructionSite.createSiteFor(&world->game, c.target, "site");
+        world->map->addObject(site);
+        site->setPosition(float(x), float(y));
+        auto* drawable = drawableOf<varnholt::ConstructionSiteDrawable>(site);
+        ASSERT_NE(drawable, nullptr);
+        cocos2d::Node* ground = drawable->getGroundNode();
+        ASSERT_NE(ground, nullptr);
+
+        // Where the map draws each tile of the footprint, from the footprint's last tile, on
+        // whose lowest corner the site's node stands at the footprint's lowest ground.
+        const int w = c.target->getWidth();
+        const int h = c.target->getHeight();
+        const game::scenes::mapscene::TileMapProjection projection(10, 10, 64, 32, 32);
+        const cocos2d::Vec2 node = projection.tileToPosition(float(x + w - 1), float(y + h - 1),
+                                                             world->map->getMinHeight(x, y, w, h));
+        std::vector<cocos2d::Vec2> expected;
+        for (int ty = 0; ty < h; ++ty) {
+            for (int tx = 0; tx < w; ++tx) {
+                expected.push_back(projection.tileToPosition(float(x + tx), float(y + ty),
+                                                             world->map->getMinHeight(x + tx, y + ty, 1, 1)) -
+                                   node);
+            }
+        }
+        ASSERT_EQ(ground->getChildrenCount(), w * h);
+        for (cocos2d::Node* child : ground->getChildren()) {
+            auto* piece = dynamic_cast<cocos2d::Sprite*>(child);
+            ASSERT_NE(piece, nullptr);
+            EXPECT_EQ(sitePieces.count(piece->getSpriteFrame()), 1u) << "a piece of the map's own ground";
+            EXPECT_EQ(piece->getContentSize(), cocos2d::Size(32.0f, 16.0f)) << "not one tile's diamond";
+            EXPECT_EQ(piece->getAnchorPoint(), cocos2d::Vec2(0.5f, 0.0f));
+            const auto at = std::find_if(expected.begin(), expected.end(), [piece](const cocos2d::Vec2& p) {
+                return p.distance(piece->getPosition()) < 0.01f;
+            });
+            ASSERT_NE(at, expected.end()) << "a piece at (" << piece->getPosition().x << ", "
+                                          << piece->getPosition().y << ") stands on no tile of the footprint";
+            expected.erase(at);
+        }
+        site->demolish("other");
+        world->map->deleteReleased();
+    }
 }
 
 TEST_F(BuildingsGlTest, APlaceholderMarksItsGroundAndShowsTheMarkerForItsClass)
