@@ -96,6 +96,9 @@ bool MapScene::init(game::GameInstance* game, const std::vector<TileLayoutEntry>
     // The windows' blurred background gets its textures with the HUD's first layout, not when
     // the first window opens.
     uiStack->setReservesBackground(true);
+    // The windows stay below the HUD's top bar, so that a window's close button never lies over
+    // the game-speed buttons.
+    uiStack->setTopBand(TileMapWidget::WindowTopBand);
 
     overlay = Overlay::create(gameUi, this);
     if (overlay) {
