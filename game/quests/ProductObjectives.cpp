@@ -211,7 +211,8 @@ void ObjectivePopulationTracker::unregister()
 
 int ObjectivePopulationTracker::count() const
 {
-    return m_game && m_game->getMap() ? m_game->getMap()->countInhabitants() : 0;
+    // The number the top bar shows, so that a quest's target and its progress read as the bar.
+    return m_game && m_game->getMap() ? m_game->getMap()->countPopulation() : 0;
 }
 
 float ObjectivePopulationTracker::getProgress() const

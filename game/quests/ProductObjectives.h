@@ -1,5 +1,5 @@
 // The product's counting objectives: coins collected as taxes ("tax-collected") or earned by
-// trading ("trade-profit"), the number of inhabitants ("population"), of jobless townsfolk
+// trading ("trade-profit"), the population as the top bar shows it ("population"), of jobless townsfolk
 // ("unemployed") and of guards ("soldiers-in-town"), and the input mode in use ("control-mode").
 // The coin counts only grow and are saved with the quest; the other counts follow the town both
 // ways and are recounted from the map on every relevant event.

@@ -175,6 +175,9 @@ public:
 
     // Counting and choosing units (game thread, no lock of their own).
     int countInhabitants() const;
+    // The town's population as the player reads it: half the inhabitants, rounded down. The top
+    // bar shows it, and the quests count it.
+    int countPopulation() const { return countInhabitants() / 2; }
     int countWorkers() const;
     // Units of the controller type without a job, counting a pending assignment's job.
     int countJoblessUnits(const std::string& controllerTypeName) const;

@@ -5,11 +5,11 @@
 #include "engine/core/Scheduler.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/VarnholtSaveGameUtil.h"
+#include "game/quests/AchievementCounters.h"
 #include "game/quests/EventHandler.h"
 #include "game/quests/Quest.h"
 #include "game/quests/QuestHandler.h"
 #include "game/quests/QuestTracker.h"
-#include "platform/profile/UserProfile.h"
 #include "scenes/audio/AudioController.h"
 #include "scenes/mapscene/BgmController.h"
 #include "scenes/mapscene/MapScene.h"
@@ -215,11 +215,11 @@ void GameController::showStartedConversations()
 
 void GameController::questFinished(game::QuestTracker* tracker)
 {
-    if (!tracker || !tracker->getQuest() || !tracker->getQuest()->visible) {
+    if (!tracker || !tracker->getQuest()) {
         return;
     }
-    glimmerix::Properties& profile = game::UserProfile::getInstance()->getProperties();
-    profile.set<int>("achievement.quests", profile.get<int>("achievement.quests", 0) + 1);
+    // The profile's count and the three quest-count achievements move together.
+    varnholt::achievements::countFinishedQuest(tracker->getQuest()->visible);
 }
 
 void GameController::onScenarioFinished(game::GameInstance* instance, const game::LevelendInfo& info)

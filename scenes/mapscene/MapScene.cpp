@@ -104,6 +104,9 @@ bool MapScene::init(game::GameInstance* game, const std::vector<TileLayoutEntry>
     if (auto* blur = dynamic_cast<glimmerix::ui::PostProcessRendererWidget*>(uiStack->getDimmerWidget())) {
         blur->setTint(BackgroundTint);
     }
+    // The windows stay below the HUD's top bar, so that a window's close button never lies over
+    // the game-speed buttons.
+    uiStack->setTopBand(TileMapWidget::WindowTopBand);
 
     overlay = Overlay::create(gameUi, this);
     if (overlay) {

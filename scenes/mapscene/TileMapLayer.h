@@ -197,6 +197,8 @@ public:
     double getPinchDistance() const { return pinchDistance; }
     float getZoomVelocity() const { return zoomVelocity; }
     float getZoomTimer() const { return zoomTimer; }
+    // The point of the layer's parent that the requested zoom keeps in place.
+    const cocos2d::Vec2& getZoomPivot() const { return zoomPivot; }
     // What opening a context menu or the quick menu does; by default the HUD root's.
     using BuildingHook = std::function<void(game::map::Building*, const cocos2d::Vec2&)>;
     void setContextMenuHook(BuildingHook hook) { contextMenuHook = std::move(hook); }

@@ -1,12 +1,18 @@
+#include "engine/events/EventKeyboard.h"
 #include "engine/gl/GLProgramState.h"
+#include "platform/profile/UserProfile.h"
 #include "scenes/SceneBase.h"
 #include "tests/scenes/ScenesTestSupport.h"
 #include "ui/framework/KeyCommandDispatcher.h"
 #include "ui/framework/RootLayer.h"
 #include "ui/framework/UiStack.h"
 #include "ui/framework/UiState.h"
+#include "ui/framework/Widget.h"
+#include "ui/toolkit/KeyBindingTable.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -120,6 +126,50 @@ TEST_F(SceneBaseGlTest, TheWrapperReportsOnlyChangedActionSets)
     wrapper->onChildActionsChanged(scene->getUiStack());
     EXPECT_EQ(scene->reports, before + 1);
     EXPECT_EQ(scene->last.count("command.test"), 1u);
+}
+
+TEST_F(SceneBaseGlTest, AKeyReboundOrResetInTheRunningSceneTakesEffectAtOnce)
+{
+    using Key = cocos2d::EventKeyboard::KeyCode;
+    game::UserProfile::destroyInstance();
+    vhui::KeyBindingTable::setInstance(nullptr);
+    vhui::KeyBindingTable* table = vhui::KeyBindingTable::getInstance();
+    PlainScene* scene = PlainScene::create();
+    ASSERT_NE(scene, nullptr);
+    scene->onEnter();
+    int opened = 0;
+    glimmerix::ui::Action buildMenu("menu.buildmenu");
+    buildMenu.setHandler([&opened]() { ++opened; });
+    scene->getWrapperWidget()->addAction(buildMenu);
+    glimmerix::ui::RootLayer* root = scene->getRootLayer();
+    const auto opens = [&](Key key) {
+        const int before = opened;
+        root->onKeyPressed(key, nullptr);
+        root->onKeyReleased(key, nullptr);
+        return opened > before;
+    };
+    const glimmerix::ui::KeyBinding binding = table->getBinding("keyboard_build_menu");
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Key works;
+        Key idle;
+    };
+    const Step steps[] = {
+        {"the file's key", [] {}, Key::KEY_B, Key::KEY_F7},
+        {"rebound", [&] { table->rebind(int(Key::KEY_F7), binding); }, Key::KEY_F7, Key::KEY_B},
+        {"reset", [&] { table->resetToDefaults(); }, Key::KEY_B, Key::KEY_F7},
+        {"rebound after the reset", [&] { table->rebind(int(Key::KEY_F8), binding); }, Key::KEY_F8,
+         Key::KEY_B},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_TRUE(opens(step.works)) << step.what;
+        EXPECT_FALSE(opens(step.idle)) << step.what;
+    }
+    scene->onExit();
+    vhui::KeyBindingTable::setInstance(nullptr);
+    game::UserProfile::destroyInstance();
 }
 
 } // namespace

@@ -339,7 +339,8 @@ Widget* BuildMenuBuildingPage::createCostBlock(const game::map::BuildingClass* b
         const std::vector<game::eco::ResourceAmount> amounts(costs.getEntries().begin(),
                                                              costs.getEntries().end());
         int index = 0;
-        for (Widget* display : game::widgets::makeResourceCostWidgets(amounts, game->getGlobalStock())) {
+        for (Widget* display : game::widgets::makeResourceCostWidgets(amounts, game->getGlobalStock(),
+                                                                      game::widgets::PageCostFailedStyle)) {
             auto* label = makeWidget<ShortLabelBackgroundWidget>();
             label->setContent(display);
             (index++ < 3 ? lower : upper)->addChild(label);

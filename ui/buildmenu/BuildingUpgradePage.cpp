@@ -173,11 +173,8 @@ void BuildingUpgradePage::build()
     costRow->setGap(20.0f);
     costRow->setHorizontalAlignment(AlignRight);
     costRow->setVerticalAlignment(AlignBottom);
-    const cocos2d::FontStyle& failed = TextStyles::getInstance()->getStyle(13);
-    for (Widget* display : game::widgets::makeResourceCostWidgets(costs.getEntries(), stock)) {
-        if (auto* required = dynamic_cast<game::widgets::ResourceRequiredDisplayWidget*>(display)) {
-            required->setFailedFontStyle(failed);
-        }
+    for (Widget* display : game::widgets::makeResourceCostWidgets(costs.getEntries(), stock,
+                                                                  game::widgets::PageCostFailedStyle)) {
         auto* label = makeWidget<ShortLabelBackgroundWidget>();
         label->setContent(display);
         costRow->addChild(label);

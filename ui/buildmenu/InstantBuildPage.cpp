@@ -123,13 +123,8 @@ Widget* InstantBuildPage::buildButtonArea()
     row->setGap(20.0f);
     row->setHorizontalAlignment(AlignRight);
     row->setVerticalAlignment(AlignBottom);
-    const TextStyles* styles = TextStyles::getInstance();
-    for (Widget* display : game::widgets::makeResourceCostWidgets(costs.getEntries(),
-                                                                  game ? game->getGlobalStock() : nullptr)) {
-        if (auto* required = dynamic_cast<game::widgets::ResourceRequiredDisplayWidget*>(display)) {
-            required->setFontStyle(styles->getStyle(CostTextStyle));
-            required->setFailedFontStyle(styles->getStyle(CostFailedTextStyle));
-        }
+    for (Widget* display : game::widgets::makeResourceCostWidgets(
+             costs.getEntries(), game ? game->getGlobalStock() : nullptr, CostFailedTextStyle)) {
         auto* label = makeWidget<ShortLabelBackgroundWidget>();
         label->setContent(display);
         row->addChild(label);

@@ -510,7 +510,7 @@ void UiStack::onLayout(const cocos2d::Rect& rect)
             }
         }
     }
-    auto place = [&rect](Widget* widget, int defaultAlignment) {
+    auto place = [&rect](Widget* widget, int defaultAlignment, float band = 0.0f) {
         if (!widget) {
             return;
         }
@@ -518,6 +518,13 @@ void UiStack::onLayout(const cocos2d::Rect& rect)
         cocos2d::Rect r(rect.origin.x, rect.origin.y, size.width, size.height);
         r = alignHorizontallyOr(rect, r, widget, defaultAlignment);
         r = alignVerticallyOr(rect, r, widget, defaultAlignment);
+        if (band > 0.0f && widget->getVerticalAlignment() != AlignFill) {
+            // y grows upwards: the band lies below the stack's top edge.
+            const float intrusion = r.getMaxY() - (rect.getMaxY() - band);
+            if (intrusion > 0.0f) {
+                r.origin.y -= std::min(intrusion, std::max(0.0f, r.origin.y - rect.origin.y));
+            }
+        }
         widget->layout(r);
     };
     place(baseState.get(), AlignFill);
@@ -528,7 +535,7 @@ void UiStack::onLayout(const cocos2d::Rect& rect)
         place(dimmerWidget, AlignFill);
     }
     for (const RefPtr<UiState>& state : states) {
-        place(state.get(), AlignCentre);
+        place(state.get(), AlignCentre, topBand);
     }
 }
 

@@ -72,6 +72,12 @@ public:
     // widgets) for the stack's size at once, so that the first window to open does not wait for
     // them.
     void setReservesBackground(bool reserve) { reservesBackground = reserve; }
+    // A band along the stack's top that a stacked state, laid out centred, keeps clear of: one
+    // that would reach into it moves down just below it (never below the stack's bottom). The
+    // map keeps its top bar there. States that fill the stack, and the base and overlay, are not
+    // moved. 0 (the default) moves nothing.
+    void setTopBand(float height) { topBand = height; }
+    float getTopBand() const { return topBand; }
 
     cocos2d::Node* getTouchBlocker() const { return touchBlocker; }
     cocos2d::Node* getDimmerNode() const { return dimmerNode; }
@@ -116,6 +122,7 @@ private:
     bool dimmerShown = false;
     bool reservesBackground = false;
     bool dimmerHiding = false;
+    float topBand = 0.0f;
     ColorAreaWidget* dimmer = nullptr;
     RefPtr<Widget> backgroundWidget;
 };

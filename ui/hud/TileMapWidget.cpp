@@ -9,7 +9,9 @@
 #include "scenes/mapscene/MapScene.h"
 #include "scenes/mapscene/TileMapLayer.h"
 #include "scenes/mapscene/modes/HudViewUiState.h"
+#include "scenes/mapscene/modes/MapBuildMode.h"
 #include "scenes/mapscene/modes/MapSelector.h"
+#include "scenes/mapscene/modes/PlacementMarker.h"
 #include "scenes/mapscene/render/MapObjectsLayer.h"
 #include "ui/framework/PointerEvent.h"
 #include "ui/framework/RootLayer.h"
@@ -461,8 +463,14 @@ void TileMapWidget::zoomStep(float dt)
     if (!layer) {
         return;
     }
-    // The focus is the map cursor: the placement mode's cursor while one runs, else the selector.
+    // The focus is the map cursor: the build mode's placement marker while it has one on the
+    // map, else the selector (which is the erase mode's cursor too).
     cocos2d::Node* focus = layer->getMapSelector();
+    if (MapBuildMode* build = scene->getActiveBuildMode()) {
+        if (build->getMarker() && build->getMarker()->getParent()) {
+            focus = build->getMarker();
+        }
+    }
     const cocos2d::Vec2 point = focus ? focus->convertToWorldSpace(cocos2d::Vec2::ZERO)
                                       : layer->getParent()->convertToWorldSpace(layer->getViewCentre());
     layer->requestZoom(zoomRate, dt, point);

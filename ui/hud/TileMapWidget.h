@@ -45,6 +45,10 @@ public:
     // The band at the top of the view the HUD's bars cover: the tooltips at map objects stay
     // below it.
     static constexpr float TopBarBand = 90.0f;
+    // The band at the top of the view that the windows over the map keep clear of: the top bar
+    // with the game-speed buttons under the season clock, and the quarter of a window's close
+    // button that sticks out above the window.
+    static constexpr float WindowTopBand = 100.0f;
     static constexpr const char* ZoomInCommand = "ingame.zoom.in";
     static constexpr const char* ZoomOutCommand = "ingame.zoom.out";
     static constexpr const char* ZoomScheduleKey = "zoom";

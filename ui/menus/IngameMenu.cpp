@@ -109,8 +109,10 @@ Tab createTradeGuildTab()
 
 Tab createTradeLogTab()
 {
-    return makeTab("tradelog", "subcat_icon_stock_tradeguild.png",
-                   "T_GAME_BUILDING_INFO_TRADEGUILD_AUTOTRADE", vhui::TradeLogPageFactory());
+    // Its own icon, the one the trade guild's context menu gives the same page: beside the trade
+    // guild's tab, the same picture would not tell the two apart.
+    return makeTab("tradelog", "subcat_icon_description.png", "T_GAME_BUILDING_INFO_TRADEGUILD_AUTOTRADE",
+                   vhui::TradeLogPageFactory());
 }
 
 Tab createHappinessOverviewTab()

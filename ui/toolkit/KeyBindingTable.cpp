@@ -43,6 +43,7 @@ constexpr ActionEntry Actions[KeyBindingTable::ActionCount] = {
     {"keyboard_tab_next", "tab.next"},
     {"keyboard_tab_previous", "tab.previous"},
     {"keyboard_ui_disable", "special.ui.disable"},
+    {"keyboard_options_menu", "menu.options"},
 };
 
 // Engine key code to Windows virtual key, for the keys whose names the system gives.
@@ -246,7 +247,8 @@ void KeyBindingTable::resetToDefaults()
             eraseChoice(binding.getId());
         }
     }
-    scheme = glimmerix::ui::ControlScheme::load(SchemeName);
+    // In place: every scene's root layer holds this scheme, and the file's keys work there at once.
+    scheme.getData() = glimmerix::ui::ControlScheme::load(SchemeName).getData();
     updateKeyNames();
 }
 

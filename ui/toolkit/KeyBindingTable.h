@@ -1,4 +1,4 @@
-// The keyboard's rebindable actions: twenty-two named actions, each one command, the keyboard
+// The keyboard's rebindable actions: twenty-three named actions, each one command, the keyboard
 // control scheme that maps keys to them ("control_scheme_pc_keyboard", whose rebindable mappings
 // are the default keys), the player's own choices in the user profile ("keybinding." + action id,
 // the key code) and the display names of the bound keys, which texts reach as "{KEYBOARD_<ID>}".
@@ -25,7 +25,7 @@ public:
     static constexpr const char* ProfilePrefix = "keybinding.";
     // The stored choice of an action that lost its key to another one.
     static constexpr const char* NoKeyChoice = "none";
-    static constexpr int ActionCount = 22;
+    static constexpr int ActionCount = 23;
     // The engine's key codes run from 0 to this.
     static constexpr int MaxKeyCode = 165;
 
@@ -36,8 +36,8 @@ public:
 
     KeyBindingTable();
 
-    // The keyboard scheme every scene hands to its root layer. A handle: rebinding changes what
-    // the scenes hold; a reset makes a new scheme, which scenes set up later receive.
+    // The keyboard scheme every scene hands to its root layer. A handle: a rebind and a reset
+    // change what the running scene holds, so that they take effect at once.
     const glimmerix::ui::ControlScheme& getControlScheme() const { return scheme; }
 
     // False for Escape, Enter, Backspace, Print, Pause, Num Lock and the keypad's plus, minus,

@@ -373,8 +373,10 @@ void MapSelector::refreshTarget()
         const game::map::BuildingClass* buildingClass = building ? building->getBuildingClass() : nullptr;
         if (buildingClass && (buildingClass->getFlags() & SelectableClassFlag) != 0) {
             if (building != tileMapLayer->getOutlinedObject()) {
-                tileMapLayer->setOutlinedObject(building);
+                // The mode first: its visibility refresh drops the outline while the input is not
+                // the gamepad, which would take away the one just given at a pointer's first move.
                 setMode(4);
+                tileMapLayer->setOutlinedObject(building);
             } else if (mode == 5) {
                 setMode(3);
             }

@@ -198,7 +198,7 @@ TEST(ProductObjectives, CoinTrackersAddUpOnlyTheirKindOfCoins)
 TEST(ProductObjectives, TownCountsFollowTheTownBothWays)
 {
     ProductGame game;
-    Tracked population(game, "population", {{"count", "3"}});
+    Tracked population(game, "population", {{"count", "2"}});
     Tracked jobless(game, "unemployed", {{"amount", "2"}});
     Tracked soldiers(game, "soldiers-in-town", {});
     EXPECT_EQ(soldiers.state(), Reached);
@@ -206,9 +206,14 @@ TEST(ProductObjectives, TownCountsFollowTheTownBothWays)
     game::map::Unit* first = game.addTownie();
     game.addTownie();
     game.addTownie("bandit");
-    EXPECT_EQ(population.state(), Reached);
+    // The population is the top bar's: three inhabitants read as one.
+    EXPECT_EQ(population.state(), Unreached);
+    EXPECT_EQ(population.text(), "1 / 2");
     EXPECT_EQ(jobless.state(), Reached);
     EXPECT_EQ(jobless.as<varnholt::ObjectiveUnemployedTracker>()->getJobless(), 2);
+    game.addTownie("bandit");
+    EXPECT_EQ(population.state(), Reached);
+    EXPECT_EQ(population.text(), "2 / 2");
 
     game.getMap()->removeObject(first);
     EXPECT_EQ(population.state(), Unreached);

@@ -1,9 +1,14 @@
 // The game controller on a test game: both time steps at each speed, the speed modes its
 // listeners hear, the pause, the timers of play time and automatic saves, "map.realtime" while
-// paused, and that a frame allocates nothing.
+// paused, that a frame allocates nothing, and that a finished visible quest moves the profile's
+// quest count and the quest-count achievements.
 #include "scenes/mapscene/GameController.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
+#include "game/instance/ProfileProperties.h"
+#include "game/quests/Achievement.h"
+#include "game/quests/Quest.h"
+#include "game/quests/QuestTracker.h"
 #include "tests/support/game/TestGame.h"
 
 #include <gtest/gtest.h>
@@ -189,6 +194,44 @@ TEST(GameControllerTest, AFrameAllocatesNothing)
         controller.update(0.016f);
     }
     EXPECT_EQ(allocations.load(), before);
+}
+
+namespace achievementtest {
+glimmerix::Properties profile;
+glimmerix::Properties* profileSource()
+{
+    return &profile;
+}
+} // namespace achievementtest
+
+TEST(GameControllerTest, AFinishedVisibleQuestMovesTheQuestAchievements)
+{
+    namespace ach = varnholt::achievements;
+    achievementtest::profile.clear();
+    game::setProfilePropertiesSource(&achievementtest::profileSource);
+    ach::resetTable();
+    ach::initAchievements();
+    ach::receiveAchievementList({{ach::fullId("quests1"), 0, 10, false},
+                                 {ach::fullId("quests2"), 0, 50, false},
+                                 {ach::fullId("quests3"), 0, 100, false}});
+    GameController controller;
+    game::Quest visible;
+    game::Quest hidden;
+    hidden.visible = false;
+    game::QuestTracker shown(&visible);
+    game::QuestTracker unseen(&hidden);
+    controller.questFinished(&shown);
+    controller.questFinished(&unseen);
+    controller.questFinished(&shown);
+    controller.questFinished(nullptr);
+    EXPECT_EQ(achievementtest::profile.getString("achievement.quests"), "2");
+    for (const char* level : {"quests1", "quests2", "quests3"}) {
+        const varnholt::Achievement* achievement = ach::findAchievement(ach::fullId(level));
+        ASSERT_NE(achievement, nullptr) << level;
+        EXPECT_EQ(achievement->progress, 2u) << level;
+    }
+    ach::resetTable();
+    game::setProfilePropertiesSource(nullptr);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// The map cursor's modes, erase brush and idle pulse, its resource tooltip, the map modes' stack
-// protocol and the coverage view, on a plain test map with box buildings.
+// The map cursor's modes, the outline a pointer's move gives, erase brush and idle pulse, its
+// resource tooltip, the map modes' stack protocol and the coverage view, on a plain test map with
+// box buildings.
 #include "engine/2d/DrawNode.h"
 #include "engine/core/Scheduler.h"
 #include "game/eco/Resource.h"
@@ -15,6 +16,7 @@
 #include "scenes/mapscene/render/MapObjectsLayer.h"
 #include "tests/scenes/mapscene/MapInputFixture.h"
 #include "ui/framework/Command.h"
+#include "ui/framework/PointerEvent.h"
 #include "ui/framework/TextWidget.h"
 #include "ui/framework/UiStack.h"
 #include "ui/framework/WidgetNode.h"
@@ -123,6 +125,31 @@ TEST_F(MapModesTest, TheCursorOutlinesSelectableBuildingsInGamepadModeOnly)
     EXPECT_FALSE(selector->getScaleNode()->isVisible());
     selector->setMode(3);
     EXPECT_TRUE(selector->getScaleNode()->isVisible());
+}
+
+TEST_F(MapModesTest, ThePointersFirstMoveOntoABuildingOutlinesIt)
+{
+    BoxClass shop("shop", 1, kMenu);
+    game::map::Building* selectable = place(shop, 18, 18);
+    makeLayer();
+    MapSelector* selector = layer->getMapSelector();
+    VHControllerManager::getInstance()->setControlMode(VHControllerManager::ModeDesktop);
+    selector->refreshVisibility();
+    ASSERT_FALSE(selector->isGamepadActive());
+    glimmerix::ui::PointerEvent ground;
+    ground.location = layer->layerToView(layer->getTilePosition(28, 26));
+    layer->onPointerEnter(ground);
+    EXPECT_EQ(layer->getOutlinedObject(), nullptr);
+
+    // One move of the mouse onto the building, as a quick hand makes it.
+    glimmerix::ui::PointerEvent over;
+    over.location = viewAt(selectable, {0, 20});
+    layer->onPointerHover(over);
+    EXPECT_EQ(layer->getOutlinedObject(), selectable);
+    EXPECT_EQ(selector->getMode(), 4);
+    layer->onPointerHover(ground);
+    EXPECT_EQ(layer->getOutlinedObject(), nullptr);
+    EXPECT_EQ(selector->getMode(), 3);
 }
 
 TEST_F(MapModesTest, TheEraseBrushNeedsAnEraseModeAndWrapsItsSizes)

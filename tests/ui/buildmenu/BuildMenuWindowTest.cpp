@@ -1,6 +1,7 @@
 // The build menu over a test game holding the game's building classes: category and entry tabs,
 // entries the game does not know, the remembered page, the single-building window, the pages'
-// build button handing (entry, kind, request) to the build mode, locks and group pages.
+// build button handing (entry, kind, request) to the build mode, the cost rows' warning style,
+// locks and group pages.
 #include "content/buildings/StaticBuildings.h"
 #include "framework/l10n/Localization.h"
 #include "game/instance/VarnholtGameInstance.h"
@@ -16,7 +17,9 @@
 #include "ui/framework/TableLayoutWidget.h"
 #include "ui/framework/TextWidget.h"
 #include "ui/framework/UiManager.h"
+#include "ui/hud/values/ResourceDisplayWidgets.h"
 #include "ui/toolkit/ButtonWidgets.h"
+#include "ui/toolkit/TextStyles.h"
 #include "ui/window/TabBarWidget.h"
 #include "ui/window/WindowBaseWidget.h"
 
@@ -25,6 +28,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -249,6 +253,35 @@ TEST_F(BuildMenuWindowTest, TheBuildButtonClearsTheStackAndHandsEntryKindAndRequ
     ASSERT_EQ(stack->getStates().size(), 1u);
     EXPECT_EQ(stack->getStates()[0]->getId(), "");
     EXPECT_NE(dynamic_cast<TestState*>(stack->getStates()[0].get()), nullptr);
+}
+
+TEST_F(BuildMenuWindowTest, ACostTheStockDoesNotCoverShowsInTheCostRowsWarningStyle)
+{
+    WindowBaseWidget* window =
+        createBuildMenuForBuilding(game.getTypes()->findBuildingClass("building_well"),
+                                   BuildRequest(game::map::Coordinate(1, 1)), nullptr, &game);
+    stack->push(window);
+    layoutStack();
+    auto* page = dynamic_cast<vhui::BuildMenuBuildingPage*>(window->getCurrentPage());
+    ASSERT_NE(page, nullptr);
+    auto* lower = page->findById(vhui::BuildMenuBuildingPage::CostLowerRowId);
+    ASSERT_NE(lower, nullptr);
+    std::vector<game::widgets::ResourceRequiredDisplayWidget*> displays;
+    std::function<void(glimmerix::ui::Widget*)> collect = [&](glimmerix::ui::Widget* widget) {
+        if (auto* display = dynamic_cast<game::widgets::ResourceRequiredDisplayWidget*>(widget)) {
+            displays.push_back(display);
+        }
+        for (const auto& child : widget->getChildWidgets()) {
+            collect(child.get());
+        }
+    };
+    collect(lower);
+    ASSERT_FALSE(displays.empty());
+    const cocos2d::FontStyle& warning = vhui::TextStyles::getInstance()->getStyle(13);
+    for (game::widgets::ResourceRequiredDisplayWidget* display : displays) {
+        ASSERT_TRUE(display->isShowingFailed()) << display->getId() << ": the test town stocks nothing";
+        EXPECT_TRUE(display->getFontStyle() == warning) << display->getId();
+    }
 }
 
 TEST_F(BuildMenuWindowTest, ALockedBuildingShowsWhyAndItsButtonStartsNothing)

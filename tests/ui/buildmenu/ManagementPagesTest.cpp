@@ -32,7 +32,9 @@
 #include "ui/framework/ImageWidget.h"
 #include "ui/framework/Layout.h"
 #include "ui/framework/TextWidget.h"
+#include "ui/hud/values/ResourceDisplayWidgets.h"
 #include "ui/toolkit/ButtonWidgets.h"
+#include "ui/toolkit/TextStyles.h"
 #include "ui/toolkit/UnitPortraitWidget.h"
 #include "ui/toolkit/controls/ToggleSelectionWidget.h"
 #include "ui/toolkit/dialogs/MessageBoxWidget.h"
@@ -518,6 +520,24 @@ TEST_F(ManagementPagesTest, AnUpgradeAnsweredAfterThePrestigeWentFailsWithAMessa
     EXPECT_EQ(message->getText(), vhui::BuildingUpgradePage::FailedText);
     ASSERT_GE(stack->getStates().size(), 2u);
     EXPECT_EQ(stack->getStates()[stack->getStates().size() - 2].get(), window) << "the window stays";
+}
+
+TEST_F(ManagementPagesTest, APriceThePrestigeDoesNotCoverShowsInTheCostRowsWarningStyle)
+{
+    Building* bakery = findById("building_bakery");
+    ASSERT_NE(bakery, nullptr);
+    unlockUpgradeOf(bakery);
+    setPrestige(0.0f);
+    vhui::window::WindowBaseWidget* window = open(bakery, "upgrade");
+    ASSERT_NE(window, nullptr);
+    auto* page = dynamic_cast<vhui::BuildingUpgradePage*>(window->getCurrentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_FALSE(page->getCosts().empty());
+    auto* cost =
+        dynamic_cast<game::widgets::ResourceRequiredDisplayWidget*>(page->findById("resource_prestige"));
+    ASSERT_NE(cost, nullptr);
+    EXPECT_TRUE(cost->isShowingFailed());
+    EXPECT_TRUE(cost->getFontStyle() == vhui::TextStyles::getInstance()->getStyle(13));
 }
 
 TEST_F(ManagementPagesTest, TheNextLevelsStarPulsesWhileTheTabIsShown)

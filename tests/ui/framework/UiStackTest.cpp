@@ -1,5 +1,6 @@
 // Views and their transitions, and the UI stack: pushing, covering, removing, queueing, the
-// command dispatch through the states, the layers' z-orders and the dimmer.
+// command dispatch through the states, the layers' z-orders, the dimmer and the top band that
+// stacked states keep clear of.
 #include "ui/framework/UiStack.h"
 #include "engine/actions/ActionInterval.h"
 #include "tests/ui/framework/UiTestSupport.h"
@@ -272,6 +273,43 @@ TEST_F(UiStackTest, ABackgroundWidgetTakesTheDimmersPlace)
     EXPECT_EQ(background->getParent(), nullptr);
     ASSERT_NE(dynamic_cast<ColorAreaWidget*>(stack->getDimmerWidget()), nullptr);
     EXPECT_EQ(stack->getDimmerWidget()->getParent(), stack->getDimmerNode());
+}
+
+// A state of a fixed size.
+class SizedState : public UiState {
+public:
+    cocos2d::Size computeSize(float, float) override { return size; }
+    cocos2d::Size size;
+
+protected:
+    friend class Widget;
+};
+
+TEST_F(UiStackTest, AStateThatWouldReachIntoTheTopBandMovesDownJustBelowIt)
+{
+    stack->setTopBand(90.0f);
+    struct Case {
+        float height;
+        int alignment;
+        float bottom;
+    };
+    const Case cases[] = {
+        {300.0f, AlignDefault, 210.0f}, // centred, clear of the band: stays
+        {580.0f, AlignDefault, 50.0f},  // centred at 70 from the top: moves down 20
+        {700.0f, AlignDefault, 0.0f},   // no room below the band: rests on the bottom
+        {720.0f, AlignFill, 0.0f},      // fills the stack: not moved
+    };
+    for (const Case& c : cases) {
+        auto* sized = Widget::create<SizedState>();
+        sized->size = cocos2d::Size(400.0f, c.height);
+        sized->setVerticalAlignment(c.alignment);
+        stack->push(sized);
+        stack->measure(1280, 720);
+        stack->layout(cocos2d::Rect(0, 0, 1280, 720));
+        EXPECT_FLOAT_EQ(sized->getPosition().y, c.bottom) << c.height;
+        EXPECT_FLOAT_EQ(sized->getPosition().x, 440.0f) << c.height;
+        stack->remove(sized);
+    }
 }
 
 TEST_F(UiStackTest, ReplacingTheBaseStateClosesTheOldOneAndFocusesTheNew)

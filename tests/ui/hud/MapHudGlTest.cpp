@@ -1,7 +1,8 @@
 // The map's HUD on a hidden window with the shipped "starter" scenario: the HUD root's window
 // bookkeeping, tooltips and quest dialogues (their portraits beside the text), the map widget's
-// actions, zoom keys and cover handling (the map's tooltips hidden behind windows), the overlay's
-// popup queue, speed label and input modes, the side toolbar and the save icon.
+// actions, zoom keys (around the placement marker in the build mode) and cover handling (the map's
+// tooltips hidden behind windows), the windows clear of the speed buttons, the overlay's popup
+// queue, speed label and input modes, the side toolbar and the save icon.
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
 #include "content/townsfolk/drawables/TownieDrawable.h"
@@ -40,6 +41,9 @@
 #include "scenes/mapscene/GameController.h"
 #include "scenes/mapscene/MapScene.h"
 #include "scenes/mapscene/TileMapLayer.h"
+#include "scenes/mapscene/modes/MapBuildMode.h"
+#include "scenes/mapscene/modes/MapSelector.h"
+#include "scenes/mapscene/modes/PlacementMarker.h"
 #include "scenes/mapscene/render/MapObjectsLayer.h"
 #include "scenes/mapscene/render/TileFrameList.h"
 #include "tests/engine/render/RenderTestSupport.h"
@@ -308,6 +312,76 @@ TEST_F(MapHudGlTest, ZoomKeysFollowThePressedKeyAndOnlyTheirOwnReleaseStopsThem)
     EXPECT_FALSE(map->isScheduled(TileMapWidget::ZoomScheduleKey));
     map->onZoomKeyPressed(59);
     EXPECT_FLOAT_EQ(map->getZoomRate(), 0.0f) << "space is bound to no zoom";
+}
+
+TEST_F(MapHudGlTest, AWindowsCloseButtonStaysClearOfTheGameSpeedButtons)
+{
+    glimmerix::ui::Widget* overlay = scene->getOverlay();
+    ASSERT_NE(overlay, nullptr);
+    struct Case {
+        const char* window;
+        void (VarnholtGameUi::*toggle)();
+    };
+    const Case cases[] = {{"build menu", &VarnholtGameUi::toggleBuildMenu},
+                          {"in-game menu", &VarnholtGameUi::toggleIngameMenu},
+                          {"options", &VarnholtGameUi::toggleOptionsMenu}};
+    for (const Case& c : cases) {
+        (ui->*c.toggle)();
+        for (int i = 0; i < 3; ++i) {
+            scene->visit();
+            advance(0.2f);
+        }
+        ASSERT_NE(top(), nullptr) << c.window;
+        glimmerix::ui::Widget* close = top()->findById("window_close_button");
+        glimmerix::ui::Widget* speed = overlay->findById("gamespeed_indicator");
+        ASSERT_NE(close, nullptr) << c.window;
+        ASSERT_NE(speed, nullptr);
+        const cocos2d::Rect button = close->getWorldBounds();
+        const cocos2d::Rect buttons = speed->getWorldBounds();
+        EXPECT_GT(button.size.width, 0.0f) << c.window;
+        EXPECT_FALSE(button.intersectsRect(buttons))
+            << c.window << ": close button (" << button.origin.x << ", " << button.origin.y << ", "
+            << button.size.width << " x " << button.size.height << ") over the speed buttons ("
+            << buttons.origin.x << ", " << buttons.origin.y << ", " << buttons.size.width << " x "
+            << buttons.size.height << ")";
+        // Still on the screen.
+        EXPECT_GE(top()->getWorldBounds().origin.y, 0.0f) << c.window;
+        stack->removeAll();
+        advance(0.5f);
+    }
+}
+
+TEST_F(MapHudGlTest, InTheBuildModeTheZoomKeysTurnAroundThePlacementMarker)
+{
+    TileMapWidget* map = scene->getMapWidget();
+    game::scenes::mapscene::TileMapLayer* layer = scene->getTileMapLayer();
+    layer->setZoom(layer->getZoomLimits().minZoom);
+    ui->toggleStreetBuildMode();
+    game::scenes::mapscene::MapBuildMode* build = scene->getActiveBuildMode();
+    ASSERT_NE(build, nullptr);
+    for (int i = 0; i < 10; ++i) {
+        cocos2d::Director::getInstance()->getScheduler()->update(0.1f);
+    }
+    cocos2d::Node* marker = build->getMarker();
+    ASSERT_NE(marker, nullptr);
+    ASSERT_NE(marker->getParent(), nullptr);
+    // The marker away from the selector, as the pointer leaves it, on a tile of its own.
+    const cocos2d::Vec2 selector = layer->getMapSelector()->getPosition();
+    build->moveMarkerTo(selector + cocos2d::Vec2(256.0f, 128.0f), true);
+    // The map's point under the marker, on the screen.
+    const cocos2d::Vec2 before = marker->convertToWorldSpace(cocos2d::Vec2::ZERO);
+    const cocos2d::Vec2 point = layer->convertToNodeSpace(before);
+    ASSERT_GT(before.distance(layer->getMapSelector()->convertToWorldSpace(cocos2d::Vec2::ZERO)), 50.0f);
+
+    map->onZoomKeyPressed(ZoomInKey);
+    const float zoom = layer->getZoom();
+    map->zoomStep(0.1f);
+    EXPECT_LT(layer->getZoomPivot().distance(layer->getParent()->convertToNodeSpace(before)), 0.01f);
+    layer->update(0.05f);
+    EXPECT_GT(layer->getZoom(), zoom);
+    EXPECT_LT(layer->convertToWorldSpace(point).distance(before), 1.0f)
+        << "the map under the marker stays where it was on the screen";
+    map->onZoomKeyReleased(ZoomInKey);
 }
 
 TEST_F(MapHudGlTest, AWindowPausesTheGameAndStopsTheZoomAndClosingItResumesAtNormalSpeed)

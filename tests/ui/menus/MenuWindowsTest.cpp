@@ -130,7 +130,9 @@ TEST_F(MenuWindowsTest, TabsCarryTheirIdsIconsAndTitles)
     EXPECT_EQ(research->getCurrentPage()->getId(), "research_military");
     EXPECT_EQ(research->getCurrentPage()->getTitle(), "Military");
     EXPECT_EQ(research->getEntries().size(), 5u);
-    EXPECT_EQ(createTradeLogTab().getIcon(), "subcat_icon_stock_tradeguild.png");
+    // The trade log's tab beside the trade guild's has a picture of its own.
+    EXPECT_EQ(createTradeLogTab().getIcon(), "subcat_icon_description.png");
+    EXPECT_NE(createTradeLogTab().getIcon(), createTradeGuildTab().getIcon());
     // The happiness, military and statistics sub-tabs show their pages, even without a game.
     const std::pair<const char*, const char*> built[] = {
         {"cat_statistics", "statistics_influences"},     {"cat_statistics", "statistics_towninfo"},

@@ -190,8 +190,11 @@ cocos2d::Size XPDisplayWidget::computeSize(float, float)
     if (!background) {
         return cocos2d::Size::ZERO;
     }
-    const cocos2d::Size size = background->getContentSize();
-    return cocos2d::Size(size.width - std::floor(6.0f * rightWindow->getContentSize().width), size.height);
+    // From the left window's edge to the right window's: the bar and both windows, whatever
+    // the windows' width (the ornament and the gain text hang outside).
+    const float right = rightWindow ? rightWindow->getPositionX() + rightWindow->getContentSize().width
+                                    : background->getPositionX() + background->getContentSize().width;
+    return cocos2d::Size(right, background->getContentSize().height);
 }
 
 void XPDisplayWidget::setLevelText(const std::string& text)

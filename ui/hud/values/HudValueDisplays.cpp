@@ -83,7 +83,7 @@ void PopulationDisplayWidget::onObjectRemoved(map::MapObject* object)
 int PopulationDisplayWidget::computeValue()
 {
     map::TileMap* tiles = mapOf(getGameInstance());
-    return tiles ? tiles->countInhabitants() / 2 : 0;
+    return tiles ? tiles->countPopulation() : 0;
 }
 
 void PopulationDisplayWidget::leave(GameInstance* game)

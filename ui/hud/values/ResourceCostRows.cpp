@@ -10,12 +10,11 @@ namespace game::widgets {
 namespace {
 
 constexpr int CostNormalStyle = 9;
-constexpr int CostFailedStyle = 15;
 
 } // namespace
 
 std::vector<glimmerix::ui::Widget*> makeResourceCostWidgets(const std::vector<eco::ResourceAmount>& amounts,
-                                                            eco::GlobalStock* stock)
+                                                            eco::GlobalStock* stock, int failedStyle)
 {
     std::vector<glimmerix::ui::Widget*> widgets;
     vhui::TextStyles* styles = vhui::TextStyles::getInstance();
@@ -25,7 +24,8 @@ std::vector<glimmerix::ui::Widget*> makeResourceCostWidgets(const std::vector<ec
             continue;
         }
         display->setFontStyle(styles->getStyle(CostNormalStyle));
-        display->setFailedFontStyle(styles->getStyle(CostFailedStyle));
+        // Before the stock, whose first report decides the style.
+        display->setFailedFontStyle(styles->getStyle(failedStyle));
         display->setResourceAmount(amount.resource, amount.amount);
         display->setStock(stock && amount.resource ? stock->getStock(amount.resource) : nullptr);
         widgets.push_back(display);

@@ -7,6 +7,7 @@
 #include "ui/framework/TooltipControllerWidget.h"
 #include "ui/framework/WidgetBuilder.h"
 #include "ui/toolkit/BorderFrames.h"
+#include "ui/toolkit/SelectorWidgets.h"
 #include "ui/toolkit/TextStyles.h"
 
 #include <algorithm>
@@ -70,11 +71,14 @@ void DropDownBoxWidget::build()
     table = make<glimmerix::ui::TableLayoutWidget>();
     table->setInnerBorder(10.0f, 10.0f, 0.0f, 0.0f);
     table->setTableSelectionHighlight(2);
+    // The selector frames the entry in focus, so that keys and a gamepad show where they are.
+    selector = make<SubmenuSelectorWidget>();
+    selector->setContent(table.get());
 
     scrollLayer = make<UiScrollLayerWidget>();
     scrollLayer->setHorizontalAlignment(glimmerix::ui::AlignFill);
     scrollLayer->setVerticalAlignment(glimmerix::ui::AlignFill);
-    scrollLayer->setContent(table.get());
+    scrollLayer->setContent(selector.get());
     if (glimmerix::ui::ScrollBarWidget* bar = scrollLayer->getScrollBar()) {
         bar->setVisibilityMode(glimmerix::ui::ScrollBarWidget::ShownWhenScrollable);
     }

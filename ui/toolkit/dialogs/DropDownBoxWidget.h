@@ -9,6 +9,7 @@
 #include "ui/framework/RefPtr.h"
 #include "ui/framework/TableLayoutWidget.h"
 #include "ui/framework/TooltipWidget.h"
+#include "ui/toolkit/SelectorWidgets.h"
 #include "ui/toolkit/UiScrollLayerWidget.h"
 #include "ui/toolkit/UiStates.h"
 
@@ -70,6 +71,7 @@ public:
 
     const std::vector<Entry>& getEntries() const { return entries; }
     glimmerix::ui::TableLayoutWidget* getTable() const { return table.get(); }
+    SubmenuSelectorWidget* getSelector() const { return selector.get(); }
     glimmerix::ui::FrameWidget* getScrollFrame() const { return scrollFrame.get(); }
     UiScrollLayerWidget* getScrollLayer() const { return scrollLayer.get(); }
     glimmerix::ui::Widget* getListFrame() const { return listFrame.get(); }
@@ -88,6 +90,7 @@ private:
     glimmerix::ui::RefPtr<glimmerix::ui::FrameWidget> scrollFrame;
     glimmerix::ui::RefPtr<UiScrollLayerWidget> scrollLayer;
     glimmerix::ui::RefPtr<glimmerix::ui::TableLayoutWidget> table;
+    glimmerix::ui::RefPtr<SubmenuSelectorWidget> selector;
     std::vector<Entry> entries;
     std::string preselectedId;
 };

@@ -56,8 +56,18 @@ TEST_F(XPDisplayTest, SettingTheGameShowsLevelAndProgressAtOnce)
     EXPECT_NEAR(barWidth(xp), 150.0f * game.getTownLevelProgress(), 0.01f);
     EXPECT_EQ(xp->getBarAction(), nullptr);
     EXPECT_TRUE(game.sounds.played.empty());
-    EXPECT_EQ(xp->measure(1000.0f, 1000.0f), cocos2d::Size(150.0f - 120.0f, 25.0f))
-        << "the background's width less six window widths";
+}
+
+TEST_F(XPDisplayTest, TheMeasureSpansTheBarAndBothWindowsWhateverTheirWidth)
+{
+    // Each window overlaps the bar by 7 points; the generated window is 30 points wide.
+    for (const float window : {20.0f, 30.0f}) {
+        addFrame("hud_xp_window.png", window, 30.0f);
+        XPDisplayWidget* xp = make();
+        EXPECT_EQ(xp->measure(1000.0f, 1000.0f), cocos2d::Size(150.0f + 2.0f * window - 14.0f, 25.0f))
+            << window;
+        xp->removeFromParent();
+    }
 }
 
 TEST_F(XPDisplayTest, AGainGrowsTheBarForTheShareItGrows)

@@ -1,7 +1,7 @@
 // The keyboard layout page: a key captured for a row moves to its action and away from the action
 // that had it, refused keys and Escape, the capture's listener that keeps the press from the
-// rest of the scene and goes when the capture ends, the reset, the profile written on leaving, and
-// the keys after a restart of the game.
+// rest of the scene and goes when the capture ends, the reset, the profile written on leaving,
+// the keys after a restart of the game, and the options key's own row.
 #include "tests/ui/menus/settings/SettingsTestSupport.h"
 
 #include "engine/core/Director.h"
@@ -102,7 +102,7 @@ TEST_F(KeyboardLayoutPageTest, AKeyMovesToTheRowsActionAndTheOtherRowShowsNoKey)
 {
     KeyboardLayoutPage* page = openPage();
     ASSERT_NE(page, nullptr);
-    ASSERT_EQ(page->getButtons().size(), 21u);
+    ASSERT_EQ(page->getButtons().size(), 22u);
     const int up = keyOf("keyboard_camera_up");
     ASSERT_GE(up, 0);
     bind(page, "keyboard_camera_left", Key(up));
@@ -118,6 +118,25 @@ TEST_F(KeyboardLayoutPageTest, AKeyMovesToTheRowsActionAndTheOtherRowShowsNoKey)
     const std::map<int, std::string> before = keyMap();
     restart();
     EXPECT_EQ(keyMap(), before) << "each key on the same one action after a restart";
+}
+
+TEST_F(KeyboardLayoutPageTest, TheOptionsKeyHasItsRowSoThatAKeyItLostCanBeGivenBack)
+{
+    KeyboardLayoutPage* page = openPage();
+    ASSERT_NE(page, nullptr);
+    Button* options = page->findButton("keyboard_options_menu");
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(keyOf("keyboard_options_menu"), code(Key::KEY_O));
+    EXPECT_EQ(options->getLabelText(), KeyBindingTable::getKeyDisplayName(code(Key::KEY_O)));
+
+    bind(page, "keyboard_build_menu", Key::KEY_O);
+    EXPECT_EQ(keyOf("keyboard_options_menu"), -1);
+    EXPECT_EQ(options->getState(), Button::NoKey);
+    bind(page, "keyboard_options_menu", Key::KEY_F9);
+    EXPECT_EQ(keyOf("keyboard_options_menu"), code(Key::KEY_F9));
+    restart();
+    EXPECT_EQ(keyOf("keyboard_options_menu"), code(Key::KEY_F9));
+    EXPECT_EQ(keyOf("keyboard_build_menu"), code(Key::KEY_O));
 }
 
 TEST_F(KeyboardLayoutPageTest, AnActionThatLostItsKeyStaysWithoutOneAfterARestart)

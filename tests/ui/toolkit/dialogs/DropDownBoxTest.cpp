@@ -1,6 +1,7 @@
 // The drop-down box on a real stack: the visible height capped at 65 % of the available height,
 // the box closing before the chosen entry's handler runs, a click on the list frame keeping it
-// open and one beside it closing it, a preselected id, and a column replaced by name.
+// open and one beside it closing it, a preselected id, the selector on the entry in focus, and a
+// column replaced by name.
 #include "tests/ui/framework/UiTestSupport.h"
 #include "ui/framework/TooltipControllerWidget.h"
 #include "ui/framework/UiStack.h"
@@ -29,9 +30,12 @@ protected:
         scene->addChild(stack);
         stack->setBaseState(Widget::create<Base>());
     }
+    // Pushes the state (none: only steps the stack).
     void push(UiState* state)
     {
-        stack->push(state);
+        if (state) {
+            stack->push(state);
+        }
         for (int i = 0; i < 4; ++i) {
             stack->measure(1280, 720);
             stack->layout(cocos2d::Rect(0, 0, 1280, 720));
@@ -124,6 +128,27 @@ TEST_F(DropDownBoxTest, APreselectedEntryTakesTheFocusAndAnUnknownIdChangesNothi
     for (const auto& entry : other->getEntries()) {
         EXPECT_NE(entry.row.rowWidget->getVisualState(), StateFocused) << entry.id;
     }
+}
+
+TEST_F(DropDownBoxTest, TheSelectorFramesTheEntryInFocusAndFollowsIt)
+{
+    std::vector<std::string> log;
+    DropDownBoxWidget* box = makeBox(4, &log);
+    box->setPreselectedEntry("entry_1");
+    push(box);
+    vhui::SubmenuSelectorWidget* selector = box->getSelector();
+    ASSERT_NE(selector, nullptr);
+    Widget* second = box->getEntries()[1].row.rowWidget.get();
+    EXPECT_EQ(selector->getTarget(), second);
+    EXPECT_EQ(selector->getSelectorState(), vhui::SubmenuSelectorWidget::Shown);
+
+    // The focus moves on to the next entry, as a key or the d-pad moves it: the selector follows.
+    Widget* third = box->getEntries()[2].row.rowWidget.get();
+    third->focus(FocusNone);
+    push(nullptr);
+    EXPECT_EQ(selector->getTarget(), third);
+    const cocos2d::Rect framed = selector->getToRect();
+    EXPECT_GT(framed.size.height, 0.0f);
 }
 
 TEST_F(DropDownBoxTest, AddingAColumnOfAnExistingNameReplacesIt)
