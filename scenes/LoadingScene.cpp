@@ -2,6 +2,7 @@
 
 #include "engine-ext/sprites/CCPixelBuffer.h"
 #include "engine/2d/SpriteFrameCache.h"
+#include "engine/2d/Transition.h"
 #include "engine/core/Director.h"
 #include "engine/textures/Image.h"
 #include "engine/textures/TextureCache.h"
@@ -11,8 +12,10 @@
 #include "framework/sprites/SpriteSheet.h"
 #include "game/drawables/NodeUtils.h"
 #include "scenes/LoadingSceneView.h"
+#include "scenes/mainmenu/MainMenuScene.h"
 #include "scenes/mapscene/render/TileFrameList.h"
 #include "ui/framework/UiStack.h"
+#include "ui/toolkit/dialogs/QuestionPopupWidget.h"
 
 #include <algorithm>
 #include <cstring>
@@ -68,6 +71,28 @@ void LoadingScene::setLoadingView(vhui::LoadingSceneView* view)
     if (uiStack && view) {
         uiStack->setBaseState(view);
     }
+}
+
+void LoadingScene::replaceWithMainMenu(float fadeDuration, bool loadFailed, const std::string& reason)
+{
+    cocos2d::Scene* menu = varnholt::MainMenuScene::createScene(1);
+    if (menu) {
+        if (auto* mainMenu = dynamic_cast<varnholt::MainMenuScene*>(menu); mainMenu && loadFailed) {
+            mainMenu->showLoadingFailure(reason);
+        }
+        cocos2d::Director::getInstance()->replaceScene(cocos2d::TransitionFade::create(fadeDuration, menu));
+        return;
+    }
+    vhui::QuestionPopupWidget* message =
+        vhui::QuestionPopupWidget::create(FailedLoadingText, nullptr, nullptr, reason);
+    if (!message || !uiStack) {
+        return;
+    }
+    // The popup lives on this scene's stack: the scene outlives its answer.
+    message->setOnResult([this, fadeDuration, loadFailed, reason](const std::string&) {
+        replaceWithMainMenu(fadeDuration, loadFailed, reason);
+    });
+    uiStack->push(message);
 }
 
 void LoadingScene::onEnterTransitionDidFinish()

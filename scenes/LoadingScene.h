@@ -42,6 +42,8 @@ class LoadingScene : public game::scenes::SceneBase {
 public:
     // 4096 x 4096 pixels of four bytes.
     static constexpr std::size_t DefaultPixelBufferSize = 64u * 1024u * 1024u;
+    // The message of a game that could not be loaded (and of a main menu that could not be made).
+    static constexpr const char* FailedLoadingText = "T_WARNING_FAILED_LOADING";
 
     // Purge flags.
     static constexpr int PurgeAnimationScripts = 1;
@@ -83,6 +85,11 @@ protected:
 
     // Replaces the loading view (retained) and makes it the UI stack's base state.
     void setLoadingView(vhui::LoadingSceneView* view);
+    // Replaces this scene by a new main menu (the menu form) through a fade of that length; a
+    // failed game load shows its message with the reason there. When the menu cannot be made, the
+    // message shows over this scene instead, and closing it, by any answer, tries again: the player
+    // is never left on a finished loading view.
+    void replaceWithMainMenu(float fadeDuration, bool loadFailed, const std::string& reason);
 
     int workerCount = 1;
     util::TexturePreloadList preloadList;

@@ -256,10 +256,7 @@ void LoadingSceneGame::fail(const std::string& reason)
         failureHandler()(reason);
         return;
     }
-    if (varnholt::MainMenuScene* menu = varnholt::MainMenuScene::create(1)) {
-        menu->showLoadingFailure(getFailureMessage());
-        cocos2d::Director::getInstance()->replaceScene(cocos2d::TransitionFade::create(FadeDuration, menu));
-    }
+    replaceWithMainMenu(FadeDuration, true, getFailureMessage());
 }
 
 void LoadingSceneGame::runStep()

@@ -32,7 +32,6 @@ class MapScene;
 
 class LoadingSceneGame : public LoadingScene {
 public:
-    static constexpr const char* FailedLoadingText = "T_WARNING_FAILED_LOADING";
     static constexpr float FadeDuration = 1.0f;
     static constexpr int WarmUpUpdates = 2;
     static constexpr float WarmUpStep = 0.1f;

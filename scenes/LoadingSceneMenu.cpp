@@ -100,10 +100,7 @@ void LoadingSceneMenu::runStep()
         }
         break;
     case ReplaceScene:
-        if (varnholt::MainMenuScene* menu = varnholt::MainMenuScene::create(1)) {
-            cocos2d::Director::getInstance()->replaceScene(
-                cocos2d::TransitionFade::create(FadeDuration, menu));
-        }
+        replaceWithMainMenu(FadeDuration, false, std::string());
         if (audio::AudioController::hasInstance()) {
             audio::AudioController::getInstance().stopAll();
         }

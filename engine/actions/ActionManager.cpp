@@ -218,6 +218,18 @@ size_t ActionManager::getNumberOfRunningActions() const
     return count;
 }
 
+std::vector<Node*> ActionManager::getTargets() const
+{
+    std::vector<Node*> targets;
+    targets.reserve(_targets.size());
+    for (const auto& element : _targets) {
+        if (!element->actions.empty()) {
+            targets.push_back(element->target);
+        }
+    }
+    return targets;
+}
+
 void ActionManager::pauseTarget(Node* target)
 {
     if (Element* element = find(target)) {

@@ -32,6 +32,9 @@ public:
     Action* getActionByTag(int tag, const Node* target) const;
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
     size_t getNumberOfRunningActions() const;
+    // The nodes that have actions now, in the order they got their first; not retained for the
+    // caller.
+    std::vector<Node*> getTargets() const;
 
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);

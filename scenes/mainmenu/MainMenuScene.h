@@ -22,8 +22,8 @@ public:
     static MainMenuScene* create(int flag);
     ~MainMenuScene() override;
 
-    // The scene the intro goes on to: the installed factory's when one is installed (tests),
-    // else a new main menu scene.
+    // The main menu the intro and the loading scenes go on to: the installed factory's when one
+    // is installed (tests), else a new main menu scene; null when it cannot be made.
     using Factory = std::function<cocos2d::Scene*(int flag)>;
     static void setFactory(Factory factory);
     static cocos2d::Scene* createScene(int flag);

@@ -353,7 +353,33 @@ void MapScene::exitToMainMenu()
     if (gameController) {
         gameController->flushPlaytime();
     }
-    cocos2d::Director::getInstance()->getActionManager()->removeAllActions();
+    // What runs now is the game's: it stops once the way out exists. The menu's loading scene
+    // starts actions of its own while it is made, and they stay. The targets are held meanwhile,
+    // as removing one's actions may delete another.
+    cocos2d::ActionManager* actions = cocos2d::Director::getInstance()->getActionManager();
+    std::vector<cocos2d::Node*> running = actions->getTargets();
+    for (cocos2d::Node* target : running) {
+        target->retain();
+    }
+    LoadingSceneMenu* menu = nullptr;
+    if (!exitHandler()) {
+        menu = LoadingSceneMenu::create(gameInstance);
+        if (!menu) {
+            // Without the loading scene the game goes on as it was, its actions and sounds too.
+            for (cocos2d::Node* target : running) {
+                target->release();
+            }
+            leaving = false;
+            return;
+        }
+        menu->setOriginSceneName(LoadingSceneMenu::FromGame);
+    }
+    for (cocos2d::Node* target : running) {
+        actions->removeAllActionsFromTarget(target);
+    }
+    for (cocos2d::Node* target : running) {
+        target->release();
+    }
     if (audio::AudioController::hasInstance()) {
         audio::AudioController::getInstance().stopAll();
     }
@@ -361,10 +387,8 @@ void MapScene::exitToMainMenu()
         exitHandler()();
         return;
     }
-    if (!showMenuLoadingScene(gameInstance, LoadingSceneMenu::FromGame)) {
-        // Without the loading scene the game goes on.
-        leaving = false;
-    }
+    cocos2d::Director::getInstance()->replaceScene(
+        cocos2d::TransitionFade::create(LoadingSceneMenu::FadeDuration, menu));
 }
 
 void MapScene::storeCameraProperties()

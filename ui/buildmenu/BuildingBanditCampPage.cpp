@@ -263,6 +263,15 @@ void BuildingBanditCampPage::buildSendSoldiersBar()
     content->setContent(border);
 
     ContainerButtonWidget* button = makeActionButton(AttackText, content, &BuildingBanditCampPage::attack);
+    if (UiButtonWidget* inner = button->getButton()) {
+        // Disabled while nobody is to be sent; its press still reaches the attack, which refuses
+        // it aloud.
+        BuildingBanditCampPage* page = this;
+        inner->setOnRefused([page]() {
+            RefPtr<BuildingBanditCampPage> hold(page);
+            page->attack();
+        });
+    }
     auto* forward = makeWidget<ForwardCommandsWidget>();
     forward->setHorizontalAlignment(AlignFill);
     forward->setContent(button);

@@ -20,6 +20,12 @@ void ButtonWidget::setEnabled(bool value)
 Command::Result ButtonWidget::onActionCommand(const std::string&)
 {
     if (!enabled) {
+        if (refusedHandler) {
+            // A copy, and the button held: the owner's answer may change or end it.
+            RefPtr<Widget> hold(this);
+            ActionHandler handler = refusedHandler;
+            handler();
+        }
         return Command::Refused;
     }
     if (!getId().empty()) {

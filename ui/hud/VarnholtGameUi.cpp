@@ -222,8 +222,9 @@ void VarnholtGameUi::pushFollowMode(game::map::Building* building)
 
 void VarnholtGameUi::pushQuickMenuMode(game::map::Building* building, const cocos2d::Vec2& worldPosition)
 {
-    if (building && stack()) {
-        stack()->push(QuickMenuMode::create(mapScene, building, worldPosition));
+    // A bare tile (no building) has its menu too, with every entry off.
+    if (stack()) {
+        pushState(QuickMenuMode::create(mapScene, building, worldPosition));
     }
 }
 

@@ -91,7 +91,8 @@ public:
     virtual void toggleStreetBuildMode();
     // The follow view of the building's people, alone on the stack.
     void pushFollowMode(game::map::Building* building);
-    // The quick menu of the building, opened at a point in world space.
+    // The quick menu of the building (none: a bare tile, every entry off), opened at a point in
+    // world space, alone on the stack.
     void pushQuickMenuMode(game::map::Building* building, const cocos2d::Vec2& worldPosition);
     // The building view over the buildings, alone on the stack.
     void pushBuildingView(const std::vector<game::map::Building*>& buildings);

@@ -103,9 +103,12 @@ void QuestListPage::addQuestGroup(const std::string& titleKey, std::vector<game:
 window::Tab QuestListPage::createQuestTab(game::QuestTracker* tracker)
 {
     game::Quest* quest = tracker->getQuest();
-    return window::Tab(quest->id, "", qvutil::Localization::getTextRef(quest->title),
-                       [tracker](const window::Tab& tab, window::PageContext context) -> window::PageView* {
-                           return QuestPage::create(tab, context, tracker);
+    // The page is made later, when its tab is first chosen: it gets the quest's id, not the
+    // tracker, which may be gone by then.
+    const std::string id = quest->id;
+    return window::Tab(id, "", qvutil::Localization::getTextRef(quest->title),
+                       [id](const window::Tab& tab, window::PageContext context) -> window::PageView* {
+                           return QuestPage::create(tab, context, id);
                        });
 }
 

@@ -79,16 +79,16 @@ Widget* questSeparator()
 } // namespace
 
 QuestPage* QuestPage::create(const window::Tab& tab, const window::PageContext& context,
-                             game::QuestTracker* tracker)
+                             const std::string& questId)
 {
-    // The tracker must be in place before init builds the page.
+    // The quest must be known before init builds the page.
     class Made : public QuestPage {};
     Made* page = new (std::nothrow) Made();
     if (!page) {
         return nullptr;
     }
     page->setPageContext(tab, context);
-    page->tracker = tracker;
+    page->questId = questId;
     if (!page->init()) {
         delete page;
         return nullptr;
@@ -98,29 +98,32 @@ QuestPage* QuestPage::create(const window::Tab& tab, const window::PageContext& 
     return page;
 }
 
+game::QuestTracker* QuestPage::getTracker() const
+{
+    game::GameInstance* game = getPageContext().gameInstance;
+    if (questId.empty() || !game || !game->getQuestHandler()) {
+        return nullptr;
+    }
+    // Looked up by the quest's id each time: a tracker that has left the list may be gone, and
+    // another quest's tracker may since have been made where it lay.
+    return game->getQuestHandler()->findActive(questId);
+}
+
 game::Quest* QuestPage::getQuest() const
 {
-    return isTrackerActive() ? tracker->getQuest() : nullptr;
+    game::QuestTracker* tracker = getTracker();
+    return tracker ? tracker->getQuest() : nullptr;
 }
 
 bool QuestPage::isTrackerActive() const
 {
-    game::GameInstance* game = getPageContext().gameInstance;
-    if (!tracker || !game || !game->getQuestHandler()) {
-        return false;
-    }
-    // Compared by address only: a tracker that has left the list may already be gone.
-    for (const auto& active : game->getQuestHandler()->getActiveTrackers()) {
-        if (active.get() == tracker) {
-            return true;
-        }
-    }
-    return false;
+    return getTracker() != nullptr;
 }
 
 bool QuestPage::isClaimable() const
 {
-    return isTrackerActive() && tracker->getState() == game::QuestTracker::Successful;
+    game::QuestTracker* tracker = getTracker();
+    return tracker && tracker->getState() == game::QuestTracker::Successful;
 }
 
 bool QuestPage::isConditionDone(int operatorValue, int trackerState)
@@ -288,7 +291,8 @@ Widget* QuestPage::createObjectiveColumn()
 
 Widget* QuestPage::createConditionSection(Section kind)
 {
-    game::Quest* quest = getQuest();
+    game::QuestTracker* tracker = getTracker();
+    game::Quest* quest = tracker ? tracker->getQuest() : nullptr;
     if (!quest) {
         return nullptr;
     }
@@ -464,14 +468,15 @@ void QuestPage::onClaim()
         game::UserProfile::getInstance()->incrementQuestsSolved();
     }
     // The handler tells the quest list, which drops this page's tab.
-    game->getQuestHandler()->finishQuest(tracker);
+    game->getQuestHandler()->finishQuest(getTracker());
     UiSoundPlayer::play(ClaimSound);
     setClaimEnabled(false);
 }
 
 void QuestPage::onPageShown()
 {
-    if (!isTrackerActive()) {
+    game::QuestTracker* tracker = getTracker();
+    if (!tracker) {
         setClaimEnabled(false);
         return;
     }

@@ -1,8 +1,9 @@
 // One running quest inside the quest list: title, the client's portrait, the quest's texts, its
 // objectives and fail conditions with their state, progress and remaining time, the rewards, and
-// the claim button that finishes a succeeded quest and pays its rewards. The page refers to its
-// tracker only while the quest handler still runs it: a tracker that has left the handler's
-// active list is never read again, and claiming it does nothing.
+// the claim button that finishes a succeeded quest and pays its rewards. The page knows its quest
+// by id and reads the handler's active tracker of that quest each time, never a tracker it kept:
+// while the quest is not among the handler's active ones, the page shows nothing new and claiming
+// does nothing.
 #pragma once
 
 #include "ui/framework/LinearLayoutWidget.h"
@@ -27,10 +28,10 @@ public:
     static constexpr const char* PortraitFolder = "images/avatars/quest_";
     static constexpr float TimerRowMinimum = 10.0f;
 
-    // The page of the tracker for the tab and context, named after the tab. Autoreleased; null
-    // when it cannot be built.
+    // The page of the quest with that id for the tab and context, named after the tab.
+    // Autoreleased; null when it cannot be built.
     static QuestPage* create(const window::Tab& tab, const window::PageContext& context,
-                             game::QuestTracker* tracker);
+                             const std::string& questId);
 
     void build() override;
     void onPageShown() override;
@@ -38,9 +39,9 @@ public:
 
     // Finishes the quest through the handler when it is claimable (pays its rewards once).
     void onClaim();
-    // The tracker is still one of the handler's active trackers and its objectives are reached.
+    // The quest is still one of the handler's active quests and its objectives are reached.
     bool isClaimable() const;
-    // The tracker is still one of the handler's active trackers.
+    // The quest is still one of the handler's active quests.
     bool isTrackerActive() const;
 
     // Seconds as "h:mm:ss" or "m:ss", rounded up; negative counts as 0.
@@ -51,7 +52,9 @@ public:
     // Whether a condition row counts as done under the section's operator.
     static bool isConditionDone(int operatorValue, int trackerState);
 
-    game::QuestTracker* getTracker() const { return tracker; }
+    // The handler's active tracker of the page's quest; null once the quest has left it.
+    game::QuestTracker* getTracker() const;
+    const std::string& getQuestId() const { return questId; }
     UiButtonWidget* getClaimButton() const { return claimButton.get(); }
     UiScrollLayerWidget* getObjectivesScrollLayer() const { return objectivesScroll.get(); }
     glimmerix::ui::LinearLayoutWidget* getRewardLabels() const { return rewardLabels.get(); }
@@ -74,7 +77,7 @@ private:
     void setClaimEnabled(bool enabled);
     game::Quest* getQuest() const;
 
-    game::QuestTracker* tracker = nullptr;
+    std::string questId;
     glimmerix::ui::RefPtr<UiButtonWidget> claimButton;
     glimmerix::ui::RefPtr<UiScrollLayerWidget> objectivesScroll;
     glimmerix::ui::RefPtr<glimmerix::ui::LinearLayoutWidget> rewardLabels;

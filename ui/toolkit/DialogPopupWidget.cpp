@@ -257,7 +257,9 @@ void DialogPopupWidget::onShown()
 {
     PopupDialogUiState::onShown();
     lockInput();
-    if (current + 1 < static_cast<int>(views.size())) {
+    // Only the first show starts the conversation: uncovered again (a window above it closed),
+    // the popup goes on from the statement it showed, not from the next one.
+    if (current < 0 && !views.empty()) {
         showNext();
     }
 }

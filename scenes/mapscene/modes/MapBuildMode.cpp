@@ -462,10 +462,19 @@ void MapBuildMode::onShown()
 
 void MapBuildMode::confirmPlacement()
 {
-    if (marker) {
-        RefPtr<PlacementMarker> hold(marker);
-        marker->confirm();
+    if (!marker) {
+        return;
     }
+    RefPtr<PlacementMarker> hold(marker);
+    // The stock may have changed since the marker last moved: what is placed now is priced and
+    // checked now. Fields and always-instant buildings the marker refuses; a street is checked
+    // when it is laid, and flickers when it cannot be paid.
+    if (markerKind == MarkerStreet) {
+        streetCosts = marker->computeCosts(buildingCosts);
+    } else {
+        refreshAffordability();
+    }
+    marker->confirm();
 }
 
 void MapBuildMode::cancelPlacement()
@@ -511,7 +520,14 @@ bool MapBuildMode::canAffordPlacement() const
 
 void MapBuildMode::onMarkerTileChanged(PlacementMarker* changed)
 {
-    if (changed != marker.get()) {
+    if (changed == marker.get()) {
+        refreshAffordability();
+    }
+}
+
+void MapBuildMode::refreshAffordability()
+{
+    if (!marker) {
         return;
     }
     switch (markerKind) {

@@ -131,6 +131,9 @@ private:
     void bindMarker(PlacementMarker* value);
     void dropMarker();
     void addMarkerToMap();
+    // Prices the current placement again and enables the marker only when the stock covers it
+    // (always-instant buildings, fields and streets; other buildings are paid on their site).
+    void refreshAffordability();
     void payPlacement();
     void closeMode();
     void placeAtStart();

@@ -644,27 +644,35 @@ bool MapEraseMode::eraseSelected()
             if (!tileSelection[i]) {
                 continue;
             }
-            done = true;
             const int x = static_cast<int>(i % static_cast<std::size_t>(mapWidth));
             const int y = static_cast<int>(i / static_cast<std::size_t>(mapWidth));
-            map->removeStreet(x, y);
             game::map::Tile* tile = map->getTile(x, y);
-            game::map::Building* building = tile ? tile->building : nullptr;
+            if (!tile) {
+                continue;
+            }
+            // Only what goes counts: the map keeps a street outside the play area.
+            if (tile->street) {
+                map->removeStreet(x, y);
+                done = done || !tile->street;
+            }
+            game::map::Building* building = tile->building;
             if (!building) {
                 continue;
             }
             if (isAmbient(building)) {
                 map->removeObject(building);
                 map->releaseLater(building);
+                done = true;
             } else if (building->isErasable()) {
                 building->demolish(kDemolishCause);
+                done = true;
             }
         }
         const std::set<game::map::Tile*> streets = map->getStreetTiles();
         for (game::map::Tile* tile : streets) {
             if (tile->streetConnections == 0) {
                 map->removeStreet(tile->x, tile->y);
-                done = true;
+                done = done || !tile->street;
             }
         }
     }

@@ -65,9 +65,6 @@ QuickMenuMode::~QuickMenuMode()
 QuickMenuMode* QuickMenuMode::create(MapScene* scene, game::map::Building* building,
                                      const cocos2d::Vec2& worldPosition)
 {
-    if (!building) {
-        return nullptr;
-    }
     auto* mode = new (std::nothrow) QuickMenuMode();
     if (!mode) {
         return nullptr;
@@ -75,7 +72,9 @@ QuickMenuMode* QuickMenuMode::create(MapScene* scene, game::map::Building* build
     mode->mapScene = scene;
     mode->building = building;
     mode->menuPosition = worldPosition;
-    building->addListener(mode);
+    if (building) {
+        building->addListener(mode);
+    }
     if (!mode->init()) {
         delete mode;
         return nullptr;

@@ -32,8 +32,8 @@ public:
     static constexpr float PickRadius2 = 0.5625f;
     enum Entry : int { None = 0, Left = 1, Right = 2, Up = 3, Down = 4 };
 
-    // `worldPosition` is where the menu opens (world space of the scene). Null without a scene
-    // or a building.
+    // `worldPosition` is where the menu opens (world space of the scene). Without a building (a
+    // bare tile) every entry stays off. Null when it cannot be made.
     static QuickMenuMode* create(MapScene* scene, game::map::Building* building,
                                  const cocos2d::Vec2& worldPosition);
 

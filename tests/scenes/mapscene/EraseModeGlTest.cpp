@@ -1,6 +1,7 @@
 // The erase mode over a plain test map in a hidden window: the stroke rules (kind and direction
 // fixed by the first change), whole bridges, erasing under the map mutex with the street pieces
-// left connected to nothing, the storage rule, and the map texture layer it draws with.
+// left connected to nothing (and reporting only what went), the storage rule, and the map texture layer it
+// draws with.
 #include "engine/gl/GLProgramState.h"
 #include "engine/renderer/Renderer.h"
 #include "framework/resources/ResourceManager.h"
@@ -143,6 +144,23 @@ TEST_F(EraseModeTest, ErasingRemovesTheMarksAndStreetPiecesConnectedToNothing)
     EXPECT_EQ(world->map->getTile(12, 22)->building, nullptr);
     EXPECT_EQ(world->map->getTile(20, 24)->building, keep);
     EXPECT_EQ(mode->countSelected(), 0u);
+}
+
+TEST_F(EraseModeTest, AStreetPieceTheMapKeepsOutsideThePlayAreaIsNoErasure)
+{
+    makeMode();
+    lay(1, 1, 1);
+    ASSERT_FALSE(world->map->isInPlayArea(1, 1));
+    ASSERT_EQ(world->map->getTile(1, 1)->street, dirt());
+    // Connected to nothing but out of reach: nothing goes, so nothing is reported, every time.
+    EXPECT_FALSE(mode->eraseSelected());
+    EXPECT_FALSE(mode->eraseSelected());
+    EXPECT_EQ(world->map->getTile(1, 1)->street, dirt());
+    // A lone piece in the play area still goes, once.
+    lay(25, 25, 25);
+    EXPECT_TRUE(mode->eraseSelected());
+    EXPECT_EQ(world->map->getTile(25, 25)->street, nullptr);
+    EXPECT_FALSE(mode->eraseSelected());
 }
 
 TEST_F(EraseModeTest, TheDeleteQuestionIsTintedOrangeAndANeededStorageOnlyGetsAMessage)

@@ -1,6 +1,7 @@
 // The menu and theme-switch loading scenes on a hidden window with the shipped "starter": the
 // menu scene's steps and progress from a game and from the language choice, the way out of a
-// map through it (and staying on the map when it cannot be made), and the theme switch's steps
+// map through it (and staying on the map, its actions running, when it cannot be made), the message
+// and the retry when the main menu itself cannot be made, and the theme switch's steps
 // that lay the ground out again in the new theme and set the weather up anew (and the old look
 // kept when the switch cannot be made).
 #include "content/buildings/StaticBuildings.h"
@@ -10,6 +11,8 @@
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/2d/Transition.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/gl/GLStateCache.h"
@@ -26,6 +29,7 @@
 #include "scenes/LoadingSceneGame.h"
 #include "scenes/LoadingSceneMenu.h"
 #include "scenes/LoadingSceneThemeSwitch.h"
+#include "scenes/LoadingSceneView.h"
 #include "scenes/TexturePreload.h"
 #include "scenes/audio/AudioController.h"
 #include "scenes/mainmenu/MainMenuScene.h"
@@ -39,6 +43,8 @@
 #include "tests/engine/render/RenderTestSupport.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TempSaveRoot.h"
+#include "ui/framework/UiStack.h"
+#include "ui/toolkit/dialogs/QuestionPopupWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -159,17 +165,106 @@ TEST_F(LoadingScenesGlTest, LeavingAGameGoesThroughTheMenuLoadingSceneOrStaysWhe
 {
     MapScene* map = startMap("starter");
     ASSERT_NE(map, nullptr);
+    // An action of the game's, running when the player leaves.
+    cocos2d::Node* layer = map->getTileMapLayer();
+    layer->runAction(cocos2d::RepeatForever::create(cocos2d::DelayTime::create(1.0f)));
+    cocos2d::ActionManager* actions = cocos2d::Director::getInstance()->getActionManager();
     LoadingSceneMenu::failNextCreation();
     map->exitToMainMenu();
     EXPECT_FALSE(map->isLeaving()) << "without the loading scene the game goes on";
+    EXPECT_EQ(actions->getNumberOfRunningActionsInTarget(layer), 1u) << "and so do its actions";
     EXPECT_EQ(cocos2d::Director::getInstance()->getScenesStackSize(), 0u);
 
     map->exitToMainMenu();
     EXPECT_TRUE(map->isLeaving());
+    EXPECT_EQ(actions->getNumberOfRunningActionsInTarget(layer), 0u) << "the game's actions end";
     auto* menu = dynamic_cast<LoadingSceneMenu*>(sceneShownNext());
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->getOriginSceneName(), "Game");
+    for (int frame = 0; frame < 3; ++frame) {
+        cocos2d::Director::getInstance()->drawScene();
+    }
+    ASSERT_NE(menu->getLoadingView(), nullptr);
+    EXPECT_FALSE(menu->getLoadingView()->isTransitionRunning()) << "the loading scene's own actions run";
     map->release();
+}
+
+// The main menu cannot be made at the end of a loading scene: the message stays over the
+// finished loading view until it is answered, and each answer tries again.
+TEST_F(LoadingScenesGlTest, WithoutAMainMenuTheLoadingScenesSaySoAndTryAgainOnTheAnswer)
+{
+    struct Menus {
+        Menus()
+        {
+            varnholt::MainMenuScene::setFactory([this](int flag) -> cocos2d::Scene* {
+                ++made;
+                return refuse ? nullptr : varnholt::MainMenuScene::create(flag);
+            });
+        }
+        ~Menus() { varnholt::MainMenuScene::setFactory(nullptr); }
+        int made = 0;
+        bool refuse = true;
+    } menus;
+    auto advance = [](float seconds) {
+        for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f) {
+            cocos2d::Director::getInstance()->getActionManager()->update(1.0f / 60.0f);
+        }
+    };
+    auto message = [](LoadingScene* scene) -> vhui::QuestionPopupWidget* {
+        const auto& states = scene->getUiStack()->getStates();
+        return states.empty() ? nullptr : dynamic_cast<vhui::QuestionPopupWidget*>(states.back().get());
+    };
+
+    // After a game: the menu loading scene.
+    LoadingSceneMenu* scene = LoadingSceneMenu::create(nullptr);
+    ASSERT_NE(scene, nullptr);
+    scene->retain();
+    scene->onEnter();
+    ASSERT_TRUE(runUntil(scene, LoadingSceneMenu::Done));
+    EXPECT_EQ(menus.made, 1);
+    EXPECT_EQ(cocos2d::Director::getInstance()->getScenesStackSize(), 0u) << "nothing took its place";
+    vhui::QuestionPopupWidget* shown = message(scene);
+    ASSERT_NE(shown, nullptr) << "the player is told";
+    EXPECT_EQ(shown->getTextKey(), LoadingScene::FailedLoadingText);
+    // Closed while the menu still cannot be made: told again.
+    shown->answerNo();
+    advance(1.0f);
+    EXPECT_EQ(menus.made, 2);
+    ASSERT_NE(message(scene), nullptr);
+    menus.refuse = false;
+    message(scene)->answerNo();
+    advance(1.0f);
+    EXPECT_EQ(menus.made, 3);
+    EXPECT_NE(dynamic_cast<varnholt::MainMenuScene*>(sceneShownNext()), nullptr);
+    scene->onExit();
+    scene->release();
+
+    // A game that cannot be loaded: the reason shows on its loading scene, then on the menu.
+    LoadingSceneGame::setFailureHandler(nullptr);
+    menus.refuse = true;
+    game::Scenario missing({"nomap", "no_such_map.vhm", "T", "", "", "", "", "", "scenario"});
+    LoadingSceneGame* noMap = LoadingSceneGame::createWithScenario(std::make_shared<game::Scenario>(missing));
+    ASSERT_NE(noMap, nullptr);
+    noMap->retain();
+    noMap->onEnter();
+    noMap->runStep();
+    EXPECT_EQ(noMap->getStepCounter(), LoadingSceneGame::Failed);
+    shown = message(noMap);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->getTextKey(), LoadingScene::FailedLoadingText);
+    EXPECT_EQ(shown->getDetail(), noMap->getFailureReason());
+    EXPECT_FALSE(shown->getDetail().empty());
+    menus.refuse = false;
+    shown->answerNo();
+    advance(1.0f);
+    auto* menu = dynamic_cast<varnholt::MainMenuScene*>(sceneShownNext());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_FALSE(menu->getUiStack()->getStates().empty());
+    auto* onMenu = dynamic_cast<vhui::QuestionPopupWidget*>(menu->getUiStack()->getStates().back().get());
+    ASSERT_NE(onMenu, nullptr);
+    EXPECT_EQ(onMenu->getDetail(), noMap->getFailureReason());
+    noMap->onExit();
+    noMap->release();
 }
 
 TEST_F(LoadingScenesGlTest, TheThemeSwitchLaysTheGroundOutAgainAndSetsTheWeatherUpInTheNewTheme)

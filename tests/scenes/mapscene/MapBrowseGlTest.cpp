@@ -1,7 +1,9 @@
 // The map's browsing modes on a hidden window with the shipped "starter" scenario: the quick menu's
-// entries, clicks and stick, the follow view's residents, workers and inside states, the building
-// view's repair and demolition questions, the ticket view's live entries, and the gamepad's held
-// action button; each view closes when what it shows leaves the map.
+// entries, clicks and stick (and its menu of a bare tile), the follow view's residents, workers and
+// inside states, the building view's repair and demolition questions, the ticket view's live
+// entries, the jumps of the event list and of the buildings page (also when their window goes the
+// moment it closes), and the gamepad's held action button; each view closes when what it shows
+// leaves the map.
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
 #include "content/townsfolk/drawables/TownieDrawable.h"
@@ -10,6 +12,7 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
+#include "engine/events/EventMouse.h"
 #include "engine/gl/GLStateCache.h"
 #include "engine/renderer/Renderer.h"
 #include "framework/l10n/Localization.h"
@@ -21,9 +24,15 @@
 #include "game/instance/GameInstance.h"
 #include "game/instance/Research.h"
 #include "game/instance/ResearchHandler.h"
+#include "game/instance/ResearchTickets.h"
 #include "game/instance/Scenario.h"
+#include "game/instance/TicketCenter.h"
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
 #include "game/quests/Achievement.h"
+#include "game/quests/Quest.h"
+#include "game/quests/QuestHandler.h"
+#include "game/quests/QuestTickets.h"
+#include "game/quests/QuestTracker.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/TileMap.h"
@@ -53,10 +62,12 @@
 #include "ui/buildmenu/BuildMenu.h"
 #include "ui/buildmenu/BuildingContextInfoWidget.h"
 #include "ui/buildmenu/BuildingContextMenuBasePage.h"
+#include "ui/framework/PointerAdapter.h"
 #include "ui/framework/PointerEvent.h"
 #include "ui/framework/RootLayer.h"
 #include "ui/framework/TooltipControllerWidget.h"
 #include "ui/framework/TooltipWidget.h"
+#include "ui/framework/UiManager.h"
 #include "ui/framework/UiStack.h"
 #include "ui/hud/AchievementPopups.h"
 #include "ui/hud/ActionInfoBarControllerWidget.h"
@@ -70,6 +81,8 @@
 #include "ui/hud/selection/GroupSelectionWidget.h"
 #include "ui/hud/selection/QuickMenuWidget.h"
 #include "ui/menus/IngameMenu.h"
+#include "ui/pages/BuildingsPage.h"
+#include "ui/pages/TicketListPage.h"
 #include "ui/toolkit/DialogPopupWidget.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/SimpleTooltipWidget.h"
@@ -79,11 +92,13 @@
 #include "ui/toolkit/dialogs/MessageBoxWidget.h"
 #include "ui/toolkit/dialogs/QuestionPopupWidget.h"
 #include "ui/window/MoreInfoWidget.h"
+#include "ui/window/PageContentTabbedWidget.h"
 #include "ui/window/WindowBaseWidget.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -106,11 +121,61 @@ class MapBrowseGlTest : public vhtest::StarterMapGlTest {};
 // A ticket whose affected objects are given.
 class ObjectsTicket : public game::TicketInfo {
 public:
-    ObjectsTicket() : TicketInfo(0, game::TicketTypes::Notification) {}
+    explicit ObjectsTicket(int types = game::TicketTypes::Notification) : TicketInfo(0, types) {}
     const void* getSubject() const override { return this; }
     std::set<game::ITicketSender*> getAffectedObjects(game::GameInstance*) const override { return objects; }
     std::string getTitle() const override { return "T_TEST_TICKET"; }
     std::set<game::ITicketSender*> objects;
+};
+
+// Stands for a close path that lets a window go the moment it closes: the closing window's
+// transition runs on a stand-in node and the window leaves its parent at once, and the pointer
+// holds no widget (a mouse button is down while a key chooses), so the last reference to the
+// window goes with the UI stack's. What a window's page does after closing it must not read the
+// page any more.
+class WindowGoesAtOnce : public glimmerix::ui::UiListener {
+public:
+    // Sets `gone` when the window is deleted.
+    class Watch : public cocos2d::Node {
+    public:
+        explicit Watch(bool* flag) : flag(flag) {}
+        ~Watch() override { *flag = true; }
+        bool* flag;
+    };
+
+    WindowGoesAtOnce(glimmerix::ui::UiView* window, glimmerix::ui::PointerAdapter* pointer)
+        : window(window), pointer(pointer)
+    {
+        // The frame's autorelease pool is drained first, as the game's loop drains it.
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        pointer->onMouseDown(nullptr);
+        standIn = cocos2d::Node::create();
+        standIn->retain();
+        auto* watch = new Watch(&gone);
+        window->addChild(watch);
+        watch->release();
+        glimmerix::ui::UiManager::getInstance()->addListener(this);
+    }
+    ~WindowGoesAtOnce() override
+    {
+        glimmerix::ui::UiManager::getInstance()->removeListener(this);
+        cocos2d::EventMouse up(cocos2d::EventMouse::MouseEventType::MOUSE_UP);
+        pointer->onMouseUp(&up);
+        standIn->release();
+    }
+    void onViewClosed(const std::string&, glimmerix::ui::UiView* view) override
+    {
+        if (view == window && !gone) {
+            view->setTransitionTarget(standIn);
+            view->removeFromParentAndCleanup(false);
+            window = nullptr;
+        }
+    }
+
+    glimmerix::ui::UiView* window;
+    glimmerix::ui::PointerAdapter* pointer;
+    cocos2d::Node* standIn = nullptr;
+    bool gone = false;
 };
 
 class MapBrowseTest : public MapBrowseGlTest {
@@ -222,6 +287,58 @@ protected:
         map()->releaseLater(object);
         map()->deleteReleased();
     }
+
+    // The first page of that kind on the window's path of shown pages.
+    template <typename Page> static Page* shownPage(glimmerix::ui::UiState* state)
+    {
+        auto* window = dynamic_cast<vhui::window::WindowBaseWidget*>(state);
+        vhui::window::PageView* page = window ? window->getCurrentPage() : nullptr;
+        while (page) {
+            if (auto* found = dynamic_cast<Page*>(page)) {
+                return found;
+            }
+            auto* tabbed = dynamic_cast<vhui::window::PageContentTabbedWidget*>(page);
+            page = tabbed ? tabbed->getCurrentPage() : nullptr;
+        }
+        return nullptr;
+    }
+
+    // The event list's row of the ticket, in the events window the HUD opens.
+    vhui::TicketListPage::TicketRowEntryWidget* eventRow(const std::shared_ptr<game::TicketInfo>& ticket)
+    {
+        if (!ui->getEventsMenu()) {
+            ui->toggleEventsMenu();
+            settle();
+        }
+        auto* page = shownPage<vhui::TicketListPage>(ui->getEventsMenu());
+        if (!page) {
+            return nullptr;
+        }
+        std::vector<glimmerix::ui::Widget*> open{page->getSeverityList()};
+        while (!open.empty()) {
+            glimmerix::ui::Widget* widget = open.back();
+            open.pop_back();
+            if (auto* row = dynamic_cast<vhui::TicketListPage::TicketRowEntryWidget*>(widget)) {
+                if (row->getGroup().ticket == ticket) {
+                    return row;
+                }
+            }
+            for (const auto& child : widget->getChildWidgets()) {
+                open.push_back(child.get());
+            }
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<WindowGoesAtOnce> goesAtOnce(glimmerix::ui::UiView* window)
+    {
+        return std::make_unique<WindowGoesAtOnce>(window, scene->getRootLayer()->getPointerAdapter());
+    }
+
+    static glimmerix::ui::Command::Result press(glimmerix::ui::Widget* widget)
+    {
+        return widget->processCommand(glimmerix::ui::Command::Action, glimmerix::ui::Event::shared());
+    }
 };
 
 TEST_F(MapBrowseTest, TheQuickMenuOffersWhatTheBuildingAllowsAndAClickOutsideOnlyCloses)
@@ -262,6 +379,28 @@ TEST_F(MapBrowseTest, TheQuickMenuOffersWhatTheBuildingAllowsAndAClickOutsideOnl
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->runEntry(QuickMenuMode::Left));
     EXPECT_TRUE(building->getWorkers().empty());
+}
+
+TEST_F(MapBrowseTest, TheQuickMenuTakesTheStackAloneAndOpensOnABareTileWithEveryEntryOff)
+{
+    ui->toggleEventsMenu();
+    settle();
+    glimmerix::ui::UiState* window = top();
+    ASSERT_NE(window, nullptr);
+    QuickMenuMode* menu = openQuickMenu(nullptr);
+    ASSERT_NE(menu, nullptr) << "a bare tile has its menu";
+    EXPECT_FALSE(onStack(window)) << "the window made way";
+    EXPECT_EQ(stack->getStates().size(), 1u);
+    EXPECT_EQ(menu->getMenuWidget()->getEnabledMask(), 0);
+    for (int entry : {QuickMenuMode::Left, QuickMenuMode::Right, QuickMenuMode::Up, QuickMenuMode::Down}) {
+        EXPECT_FALSE(menu->hasAction(entry)) << entry;
+    }
+    EXPECT_EQ(send("quickmenu.up"), glimmerix::ui::Command::HandledNoRepeat);
+    EXPECT_TRUE(onStack(menu));
+    glimmerix::ui::PointerEvent click;
+    click.location = cocos2d::Vec2(400.0f, 300.0f);
+    menu->onClick(click);
+    EXPECT_FALSE(onStack(menu));
 }
 
 TEST_F(MapBrowseTest, TheStickPicksByQuadrantAndRunsTheEntryWhenItSpringsBack)
@@ -516,6 +655,134 @@ TEST_F(MapBrowseTest, TheTicketViewFollowsTheEntriesOfItsTicket)
     centre->removeTicket(three[1], ticket);
     EXPECT_FALSE(onStack(view)) << "no entry left";
     centre->removeTicket(three[1], other);
+}
+
+// Each jump of the event list closes the events window, and the window may go at once: what the
+// jump still needs was taken before.
+TEST_F(MapBrowseTest, TheEventListJumpsToTheObjectsTheQuestAndTheResearchOfARow)
+{
+    game::GameInstance* game = scene->getGameInstance();
+    game::TicketCenter* centre = game->getTicketCenter();
+
+    // The objects: the map view of the ticket's buildings.
+    const std::vector<game::map::Building*> two(map()->getBuildings().begin(),
+                                                map()->getBuildings().begin() + 2);
+    auto objects = std::make_shared<ObjectsTicket>(game::TicketTypes::Default);
+    objects->objects.insert(two.begin(), two.end());
+    const game::TicketEntry entry = centre->postTicket(two[0], objects);
+    vhui::TicketListPage::TicketRowEntryWidget* row = eventRow(objects);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->getActionText(), "T_MENU_ACTIONS_JUMP_TO_OBJECT");
+    {
+        auto goes = goesAtOnce(ui->getEventsMenu());
+        press(row);
+        EXPECT_TRUE(goes->gone) << "the window went with its page and rows";
+    }
+    auto* view = dynamic_cast<TicketAffectedViewMode*>(top());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(stack->getStates().size(), 1u) << "the events window made way";
+    const std::string id = entry.getIdString();
+    EXPECT_EQ(view->getLabels(), (std::vector<std::string>{id + "_0", id + "_1"}));
+    settle();
+    centre->removeTicket(two[0], objects);
+    EXPECT_TRUE(stack->getStates().empty());
+
+    // The quest: the in-game menu on the quest of the row's last ticket.
+    game::QuestTracker* tracker = nullptr;
+    for (const auto& active : game->getQuestHandler()->getActiveTrackers()) {
+        if (active->getState() == game::QuestTracker::InProgress && active->getQuest()->visible) {
+            tracker = active.get();
+        }
+    }
+    ASSERT_NE(tracker, nullptr) << "the starter runs a quest";
+    centre->postTicket(tracker, game::QuestNewTicket::getTicketInfo());
+    // The row opens the quest of its last ticket.
+    for (const game::TicketEntry& posted : centre->getEntries()) {
+        if (posted.ticket == game::QuestNewTicket::getTicketInfo()) {
+            tracker = dynamic_cast<game::QuestTracker*>(posted.sender);
+        }
+    }
+    ASSERT_NE(tracker, nullptr);
+    row = eventRow(game::QuestNewTicket::getTicketInfo());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->getActionText(), "T_MENU_ACTIONS_JUMP_TO_QUEST");
+    {
+        auto goes = goesAtOnce(ui->getEventsMenu());
+        press(row);
+        EXPECT_TRUE(goes->gone);
+    }
+    settle();
+    auto* menu = dynamic_cast<vhui::window::WindowBaseWidget*>(ui->getIngameMenu());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(top(), menu);
+    EXPECT_EQ(stack->getStates().size(), 1u);
+    EXPECT_EQ(menu->getPath(), (vhui::window::PageReference{"cat_quests", tracker->getQuest()->id}));
+    ui->toggleIngameMenu();
+    settle();
+
+    // The research: the in-game menu on the research tab of its category.
+    const game::ResearchCatalogue* catalogue = game->getResearchHandler()->getCatalogue();
+    ASSERT_NE(catalogue, nullptr);
+    ASSERT_NE(catalogue->find("military"), catalogue->end());
+    ASSERT_FALSE(catalogue->at("military").empty());
+    game::Research* research = catalogue->at("military").front();
+    centre->postTicket(research, game::ResearchUnlockedTicket::getTicketInfo());
+    row = eventRow(game::ResearchUnlockedTicket::getTicketInfo());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->getActionText(), "T_MENU_ACTIONS_JUMP_TO_RESEARCH");
+    {
+        auto goes = goesAtOnce(ui->getEventsMenu());
+        press(row);
+        EXPECT_TRUE(goes->gone);
+    }
+    settle();
+    menu = dynamic_cast<vhui::window::WindowBaseWidget*>(ui->getIngameMenu());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(stack->getStates().size(), 1u);
+    const vhui::window::PageReference path = menu->getPath();
+    ASSERT_GE(path.size(), 2u);
+    EXPECT_EQ(path[0], "cat_research");
+    EXPECT_EQ(path[1], "research_military");
+}
+
+// The statistics' buildings page: a row with buildings leaves the in-game menu for the map view of
+// the buildings of its kind; a row without any offers nothing.
+TEST_F(MapBrowseTest, TheBuildingsPageGoesToTheBuildingsOfARowsKind)
+{
+    ui->openIngameMenu({"cat_statistics", "statistics_buildings"});
+    settle();
+    auto* page = shownPage<vhui::BuildingsPage>(ui->getIngameMenu());
+    ASSERT_NE(page, nullptr);
+    vhui::BuildingsPage::BuildingEntry* row = nullptr;
+    vhui::BuildingsPage::BuildingEntry* empty = nullptr;
+    for (const auto& [type, entry] : page->getEntries()) {
+        (entry->hasBuildings() ? row : empty) = entry.get();
+    }
+    ASSERT_NE(row, nullptr) << "the starter has buildings of a listed kind";
+    ASSERT_NE(empty, nullptr) << "and kinds it has none of";
+    EXPECT_EQ(press(empty), glimmerix::ui::Command::NotHandled);
+    EXPECT_EQ(top(), ui->getIngameMenu());
+
+    std::set<game::map::Building*> expected;
+    for (game::map::Building* building : map()->getBuildings()) {
+        if (building->getBuildingClass()->getBaseId() == row->getBuildingClass()->getBaseId()) {
+            expected.insert(building);
+        }
+    }
+    {
+        auto goes = goesAtOnce(ui->getIngameMenu());
+        press(row);
+        EXPECT_TRUE(goes->gone);
+    }
+    auto* view = dynamic_cast<BuildingViewMode*>(top());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(stack->getStates().size(), 1u) << "the in-game menu made way";
+    const std::vector<game::map::Building*>& shown = view->getBuildings();
+    EXPECT_EQ(std::set<game::map::Building*>(shown.begin(), shown.end()), expected);
+    settle();
+    send("command.back");
+    settle();
+    EXPECT_TRUE(stack->getStates().empty());
 }
 
 TEST_F(MapBrowseTest, HoldingTheActionButtonOnTheOutlinedBuildingOpensItsQuickMenu)

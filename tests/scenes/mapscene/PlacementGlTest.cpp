@@ -593,8 +593,13 @@ protected:
     void SetUp() override
     {
         PlacementTest::SetUp();
+        field.addResourceSlot(game::map::ResourceSlotInfo(10.0f, &game::eco::Resources::wood,
+                                                          game::map::ResourceSlotInfo::Harvest));
+        field.addConstructionCost(&game::eco::Resources::coins, 5.0f);
+        kiosk.addConstructionCost(&game::eco::Resources::coins, 20.0f);
         world->game.getTypes()->addPackage(
-            "build", game::TypesList::makeUnownedPackage("build", {&dirtStreet, &stoneStreet, &hut}));
+            "build",
+            game::TypesList::makeUnownedPackage("build", {&dirtStreet, &stoneStreet, &hut, &field, &kiosk}));
     }
 
     MapBuildMode* streetMode()
@@ -611,6 +616,9 @@ protected:
     varnholt::Street dirtStreet{"build_street", dirt()};
     varnholt::Street stoneStreet{"build_street_stone", stone()};
     BoxClass hut{"hut", 1, 0};
+    BoxClass field{"build_field", 1,
+                   game::map::BuildingClass::UseFieldPlacement | game::map::BuildingClass::Volatile};
+    BoxClass kiosk{"kiosk", 1, game::map::BuildingClass::AlwaysInstantBuild};
 };
 
 TEST_F(BuildModeTest, EntriesWithoutAClassMakeNoMode)
@@ -714,6 +722,42 @@ TEST_F(BuildModeTest, ASingleBuildingIsPlacedAndEndsTheMode)
     mode->confirmPlacement();
     EXPECT_EQ(mode->getLastSound(), MapBuildMode::PlaceSound);
     EXPECT_EQ(world->map->getBuildings().size(), 1u);
+}
+
+TEST_F(BuildModeTest, FieldsAndInstantBuildingsAreRefusedWhenTheCoinsWentSinceTheMarkerMoved)
+{
+    makeLayer();
+    struct Case {
+        const char* id;
+        int x;
+        const char* placed;
+        float price;
+    };
+    // A block of four field tiles at 5 coins each; a kiosk built at once for 20.
+    for (const Case& c : {Case{"build_field", 18, MapBuildMode::FieldSound, 20.0f},
+                          Case{"kiosk", 24, MapBuildMode::PlaceSound, 20.0f}}) {
+        setCoins(100.0f);
+        game::BuildMenuEntry single;
+        single.id = c.id;
+        glimmerix::ui::RefPtr<MapBuildMode> mode(
+            MapBuildMode::create(nullptr, layer, single, MapBuildMode::SingleBuilding));
+        ASSERT_NE(mode.get(), nullptr) << c.id;
+        mode->moveMarkerTo(inTile(c.x, 20), true);
+        EXPECT_TRUE(mode->getMarker()->isEnabled()) << c.id << ": priced while the coins were there";
+        const std::size_t before = world->map->getBuildings().size();
+        // The coins go between the pricing and the confirmation.
+        setCoins(5.0f);
+        mode->confirmPlacement();
+        EXPECT_EQ(mode->getLastSound(), MapBuildMode::RefusedSound) << c.id;
+        EXPECT_EQ(world->map->getBuildings().size(), before) << c.id << ": nothing is placed unpaid";
+        EXPECT_FLOAT_EQ(coinAmount(), 5.0f) << c.id;
+        // Back in time for the next confirmation: placed and paid.
+        setCoins(100.0f);
+        mode->confirmPlacement();
+        EXPECT_EQ(mode->getLastSound(), c.placed) << c.id;
+        EXPECT_GT(world->map->getBuildings().size(), before) << c.id;
+        EXPECT_FLOAT_EQ(coinAmount(), 100.0f - c.price) << c.id;
+    }
 }
 
 TEST(BuildModeRules, StarsCountStartedEights)

@@ -220,12 +220,9 @@ TEST_F(BanditCampPageTest, MovingTheSliderToZeroDisablesTheAttackAndTheButtonKee
     EXPECT_EQ(page->getSoldiersToSend(), 0);
     EXPECT_EQ(page->getValueText()->getText(), "0");
     EXPECT_FALSE(enabled(page));
-    press();
-    EXPECT_EQ(varnholt::RaidAction::findRaidAction(camp), nullptr);
-    EXPECT_TRUE(windowOpen());
-    // Reached all the same, the attack of nobody is refused aloud.
+    // The disabled button's press reaches the attack, which refuses the attack of nobody aloud.
     sounds.clear();
-    page->attack();
+    press();
     EXPECT_EQ(sounds, (std::vector<std::string>{"sfx_ui_action_blocked"}));
     EXPECT_EQ(varnholt::RaidAction::findRaidAction(camp), nullptr);
     EXPECT_TRUE(windowOpen());

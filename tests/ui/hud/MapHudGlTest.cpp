@@ -1,8 +1,9 @@
 // The map's HUD on a hidden window with the shipped "starter" scenario: the HUD root's window
-// bookkeeping, tooltips and quest dialogues (their portraits beside the text), the map widget's
-// actions, zoom keys (around the placement marker in the build mode) and cover handling (the map's
-// tooltips hidden behind windows), the windows clear of the speed buttons, the overlay's popup
-// queue, speed label and input modes, the side toolbar and the save icon.
+// bookkeeping, tooltips (those at map objects going with their object) and quest dialogues (their
+// portraits beside the text), the map widget's actions, zoom keys (around the placement marker in
+// the build mode) and cover handling (the map's tooltips hidden behind windows), the windows clear
+// of the speed buttons, the overlay's popup queue, speed label and input modes, the side toolbar
+// and the save icon.
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
 #include "content/townsfolk/drawables/TownieDrawable.h"
@@ -63,6 +64,7 @@
 #include "ui/hud/QueuedPopupWidget.h"
 #include "ui/hud/SavingAnimationWidget.h"
 #include "ui/hud/TileMapWidget.h"
+#include "ui/hud/TooltipControllerMapObjectWidget.h"
 #include "ui/hud/VarnholtGameUi.h"
 #include "ui/hud/notifications/MainNotificationDisplayAreaWidget.h"
 #include "ui/menus/IngameMenu.h"
@@ -266,6 +268,57 @@ TEST_F(MapHudGlTest, TooltipsCloseEachOtherUnlessModalAndAnUnknownTargetShowsNot
     advance(0.6f);
     send("command.back");
     EXPECT_EQ(top(), nullptr);
+}
+
+// The tooltip the model anchors at a map object: it goes with its object only, and naming the same
+// object again does not start its placement over.
+TEST_F(MapHudGlTest, AMapObjectsTooltipClosesWithItsObjectAndKeepsItsPlaceForTheSameOne)
+{
+    game::map::TileMap* tiles = scene->getGameInstance()->getMap();
+    ASSERT_GE(tiles->getBuildings().size(), 2u);
+    game::map::Building* target = nullptr;
+    for (game::map::Building* building : tiles->getBuildings()) {
+        if (building->isErasable()) {
+            target = building;
+            break;
+        }
+    }
+    ASSERT_NE(target, nullptr) << "the player may demolish something on the starter";
+    game::map::Building* other =
+        tiles->getBuildings().back() != target ? tiles->getBuildings().back() : tiles->getBuildings().front();
+    ui->showMapObjectTooltip(target, "T_TITLE", "T_TEXT", "");
+    glimmerix::ui::TooltipContainerWidget* container = scene->getMapWidget()->getMapObjectTooltipContainer();
+    ASSERT_EQ(container->getTooltips().size(), 1u);
+    auto* tooltip = dynamic_cast<glimmerix::ui::TooltipWidget*>(container->getTooltips().front().get());
+    ASSERT_NE(tooltip, nullptr);
+    glimmerix::ui::RefPtr<glimmerix::ui::TooltipWidget> kept(tooltip);
+    auto* controller =
+        dynamic_cast<game::widgets::TooltipControllerMapObjectWidget*>(tooltip->getController());
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->getTarget(), target);
+    for (int frame = 0; frame < 3; ++frame) {
+        cocos2d::Director::getInstance()->getScheduler()->update(1.0f / 60.0f);
+        cocos2d::Director::getInstance()->getRenderer()->clear();
+        scene->visit();
+    }
+    ASSERT_FALSE(controller->isSideChanged()) << "placed by the frames";
+
+    controller->setTarget(target);
+    EXPECT_FALSE(controller->isSideChanged()) << "the same target starts nothing over";
+
+    // Another object leaves the map: the tooltip stays on its own.
+    tiles->removeObject(other);
+    tiles->releaseLater(other);
+    tiles->deleteReleased();
+    EXPECT_EQ(controller->getTarget(), target);
+    EXPECT_NE(tooltip->getState(), glimmerix::ui::UiView::Closed);
+
+    // Its own object is demolished: the tooltip closes and the controller lets go.
+    target->demolish("user_destroyed");
+    EXPECT_EQ(tooltip->getState(), glimmerix::ui::UiView::Closed);
+    EXPECT_EQ(controller->getTarget(), nullptr);
+    EXPECT_EQ(controller->getAnchorState(), glimmerix::ui::TooltipControllerWidget::AnchorGone);
+    tiles->deleteReleased();
 }
 
 TEST_F(MapHudGlTest, CenterOnUsesTheDefaultMoveOnlyForMinusOne)

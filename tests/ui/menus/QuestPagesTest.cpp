@@ -261,6 +261,48 @@ TEST_F(QuestPagesTest, ARepeatedQuestIsClaimableAgainAndAnAndNotQuestKeepsItsBut
     EXPECT_TRUE(negated->getClaimButton()->isEnabled());
 }
 
+// A page outlives its quest's tracker: the quest is finished and its tracker deleted, then another
+// quest starts, whose tracker the allocator is free to put where the first one lay. The page is
+// about its own quest and claims nothing of the other.
+TEST_F(QuestPagesTest, APageFollowsItsQuestNotTheAddressWhereItsTrackerLay)
+{
+    QuestGame& g = start(R"(<questdb>
+      <quest id="FIRST" title="T_FIRST" start="instant">
+        <objectives><test-flag name="f" target="2"/></objectives></quest>
+      <quest id="SECOND" title="T_SECOND">
+        <objectives><test-flag name="s" target="2"/></objectives>
+        <rewards><xp value="40"/></rewards></quest>
+    </questdb>)");
+    makeList();
+    QuestPage* page = pageOf("FIRST");
+    ASSERT_NE(page, nullptr);
+    glimmerix::ui::RefPtr<QuestPage> kept(page);
+    const void* firstPlace = g.active("FIRST");
+    TestTracker::find("f")->set(true);
+    page->onClaim();
+    ASSERT_EQ(sounds.size(), 1u);
+    g.seconds(1);
+    ASSERT_EQ(g.active("FIRST"), nullptr);
+
+    game::QuestTracker* second = g.handler().startQuest(g.quest("SECOND"));
+    ASSERT_NE(second, nullptr);
+    second->begin();
+    TestTracker::find("s")->set(true);
+    ASSERT_EQ(second->getState(), game::QuestTracker::Successful);
+    SCOPED_TRACE(second == firstPlace ? "the second tracker lies where the first lay"
+                                      : "the second tracker lies elsewhere");
+    const std::uint64_t experience = g.game.getExperience();
+    page->onPageHidden();
+    page->onPageShown();
+    EXPECT_FALSE(page->isTrackerActive());
+    EXPECT_EQ(page->getTracker(), nullptr);
+    EXPECT_FALSE(page->getClaimButton()->isEnabled());
+    page->onClaim();
+    EXPECT_EQ(g.active("SECOND"), second) << "the other quest runs on, unclaimed";
+    EXPECT_EQ(g.game.getExperience(), experience);
+    EXPECT_EQ(sounds.size(), 1u);
+}
+
 TEST_F(QuestPagesTest, SectionsShowTimerRowsFromTenSecondsAndOrRowsBetweenObjectives)
 {
     start(R"(<questdb>

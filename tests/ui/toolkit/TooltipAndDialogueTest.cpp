@@ -1,13 +1,17 @@
-// The simple tooltip's arrow; the quest dialogue's skip, side insets, voices and images; the map
-// marker's placement. (Typing and the title line need fonts: see the map HUD's GL test.)
+// The simple tooltip's arrow; the modal tooltip's half second in which clicks do nothing; the
+// quest dialogue's skip, its statement kept when uncovered, side insets, voices and images; the
+// map marker's placement. (Typing and the title line need fonts: see the map HUD's GL test.)
 #include "game/world/RandomSource.h"
 #include "scenes/audio/AudioList.h"
 #include "tests/ui/framework/UiTestSupport.h"
+#include "ui/framework/TooltipControllerWidget.h"
+#include "ui/framework/TooltipWidget.h"
 #include "ui/framework/UiStack.h"
 #include "ui/toolkit/DialogPopupWidget.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/MapMarkerWidget.h"
 #include "ui/toolkit/SimpleTooltipWidget.h"
+#include "ui/toolkit/TooltipUiStateWidget.h"
 
 #include "engine/2d/Sprite.h"
 #include "engine/actions/ActionManager.h"
@@ -119,6 +123,28 @@ TEST_F(TooltipAndDialogueTest, SkipClosesAndAnEmptyConversationClosesOnContinue)
     EXPECT_TRUE(stack->getStates().empty());
 }
 
+TEST_F(TooltipAndDialogueTest, AConversationUncoveredGoesOnFromTheStatementItShowed)
+{
+    DialogPopupWidget* popup = open({statement("One"), statement("Two"), statement("Three")});
+    advance(0.9f);
+    ASSERT_EQ(popup->getCurrentIndex(), 0);
+    // Another conversation covers it and goes; twice.
+    for (int round = 0; round < 2; ++round) {
+        auto* above = vhui::makeWidget<DialogPopupWidget>();
+        stack->push(above);
+        advance(0.5f);
+        stack->remove(above);
+        advance(0.9f);
+        EXPECT_EQ(popup->getCurrentIndex(), 0) << "no statement skipped, round " << round;
+        EXPECT_EQ(popup->getViews()[0].view->getVisibility(), Visible);
+    }
+    if (popup->isTyping()) {
+        popup->onContinue();
+    }
+    popup->onContinue();
+    EXPECT_EQ(popup->getCurrentIndex(), 1) << "continue still advances";
+}
+
 TEST_F(TooltipAndDialogueTest, MissingPortraitsGetPlainInsetsAndVoicesFollowSoundOrSpeakerAndMood)
 {
     // The random source picks the second of two matching lines.
@@ -150,6 +176,33 @@ TEST_F(TooltipAndDialogueTest, ImagesThatYieldNoWidgetAreLeftOut)
                   DialogPopupWidget::createImageWidget("CONTROLLER_DEPENDEND:controller_button_a.png")),
               nullptr);
     EXPECT_NE(dynamic_cast<ImageWidget*>(DialogPopupWidget::createImageWidget("some_image.png")), nullptr);
+}
+
+TEST_F(TooltipAndDialogueTest, AModalTooltipSwallowsClicksForHalfASecondThenAnyClickCloses)
+{
+    enum Kind { Inside, Outside, Secondary };
+    for (Kind kind : {Inside, Outside, Secondary}) {
+        auto* controller = vhui::makeWidget<TooltipControllerFixedWidget>();
+        controller->setAnchorRect(600.0f, 300.0f, 20.0f, 20.0f);
+        auto* tooltip = vhui::makeWidget<TooltipWidget>();
+        tooltip->setContent(vhui::makeWidget<SimpleTooltipWidget>());
+        tooltip->setController(controller);
+        vhui::TooltipUiStateWidget* modal = vhui::TooltipUiStateWidget::create(tooltip);
+        ASSERT_NE(modal, nullptr);
+        stack->push(modal);
+        stack->measure(1280, 720);
+        stack->layout(cocos2d::Rect(0, 0, 1280, 720));
+        PointerEvent click;
+        click.location = kind == Outside ? cocos2d::Vec2(-50.0f, -50.0f) : cocos2d::Vec2(640.0f, 360.0f);
+        auto press = [&]() { kind == Secondary ? modal->onSecondaryClick(click) : modal->onClick(click); };
+        advance(0.4f);
+        press();
+        EXPECT_EQ(stack->getStates().size(), 1u) << "within half a second, kind " << kind;
+        advance(0.2f);
+        press();
+        EXPECT_TRUE(stack->getStates().empty()) << "after it, kind " << kind;
+        advance(1.2f);
+    }
 }
 
 TEST_F(TooltipAndDialogueTest, TheMapMarkerShowsOnlyBesideItsTarget)

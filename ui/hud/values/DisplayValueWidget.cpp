@@ -51,6 +51,8 @@ void DisplayValueWidget::setAttribute(const std::string& name, std::int32_t valu
 void DisplayValueWidget::removeAttribute(const std::string& name)
 {
     if (attributes.erase(name) != 0) {
+        // The formatter keeps the last value of a template's placeholder: it goes with the value.
+        formatter.setVariable(name, std::string());
         textDirty = true;
     }
 }

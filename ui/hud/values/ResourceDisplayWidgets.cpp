@@ -158,12 +158,28 @@ void ResourceRequiredDisplayWidget::build()
     setMinimumTextWidth(MinimumTextWidth);
 }
 
+void ResourceRequiredDisplayWidget::onChanged()
+{
+    ResourceDisplayWidget::onChanged();
+    // A new required amount is weighed against the stock total last reported; before the first
+    // report there is nothing to weigh it against.
+    if (!std::isnan(getLastAmount())) {
+        showShortage(getLastAmount());
+    }
+}
+
 void ResourceRequiredDisplayWidget::onAmountChanged(float, float newAmount)
 {
     setAttribute("available", std::int32_t(std::lround(newAmount)), isImmediate());
+    showShortage(newAmount);
+}
+
+void ResourceRequiredDisplayWidget::showShortage(float available)
+{
+    // The amount required, not the one the count has reached on screen.
     const Attribute* required = findAttribute(AttributeName);
-    const float needed = required ? float(required->shown) : 0.0f;
-    const bool failed = needed > newAmount;
+    const float needed = required ? float(required->target) : 0.0f;
+    const bool failed = needed > available;
     if (failed == showingFailed) {
         return;
     }

@@ -100,6 +100,8 @@ protected:
     friend class glimmerix::ui::Widget;
     ResourceRequiredDisplayWidget() = default;
 
+    // A new required amount decides on the warning again, as a new stock total does.
+    void onChanged() override;
     void onStocksChanged(const std::set<eco::Stock*>&) override {}
     void onAmountChanged(float oldAmount, float newAmount) override;
     void onIncreased(float) override {}
@@ -109,6 +111,9 @@ protected:
     using ResourceDisplayWidget::onPropertyChanged;
 
 private:
+    // The warning style while the required amount exceeds the available one, else the normal one.
+    void showShortage(float available);
+
     cocos2d::FontStyle failedStyle;
     // The style given from outside, restored when the stock covers the amount again.
     cocos2d::FontStyle normalStyle;

@@ -158,6 +158,17 @@ TEST_F(DisplayValueTest, RemovingAnAttributeEmptiesTheText)
     d->removeAttribute("value");
     d->update(0.05f);
     EXPECT_EQ(d->getShownText(), "");
+
+    // In a template only the removed value's place empties.
+    Display* both = make();
+    both->setFormat("{stock} / {capacity}");
+    both->setAttribute("stock", 7, false);
+    both->setAttribute("capacity", 9, false);
+    both->update(0.05f);
+    ASSERT_EQ(both->getShownText(), "7 / 9");
+    both->removeAttribute("stock");
+    both->update(0.05f);
+    EXPECT_EQ(both->getShownText(), " / 9");
 }
 
 TEST_F(DisplayValueTest, TheDisplayCountsOnlyWhileInTheRunningScene)

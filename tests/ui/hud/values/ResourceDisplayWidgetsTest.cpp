@@ -1,6 +1,7 @@
 // Resource displays: the stock property's reports (unreserved totals, no increase on the first
 // report), the stock display's icon, id and pop, the amount display clearing itself, and the
-// required-amount display's warning style, which goes again once the stock covers the amount, and
+// required-amount display's warning style, decided again by the stock and by the required amount
+// (also cleared), which goes again once the stock covers the amount, and
 // a question's cost rows made of required-amount displays that follow the town's stocks.
 #include "ui/hud/values/ResourceDisplayWidgets.h"
 #include "engine/2d/Sprite.h"
@@ -184,9 +185,12 @@ TEST_F(ResourceDisplayTest, TheRequiredDisplayWarnsWhileTheStockFallsShortAndRec
     display->update(0.05f);
     EXPECT_EQ(display->getShownText(), "100 / 50");
 
+    // A new required amount decides again against the stock last reported.
     display->setResourceAmount(&Resources::wood, 20.0f);
-    EXPECT_EQ(display->getFontStyle(), failed) << "the required amount alone decides nothing";
+    EXPECT_EQ(display->getFontStyle(), normal) << "50 cover 20";
+    EXPECT_FALSE(display->isShowingFailed());
     display->setResourceAmount(&Resources::wood, 100.0f);
+    EXPECT_EQ(display->getFontStyle(), failed) << "50 do not cover 100";
     cocos2d::FontStyle larger = normal;
     larger.size = 24;
     display->setFontStyle(larger);
@@ -197,6 +201,29 @@ TEST_F(ResourceDisplayTest, TheRequiredDisplayWarnsWhileTheStockFallsShortAndRec
     EXPECT_FALSE(display->isShowingFailed());
     display->update(0.05f);
     EXPECT_EQ(display->findAttribute("available")->target, 120);
+}
+
+TEST_F(ResourceDisplayTest, AClearedRequiredAmountLeavesTheTextAndTheWarning)
+{
+    cocos2d::FontStyle normal;
+    normal.size = 20;
+    cocos2d::FontStyle failed = normal;
+    failed.color = cocos2d::Color3B(255, 0, 0);
+    auto* display = make<ResourceRequiredDisplayWidget>();
+    display->setFontStyle(normal);
+    display->setFailedFontStyle(failed);
+    display->setResourceAmount(&Resources::wood, 100.0f);
+    wood.setClamped(50.0f);
+    display->setStock(&wood);
+    display->update(0.05f);
+    ASSERT_EQ(display->getShownText(), "100 / 50");
+    ASSERT_TRUE(display->isShowingFailed());
+
+    display->setResourceAmount(nullptr, 0.0f);
+    display->update(0.05f);
+    EXPECT_EQ(display->getShownText(), " / 50") << "the old amount leaves the template";
+    EXPECT_FALSE(display->isShowingFailed()) << "nothing required, nothing missing";
+    EXPECT_EQ(display->getFontStyle(), normal);
 }
 
 TEST_F(ResourceDisplayTest, AQuestionsCostRowsFollowTheTownsStocks)
