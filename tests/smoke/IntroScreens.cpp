@@ -31,7 +31,6 @@ int scaled(XTestGame& game, int v)
     return int(v * windowScale(game) + 0.5);
 }
 
-
 } // namespace
 
 ScreenArea readArea(XTestGame& game, int x, int y, int width, int height, int stride)
@@ -142,9 +141,9 @@ bool mapBareIn(const std::vector<unsigned char>& rgb, int width)
 bool mapBare(XTestGame& game)
 {
     // The strip and the count of sharp pairs in it grow with the window.
-    const ScreenPicture strip = grabArea(game, scaled(game, MapStripX0), scaled(game, MapStripY0),
-                                         scaled(game, MapStripX1 - MapStripX0),
-                                         scaled(game, MapStripY1 - MapStripY0));
+    const ScreenPicture strip =
+        grabArea(game, scaled(game, MapStripX0), scaled(game, MapStripY0),
+                 scaled(game, MapStripX1 - MapStripX0), scaled(game, MapStripY1 - MapStripY0));
     return strip.width > 0 && sharpPairs(strip.rgb, strip.width, 0, 0, strip.width, strip.height) >
                                   scaled(game, BareMapSharpPairs);
 }
