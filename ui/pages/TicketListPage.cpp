@@ -376,8 +376,8 @@ void TicketListPage::closeWindow()
     stack->refresh();
 }
 
-void TicketListPage::jumpToObject(const std::vector<game::TicketEntry>& entries,
-                                  const std::shared_ptr<game::TicketInfo>& ticket)
+void TicketListPage::jumpToObject(std::vector<game::TicketEntry> entries,
+                                  std::shared_ptr<game::TicketInfo> ticket)
 {
     game::scenes::mapscene::MapScene* scene = getPageContext().scene;
     game::scenes::mapscene::TileMapLayer* layer = scene ? scene->getTileMapLayer() : nullptr;

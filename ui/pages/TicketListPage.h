@@ -95,9 +95,10 @@ public:
     void openFilterPopup();
     // Leaves the events window for the map or another menu: the window leaves the UI stack.
     void closeWindow();
-    // Shows the map objects the tickets concern on the map.
-    void jumpToObject(const std::vector<game::TicketEntry>& entries,
-                      const std::shared_ptr<game::TicketInfo>& ticket);
+    // Shows the map objects the tickets concern on the map. Takes copies: closing the window may
+    // take the row that holds them, and this page, with it.
+    void jumpToObject(std::vector<game::TicketEntry> entries,
+                      std::shared_ptr<game::TicketInfo> ticket);
 
     glimmerix::ui::Widget* getSeverityList() const { return severityList.get(); }
     glimmerix::ui::Widget* getTimeList() const { return timeList.get(); }
