@@ -264,10 +264,12 @@ void GameInstance::trimWorkers()
 
 void GameInstance::update(float gameDt, float realDt)
 {
+    // The frame and its second's work run under one map lock: the path-finder worker searches
+    // between frames and never sees a change half done (a building's durability included).
+    std::unique_lock<glimmerix::Mutex> lock;
     if (m_map) {
-        // ---- Units: the frame runs under one map lock, the path results first ----
-        // The path-finder worker searches between frames and never sees a change half done.
-        auto lock = m_map->lock();
+        lock = m_map->lock();
+        // ---- Units: the path results first ----
         if (map::PathFinderQueueThreaded* queue = m_map->peekPathFinderQueue()) {
             queue->deliverResults();
         }
