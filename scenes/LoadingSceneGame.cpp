@@ -256,7 +256,9 @@ void LoadingSceneGame::fail(const std::string& reason)
         failureHandler()(reason);
         return;
     }
-    replaceWithMainMenu(FadeDuration, true, getFailureMessage());
+    // A stored game is named by its save and time; a scenario by the reason itself.
+    const std::string message = getFailureMessage();
+    replaceWithMainMenu(FadeDuration, true, message.empty() ? reason : message);
 }
 
 void LoadingSceneGame::runStep()
