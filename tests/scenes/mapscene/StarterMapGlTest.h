@@ -21,6 +21,7 @@
 #include "platform/enginefiles/EngineFileDelegate.h"
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
+#include "platform/mainthread/MainThreadQueue.h"
 #include "scenes/LoadingSceneGame.h"
 #include "scenes/audio/AudioController.h"
 #include "scenes/mapscene/MapScene.h"
@@ -82,8 +83,10 @@ protected:
     {
         if (scene) {
             scene->onExit();
-            // What the test's frames left in the pool goes while the game it shows still lives,
-            // as the game's main loop drains it every frame.
+            // What the test's frames left in the main thread's queue and in the pool goes while
+            // the game it shows still lives, as the game's main loop runs and drains them every
+            // frame (a page shown before its window was on a stack waits in the queue).
+            ::qvutil::processMainThreadQueue();
             ::cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
             scene->release();
         }
