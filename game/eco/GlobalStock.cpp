@@ -115,8 +115,9 @@ bool GlobalStock::load(DataChunk& chunk)
     for (const auto& record : records) {
         const Resource* resource = Resource::findByIndex(record.first);
         Stock* stock = resource ? getStock(resource) : nullptr;
-        // An amount that is no number, or infinite, is damage: that stock keeps its amount.
-        if (!stock || !std::isfinite(record.second)) {
+        // An amount that is no number is damage: that stock keeps its amount. An infinite one is
+        // an unlimited stock's (the room clamps it where the room is limited).
+        if (!stock || std::isnan(record.second)) {
             continue;
         }
         stock->setClamped(record.second);
