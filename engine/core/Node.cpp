@@ -301,8 +301,13 @@ void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::stri
         CCLOGWARN("Node::addChild: child already has a parent");
         return;
     }
-    if (child == this) {
-        return;
+    // A node taking itself or one of its ancestors as a child would close a loop in the tree:
+    // every walk down it (colours, visits, clean-up) would recurse without end.
+    for (const Node* node = this; node; node = node->_parent) {
+        if (node == child) {
+            CCLOGWARN("Node::addChild: a node cannot become its own descendant");
+            return;
+        }
     }
     if (_children.empty()) {
         _children.reserve(4);
