@@ -95,15 +95,17 @@
 #include <string>
 #include <vector>
 
-// Allocations counted while a benchmark asks for it.
+// Allocations of the benchmark's own thread counted while it asks for it: the path-finder worker
+// and the audio and GL driver threads allocate at the same time, and their allocations are none of
+// the measured code's.
 namespace {
-std::atomic<bool> countAllocations{false};
+thread_local bool countAllocations = false;
 std::atomic<long> allocations{0};
 } // namespace
 
 void* operator new(std::size_t size)
 {
-    if (countAllocations.load(std::memory_order_relaxed)) {
+    if (countAllocations) {
         allocations.fetch_add(1, std::memory_order_relaxed);
     }
     if (void* p = std::malloc(size == 0 ? 1 : size)) {
@@ -670,7 +672,7 @@ void BM_MarkerTileChange(benchmark::State& state)
     auto* marker = game::scenes::mapscene::PlacementMarkerBuilding::create(view.layer, &hall, "bench_hall");
     const std::vector<game::scenes::mapscene::TileCoord> spots = freeSpots(*view.game->getMap(), 4, 2);
     if (!marker || spots.size() < 2) {
-        state.SkipWithError("no marker or no free spots");
+        state.SkipWithError(!marker ? "no marker" : "no free spots");
         return;
     }
     marker->retain();
@@ -894,6 +896,10 @@ void BM_GamepadUpdate(benchmark::State& state)
     handler->onControllerAxis(2, -0.4f, 0.0f);
     handler->onControllerAxis(3, 0.8f, 0.0f);
     handler->update(kFrame);
+    // The outline's renderer (its texture and programs) is made at the game's first selection,
+    // once: made here, it is not counted against the handler's frames.
+    view.layer->setOutlinedObject(pickTargets(view).headquarters);
+    view.layer->setOutlinedObject(nullptr);
     const cocos2d::Vec2 cursorBefore = view.layer->getMapSelector()->getPosition();
     const cocos2d::Vec2 cameraBefore = view.layer->getPosition();
     allocations = 0;
