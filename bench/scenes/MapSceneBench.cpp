@@ -670,7 +670,19 @@ void BM_MarkerTileChange(benchmark::State& state)
     }
     static BenchHall hall;
     auto* marker = game::scenes::mapscene::PlacementMarkerBuilding::create(view.layer, &hall, "bench_hall");
-    const std::vector<game::scenes::mapscene::TileCoord> spots = freeSpots(*view.game->getMap(), 4, 2);
+    // The towers stand first wherever this benchmark runs (they take ground in the rows a coarse
+    // search would look at), so that it finds the same two spots alone as in the full program: the
+    // first free 4 x 4 footprint, and the next one that does not overlap it.
+    pickTargets(view);
+    std::vector<game::scenes::mapscene::TileCoord> spots;
+    for (const game::scenes::mapscene::TileCoord& spot : freeSpots(*view.game->getMap(), 4, 100000, -3)) {
+        if (spots.empty() || std::abs(spot.x - spots[0].x) >= 4 || std::abs(spot.y - spots[0].y) >= 4) {
+            spots.push_back(spot);
+        }
+        if (spots.size() == 2) {
+            break;
+        }
+    }
     if (!marker || spots.size() < 2) {
         state.SkipWithError(!marker ? "no marker" : "no free spots");
         return;
