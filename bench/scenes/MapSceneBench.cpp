@@ -59,6 +59,7 @@
 #include "platform/files/FileRoots.h"
 #include "scenes/audio/AudioController.h"
 #include "scenes/mapscene/ControllerHandlerMap.h"
+#include "scenes/mapscene/MapObjectSelectionRenderer.h"
 #include "scenes/mapscene/TileMapLayer.h"
 #include "scenes/mapscene/modes/MapEraseMode.h"
 #include "scenes/mapscene/modes/PlacementMarkerBuilding.h"
@@ -86,6 +87,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -530,24 +532,41 @@ void BM_MapViewFrameOutlined(benchmark::State& state)
             cocos2d::Director::getInstance()->getScheduler()->update(0.02f);
         }
     }
-    auto timeFrames = [&](int count) {
+    // Wall time, and the processor time of the whole process (the GL driver's rasterising threads
+    // included), which on a loaded machine tells the frame's own work from the waits for a processor.
+    auto processCpuMs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+    };
+    auto timeFrames = [&](int count, double& cpuMs) {
         const auto start = Clock::now();
+        const double cpuStart = processCpuMs();
         for (int i = 0; i < count; ++i) {
             view.frame(true, false, false);
         }
+        cpuMs = (processCpuMs() - cpuStart) / count;
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / count;
     };
     view.layer->setOutlinedObject(nullptr);
-    const double plain = timeFrames(60);
+    double plainCpu = 0.0;
+    const double plain = timeFrames(60, plainCpu);
     view.layer->setOutlinedObject(targets.headquarters);
     for (auto _ : state) {
         view.frame(true, false, false);
     }
-    const double outlined = timeFrames(60);
+    double outlinedCpu = 0.0;
+    const double outlined = timeFrames(60, outlinedCpu);
     view.layer->setOutlinedObject(nullptr);
     state.counters["plain_frame_ms"] = plain;
     state.counters["outlined_frame_ms"] = outlined;
     state.counters["outline_cost_ms"] = outlined - plain;
+    state.counters["plain_frame_cpu_ms"] = plainCpu;
+    state.counters["outlined_frame_cpu_ms"] = outlinedCpu;
+    state.counters["outline_cost_cpu_ms"] = outlinedCpu - plainCpu;
+    if (auto* renderer = view.layer->getSelectionRenderer()) {
+        state.counters["outline_texture_px"] = renderer->getTextureWidth() * renderer->getTextureHeight();
+    }
 }
 BENCHMARK(BM_MapViewFrameOutlined)->Unit(benchmark::kMillisecond)->Iterations(60);
 
