@@ -251,6 +251,9 @@ void MainMenuBackground::onExit()
 void MainMenuBackground::update(float dt)
 {
     cocos2d::Node::update(dt);
+    if (skyAge >= 0.0f) {
+        skyAge += dt;
+    }
     updateRandomAnimations(dt);
     updateClouds(dt);
     if (leavesEnabled) {
@@ -433,12 +436,16 @@ void MainMenuBackground::visit(cocos2d::Renderer* renderer, const cocos2d::Mat4&
         cocos2d::Node::visit(renderer, parentTransform, parentFlags);
         return;
     }
-    cocos2d::Mat4 half;
-    cocos2d::Mat4::createScale(0.5f, 0.5f, 1.0f, &half);
-    sky->setVisible(true);
-    skyTexture->beginWithClear(0.0f, 0.0f, 0.0f, 1.0f);
-    sky->visit(renderer, half, FLAGS_TRANSFORM_DIRTY);
-    skyTexture->end();
+    // A little less than the interval, so that at 60 frames per second every other frame draws.
+    if (skyAge < 0.0f || skyAge >= SkyRedrawInterval * 0.9f) {
+        skyAge = 0.0f;
+        cocos2d::Mat4 half;
+        cocos2d::Mat4::createScale(0.5f, 0.5f, 1.0f, &half);
+        sky->setVisible(true);
+        skyTexture->beginWithClear(0.0f, 0.0f, 0.0f, 1.0f);
+        sky->visit(renderer, half, FLAGS_TRANSFORM_DIRTY);
+        skyTexture->end();
+    }
     // The texture stands in for the sky in the node's own pass.
     sky->setVisible(false);
     cocos2d::Node::visit(renderer, parentTransform, parentFlags);
@@ -464,6 +471,7 @@ void MainMenuBackground::layout(float x, float y, float width, float height)
             skyTexture->setPosition(textureWidth, textureHeight);
             skyTexture->setScale(2.0f);
             addChild(skyTexture, -1);
+            skyAge = -1.0f;
         } else {
             sky->setVisible(true);
         }

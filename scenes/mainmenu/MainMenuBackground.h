@@ -39,6 +39,8 @@ public:
     static constexpr int CloudCount = 50;
     static constexpr float LandscapeWidth = 1920.0f;
     static constexpr float LandscapeHeight = 1080.0f;
+    // The clouds move less than a texel of the sky's texture in a thirtieth of a second.
+    static constexpr float SkyRedrawInterval = 1.0f / 30.0f;
 
     struct RandomAnimation {
         std::string name;
@@ -136,6 +138,9 @@ private:
     // Half the laid-out size; null before the layout or when no texture could be made (the sky
     // is then drawn directly).
     cocos2d::RenderTexture* skyTexture = nullptr;
+    // Seconds since the sky was last drawn into its texture; the slow clouds are drawn again at
+    // most SkyRedrawInterval apart, the texture standing in between. Negative: draw at once.
+    float skyAge = -1.0f;
     spine::CCSpineSkeletonData* landscapeData = nullptr;
     spine::CCSpineSkeletonNode* landscape = nullptr;
     spine::CCSpineSkeletonNode* logo = nullptr;
