@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <memory>
@@ -42,6 +43,9 @@ double threadRunDelayMs()
     }
     return static_cast<double>(waiting) / 1e6;
 }
+
+// A frame longer than this is logged with the split of its time.
+constexpr double SlowFrameMs = 4.0;
 
 struct FrameTimes {
     double wall = 0.0;
@@ -107,6 +111,13 @@ void BM_GameInstanceFrames(benchmark::State& state)
             times.wall = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
             times.cpu = threadCpuMs() - cpuBegin;
             times.runDelay = threadRunDelayMs() - delayBegin;
+            if (times.wall > SlowFrameMs) {
+                // Which part of the frame's time was its own work, and which waits.
+                std::fprintf(stderr,
+                             "slow frame %d: %.2f ms, processor %.2f ms, map mutex wait %.2f ms, "
+                             "ready without a processor %.2f ms\n",
+                             frame, times.wall, times.cpu, times.mutexWait, times.runDelay);
+            }
             mostCpu = std::max(mostCpu, times.cpu);
             longestMutexWait = std::max(longestMutexWait, times.mutexWait);
             slowestWithoutRunDelay = std::max(slowestWithoutRunDelay, times.wall - times.runDelay);

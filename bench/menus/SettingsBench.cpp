@@ -110,6 +110,12 @@ void BM_SliderDragPreviews(benchmark::State& state)
     }
     state.counters["previews"] = worst;
     vhui::SettingsPage::setPreviewPlayer({});
+    // The scene goes with the director, so that the next run (a repetition, or another benchmark of
+    // this program) starts a scene of its own instead of adding to a freed one.
+    scene->removeAllChildren();
+    drainPool();
+    cocos2d::Director::destroyInstance();
+    drainPool();
     game::UserProfile::destroyInstance();
 }
 

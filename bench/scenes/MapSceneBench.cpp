@@ -59,6 +59,7 @@
 #include "platform/files/FileRoots.h"
 #include "scenes/audio/AudioController.h"
 #include "scenes/mapscene/ControllerHandlerMap.h"
+#include "scenes/mapscene/MapObjectSelectionRenderer.h"
 #include "scenes/mapscene/TileMapLayer.h"
 #include "scenes/mapscene/modes/MapEraseMode.h"
 #include "scenes/mapscene/modes/PlacementMarkerBuilding.h"
@@ -86,6 +87,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -95,15 +97,17 @@
 #include <string>
 #include <vector>
 
-// Allocations counted while a benchmark asks for it.
+// Allocations of the benchmark's own thread counted while it asks for it: the path-finder worker
+// and the audio and GL driver threads allocate at the same time, and their allocations are none of
+// the measured code's.
 namespace {
-std::atomic<bool> countAllocations{false};
+thread_local bool countAllocations = false;
 std::atomic<long> allocations{0};
 } // namespace
 
 void* operator new(std::size_t size)
 {
-    if (countAllocations.load(std::memory_order_relaxed)) {
+    if (countAllocations) {
         allocations.fetch_add(1, std::memory_order_relaxed);
     }
     if (void* p = std::malloc(size == 0 ? 1 : size)) {
@@ -528,24 +532,41 @@ void BM_MapViewFrameOutlined(benchmark::State& state)
             cocos2d::Director::getInstance()->getScheduler()->update(0.02f);
         }
     }
-    auto timeFrames = [&](int count) {
+    // Wall time, and the processor time of the whole process (the GL driver's rasterising threads
+    // included), which on a loaded machine tells the frame's own work from the waits for a processor.
+    auto processCpuMs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+    };
+    auto timeFrames = [&](int count, double& cpuMs) {
         const auto start = Clock::now();
+        const double cpuStart = processCpuMs();
         for (int i = 0; i < count; ++i) {
             view.frame(true, false, false);
         }
+        cpuMs = (processCpuMs() - cpuStart) / count;
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / count;
     };
     view.layer->setOutlinedObject(nullptr);
-    const double plain = timeFrames(60);
+    double plainCpu = 0.0;
+    const double plain = timeFrames(60, plainCpu);
     view.layer->setOutlinedObject(targets.headquarters);
     for (auto _ : state) {
         view.frame(true, false, false);
     }
-    const double outlined = timeFrames(60);
+    double outlinedCpu = 0.0;
+    const double outlined = timeFrames(60, outlinedCpu);
     view.layer->setOutlinedObject(nullptr);
     state.counters["plain_frame_ms"] = plain;
     state.counters["outlined_frame_ms"] = outlined;
     state.counters["outline_cost_ms"] = outlined - plain;
+    state.counters["plain_frame_cpu_ms"] = plainCpu;
+    state.counters["outlined_frame_cpu_ms"] = outlinedCpu;
+    state.counters["outline_cost_cpu_ms"] = outlinedCpu - plainCpu;
+    if (auto* renderer = view.layer->getSelectionRenderer()) {
+        state.counters["outline_texture_px"] = renderer->getTextureWidth() * renderer->getTextureHeight();
+    }
 }
 BENCHMARK(BM_MapViewFrameOutlined)->Unit(benchmark::kMillisecond)->Iterations(60);
 
@@ -668,9 +689,21 @@ void BM_MarkerTileChange(benchmark::State& state)
     }
     static BenchHall hall;
     auto* marker = game::scenes::mapscene::PlacementMarkerBuilding::create(view.layer, &hall, "bench_hall");
-    const std::vector<game::scenes::mapscene::TileCoord> spots = freeSpots(*view.game->getMap(), 4, 2);
+    // The towers stand first wherever this benchmark runs (they take ground in the rows a coarse
+    // search would look at), so that it finds the same two spots alone as in the full program: the
+    // first free 4 x 4 footprint, and the next one that does not overlap it.
+    pickTargets(view);
+    std::vector<game::scenes::mapscene::TileCoord> spots;
+    for (const game::scenes::mapscene::TileCoord& spot : freeSpots(*view.game->getMap(), 4, 100000, -3)) {
+        if (spots.empty() || std::abs(spot.x - spots[0].x) >= 4 || std::abs(spot.y - spots[0].y) >= 4) {
+            spots.push_back(spot);
+        }
+        if (spots.size() == 2) {
+            break;
+        }
+    }
     if (!marker || spots.size() < 2) {
-        state.SkipWithError("no marker or no free spots");
+        state.SkipWithError(!marker ? "no marker" : "no free spots");
         return;
     }
     marker->retain();
@@ -894,6 +927,10 @@ void BM_GamepadUpdate(benchmark::State& state)
     handler->onControllerAxis(2, -0.4f, 0.0f);
     handler->onControllerAxis(3, 0.8f, 0.0f);
     handler->update(kFrame);
+    // The outline's renderer (its texture and programs) is made at the game's first selection,
+    // once: made here, it is not counted against the handler's frames.
+    view.layer->setOutlinedObject(pickTargets(view).headquarters);
+    view.layer->setOutlinedObject(nullptr);
     const cocos2d::Vec2 cursorBefore = view.layer->getMapSelector()->getPosition();
     const cocos2d::Vec2 cameraBefore = view.layer->getPosition();
     allocations = 0;

@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <thread>
@@ -325,6 +326,78 @@ void BM_BoostAstar(benchmark::State& state)
     state.counters["mean_cost"] = boostFigures.meanCost;
 }
 BENCHMARK(BM_BoostAstar)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The processor time of the calling thread, in seconds.
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Ours and Boost's on the same pairs, interleaved search by search and timed on this thread's
+// processor clock: both see the same machine at the same moments, and neither is charged for a
+// wait for a processor or for the other threads of the process (the path-finder worker of the
+// threaded benchmark, the benchmark library). The separate benchmarks above time wall clock
+// over their own runs, so on a loaded machine their ratio follows the load of the moment.
+void BM_InterleavedCpu(benchmark::State& state)
+{
+    World& w = world();
+    static Graph graph = buildGraph(*w.map);
+    pathfinding::PathFinder finder(*w.map);
+    const size_t n = boost::num_vertices(graph);
+    std::vector<Vertex> predecessors(n);
+    std::vector<float> distances(n);
+    std::vector<float> ranks(n);
+    std::vector<boost::default_color_type> colors(n);
+    std::uint64_t examined = 0;
+    double ours = 0.0;
+    double theirs = 0.0;
+    for (auto _ : state) {
+        for (const auto& [a, b] : w.pairs) {
+            Path path;
+            FindPathTo goal(b, Flags);
+            double start = threadCpuSeconds();
+            finder.findPath(a, goal, &path);
+            ours += threadCpuSeconds() - start;
+
+            const Vertex from = static_cast<Vertex>(a.y * Size + a.x);
+            const Vertex to = static_cast<Vertex>(b.y * Size + b.x);
+            std::fill(distances.begin(), distances.end(), std::numeric_limits<float>::max());
+            std::fill(ranks.begin(), ranks.end(), std::numeric_limits<float>::max());
+            std::fill(colors.begin(), colors.end(), boost::white_color);
+            for (size_t i = 0; i < n; ++i) {
+                predecessors[i] = i;
+            }
+            distances[from] = 0.0f;
+            start = threadCpuSeconds();
+            try {
+                boost::astar_search_no_init(
+                    graph, from, Manhattan(to),
+                    boost::visitor(GoalVisitor(to, &examined))
+                        .predecessor_map(boost::make_iterator_property_map(
+                            predecessors.begin(), boost::get(boost::vertex_index, graph)))
+                        .distance_map(boost::make_iterator_property_map(
+                            distances.begin(), boost::get(boost::vertex_index, graph)))
+                        .rank_map(boost::make_iterator_property_map(ranks.begin(),
+                                                                    boost::get(boost::vertex_index, graph)))
+                        .color_map(boost::make_iterator_property_map(colors.begin(),
+                                                                     boost::get(boost::vertex_index, graph)))
+                        .distance_compare(std::less<float>())
+                        .distance_combine(std::plus<float>())
+                        .distance_inf(std::numeric_limits<float>::max())
+                        .distance_zero(0.0f));
+            } catch (const FoundGoal&) {
+            }
+            theirs += threadCpuSeconds() - start;
+        }
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["ours_cpu_ms"] = ours / iterations * 1e3;
+    state.counters["boost_cpu_ms"] = theirs / iterations * 1e3;
+    state.counters["boost_cpu_per_ours"] = ours > 0.0 ? theirs / ours : 0.0;
+}
+BENCHMARK(BM_InterleavedCpu)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Summary(benchmark::State& state)
 {

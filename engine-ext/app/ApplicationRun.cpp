@@ -80,11 +80,19 @@ int Application::run(ApplicationConfig& config)
     // Only measuring runs set its variable.
     FrameTimeLog frameLog;
     uint32_t last = currentMilliseconds();
+    // Frames are drawn no faster than the display shows them, whether or not the swap waits.
+    const std::chrono::nanoseconds cap = displayCapInterval(monitorRefreshRate(pacingMonitor(view)));
+    auto deadline = std::chrono::steady_clock::now();
     while (!view->windowShouldClose()) {
         const auto frameBegin = std::chrono::steady_clock::now();
         view->pollEvents();
         director->mainLoop();
-        frameLog.record(frameBegin, std::chrono::steady_clock::now());
+        const auto frameEnd = std::chrono::steady_clock::now();
+        frameLog.record(frameBegin, frameEnd);
+        deadline = nextFrameDeadline(deadline, frameEnd, cap);
+        if (deadline > frameEnd) {
+            std::this_thread::sleep_until(deadline);
+        }
         if (_frameLimiter) {
             const uint32_t now = currentMilliseconds();
             const uint32_t sleepMs =

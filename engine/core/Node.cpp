@@ -15,6 +15,37 @@
 
 namespace cocos2d {
 
+namespace {
+
+// Calls `f` for each of `children` as they are now, each kept alive through its call: children may
+// add or remove siblings from their callbacks. A family of up to eight children is held on the
+// stack, so entering and leaving the scene allocates nothing for it.
+template <class F> void forEachChildKept(const Vector<Node*>& children, F f)
+{
+    constexpr ptrdiff_t Small = 8;
+    if (children.size() > Small) {
+        Vector<Node*> copy(children);
+        for (Node* child : copy) {
+            f(child);
+        }
+        return;
+    }
+    Node* kept[Small];
+    const ptrdiff_t count = children.size();
+    for (ptrdiff_t i = 0; i < count; ++i) {
+        kept[i] = children.at(i);
+        kept[i]->retain();
+    }
+    for (ptrdiff_t i = 0; i < count; ++i) {
+        f(kept[i]);
+    }
+    for (ptrdiff_t i = 0; i < count; ++i) {
+        kept[i]->release();
+    }
+}
+
+} // namespace
+
 unsigned int Node::s_globalOrderOfArrival = 0;
 int Node::s_attachedNodeCount = 0;
 
@@ -301,8 +332,13 @@ void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::stri
         CCLOGWARN("Node::addChild: child already has a parent");
         return;
     }
-    if (child == this) {
-        return;
+    // A node taking itself or one of its ancestors as a child would close a loop in the tree:
+    // every walk down it (colours, visits, clean-up) would recurse without end.
+    for (const Node* node = this; node; node = node->_parent) {
+        if (node == child) {
+            CCLOGWARN("Node::addChild: a node cannot become its own descendant");
+            return;
+        }
     }
     if (_children.empty()) {
         _children.reserve(4);
@@ -529,11 +565,8 @@ void Node::onEnter()
         ++s_attachedNodeCount;
     }
     _isTransitionFinished = false;
-    // A copy: children may add or remove siblings from their onEnter.
-    Vector<Node*> children(_children);
-    for (Node* child : children) {
-        child->onEnter();
-    }
+    // Children may add or remove siblings from their onEnter.
+    forEachChildKept(_children, [](Node* child) { child->onEnter(); });
     resume();
     _running = true;
 }
@@ -541,18 +574,12 @@ void Node::onEnter()
 void Node::onEnterTransitionDidFinish()
 {
     _isTransitionFinished = true;
-    Vector<Node*> children(_children);
-    for (Node* child : children) {
-        child->onEnterTransitionDidFinish();
-    }
+    forEachChildKept(_children, [](Node* child) { child->onEnterTransitionDidFinish(); });
 }
 
 void Node::onExitTransitionDidStart()
 {
-    Vector<Node*> children(_children);
-    for (Node* child : children) {
-        child->onExitTransitionDidStart();
-    }
+    forEachChildKept(_children, [](Node* child) { child->onExitTransitionDidStart(); });
 }
 
 void Node::onExit()
@@ -562,20 +589,14 @@ void Node::onExit()
     }
     pause();
     _running = false;
-    Vector<Node*> children(_children);
-    for (Node* child : children) {
-        child->onExit();
-    }
+    forEachChildKept(_children, [](Node* child) { child->onExit(); });
 }
 
 void Node::cleanup()
 {
     stopAllActions();
     unscheduleAllCallbacks();
-    Vector<Node*> children(_children);
-    for (Node* child : children) {
-        child->cleanup();
-    }
+    forEachChildKept(_children, [](Node* child) { child->cleanup(); });
 }
 
 // Drawing

@@ -1,6 +1,7 @@
 #include "scenes/mainmenu/MainMenuBackground.h"
 
 #include "engine/2d/LayerColor.h"
+#include "engine/2d/RenderTexture.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/actions/ActionEase.h"
@@ -85,11 +86,12 @@ MainMenuBackground::~MainMenuBackground()
         leaf.node->release();
         leaf.sprite->release();
     }
-    for (cocos2d::Ref* kept : {static_cast<cocos2d::Ref*>(cloudLayer), static_cast<cocos2d::Ref*>(leafLayer),
-                               static_cast<cocos2d::Ref*>(sky), static_cast<cocos2d::Ref*>(landscapeData),
-                               static_cast<cocos2d::Ref*>(landscape), static_cast<cocos2d::Ref*>(logo),
-                               static_cast<cocos2d::Ref*>(logoMove), static_cast<cocos2d::Ref*>(shading),
-                               static_cast<cocos2d::Ref*>(blackCover)}) {
+    for (cocos2d::Ref* kept :
+         {static_cast<cocos2d::Ref*>(cloudLayer), static_cast<cocos2d::Ref*>(leafLayer),
+          static_cast<cocos2d::Ref*>(sky), static_cast<cocos2d::Ref*>(skyTexture),
+          static_cast<cocos2d::Ref*>(landscapeData), static_cast<cocos2d::Ref*>(landscape),
+          static_cast<cocos2d::Ref*>(logo), static_cast<cocos2d::Ref*>(logoMove),
+          static_cast<cocos2d::Ref*>(shading), static_cast<cocos2d::Ref*>(blackCover)}) {
         if (kept) {
             kept->release();
         }
@@ -249,6 +251,9 @@ void MainMenuBackground::onExit()
 void MainMenuBackground::update(float dt)
 {
     cocos2d::Node::update(dt);
+    if (skyAge >= 0.0f) {
+        skyAge += dt;
+    }
     updateRandomAnimations(dt);
     updateClouds(dt);
     if (leavesEnabled) {
@@ -421,8 +426,56 @@ void MainMenuBackground::removeLeaves()
     leaves.clear();
 }
 
+void MainMenuBackground::visit(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTransform,
+                               uint32_t parentFlags)
+{
+    if (!isVisible() || !skyTexture || skyTexture->getParent() != this || sky->getParent() != this) {
+        if (sky) {
+            sky->setVisible(true);
+        }
+        cocos2d::Node::visit(renderer, parentTransform, parentFlags);
+        return;
+    }
+    // A little less than the interval, so that at 60 frames per second every other frame draws.
+    if (skyAge < 0.0f || skyAge >= SkyRedrawInterval * 0.9f) {
+        skyAge = 0.0f;
+        cocos2d::Mat4 half;
+        cocos2d::Mat4::createScale(0.5f, 0.5f, 1.0f, &half);
+        sky->setVisible(true);
+        skyTexture->beginWithClear(0.0f, 0.0f, 0.0f, 1.0f);
+        sky->visit(renderer, half, FLAGS_TRANSFORM_DIRTY);
+        skyTexture->end();
+    }
+    // The texture stands in for the sky in the node's own pass.
+    sky->setVisible(false);
+    cocos2d::Node::visit(renderer, parentTransform, parentFlags);
+}
+
 void MainMenuBackground::layout(float x, float y, float width, float height)
 {
+    const int textureWidth = std::max(1, int(std::ceil(width / 2.0f)));
+    const int textureHeight = std::max(1, int(std::ceil(height / 2.0f)));
+    if (!skyTexture || width != lastWidth || height != lastHeight) {
+        if (skyTexture) {
+            skyTexture->removeFromParent();
+            skyTexture->release();
+            skyTexture = nullptr;
+        }
+        skyTexture = cocos2d::RenderTexture::create(textureWidth, textureHeight,
+                                                    cocos2d::Texture2D::PixelFormat::RGBA8888);
+        if (skyTexture) {
+            skyTexture->retain();
+            skyTexture->getSprite()->getTexture()->setAntiAliasTexParameters();
+            // The sky is opaque and the lowest layer: nothing under it to blend with.
+            skyTexture->getSprite()->setBlendFunc(cocos2d::BlendFunc::DISABLE);
+            skyTexture->setPosition(textureWidth, textureHeight);
+            skyTexture->setScale(2.0f);
+            addChild(skyTexture, -1);
+            skyAge = -1.0f;
+        } else {
+            sky->setVisible(true);
+        }
+    }
     sky->setContentSize(cocos2d::Size(width, height));
     cloudLayer->setContentSize(cocos2d::Size(width, height));
     const float scale = std::max(width / LandscapeWidth, height / LandscapeHeight);

@@ -17,6 +17,7 @@ namespace cocos2d {
 class Action;
 class LayerColor;
 class LayerGradient;
+class RenderTexture;
 class Sprite;
 } // namespace cocos2d
 
@@ -38,6 +39,8 @@ public:
     static constexpr int CloudCount = 50;
     static constexpr float LandscapeWidth = 1920.0f;
     static constexpr float LandscapeHeight = 1080.0f;
+    // The clouds move less than a texel of the sky's texture in a thirtieth of a second.
+    static constexpr float SkyRedrawInterval = 1.0f / 30.0f;
 
     struct RandomAnimation {
         std::string name;
@@ -78,6 +81,10 @@ public:
     void onEnter() override;
     void onExit() override;
     void update(float dt) override;
+    // The sky and its clouds are drawn into a texture of half the view's size, then that texture
+    // onto the view: the soft, overlapping clouds look the same and cost a quarter of the pixels.
+    void visit(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTransform,
+               uint32_t parentFlags) override;
 
     void setIntroFinishedCallback(std::function<void()> callback) { introFinished = std::move(callback); }
     void setCleanupOnExit(bool value) { cleanupOnExit = value; }
@@ -97,6 +104,7 @@ public:
     cocos2d::LayerGradient* getShading() const { return shading; }
     cocos2d::LayerColor* getBlackCover() const { return blackCover; }
     cocos2d::Node* getCloudLayer() const { return cloudLayer; }
+    cocos2d::RenderTexture* getSkyTexture() const { return skyTexture; }
     cocos2d::Node* getLeafLayer() const { return leafLayer; }
     cocos2d::Action* getLogoMove() const { return logoMove; }
     float getLeafTimer() const { return leafTimer; }
@@ -127,6 +135,12 @@ private:
     std::vector<RandomAnimation> randomAnimations;
     std::vector<RandomAnimationState> randomStates;
     cocos2d::LayerGradient* sky = nullptr;
+    // Half the laid-out size; null before the layout or when no texture could be made (the sky
+    // is then drawn directly).
+    cocos2d::RenderTexture* skyTexture = nullptr;
+    // Seconds since the sky was last drawn into its texture; the slow clouds are drawn again at
+    // most SkyRedrawInterval apart, the texture standing in between. Negative: draw at once.
+    float skyAge = -1.0f;
     spine::CCSpineSkeletonData* landscapeData = nullptr;
     spine::CCSpineSkeletonNode* landscape = nullptr;
     spine::CCSpineSkeletonNode* logo = nullptr;

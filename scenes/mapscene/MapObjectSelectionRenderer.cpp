@@ -3,6 +3,7 @@
 #include "engine/2d/RenderTexture.h"
 #include "engine/2d/Sprite.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
 #include "engine/gl/GLProgram.h"
 #include "engine/gl/GLProgramState.h"
 #include "engine/textures/Texture2D.h"
@@ -133,19 +134,32 @@ void MapObjectSelectionRenderer::onEnter()
 {
     cocos2d::Node::onEnter();
     clock = 0.0f;
-    scheduleUpdate();
+    if (!getScheduler()->isUpdateScheduled(this)) {
+        scheduleUpdate();
+    }
 }
 
 void MapObjectSelectionRenderer::onExit()
 {
-    unscheduleUpdate();
     cocos2d::Node::onExit();
+}
+
+void MapObjectSelectionRenderer::startFadeIn()
+{
+    fadeTime = 0.0f;
+    if (outlineSprite) {
+        outlineSprite->setOpacity(0);
+    }
 }
 
 void MapObjectSelectionRenderer::update(float dt)
 {
     clock += dt;
     pulse = std::fabs(std::sin(clock)) * 0.25f;
+    if (fadeTime < FadeInDuration && outlineSprite) {
+        fadeTime = std::min(FadeInDuration, fadeTime + dt);
+        outlineSprite->setOpacity(static_cast<uint8_t>(255.0f * fadeTime / FadeInDuration));
+    }
 }
 
 cocos2d::Vec2 MapObjectSelectionRenderer::computeTextureSteps(const cocos2d::Mat4& transform, float pulse,

@@ -29,9 +29,13 @@ public:
     // The object's rectangle in wrapper coordinates: the texture grows to hold it (sides raised to
     // powers of two, never shrinking) and the sprites show that much of it.
     void setObjectRect(float x, float y, float width, float height);
+    // Entering schedules the per-frame update once; leaving pauses it with the node, so that
+    // moving the outline from object to object allocates nothing.
     void onEnter() override;
     void onExit() override;
     void update(float dt) override;
+    // Sets the outline's opacity to 0; the update raises it to full over FadeInDuration.
+    void startFadeIn();
     void draw(cocos2d::Renderer* renderer, const cocos2d::Mat4& transform, uint32_t flags) override;
 
     // The smallest power of two not below n (n >= 1).
@@ -63,6 +67,8 @@ private:
     float textureHeight = 0.0f;
     float pulse = 0.0f;
     float clock = 0.0f;
+    // Seconds since the outline started fading in; the fade is over at FadeInDuration.
+    float fadeTime = FadeInDuration;
     cocos2d::Vec2 lastSteps;
 };
 

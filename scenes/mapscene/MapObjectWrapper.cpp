@@ -116,11 +116,7 @@ void MapObjectWrapper::setSelectionRenderer(MapObjectSelectionRenderer* renderer
     renderer->stopAllActions();
     renderer->removeFromParentAndCleanup(false);
     renderer->setParent(nullptr);
-    if (cocos2d::Sprite* outline = renderer->getOutlineSprite()) {
-        outline->stopAllActions();
-        outline->setOpacity(0);
-        outline->runAction(cocos2d::FadeIn::create(MapObjectSelectionRenderer::FadeInDuration));
-    }
+    renderer->startFadeIn();
     renderer->setObjectRect(m_rect.origin.x, m_rect.origin.y, m_rect.size.width, m_rect.size.height);
     for (cocos2d::Sprite* sprite : {renderer->getObjectSprite(), renderer->getOutlineSprite()}) {
         sprite->setPosition(m_rect.origin);

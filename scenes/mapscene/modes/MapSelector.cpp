@@ -204,11 +204,20 @@ void MapSelector::refreshVisibility()
     gamepadActive = isControllerMode();
     shown = mode != 1 && mode != 2;
     setVisible(shown);
-    selectorRoot->stopAllActions();
-    if (gamepadActive) {
-        selectorRoot->runAction(cocos2d::FadeIn::create(FadeDuration));
-    } else {
-        selectorRoot->runAction(cocos2d::FadeOut::create(FadeDuration));
+    // A fade runs only towards a new opacity: a mode change that keeps the cursor as it is (as
+    // the gamepad's cursor passing over buildings does) leaves a running fade alone and makes none.
+    const int target = gamepadActive ? 255 : 0;
+    const bool fading = selectorRoot->getNumberOfRunningActions() > 0;
+    if (target != fadeTarget || (!fading && selectorRoot->getOpacity() != target)) {
+        fadeTarget = target;
+        selectorRoot->stopAllActions();
+        if (gamepadActive) {
+            selectorRoot->runAction(cocos2d::FadeIn::create(FadeDuration));
+        } else {
+            selectorRoot->runAction(cocos2d::FadeOut::create(FadeDuration));
+        }
+    }
+    if (!gamepadActive) {
         dropOutline();
     }
     if (gamepadActive && !wasActive) {

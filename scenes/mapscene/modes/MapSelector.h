@@ -105,6 +105,8 @@ private:
     float idleTime = 0.0f;
     bool shown = true;
     bool gamepadActive = false;
+    // The opacity the selector's last fade ran towards; -1 before the first.
+    int fadeTarget = -1;
 };
 
 } // namespace game::scenes::mapscene

@@ -173,6 +173,32 @@ TEST_F(NodeTest, AncestorChainsAndAdditionalTransform)
     EXPECT_NEAR(local.y, 0, 1e-4f);
 }
 
+// A root taken as the child of its own descendant (or of itself) would close a loop: colour and
+// opacity cascades, visits and clean-up would then recurse without end.
+TEST_F(NodeTest, NodeRefusesItselfOrAnAncestorAsChild)
+{
+    Node* root = Node::create();
+    Node* middle = Node::create();
+    Node* leaf = Node::create();
+    root->addChild(middle);
+    middle->addChild(leaf);
+    root->setCascadeColorEnabled(true);
+    middle->setCascadeColorEnabled(true);
+
+    for (Node* parent : {leaf, middle, root}) {
+        parent->addChild(root);
+        EXPECT_EQ(root->getParent(), nullptr);
+    }
+    leaf->addChild(leaf);
+    EXPECT_EQ(leaf->getChildrenCount(), 0);
+
+    // The tree is unchanged and a cascade through it ends.
+    root->setColor(Color3B(10, 20, 30));
+    EXPECT_EQ(leaf->getDisplayedColor(), Color3B(10, 20, 30));
+    EXPECT_EQ(leaf->getParent(), middle);
+    EXPECT_EQ(middle->getChildrenCount(), 1);
+}
+
 TEST_F(NodeTest, CascadeOpacityReachesDescendantsOnlyWhenEnabled)
 {
     Node* parent = Node::create();
