@@ -3,6 +3,7 @@
 #include "engine-ext/sprites/CCPixelBuffer.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/2d/Transition.h"
+#include "engine/base/StartupTrace.h"
 #include "engine/core/Director.h"
 #include "engine/textures/Image.h"
 #include "engine/textures/TextureCache.h"
@@ -112,6 +113,8 @@ void LoadingScene::onExit()
 void LoadingScene::startPreloading()
 {
     loadedImageCount.exchange(0);
+    cocos2d::StartupTrace::begin(preloadTraceName + " (" + std::to_string(preloadList.size()) + " sheets)");
+    preloadTraced = true;
     for (int i = 0; i < workerCount; ++i) {
         auto* buffer = new cocos2d::CCPixelBuffer(int(std::min<std::size_t>(pixelBufferSize, 0x7fffffff)));
         pixelBuffers.push_back(buffer);
@@ -145,6 +148,7 @@ void LoadingScene::loadImage(const util::TexturePreloadEntry& entry, cocos2d::CC
         if (!file.exists()) {
             continue;
         }
+        const cocos2d::StartupTrace::Scope trace(preloadTraceName + ": decode " + entry.name);
         glimmerix::ByteBuffer data = glimmerix::readFile(file);
         // The image is the worker's own until it is queued, so decoding needs no lock and the
         // main thread never waits for it.
@@ -176,6 +180,7 @@ void LoadingScene::loadImage(const util::TexturePreloadEntry& entry, cocos2d::CC
 void LoadingScene::loadSpriteSheet(const std::string& name, float scale, cocos2d::Texture2D* texture)
 {
     {
+        const cocos2d::StartupTrace::Scope trace(preloadTraceName + ": sheet " + name);
         std::lock_guard<std::mutex> lock(spriteSheetMutex);
         qvutil::SpriteSheetRequest request(qvutil::FilePath(name, qvutil::Resources), texture);
         request.scale = scale;
@@ -202,8 +207,10 @@ bool LoadingScene::updatePreload()
             cocos2d::CCPixelBuffer* buffer = result.buffer && result.buffer->mapped ? result.buffer : nullptr;
             const bool fits = buffer && std::size_t(std::max<ssize_t>(0, result.image->getDataLen())) <=
                                             buffer->getUploadCapacity();
+            cocos2d::StartupTrace::begin(preloadTraceName + ": upload " + result.name);
             cocos2d::Texture2D* texture = cocos2d::Director::getInstance()->getTextureCache()->addImage(
                 result.image, qvutil::engineFileName(result.file), buffer);
+            cocos2d::StartupTrace::end(preloadTraceName + ": upload " + result.name);
             if (texture) {
                 ++(fits ? bufferedUploads : directUploads);
                 const std::string name = result.name;
@@ -219,7 +226,12 @@ bool LoadingScene::updatePreload()
             submitNext(result.buffer);
         }
     }
-    return loadedImageCount.load() >= int(preloadList.size());
+    const bool done = loadedImageCount.load() >= int(preloadList.size());
+    if (done && preloadTraced) {
+        preloadTraced = false;
+        cocos2d::StartupTrace::end(preloadTraceName + " (" + std::to_string(preloadList.size()) + " sheets)");
+    }
+    return done;
 }
 
 void LoadingScene::purgeCaches(int flags)

@@ -97,6 +97,8 @@ protected:
     float stepProgress = 0.0f;
     vhui::LoadingSceneView* loadingView = nullptr;
     int stepCounter = 0;
+    // The preload's name in the start-up trace.
+    std::string preloadTraceName = "preload";
 
 private:
     struct Result {
@@ -119,5 +121,6 @@ private:
     std::size_t pixelBufferSize = DefaultPixelBufferSize;
     int bufferedUploads = 0;
     int directUploads = 0;
+    bool preloadTraced = false;
     std::unique_ptr<glimmerix::Executor> pool;
 };

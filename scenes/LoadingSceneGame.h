@@ -68,6 +68,7 @@ public:
     void fillPreloadList() override;
     void update(float dt) override;
     void onEnter() override;
+    void onTransitionFinished() override;
     void onExit() override;
 
     // Runs the step the counter names (the per-frame update without the engine's part).

@@ -1,5 +1,6 @@
 #include "platform/app/ProcessEntry.h"
 
+#include "engine/base/StartupTrace.h"
 #include "platform/app/ApplicationMain.h"
 #include "platform/store/StoreClient.h"
 
@@ -125,6 +126,9 @@ bool canOpenDisplay(std::ostream& err)
 
 int processMain(int argc, const char* const* argv)
 {
+    cocos2d::StartupTrace::beginAtProcessStart("launch: process start to main");
+    cocos2d::StartupTrace::next("launch: process start to main",
+                                "launch: window, GL and engine, to the first frame");
     const int answered = answerCommandLine(argc, argv, std::cout);
     if (answered >= 0) {
         return answered;
