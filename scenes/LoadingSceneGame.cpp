@@ -3,6 +3,7 @@
 #include "engine/2d/Transition.h"
 #include "engine/base/StartupTrace.h"
 #include "engine/core/Director.h"
+#include "framework/resources/ResourceManager.h"
 #include "game/instance/SaveGame.h"
 #include "game/instance/Scenario.h"
 #include "game/instance/ScenarioSaveGame.h"
@@ -219,6 +220,18 @@ void LoadingSceneGame::onEnter()
 void LoadingSceneGame::onTransitionFinished()
 {
     Trace::end(FadePhase);
+    // The outgoing scene is released at the end of this frame, after this call.
+    previousSceneGone = true;
+}
+
+void LoadingSceneGame::releasePreviousScene()
+{
+    // The steps run from the fade's start, so their purge found the main menu still holding its
+    // landscape and logo skeletons and their pages. Once the menu has gone, those (and any other
+    // texture nothing holds but the caches, this scene's list spared) leave as the purge meant.
+    const Trace::Scope trace("loading: the previous scene's skeletons and textures released");
+    util::ResourceManager::getInstance()->releaseUnusedSkeletons();
+    purgeCaches(PurgeUnusedTextures);
 }
 
 void LoadingSceneGame::onExit()
@@ -230,6 +243,10 @@ void LoadingSceneGame::onExit()
 void LoadingSceneGame::update(float dt)
 {
     cocos2d::Scene::update(dt);
+    if (previousSceneGone && stepCounter > PurgeTextures) {
+        previousSceneGone = false;
+        releasePreviousScene();
+    }
     if (stepCounter == PurgeOtherScenes) {
         Trace::begin(StepsPhase);
     }
