@@ -3,6 +3,7 @@
 #include "engine/2d/LayerColor.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/base/StartupTrace.h"
 #include "engine/core/Director.h"
 #include "framework/format/NumberFormatter.h"
 #include "framework/l10n/LanguageParser.h"
@@ -28,6 +29,18 @@
 
 namespace game::scenes {
 
+namespace {
+
+using Trace = cocos2d::StartupTrace;
+
+// The start-up work behind the disclaimer, from the scene's creation to the continue prompt.
+constexpr const char* StartUpPhase = "disclaimer: start-up work";
+constexpr const char* PromptPhase = "disclaimer: prompt (player)";
+constexpr const char* FadePhase = "fade to the logo";
+constexpr const char* LogoPhase = "maker logo";
+
+} // namespace
+
 IntroScene* IntroScene::create()
 {
     auto* scene = new (std::nothrow) IntroScene();
@@ -49,6 +62,7 @@ IntroScene::~IntroScene()
 
 void IntroScene::fillPreloadList()
 {
+    preloadTraceName = "menu preload";
     preloadList = util::getMenuPreloadList();
     ::audio::AudioController& controller = ::audio::AudioController::getInstance();
     if (!controller.isEnvironmentLoaded()) {
@@ -62,6 +76,7 @@ bool IntroScene::init()
         return false;
     }
     stepCounter = StartPreload;
+    Trace::begin(StartUpPhase);
     vhui::SavingDisclaimerSceneView* view = vhui::SavingDisclaimerSceneView::create();
     if (!view) {
         return false;
@@ -76,6 +91,7 @@ void IntroScene::update(float)
 {
     if (!fadeStarted && continuePressed) {
         fadeStarted = true;
+        Trace::nextFixed(PromptPhase, FadePhase, fadeDuration);
         fadeLayer = cocos2d::LayerColor::create(cocos2d::Color4B(0, 0, 0, 255));
         if (fadeLayer) {
             fadeLayer->setOpacity(0);
@@ -100,13 +116,18 @@ void IntroScene::runStep()
 {
     switch (stepCounter) {
     case StartPreload: {
+        const Trace::Scope trace("disclaimer step: texts, profile, input; preload starts");
+        Trace::begin("disclaimer step 0: preload starts");
         startPreloading();
+        Trace::next("disclaimer step 0: preload starts", "disclaimer step 0: texts");
         qvutil::LanguageParserOSXStrings parser;
         qvutil::Localization::load(parser, game::LanguageFolder, game::getSelectedLocale());
         glimmerix::NumberFormatter::getInstance()->loadSeparators();
+        Trace::next("disclaimer step 0: texts", "disclaimer step 0: disclaimer shows its texts");
         if (loadingView) {
             loadingView->setLoadingStarted();
         }
+        Trace::next("disclaimer step 0: disclaimer shows its texts", "disclaimer step 0: profile and input");
         game::UserProfile* profile = game::UserProfile::getInstance();
         if (profile->isAnalyticsAccepted()) {
             qvutil::AnalyticsManager::getInstance()->init();
@@ -115,10 +136,12 @@ void IntroScene::runStep()
         // The gamepads are heard from the first frame on, so the disclaimer can be left with one.
         qvutil::InputManager::getInstance()->init();
         vhui::VHControllerInput::getInstance();
+        Trace::end("disclaimer step 0: profile and input");
         stepCounter = StartAudio;
         break;
     }
     case StartAudio: {
+        const Trace::Scope trace("disclaimer step: audio engine");
         qvutil::AudioEngine::getInstance()->init();
         qvutil::createGameSoundPools();
         qvutil::applyAudioVolumes(qvutil::audioVolumeSettingsFromProfile(*game::UserProfile::getInstance()));
@@ -126,6 +149,7 @@ void IntroScene::runStep()
         break;
     }
     case RegisterSounds: {
+        const Trace::Scope trace("disclaimer step: sounds registered");
         qvutil::AudioEngine* engine = qvutil::AudioEngine::getInstance();
         for (const auto& [name, entry] : ::audio::AudioList::getInstance()->getEntries()) {
             if (entry.path.exists()) {
@@ -133,31 +157,38 @@ void IntroScene::runStep()
             }
         }
         stepCounter = WaitForTextures;
+        Trace::begin("disclaimer step: wait for the menu textures");
         break;
     }
     case WaitForTextures:
         if (updatePreload()) {
+            Trace::end("disclaimer step: wait for the menu textures");
             stepCounter = StartPlatform;
         }
         break;
-    case StartPlatform:
+    case StartPlatform: {
+        const Trace::Scope trace("disclaimer step: platform and achievements");
         qvutil::SocialGamingManager::getInstance()->init();
         varnholt::startAchievements();
         stepCounter = RegisterCommands;
         break;
+    }
     case RegisterCommands:
         game::audio::PlayAmbientCommand::registerCommands();
         if (loadingView) {
             loadingView->setLoadingFinished();
         }
+        Trace::next(StartUpPhase, PromptPhase, Trace::Kind::Input);
         stepCounter = WaitForLogo;
         break;
     case WaitForLogo:
         if (logoFinished) {
+            Trace::next(LogoPhase, varnholt::MainMenuScene::StartUpPhase);
             stepCounter = CreateMenu;
         }
         break;
-    case CreateMenu:
+    case CreateMenu: {
+        const Trace::Scope trace("main menu: scene created");
         // Without a main menu there is nothing to go to: the intro stays and asks again.
         if (cocos2d::Scene* menu = varnholt::MainMenuScene::createScene(0)) {
             menu->retain();
@@ -165,6 +196,7 @@ void IntroScene::runStep()
             stepCounter = ReplaceScene;
         }
         break;
+    }
     case ReplaceScene:
         if (nextScene) {
             cocos2d::Director::getInstance()->replaceScene(nextScene);
@@ -180,6 +212,7 @@ void IntroScene::runStep()
 
 void IntroScene::showLogo()
 {
+    Trace::nextFixed(FadePhase, LogoPhase, vhui::QVIntroSceneView::Duration);
     vhui::QVIntroSceneView* logo = vhui::QVIntroSceneView::create();
     if (logo) {
         logo->setFinishedCallback([this]() { logoFinished = true; });

@@ -3,6 +3,7 @@
 #include "engine-ext/sprites/CCPixelBuffer.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/2d/Transition.h"
+#include "engine/base/StartupTrace.h"
 #include "engine/core/Director.h"
 #include "engine/textures/Image.h"
 #include "engine/textures/TextureCache.h"
@@ -20,11 +21,21 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 LoadingScene::LoadingScene() : pool(std::make_unique<glimmerix::Executor>(1)) {}
 
 LoadingScene::~LoadingScene()
 {
-    // The worker goes first: queued jobs are dropped and the running one finishes.
+    // The worker goes first: queued jobs are dropped and the running one finishes, also when it
+    // waits for the buffer.
+    {
+        std::lock_guard<std::mutex> lock(bufferMutex);
+        stopping = true;
+    }
+    bufferFreed.notify_all();
     pool.reset();
     for (cocos2d::CCPixelBuffer* buffer : pixelBuffers) {
         buffer->release();
@@ -40,6 +51,11 @@ LoadingScene::~LoadingScene()
         loadingView->release();
         loadingView = nullptr;
     }
+#if defined(__GLIBC__)
+    // The loading left free memory scattered over the heaps (sheet descriptions, file data):
+    // hand it back rather than carry it through the coming scene.
+    malloc_trim(0);
+#endif
 }
 
 bool LoadingScene::init()
@@ -112,6 +128,8 @@ void LoadingScene::onExit()
 void LoadingScene::startPreloading()
 {
     loadedImageCount.exchange(0);
+    cocos2d::StartupTrace::begin(preloadTraceName + " (" + std::to_string(preloadList.size()) + " sheets)");
+    preloadTraced = true;
     for (int i = 0; i < workerCount; ++i) {
         auto* buffer = new cocos2d::CCPixelBuffer(int(std::min<std::size_t>(pixelBufferSize, 0x7fffffff)));
         pixelBuffers.push_back(buffer);
@@ -127,15 +145,39 @@ void LoadingScene::startPreloading()
 
 void LoadingScene::submitNext(cocos2d::CCPixelBuffer* buffer)
 {
-    while (nextIndex < preloadList.size()) {
+    // One image in the buffer or waiting for its upload, and the next one decoding.
+    constexpr int DecodeAhead = 2;
+    while (inFlight < DecodeAhead && nextIndex < preloadList.size()) {
         const util::TexturePreloadEntry entry = preloadList[nextIndex++];
         if (util::loadTextureAnySuffix(entry.name)) {
             loadedImageCount.fetch_add(1);
             continue;
         }
+        ++inFlight;
         pool->enqueue([this, entry, buffer]() { loadImage(entry, buffer); });
-        return;
     }
+}
+
+bool LoadingScene::takeBuffer(cocos2d::CCPixelBuffer* buffer)
+{
+    std::unique_lock<std::mutex> lock(bufferMutex);
+    bufferFreed.wait(lock, [this, buffer]() {
+        return stopping || std::find(takenBuffers.begin(), takenBuffers.end(), buffer) == takenBuffers.end();
+    });
+    if (stopping) {
+        return false;
+    }
+    takenBuffers.push_back(buffer);
+    return true;
+}
+
+void LoadingScene::freeBuffer(cocos2d::CCPixelBuffer* buffer)
+{
+    {
+        std::lock_guard<std::mutex> lock(bufferMutex);
+        takenBuffers.erase(std::remove(takenBuffers.begin(), takenBuffers.end(), buffer), takenBuffers.end());
+    }
+    bufferFreed.notify_all();
 }
 
 void LoadingScene::loadImage(const util::TexturePreloadEntry& entry, cocos2d::CCPixelBuffer* buffer)
@@ -145,6 +187,7 @@ void LoadingScene::loadImage(const util::TexturePreloadEntry& entry, cocos2d::CC
         if (!file.exists()) {
             continue;
         }
+        const cocos2d::StartupTrace::Scope trace(preloadTraceName + ": decode " + entry.name);
         glimmerix::ByteBuffer data = glimmerix::readFile(file);
         // The image is the worker's own until it is queued, so decoding needs no lock and the
         // main thread never waits for it.
@@ -159,13 +202,25 @@ void LoadingScene::loadImage(const util::TexturePreloadEntry& entry, cocos2d::CC
             results.push_back({entry.name, entry.scale, qvutil::FilePath(), nullptr, buffer});
             return;
         }
-        // Only what fits goes into the buffer; a larger image is uploaded from its own memory.
+        // Only what fits goes into the buffer; a larger image is uploaded from its own memory. The
+        // buffer may still hold the previous image's pixels: the copy waits for their upload.
         const std::size_t length = std::size_t(std::max<ssize_t>(0, image->getDataLen()));
-        if (buffer && buffer->mapped && buffer->data && length <= buffer->getUploadCapacity()) {
-            std::memcpy(buffer->data, image->getData(), length);
+        bool buffered = false;
+        if (buffer && length <= buffer->getUploadCapacity()) {
+            if (!takeBuffer(buffer)) {
+                image->release();
+                return;
+            }
+            // The main thread maps the buffer again right after each upload, before freeing it.
+            if (buffer->mapped && buffer->data) {
+                std::memcpy(buffer->data, image->getData(), length);
+                buffered = true;
+            } else {
+                freeBuffer(buffer);
+            }
         }
         std::lock_guard<std::mutex> lock(imageMutex);
-        results.push_back({entry.name, entry.scale, file, image, buffer});
+        results.push_back({entry.name, entry.scale, file, image, buffer, buffered});
         return;
     }
     loadedImageCount.fetch_add(1);
@@ -176,6 +231,7 @@ void LoadingScene::loadImage(const util::TexturePreloadEntry& entry, cocos2d::CC
 void LoadingScene::loadSpriteSheet(const std::string& name, float scale, cocos2d::Texture2D* texture)
 {
     {
+        const cocos2d::StartupTrace::Scope trace(preloadTraceName + ": sheet " + name);
         std::lock_guard<std::mutex> lock(spriteSheetMutex);
         qvutil::SpriteSheetRequest request(qvutil::FilePath(name, qvutil::Resources), texture);
         request.scale = scale;
@@ -198,12 +254,29 @@ bool LoadingScene::updatePreload()
         }
     }
     if (taken) {
-        if (result.image) {
-            cocos2d::CCPixelBuffer* buffer = result.buffer && result.buffer->mapped ? result.buffer : nullptr;
-            const bool fits = buffer && std::size_t(std::max<ssize_t>(0, result.image->getDataLen())) <=
-                                            buffer->getUploadCapacity();
-            cocos2d::Texture2D* texture = cocos2d::Director::getInstance()->getTextureCache()->addImage(
-                result.image, qvutil::engineFileName(result.file), buffer);
+        --inFlight;
+        cocos2d::TextureCache* cache = cocos2d::Director::getInstance()->getTextureCache();
+        const std::string key = result.image ? qvutil::engineFileName(result.file) : std::string();
+        if (result.image && cache->getTextureForKey(key)) {
+            // The same name twice in a row: the first one's texture and sheet serve both.
+            loadedImageCount.fetch_add(1);
+            if (result.buffered) {
+                freeBuffer(result.buffer);
+            }
+            submitNext(result.buffer);
+            std::lock_guard<std::mutex> lock(imageMutex);
+            result.image->release();
+        } else if (result.image) {
+            cocos2d::CCPixelBuffer* buffer =
+                result.buffered && result.buffer && result.buffer->mapped ? result.buffer : nullptr;
+            const bool fits = buffer != nullptr;
+            cocos2d::StartupTrace::begin(preloadTraceName + ": upload " + result.name);
+            cocos2d::Texture2D* texture = cache->addImage(result.image, key, buffer);
+            cocos2d::StartupTrace::end(preloadTraceName + ": upload " + result.name);
+            if (result.buffered) {
+                // Uploaded (and mapped again): the next image may be copied in.
+                freeBuffer(result.buffer);
+            }
             if (texture) {
                 ++(fits ? bufferedUploads : directUploads);
                 const std::string name = result.name;
@@ -212,14 +285,19 @@ bool LoadingScene::updatePreload()
             } else {
                 loadedImageCount.fetch_add(1);
             }
-            submitNext(buffer);
+            submitNext(result.buffer);
             std::lock_guard<std::mutex> lock(imageMutex);
             result.image->release();
         } else {
             submitNext(result.buffer);
         }
     }
-    return loadedImageCount.load() >= int(preloadList.size());
+    const bool done = loadedImageCount.load() >= int(preloadList.size());
+    if (done && preloadTraced) {
+        preloadTraced = false;
+        cocos2d::StartupTrace::end(preloadTraceName + " (" + std::to_string(preloadList.size()) + " sheets)");
+    }
+    return done;
 }
 
 void LoadingScene::purgeCaches(int flags)

@@ -3,9 +3,11 @@
 // cache without stalling the frame: one worker thread reads and decodes each image and copies its
 // pixels into a mapped pixel-unpack buffer; the main thread then creates one texture per frame
 // from that buffer (an image larger than the buffer is uploaded from its own memory), after which
-// the worker reads the texture's sprite sheet. The worker makes no GL call; the image mutex guards
-// the result queue and the release of queued images, never a decode, so the main thread does not
-// wait for the worker. It also purges the
+// the worker reads the texture's sprite sheet. The worker decodes one image ahead: while the main
+// thread waits for the frame that uploads an image, the next one is decoded, and it is copied into
+// the buffer once the upload has freed it. So at most one image is decoding and one result waits.
+// The worker makes no GL call; the image mutex guards the result queue and the release of queued
+// images, never a decode, so the main thread does not wait for the worker. It also purges the
 // caches by flags before a preload, holds the scene's loading view and a step counter for the
 // subclass's per-frame step machine.
 //
@@ -18,6 +20,7 @@
 #include "scenes/TexturePreload.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <memory>
@@ -40,8 +43,10 @@ class LoadingSceneView;
 
 class LoadingScene : public game::scenes::SceneBase {
 public:
-    // 4096 x 4096 pixels of four bytes.
-    static constexpr std::size_t DefaultPixelBufferSize = 64u * 1024u * 1024u;
+    // 2048 x 2048 pixels of four bytes: the largest sheet the game ships. The GL driver allocates
+    // and clears the whole buffer when it is made, so its size is paid in time before the first
+    // upload and in memory while the scene lasts; a larger picture is uploaded from its own memory.
+    static constexpr std::size_t DefaultPixelBufferSize = 16u * 1024u * 1024u;
     // The message of a game that could not be loaded (and of a main menu that could not be made).
     static constexpr const char* FailedLoadingText = "T_WARNING_FAILED_LOADING";
 
@@ -97,6 +102,8 @@ protected:
     float stepProgress = 0.0f;
     vhui::LoadingSceneView* loadingView = nullptr;
     int stepCounter = 0;
+    // The preload's name in the start-up trace.
+    std::string preloadTraceName = "preload";
 
 private:
     struct Result {
@@ -105,7 +112,13 @@ private:
         qvutil::FilePath file;
         cocos2d::Image* image = nullptr;
         cocos2d::CCPixelBuffer* buffer = nullptr;
+        // The pixels were copied into the buffer, which stays taken until they are uploaded.
+        bool buffered = false;
     };
+
+    // Waits until the buffer is free and takes it; false when the scene is going.
+    bool takeBuffer(cocos2d::CCPixelBuffer* buffer);
+    void freeBuffer(cocos2d::CCPixelBuffer* buffer);
 
     void submitNext(cocos2d::CCPixelBuffer* buffer);
     void loadImage(const util::TexturePreloadEntry& entry, cocos2d::CCPixelBuffer* buffer);
@@ -116,8 +129,16 @@ private:
     std::deque<Result> results;
     std::vector<cocos2d::CCPixelBuffer*> pixelBuffers;
     std::size_t nextIndex = 0;
+    // Images submitted and not yet taken from the result queue (main thread).
+    int inFlight = 0;
+    // The buffers holding pixels not yet uploaded, and the scene's end, under the buffer mutex.
+    std::mutex bufferMutex;
+    std::condition_variable bufferFreed;
+    std::vector<cocos2d::CCPixelBuffer*> takenBuffers;
+    bool stopping = false;
     std::size_t pixelBufferSize = DefaultPixelBufferSize;
     int bufferedUploads = 0;
     int directUploads = 0;
+    bool preloadTraced = false;
     std::unique_ptr<glimmerix::Executor> pool;
 };

@@ -1,7 +1,9 @@
 #include "scenes/LoadingSceneGame.h"
 
 #include "engine/2d/Transition.h"
+#include "engine/base/StartupTrace.h"
 #include "engine/core/Director.h"
+#include "framework/resources/ResourceManager.h"
 #include "game/instance/SaveGame.h"
 #include "game/instance/Scenario.h"
 #include "game/instance/ScenarioSaveGame.h"
@@ -22,6 +24,37 @@
 #include <map>
 
 namespace {
+
+using Trace = cocos2d::StartupTrace;
+
+constexpr const char* MakePhase = "game: loading scene and game instance made";
+constexpr const char* FadePhase = "game: fade to the loading screen";
+constexpr const char* StepsPhase = "game: loading steps";
+constexpr const char* PromptPhase = "game: loading prompt (player)";
+constexpr const char* TitlePhase = "game: title card";
+
+// The trace's name of each step that works.
+const char* stepName(int step)
+{
+    switch (step) {
+    case 0:
+        return "loading step: purge other scenes' frames";
+    case 1:
+        return "loading step: purge unused textures";
+    case 3:
+        return "loading step: preload starts";
+    case 6:
+        return "loading step: game data and map loaded";
+    case 8:
+        return "loading step: ground laid out";
+    case 9:
+        return "loading step: warm-up update";
+    case 10:
+        return "loading step: map scene made";
+    default:
+        return nullptr;
+    }
+}
 
 LoadingSceneGame::FailureHandler& failureHandler()
 {
@@ -109,6 +142,9 @@ LoadingSceneGame::~LoadingSceneGame()
 bool LoadingSceneGame::init(const std::shared_ptr<game::Scenario>& scenarioRow,
                             const std::shared_ptr<game::SaveGame>& save)
 {
+    Trace::end(varnholt::MainMenuScene::NewGameChoicePhase);
+    Trace::mark("game: start pressed");
+    Trace::begin(MakePhase);
     scenario = scenarioRow;
     saveGame = save;
     if (scenario) {
@@ -117,7 +153,9 @@ bool LoadingSceneGame::init(const std::shared_ptr<game::Scenario>& scenarioRow,
         varnholt::setRichPresence("scenarioID", scenario->getId());
     }
     createGameInstance();
-    return LoadingScene::init();
+    const bool made = LoadingScene::init();
+    Trace::nextFixed(MakePhase, FadePhase, FadeDuration);
+    return made;
 }
 
 bool LoadingSceneGame::createGameInstance()
@@ -128,6 +166,7 @@ bool LoadingSceneGame::createGameInstance()
     }
     if (!saveGame->loadData()) {
         failureReason = saveGame->getInvalidReason();
+        std::fprintf(stderr, "The game's data could not be read: %s\n", failureReason.c_str());
         rememberFailure(saveGame, failureReason);
         return false;
     }
@@ -136,6 +175,7 @@ bool LoadingSceneGame::createGameInstance()
     std::unique_ptr<varnholt::VarnholtGameInstance> created = varnholt::createGameInstance(saveGame, &error);
     if (!created) {
         failureReason = error;
+        std::fprintf(stderr, "The game could not be made: %s\n", error.c_str());
         rememberFailure(saveGame, failureReason);
         return false;
     }
@@ -161,6 +201,7 @@ void LoadingSceneGame::createView()
 
 void LoadingSceneGame::fillPreloadList()
 {
+    preloadTraceName = "game preload";
     if (gameInstance && gameInstance->getTheme()) {
         preloadList = util::getGamePreloadList(*gameInstance->getTheme());
     }
@@ -176,6 +217,23 @@ void LoadingSceneGame::onEnter()
     scheduleUpdate();
 }
 
+void LoadingSceneGame::onTransitionFinished()
+{
+    Trace::end(FadePhase);
+    // The outgoing scene is released at the end of this frame, after this call.
+    previousSceneGone = true;
+}
+
+void LoadingSceneGame::releasePreviousScene()
+{
+    // The steps run from the fade's start, so their purge found the main menu still holding its
+    // landscape and logo skeletons and their pages. Once the menu has gone, those (and any other
+    // texture nothing holds but the caches, this scene's list spared) leave as the purge meant.
+    const Trace::Scope trace("loading: the previous scene's skeletons and textures released");
+    util::ResourceManager::getInstance()->releaseUnusedSkeletons();
+    purgeCaches(PurgeUnusedTextures);
+}
+
 void LoadingSceneGame::onExit()
 {
     unscheduleUpdate();
@@ -185,7 +243,21 @@ void LoadingSceneGame::onExit()
 void LoadingSceneGame::update(float dt)
 {
     cocos2d::Scene::update(dt);
+    if (previousSceneGone && stepCounter > PurgeTextures) {
+        previousSceneGone = false;
+        releasePreviousScene();
+    }
+    if (stepCounter == PurgeOtherScenes) {
+        Trace::begin(StepsPhase);
+    }
+    const char* step = stepName(stepCounter);
+    if (step) {
+        Trace::begin(step);
+    }
     runStep();
+    if (step) {
+        Trace::end(step);
+    }
     updateViewProgress();
 }
 
@@ -282,9 +354,11 @@ void LoadingSceneGame::runStep()
     case StartPreload:
         startPreloading();
         stepCounter = WaitForPreload;
+        Trace::begin("loading step: wait for the preload");
         break;
     case WaitForPreload:
         if (updatePreload()) {
+            Trace::end("loading step: wait for the preload");
             stepCounter = Pause2;
         }
         break;
@@ -331,12 +405,15 @@ void LoadingSceneGame::runStep()
             loadingView->setContinueCallback([this]() { stepCounter = ReplaceScene; });
             loadingView->setLoadingFinished();
         }
+        Trace::next(StepsPhase, PromptPhase, Trace::Kind::Input);
         stepCounter = WaitForPlayer;
         break;
     }
     case WaitForPlayer:
         break;
     case ReplaceScene: {
+        // The title card's cover fades in (1 s), holds (2.5 s) and fades out (1.25 s).
+        Trace::nextFixed(PromptPhase, TitlePhase, scenario ? 4.75 : FadeDuration);
         cocos2d::Scene* transition = nullptr;
         if (scenario) {
             transition = vhui::LoadingSceneTransition::create(mapScene, scenario);

@@ -68,6 +68,7 @@ public:
     void fillPreloadList() override;
     void update(float dt) override;
     void onEnter() override;
+    void onTransitionFinished() override;
     void onExit() override;
 
     // Runs the step the counter names (the per-frame update without the engine's part).
@@ -96,6 +97,8 @@ protected:
     LoadingSceneGame() = default;
 
 private:
+    // Releases what only the scene the fade came from used, once it has gone.
+    void releasePreviousScene();
     bool createGameInstance();
     void loadGame();
     void fail(const std::string& reason);
@@ -108,5 +111,7 @@ private:
     std::vector<game::scenes::mapscene::TileLayoutEntry> tileLayout;
     game::scenes::mapscene::MapScene* mapScene = nullptr;
     int warmUpCount = 0;
+    // The scene the fade came from has gone: what only it used can be released.
+    bool previousSceneGone = false;
     std::string failureReason;
 };

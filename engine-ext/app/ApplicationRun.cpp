@@ -6,6 +6,7 @@
 #include "engine-ext/app/FrameTimeLog.h"
 #include "engine-ext/app/OpenGLView.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/StartupTrace.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Application.h"
 #include "platform/mainthread/MainThreadQueue.h"
@@ -48,8 +49,10 @@ int Application::run()
 
 int Application::run(ApplicationConfig& config)
 {
+    StartupTrace::begin("launch: window and GL context");
     Director* director = Director::getInstance();
     OpenGLView* view = OpenGLView::create(config);
+    StartupTrace::end("launch: window and GL context");
     if (view && view->isOpenGLReady()) {
         director->setOpenGLView(view);
         qvutil::installMainThreadPump();
@@ -72,15 +75,21 @@ int Application::run(ApplicationConfig& config)
     // Frames run from the launch on, before the first scene exists: the platform pump inside them
     // delivers the message that starts that scene.
     director->startAnimation();
+    StartupTrace::begin("launch: application set-up");
     if (!applicationDidFinishLaunching()) {
         return 1;
     }
+    StartupTrace::next("launch: application set-up", "launch: first frame drawn");
 
     view->retain();
     // Only measuring runs set its variable.
     FrameTimeLog frameLog;
+    bool firstFrame = true;
     uint32_t last = currentMilliseconds();
-    // Frames are drawn no faster than the display shows them, whether or not the swap waits.
+    // With vertical sync on, frames are drawn no faster than the display shows them, whether or
+    // not the swap waits (a virtual display's swap returns at once); with it off they run as fast
+    // as they are drawn.
+    const bool capFrames = config.vsync;
     const std::chrono::nanoseconds cap = displayCapInterval(monitorRefreshRate(pacingMonitor(view)));
     auto deadline = std::chrono::steady_clock::now();
     while (!view->windowShouldClose()) {
@@ -89,9 +98,16 @@ int Application::run(ApplicationConfig& config)
         director->mainLoop();
         const auto frameEnd = std::chrono::steady_clock::now();
         frameLog.record(frameBegin, frameEnd);
-        deadline = nextFrameDeadline(deadline, frameEnd, cap);
-        if (deadline > frameEnd) {
-            std::this_thread::sleep_until(deadline);
+        if (firstFrame) {
+            firstFrame = false;
+            StartupTrace::end("launch: first frame drawn");
+            StartupTrace::end("launch: window, GL and engine, to the first frame");
+        }
+        if (capFrames) {
+            deadline = nextFrameDeadline(deadline, frameEnd, cap);
+            if (deadline > frameEnd) {
+                std::this_thread::sleep_until(deadline);
+            }
         }
         if (_frameLimiter) {
             const uint32_t now = currentMilliseconds();

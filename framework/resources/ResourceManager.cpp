@@ -73,6 +73,24 @@ void ResourceCache::erase(const std::string& key)
     rebuildList();
 }
 
+int ResourceCache::eraseUnused()
+{
+    int erased = 0;
+    for (auto it = objects.begin(); it != objects.end();) {
+        if (it->second->getReferenceCount() == 1) {
+            it->second->release();
+            it = objects.erase(it);
+            ++erased;
+        } else {
+            ++it;
+        }
+    }
+    if (erased > 0) {
+        rebuildList();
+    }
+    return erased;
+}
+
 void ResourceCache::clear()
 {
     for (auto& entry : objects) {
@@ -139,6 +157,12 @@ void ResourceManager::addListener(ResourceListener* listener)
 void ResourceManager::removeListener(ResourceListener* listener)
 {
     listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
+}
+
+int ResourceManager::releaseUnusedSkeletons()
+{
+    const int skeletonCount = skeletons.eraseUnused();
+    return skeletonCount + atlases.eraseUnused();
 }
 
 spine::CCSpineAtlas* ResourceManager::getAtlas(const std::string& atlasPath)

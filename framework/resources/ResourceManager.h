@@ -41,6 +41,8 @@ public:
     void put(const std::string& key, cocos2d::Ref* object);
     // Releases and forgets the object of the key.
     void erase(const std::string& key);
+    // Releases and forgets the objects that nothing but the cache holds; returns how many.
+    int eraseUnused();
     void clear();
     void rebuildList();
     const std::vector<cocos2d::Ref*>& getObjects() const { return list; }
@@ -69,6 +71,10 @@ public:
     static void destroyInstance();
 
     spine::CCSpineAtlas* getAtlas(const std::string& atlasPath);
+    // Releases the skeleton data, then the atlases, that nothing but the cache holds (a skeleton
+    // node holds its data, the data its atlas, the atlas its page textures), so that the pages of
+    // a scene that has gone can leave the texture cache. The next request builds them again.
+    int releaseUnusedSkeletons();
     // `name` relative to "images/"; the atlas is "images/<name without extension>.atlas", or
     // "...1.atlas" when that is missing.
     spine::CCSpineSkeletonData* getSkeletonData(const std::string& name);

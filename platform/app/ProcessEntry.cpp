@@ -1,5 +1,6 @@
 #include "platform/app/ProcessEntry.h"
 
+#include "engine/base/StartupTrace.h"
 #include "platform/app/ApplicationMain.h"
 #include "platform/store/StoreClient.h"
 
@@ -14,6 +15,10 @@
 #include <string>
 
 #include <signal.h>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace varnholt {
 
@@ -125,6 +130,15 @@ bool canOpenDisplay(std::ostream& err)
 
 int processMain(int argc, const char* const* argv)
 {
+    cocos2d::StartupTrace::beginAtProcessStart("launch: process start to main");
+#if defined(__GLIBC__)
+    // Decoded pictures and the GL driver's copies of them are large and short-lived. A fixed
+    // threshold keeps each of them in its own mapping, returned to the system when freed, where
+    // the allocator's sliding threshold would soon keep them in the heap, which does not shrink.
+    mallopt(M_MMAP_THRESHOLD, 512 * 1024);
+#endif
+    cocos2d::StartupTrace::next("launch: process start to main",
+                                "launch: window, GL and engine, to the first frame");
     const int answered = answerCommandLine(argc, argv, std::cout);
     if (answered >= 0) {
         return answered;

@@ -5,6 +5,7 @@
 #include "engine/2d/Transition.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/base/StartupTrace.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 #include "engine/view/GLView.h"
@@ -20,6 +21,7 @@
 #include "scenes/LoadingSceneMenu.h"
 #include "scenes/RichPresence.h"
 #include "scenes/mainmenu/MainMenuBackground.h"
+#include "scenes/mainmenu/MainMenuScene.h"
 #include "scenes/mainmenu/OverlayMainMenu.h"
 #include "ui/framework/AnimatedFrameWidget.h"
 #include "ui/framework/FrameWidget.h"
@@ -254,9 +256,14 @@ bool MainMenu::buildContent(MainMenuBackground* landscape)
         });
     }
     add(StartText, [this]() {
-        if (glimmerix::ui::UiState* window = vhui::window::createNewGameMenu()) {
-            getStack()->push(window);
+        cocos2d::StartupTrace::end(MainMenuScene::ChoicePhase);
+        {
+            const cocos2d::StartupTrace::Scope trace("new-game window: made");
+            if (glimmerix::ui::UiState* window = vhui::window::createNewGameMenu()) {
+                getStack()->push(window);
+            }
         }
+        cocos2d::StartupTrace::begin(MainMenuScene::NewGameChoicePhase, cocos2d::StartupTrace::Kind::Input);
     });
     add(OptionsText, [this]() {
         if (vhui::window::WindowBaseWidget* window = vhui::window::createMainOptionsMenu()) {
@@ -440,11 +447,15 @@ void MainMenu::runEntrance()
                                                    }),
                                                    cocos2d::FadeIn::create(ButtonFade), nullptr));
     }
+    cocos2d::StartupTrace::nextFixed(MainMenuScene::ExitPhase, MainMenuScene::ButtonsPhase,
+                                     ButtonStep * float(coming.size()) + ButtonFade);
     // Switched on once the last one is in.
     glimmerix::ui::LinearLayoutWidget* list = buttonList;
     runAction(cocos2d::Sequence::create(
         cocos2d::DelayTime::create(ButtonStep * float(coming.size()) + ButtonFade),
         cocos2d::CallFunc::create([list]() {
+            cocos2d::StartupTrace::next(MainMenuScene::ButtonsPhase, MainMenuScene::ChoicePhase,
+                                        cocos2d::StartupTrace::Kind::Input);
             for (const glimmerix::ui::RefPtr<glimmerix::ui::Widget>& child : list->getChildrenWidgets()) {
                 if (auto* button = dynamic_cast<MenuButtonWidget*>(child.get())) {
                     button->setEnabled(true);

@@ -4,6 +4,7 @@
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/base/StartupTrace.h"
 #include "scenes/mainmenu/MainMenuBackground.h"
 #include "scenes/mainmenu/MainMenuScene.h"
 #include "ui/framework/LinearLayoutWidget.h"
@@ -47,7 +48,9 @@ bool MainMenuIntro::buildContent(MainMenuScene* scene)
     setStateFlags(0);
     setCascadeOpacityEnabled(true);
     setCascadeColorEnabled(true);
+    cocos2d::StartupTrace::begin("main menu: landscape made");
     background = MainMenuBackground::create(true);
+    cocos2d::StartupTrace::end("main menu: landscape made");
     if (background) {
         background->retain();
         background->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
@@ -84,6 +87,9 @@ bool MainMenuIntro::buildContent(MainMenuScene* scene)
 
 void MainMenuIntro::onShown()
 {
+    cocos2d::StartupTrace::end(MainMenuScene::StartUpPhase);
+    cocos2d::StartupTrace::mark("main menu: first interactive frame");
+    cocos2d::StartupTrace::begin(MainMenuScene::LandscapePhase, cocos2d::StartupTrace::Kind::Input);
     startIntro();
 }
 
@@ -106,6 +112,7 @@ void MainMenuIntro::startExit()
     if (exitAction) {
         return;
     }
+    cocos2d::StartupTrace::nextFixed(MainMenuScene::LandscapePhase, MainMenuScene::ExitPhase, ExitDuration);
     MainMenuBackground* landscape = background;
     exitAction = cocos2d::Sequence::create(cocos2d::Spawn::create(cocos2d::FadeOut::create(ExitDuration),
                                                                   cocos2d::CallFunc::create([landscape]() {

@@ -20,6 +20,14 @@ class MainMenuScene : public game::scenes::SceneBase, public IActiveStateChanged
 public:
     // Autoreleased, or null.
     static MainMenuScene* create(int flag);
+
+    // The start-up trace's phases from the end of the maker's logo to the main menu.
+    static constexpr const char* StartUpPhase = "main menu: made, until its first frame";
+    static constexpr const char* LandscapePhase = "main menu: landscape intro (until a key)";
+    static constexpr const char* ExitPhase = "main menu: intro's exit fade";
+    static constexpr const char* ButtonsPhase = "main menu: buttons come in";
+    static constexpr const char* ChoicePhase = "main menu: choice (player)";
+    static constexpr const char* NewGameChoicePhase = "new-game window: scenario choice (player)";
     ~MainMenuScene() override;
 
     // The main menu the intro and the loading scenes go on to: the installed factory's when one

@@ -5,10 +5,12 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/base/StartupTrace.h"
 #include "engine/core/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/textures/Image.h"
+#include "engine/textures/TextureCache.h"
 #include "framework/l10n/Localization.h"
 #include "framework/sprites/SpriteSheet.h"
 #include "game/instance/GameInstance.h"
@@ -271,6 +273,8 @@ void MapScene::applyClearColour()
 void MapScene::onEnter()
 {
     SceneBase::onEnter();
+    cocos2d::StartupTrace::mark("map: scene entered");
+    traceFirstFrame = cocos2d::StartupTrace::active();
     scheduleUpdateWithPriority(0);
     applyClearColour();
     // A new map (no save yet) plays the conversations of the quests its start began.
@@ -284,6 +288,12 @@ void MapScene::onEnter()
 void MapScene::onEnterTransitionDidFinish()
 {
     SceneBase::onEnterTransitionDidFinish();
+    cocos2d::StartupTrace::end("game: title card");
+    cocos2d::StartupTrace::mark("map: HUD takes input (playable)");
+    if (cocos2d::StartupTrace::active()) {
+        cocos2d::StartupTrace::note(
+            cocos2d::Director::getInstance()->getTextureCache()->getCachedTextureInfo());
+    }
     applyClearColour();
     if (bgmController) {
         bgmController->onSceneEntered();
@@ -301,6 +311,10 @@ void MapScene::onExit()
 
 void MapScene::update(float dt)
 {
+    if (traceFirstFrame) {
+        traceFirstFrame = false;
+        cocos2d::StartupTrace::mark("map: first frame");
+    }
     if (gameController) {
         gameController->update(dt);
     }

@@ -136,6 +136,8 @@ private:
     bool leaving = false;
     // Saved on going inactive, not active since.
     bool savedWhileAway = false;
+    // The start-up trace notes the first frame after entering.
+    bool traceFirstFrame = false;
     // Clears the windows' background to the theme's colour before the map is drawn into it.
     cocos2d::CustomCommand backdropCommand;
     MapBuildMode* activeBuildMode = nullptr;

@@ -1,4 +1,5 @@
 #include "engine/2d/SpriteFrameCache.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/textures/Image.h"
 #include "framework/core/ReadFile.h"
 #include "game/drawables/NodeUtils.h"
@@ -7,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -60,6 +63,31 @@ TEST_F(LoadingSceneGlTest, UploadsOneTextureAFrameReadsTheSheetsAndCountsMissing
     EXPECT_EQ(again->getLoadedImageCount(), 2);
     EXPECT_TRUE(again->updatePreload());
     EXPECT_EQ(again->getBufferedUploadCount() + again->getDirectUploadCount(), 0);
+}
+
+TEST_F(LoadingSceneGlTest, AnEntryRepeatedRightAwayIsUploadedOnce)
+{
+    // The worker decodes one image ahead, so the second entry is decoded before the first one's
+    // texture exists; it finds that texture when its turn to upload comes.
+    ListLoadingScene* scene = ListLoadingScene::create(
+        {{"images/hud/icons", 1.0f}, {"images/hud/icons", 1.0f}, {"images/hud/hud-1", 1.0f}});
+    scene->startPreloading();
+    ASSERT_TRUE(scene->preloadAll());
+    EXPECT_EQ(scene->getLoadedImageCount(), 3);
+    EXPECT_EQ(scene->getBufferedUploadCount(), 2);
+    EXPECT_EQ(scene->mostPerFrame, 1);
+    EXPECT_TRUE(hasFrame("icon_coins.png"));
+}
+
+TEST_F(LoadingSceneGlTest, ASceneThatGoesWhileTheWorkerWaitsForTheBufferEndsAtOnce)
+{
+    ListLoadingScene* scene = ListLoadingScene::create(
+        {{"images/hud/hud-1", 1.0f}, {"images/hud/icons", 1.0f}, {"images/menu/menu_particles", 1.0f}});
+    scene->startPreloading();
+    // No frame uploads the first image: the worker holds the second one until the scene goes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The destructor wakes the waiting worker before it joins it (else this would never return).
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 TEST_F(LoadingSceneGlTest, AnImageLargerThanTheBufferIsUploadedFromItsOwnMemory)

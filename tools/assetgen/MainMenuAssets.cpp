@@ -125,10 +125,8 @@ bool writeAtlas(assetgen::Context& ctx, const std::string& base, const std::stri
         x += part.image.width + 2;
         row = std::max(row, part.image.height);
     }
-    int height = 16;
-    while (height < y + row + 2) {
-        height *= 2;
-    }
+    // As high as the parts need (a multiple of four), not the next power of two.
+    const int height = std::max(16, (y + row + 2 + 3) / 4 * 4);
     Raster page(width, height, 0);
     for (std::size_t i = 0; i < parts.size(); ++i) {
         page.blit(parts[i].image, places[i].first, places[i].second);

@@ -37,10 +37,9 @@ bool writeSpriteSheet(Context& ctx, const std::string& relBase, const std::vecto
         x += frame.raster.width + Gap;
         rowHeight = std::max(rowHeight, frame.raster.height);
     }
-    int height = 1;
-    while (height < y + rowHeight) {
-        height *= 2;
-    }
+    // As high as the frames need (a multiple of four): a power of two would leave up to half the
+    // sheet empty, and it would be decoded, uploaded and held all the same.
+    const int height = std::max(4, (y + rowHeight + 3) / 4 * 4);
 
     Raster sheet(width, height, 0);
     const std::string imageName = relBase.substr(relBase.find_last_of('/') + 1) + ".png";

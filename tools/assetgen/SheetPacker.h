@@ -15,7 +15,7 @@ struct SheetFrame {
 };
 
 // Writes relBase + ".png" and relBase + ".xml"; the sheet is `width` wide and as high as the
-// frames need, rounded up to a power of two.
+// frames need, rounded up to a multiple of four.
 bool writeSpriteSheet(Context& ctx, const std::string& relBase, const std::vector<SheetFrame>& frames,
                       int width);
 

@@ -734,7 +734,7 @@ std::vector<SheetFrame> firstSheet(Season season)
     return frames;
 }
 
-// Packs the pictures row by row onto a sheet `width` wide (its height the next power of two) and
+// Packs the pictures row by row onto a sheet `width` wide (as high as they need, a multiple of four) and
 // writes it with its description, one "sprite" element per name.
 bool writeTileSheet(assetgen::Context& ctx, const std::string& relBase, const std::vector<SheetFrame>& frames,
                     int width)
@@ -754,10 +754,7 @@ bool writeTileSheet(assetgen::Context& ctx, const std::string& relBase, const st
         x += frame.raster.width + gap;
         rowHeight = std::max(rowHeight, frame.raster.height);
     }
-    int height = 1;
-    while (height < y + rowHeight) {
-        height *= 2;
-    }
+    const int height = std::max(4, (y + rowHeight + 3) / 4 * 4);
     Raster sheet(width, height, 0);
     const std::string imageName = relBase.substr(relBase.find_last_of('/') + 1) + ".png";
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TextureAtlas imagePath=\"" + imageName +

@@ -1,5 +1,6 @@
 #include "framework/resources/ResourceManager.h"
 #include "engine/2d/Sprite.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/gl/GLProgram.h"
 #include "engine/gl/GLProgramState.h"
@@ -176,6 +177,29 @@ TEST_F(ResourceManagerTest, SkeletonDataIsLoadedOnceWithItsAtlas)
               nullptr);
     EXPECT_EQ(manager()->getSkeletonDataWithAtlas("none2", "images/fx/ko_fx.json", "images/fx/none.atlas"),
               nullptr);
+}
+
+TEST_F(ResourceManagerTest, ReleasingUnusedSkeletonsKeepsWhatANodeStillShows)
+{
+    ASSERT_NE(manager()->getSkeletonData("hud/levelup.json"), nullptr);
+    spine::CCSpineSkeletonNode* logo = manager()->getSkeletonData("menu/menu_logo.json")->createNode();
+    ASSERT_NE(logo, nullptr);
+    logo->retain();
+    ASSERT_EQ(manager()->getSkeletons().size(), 2u);
+    ASSERT_NE(manager()->getAtlases().get("images/hud/levelup.atlas"), nullptr);
+    // What was made this frame waits in the autorelease pool until the frame ends.
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+
+    // The level-up skeleton and its atlas were held by the cache alone; the logo's by its node.
+    EXPECT_EQ(manager()->releaseUnusedSkeletons(), 2);
+    EXPECT_EQ(manager()->getSkeletons().size(), 1u);
+    EXPECT_EQ(manager()->getAtlases().get("images/hud/levelup.atlas"), nullptr);
+    EXPECT_NE(manager()->getAtlases().get("images/menu/menu_logo.atlas"), nullptr);
+    EXPECT_TRUE(logo->setSkin("win"));
+    EXPECT_EQ(manager()->releaseUnusedSkeletons(), 0);
+    // Asked again, the released skeleton is built anew.
+    EXPECT_NE(manager()->getSkeletonData("hud/levelup.json"), nullptr);
+    logo->release();
 }
 
 TEST_F(ResourceManagerTest, SkeletonAtlasFallsBackToTheNumberedName)

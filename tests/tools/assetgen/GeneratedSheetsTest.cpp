@@ -12,6 +12,7 @@
 #include <tinyxml2.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -89,6 +90,29 @@ TEST(GeneratedSheets, EveryImageFitsInto2048By2048)
         ++checked;
     }
     EXPECT_GT(checked, 20);
+}
+
+TEST(GeneratedSheets, PackedSheetsAreNoTallerThanTheirFramesNeed)
+{
+    // Every row of a sheet is decoded, uploaded and held: the packers leave no empty band below
+    // the last row (they round to four rows, not to the next power of two).
+    for (const char* base : {"images/ui/buildmenu", "images/chars/townies", "images/tilesets/tiles_summer_1",
+                             "images/tilesets/tiles_summer_2", "images/tilesets/tiles_winter_1",
+                             "images/tilesets/construction_site", "images/buildings/buildings_fields"}) {
+        const std::string path = kRoot + "/" + base;
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_file(&image, (path + ".png").c_str())) << base;
+        const unsigned height = image.height;
+        png_image_free(&image);
+        int bottom = 0;
+        for (const SheetFrame& f : readFrames(path + ".xml")) {
+            bottom = std::max(bottom, f.y + f.h);
+        }
+        ASSERT_GT(bottom, 0) << base;
+        EXPECT_GE(height, unsigned(bottom)) << base;
+        EXPECT_LT(height, unsigned(bottom) + 8u) << base;
+    }
 }
 
 TEST(GeneratedSheets, BuildingPicturesAreDrawnAndMatchTheirNames)
