@@ -43,7 +43,6 @@ LAYER_OF_PREFIX = {
     "content/townsfolk/drawables": "drawables-audio",
     "audio": "drawables-audio",
     "ui": "ui",
-    "game/quests/ui": "ui",
     "scenes": "scenes",
     "app": "app",
 }

@@ -1,4 +1,4 @@
-#include "ui/toolkit/controller/VHControllerManager.h"
+#include "framework/controller/VHControllerManager.h"
 
 #include <cerrno>
 #include <cstdlib>

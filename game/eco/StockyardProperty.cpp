@@ -1,4 +1,4 @@
-#include "ui/hud/stockyard/StockyardProperty.h"
+#include "game/eco/StockyardProperty.h"
 
 #include "game/eco/Stock.h"
 

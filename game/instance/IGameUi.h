@@ -7,7 +7,7 @@
 // what it watches.
 #pragma once
 
-#include "ui/window/BuildRequest.h"
+#include "game/world/BuildRequest.h"
 
 #include <memory>
 #include <string>

@@ -5,12 +5,12 @@
 #include "game/instance/ProductServices.h"
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
 #include "game/quests/Objective.h"
-#include "game/quests/ui/UiObjectiveHooks.h"
 #include "game/world/RandomSource.h"
 #include "platform/mainthread/MainThreadQueue.h"
 #include "platform/profile/UserProfile.h"
 #include "platform/social/SocialGamingManager.h"
 #include "platform/util/Random.h"
+#include "ui/quests/UiObjectiveHooks.h"
 
 #include <cstdint>
 #include <functional>

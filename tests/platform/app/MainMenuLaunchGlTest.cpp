@@ -15,6 +15,7 @@
 #include "engine/events/EventKeyboard.h"
 #include "engine/events/EventMouse.h"
 #include "framework/audio/BackgroundAudioController.h"
+#include "framework/controller/VHControllerManager.h"
 #include "framework/l10n/Locale.h"
 #include "framework/l10n/choice/LanguageList.h"
 #include "platform/app/AppDelegate.h"
@@ -46,7 +47,6 @@
 #include "ui/hud/ActionInfoBarControllerWidget.h"
 #include "ui/toolkit/KeyBindingTable.h"
 #include "ui/toolkit/SelectorWidgets.h"
-#include "ui/toolkit/controller/VHControllerManager.h"
 #include "ui/toolkit/dialogs/QuestionPopupWidget.h"
 
 #include "ui/window/TabBarWidget.h"

@@ -4,12 +4,12 @@
 #pragma once
 
 #include "game/instance/GameInstance.h"
+#include "game/instance/IGameUi.h"
 #include "game/instance/ResearchHandler.h"
 #include "game/instance/TownLevel.h"
 #include "game/quests/QuestHandler.h"
 #include "game/world/MapObject.h"
 #include "platform/profile/Context.h"
-#include "ui/hud/IGameUi.h"
 
 #include <functional>
 #include <memory>

@@ -8,12 +8,12 @@
 #include "game/quests/QuestDB_XmlParser.h"
 #include "game/quests/QuestKinds.h"
 #include "game/quests/QuestTypeRegistry.h"
-#include "game/quests/ui/UiObjectiveHooks.h"
 #include "tests/support/game/TestGame.h"
 #include "tests/ui/framework/UiTestSupport.h"
 #include "ui/framework/ButtonWidget.h"
 #include "ui/framework/PointerAdapter.h"
 #include "ui/framework/PropertyKeys.h"
+#include "ui/quests/UiObjectiveHooks.h"
 
 namespace {
 
