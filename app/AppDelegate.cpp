@@ -1,6 +1,7 @@
-#include "platform/app/AppDelegate.h"
-#include "platform/app/IActiveStateChanged.h"
+#include "app/AppDelegate.h"
+#include "scenes/IActiveStateChanged.h"
 
+#include "app/ImageScaleSettings.h"
 #include "engine-ext/app/GLFWView.h"
 #include "engine-ext/app/ViewEvents.h"
 #include "engine/core/Director.h"
@@ -13,7 +14,6 @@
 #include "framework/audio/BackgroundAudioController.h"
 #include "framework/resources/ResourceManager.h"
 #include "game/instance/DailyRewardHelper.h"
-#include "platform/app/ImageScaleSettings.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioPause.h"
 #include "platform/config/PluginRegistry.h"

@@ -1,8 +1,8 @@
-#include "platform/app/ApplicationMain.h"
+#include "app/ApplicationMain.h"
 
-#include "platform/app/AppDelegate.h"
-#include "platform/app/ModelHooks.h"
-#include "platform/app/PlatformInit.h"
+#include "app/AppDelegate.h"
+#include "app/ModelHooks.h"
+#include "app/PlatformInit.h"
 #include "platform/profile/UserProfile.h"
 
 namespace varnholt {

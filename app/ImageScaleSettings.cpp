@@ -1,4 +1,4 @@
-#include "platform/app/ImageScaleSettings.h"
+#include "app/ImageScaleSettings.h"
 
 namespace varnholt {
 

@@ -1,7 +1,8 @@
-#include "platform/app/ModelHooks.h"
+#include "app/ModelHooks.h"
 
 #include "engine/2d/SpriteFrameCache.h"
 #include "game/eco/ModifierCatalogue.h"
+#include "game/instance/PlayerProfile.h"
 #include "game/instance/ProductServices.h"
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
 #include "game/quests/Objective.h"
@@ -51,13 +52,13 @@ void installModelHooks()
     game::Objective::setFrameLookup(&hasSpriteFrame);
     game::installUiObjectiveHooks();
     setMainThreadPoster([](std::function<void()> call) { qvutil::runOnMainThread(std::move(call)); });
-    game::UserProfile::installAsPlayerProfile();
+    game::PlayerProfile::installAsPlayerProfile();
 }
 
 void releaseModelServices()
 {
     VarnholtSaveGameSpaceWatcher::releaseInstance();
-    game::UserProfile::removeAsPlayerProfile();
+    game::PlayerProfile::removeAsPlayerProfile();
 }
 
 } // namespace varnholt

@@ -1,7 +1,7 @@
-#include "platform/app/PlatformInit.h"
+#include "app/PlatformInit.h"
 
+#include "app/PlatformStartup.h"
 #include "framework/l10n/Localization.h"
-#include "platform/app/PlatformStartup.h"
 #include "platform/config/BackendRegistration.h"
 #include "platform/dialogs/InfoDialog.h"
 #include "platform/mainthread/LambdaReceiver.h"

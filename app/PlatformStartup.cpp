@@ -1,4 +1,4 @@
-#include "platform/app/PlatformStartup.h"
+#include "app/PlatformStartup.h"
 
 #include "platform/device/DeviceInfo.h"
 #include "platform/enginefiles/EngineFileDelegate.h"

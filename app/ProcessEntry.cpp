@@ -1,6 +1,6 @@
-#include "platform/app/ProcessEntry.h"
+#include "app/ProcessEntry.h"
 
-#include "platform/app/ApplicationMain.h"
+#include "app/ApplicationMain.h"
 #include "platform/store/StoreClient.h"
 
 #include <GLFW/glfw3.h>

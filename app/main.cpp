@@ -1,10 +1,10 @@
 // Process entry of the game: everything it runs lives in the libraries. The world model makes its
 // drawables through the hooks that the drawables install here, before anything else runs.
+#include "app/ProcessEntry.h"
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
 #include "content/townsfolk/drawables/TownieDrawable.h"
 #include "game/drawables/DrawableHooksImpl.h"
-#include "platform/app/ProcessEntry.h"
 #include "scenes/mapscene/render/TileFrameList.h"
 
 int main(int argc, char** argv)

@@ -27,7 +27,7 @@ import os
 import re
 import sys
 
-SOURCE_ROOTS = ["engine", "engine-ext", "platform", "framework", "game", "content", "ui", "scenes", "app"]
+SOURCE_ROOTS = ["engine", "engine-ext", "platform", "framework", "game", "content", "audio", "ui", "scenes", "app"]
 
 # Folder prefixes and their layers; the longest matching prefix decides.
 LAYER_NAMES = ["engine", "engine-ext", "platform", "framework", "model", "drawables-audio", "ui", "scenes", "app"]

@@ -1,6 +1,6 @@
 #include "game/quests/ObjectivesUi.h"
 
-#include "game/instance/DataChunk.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <atomic>
 

@@ -4,6 +4,7 @@
 #include "game/eco/PriceList.h"
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
+#include "game/instance/Context.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/IGameUi.h"
 #include "game/instance/ModifierSet.h"
@@ -15,7 +16,6 @@
 #include "game/world/RandomSource.h"
 #include "game/world/ResourceSlot.h"
 #include "game/world/TileMap.h"
-#include "platform/profile/Context.h"
 
 #include <algorithm>
 #include <sstream>

@@ -1,6 +1,6 @@
-#include "game/instance/DataChunk.h"
+#include "platform/chunks/DataChunk.h"
 
-#include "game/instance/GameExceptions.h"
+#include "platform/chunks/GameExceptions.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "game/instance/GameExceptions.h"
+#include "platform/chunks/GameExceptions.h"
 
 #include <sstream>
 

@@ -1,6 +1,8 @@
 // The main menu as the launch reaches it on a real window with the build's resources: how it
 // follows the window, its entrance, the focus that keys, the d-pad and the pointer move through its
 // selector, the hint bar of its overlay, and its music.
+#include "app/AppDelegate.h"
+#include "app/PlatformInit.h"
 #include "engine-ext/app/ApplicationShutdown.h"
 #include "engine-ext/app/OpenGLView.h"
 #include "engine-ext/app/ViewEvents.h"
@@ -18,8 +20,6 @@
 #include "framework/controller/VHControllerManager.h"
 #include "framework/l10n/Locale.h"
 #include "framework/l10n/choice/LanguageList.h"
-#include "platform/app/AppDelegate.h"
-#include "platform/app/PlatformInit.h"
 #include "platform/audio/AudioCategories.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioPlayer.h"

@@ -1,4 +1,4 @@
-#include "platform/app/ProcessEntry.h"
+#include "app/ProcessEntry.h"
 #include "platform/files/FileRoots.h"
 #include "platform/store/StoreClient.h"
 #include "tests/support/TempSaveRoot.h"

@@ -3,10 +3,10 @@
 #include "framework/controller/VHControllerManager.h"
 #include "game/eco/Resource.h"
 #include "game/eco/ResourceList.h"
-#include "game/instance/DataChunk.h"
 #include "game/quests/ObjectiveCoverage.h"
 #include "game/quests/ObjectiveEvents.h"
 #include "game/quests/ObjectiveRaids.h"
+#include "platform/chunks/DataChunk.h"
 #include "tests/game/quests/ProductFixtures.h"
 
 #include <gtest/gtest.h>

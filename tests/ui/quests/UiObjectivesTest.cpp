@@ -2,12 +2,12 @@
 // the pointer adapter reaches "ui-button-pressed", and with "reject" the press is refused for as
 // long as the tracker listens.
 #include "engine/events/Touch.h"
-#include "game/instance/DataChunk.h"
 #include "game/quests/ObjectivesUi.h"
 #include "game/quests/Quest.h"
 #include "game/quests/QuestDB_XmlParser.h"
 #include "game/quests/QuestKinds.h"
 #include "game/quests/QuestTypeRegistry.h"
+#include "platform/chunks/DataChunk.h"
 #include "tests/support/game/TestGame.h"
 #include "tests/ui/framework/UiTestSupport.h"
 #include "ui/framework/ButtonWidget.h"
