@@ -177,10 +177,9 @@ def strongly_connected(graph):
     return result
 
 
-def one_cycle(graph, component):
-    """A shortest cycle through the first library of the component, as a list of names."""
+def one_cycle(graph, component, start):
+    """A shortest cycle through `start`, a library of the component, as a list of names."""
     members = set(component)
-    start = component[0]
     previous = {start: None}
     queue = [start]
     while queue:
@@ -246,7 +245,10 @@ def main():
     failed = False
     seen_cycles = []
     for component in strongly_connected(graph):
-        cycle = " -> ".join(one_cycle(graph, component))
+        # Through a library no listed cycle holds, when there is one: that is what closed the cycle.
+        listed = set().union(*known_cycles) if known_cycles else set()
+        start = next((name for name in component if name not in listed), component[0])
+        cycle = " -> ".join(one_cycle(graph, component, start))
         if any(set(component) <= listed for listed in known_cycles):
             print(f"check-layers: known cycle of {len(component)} libraries ({' '.join(component)}): {cycle}")
             seen_cycles.append(set(component))
