@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite. The suite runs inside Xvfb so that the tests
-# that draw have a display, and OpenAL Soft uses its null back end. Xvfb runs with -noreset: by
-# default it resets whenever its last client disconnects, and drops a test program that connects
-# during that reset. Before the suite, the path finder's tests run under ThreadSanitizer
-# (tools/tsan.sh, its own build in build-tsan/) and the game's tear-down tests under
-# AddressSanitizer (tools/asan.sh, its own build in build-asan/); the exit status fails when any
-# run fails.
+# Checks the format and the layering of the library graph (tools/check-layers.py), builds everything
+# and runs the whole test suite. The suite runs inside Xvfb so that the tests that draw have a
+# display, and OpenAL Soft uses its null back end. Xvfb runs with -noreset: by default it resets
+# whenever its last client disconnects, and drops a test program that connects during that reset.
+# Before the suite, the path finder's tests run under ThreadSanitizer (tools/tsan.sh, its own build
+# in build-tsan/) and the game's tear-down tests under AddressSanitizer (tools/asan.sh, its own
+# build in build-asan/); the exit status fails when any run fails.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
 ./tools/format.sh --check
+./tools/check-layers.py
 ./tools/build.sh
 export ALSOFT_DRIVERS=null
 JOBS=${TEST_JOBS:-$(nproc)}

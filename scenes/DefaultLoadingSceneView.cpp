@@ -7,6 +7,7 @@
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
+#include "framework/controller/VHControllerManager.h"
 #include "framework/core/StringUtils.h"
 #include "framework/l10n/Localization.h"
 #include "game/drawables/DrawableFrames.h"
@@ -26,7 +27,6 @@
 #include "ui/toolkit/ControlModeWidgets.h"
 #include "ui/toolkit/ProgressBarWidget.h"
 #include "ui/toolkit/TextStyles.h"
-#include "ui/toolkit/controller/VHControllerManager.h"
 
 #include <cstdio>
 

@@ -7,7 +7,6 @@
 // pre-load pass), loads the map (the full pass) and starts the game.
 #include "content/buildings/StaticBuildings.h"
 #include "framework/core/Properties.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/ProductServices.h"
 #include "game/instance/SaveGame.h"
 #include "game/instance/SaveGameGroup.h"
@@ -17,6 +16,7 @@
 #include "game/instance/VarnholtSaveGameUtil.h"
 #include "game/world/TileMap.h"
 #include "game/world/TypesList.h"
+#include "platform/chunks/DataChunk.h"
 #include "platform/files/FileRoots.h"
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"

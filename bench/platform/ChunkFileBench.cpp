@@ -1,6 +1,6 @@
 // Writing and reading a large save tree: 10,000 small records under compressed containers, the
 // shape of a big town's game-instance file. Measures the encode, the file write and the read.
-#include "game/instance/DataChunk.h"
+#include "platform/chunks/DataChunk.h"
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
 

@@ -2,12 +2,12 @@
 // objectives and three rewards each, of the benchmark's own kinds), the per-second update of 300
 // active quests in the headless game, and saving their quest chunk and reading it back into a
 // fresh handler.
-#include "game/instance/DataChunk.h"
 #include "game/quests/Quest.h"
 #include "game/quests/QuestDB_XmlParser.h"
 #include "game/quests/QuestHandler.h"
 #include "game/quests/QuestTracker.h"
 #include "game/quests/QuestTypeRegistry.h"
+#include "platform/chunks/DataChunk.h"
 #include "platform/files/FileRoots.h"
 #include "tools/headless/town/HeadlessGame.h"
 

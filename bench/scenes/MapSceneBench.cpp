@@ -65,6 +65,7 @@
 #include "scenes/mapscene/modes/PlacementMarkerBuilding.h"
 #include "scenes/mapscene/modes/PlacementMarkerStreet.h"
 
+#include "framework/controller/VHControllerManager.h"
 #include "scenes/mapscene/modes/BuildingViewMode.h"
 #include "scenes/mapscene/modes/MapSelector.h"
 #include "scenes/mapscene/modes/QuickMenuMode.h"
@@ -77,7 +78,6 @@
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"
 #include "ui/framework/UiStack.h"
-#include "ui/toolkit/controller/VHControllerManager.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>

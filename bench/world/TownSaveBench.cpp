@@ -2,8 +2,8 @@
 // two game seconds of play: the map chunk written (saveTileMap) and encoded as it goes into a
 // save file, then decoded and read back into a new map (loadTileMap). Counters: the encoded
 // size, and the objects of the loaded map against those of the saved one.
-#include "game/instance/DataChunk.h"
 #include "game/world/TileMap.h"
+#include "platform/chunks/DataChunk.h"
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"
 

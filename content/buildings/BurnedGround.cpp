@@ -3,10 +3,10 @@
 #include "content/buildings/BuildingDrawables.h"
 #include "content/buildings/StaticBuildings.h"
 #include "game/instance/GameInstance.h"
+#include "game/instance/IGameUi.h"
+#include "game/world/BuildRequest.h"
 #include "game/world/Building.h"
 #include "game/world/TypesList.h"
-#include "ui/hud/IGameUi.h"
-#include "ui/window/BuildRequest.h"
 
 namespace varnholt {
 

@@ -6,8 +6,6 @@
 #include "content/townsfolk/ConstructionWorker.h"
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
-#include "game/instance/DataChunk.h"
-#include "game/instance/GameExceptions.h"
 #include "game/instance/GameInstance.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingTickets.h"
@@ -17,6 +15,8 @@
 #include "game/world/TypesList.h"
 #include "game/world/Unit.h"
 #include "game/world/VisitorSlot.h"
+#include "platform/chunks/DataChunk.h"
+#include "platform/chunks/GameExceptions.h"
 
 #include <algorithm>
 #include <cmath>

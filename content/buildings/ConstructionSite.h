@@ -6,7 +6,7 @@
 #pragma once
 
 #include "content/buildings/TownMenuBuildingClass.h"
-#include "game/instance/GameExceptions.h"
+#include "platform/chunks/GameExceptions.h"
 
 #include <string>
 

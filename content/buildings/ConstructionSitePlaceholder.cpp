@@ -3,11 +3,11 @@
 #include "content/buildings/BuildingDrawables.h"
 #include "content/buildings/BuildingHelpers.h"
 #include "content/buildings/ConstructionSite.h"
-#include "game/instance/GameExceptions.h"
+#include "game/instance/IGameUi.h"
 #include "game/world/Building.h"
 #include "game/world/ResourceSlot.h"
 #include "game/world/TileMapSerializing.h"
-#include "ui/hud/IGameUi.h"
+#include "platform/chunks/GameExceptions.h"
 
 namespace varnholt {
 

@@ -4,9 +4,9 @@
 #include "content/townsfolk/IdleTask.h"
 #include "content/townsfolk/TaskCandidates.h"
 #include "content/townsfolk/TownsfolkHooks.h"
-#include "game/instance/DataChunk.h"
 #include "game/world/RandomSource.h"
 #include "game/world/Unit.h"
+#include "platform/chunks/DataChunk.h"
 
 namespace varnholt {
 

@@ -6,7 +6,6 @@
 #include "content/townsfolk/TaskCandidates.h"
 #include "content/townsfolk/TownieUnitClassT.h"
 #include "content/townsfolk/TownsfolkHooks.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/TicketCenter.h"
 #include "game/world/Building.h"
@@ -14,6 +13,7 @@
 #include "game/world/TileMap.h"
 #include "game/world/TileMapSerializing.h"
 #include "game/world/Unit.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <array>
 #include <utility>

@@ -5,7 +5,6 @@
 #include "content/townsfolk/RaidAction.h"
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
@@ -16,6 +15,7 @@
 #include "game/world/TransportManager.h"
 #include "game/world/Unit.h"
 #include "game/world/VisitorSlot.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <algorithm>
 #include <cmath>

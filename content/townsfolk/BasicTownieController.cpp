@@ -13,7 +13,6 @@
 #include "game/eco/Resource.h"
 #include "game/eco/SaveChunkReading.h"
 #include "game/eco/Stock.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/ModifierSet.h"
 #include "game/instance/TicketCenter.h"
@@ -34,6 +33,7 @@
 #include "game/world/UnitClass.h"
 #include "game/world/VisitBuildingTask.h"
 #include "game/world/VisitorSlot.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,6 @@
 #include "content/townsfolk/ServiceUnits.h"
 #include "game/eco/GlobalStock.h"
 #include "game/eco/SaveChunkReading.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/TicketCenter.h"
 #include "game/world/Building.h"
@@ -16,6 +15,7 @@
 #include "game/world/TileMapSerializing.h"
 #include "game/world/Unit.h"
 #include "game/world/VisitorSlot.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,6 @@
 #include "content/townsfolk/AnimalController.h"
 #include "content/townsfolk/TaskCandidates.h"
 #include "game/eco/SaveChunkReading.h"
-#include "game/instance/DataChunk.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/FindBuilding.h"
@@ -11,6 +10,7 @@
 #include "game/world/Tile.h"
 #include "game/world/TileMap.h"
 #include "game/world/Unit.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <cmath>
 #include <memory>

@@ -4,13 +4,13 @@
 #include "content/townsfolk/TownieUnitClassT.h"
 #include "content/townsfolk/TownsfolkHooks.h"
 #include "game/eco/SaveChunkReading.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/world/Building.h"
 #include "game/world/RandomSource.h"
 #include "game/world/TileMap.h"
 #include "game/world/TileMapSerializing.h"
 #include "game/world/Unit.h"
+#include "platform/chunks/DataChunk.h"
 
 namespace varnholt {
 

@@ -5,7 +5,6 @@
 #include "game/eco/Economy.h"
 #include "game/eco/Resource.h"
 #include "game/eco/SaveChunkReading.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/ModifierSet.h"
 #include "game/instance/VarnholtGameInstance.h"
@@ -18,6 +17,7 @@
 #include "game/world/TileMapSerializing.h"
 #include "game/world/TypesList.h"
 #include "game/world/Unit.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <algorithm>
 #include <array>

@@ -5,7 +5,6 @@
 #include "content/townsfolk/TownEventEffects.h"
 #include "content/townsfolk/TownEvents.h"
 #include "game/eco/SaveChunkReading.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/TicketCenter.h"
 #include "game/instance/VarnholtGameInstance.h"
 #include "game/quests/EventHandler.h"
@@ -14,6 +13,7 @@
 #include "game/world/RandomSource.h"
 #include "game/world/TileMap.h"
 #include "game/world/UnitTask.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,6 @@
 #include "content/townsfolk/FireAction.h"
 #include "content/townsfolk/ServiceUnits.h"
 #include "game/eco/Resource.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/ModifierSet.h"
 #include "game/instance/TicketCenter.h"
@@ -14,6 +13,7 @@
 #include "game/world/TileMapSerializing.h"
 #include "game/world/Unit.h"
 #include "game/world/VisitorSlot.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <algorithm>
 #include <set>

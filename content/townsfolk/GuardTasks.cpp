@@ -7,7 +7,6 @@
 #include "content/townsfolk/RaidTickets.h"
 #include "framework/core/ActionQueue.h"
 #include "game/eco/SaveChunkReading.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/TicketCenter.h"
 #include "game/world/Building.h"
@@ -19,6 +18,7 @@
 #include "game/world/TileMapSerializing.h"
 #include "game/world/Unit.h"
 #include "game/world/UnitController.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <cstdlib>
 #include <mutex>

@@ -7,7 +7,6 @@
 #include "game/eco/Resource.h"
 #include "game/eco/SaveChunkReading.h"
 #include "game/eco/Stock.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/TicketCenter.h"
 #include "game/world/Building.h"
@@ -18,6 +17,7 @@
 #include "game/world/TileMap.h"
 #include "game/world/TileMapSerializing.h"
 #include "game/world/Unit.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <algorithm>
 

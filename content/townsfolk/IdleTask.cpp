@@ -3,11 +3,11 @@
 #include "content/townsfolk/BasicTownieController.h"
 #include "content/townsfolk/TownsfolkHooks.h"
 #include "game/eco/SaveChunkReading.h"
-#include "game/instance/DataChunk.h"
 #include "game/world/Building.h"
 #include "game/world/Tile.h"
 #include "game/world/TileMap.h"
 #include "game/world/Unit.h"
+#include "platform/chunks/DataChunk.h"
 
 namespace varnholt {
 

@@ -4,7 +4,6 @@
 #include "content/townsfolk/IllnessTickets.h"
 #include "framework/l10n/Localization.h"
 #include "game/eco/SaveChunkReading.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/TicketCenter.h"
 #include "game/instance/VarnholtGameInstance.h"
@@ -12,6 +11,7 @@
 #include "game/world/Building.h"
 #include "game/world/TileMap.h"
 #include "game/world/Unit.h"
+#include "platform/chunks/DataChunk.h"
 
 namespace varnholt {
 

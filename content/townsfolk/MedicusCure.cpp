@@ -7,7 +7,6 @@
 #include "game/eco/Resource.h"
 #include "game/eco/SaveChunkReading.h"
 #include "game/eco/Stock.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/TicketCenter.h"
 #include "game/world/Building.h"
@@ -16,6 +15,7 @@
 #include "game/world/ResourceSlot.h"
 #include "game/world/Unit.h"
 #include "game/world/VisitorSlot.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <cmath>
 

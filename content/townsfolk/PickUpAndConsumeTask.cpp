@@ -3,10 +3,10 @@
 #include "game/eco/Economy.h"
 #include "game/eco/SaveChunkReading.h"
 #include "game/eco/Stock.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/world/ResourceSlot.h"
 #include "game/world/Unit.h"
+#include "platform/chunks/DataChunk.h"
 
 namespace varnholt {
 

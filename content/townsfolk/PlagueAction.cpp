@@ -5,13 +5,13 @@
 #include "content/townsfolk/PlagueTickets.h"
 #include "content/townsfolk/ServiceUnits.h"
 #include "content/townsfolk/TownEventEffects.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/TicketCenter.h"
 #include "game/world/Building.h"
 #include "game/world/TileMap.h"
 #include "game/world/Unit.h"
 #include "game/world/UnitTask.h"
+#include "platform/chunks/DataChunk.h"
 
 namespace varnholt {
 

@@ -4,7 +4,6 @@
 #include "content/townsfolk/PlagueAction.h"
 #include "content/townsfolk/PlagueTickets.h"
 #include "game/eco/SaveChunkReading.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/TicketCenter.h"
 #include "game/instance/VarnholtGameInstance.h"
@@ -15,6 +14,7 @@
 #include "game/world/TileMap.h"
 #include "game/world/Unit.h"
 #include "game/world/VisitorSlot.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <cmath>
 #include <memory>

@@ -5,7 +5,6 @@
 #include "content/townsfolk/RaidTask.h"
 #include "content/townsfolk/RaidTickets.h"
 #include "game/eco/SaveChunkReading.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/ModifierSet.h"
 #include "game/instance/VarnholtGameInstance.h"
 #include "game/quests/EventHandler.h"
@@ -16,6 +15,7 @@
 #include "game/world/TileMap.h"
 #include "game/world/TileMapSerializing.h"
 #include "game/world/Unit.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,11 +2,11 @@
 
 #include "content/townsfolk/GuardUnit.h"
 #include "content/townsfolk/RaidAction.h"
-#include "game/instance/DataChunk.h"
 #include "game/world/Building.h"
 #include "game/world/Unit.h"
 #include "game/world/UnitController.h"
 #include "game/world/VisitorSlot.h"
+#include "platform/chunks/DataChunk.h"
 
 namespace varnholt {
 

@@ -2,13 +2,13 @@
 
 #include "content/townsfolk/TownsfolkHooks.h"
 #include "game/eco/SaveChunkReading.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/ModifierSet.h"
 #include "game/world/TileMap.h"
 #include "game/world/TileMapSerializing.h"
 #include "game/world/Unit.h"
 #include "game/world/UnitTask.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <algorithm>
 

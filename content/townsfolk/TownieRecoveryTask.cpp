@@ -1,8 +1,8 @@
 #include "content/townsfolk/TownieRecoveryTask.h"
 
 #include "content/townsfolk/BasicTownieController.h"
-#include "game/instance/DataChunk.h"
 #include "game/world/Unit.h"
+#include "platform/chunks/DataChunk.h"
 
 namespace varnholt {
 

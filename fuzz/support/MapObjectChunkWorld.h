@@ -4,7 +4,6 @@
 #pragma once
 
 #include "game/eco/Resource.h"
-#include "game/instance/DataChunk.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/ResourceSlot.h"
@@ -13,6 +12,7 @@
 #include "game/world/TypesList.h"
 #include "game/world/Unit.h"
 #include "game/world/UnitClass.h"
+#include "platform/chunks/DataChunk.h"
 #include "tests/support/game/TestGame.h"
 
 #include <cstddef>

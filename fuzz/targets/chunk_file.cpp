@@ -1,6 +1,6 @@
 // Chunk files (save games and the profile): decodes one chunk tree from the bytes and reads every
 // payload.
-#include "game/instance/DataChunk.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <cstddef>
 #include <cstdint>

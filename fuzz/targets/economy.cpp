@@ -7,7 +7,7 @@
 #include "game/eco/Merchant.h"
 #include "game/eco/PriceList.h"
 #include "game/eco/ResourceList.h"
-#include "game/instance/DataChunk.h"
+#include "platform/chunks/DataChunk.h"
 #include "tools/headless/town/HeadlessGame.h"
 
 #include <cstddef>

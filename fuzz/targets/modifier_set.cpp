@@ -1,7 +1,7 @@
 // The modifier set's save chunk (tag 15): the first byte is the chunk's version, the rest its
 // payload, read into a fresh set.
-#include "game/instance/DataChunk.h"
 #include "game/instance/ModifierSet.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <cstddef>
 #include <cstdint>

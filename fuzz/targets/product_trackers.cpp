@@ -1,13 +1,13 @@
 // The saved payloads of the product's objective trackers as a quest tracker's chunk holds them:
 // one after the other with no length, read by a tracker of every product kind in turn, on a product
 // game without a map.
-#include "game/instance/DataChunk.h"
 #include "game/instance/VarnholtGameInstance.h"
 #include "game/quests/Objective.h"
 #include "game/quests/Quest.h"
 #include "game/quests/QuestDB_XmlParser.h"
 #include "game/quests/QuestKinds.h"
 #include "game/quests/QuestTypeRegistry.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <cstddef>
 #include <cstdint>

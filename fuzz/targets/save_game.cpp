@@ -4,9 +4,9 @@
 // length and bytes, then the data file.
 #include "content/buildings/StaticBuildings.h"
 #include "fuzz/support/FuzzScratch.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/SaveGame.h"
 #include "game/instance/VarnholtGameInstance.h"
+#include "platform/chunks/DataChunk.h"
 #include "platform/files/FilePath.h"
 #include "tools/headless/town/HeadlessGame.h"
 

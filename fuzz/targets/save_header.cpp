@@ -1,6 +1,6 @@
 // Save-game headers ("save" files): decodes the chunk from the bytes and reads it as a header.
-#include "game/instance/DataChunk.h"
 #include "game/instance/SaveGame.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <cstddef>
 #include <cstdint>

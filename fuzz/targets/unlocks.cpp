@@ -1,7 +1,7 @@
 // The product instance's unlocks chunk (tag 11): the first byte is the chunk's version, the rest
 // its payload, read into a fresh game instance.
-#include "game/instance/DataChunk.h"
 #include "game/instance/VarnholtGameInstance.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <cstddef>
 #include <cstdint>

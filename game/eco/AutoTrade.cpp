@@ -6,8 +6,8 @@
 #include "game/eco/SaveChunkReading.h"
 #include "game/eco/TradeUnits.h"
 #include "game/eco/Trader.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "game/eco/EconomyTable.h"
 #include "game/eco/Resource.h"
 #include "game/eco/SaveChunkReading.h"
-#include "game/instance/DataChunk.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <algorithm>
 #include <cmath>

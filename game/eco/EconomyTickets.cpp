@@ -4,11 +4,11 @@
 #include "game/eco/Economy.h"
 #include "game/eco/Satisfaction.h"
 #include "game/instance/GameInstance.h"
+#include "game/instance/IGameUi.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/BuildingsPerClassCache.h"
 #include "game/world/TileMap.h"
-#include "ui/hud/IGameUi.h"
 
 #include <map>
 #include <mutex>

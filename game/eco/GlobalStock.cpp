@@ -2,9 +2,9 @@
 
 #include "game/eco/Resource.h"
 #include "game/eco/SaveChunkReading.h"
-#include "game/instance/DataChunk.h"
+#include "game/instance/Context.h"
 #include "game/instance/GameInstance.h"
-#include "platform/profile/Context.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <cmath>
 #include <cstdint>

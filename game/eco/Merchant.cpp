@@ -1,13 +1,13 @@
 #include "game/eco/Merchant.h"
 
 #include "game/eco/SaveChunkReading.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/ModifierSet.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/RandomSource.h"
 #include "game/world/TileMap.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include "game/eco/Resource.h"
 #include "game/eco/SaveChunkReading.h"
-#include "game/instance/DataChunk.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <tinyxml2.h>
 

@@ -3,7 +3,7 @@
 #include "framework/core/StringUtils.h"
 #include "framework/l10n/Localization.h"
 #include "game/eco/SaveChunkReading.h"
-#include "game/instance/DataChunk.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <algorithm>
 #include <cmath>

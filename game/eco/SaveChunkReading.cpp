@@ -1,6 +1,6 @@
 #include "game/eco/SaveChunkReading.h"
 
-#include "game/instance/DataChunk.h"
+#include "platform/chunks/DataChunk.h"
 
 namespace game::eco {
 

@@ -8,6 +8,7 @@
 #include "game/eco/Stock.h"
 #include "game/eco/Trader.h"
 #include "game/instance/GameEvent.h"
+#include "game/instance/IGameUi.h"
 #include "game/instance/ModifierSet.h"
 #include "game/instance/ResearchHandler.h"
 #include "game/instance/Season.h"
@@ -28,7 +29,6 @@
 #include "game/world/Unit.h"
 #include "game/world/UnitClass.h"
 #include "game/world/UnitController.h"
-#include "ui/hud/IGameUi.h"
 
 #include <algorithm>
 #include <cctype>

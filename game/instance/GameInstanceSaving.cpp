@@ -14,7 +14,6 @@
 #include "game/eco/Resource.h"
 #include "game/eco/SaveChunkReading.h"
 #include "game/eco/Stock.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/GameEvent.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/ModifierSet.h"
@@ -25,6 +24,7 @@
 #include "game/quests/QuestHandler.h"
 #include "game/world/TileMap.h"
 #include "game/world/TypesList.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <array>
 #include <cmath>

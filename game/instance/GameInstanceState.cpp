@@ -2,13 +2,13 @@
 // its notices to the game-wide listeners, and the UUIDs of new maps.
 #include "game/instance/GameInstance.h"
 
+#include "game/instance/Context.h"
 #include "game/instance/ModifierSet.h"
 #include "game/instance/ResearchHandler.h"
 #include "game/instance/TownLevel.h"
 #include "game/quests/QuestHandler.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/TypesList.h"
-#include "platform/profile/Context.h"
 
 #include <atomic>
 #include <cctype>

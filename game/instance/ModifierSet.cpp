@@ -3,10 +3,10 @@
 #include "game/eco/PriceList.h"
 #include "game/eco/Resource.h"
 #include "game/eco/SaveChunkReading.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/ResearchHandler.h"
 #include "game/world/BuildingClass.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <algorithm>
 #include <cmath>

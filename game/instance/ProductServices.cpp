@@ -1,8 +1,8 @@
 #include "game/instance/ProductServices.h"
 
 #include "framework/core/Properties.h"
+#include "game/instance/Context.h"
 #include "game/instance/ProfileProperties.h"
-#include "platform/profile/Context.h"
 
 #include <mutex>
 #include <set>

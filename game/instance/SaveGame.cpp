@@ -1,6 +1,6 @@
 #include "game/instance/SaveGame.h"
 
-#include "game/instance/DataChunk.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <chrono>
 #include <sstream>

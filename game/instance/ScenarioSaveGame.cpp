@@ -1,6 +1,6 @@
 #include "game/instance/ScenarioSaveGame.h"
 
-#include "game/instance/DataChunk.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <sstream>
 

@@ -5,8 +5,8 @@
 // the current one.
 #pragma once
 
+#include "game/instance/AmbientParticleConfig.h"
 #include "game/world/TypeRegistry.h"
-#include "scenes/mapscene/AmbientParticleConfig.h"
 
 #include <array>
 #include <string>

@@ -10,7 +10,6 @@
 #include "game/eco/Resource.h"
 #include "game/eco/Satisfaction.h"
 #include "game/eco/VarnholtEconomy.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/ModifierSet.h"
 #include "game/instance/ProductServices.h"
 #include "game/instance/SaveGame.h"
@@ -27,6 +26,7 @@
 #include "game/world/TileMap.h"
 #include "game/world/Unit.h"
 #include "game/world/UnitController.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,5 @@
 #include "game/instance/VarnholtSaveGameUtil.h"
 
-#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/ProductServices.h"
 #include "game/instance/SaveGame.h"
@@ -8,6 +7,7 @@
 #include "game/instance/SaveGameHost.h"
 #include "game/instance/VarnholtGameInstance.h"
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <exception>
 #include <utility>

@@ -2,10 +2,10 @@
 
 #include "content/townsfolk/RaidParty.h"
 #include "framework/l10n/Localization.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/VarnholtGameInstance.h"
 #include "game/quests/BuildingSelector.h"
 #include "game/quests/ProductQuestSupport.h"
+#include "platform/chunks/DataChunk.h"
 
 namespace varnholt {
 

@@ -1,7 +1,6 @@
 #include "game/quests/ObjectivesBuildings.h"
 
 #include "framework/l10n/Localization.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/quests/BuildingSelector.h"
 #include "game/quests/QuestDB_XmlParser.h"
@@ -11,6 +10,7 @@
 #include "game/world/ResourceSlot.h"
 #include "game/world/TileMap.h"
 #include "game/world/UnitClass.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <algorithm>
 #include <cctype>

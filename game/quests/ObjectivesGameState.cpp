@@ -2,7 +2,6 @@
 
 #include "framework/l10n/Localization.h"
 #include "game/eco/SaveChunkReading.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/ResearchHandler.h"
 #include "game/instance/Season.h"
@@ -11,6 +10,7 @@
 #include "game/quests/QuestHandler.h"
 #include "game/quests/QuestTracker.h"
 #include "game/world/RandomSource.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <algorithm>
 #include <cctype>

@@ -6,10 +6,10 @@
 #include "game/eco/ResourceList.h"
 #include "game/eco/SaveChunkReading.h"
 #include "game/eco/Stock.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/quests/QuestTracker.h"
 #include "game/quests/RewardText.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <cmath>
 

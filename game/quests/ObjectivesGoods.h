@@ -5,9 +5,9 @@
 #pragma once
 
 #include "game/eco/StockListener.h"
+#include "game/eco/StockyardProperty.h"
 #include "game/instance/GameListeners.h"
 #include "game/quests/Objective.h"
-#include "ui/hud/stockyard/StockyardProperty.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "game/quests/ObjectivesUi.h"
 
-#include "game/instance/DataChunk.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <atomic>
 
@@ -90,8 +90,7 @@ bool ObjectiveUiTrackerBase::match(const std::string& id)
     return true;
 }
 
-void ObjectiveUiButtonPressedTracker::onButtonPressed(const std::string& id, glimmerix::ui::Widget*,
-                                                      bool& rejected)
+void ObjectiveUiButtonPressedTracker::onButtonPressed(const std::string& id, bool& rejected)
 {
     if (match(id) && static_cast<const ObjectiveUiButtonPressed*>(m_objective)->isReject()) {
         rejected = true;

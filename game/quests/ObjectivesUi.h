@@ -2,19 +2,36 @@
 // a view closes, a button is pressed (and, when asked, the press is refused so the button does
 // nothing). The trackers listen to the UI manager's UI-wide events; once reached they stay so.
 //
-// The game model links no widget code, so the trackers reach the UI manager through two hooks
-// that the presentation installs at start-up (installUiObjectiveHooks in game/quests/ui); without
-// them the trackers hear nothing.
+// The game model links no widget code, so the trackers are UiEventListeners, the model's own view
+// of those events, and reach the UI manager through two hooks that the presentation installs at
+// start-up (installUiObjectiveHooks in ui/quests); without them the trackers hear nothing.
 #pragma once
 
 #include "game/quests/Objective.h"
-#include "ui/framework/UiManager.h"
 
+#include <memory>
 #include <string>
 
 namespace game {
 
-using UiListenerHook = void (*)(glimmerix::ui::UiListener* listener);
+// The UI-wide events the UI objectives wait for, as the model sees them: a view's widget id, a
+// button's id.
+class UiEventListener {
+public:
+    virtual ~UiEventListener() = default;
+    // A view finished its open transition.
+    virtual void onViewOpened(const std::string& id) {}
+    // A view started to close.
+    virtual void onViewClosed(const std::string& id) {}
+    // A button with an id is about to run its action; setting `rejected` stops it.
+    virtual void onButtonPressed(const std::string& id, bool& rejected) {}
+
+    // Whatever the add hook ties to this listener (the presentation's adapter to the UI manager);
+    // it lives as long as the listener, so an event already on its way still finds it.
+    std::shared_ptr<void> hookBinding;
+};
+
+using UiListenerHook = void (*)(UiEventListener* listener);
 void setUiListenerHooks(UiListenerHook add, UiListenerHook remove);
 
 // "id" must not be empty.
@@ -50,7 +67,7 @@ private:
 };
 
 // Keeps one reached byte through saves.
-class ObjectiveUiTrackerBase : public ObjectiveTracker, public glimmerix::ui::UiListener {
+class ObjectiveUiTrackerBase : public ObjectiveTracker, public UiEventListener {
 public:
     ObjectiveUiTrackerBase(QuestTracker* owner, ObjectiveUiBase* objective)
         : ObjectiveTracker(owner, objective)
@@ -72,20 +89,20 @@ protected:
 class ObjectiveUiViewOpenedTracker : public ObjectiveUiTrackerBase {
 public:
     using ObjectiveUiTrackerBase::ObjectiveUiTrackerBase;
-    void onViewOpened(const std::string& id, glimmerix::ui::UiView*) override { match(id); }
+    void onViewOpened(const std::string& id) override { match(id); }
 };
 
 class ObjectiveUiViewClosedTracker : public ObjectiveUiTrackerBase {
 public:
     using ObjectiveUiTrackerBase::ObjectiveUiTrackerBase;
-    void onViewClosed(const std::string& id, glimmerix::ui::UiView*) override { match(id); }
+    void onViewClosed(const std::string& id) override { match(id); }
 };
 
 // With reject set every matching press is refused while the tracker listens.
 class ObjectiveUiButtonPressedTracker : public ObjectiveUiTrackerBase {
 public:
     using ObjectiveUiTrackerBase::ObjectiveUiTrackerBase;
-    void onButtonPressed(const std::string& id, glimmerix::ui::Widget* button, bool& rejected) override;
+    void onButtonPressed(const std::string& id, bool& rejected) override;
 };
 
 } // namespace game

@@ -4,7 +4,6 @@
 #include "framework/l10n/Localization.h"
 #include "game/eco/ResourceList.h"
 #include "game/eco/SaveChunkReading.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/quests/ProductQuestSupport.h"
 #include "game/quests/QuestTracker.h"
@@ -12,6 +11,7 @@
 #include "game/world/Unit.h"
 #include "game/world/UnitClass.h"
 #include "game/world/UnitController.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <cmath>
 #include <sstream>

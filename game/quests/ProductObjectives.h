@@ -5,10 +5,10 @@
 // ways and are recounted from the map on every relevant event.
 #pragma once
 
+#include "framework/controller/VHControllerManager.h"
 #include "game/instance/GameListeners.h"
 #include "game/quests/Objective.h"
 #include "game/world/TileMapListener.h"
-#include "ui/toolkit/controller/VHControllerManager.h"
 
 #include <string>
 

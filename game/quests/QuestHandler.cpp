@@ -1,6 +1,5 @@
 #include "game/quests/QuestHandler.h"
 
-#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/quests/Quest.h"
 #include "game/quests/QuestDB_XmlParser.h"
@@ -8,6 +7,7 @@
 #include "game/quests/QuestTickets.h"
 #include "game/quests/QuestTracker.h"
 #include "game/world/RewardList.h"
+#include "platform/chunks/DataChunk.h"
 #include "platform/files/FilePath.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "game/quests/QuestTracker.h"
 
 #include "game/eco/SaveChunkReading.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/quests/QuestTickets.h"
 #include "game/world/RewardList.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <cstdint>
 

@@ -4,7 +4,9 @@
 #include "game/eco/PriceList.h"
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
+#include "game/instance/Context.h"
 #include "game/instance/GameInstance.h"
+#include "game/instance/IGameUi.h"
 #include "game/instance/ModifierSet.h"
 #include "game/quests/BuildingSelector.h"
 #include "game/quests/QuestDB_XmlParser.h"
@@ -14,8 +16,6 @@
 #include "game/world/RandomSource.h"
 #include "game/world/ResourceSlot.h"
 #include "game/world/TileMap.h"
-#include "platform/profile/Context.h"
-#include "ui/hud/IGameUi.h"
 
 #include <algorithm>
 #include <sstream>

@@ -1,7 +1,6 @@
 #include "game/world/AssignToTask.h"
 
 #include "game/eco/SaveChunkReading.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
@@ -9,6 +8,7 @@
 #include "game/world/TileMapSerializing.h"
 #include "game/world/Unit.h"
 #include "game/world/UnitClass.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "game/world/BuildingAction.h"
 
-#include "game/instance/DataChunk.h"
+#include "platform/chunks/DataChunk.h"
 
 namespace game::map {
 

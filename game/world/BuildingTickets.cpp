@@ -3,9 +3,9 @@
 #include "framework/l10n/Localization.h"
 #include "game/eco/Resource.h"
 #include "game/instance/GameInstance.h"
+#include "game/instance/IGameUi.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/TypesList.h"
-#include "ui/hud/IGameUi.h"
 
 #include <map>
 #include <mutex>

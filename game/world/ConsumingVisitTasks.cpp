@@ -3,12 +3,12 @@
 #include "game/eco/Resource.h"
 #include "game/eco/SaveChunkReading.h"
 #include "game/eco/Stock.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/world/Building.h"
 #include "game/world/ResourceSlot.h"
 #include "game/world/TypesList.h"
 #include "game/world/Unit.h"
+#include "platform/chunks/DataChunk.h"
 
 namespace game::map {
 

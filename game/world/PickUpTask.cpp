@@ -4,7 +4,6 @@
 #include "game/eco/Resource.h"
 #include "game/eco/SaveChunkReading.h"
 #include "game/eco/Stock.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/ModifierSet.h"
 #include "game/world/Building.h"
@@ -18,6 +17,7 @@
 #include "game/world/TransportManager.h"
 #include "game/world/Unit.h"
 #include "game/world/VisitorSlot.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <algorithm>
 

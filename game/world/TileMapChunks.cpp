@@ -10,7 +10,6 @@
 #include "game/eco/ResourceList.h"
 #include "game/eco/SaveChunkReading.h"
 #include "game/eco/Stock.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/TicketCenter.h"
 #include "game/world/AmbientObject.h"
@@ -22,6 +21,7 @@
 #include "game/world/TileMapSerializing.h"
 #include "game/world/TypesList.h"
 #include "game/world/Unit.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <algorithm>
 #include <array>

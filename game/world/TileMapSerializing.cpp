@@ -1,10 +1,10 @@
 #include "game/world/TileMapSerializing.h"
 
-#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/world/Building.h"
 #include "game/world/TypesList.h"
 #include "game/world/Unit.h"
+#include "platform/chunks/DataChunk.h"
 
 namespace game::map {
 

@@ -1,6 +1,6 @@
 #include "game/world/UnitAttributes.h"
 
-#include "game/instance/DataChunk.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <cstdint>
 

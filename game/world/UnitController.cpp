@@ -1,11 +1,11 @@
 #include "game/world/UnitController.h"
 
-#include "game/instance/DataChunk.h"
 #include "game/world/AssignToTask.h"
 #include "game/world/DrawableHooks.h"
 #include "game/world/TileMapSerializing.h"
 #include "game/world/Unit.h"
 #include "game/world/UnitClass.h"
+#include "platform/chunks/DataChunk.h"
 
 namespace game::map {
 

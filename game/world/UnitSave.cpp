@@ -1,6 +1,5 @@
 #include "game/eco/Resource.h"
 #include "game/eco/SaveChunkReading.h"
-#include "game/instance/DataChunk.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/TileMapSerializing.h"
@@ -8,6 +7,7 @@
 #include "game/world/UnitClass.h"
 #include "game/world/UnitController.h"
 #include "game/world/UnitTask.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <cmath>
 #include <memory>

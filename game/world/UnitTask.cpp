@@ -1,6 +1,6 @@
 #include "game/world/UnitTask.h"
 
-#include "game/instance/DataChunk.h"
+#include "platform/chunks/DataChunk.h"
 
 #include "game/world/Building.h"
 #include "game/world/BuildingAction.h"

@@ -2,7 +2,6 @@
 
 #include "game/eco/Economy.h"
 #include "game/eco/SaveChunkReading.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
@@ -13,6 +12,7 @@
 #include "game/world/Unit.h"
 #include "game/world/VisitorSlot.h"
 #include "game/world/pathfinding/PathFinder.h"
+#include "platform/chunks/DataChunk.h"
 
 namespace game::map {
 

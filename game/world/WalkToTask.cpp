@@ -1,11 +1,11 @@
 #include "game/world/WalkToTask.h"
 
 #include "game/eco/SaveChunkReading.h"
-#include "game/instance/DataChunk.h"
 #include "game/world/FindPathTo.h"
 #include "game/world/TileMap.h"
 #include "game/world/Unit.h"
 #include "game/world/pathfinding/PathFinder.h"
+#include "platform/chunks/DataChunk.h"
 
 namespace game::map {
 

@@ -1,12 +1,7 @@
 #include "platform/profile/UserProfile.h"
 
 #include "framework/core/StringUtils.h"
-#include "game/eco/Resource.h"
-#include "game/eco/Stock.h"
-#include "game/instance/DataChunk.h"
-#include "game/instance/ProductServices.h"
-#include "game/instance/ProfileProperties.h"
-#include "game/instance/SaveGameGroup.h"
+#include "platform/chunks/DataChunk.h"
 #include "platform/text/Utf8.h"
 
 #include <algorithm>
@@ -26,11 +21,6 @@ std::unique_ptr<UserProfile>& instanceSlot()
 }
 
 UserProfile::PlayerFolderLookup s_playerFolderLookup = nullptr;
-
-glimmerix::Properties* profileProperties()
-{
-    return &UserProfile::getInstance()->getProperties();
-}
 
 const char* const kProfileFileName = "profile";
 const char* const kBackupSuffix = ".bak";
@@ -124,21 +114,6 @@ UserProfile* UserProfile::peekInstance()
 void UserProfile::destroyInstance()
 {
     instanceSlot().reset();
-}
-
-void UserProfile::installAsPlayerProfile()
-{
-    setProfilePropertiesSource(&profileProperties);
-    UserProfile* profile = getInstance();
-    varnholt::setPlayerProfile(profile, [] { return getInstance()->save(); });
-    varnholt::setSaveGamesFolder(profile->getSaveGamesFolder());
-    varnholt::SaveGameGroup::recoverAll();
-}
-
-void UserProfile::removeAsPlayerProfile()
-{
-    varnholt::setPlayerProfile(nullptr, nullptr);
-    setProfilePropertiesSource(nullptr);
 }
 
 void UserProfile::setPlayerFolderLookup(PlayerFolderLookup lookup)
@@ -281,46 +256,12 @@ void UserProfile::migrate()
     }
 }
 
-float UserProfile::getXpFactor()
+float UserProfile::getXpFactor() const
 {
     return static_cast<float>(getXpBuff()) / 100.0f;
 }
 
-eco::Stock* UserProfile::getStock(const eco::Resource* resource)
-{
-    if (!resource) {
-        return nullptr;
-    }
-    auto it = m_stocks.find(resource->getIndex());
-    if (it != m_stocks.end()) {
-        return it->second.get();
-    }
-    if (!m_properties.contains("resource." + resource->getId())) {
-        return nullptr;
-    }
-    return addStock(resource);
-}
-
-eco::Stock* UserProfile::addStock(const eco::Resource* resource)
-{
-    if (!resource) {
-        return nullptr;
-    }
-    std::unique_ptr<eco::Stock>& slot = m_stocks[resource->getIndex()];
-    if (!slot) {
-        slot = std::make_unique<eco::Stock>(resource, std::numeric_limits<float>::infinity());
-        // Restored before listening, so that loading does not save the profile again. A damaged
-        // value (not a number, negative, infinite) restores nothing.
-        const float stored = m_properties.get<float>("resource." + resource->getId(), 0.0f);
-        if (std::isfinite(stored) && stored > 0.0f) {
-            slot->add(stored);
-        }
-        slot->addListener(this);
-    }
-    return slot.get();
-}
-
-bool UserProfile::isCompleted(const std::string& id)
+bool UserProfile::isCompleted(const std::string& id) const
 {
     return m_properties.get<bool>("completed_" + id, false);
 }
@@ -328,19 +269,6 @@ bool UserProfile::isCompleted(const std::string& id)
 void UserProfile::setCompleted(const std::string& id)
 {
     m_properties.set("completed_" + id, true);
-}
-
-void UserProfile::onStockChanged(const std::string& resourceId, float amount)
-{
-    m_properties.set("resource." + resourceId, amount);
-    save();
-}
-
-void UserProfile::stockChanged(eco::Stock* stock, float, float newAmount)
-{
-    if (stock && stock->getResource()) {
-        onStockChanged(stock->getResource()->getId(), newAmount);
-    }
 }
 
 void UserProfile::incrementNumberOfStarts()

@@ -3,23 +3,28 @@
 // (achievements, town level, research, key bindings, language). One property store saved as the
 // key=value text of one compressed chunk (tag 500) in "savegames/profile" below the save root,
 // with the previous version kept as "profile.bak" (only a version that read back whole becomes
-// the backup; a damaged file is moved to "profile.damaged"). Created and loaded on first use; main thread
-// only. No setter saves: callers call `save` when they are done.
+// the backup; a damaged file is moved to "profile.damaged"). Created and loaded on first use; main
+// thread only. No setter saves: callers call `save` when they are done. The game's side of the
+// profile (the game model's Context, the resource stocks kept across games) is game::PlayerProfile
+// in game/instance, kept with the profile as its extension.
 #pragma once
 
 #include "framework/core/Properties.h"
-#include "game/eco/StockListener.h"
 #include "platform/files/FilePath.h"
-#include "platform/profile/Context.h"
 
-#include <map>
 #include <memory>
 #include <string>
 
 namespace game {
 
-class UserProfile : public Context, public eco::StockListener {
+class UserProfile {
 public:
+    // What a higher layer keeps with the profile; destroyed with it, before its properties.
+    class Extension {
+    public:
+        virtual ~Extension() = default;
+    };
+
     // The chunk tag and the format version the profile is written with.
     static constexpr int ChunkTag = 500;
     static constexpr int CurrentVersion = 5;
@@ -33,15 +38,9 @@ public:
     // Drops the profile; the next getInstance loads it again (tests, and a restart of the
     // platform layer).
     static void destroyInstance();
-    // Makes the profile the game model's player profile: its property store, its context and its
-    // saver, and its save-games folder as the root of the save groups, whose leftovers of
-    // interrupted saves are cleaned up then. The game's start-up and the headless runner call it
-    // once the save root is set; the removal restores the model's stand-ins.
-    static void installAsPlayerProfile();
-    static void removeAsPlayerProfile();
 
     UserProfile();
-    ~UserProfile() override;
+    ~UserProfile();
 
     // Names the signed-in player's own folder below the save root, "" for none. The shell
     // installs it for the store back end that keeps each player's profile and saves apart;
@@ -76,22 +75,14 @@ public:
     glimmerix::Properties& getProperties() { return m_properties; }
     const glimmerix::Properties& getProperties() const { return m_properties; }
 
-    // Context
-    float getXpFactor() override;
-    // The profile's stock of the resource: made on first request when the profile has an amount
-    // of it stored ("resource." + id), else null.
-    eco::Stock* getStock(const eco::Resource* resource) override;
-    bool isCompleted(const std::string& id) override;
-    void setCompleted(const std::string& id) override;
+    // The extension a higher layer keeps with the profile, or null; setting one replaces it.
+    Extension* getExtension() const { return m_extension.get(); }
+    void setExtension(std::unique_ptr<Extension> extension) { m_extension = std::move(extension); }
 
-    // Starts keeping a stock of the resource (unlimited room), with the stored amount when there
-    // is one; returns the existing stock when it is kept already.
-    eco::Stock* addStock(const eco::Resource* resource);
-
-    // A kept stock changed: stores "resource." + id with the new amount and saves.
-    void onStockChanged(const std::string& resourceId, float amount);
-    // StockListener: the profile listens to its own stocks.
-    void stockChanged(eco::Stock* stock, float oldAmount, float newAmount) override;
+    // xpBuff / 100.
+    float getXpFactor() const;
+    bool isCompleted(const std::string& id) const;
+    void setCompleted(const std::string& id);
 
     void incrementNumberOfStarts();
     int getXpBuff() const;
@@ -142,8 +133,8 @@ private:
     qvutil::FilePath m_profileFile;
     glimmerix::Properties m_properties;
     bool m_loaded = false;
-    // Last, so that the stocks go before the properties they report to.
-    std::map<int, std::unique_ptr<eco::Stock>> m_stocks;
+    // Last, so that the game's stocks go before the properties they report to.
+    std::unique_ptr<Extension> m_extension;
 };
 
 } // namespace game

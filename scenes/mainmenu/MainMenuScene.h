@@ -4,7 +4,7 @@
 // with the reason, which the menu shows.
 #pragma once
 
-#include "platform/app/IActiveStateChanged.h"
+#include "scenes/IActiveStateChanged.h"
 #include "scenes/SceneBase.h"
 
 #include <functional>

@@ -3,10 +3,10 @@
 // the profile's hint-bar setting is on); mouse, keyboard and touch hide it. It takes no input.
 #pragma once
 
+#include "framework/controller/VHControllerManager.h"
 #include "scenes/SceneBase.h"
 #include "ui/framework/RefPtr.h"
 #include "ui/framework/UiState.h"
-#include "ui/toolkit/controller/VHControllerManager.h"
 
 namespace vhui {
 class ActionInfoBarControllerWidget;

@@ -10,7 +10,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/math/Vec2.h"
-#include "ui/toolkit/controller/VHControllerManager.h"
+#include "framework/controller/VHControllerManager.h"
 
 namespace game::scenes::mapscene {
 

@@ -11,7 +11,7 @@
 #include "engine/base/Types.h"
 #include "engine/renderer/CustomCommand.h"
 #include "game/instance/SaveGameHost.h"
-#include "platform/app/IActiveStateChanged.h"
+#include "scenes/IActiveStateChanged.h"
 #include "scenes/SceneBase.h"
 #include "scenes/mapscene/render/TileFrameList.h"
 

@@ -13,6 +13,7 @@
 #include "engine/math/Mat4.h"
 #include "engine/renderer/QuadCommand.h"
 #include "engine/textures/Texture2D.h"
+#include "framework/controller/VHControllerManager.h"
 #include "framework/core/Properties.h"
 #include "game/drawables/DecoGoose.h"
 #include "game/drawables/IDrawable.h"
@@ -36,7 +37,6 @@
 #include "scenes/mapscene/render/MapObjectsLayer.h"
 #include "scenes/mapscene/render/SuperTile.h"
 #include "scenes/mapscene/render/WeatherLayer.h"
-#include "ui/toolkit/controller/VHControllerManager.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,6 @@
 #include "engine/2d/LayerColor.h"
 #include "engine/2d/Sprite.h"
+#include "framework/controller/VHControllerManager.h"
 #include "framework/l10n/Localization.h"
 #include "game/instance/Theme.h"
 #include "platform/util/Random.h"
@@ -12,7 +13,6 @@
 #include "ui/framework/PointerEvent.h"
 #include "ui/framework/TextWidget.h"
 #include "ui/toolkit/ProgressBarWidget.h"
-#include "ui/toolkit/controller/VHControllerManager.h"
 
 #include <gtest/gtest.h>
 

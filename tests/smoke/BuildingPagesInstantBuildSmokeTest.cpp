@@ -10,6 +10,7 @@
 #include "game/eco/GlobalStock.h"
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
+#include "game/instance/PlayerProfile.h"
 #include "game/instance/SaveGame.h"
 #include "game/instance/VarnholtGameInstance.h"
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
@@ -221,7 +222,7 @@ TEST_F(BuildingPagesSmokeTest, AConstructionSiteOpensOnItsInstantBuildPage)
     // its price paid in prestige.
     const fs::path saved = lastSave();
     qvutil::setLocationRoot(qvutil::SaveData, saved.parent_path().string());
-    game::UserProfile::installAsPlayerProfile();
+    game::PlayerProfile::installAsPlayerProfile();
     auto save = game::SaveGame::create(qvutil::Directory(saved.filename().string(), qvutil::SaveData));
     ASSERT_TRUE(save->readHeader()) << save->getInvalidReason();
     ASSERT_TRUE(save->loadData()) << save->getInvalidReason();

@@ -8,6 +8,7 @@
 // bakery. VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM files).
 #include "content/buildings/StaticBuildings.h"
 #include "content/townsfolk/TownieController.h"
+#include "game/instance/PlayerProfile.h"
 #include "game/instance/SaveGame.h"
 #include "game/instance/VarnholtGameInstance.h"
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
@@ -152,7 +153,7 @@ SavedBakery readBakery(const fs::path& slot, const std::string& why)
 {
     SavedBakery result;
     qvutil::setLocationRoot(qvutil::SaveData, slot.parent_path().string());
-    game::UserProfile::installAsPlayerProfile();
+    game::PlayerProfile::installAsPlayerProfile();
     auto save = game::SaveGame::create(qvutil::Directory(slot.filename().string(), qvutil::SaveData));
     if (!save->readHeader() || !save->loadData()) {
         return result;

@@ -6,6 +6,7 @@
 // screen, and from the save the options window's save page writes, which the test reads back with
 // the game's save loader. VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM files).
 #include "content/buildings/StaticBuildings.h"
+#include "game/instance/PlayerProfile.h"
 #include "game/instance/SaveGame.h"
 #include "game/instance/Scenario.h"
 #include "game/instance/ScenarioSaveGame.h"
@@ -66,7 +67,7 @@ int countStarterResidences(const fs::path& root, std::string& why)
     fs::create_directories(root);
     qvutil::setLocationRoot(qvutil::SaveData, root.string());
     game::UserProfile::destroyInstance();
-    game::UserProfile::installAsPlayerProfile();
+    game::PlayerProfile::installAsPlayerProfile();
     varnholt::getStaticBuildings();
     const std::shared_ptr<game::Scenario> row = game::Scenario::find("starter");
     if (!row) {
@@ -280,7 +281,7 @@ TEST_F(ContextMenuSmokeTest, TheHeadquartersMenuThenAResidenceDemolishedThroughI
     // The save, read back with the game's loader, holds one residence fewer.
     const fs::path saved = group / "save00";
     qvutil::setLocationRoot(qvutil::SaveData, saved.parent_path().string());
-    game::UserProfile::installAsPlayerProfile();
+    game::PlayerProfile::installAsPlayerProfile();
     auto save = game::SaveGame::create(qvutil::Directory(saved.filename().string(), qvutil::SaveData));
     ASSERT_TRUE(save->readHeader()) << save->getInvalidReason();
     ASSERT_TRUE(save->loadData()) << save->getInvalidReason();

@@ -2,6 +2,7 @@
 
 #include "content/buildings/StaticBuildings.h"
 #include "game/instance/MapPopulator.h"
+#include "game/instance/PlayerProfile.h"
 #include "game/instance/SaveGame.h"
 #include "game/instance/SaveGameHost.h"
 #include "game/instance/Scenario.h"
@@ -30,7 +31,7 @@ std::string prepareScenarioSave(const std::filesystem::path& root, const std::st
     std::filesystem::create_directories(root);
     qvutil::setLocationRoot(qvutil::SaveData, root.string());
     game::UserProfile::destroyInstance();
-    game::UserProfile::installAsPlayerProfile();
+    game::PlayerProfile::installAsPlayerProfile();
     varnholt::getStaticBuildings();
     varnholt::MapPopulator::getInstance();
     const std::shared_ptr<game::Scenario> row = game::Scenario::find(scenario);

@@ -61,18 +61,18 @@ constexpr long ReadingSeconds = 20;
 
 // The UI objectives' listeners: the interface's own list, which the player tells of the views it
 // opens.
-std::vector<glimmerix::ui::UiListener*>& uiListeners()
+std::vector<game::UiEventListener*>& uiListeners()
 {
-    static std::vector<glimmerix::ui::UiListener*> listeners;
+    static std::vector<game::UiEventListener*> listeners;
     return listeners;
 }
 
-void addUiListener(glimmerix::ui::UiListener* listener)
+void addUiListener(game::UiEventListener* listener)
 {
     uiListeners().push_back(listener);
 }
 
-void removeUiListener(glimmerix::ui::UiListener* listener)
+void removeUiListener(game::UiEventListener* listener)
 {
     auto& listeners = uiListeners();
     listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
@@ -378,17 +378,15 @@ private:
     {
         game::Objective* objective = tracker.getObjective();
         if (auto* opened = dynamic_cast<game::ObjectiveUiViewOpened*>(objective)) {
-            tell(quest, "opened the view " + opened->getId(), [&](glimmerix::ui::UiListener* listener) {
-                listener->onViewOpened(opened->getId(), nullptr);
-            });
+            tell(quest, "opened the view " + opened->getId(),
+                 [&](game::UiEventListener* listener) { listener->onViewOpened(opened->getId()); });
         } else if (auto* closed = dynamic_cast<game::ObjectiveUiViewClosed*>(objective)) {
-            tell(quest, "closed the view " + closed->getId(), [&](glimmerix::ui::UiListener* listener) {
-                listener->onViewClosed(closed->getId(), nullptr);
-            });
+            tell(quest, "closed the view " + closed->getId(),
+                 [&](game::UiEventListener* listener) { listener->onViewClosed(closed->getId()); });
         } else if (auto* button = dynamic_cast<game::ObjectiveUiButtonPressed*>(objective)) {
-            tell(quest, "pressed " + button->getId(), [&](glimmerix::ui::UiListener* listener) {
+            tell(quest, "pressed " + button->getId(), [&](game::UiEventListener* listener) {
                 bool rejected = false;
-                listener->onButtonPressed(button->getId(), nullptr, rejected);
+                listener->onButtonPressed(button->getId(), rejected);
             });
         } else if (auto* street = dynamic_cast<game::ObjectiveStreetConstructed*>(objective)) {
             if (m_acted.insert(&tracker).second) {
@@ -416,8 +414,8 @@ private:
     template <typename Call> void tell(const game::Quest& quest, const std::string& what, Call call)
     {
         // A copy: a reached objective stops listening.
-        const std::vector<glimmerix::ui::UiListener*> listeners = uiListeners();
-        for (glimmerix::ui::UiListener* listener : listeners) {
+        const std::vector<game::UiEventListener*> listeners = uiListeners();
+        for (game::UiEventListener* listener : listeners) {
             call(listener);
         }
         std::printf("play: %5ld %s: %s\n", m_second, quest.id.c_str(), what.c_str());

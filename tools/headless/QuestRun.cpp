@@ -1,7 +1,6 @@
 #include "tools/headless/QuestRun.h"
 
 #include "content/townsfolk/FireAction.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/ProfileProperties.h"
 #include "game/instance/VarnholtGameInstance.h"
 #include "game/quests/Quest.h"
@@ -10,6 +9,7 @@
 #include "game/quests/QuestTracker.h"
 #include "game/world/Building.h"
 #include "game/world/TileMap.h"
+#include "platform/chunks/DataChunk.h"
 #include "platform/files/FilePath.h"
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"

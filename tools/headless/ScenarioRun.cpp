@@ -9,6 +9,7 @@
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
 #include "game/instance/MapPopulator.h"
+#include "game/instance/PlayerProfile.h"
 #include "game/instance/ProductServices.h"
 #include "game/instance/SaveGame.h"
 #include "game/instance/SaveGameGroup.h"
@@ -83,7 +84,7 @@ void usePlayerProfile(const std::string& saveRoot)
     std::filesystem::create_directories(saveRoot);
     qvutil::setLocationRoot(qvutil::SaveData, saveRoot);
     game::UserProfile::destroyInstance();
-    game::UserProfile::installAsPlayerProfile();
+    game::PlayerProfile::installAsPlayerProfile();
 }
 
 // The English texts, for the map's name and the other texts the summaries show.

@@ -14,7 +14,6 @@
 // fixed random seed, so that every build writes the same maps.
 #include "content/buildings/StaticBuildings.h"
 #include "game/eco/Stock.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/VarnholtGameInstance.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
@@ -23,6 +22,7 @@
 #include "game/world/Tile.h"
 #include "game/world/TileMap.h"
 #include "game/world/TypesList.h"
+#include "platform/chunks/DataChunk.h"
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"
 

@@ -1,13 +1,13 @@
 #include "ui/hud/ActionInfoBarControllerWidget.h"
 
 #include "engine-ext/sprites/Scale9Sprite.h"
+#include "framework/controller/VHControllerManager.h"
 #include "platform/profile/UserProfile.h"
 #include "ui/framework/ControlScheme.h"
 #include "ui/toolkit/ControlModeWidgets.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/TextStyles.h"
 #include "ui/toolkit/ToolkitImages.h"
-#include "ui/toolkit/controller/VHControllerManager.h"
 
 namespace vhui {
 

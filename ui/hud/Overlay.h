@@ -7,6 +7,7 @@
 // game-speed changes and input-mode changes.
 #pragma once
 
+#include "framework/controller/VHControllerManager.h"
 #include "game/instance/GameListeners.h"
 #include "game/quests/AchievementListenerManager.h"
 #include "scenes/SceneBase.h"
@@ -14,7 +15,6 @@
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/RefPtr.h"
 #include "ui/framework/UiState.h"
-#include "ui/toolkit/controller/VHControllerManager.h"
 
 #include <deque>
 

@@ -12,11 +12,11 @@
 // blurred background).
 #pragma once
 
+#include "framework/controller/VHControllerManager.h"
 #include "ui/framework/Action.h"
 #include "ui/framework/KeyBinding.h"
 #include "ui/framework/RefPtr.h"
 #include "ui/framework/UiState.h"
-#include "ui/toolkit/controller/VHControllerManager.h"
 
 #include <array>
 

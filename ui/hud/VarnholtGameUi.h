@@ -14,12 +14,12 @@
 // the map's own modes; until the erase and street modes exist their operations open nothing.
 #pragma once
 
+#include "game/instance/IGameUi.h"
 #include "game/instance/LevelendInfo.h"
 #include "game/quests/Quest.h"
 #include "ui/framework/RefPtr.h"
 #include "ui/framework/UiManager.h"
 #include "ui/framework/UiState.h"
-#include "ui/hud/IGameUi.h"
 #include "ui/window/PageContext.h"
 
 #include <functional>

@@ -5,13 +5,13 @@
 // "ps4"). Each registers with the manager in its constructor and leaves it in its destructor.
 #pragma once
 
+#include "framework/controller/VHControllerManager.h"
 #include "ui/framework/AreaWidgets.h"
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/ImageWidget.h"
 #include "ui/framework/Properties.h"
 #include "ui/framework/StackLayoutWidget.h"
 #include "ui/framework/WidgetBuilder.h"
-#include "ui/toolkit/controller/VHControllerManager.h"
 
 #include <string>
 

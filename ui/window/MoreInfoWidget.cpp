@@ -2,6 +2,7 @@
 
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "framework/controller/VHControllerManager.h"
 #include "ui/framework/Action.h"
 #include "ui/framework/PointerEvent.h"
 #include "ui/framework/TooltipControllerWidget.h"
@@ -10,7 +11,6 @@
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/SimpleTooltipWidget.h"
 #include "ui/toolkit/TooltipUiStateWidget.h"
-#include "ui/toolkit/controller/VHControllerManager.h"
 #include "ui/window/WindowBaseWidget.h"
 
 namespace vhui {

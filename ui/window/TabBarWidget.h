@@ -8,12 +8,12 @@
 // never before the first.
 #pragma once
 
+#include "framework/controller/VHControllerManager.h"
 #include "ui/framework/ButtonWidget.h"
 #include "ui/framework/ImageWidget.h"
 #include "ui/framework/LinearLayoutWidget.h"
 #include "ui/framework/Properties.h"
 #include "ui/framework/TextWidget.h"
-#include "ui/toolkit/controller/VHControllerManager.h"
 #include "ui/window/Tab.h"
 
 #include <functional>

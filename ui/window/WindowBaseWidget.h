@@ -11,11 +11,11 @@
 // showing the window "sfx_ui_popup". When it hides, onClosed hears the path of the page it showed.
 #pragma once
 
+#include "framework/controller/VHControllerManager.h"
 #include "ui/framework/ButtonWidget.h"
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/TextWidget.h"
 #include "ui/toolkit/UiStates.h"
-#include "ui/toolkit/controller/VHControllerManager.h"
 #include "ui/window/PageView.h"
 #include "ui/window/Tab.h"
 

@@ -11,12 +11,12 @@
 #include "game/eco/GlobalStock.h"
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
+#include "game/instance/IGameUi.h"
 #include "game/world/TileMap.h"
 #include "game/world/Unit.h"
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"
 #include "ui/framework/LinearLayoutWidget.h"
-#include "ui/hud/IGameUi.h"
 #include "ui/hud/topbar/TopInfoBarWidget.h"
 #include "ui/hud/values/HudValueDisplays.h"
 

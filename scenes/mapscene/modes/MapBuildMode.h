@@ -9,12 +9,12 @@
 // members, makes no mode (create answers null and the caller stays where it is).
 #pragma once
 
+#include "framework/controller/VHControllerManager.h"
 #include "game/eco/ResourceList.h"
+#include "game/world/BuildRequest.h"
 #include "scenes/mapscene/modes/HudViewUiState.h"
 #include "ui/buildmenu/config/BuildMenuEntry.h"
 #include "ui/framework/RefPtr.h"
-#include "ui/toolkit/controller/VHControllerManager.h"
-#include "ui/window/BuildRequest.h"
 
 #include <string>
 

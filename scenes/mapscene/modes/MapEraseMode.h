@@ -8,10 +8,10 @@
 // untouched. Its id keeps the spelling the HUD's toolbar looks for.
 #pragma once
 
+#include "framework/controller/VHControllerManager.h"
 #include "scenes/mapscene/TileMapProjection.h"
 #include "scenes/mapscene/modes/EraseMode.h"
 #include "scenes/mapscene/modes/HudViewUiState.h"
-#include "ui/toolkit/controller/VHControllerManager.h"
 
 #include <vector>
 

@@ -7,6 +7,7 @@
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/core/Director.h"
+#include "framework/controller/VHControllerManager.h"
 #include "game/drawables/IDrawable.h"
 #include "game/drawables/NodeUtils.h"
 #include "game/world/Building.h"
@@ -19,7 +20,6 @@
 #include "ui/toolkit/ControlModeWidgets.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/TextStyles.h"
-#include "ui/toolkit/controller/VHControllerManager.h"
 
 #include <cmath>
 

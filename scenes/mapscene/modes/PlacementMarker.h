@@ -8,9 +8,9 @@
 #include "engine/core/Node.h"
 #include "engine/math/Geometry.h"
 #include "game/eco/ResourceList.h"
+#include "game/world/BuildRequest.h"
 #include "scenes/mapscene/TileMapProjection.h"
 #include "ui/framework/PointerEventHandler.h"
-#include "ui/window/BuildRequest.h"
 
 #include <functional>
 

@@ -7,10 +7,10 @@
 // the building's removal.
 #pragma once
 
+#include "framework/controller/VHControllerManager.h"
 #include "game/world/Building.h"
 #include "scenes/mapscene/modes/HudViewUiState.h"
 #include "ui/framework/RefPtr.h"
-#include "ui/toolkit/controller/VHControllerManager.h"
 
 #include <functional>
 

@@ -2,7 +2,7 @@
 // through the map shaders' "u_cloudyness", rain, and the thunderstorm's flashes and thunder.
 #pragma once
 
-#include "scenes/mapscene/AmbientParticleConfig.h"
+#include "game/instance/AmbientParticleConfig.h"
 
 namespace game::scenes::mapscene {
 

@@ -9,8 +9,8 @@
 
 #include "engine/core/Node.h"
 #include "engine/math/Geometry.h"
+#include "game/instance/AmbientParticleConfig.h"
 #include "game/instance/GameListeners.h"
-#include "scenes/mapscene/AmbientParticleConfig.h"
 
 #include <array>
 #include <map>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/2d/Sprite.h"
-#include "scenes/mapscene/AmbientParticleConfig.h"
+#include "game/instance/AmbientParticleConfig.h"
 
 #include <memory>
 

@@ -5,11 +5,11 @@
 
 #include "content/townsfolk/ProductionUnit.h"
 #include "game/eco/GlobalStock.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/VarnholtGameInstance.h"
 #include "game/world/TileMapListener.h"
 #include "game/world/TileMapSerializing.h"
 #include "game/world/VisitorSlot.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <memory>
 #include <set>

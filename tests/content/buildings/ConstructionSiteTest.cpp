@@ -1,9 +1,9 @@
 #include "BuildingFixtures.h"
 
 #include "SiteDataFuzz.h"
-#include "game/instance/DataChunk.h"
 #include "game/world/BuildingTickets.h"
 #include "game/world/VisitorSlot.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "BuildingFixtures.h"
 
-#include "ui/window/BuildRequest.h"
+#include "game/world/BuildRequest.h"
 
 using namespace buildingtest;
 

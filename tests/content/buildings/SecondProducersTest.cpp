@@ -4,11 +4,11 @@
 
 #include "content/townsfolk/HarvesterUnit.h"
 #include "content/townsfolk/ProductionUnit.h"
-#include "game/instance/DataChunk.h"
 #include "game/world/PickUpTask.h"
 #include "game/world/TileMapSerializing.h"
 #include "game/world/Unit.h"
 #include "game/world/VisitorSlot.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <set>
 

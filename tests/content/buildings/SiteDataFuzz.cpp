@@ -3,9 +3,9 @@
 #include "content/buildings/AbstractBuildingClass.h"
 #include "content/buildings/StaticBuildings.h"
 #include "game/eco/Resource.h"
-#include "game/instance/DataChunk.h"
 #include "game/world/Building.h"
 #include "game/world/TypesList.h"
+#include "platform/chunks/DataChunk.h"
 #include "tests/support/game/TestGame.h"
 
 #include <memory>

@@ -9,10 +9,10 @@
 #include "game/eco/GlobalStock.h"
 #include "game/eco/SaveChunkReading.h"
 #include "game/eco/Stock.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/ModifierSet.h"
 #include "game/world/ConsumingVisitTasks.h"
 #include "game/world/TileMapSerializing.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <cstring>
 #include <limits>

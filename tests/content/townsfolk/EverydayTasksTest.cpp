@@ -11,13 +11,13 @@
 #include "content/townsfolk/TownieRecoveryTask.h"
 #include "content/townsfolk/VisitTasks.h"
 #include "game/eco/Stock.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/ModifierSet.h"
 #include "game/world/BuildingTickets.h"
 #include "game/world/PickUpTask.h"
 #include "game/world/ProductionTask.h"
 #include "game/world/TileMapSerializing.h"
 #include "game/world/UnitClass.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <cmath>
 #include <cstring>

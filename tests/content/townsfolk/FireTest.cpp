@@ -8,10 +8,10 @@
 #include "content/townsfolk/ServiceUnits.h"
 #include "content/townsfolk/TownEvents.h"
 #include "framework/core/Properties.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/ModifierSet.h"
 #include "game/instance/ProfileProperties.h"
 #include "game/world/TileMapSerializing.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <cmath>
 #include <limits>

@@ -6,12 +6,12 @@
 #include "content/townsfolk/DeerController.h"
 #include "content/townsfolk/HunterTasks.h"
 #include "content/townsfolk/HunterUnit.h"
-#include "game/instance/DataChunk.h"
 #include "game/world/Bullet.h"
 #include "game/world/Path.h"
 #include "game/world/ProductionTask.h"
 #include "game/world/Tile.h"
 #include "game/world/TileMapSerializing.h"
+#include "platform/chunks/DataChunk.h"
 
 using namespace townsfolktest;
 using varnholt::DeerRendezvousTask;

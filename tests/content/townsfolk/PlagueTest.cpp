@@ -9,10 +9,10 @@
 #include "content/townsfolk/PlagueTickets.h"
 #include "content/townsfolk/ServiceUnits.h"
 #include "content/townsfolk/TownEvents.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/ProfileProperties.h"
 #include "game/world/BuildingTickets.h"
 #include "game/world/TileMapSerializing.h"
+#include "platform/chunks/DataChunk.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "content/townsfolk/RaidAction.h"
 #include "content/townsfolk/RaidFx.h"
 #include "content/townsfolk/RaidTask.h"
-#include "game/instance/DataChunk.h"
 #include "game/world/TileMapSerializing.h"
 #include "game/world/UnitController.h"
+#include "platform/chunks/DataChunk.h"
 
 namespace raidtest {
 

@@ -10,11 +10,11 @@
 #include "content/townsfolk/ServiceUnits.h"
 #include "game/eco/GlobalStock.h"
 #include "game/eco/Stock.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/ProfileProperties.h"
 #include "game/world/BuildingTickets.h"
 #include "game/world/PickUpTask.h"
 #include "game/world/TileMapSerializing.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <stdexcept>
 

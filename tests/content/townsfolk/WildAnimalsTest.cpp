@@ -2,9 +2,9 @@
 
 #include "content/buildings/AnimalCorpse.h"
 #include "content/townsfolk/DeerController.h"
-#include "game/instance/DataChunk.h"
 #include "game/world/Tile.h"
 #include "game/world/TileMapSerializing.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <tuple>
 

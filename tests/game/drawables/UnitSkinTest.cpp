@@ -1,6 +1,6 @@
 #include "game/drawables/UnitSkin.h"
-#include "game/instance/DataChunk.h"
 #include "game/world/UnitAttributes.h"
+#include "platform/chunks/DataChunk.h"
 #include "tests/game/drawables/ScratchResources.h"
 
 #include <gtest/gtest.h>

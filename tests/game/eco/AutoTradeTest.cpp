@@ -3,7 +3,7 @@
 #include "game/eco/PriceList.h"
 #include "game/eco/Resource.h"
 
-#include "game/instance/DataChunk.h"
+#include "platform/chunks/DataChunk.h"
 #include "platform/files/FileRoots.h"
 #include "tests/game/world/WorldFixtures.h"
 

@@ -6,15 +6,15 @@
 #include "game/eco/VarnholtEconomy.h"
 
 #include "framework/l10n/Localization.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
+#include "game/instance/IGameUi.h"
 #include "game/instance/ModifierSet.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/Unit.h"
+#include "platform/chunks/DataChunk.h"
 #include "platform/files/FileRoots.h"
 #include "tests/support/game/TestGame.h"
-#include "ui/hud/IGameUi.h"
 
 #include <gtest/gtest.h>
 

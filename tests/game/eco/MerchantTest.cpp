@@ -5,9 +5,9 @@
 #include "game/eco/Resource.h"
 #include "game/eco/Trader.h"
 
-#include "game/instance/DataChunk.h"
 #include "game/instance/ModifierSet.h"
 #include "game/world/RandomSource.h"
+#include "platform/chunks/DataChunk.h"
 #include "platform/files/FileRoots.h"
 #include "tests/game/world/WorldFixtures.h"
 

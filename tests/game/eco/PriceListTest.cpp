@@ -2,9 +2,9 @@
 #include "game/eco/DynamicPriceChangeCalculator.h"
 #include "game/eco/Resource.h"
 
-#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/ModifierSet.h"
+#include "platform/chunks/DataChunk.h"
 #include "platform/files/FileRoots.h"
 #include "tests/support/game/TestGame.h"
 

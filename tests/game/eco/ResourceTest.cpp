@@ -3,7 +3,7 @@
 #include "game/eco/ResourceList.h"
 
 #include "framework/l10n/Localization.h"
-#include "game/instance/DataChunk.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>

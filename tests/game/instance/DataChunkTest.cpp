@@ -1,5 +1,5 @@
-#include "game/instance/DataChunk.h"
-#include "game/instance/GameExceptions.h"
+#include "platform/chunks/DataChunk.h"
+#include "platform/chunks/GameExceptions.h"
 #include "platform/files/FileRoots.h"
 
 #include "tests/support/TempSaveRoot.h"

@@ -1,9 +1,9 @@
 #include "InstanceFixtures.h"
 
 #include "game/eco/Resource.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/ModifierSet.h"
 #include "game/world/BuildingClass.h"
+#include "platform/chunks/DataChunk.h"
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
 

@@ -1,10 +1,10 @@
-#include "game/instance/DataChunk.h"
-#include "game/instance/GameExceptions.h"
 #include "game/instance/ProductServices.h"
 #include "game/instance/SaveGame.h"
 #include "game/instance/SaveGameGroup.h"
 #include "game/instance/SaveGameHost.h"
 #include "game/instance/VarnholtSaveGameUtil.h"
+#include "platform/chunks/DataChunk.h"
+#include "platform/chunks/GameExceptions.h"
 #include "platform/files/FileFaults.h"
 #include "platform/files/FileRoots.h"
 

@@ -1,8 +1,8 @@
-#include "game/instance/DataChunk.h"
 #include "game/instance/ProductServices.h"
 #include "game/instance/SaveGame.h"
 #include "game/instance/SaveGameGroup.h"
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
+#include "platform/chunks/DataChunk.h"
 #include "platform/files/FileRoots.h"
 
 #include "tests/support/TempSaveRoot.h"

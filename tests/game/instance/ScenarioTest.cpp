@@ -2,8 +2,8 @@
 #include "framework/l10n/LanguageParser.h"
 #include "framework/l10n/Localization.h"
 #include "framework/l10n/choice/LanguageList.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/ScenarioSaveGame.h"
+#include "platform/chunks/DataChunk.h"
 #include "platform/files/FileRoots.h"
 
 #include "tests/support/TempSaveRoot.h"

@@ -2,7 +2,6 @@
 #include "game/eco/Resource.h"
 #include "game/eco/ResourceList.h"
 #include "game/eco/Stock.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/quests/ObjectivesBuildings.h"
 #include "game/quests/ObjectivesGameState.h"
@@ -14,6 +13,7 @@
 #include "game/world/BuildingClass.h"
 #include "game/world/RandomSource.h"
 #include "game/world/UnitClass.h"
+#include "platform/chunks/DataChunk.h"
 #include "tests/game/quests/QuestFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 #include "game/quests/ProductObjectives.h"
 #include "content/townsfolk/RaidParty.h"
+#include "framework/controller/VHControllerManager.h"
 #include "game/eco/Resource.h"
 #include "game/eco/ResourceList.h"
-#include "game/instance/DataChunk.h"
 #include "game/quests/ObjectiveCoverage.h"
 #include "game/quests/ObjectiveEvents.h"
 #include "game/quests/ObjectiveRaids.h"
+#include "platform/chunks/DataChunk.h"
 #include "tests/game/quests/ProductFixtures.h"
-#include "ui/toolkit/controller/VHControllerManager.h"
 
 #include <gtest/gtest.h>
 

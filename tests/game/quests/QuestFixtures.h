@@ -8,12 +8,12 @@
 // "xp" experience; an empty text makes its parse fail.
 #pragma once
 
-#include "game/instance/DataChunk.h"
 #include "game/quests/Objective.h"
 #include "game/quests/Quest.h"
 #include "game/quests/QuestHandler.h"
 #include "game/quests/QuestTracker.h"
 #include "game/quests/Reward.h"
+#include "platform/chunks/DataChunk.h"
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
 #include "tests/support/TempSaveRoot.h"

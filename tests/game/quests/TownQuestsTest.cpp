@@ -3,7 +3,6 @@
 // building objectives follow the town's buildings as they are demolished.
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/GameInstance.h"
 #include "game/quests/Quest.h"
 #include "game/quests/QuestDB_XmlParser.h"
@@ -15,6 +14,7 @@
 #include "game/world/ResourceSlot.h"
 #include "game/world/TileMap.h"
 #include "game/world/TypesList.h"
+#include "platform/chunks/DataChunk.h"
 #include "platform/files/FilePath.h"
 #include "tests/game/quests/QuestFixtures.h"
 #include "tools/headless/town/HeadlessGame.h"

@@ -1,7 +1,7 @@
 #include "WorldFixtures.h"
 
-#include "game/instance/DataChunk.h"
 #include "game/world/BuildingAction.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <gtest/gtest.h>
 

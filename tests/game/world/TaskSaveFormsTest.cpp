@@ -2,7 +2,6 @@
 
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
-#include "game/instance/DataChunk.h"
 #include "game/world/AssignToTask.h"
 #include "game/world/ConsumingVisitTasks.h"
 #include "game/world/PickUpTask.h"
@@ -14,6 +13,7 @@
 #include "game/world/VisitBuildingTask.h"
 #include "game/world/VisitorSlot.h"
 #include "game/world/WalkToTask.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <gtest/gtest.h>
 

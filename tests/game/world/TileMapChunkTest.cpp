@@ -3,13 +3,13 @@
 
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
-#include "game/instance/DataChunk.h"
 #include "game/world/AmbientObject.h"
 #include "game/world/GroundType.h"
 #include "game/world/ResourceSlot.h"
 #include "game/world/TileMapSerializing.h"
 #include "game/world/TypesList.h"
 #include "game/world/Unit.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <gtest/gtest.h>
 

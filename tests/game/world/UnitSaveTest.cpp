@@ -1,11 +1,11 @@
 #include "UnitFixtures.h"
 
 #include "game/eco/Resource.h"
-#include "game/instance/DataChunk.h"
 #include "game/world/TileMapSerializing.h"
 #include "game/world/TypesList.h"
 #include "game/world/VisitBuildingTask.h"
 #include "game/world/WalkToTask.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include "framework/l10n/Localization.h"
 #include "game/eco/Resource.h"
+#include "game/instance/IGameUi.h"
 #include "game/world/BuildingTickets.h"
 #include "game/world/FindBuilding.h"
 #include "game/world/RandomSource.h"
@@ -9,7 +10,6 @@
 #include "game/world/TypesList.h"
 #include "game/world/Unit.h"
 #include "game/world/VisitorSlot.h"
-#include "ui/hud/IGameUi.h"
 
 #include <gtest/gtest.h>
 

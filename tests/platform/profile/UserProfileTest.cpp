@@ -2,7 +2,8 @@
 
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
-#include "game/instance/DataChunk.h"
+#include "game/instance/PlayerProfile.h"
+#include "platform/chunks/DataChunk.h"
 #include "platform/files/FileRoots.h"
 #include "tests/support/TempSaveRoot.h"
 
@@ -85,7 +86,7 @@ TEST_F(UserProfileTest, FreshProfileAnswersDefaults)
     EXPECT_FALSE(profile->isAnalyticsAccepted());
     EXPECT_EQ(profile->getDailyRewardLastDay(), -1);
     EXPECT_EQ(profile->getXpFactor(), 1.0f);
-    EXPECT_EQ(profile->getStock(&game::eco::Resources::gold), nullptr);
+    EXPECT_EQ(game::PlayerProfile::of(*profile).getStock(&game::eco::Resources::gold), nullptr);
     EXPECT_FALSE(exists("savegames/profile"));
 }
 
@@ -320,7 +321,7 @@ TEST_F(UserProfileTest, SaveRootThatCannotBeWrittenGivesAWorkingProfile)
         EXPECT_EQ(profile->getWindowMode(), 1);
         profile->setWindowMode(0);
         EXPECT_FALSE(profile->save());
-        profile->onStockChanged("wood", 1.0f);
+        game::PlayerProfile::of(*profile).onStockChanged("wood", 1.0f);
         EXPECT_EQ(profile->getWindowMode(), 0);
     }
 }
@@ -346,7 +347,7 @@ TEST_F(UserProfileTest, MigrationMarksEarlyMapsPlayedOnlyForOldProfiles)
 TEST_F(UserProfileTest, StockChangeIsStoredAndSaved)
 {
     UserProfile* profile = UserProfile::getInstance();
-    profile->onStockChanged("wood", 12.5f);
+    game::PlayerProfile::of(*profile).onStockChanged("wood", 12.5f);
     EXPECT_EQ(nextRun()->getProperties().getString("resource.wood"), "12.5");
 }
 
@@ -354,28 +355,28 @@ TEST_F(UserProfileTest, KeptStockIsStoredOnEveryWholeUnitAndRestoredNextRun)
 {
     const game::eco::Resource* gold = &game::eco::Resources::gold;
     UserProfile* profile = UserProfile::getInstance();
-    EXPECT_EQ(profile->getStock(gold), nullptr);
-    game::eco::Stock* stock = profile->addStock(gold);
+    EXPECT_EQ(game::PlayerProfile::of(*profile).getStock(gold), nullptr);
+    game::eco::Stock* stock = game::PlayerProfile::of(*profile).addStock(gold);
     ASSERT_NE(stock, nullptr);
-    EXPECT_EQ(profile->getStock(gold), stock);
-    EXPECT_EQ(profile->addStock(gold), stock);
+    EXPECT_EQ(game::PlayerProfile::of(*profile).getStock(gold), stock);
+    EXPECT_EQ(game::PlayerProfile::of(*profile).addStock(gold), stock);
     stock->add(7.5f);
     EXPECT_EQ(profile->getProperties().getString("resource.gold"), "7.5");
     stock->add(0.25f); // same whole unit: no notice, nothing stored
     EXPECT_EQ(profile->getProperties().getString("resource.gold"), "7.5");
 
     profile = nextRun();
-    stock = profile->getStock(gold);
+    stock = game::PlayerProfile::of(*profile).getStock(gold);
     ASSERT_NE(stock, nullptr);
     EXPECT_EQ(stock->getAmount(), 7.5f);
-    EXPECT_EQ(profile->getStock(&game::eco::Resources::wood), nullptr);
+    EXPECT_EQ(game::PlayerProfile::of(*profile).getStock(&game::eco::Resources::wood), nullptr);
 }
 
 TEST_F(UserProfileTest, DamagedStoredStockAmountRestoresNothing)
 {
     for (const char* text : {"nan", "inf", "-3", "lots"}) {
         writeRaw("savegames/profile", profileBytes(std::string("v = 5\nresource.gold = ") + text + "\n"));
-        game::eco::Stock* stock = nextRun()->getStock(&game::eco::Resources::gold);
+        game::eco::Stock* stock = game::PlayerProfile::of(*nextRun()).getStock(&game::eco::Resources::gold);
         ASSERT_NE(stock, nullptr) << text;
         EXPECT_EQ(stock->getAmount(), 0.0f) << text;
     }
@@ -410,13 +411,13 @@ TEST_F(UserProfileTest, InstallingTheProfileCleansWhatInterruptedSavesLeftInEver
     writeRaw(first + "tmp/data", "half");
     writeRaw("savegames/notes/tmp/keep", "mine");
 
-    UserProfile::installAsPlayerProfile();
+    game::PlayerProfile::installAsPlayerProfile();
     EXPECT_FALSE(exists(group + "tmp"));
     EXPECT_FALSE(exists(group + "autosave01.old"));
     EXPECT_TRUE(exists(group + "save00/save"));
     EXPECT_FALSE(exists(first + "tmp"));
     EXPECT_TRUE(exists("savegames/notes/tmp/keep"));
-    UserProfile::removeAsPlayerProfile();
+    game::PlayerProfile::removeAsPlayerProfile();
 }
 
 } // namespace

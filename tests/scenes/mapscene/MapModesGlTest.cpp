@@ -3,6 +3,7 @@
 // box buildings.
 #include "engine/2d/DrawNode.h"
 #include "engine/core/Scheduler.h"
+#include "framework/controller/VHControllerManager.h"
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
 #include "game/world/ResourceSlot.h"
@@ -23,7 +24,6 @@
 #include "ui/hud/selection/GroupSelectionWidget.h"
 #include "ui/toolkit/ControlModeWidgets.h"
 #include "ui/toolkit/ProgressBarWidget.h"
-#include "ui/toolkit/controller/VHControllerManager.h"
 
 #include <cmath>
 #include <limits>

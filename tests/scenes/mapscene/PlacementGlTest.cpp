@@ -6,6 +6,7 @@
 #include "content/buildings/Street.h"
 #include "engine/2d/SpriteBatchNode.h"
 #include "engine/textures/TextureAtlas.h"
+#include "framework/controller/VHControllerManager.h"
 #include "game/eco/GlobalStock.h"
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
@@ -24,7 +25,6 @@
 #include "tests/scenes/mapscene/MapInputFixture.h"
 #include "ui/framework/UiStack.h"
 #include "ui/hud/topbar/TopResourceCostsBarWidget.h"
-#include "ui/toolkit/controller/VHControllerManager.h"
 
 #include <cmath>
 #include <limits>

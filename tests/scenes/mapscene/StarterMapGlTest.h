@@ -14,6 +14,7 @@
 #include "engine/gl/GLStateCache.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/textures/FileDelegate.h"
+#include "framework/controller/VHControllerManager.h"
 #include "framework/resources/ResourceManager.h"
 #include "game/drawables/DrawableHooksImpl.h"
 #include "game/instance/Scenario.h"
@@ -31,7 +32,6 @@
 #include "tests/support/TempSaveRoot.h"
 #include "ui/framework/UiStack.h"
 #include "ui/hud/VarnholtGameUi.h"
-#include "ui/toolkit/controller/VHControllerManager.h"
 
 #include <gtest/gtest.h>
 

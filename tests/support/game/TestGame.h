@@ -3,13 +3,13 @@
 // creates its subsystems when it is built; a test gives it a map with setMap.
 #pragma once
 
+#include "game/instance/Context.h"
 #include "game/instance/GameInstance.h"
+#include "game/instance/IGameUi.h"
 #include "game/instance/ResearchHandler.h"
 #include "game/instance/TownLevel.h"
 #include "game/quests/QuestHandler.h"
 #include "game/world/MapObject.h"
-#include "platform/profile/Context.h"
-#include "ui/hud/IGameUi.h"
 
 #include <functional>
 #include <memory>

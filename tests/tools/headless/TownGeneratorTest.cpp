@@ -6,7 +6,6 @@
 #include "game/eco/GlobalStock.h"
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
-#include "game/instance/DataChunk.h"
 #include "game/instance/Theme.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
@@ -17,6 +16,7 @@
 #include "game/world/Unit.h"
 #include "game/world/UnitClass.h"
 #include "game/world/UnitTask.h"
+#include "platform/chunks/DataChunk.h"
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/WinterRun.h"
 

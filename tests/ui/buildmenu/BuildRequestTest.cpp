@@ -1,6 +1,6 @@
 // The request a build travels with, in a program without GL or widgets: copies share the tile,
 // a move leaves the source empty.
-#include "ui/window/BuildRequest.h"
+#include "game/world/BuildRequest.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 // only, clamped, ignored for unknown anchors and for further path elements), the image-name rule
 // with a missing picture, the tutorial's control-mode paragraphs swapping in place, and the
 // options window opened at "cat_helppage" / "help_townies" / "daily_Life".
+#include "framework/controller/VHControllerManager.h"
 #include "platform/files/FilePath.h"
 #include "tests/ui/menus/MenusTestSupport.h"
 #include "ui/framework/ContentWidget.h"
@@ -13,7 +14,6 @@
 #include "ui/menus/help/HelpTopicPages.h"
 #include "ui/toolkit/ControlModeWidgets.h"
 #include "ui/toolkit/DividerWidgets.h"
-#include "ui/toolkit/controller/VHControllerManager.h"
 #include "ui/window/PageContentTabbedWidget.h"
 
 #include <set>

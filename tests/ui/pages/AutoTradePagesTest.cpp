@@ -5,7 +5,7 @@
 // shows in the log and survives a save.
 #include "content/buildings/TradeGuild.h"
 #include "game/eco/AutoTrade.h"
-#include "game/instance/DataChunk.h"
+#include "platform/chunks/DataChunk.h"
 #include "tests/ui/pages/PagesTestSupport.h"
 #include "ui/menus/SimpleMessagePage.h"
 #include "ui/pages/AutoTradeModifyPopupWidget.h"

@@ -8,9 +8,9 @@
 #include "engine/events/EventMouse.h"
 #include "engine/events/EventTouch.h"
 #include "engine/events/Touch.h"
+#include "framework/controller/VHControllerManager.h"
 #include "tests/ui/framework/UiTestSupport.h"
 #include "ui/toolkit/VHControllerInput.h"
-#include "ui/toolkit/controller/VHControllerManager.h"
 
 #include <string>
 #include <vector>

@@ -4,8 +4,8 @@
 // is built.
 #pragma once
 
+#include "game/instance/Context.h"
 #include "game/instance/GameInstance.h"
-#include "platform/profile/Context.h"
 
 #include <set>
 #include <string>

@@ -1,6 +1,6 @@
 #include "ui/hud/notifications/NotificationDisplayAreaWidget.h"
 
-#include "ui/hud/IGameUi.h"
+#include "game/instance/IGameUi.h"
 
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"

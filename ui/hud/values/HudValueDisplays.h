@@ -5,10 +5,10 @@
 #pragma once
 
 #include "game/eco/Economy.h"
+#include "game/eco/StockyardProperty.h"
 #include "game/instance/GameListeners.h"
 #include "game/instance/VarnholtGameEventListener.h"
 #include "game/world/TileMapListener.h"
-#include "ui/hud/stockyard/StockyardProperty.h"
 #include "ui/hud/values/DisplayValueWidget.h"
 #include "ui/hud/values/GameInstanceProperty.h"
 

@@ -6,6 +6,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerCustom.h"
 #include "framework/audio/BackgroundAudioController.h"
+#include "framework/controller/VHControllerManager.h"
 #include "framework/l10n/Localization.h"
 #include "framework/l10n/choice/LanguageList.h"
 #include "platform/audio/AudioEngine.h"
@@ -20,7 +21,6 @@
 #include "ui/hud/ActionInfoBarControllerWidget.h"
 #include "ui/menus/settings/SettingsPopups.h"
 #include "ui/toolkit/TextStyles.h"
-#include "ui/toolkit/controller/VHControllerManager.h"
 #include "ui/toolkit/controls/ToggleWidget.h"
 #include "ui/window/WindowBaseWidget.h"
 

@@ -4,9 +4,9 @@
 // with a translucent dot and redrawn at every layout.
 #include "tests/ui/menus/settings/SettingsTestSupport.h"
 
+#include "framework/controller/VHControllerManager.h"
 #include "platform/files/FileRoots.h"
 #include "ui/menus/controls/ControllerLayoutPage.h"
-#include "ui/toolkit/controller/VHControllerManager.h"
 #include "ui/toolkit/controls/CarouselLayoutWidget.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 // buttons, Yes left of a focused No, the cost rows (seven costs in rows of three), a
 // building-bound popup that closes when its building goes, and mouse clicks through the pointer
 // adapter that reach the popup's buttons and never what lies behind it.
+#include "framework/controller/VHControllerManager.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "tests/ui/framework/UiTestSupport.h"
@@ -13,7 +14,6 @@
 #include "ui/toolkit/ButtonWidgets.h"
 #include "ui/toolkit/ControlModeWidgets.h"
 #include "ui/toolkit/UiSoundPlayer.h"
-#include "ui/toolkit/controller/VHControllerManager.h"
 #include "ui/toolkit/dialogs/QuestionPopupWidget.h"
 
 namespace {

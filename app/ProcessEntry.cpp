@@ -1,0 +1,155 @@
+#include "app/ProcessEntry.h"
+
+#include "app/ApplicationMain.h"
+#include "engine/base/StartupTrace.h"
+#include "platform/store/StoreClient.h"
+
+#include <GLFW/glfw3.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <iostream>
+#include <string>
+
+#include <signal.h>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace varnholt {
+
+namespace {
+
+constexpr int FatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// Only async-signal-safe work: the store client's dump writer uses open/write/close alone.
+void handleFatalSignal(int signalNumber, siginfo_t* info, void*)
+{
+    SteamAPI_SetMiniDumpComment(CrashDumpComment);
+    SteamAPI_WriteMiniDump(static_cast<uint32_t>(signalNumber), info, 0);
+    // The handler was reset to the default action on entry; the signal is blocked until this
+    // returns, then ends the process as it would have without the handler.
+    std::signal(signalNumber, SIG_DFL);
+    raise(signalNumber);
+}
+
+} // namespace
+
+int runGuarded(const std::function<int()>& body)
+{
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Varnholt stopped on an unexpected error: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "Varnholt stopped on an unexpected error.\n");
+    }
+    return UncaughtExceptionExitCode;
+}
+
+void installFatalSignalHandler()
+{
+    static char s_alternateStack[64 * 1024];
+    stack_t stack{};
+    stack.ss_sp = s_alternateStack;
+    stack.ss_size = sizeof(s_alternateStack);
+    stack.ss_flags = 0;
+    sigaltstack(&stack, nullptr);
+
+    struct sigaction action {};
+    action.sa_sigaction = &handleFatalSignal;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int signalNumber : FatalSignals) {
+        sigaction(signalNumber, &action, nullptr);
+    }
+}
+
+void ignoreBrokenPipes()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+int answerCommandLine(int argc, const char* const* argv, std::ostream& out)
+{
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i] ? argv[i] : "";
+        if (std::strcmp(argument, "--version") == 0) {
+            out << DisplayTitle << " " << VH_VERSION_MAJOR << "." << VH_VERSION_MINOR << "."
+                << VH_VERSION_PATCH << "\n";
+            return 0;
+        }
+        if (std::strcmp(argument, "--help") == 0) {
+            out << "Usage: varnholt [--help | --version]\n"
+                   "Starts Varnholt, a town-building game, in a window. It reads its resources from\n"
+                   "the resources/ folder beside the executable and keeps its settings below\n"
+                   "$XDG_DATA_HOME/Quellfield/com.qv.varnholt.renewed (~/.local/share when\n"
+                   "XDG_DATA_HOME is not set). It needs an X display; ./run.sh starts Xvfb when\n"
+                   "there is none.\n"
+                   "  --help     show this text and exit\n"
+                   "  --version  show the version and exit\n";
+            return 0;
+        }
+    }
+    return -1;
+}
+
+namespace {
+
+std::string s_displayError;
+
+void recordDisplayError(int, const char* description)
+{
+    if (s_displayError.empty() && description) {
+        s_displayError = description;
+    }
+}
+
+} // namespace
+
+bool canOpenDisplay(std::ostream& err)
+{
+    s_displayError.clear();
+    GLFWerrorfun previous = glfwSetErrorCallback(&recordDisplayError);
+    const bool opened = glfwInit() == GLFW_TRUE;
+    if (opened) {
+        glfwTerminate();
+    }
+    glfwSetErrorCallback(previous);
+    if (!opened) {
+        err << "Varnholt could not open a display ("
+            << (s_displayError.empty() ? "no reason given" : s_displayError)
+            << "); start it from a desktop session, or with ./run.sh, which runs it inside Xvfb.\n";
+    }
+    return opened;
+}
+
+int processMain(int argc, const char* const* argv)
+{
+    cocos2d::StartupTrace::beginAtProcessStart("launch: process start to main");
+#if defined(__GLIBC__)
+    // Decoded pictures and the GL driver's copies of them are large and short-lived. A fixed
+    // threshold keeps each of them in its own mapping, returned to the system when freed, where
+    // the allocator's sliding threshold would soon keep them in the heap, which does not shrink.
+    mallopt(M_MMAP_THRESHOLD, 512 * 1024);
+#endif
+    cocos2d::StartupTrace::next("launch: process start to main",
+                                "launch: window, GL and engine, to the first frame");
+    const int answered = answerCommandLine(argc, argv, std::cout);
+    if (answered >= 0) {
+        return answered;
+    }
+    ignoreBrokenPipes();
+    installFatalSignalHandler();
+    // Checked before the platform starts, which creates the save root and writes into it.
+    if (!canOpenDisplay(std::cerr)) {
+        return 1;
+    }
+    return runGuarded(&applicationMain);
+}
+
+} // namespace varnholt
