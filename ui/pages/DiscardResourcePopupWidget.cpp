@@ -6,39 +6,22 @@
 #include "game/eco/Stock.h"
 #include "ui/framework/BorderLayoutWidget.h"
 #include "ui/framework/StackLayoutWidget.h"
-#include "ui/framework/UiManager.h"
 #include "ui/pages/PageParts.h"
 #include "ui/toolkit/ButtonWidgets.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/controls/SliderWidget.h"
 
 #include <cmath>
-#include <new>
 
 namespace vhui {
 
 using namespace glimmerix::ui;
 
-namespace {
-
-} // namespace
-
 DiscardResourcePopupWidget* DiscardResourcePopupWidget::create(game::eco::GlobalStock* globalStock,
                                                                const game::eco::Resource* resource,
                                                                DiscardCallback callback)
 {
-    class Made : public DiscardResourcePopupWidget {};
-    auto* popup = new (std::nothrow) Made();
-    if (!popup) {
-        return nullptr;
-    }
-    popup->setup(globalStock, resource, std::move(callback));
-    if (!popup->init()) {
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return makeSetUpWidget<DiscardResourcePopupWidget>(globalStock, resource, std::move(callback));
 }
 
 DiscardResourcePopupWidget::~DiscardResourcePopupWidget() = default;
@@ -143,38 +126,12 @@ void DiscardResourcePopupWidget::onAmountChanged(float value)
     remainingText->setFontStyle(pages::fontStyle(remaining < stock ? pages::StyleLoss : pages::StyleText));
     amountText->setText(amount > 0.0f ? "-" + pages::decimalText(amount) : pages::decimalText(amount));
     amountText->setFontStyle(pages::fontStyle(amount != 0.0f ? pages::StyleText : pages::StyleQuiet));
-    const bool enabled = amount != 0.0f;
-    if (acceptButton->isEnabled() != enabled) {
-        acceptButton->setEnabled(enabled);
-    }
-}
-
-Widget* DiscardResourcePopupWidget::findEntryFocus(int direction)
-{
-    if (slider && slider->canTakeFocus(direction)) {
-        return slider.get();
-    }
-    return MessageBoxBaseWidget::findEntryFocus(direction);
+    setAcceptEnabled(amount != 0.0f);
 }
 
 void DiscardResourcePopupWidget::accept()
 {
-    RefPtr<DiscardResourcePopupWidget> hold(this);
-    pages::leaveStack(this);
-    if (discardCallback) {
-        const DiscardCallback callback = discardCallback;
-        callback(resource, amount);
-    }
-}
-
-Command::Result DiscardResourcePopupWidget::onActionCommand(const std::string& command)
-{
-    if (slider && UiManager::getInstance()->getFocusedWidget() == slider.get()) {
-        acceptButton->focusAncestors();
-        acceptButton->focus(0);
-        return Command::Handled;
-    }
-    return MessageBoxBaseWidget::onActionCommand(command);
+    pages::leaveStackAndCall(this, discardCallback, resource, amount);
 }
 
 } // namespace vhui

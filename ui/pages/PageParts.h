@@ -6,6 +6,7 @@
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/ImageWidget.h"
 #include "ui/framework/LinearLayoutWidget.h"
+#include "ui/framework/RefPtr.h"
 #include "ui/framework/TextWidget.h"
 #include "ui/window/PageContext.h"
 
@@ -61,5 +62,18 @@ glimmerix::ui::UiStack* windowStack(const window::PageContext& context);
 // Removes the popup from its stack, pushes the first queued state when the stack is empty and
 // refreshes it. The caller keeps the popup alive while it goes on.
 void leaveStack(glimmerix::ui::UiState* popup);
+
+// Leaves the stack, then calls a copy of the callback, when there is one, with the arguments; the
+// popup stays alive until the callback returns.
+template <typename Popup, typename Callback, typename... Args>
+void leaveStackAndCall(Popup* popup, const Callback& callback, const Args&... args)
+{
+    glimmerix::ui::RefPtr<Popup> hold(popup);
+    leaveStack(popup);
+    if (callback) {
+        const Callback call = callback;
+        call(args...);
+    }
+}
 
 } // namespace vhui::pages

@@ -9,7 +9,6 @@
 #include "game/instance/GameInstance.h"
 #include "ui/framework/BorderLayoutWidget.h"
 #include "ui/framework/StackLayoutWidget.h"
-#include "ui/framework/UiManager.h"
 #include "ui/hud/values/DisplayValueWidget.h"
 #include "ui/pages/PageParts.h"
 #include "ui/toolkit/ButtonWidgets.h"
@@ -19,7 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 namespace vhui {
 
@@ -52,18 +50,7 @@ void showPair(DisplayValueWidget* display, const char* first, double firstValue,
 TradePopupWidget* TradePopupWidget::create(game::GameInstance* game, const game::eco::Resource* resource,
                                            TradeCallback callback)
 {
-    class Made : public TradePopupWidget {};
-    auto* popup = new (std::nothrow) Made();
-    if (!popup) {
-        return nullptr;
-    }
-    popup->setup(game, resource, std::move(callback));
-    if (!popup->init()) {
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return makeSetUpWidget<TradePopupWidget>(game, resource, std::move(callback));
 }
 
 TradePopupWidget::~TradePopupWidget() = default;
@@ -289,38 +276,12 @@ void TradePopupWidget::refresh()
     const double available =
         pages::unreservedAmount(globalStock ? globalStock->getStock(&game::eco::Resources::coins) : nullptr);
     coinsDisplay->setFontStyle(pages::fontStyle(cost > available ? pages::StyleLoss : pages::StyleText));
-    const bool enabled = amount != 0 && cost <= available;
-    if (acceptButton->isEnabled() != enabled) {
-        acceptButton->setEnabled(enabled);
-    }
-}
-
-Widget* TradePopupWidget::findEntryFocus(int direction)
-{
-    if (slider && slider->canTakeFocus(direction)) {
-        return slider.get();
-    }
-    return MessageBoxBaseWidget::findEntryFocus(direction);
+    setAcceptEnabled(amount != 0 && cost <= available);
 }
 
 void TradePopupWidget::accept()
 {
-    RefPtr<TradePopupWidget> hold(this);
-    pages::leaveStack(this);
-    if (tradeCallback) {
-        const TradeCallback callback = tradeCallback;
-        callback(resource, amount);
-    }
-}
-
-Command::Result TradePopupWidget::onActionCommand(const std::string& command)
-{
-    if (slider && UiManager::getInstance()->getFocusedWidget() == slider.get()) {
-        acceptButton->focusAncestors();
-        acceptButton->focus(0);
-        return Command::Handled;
-    }
-    return MessageBoxBaseWidget::onActionCommand(command);
+    pages::leaveStackAndCall(this, tradeCallback, resource, amount);
 }
 
 } // namespace vhui
