@@ -1,6 +1,6 @@
 // Pieces the trade and stock pages share: texts, images and frames made the way the pages use
-// them, the unreserved amount of a stock, whole numbers from floats that may be unbounded, and
-// the way a popup leaves its stack before it calls back.
+// them, the header and the body around a table, the unreserved amount of a stock, whole numbers
+// from floats that may be unbounded, and the way a popup leaves its stack before it calls back.
 #pragma once
 
 #include "ui/framework/FrameWidget.h"
@@ -18,6 +18,8 @@ class Stock;
 }
 
 namespace glimmerix::ui {
+class StackLayoutWidget;
+class TableLayoutWidget;
 class UiStack;
 class UiState;
 } // namespace glimmerix::ui
@@ -49,6 +51,15 @@ glimmerix::ui::FrameWidget* makeFrame(glimmerix::ui::Widget* content, float minW
                                       float minHeight = 0.0f);
 // orientation 0 vertical, 1 horizontal.
 glimmerix::ui::LinearLayoutWidget* makeLinear(int orientation, float gap = 0.0f);
+
+// What stands above a table: the header row (cells lined up with the table's columns) over the
+// column grid, and a soft divider beneath.
+glimmerix::ui::LinearLayoutWidget* makeTableTop(glimmerix::ui::TableLayoutWidget* table,
+                                                glimmerix::ui::Widget* headerRow);
+// The table's body: `rows` (the table, or a widget holding it) over the tint of every second row
+// and the column grid.
+glimmerix::ui::StackLayoutWidget* makeTableBody(glimmerix::ui::TableLayoutWidget* table,
+                                                glimmerix::ui::Widget* rows);
 
 // max(0, amount - outgoing reservations); 0 for no stock.
 float unreservedAmount(const game::eco::Stock* stock);
