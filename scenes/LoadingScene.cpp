@@ -109,6 +109,32 @@ void LoadingScene::onExit()
     unscheduleUpdate();
 }
 
+void LoadingScene::runPreloadStep(int first, int purgeFlags)
+{
+    switch (stepCounter - first) {
+    case PreloadPurgeCaches:
+        purgeCaches(purgeFlags);
+        break;
+    case PreloadPurgeTextures:
+        purgeCaches(PurgeUnusedTextures);
+        break;
+    case PreloadPause:
+    case PreloadPause2:
+        break;
+    case PreloadStart:
+        startPreloading();
+        break;
+    case PreloadWait:
+        if (!updatePreload()) {
+            return;
+        }
+        break;
+    default:
+        return;
+    }
+    ++stepCounter;
+}
+
 void LoadingScene::startPreloading()
 {
     loadedImageCount.exchange(0);

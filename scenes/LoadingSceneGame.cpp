@@ -259,6 +259,10 @@ void LoadingSceneGame::fail(const std::string& reason)
     replaceWithMainMenu(FadeDuration, true, getFailureMessage());
 }
 
+static_assert(LoadingSceneGame::LoadGame ==
+                  LoadingSceneGame::PurgeOtherScenes + LoadingScene::PreloadStepCount,
+              "the preload steps run from PurgeOtherScenes to Pause2");
+
 void LoadingSceneGame::runStep()
 {
     if (stepCounter < CreateMapScene + 1 && stepCounter != Failed && !gameInstance && !mapScene) {
@@ -266,29 +270,6 @@ void LoadingSceneGame::runStep()
         return;
     }
     switch (stepCounter) {
-    case PurgeOtherScenes:
-        purgeCaches(247);
-        stepCounter = PurgeTextures;
-        break;
-    case PurgeTextures:
-        purgeCaches(PurgeUnusedTextures);
-        stepCounter = Pause;
-        break;
-    case Pause:
-        stepCounter = StartPreload;
-        break;
-    case StartPreload:
-        startPreloading();
-        stepCounter = WaitForPreload;
-        break;
-    case WaitForPreload:
-        if (updatePreload()) {
-            stepCounter = Pause2;
-        }
-        break;
-    case Pause2:
-        stepCounter = LoadGame;
-        break;
     case LoadGame:
         loadGame();
         if (!gameInstance) {
@@ -352,6 +333,8 @@ void LoadingSceneGame::runStep()
         break;
     }
     default:
+        // PurgeOtherScenes to Pause2.
+        runPreloadStep(PurgeOtherScenes, 247);
         break;
     }
 }
