@@ -54,46 +54,11 @@ void DiscardResourcePopupWidget::build()
     acceptRow->setHorizontalAlignment(AlignCentre);
     acceptRow->addChild(acceptFrame);
 
-    amountText = pages::makeText("0", pages::StyleQuiet, AlignCentre);
-    amountText->setVerticalAlignment(AlignCentre);
-    FrameWidget* amountFrame = pages::makeFrame(amountText.get(), 100.0f, 0.0f);
-    amountFrame->setVerticalAlignment(AlignCentre);
-    slider = SliderThinWidget::create();
-    FrameWidget* sliderFrame = pages::makeFrame(slider.get(), 400.0f, 0.0f);
-    sliderFrame->setMargins(0.0f, 0.0f, 6.0f, 0.0f);
-    auto* sliderArea = makeWidget<BorderLayoutWidget>();
-    sliderArea->setVerticalAlignment(AlignCentre);
-    sliderArea->setHorizontalAlignment(AlignFill);
-    sliderArea->setCenter(sliderFrame);
-    sliderArea->setRight(amountFrame);
-    FrameWidget* sliderAreaFrame = pages::makeFrame(sliderArea);
-    sliderAreaFrame->setVerticalAlignment(AlignCentre);
-    sliderAreaFrame->setHorizontalAlignment(AlignFill);
+    FrameWidget* sliderAreaFrame = makeSliderArea(400.0f, amountText);
 
     remainingText = pages::makeText(pages::decimalText(stock), pages::StyleText, AlignCentre);
     remainingText->setVerticalAlignment(AlignCentre);
-    auto* badgeBackground = makeWidget<ImageNinePatchWidget>();
-    badgeBackground->setImage("tooltip_background.png");
-    badgeBackground->setVerticalAlignment(AlignCentre);
-    badgeBackground->setHorizontalAlignment(AlignFill);
-    auto* badgeColumn = pages::makeLinear(0, 0.0f);
-    badgeColumn->setMargins(10.0f, 10.0f, 15.0f, 15.0f);
-    ImageWidget* icon = pages::makeImage(resource ? resource->getIconFile() : std::string());
-    icon->setHorizontalAlignment(AlignCentre);
-    badgeColumn->addChild(icon);
-    badgeColumn->addChild(pages::makeFrame(remainingText.get(), 100.0f, 0.0f));
-    FrameWidget* badgeFrame = pages::makeFrame(badgeColumn);
-    badgeFrame->setHorizontalAlignment(AlignCentre);
-    badgeFrame->setVerticalAlignment(AlignCentre);
-    auto* badge = makeWidget<StackLayoutWidget>();
-    badge->setVerticalAlignment(AlignCentre);
-    badge->addChild(badgeBackground);
-    badge->addChild(badgeFrame);
-
-    auto* sliderRow = pages::makeLinear(1, 0.0f);
-    sliderRow->setHorizontalAlignment(AlignFill);
-    sliderRow->addChild(badge);
-    sliderRow->addChild(sliderAreaFrame);
+    Widget* sliderRow = makeSliderRow(resource, remainingText.get(), sliderAreaFrame, AlignDefault);
     auto* content = pages::makeLinear(0, 0.0f);
     content->addChild(pages::makeText("T_WAREHOUSES_DELETE_RESOURCES", pages::StyleText, AlignCentre));
     content->addChild(sliderRow);

@@ -115,47 +115,11 @@ void TradePopupWidget::build()
     Widget* capacityRow = createCapacityRow();
     Widget* priceRow = createPriceRow();
 
-    changeText = pages::makeText("0", pages::StyleQuiet, AlignCentre);
-    changeText->setVerticalAlignment(AlignCentre);
-    slider = SliderThinWidget::create();
-    FrameWidget* sliderFrame = pages::makeFrame(slider.get(), 500.0f, 0.0f);
-    sliderFrame->setMargins(0.0f, 0.0f, 6.0f, 0.0f);
-    FrameWidget* changeFrame = pages::makeFrame(changeText.get(), 100.0f, 0.0f);
-    changeFrame->setVerticalAlignment(AlignCentre);
-    auto* sliderArea = makeWidget<BorderLayoutWidget>();
-    sliderArea->setVerticalAlignment(AlignCentre);
-    sliderArea->setHorizontalAlignment(AlignFill);
-    sliderArea->setCenter(sliderFrame);
-    sliderArea->setRight(changeFrame);
-    FrameWidget* sliderAreaFrame = pages::makeFrame(sliderArea);
-    sliderAreaFrame->setVerticalAlignment(AlignCentre);
-    sliderAreaFrame->setHorizontalAlignment(AlignFill);
+    FrameWidget* sliderAreaFrame = makeSliderArea(500.0f, changeText);
 
     targetText = pages::makeText(pages::decimalText(current), pages::StyleText, AlignCentre);
     targetText->setVerticalAlignment(AlignCentre);
-    auto* badgeBackground = makeWidget<ImageNinePatchWidget>();
-    badgeBackground->setImage("tooltip_background.png");
-    badgeBackground->setVerticalAlignment(AlignCentre);
-    badgeBackground->setHorizontalAlignment(AlignFill);
-    auto* badgeColumn = pages::makeLinear(0, 0.0f);
-    badgeColumn->setMargins(10.0f, 10.0f, 15.0f, 15.0f);
-    badgeColumn->setVerticalAlignment(AlignCentre);
-    ImageWidget* icon = pages::makeImage(resource ? resource->getIconFile() : std::string());
-    icon->setHorizontalAlignment(AlignCentre);
-    badgeColumn->addChild(icon);
-    badgeColumn->addChild(pages::makeFrame(targetText.get(), 100.0f, 0.0f));
-    FrameWidget* badgeFrame = pages::makeFrame(badgeColumn);
-    badgeFrame->setHorizontalAlignment(AlignCentre);
-    badgeFrame->setVerticalAlignment(AlignCentre);
-    auto* badge = makeWidget<StackLayoutWidget>();
-    badge->setVerticalAlignment(AlignCentre);
-    badge->addChild(badgeBackground);
-    badge->addChild(badgeFrame);
-
-    auto* sliderRow = pages::makeLinear(1, 0.0f);
-    sliderRow->setHorizontalAlignment(AlignFill);
-    sliderRow->addChild(badge);
-    sliderRow->addChild(sliderAreaFrame);
+    Widget* sliderRow = makeSliderRow(resource, targetText.get(), sliderAreaFrame, AlignCentre);
 
     auto* content = pages::makeLinear(0, 0.0f);
     content->setHorizontalAlignment(AlignFill);
