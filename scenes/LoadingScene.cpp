@@ -125,6 +125,34 @@ void LoadingScene::onExit()
     unscheduleUpdate();
 }
 
+void LoadingScene::runPreloadStep(int first, int purgeFlags)
+{
+    switch (stepCounter - first) {
+    case PreloadPurgeCaches:
+        purgeCaches(purgeFlags);
+        break;
+    case PreloadPurgeTextures:
+        purgeCaches(PurgeUnusedTextures);
+        break;
+    case PreloadPause:
+    case PreloadPause2:
+        break;
+    case PreloadStart:
+        startPreloading();
+        cocos2d::StartupTrace::begin("loading step: wait for the preload");
+        break;
+    case PreloadWait:
+        if (!updatePreload()) {
+            return;
+        }
+        cocos2d::StartupTrace::end("loading step: wait for the preload");
+        break;
+    default:
+        return;
+    }
+    ++stepCounter;
+}
+
 void LoadingScene::startPreloading()
 {
     loadedImageCount.exchange(0);

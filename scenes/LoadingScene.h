@@ -73,6 +73,22 @@ public:
     // Maps the pixel buffer and submits the first entry.
     void startPreloading();
 
+    // The steps that bring the preload list in, in this order: purge the caches by the scene's
+    // flags, purge the unused textures, a frame's pause, start the preload, wait for it, a frame's
+    // pause. A scene numbers them from one step of its own on.
+    enum PreloadStep : int {
+        PreloadPurgeCaches,
+        PreloadPurgeTextures,
+        PreloadPause,
+        PreloadStart,
+        PreloadWait,
+        PreloadPause2,
+        PreloadStepCount
+    };
+    // When the step counter stands at one of those steps, numbered from `first`, runs it and
+    // moves the counter on (past the wait only once the preload is done); otherwise does nothing.
+    void runPreloadStep(int first, int purgeFlags);
+
     // The pixel buffer's size for the next startPreloading (tests give a small one).
     void setPixelBufferSize(std::size_t size) { pixelBufferSize = size; }
 

@@ -333,6 +333,10 @@ void LoadingSceneGame::fail(const std::string& reason)
     replaceWithMainMenu(FadeDuration, true, message.empty() ? reason : message);
 }
 
+static_assert(LoadingSceneGame::LoadGame ==
+                  LoadingSceneGame::PurgeOtherScenes + LoadingScene::PreloadStepCount,
+              "the preload steps run from PurgeOtherScenes to Pause2");
+
 void LoadingSceneGame::runStep()
 {
     if (stepCounter < CreateMapScene + 1 && stepCounter != Failed && !gameInstance && !mapScene) {
@@ -340,31 +344,6 @@ void LoadingSceneGame::runStep()
         return;
     }
     switch (stepCounter) {
-    case PurgeOtherScenes:
-        purgeCaches(247);
-        stepCounter = PurgeTextures;
-        break;
-    case PurgeTextures:
-        purgeCaches(PurgeUnusedTextures);
-        stepCounter = Pause;
-        break;
-    case Pause:
-        stepCounter = StartPreload;
-        break;
-    case StartPreload:
-        startPreloading();
-        stepCounter = WaitForPreload;
-        Trace::begin("loading step: wait for the preload");
-        break;
-    case WaitForPreload:
-        if (updatePreload()) {
-            Trace::end("loading step: wait for the preload");
-            stepCounter = Pause2;
-        }
-        break;
-    case Pause2:
-        stepCounter = LoadGame;
-        break;
     case LoadGame:
         loadGame();
         if (!gameInstance) {
@@ -431,6 +410,8 @@ void LoadingSceneGame::runStep()
         break;
     }
     default:
+        // PurgeOtherScenes to Pause2.
+        runPreloadStep(PurgeOtherScenes, 247);
         break;
     }
 }

@@ -139,6 +139,10 @@ void LoadingSceneThemeSwitch::loadNewTheme()
     }
 }
 
+static_assert(LoadingSceneThemeSwitch::LoadTileFrames ==
+                  LoadingSceneThemeSwitch::PurgeOtherScenes + LoadingScene::PreloadStepCount,
+              "the preload steps run from PurgeOtherScenes to Pause2");
+
 void LoadingSceneThemeSwitch::runStep()
 {
     game::scenes::mapscene::TileMapLayer* layer = mapScene ? mapScene->getTileMapLayer() : nullptr;
@@ -151,30 +155,6 @@ void LoadingSceneThemeSwitch::runStep()
         releaseOldTheme();
         stepProgress = 0.2f;
         stepCounter = PurgeOtherScenes;
-        break;
-    case PurgeOtherScenes:
-        // Tile frames and other scenes' sprite frames go; the animation scripts stay.
-        purgeCaches(246);
-        stepCounter = PurgeTextures;
-        break;
-    case PurgeTextures:
-        purgeCaches(PurgeUnusedTextures);
-        stepCounter = Pause;
-        break;
-    case Pause:
-        stepCounter = StartPreload;
-        break;
-    case StartPreload:
-        startPreloading();
-        stepCounter = WaitForPreload;
-        break;
-    case WaitForPreload:
-        if (updatePreload()) {
-            stepCounter = Pause2;
-        }
-        break;
-    case Pause2:
-        stepCounter = LoadTileFrames;
         break;
     case LoadTileFrames:
         varnholt::GameSetup::getInstance();
@@ -205,6 +185,9 @@ void LoadingSceneThemeSwitch::runStep()
         stepCounter = Done;
         break;
     default:
+        // PurgeOtherScenes to Pause2: tile frames and other scenes' sprite frames go, the
+        // animation scripts stay.
+        runPreloadStep(PurgeOtherScenes, 246);
         break;
     }
     if (loadingView) {

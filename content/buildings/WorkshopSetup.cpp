@@ -1,5 +1,6 @@
 #include "content/buildings/WorkshopSetup.h"
 
+#include "content/townsfolk/ProductionUnit.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/ResourceSlot.h"
 #include "game/world/UnitClass.h"
@@ -75,6 +76,33 @@ void applyLevelCosts(game::map::BuildingClass* buildingClass, const LevelCosts& 
     if (costs.categoryKey) {
         buildingClass->addRequiredKey(costs.categoryKey);
     }
+}
+
+void applyWorkshopLevel(game::map::BuildingClass* buildingClass, const WorkshopLevel* levels, int levelCount,
+                        int level, const WorkshopCostOrder& order, const WorkshopJob& work,
+                        const std::vector<game::map::VisitorSlotInfo*>& workPlaces)
+{
+    if (level < 1 || level > levelCount) {
+        return;
+    }
+    const WorkshopLevel& row = levels[level - 1];
+    LevelCosts costs{{}, {}, row.lifetime, row.categoryKey};
+    for (int i = 0; i < 5; ++i) {
+        costs.construction.emplace_back(order.construction[i], row.construction[i]);
+    }
+    for (int i = 0; i < 3; ++i) {
+        costs.repair.emplace_back(order.repair[i], row.repair[i]);
+    }
+    applyLevelCosts(buildingClass, costs);
+    for (const game::eco::ResourceAmount& input : work.inputs) {
+        addInputSlot(buildingClass, input.resource, row.capacity);
+    }
+    addOutputSlot(buildingClass, work.output.resource, 2 * row.capacity);
+    auto* job =
+        new ProductionUnit(game::eco::ResourceList(work.inputs.begin(), work.inputs.end()), work.output);
+    job->setProductionTime(work.productionTime);
+    job->setAttributes(work.workerType, "");
+    addLevelJob(buildingClass, job, workPlaces);
 }
 
 } // namespace varnholt

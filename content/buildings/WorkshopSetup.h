@@ -50,4 +50,42 @@ struct LevelCosts {
 };
 void applyLevelCosts(game::map::BuildingClass* buildingClass, const LevelCosts& costs);
 
+// A row of a workshop's level table: five construction amounts, the capacity of each input slot
+// (the output slot holds twice that), three repair amounts, the lifetime and the required key.
+struct WorkshopLevel {
+    float construction[5];
+    float capacity;
+    float repair[3];
+    float lifetime;
+    const char* categoryKey;
+};
+
+// The resources of a workshop's rows, in the order of their amounts.
+struct WorkshopCostOrder {
+    const game::eco::Resource* construction[5];
+    const game::eco::Resource* repair[3];
+};
+
+// A workshop's work: a job that takes the inputs (in their order) to the output in the production
+// time, done by townsfolk of the worker type.
+struct WorkshopJob {
+    std::vector<game::eco::ResourceAmount> inputs;
+    game::eco::ResourceAmount output;
+    float productionTime;
+    const char* workerType;
+};
+
+// Sets up the level, 1 to the number of rows (any other level sets nothing): its costs and wear,
+// an input slot for each input of the job, an output slot, and the job at every work place.
+void applyWorkshopLevel(game::map::BuildingClass* buildingClass, const WorkshopLevel* levels, int levelCount,
+                        int level, const WorkshopCostOrder& order, const WorkshopJob& work,
+                        const std::vector<game::map::VisitorSlotInfo*>& workPlaces);
+template <int N>
+void applyWorkshopLevel(game::map::BuildingClass* buildingClass, const WorkshopLevel (&levels)[N], int level,
+                        const WorkshopCostOrder& order, const WorkshopJob& work,
+                        const std::vector<game::map::VisitorSlotInfo*>& workPlaces)
+{
+    applyWorkshopLevel(buildingClass, levels, N, level, order, work, workPlaces);
+}
+
 } // namespace varnholt

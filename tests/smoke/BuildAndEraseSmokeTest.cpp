@@ -159,33 +159,16 @@ protected:
     // draw (the game runs on a software renderer here).
     void settle(int milliseconds) const { pause(int(milliseconds * scale)); }
 
-    fs::path saveGames() const
-    {
-        return fs::path(saveRoot.path()) / "Quellfield" / "com.qv.varnholt.renewed" / "savegames";
-    }
+    fs::path saveGames() const { return vhtest::saveGamesFolder(saveRoot.path()); }
 
-    fs::path lastSave() const
-    {
-        std::ifstream groupFile(saveGames() / "last");
-        std::string group;
-        std::getline(groupFile, group);
-        std::ifstream slotFile(saveGames() / group / "last");
-        std::string slot;
-        std::getline(slotFile, slot);
-        return group.empty() || slot.empty() ? fs::path() : saveGames() / group / slot;
-    }
+    fs::path lastSave() const { return vhtest::lastSave(saveGames()); }
 
     // Intro, menu, New game, the first scenario and the loading view, until the map's first save.
     std::string enterMap()
     {
-        const std::string failure = startGame(VH_GAME_EXE);
+        const std::string failure = vhtest::startToLandscape(*this, VH_GAME_EXE, s(1280), s(60));
         if (!failure.empty()) {
             return failure;
-        }
-        vhtest::passDisclaimer(*this, std::chrono::seconds(60));
-        if (!waitUntil(std::chrono::seconds(60),
-                       [this]() { return vhtest::readArea(*this, 0, 0, s(1280), s(60)).brightest > 200; })) {
-            return "no landscape after the logo";
         }
         focusWindow();
         tap(XK_Return);

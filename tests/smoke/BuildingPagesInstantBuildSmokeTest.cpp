@@ -23,6 +23,7 @@
 #include "tests/smoke/IntroScreens.h"
 #include "tests/smoke/PreparedSave.h"
 #include "tests/smoke/ScreenPictures.h"
+#include "tests/smoke/SmokeGameTest.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/XTestInput.h"
 
@@ -100,38 +101,13 @@ std::string prepareSave(const fs::path& root)
     });
 }
 
-class BuildingPagesSmokeTest : public ::testing::Test, protected vhtest::XTestGame {
+class BuildingPagesSmokeTest : public vhtest::SmokeGameTest {
 protected:
-    void TearDown() override { game.stop(SIGKILL); }
-
-    fs::path gameRoot() const { return fs::path(saveRoot.path()) / "Quellfield" / "com.qv.varnholt.renewed"; }
-
-    fs::path lastSave() const
-    {
-        const fs::path saveGames = gameRoot() / "savegames";
-        std::ifstream groupFile(saveGames / "last");
-        std::string group;
-        std::getline(groupFile, group);
-        std::ifstream slotFile(saveGames / group / "last");
-        std::string slot;
-        std::getline(slotFile, slot);
-        return group.empty() || slot.empty() ? fs::path() : saveGames / group / slot;
-    }
-
     Picture shot(const std::string& name)
     {
         keepShot(*this, "instant_build_" + name);
         return grab(*this);
     }
-
-    void press(KeySym key, int pauseMs)
-    {
-        focusWindow();
-        tap(key);
-        pause(pauseMs);
-    }
-
-    vhtest::TempSaveRoot saveRoot;
 };
 
 TEST_F(BuildingPagesSmokeTest, AConstructionSiteOpensOnItsInstantBuildPage)
@@ -141,28 +117,11 @@ TEST_F(BuildingPagesSmokeTest, AConstructionSiteOpensOnItsInstantBuildPage)
     ASSERT_FALSE(prepared.empty());
     const fs::file_time_type preparedTime = fs::last_write_time(prepared);
 
-    const std::string failure = startGame(VH_GAME_EXE);
+    const std::string failure = vhtest::startToLandscape(*this, VH_GAME_EXE, Width);
     ASSERT_TRUE(failure.empty()) << failure;
-    vhtest::passDisclaimer(*this, std::chrono::seconds(60));
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() {
-        return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200;
-    })) << "no main menu";
-    press(XK_Return, 0);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return vhtest::menuColumnTop(*this) >= 0; }))
-        << "no menu buttons";
-    pause(1500);
+    ASSERT_TRUE(vhtest::enterMainMenu(*this, std::chrono::seconds(10))) << "no menu buttons";
     // Continue (the first button with a save), then keys through the loading view until the map.
-    press(XK_Return, 500);
-    bool sawLoading = false;
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(120), [&]() {
-        const Picture now = grab(*this);
-        const bool loading = !now.empty() && showsLoadingView(now);
-        sawLoading = sawLoading || loading;
-        if (loading) {
-            press(XK_space, 0);
-        }
-        return sawLoading && !loading && vhtest::menuColumnTop(*this) < 0;
-    })) << "no map after the loading view";
+    ASSERT_TRUE(vhtest::continueIntoMap(*this)) << "no map after the loading view";
     pause(3000);
     const Picture map = shot("map");
 

@@ -8,6 +8,7 @@
 #include "game/instance/SaveGame.h"
 #include "tests/smoke/IntroScreens.h"
 #include "tests/smoke/ScreenPictures.h"
+#include "tests/smoke/SmokeGameTest.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/XTestInput.h"
 
@@ -85,24 +86,8 @@ std::string run(const std::string& command)
     return output;
 }
 
-class HappinessSmokeTest : public ::testing::Test, protected vhtest::XTestGame {
+class HappinessSmokeTest : public vhtest::SmokeGameTest {
 protected:
-    void TearDown() override { game.stop(SIGKILL); }
-
-    fs::path saveGames() const
-    {
-        return fs::path(saveRoot.path()) / "Quellfield" / "com.qv.varnholt.renewed" / "savegames";
-    }
-    fs::path lastSave() const
-    {
-        std::ifstream groupFile(saveGames() / "last");
-        std::string group;
-        std::getline(groupFile, group);
-        std::ifstream slotFile(saveGames() / group / "last");
-        std::string slot;
-        std::getline(slotFile, slot);
-        return group.empty() || slot.empty() ? fs::path() : saveGames() / group / slot;
-    }
     bool saveNewerThan(const fs::file_time_type& after) const
     {
         const fs::path save = lastSave();
@@ -117,24 +102,14 @@ protected:
             return expected(shot);
         });
     }
-
-    vhtest::TempSaveRoot saveRoot;
     Picture shot;
 };
 
 TEST_F(HappinessSmokeTest, TheTaxSliderRaisesTheRateThePagesShowAndTheSaveKeeps)
 {
-    const std::string failure = startGame(VH_GAME_EXE);
+    const std::string failure = vhtest::startToLandscape(*this, VH_GAME_EXE, Width);
     ASSERT_TRUE(failure.empty()) << failure;
-    vhtest::passDisclaimer(*this, std::chrono::seconds(60));
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() {
-        return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200;
-    })) << "no landscape after the logo";
-    focusWindow();
-    tap(XK_Return);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(30), [&]() { return menuColumnTop(*this) >= 0; }))
-        << "no menu";
-    pause(1500);
+    ASSERT_TRUE(vhtest::enterMainMenu(*this, std::chrono::seconds(30))) << "no menu";
 
     // Start, the first scenario ("starter"), through the loading view into the map.
     const fs::file_time_type before = fs::file_time_type::clock::now() - std::chrono::hours(1);

@@ -59,6 +59,42 @@ ScreenArea readArea(XTestGame& game, int x, int y, int width, int height, int st
     return area;
 }
 
+std::string startToLandscape(XTestGame& game, const std::string& executable, int width, int skyHeight)
+{
+    const std::string failure = game.startGame(executable);
+    if (!failure.empty()) {
+        return failure;
+    }
+    // Under load the fade to black can be missed between two reads; the landscape decides.
+    passDisclaimer(game, std::chrono::seconds(60));
+    if (!waitUntil(std::chrono::seconds(60),
+                   [&]() { return readArea(game, 0, 0, width, skyHeight).brightest > 200; })) {
+        return "no landscape after the logo";
+    }
+    return "";
+}
+
+std::filesystem::path gameRoot(const std::string& saveRoot)
+{
+    return std::filesystem::path(saveRoot) / "Quellfield" / "com.qv.varnholt.renewed";
+}
+
+std::filesystem::path saveGamesFolder(const std::string& saveRoot)
+{
+    return gameRoot(saveRoot) / "savegames";
+}
+
+std::filesystem::path lastSave(const std::filesystem::path& saveGames)
+{
+    std::ifstream groupFile(saveGames / "last");
+    std::string group;
+    std::getline(groupFile, group);
+    std::ifstream slotFile(saveGames / group / "last");
+    std::string slot;
+    std::getline(slotFile, slot);
+    return group.empty() || slot.empty() ? std::filesystem::path() : saveGames / group / slot;
+}
+
 bool passDisclaimer(XTestGame& game, std::chrono::seconds timeout)
 {
     XWindowAttributes attrs;

@@ -1,10 +1,12 @@
 // What the smoke tests read of the intro: the disclaimer's save icon (the only blue on the
 // disclaimer, the logo and the black between them), the brightness of a part of the window, and
-// a way past the intro to the main menu that taps Return until the screen fades to black.
+// a way past the intro to the main menu that taps Return until the screen fades to black. Also
+// the game's start up to the main menu's landscape and where its saves lie.
 #pragma once
 
 #include "tests/support/XTestInput.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,19 @@ double windowScale(XTestGame& game);
 // Reads the rectangle (window pixels from the top-left corner) in one request, every `stride`-th
 // pixel of every `stride`-th row.
 ScreenArea readArea(XTestGame& game, int x, int y, int width, int height, int stride = 1);
+
+// Starts the executable and passes the disclaimer and the logo until the main menu's landscape
+// lights the window's top (its sky, in the rows [0, skyHeight) across `width`). Empty on success,
+// else why not.
+std::string startToLandscape(XTestGame& game, const std::string& executable, int width = 1280,
+                             int skyHeight = 60);
+
+// The game's folder under a save root, and its folder of saves.
+std::filesystem::path gameRoot(const std::string& saveRoot);
+std::filesystem::path saveGamesFolder(const std::string& saveRoot);
+// The slot folder of the newest save in the folder of saves: the folder's "last" group and that
+// group's "last" slot; empty when either is missing.
+std::filesystem::path lastSave(const std::filesystem::path& saveGames);
 
 // Taps Return until the disclaimer begins to fade (its prompt must have appeared for that). False
 // when that did not happen within `timeout`.

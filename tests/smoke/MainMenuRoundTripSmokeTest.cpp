@@ -12,6 +12,7 @@
 #include "platform/files/FileRoots.h"
 #include "tests/smoke/IntroScreens.h"
 #include "tests/smoke/ScreenPictures.h"
+#include "tests/smoke/SmokeGameTest.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/XTestInput.h"
 
@@ -46,56 +47,15 @@ using vhtest::waitUntil;
 constexpr int Width = 1280;
 constexpr int Height = 720;
 
-class MainMenuRoundTripSmokeTest : public ::testing::Test, protected vhtest::XTestGame {
+class MainMenuRoundTripSmokeTest : public vhtest::SmokeGameTest {
 protected:
-    void TearDown() override { game.stop(SIGKILL); }
+    std::string start() { return vhtest::startToLandscape(*this, VH_GAME_EXE, Width); }
 
-    fs::path saveGames() const
-    {
-        return fs::path(saveRoot.path()) / "Quellfield" / "com.qv.varnholt.renewed" / "savegames";
-    }
-
-    // The slot folder of the newest save: the save folder's "last" group and that group's "last" slot.
-    fs::path lastSave() const
-    {
-        std::ifstream groupFile(saveGames() / "last");
-        std::string group;
-        std::getline(groupFile, group);
-        std::ifstream slotFile(saveGames() / group / "last");
-        std::string slot;
-        std::getline(slotFile, slot);
-        return group.empty() || slot.empty() ? fs::path() : saveGames() / group / slot;
-    }
-
-    std::string start()
-    {
-        const std::string failure = startGame(VH_GAME_EXE);
-        if (!failure.empty()) {
-            return failure;
-        }
-        // Under load the fade to black can be missed between two reads; the landscape decides.
-        vhtest::passDisclaimer(*this, std::chrono::seconds(60));
-        // The logo, then the landscape's intro: the sky lights the window's top.
-        if (!waitUntil(std::chrono::seconds(60),
-                       [this]() { return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200; })) {
-            return "no landscape after the logo";
-        }
-        return "";
-    }
-
-    // From the press-start intro to the menu, waiting until its buttons have come in.
+    // From the press-start intro to the menu, waiting until its buttons have come in (a loaded
+    // machine may take long for the first frames of the menu).
     int enterMenu()
     {
-        focusWindow();
-        tap(XK_Return);
-        int top = -1;
-        // A loaded machine may take long for the first frames of the menu.
-        waitUntil(std::chrono::seconds(30), [&]() {
-            top = menuColumnTop(*this);
-            return top >= 0;
-        });
-        // The buttons fade in one after another.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        vhtest::enterMainMenu(*this, std::chrono::seconds(30));
         return menuColumnTop(*this);
     }
 
@@ -142,8 +102,6 @@ protected:
         }
         return header;
     }
-
-    vhtest::TempSaveRoot saveRoot;
 };
 
 TEST_F(MainMenuRoundTripSmokeTest, StartSaveAndExitThenContinueTheSameMap)

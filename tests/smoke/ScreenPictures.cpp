@@ -2,9 +2,11 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 namespace vhtest {
 
@@ -80,21 +82,27 @@ bool showsLoadingView(const Picture& picture)
     return dark * 2 > all;
 }
 
-void keepShot(XTestGame& game, const std::string& name)
+void keepShot(const Picture& picture, const std::string& name)
 {
     const char* folder = std::getenv("VH_SMOKE_SHOTS");
-    if (!folder || !*folder) {
+    if (!folder || !*folder || picture.empty()) {
         return;
     }
-    const Picture picture = grab(game);
     std::ofstream out(std::string(folder) + "/" + name + ".ppm", std::ios::binary);
     out << "P6\n" << picture.width << " " << picture.height << "\n255\n";
     out.write(reinterpret_cast<const char*>(picture.rgb.data()), std::streamsize(picture.rgb.size()));
 }
 
-int menuColumnTop(XTestGame& game)
+void keepShot(XTestGame& game, const std::string& name)
 {
-    const Picture picture = grab(game);
+    const char* folder = std::getenv("VH_SMOKE_SHOTS");
+    if (folder && *folder) {
+        keepShot(grab(game), name);
+    }
+}
+
+int menuColumnTop(const Picture& picture)
+{
     if (picture.empty()) {
         return -1;
     }
@@ -109,6 +117,40 @@ int menuColumnTop(XTestGame& game)
         }
     }
     return -1;
+}
+
+int menuColumnTop(XTestGame& game)
+{
+    return menuColumnTop(grab(game));
+}
+
+bool enterMainMenu(XTestGame& game, std::chrono::seconds timeout)
+{
+    game.focusWindow();
+    game.tap(XK_Return);
+    if (!waitUntil(timeout, [&]() { return menuColumnTop(game) >= 0; })) {
+        return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    return true;
+}
+
+bool continueIntoMap(XTestGame& game)
+{
+    game.focusWindow();
+    game.tap(XK_Return);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    bool sawLoading = false;
+    return waitUntil(std::chrono::seconds(120), [&]() {
+        const Picture now = grab(game);
+        const bool loading = !now.empty() && showsLoadingView(now);
+        sawLoading = sawLoading || loading;
+        if (loading) {
+            game.focusWindow();
+            game.tap(XK_space);
+        }
+        return sawLoading && !loading && menuColumnTop(game) < 0;
+    });
 }
 
 } // namespace vhtest

@@ -5,6 +5,7 @@
 
 #include "tests/support/XTestInput.h"
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -39,11 +40,22 @@ int changedIn(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1
 // their bar and tip.
 bool showsLoadingView(const Picture& picture);
 
-// Writes the window to "$VH_SMOKE_SHOTS/<name>.ppm" when the variable names a folder.
+// Writes the picture, or the window, to "$VH_SMOKE_SHOTS/<name>.ppm" when the variable names a
+// folder (an empty picture is not written).
+void keepShot(const Picture& picture, const std::string& name);
 void keepShot(XTestGame& game, const std::string& name);
 
-// The topmost row of the main menu's column of buttons: light text over the dark shading at the
-// left, in the lower part of the window; -1 when there is none.
+// The topmost row of the main menu's column of buttons in the picture or the window: light text
+// over the dark shading at the left, in the lower part of the window; -1 when there is none.
+int menuColumnTop(const Picture& picture);
 int menuColumnTop(XTestGame& game);
+
+// From the press-start intro: Return, then up to `timeout` for the menu's column of buttons and
+// 1.5 s more while the buttons fade in one after another. False when no buttons came.
+bool enterMainMenu(XTestGame& game, std::chrono::seconds timeout);
+
+// Continue in the main menu (its first button once there is a save), then Space through the
+// loading view until the map shows. False when no map followed a loading view within two minutes.
+bool continueIntoMap(XTestGame& game);
 
 } // namespace vhtest

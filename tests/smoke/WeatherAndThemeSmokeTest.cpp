@@ -18,6 +18,8 @@
 #include "platform/profile/UserProfile.h"
 #include "tests/smoke/IntroScreens.h"
 #include "tests/smoke/PreparedSave.h"
+#include "tests/smoke/ScreenPictures.h"
+#include "tests/smoke/SmokeGameTest.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/XTestInput.h"
 
@@ -40,58 +42,16 @@
 namespace {
 
 namespace fs = std::filesystem;
+using vhtest::grab;
+using vhtest::keepShot;
+using vhtest::menuColumnTop;
+using vhtest::Picture;
 using vhtest::waitUntil;
 
 constexpr int Width = 1280;
 constexpr int Height = 720;
 constexpr int CameraX = 30;
 constexpr int CameraY = 33;
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-    const unsigned char* at(int x, int y) const { return &rgb[std::size_t(y * width + x) * 3]; }
-};
-
-Picture grab(vhtest::XTestGame& game)
-{
-    Picture picture;
-    int rx = 0;
-    int ry = 0;
-    Window child = 0;
-    XTranslateCoordinates(game.dpy, game.window, DefaultRootWindow(game.dpy), 0, 0, &rx, &ry, &child);
-    XImage* image =
-        XGetImage(game.dpy, DefaultRootWindow(game.dpy), rx, ry, Width, Height, AllPlanes, ZPixmap);
-    if (!image) {
-        return picture;
-    }
-    picture.width = Width;
-    picture.height = Height;
-    picture.rgb.resize(std::size_t(Width * Height * 3));
-    for (int y = 0; y < Height; ++y) {
-        for (int x = 0; x < Width; ++x) {
-            const unsigned long pixel = XGetPixel(image, x, y);
-            unsigned char* out = &picture.rgb[std::size_t(y * Width + x) * 3];
-            out[0] = static_cast<unsigned char>((pixel >> 16) & 0xff);
-            out[1] = static_cast<unsigned char>((pixel >> 8) & 0xff);
-            out[2] = static_cast<unsigned char>(pixel & 0xff);
-        }
-    }
-    XDestroyImage(image);
-    return picture;
-}
-
-void keepShot(const Picture& picture, const std::string& name)
-{
-    const char* folder = std::getenv("VH_SMOKE_SHOTS");
-    if (!folder || !*folder || picture.width == 0) {
-        return;
-    }
-    std::ofstream out(std::string(folder) + "/" + name + ".ppm", std::ios::binary);
-    out << "P6\n" << picture.width << " " << picture.height << "\n255\n";
-    out.write(reinterpret_cast<const char*>(picture.rgb.data()), std::streamsize(picture.rgb.size()));
-}
 
 // Counts the pixels of the middle of the window that pass the test.
 template <typename Test> int countPixels(const Picture& picture, Test test)
@@ -126,7 +86,7 @@ int grassPixels(const Picture& picture)
 }
 
 // The loading views leave the lower part of the window black around their bar and tip.
-bool showsLoadingView(const Picture& picture)
+bool loadingViewShown(const Picture& picture)
 {
     int dark = 0;
     int all = 0;
@@ -152,28 +112,12 @@ bool showsLoadingView(const Picture& picture)
 // The map fills the window with its ground.
 bool showsAutumnMap(const Picture& picture)
 {
-    return !showsLoadingView(picture) && grassPixels(picture) > 50000;
+    return !loadingViewShown(picture) && grassPixels(picture) > 50000;
 }
 
 bool showsWinterMap(const Picture& picture)
 {
-    return !showsLoadingView(picture) && snowPixels(picture) > 50000;
-}
-
-// The topmost row of the menu's column of buttons, as the main menu's smoke test reads it.
-int menuColumnTop(const Picture& picture)
-{
-    for (int y = Height / 3; y < Height; ++y) {
-        int light = 0;
-        for (int x = 40; x < 420; ++x) {
-            const unsigned char* p = picture.at(x, y);
-            light += (p[0] > 200 && p[1] > 200 && p[2] > 180) ? 1 : 0;
-        }
-        if (light >= 3) {
-            return y;
-        }
-    }
-    return -1;
+    return !loadingViewShown(picture) && snowPixels(picture) > 50000;
 }
 
 // "starter" started afresh, saved as an autosave with heavy rain, autumn ending after `seconds`
@@ -191,26 +135,7 @@ std::string prepareSave(const fs::path& root, float seconds)
     });
 }
 
-class WeatherAndThemeSmokeTest : public ::testing::Test, protected vhtest::XTestGame {
-protected:
-    void TearDown() override { game.stop(SIGKILL); }
-
-    fs::path gameRoot() const { return fs::path(saveRoot.path()) / "Quellfield" / "com.qv.varnholt.renewed"; }
-
-    fs::path lastSave() const
-    {
-        const fs::path saveGames = gameRoot() / "savegames";
-        std::ifstream groupFile(saveGames / "last");
-        std::string group;
-        std::getline(groupFile, group);
-        std::ifstream slotFile(saveGames / group / "last");
-        std::string slot;
-        std::getline(slotFile, slot);
-        return group.empty() || slot.empty() ? fs::path() : saveGames / group / slot;
-    }
-
-    vhtest::TempSaveRoot saveRoot;
-};
+using WeatherAndThemeSmokeTest = vhtest::SmokeGameTest;
 
 TEST_F(WeatherAndThemeSmokeTest, RainThenWinterBehindTheLoadingViewThenTheMenuLoadingView)
 {
@@ -219,16 +144,9 @@ TEST_F(WeatherAndThemeSmokeTest, RainThenWinterBehindTheLoadingViewThenTheMenuLo
     ASSERT_FALSE(prepared.empty());
     const fs::file_time_type preparedTime = fs::last_write_time(prepared);
 
-    const std::string failure = startGame(VH_GAME_EXE);
+    const std::string failure = vhtest::startToLandscape(*this, VH_GAME_EXE, Width);
     ASSERT_TRUE(failure.empty()) << failure;
-    vhtest::passDisclaimer(*this, std::chrono::seconds(60));
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() {
-        return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200;
-    })) << "no landscape after the logo";
-    focusWindow();
-    tap(XK_Return);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return menuColumnTop(grab(*this)) >= 0; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(vhtest::enterMainMenu(*this, std::chrono::seconds(10)));
 
     // Continue (the first button with a save), then a key once loaded: the rain falls over the map.
     // Without rain the autumn map has next to no pixels of the drops' colour; the drops' own count
@@ -267,7 +185,7 @@ TEST_F(WeatherAndThemeSmokeTest, RainThenWinterBehindTheLoadingViewThenTheMenuLo
     const bool switched = waitUntil(std::chrono::seconds(120), [&]() {
         const Picture now = grab(*this);
         last = now;
-        if (!sawLoading && showsLoadingView(now)) {
+        if (!sawLoading && loadingViewShown(now)) {
             sawLoading = true;
             loading = now;
         }
@@ -296,11 +214,11 @@ TEST_F(WeatherAndThemeSmokeTest, RainThenWinterBehindTheLoadingViewThenTheMenuLo
     Picture menu;
     const bool inMenu = waitUntil(std::chrono::seconds(60), [&]() {
         const Picture now = grab(*this);
-        if (!sawMenuLoading && showsLoadingView(now)) {
+        if (!sawMenuLoading && loadingViewShown(now)) {
             sawMenuLoading = true;
             menuLoading = now;
         }
-        if (sawMenuLoading && !showsLoadingView(now) && menuColumnTop(now) >= 0 &&
+        if (sawMenuLoading && !loadingViewShown(now) && menuColumnTop(now) >= 0 &&
             vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200) {
             menu = now;
             return true;

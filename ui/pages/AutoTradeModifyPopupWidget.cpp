@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 namespace vhui {
 
@@ -48,18 +47,8 @@ AutoTradeModifyPopupWidget::create(game::eco::GlobalStock* globalStock,
                                    std::shared_ptr<game::eco::AutoTradeItem> order, Confirm confirm,
                                    Clear clear)
 {
-    class Made : public AutoTradeModifyPopupWidget {};
-    auto* popup = new (std::nothrow) Made();
-    if (!popup) {
-        return nullptr;
-    }
-    popup->setup(globalStock, std::move(order), std::move(confirm), std::move(clear));
-    if (!popup->init()) {
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return makeSetUpWidget<AutoTradeModifyPopupWidget>(globalStock, std::move(order), std::move(confirm),
+                                                       std::move(clear));
 }
 
 int AutoTradeModifyPopupWidget::thresholdStepCount(int repeatCount)
@@ -257,22 +246,12 @@ Widget* AutoTradeModifyPopupWidget::findEntryFocus(int direction)
 
 void AutoTradeModifyPopupWidget::accept()
 {
-    RefPtr<AutoTradeModifyPopupWidget> hold(this);
-    pages::leaveStack(this);
-    if (confirm) {
-        const Confirm callback = confirm;
-        callback(amount, pages::toInt(threshold));
-    }
+    pages::leaveStackAndCall(this, confirm, amount, pages::toInt(threshold));
 }
 
 void AutoTradeModifyPopupWidget::clearSlot()
 {
-    RefPtr<AutoTradeModifyPopupWidget> hold(this);
-    pages::leaveStack(this);
-    if (clear) {
-        const Clear callback = clear;
-        callback();
-    }
+    pages::leaveStackAndCall(this, clear);
 }
 
 Command::Result AutoTradeModifyPopupWidget::onActionCommand(const std::string& command)

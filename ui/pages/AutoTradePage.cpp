@@ -20,7 +20,6 @@
 #include "ui/pages/AutoTradeModifyPopupWidget.h"
 #include "ui/pages/AutoTradeResourcePopupWidget.h"
 #include "ui/pages/PageParts.h"
-#include "ui/toolkit/DividerWidgets.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/SelectorWidgets.h"
 
@@ -223,33 +222,10 @@ void AutoTradePage::build()
     header->setCell("buy_amount", pages::makeImage("trade_stock_single_buy.png"));
     header->setCell("sell_amount", pages::makeImage("trade_stock_single_sell.png"));
     header->setCell("treshold", pages::makeText("T_AUTOTRADE_THRESHOLD_SHORT", 2));
-    auto* headerGrid = makeWidget<TableVerticalGridWidget>();
-    headerGrid->setTable(table.get());
-    headerGrid->setMargins(0.0f, 0.0f, 16.0f, 0.0f);
-    headerGrid->setForegroundColor(pages::colorEntry(pages::ColourGrid));
-    auto* headerStack = makeWidget<StackLayoutWidget>();
-    headerStack->setHorizontalAlignment(AlignFill);
-    headerStack->addChild(header);
-    headerStack->addChild(headerGrid);
-    auto* top = pages::makeLinear(0);
-    top->setHorizontalAlignment(AlignFill);
-    top->addChild(headerStack);
-    auto* divider = makeWidget<DividerHorizontalSoftWidget>();
-    divider->setHorizontalAlignment(AlignFill);
-    top->addChild(divider);
+    LinearLayoutWidget* top = pages::makeTableTop(table.get(), header);
 
-    auto* rowsBackground = makeWidget<TableRowsBackgroundInterleavedWidget>();
-    rowsBackground->setTable(table.get());
-    rowsBackground->setBackgroundColor(pages::colorEntry(pages::ColourRowTint));
-    auto* grid = makeWidget<TableVerticalGridWidget>();
-    grid->setTable(table.get());
-    grid->setForegroundColor(pages::colorEntry(pages::ColourGrid));
-    auto* body = makeWidget<StackLayoutWidget>();
+    StackLayoutWidget* body = pages::makeTableBody(table.get(), table.get());
     body->setVerticalAlignment(AlignTop);
-    body->setHorizontalAlignment(AlignFill);
-    body->addChild(rowsBackground);
-    body->addChild(grid);
-    body->addChild(table.get());
     auto* selector = makeWidget<SubmenuSelectorWidget>();
     selector->setHorizontalAlignment(AlignFill);
     selector->setContent(body);

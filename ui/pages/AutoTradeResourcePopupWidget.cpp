@@ -13,7 +13,6 @@
 #include "ui/toolkit/UiScrollLayerWidget.h"
 
 #include <algorithm>
-#include <new>
 
 namespace vhui {
 
@@ -63,18 +62,8 @@ AutoTradeResourcePopupWidget* AutoTradeResourcePopupWidget::create(game::eco::Gl
                                                                    CanSelect canSelect, OnSelect onSelect,
                                                                    OnClosed onClosed)
 {
-    class Made : public AutoTradeResourcePopupWidget {};
-    auto* popup = new (std::nothrow) Made();
-    if (!popup) {
-        return nullptr;
-    }
-    popup->setup(globalStock, std::move(canSelect), std::move(onSelect), std::move(onClosed));
-    if (!popup->init()) {
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return makeSetUpWidget<AutoTradeResourcePopupWidget>(globalStock, std::move(canSelect),
+                                                         std::move(onSelect), std::move(onClosed));
 }
 
 void AutoTradeResourcePopupWidget::setup(game::eco::GlobalStock* global, CanSelect select, OnSelect selected,

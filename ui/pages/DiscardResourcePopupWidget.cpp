@@ -6,39 +6,22 @@
 #include "game/eco/Stock.h"
 #include "ui/framework/BorderLayoutWidget.h"
 #include "ui/framework/StackLayoutWidget.h"
-#include "ui/framework/UiManager.h"
 #include "ui/pages/PageParts.h"
 #include "ui/toolkit/ButtonWidgets.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/controls/SliderWidget.h"
 
 #include <cmath>
-#include <new>
 
 namespace vhui {
 
 using namespace glimmerix::ui;
 
-namespace {
-
-} // namespace
-
 DiscardResourcePopupWidget* DiscardResourcePopupWidget::create(game::eco::GlobalStock* globalStock,
                                                                const game::eco::Resource* resource,
                                                                DiscardCallback callback)
 {
-    class Made : public DiscardResourcePopupWidget {};
-    auto* popup = new (std::nothrow) Made();
-    if (!popup) {
-        return nullptr;
-    }
-    popup->setup(globalStock, resource, std::move(callback));
-    if (!popup->init()) {
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return makeSetUpWidget<DiscardResourcePopupWidget>(globalStock, resource, std::move(callback));
 }
 
 DiscardResourcePopupWidget::~DiscardResourcePopupWidget() = default;
@@ -71,46 +54,11 @@ void DiscardResourcePopupWidget::build()
     acceptRow->setHorizontalAlignment(AlignCentre);
     acceptRow->addChild(acceptFrame);
 
-    amountText = pages::makeText("0", pages::StyleQuiet, AlignCentre);
-    amountText->setVerticalAlignment(AlignCentre);
-    FrameWidget* amountFrame = pages::makeFrame(amountText.get(), 100.0f, 0.0f);
-    amountFrame->setVerticalAlignment(AlignCentre);
-    slider = SliderThinWidget::create();
-    FrameWidget* sliderFrame = pages::makeFrame(slider.get(), 400.0f, 0.0f);
-    sliderFrame->setMargins(0.0f, 0.0f, 6.0f, 0.0f);
-    auto* sliderArea = makeWidget<BorderLayoutWidget>();
-    sliderArea->setVerticalAlignment(AlignCentre);
-    sliderArea->setHorizontalAlignment(AlignFill);
-    sliderArea->setCenter(sliderFrame);
-    sliderArea->setRight(amountFrame);
-    FrameWidget* sliderAreaFrame = pages::makeFrame(sliderArea);
-    sliderAreaFrame->setVerticalAlignment(AlignCentre);
-    sliderAreaFrame->setHorizontalAlignment(AlignFill);
+    FrameWidget* sliderAreaFrame = makeSliderArea(400.0f, amountText);
 
     remainingText = pages::makeText(pages::decimalText(stock), pages::StyleText, AlignCentre);
     remainingText->setVerticalAlignment(AlignCentre);
-    auto* badgeBackground = makeWidget<ImageNinePatchWidget>();
-    badgeBackground->setImage("tooltip_background.png");
-    badgeBackground->setVerticalAlignment(AlignCentre);
-    badgeBackground->setHorizontalAlignment(AlignFill);
-    auto* badgeColumn = pages::makeLinear(0, 0.0f);
-    badgeColumn->setMargins(10.0f, 10.0f, 15.0f, 15.0f);
-    ImageWidget* icon = pages::makeImage(resource ? resource->getIconFile() : std::string());
-    icon->setHorizontalAlignment(AlignCentre);
-    badgeColumn->addChild(icon);
-    badgeColumn->addChild(pages::makeFrame(remainingText.get(), 100.0f, 0.0f));
-    FrameWidget* badgeFrame = pages::makeFrame(badgeColumn);
-    badgeFrame->setHorizontalAlignment(AlignCentre);
-    badgeFrame->setVerticalAlignment(AlignCentre);
-    auto* badge = makeWidget<StackLayoutWidget>();
-    badge->setVerticalAlignment(AlignCentre);
-    badge->addChild(badgeBackground);
-    badge->addChild(badgeFrame);
-
-    auto* sliderRow = pages::makeLinear(1, 0.0f);
-    sliderRow->setHorizontalAlignment(AlignFill);
-    sliderRow->addChild(badge);
-    sliderRow->addChild(sliderAreaFrame);
+    Widget* sliderRow = makeSliderRow(resource, remainingText.get(), sliderAreaFrame, AlignDefault);
     auto* content = pages::makeLinear(0, 0.0f);
     content->addChild(pages::makeText("T_WAREHOUSES_DELETE_RESOURCES", pages::StyleText, AlignCentre));
     content->addChild(sliderRow);
@@ -143,38 +91,12 @@ void DiscardResourcePopupWidget::onAmountChanged(float value)
     remainingText->setFontStyle(pages::fontStyle(remaining < stock ? pages::StyleLoss : pages::StyleText));
     amountText->setText(amount > 0.0f ? "-" + pages::decimalText(amount) : pages::decimalText(amount));
     amountText->setFontStyle(pages::fontStyle(amount != 0.0f ? pages::StyleText : pages::StyleQuiet));
-    const bool enabled = amount != 0.0f;
-    if (acceptButton->isEnabled() != enabled) {
-        acceptButton->setEnabled(enabled);
-    }
-}
-
-Widget* DiscardResourcePopupWidget::findEntryFocus(int direction)
-{
-    if (slider && slider->canTakeFocus(direction)) {
-        return slider.get();
-    }
-    return MessageBoxBaseWidget::findEntryFocus(direction);
+    setAcceptEnabled(amount != 0.0f);
 }
 
 void DiscardResourcePopupWidget::accept()
 {
-    RefPtr<DiscardResourcePopupWidget> hold(this);
-    pages::leaveStack(this);
-    if (discardCallback) {
-        const DiscardCallback callback = discardCallback;
-        callback(resource, amount);
-    }
-}
-
-Command::Result DiscardResourcePopupWidget::onActionCommand(const std::string& command)
-{
-    if (slider && UiManager::getInstance()->getFocusedWidget() == slider.get()) {
-        acceptButton->focusAncestors();
-        acceptButton->focus(0);
-        return Command::Handled;
-    }
-    return MessageBoxBaseWidget::onActionCommand(command);
+    pages::leaveStackAndCall(this, discardCallback, resource, amount);
 }
 
 } // namespace vhui

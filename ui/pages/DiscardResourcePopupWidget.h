@@ -6,7 +6,7 @@
 
 #include "ui/framework/RefPtr.h"
 #include "ui/framework/TextWidget.h"
-#include "ui/toolkit/dialogs/MessageBoxWidget.h"
+#include "ui/pages/SliderPopupWidget.h"
 
 #include <functional>
 
@@ -17,10 +17,7 @@ class Resource;
 
 namespace vhui {
 
-class SliderWidget;
-class UiButtonWidget;
-
-class DiscardResourcePopupWidget : public MessageBoxBaseWidget {
+class DiscardResourcePopupWidget : public SliderPopupWidget {
 public:
     using DiscardCallback = std::function<void(const game::eco::Resource* resource, float amount)>;
 
@@ -30,17 +27,12 @@ public:
     void setup(game::eco::GlobalStock* globalStock, const game::eco::Resource* resource,
                DiscardCallback callback);
     void build() override;
-    // The slider takes the focus first, so that the cursor keys move it at once.
-    glimmerix::ui::Widget* findEntryFocus(int direction) override;
     void accept();
-    glimmerix::ui::Command::Result onActionCommand(const std::string& command) override;
     void onAmountChanged(float value);
 
     float getAmount() const { return amount; }
     float getStock() const { return stock; }
     float getRemaining() const { return remaining; }
-    SliderWidget* getSlider() const { return slider.get(); }
-    UiButtonWidget* getAcceptButton() const { return acceptButton.get(); }
     glimmerix::ui::TextWidget* getRemainingText() const { return remainingText.get(); }
     glimmerix::ui::TextWidget* getAmountText() const { return amountText.get(); }
 
@@ -56,8 +48,6 @@ private:
     glimmerix::ui::RefPtr<glimmerix::ui::FrameWidget> bodyFrame;
     glimmerix::ui::RefPtr<glimmerix::ui::TextWidget> remainingText;
     glimmerix::ui::RefPtr<glimmerix::ui::TextWidget> amountText;
-    glimmerix::ui::RefPtr<SliderWidget> slider;
-    glimmerix::ui::RefPtr<UiButtonWidget> acceptButton;
     float amount = 0.0f;
     float stock = 0.0f;
     float remaining = 0.0f;

@@ -2,7 +2,10 @@
 
 #include "framework/format/NumberFormatter.h"
 #include "game/eco/Stock.h"
+#include "ui/framework/StackLayoutWidget.h"
+#include "ui/framework/TableExtensions.h"
 #include "ui/framework/UiStack.h"
+#include "ui/toolkit/DividerWidgets.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/TextStyles.h"
 #include "ui/window/WindowBaseWidget.h"
@@ -68,6 +71,41 @@ LinearLayoutWidget* makeLinear(int orientation, float gap)
     layout->setOrientation(orientation);
     layout->setGap(gap);
     return layout;
+}
+
+LinearLayoutWidget* makeTableTop(TableLayoutWidget* table, Widget* headerRow)
+{
+    auto* headerGrid = makeWidget<TableVerticalGridWidget>();
+    headerGrid->setTable(table);
+    headerGrid->setMargins(0.0f, 0.0f, 16.0f, 0.0f);
+    headerGrid->setForegroundColor(colorEntry(ColourGrid));
+    auto* headerStack = makeWidget<StackLayoutWidget>();
+    headerStack->setHorizontalAlignment(AlignFill);
+    headerStack->addChild(headerRow);
+    headerStack->addChild(headerGrid);
+    auto* top = makeLinear(0);
+    top->setHorizontalAlignment(AlignFill);
+    top->addChild(headerStack);
+    auto* divider = makeWidget<DividerHorizontalSoftWidget>();
+    divider->setHorizontalAlignment(AlignFill);
+    top->addChild(divider);
+    return top;
+}
+
+StackLayoutWidget* makeTableBody(TableLayoutWidget* table, Widget* rows)
+{
+    auto* rowsBackground = makeWidget<TableRowsBackgroundInterleavedWidget>();
+    rowsBackground->setTable(table);
+    rowsBackground->setBackgroundColor(colorEntry(ColourRowTint));
+    auto* grid = makeWidget<TableVerticalGridWidget>();
+    grid->setTable(table);
+    grid->setForegroundColor(colorEntry(ColourGrid));
+    auto* body = makeWidget<StackLayoutWidget>();
+    body->setHorizontalAlignment(AlignFill);
+    body->addChild(rowsBackground);
+    body->addChild(grid);
+    body->addChild(rows);
+    return body;
 }
 
 float unreservedAmount(const game::eco::Stock* stock)

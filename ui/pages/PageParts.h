@@ -1,11 +1,12 @@
 // Pieces the trade and stock pages share: texts, images and frames made the way the pages use
-// them, the unreserved amount of a stock, whole numbers from floats that may be unbounded, and
-// the way a popup leaves its stack before it calls back.
+// them, the header and the body around a table, the unreserved amount of a stock, whole numbers
+// from floats that may be unbounded, and the way a popup leaves its stack before it calls back.
 #pragma once
 
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/ImageWidget.h"
 #include "ui/framework/LinearLayoutWidget.h"
+#include "ui/framework/RefPtr.h"
 #include "ui/framework/TextWidget.h"
 #include "ui/window/PageContext.h"
 
@@ -17,6 +18,8 @@ class Stock;
 }
 
 namespace glimmerix::ui {
+class StackLayoutWidget;
+class TableLayoutWidget;
 class UiStack;
 class UiState;
 } // namespace glimmerix::ui
@@ -49,6 +52,15 @@ glimmerix::ui::FrameWidget* makeFrame(glimmerix::ui::Widget* content, float minW
 // orientation 0 vertical, 1 horizontal.
 glimmerix::ui::LinearLayoutWidget* makeLinear(int orientation, float gap = 0.0f);
 
+// What stands above a table: the header row (cells lined up with the table's columns) over the
+// column grid, and a soft divider beneath.
+glimmerix::ui::LinearLayoutWidget* makeTableTop(glimmerix::ui::TableLayoutWidget* table,
+                                                glimmerix::ui::Widget* headerRow);
+// The table's body: `rows` (the table, or a widget holding it) over the tint of every second row
+// and the column grid.
+glimmerix::ui::StackLayoutWidget* makeTableBody(glimmerix::ui::TableLayoutWidget* table,
+                                                glimmerix::ui::Widget* rows);
+
 // max(0, amount - outgoing reservations); 0 for no stock.
 float unreservedAmount(const game::eco::Stock* stock);
 // Truncated toward zero and clamped to the 32-bit range; NaN gives 0.
@@ -61,5 +73,18 @@ glimmerix::ui::UiStack* windowStack(const window::PageContext& context);
 // Removes the popup from its stack, pushes the first queued state when the stack is empty and
 // refreshes it. The caller keeps the popup alive while it goes on.
 void leaveStack(glimmerix::ui::UiState* popup);
+
+// Leaves the stack, then calls a copy of the callback, when there is one, with the arguments; the
+// popup stays alive until the callback returns.
+template <typename Popup, typename Callback, typename... Args>
+void leaveStackAndCall(Popup* popup, const Callback& callback, const Args&... args)
+{
+    glimmerix::ui::RefPtr<Popup> hold(popup);
+    leaveStack(popup);
+    if (callback) {
+        const Callback call = callback;
+        call(args...);
+    }
+}
 
 } // namespace vhui::pages

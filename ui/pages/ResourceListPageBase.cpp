@@ -11,7 +11,6 @@
 #include "ui/framework/StackLayoutWidget.h"
 #include "ui/framework/TableExtensions.h"
 #include "ui/pages/PageParts.h"
-#include "ui/toolkit/DividerWidgets.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/SelectorWidgets.h"
 #include "ui/toolkit/TextStyles.h"
@@ -171,34 +170,11 @@ void ResourceListPageBase::build()
     for (const auto& [column, cell] : header) {
         headerRow->setCell(column, cell);
     }
-    auto* headerGrid = makeWidget<TableVerticalGridWidget>();
-    headerGrid->setTable(table.get());
-    headerGrid->setForegroundColor(pages::colorEntry(pages::ColourGrid));
-    headerGrid->setMargins(0.0f, 0.0f, 16.0f, 0.0f);
-    auto* headerStack = makeWidget<StackLayoutWidget>();
-    headerStack->setHorizontalAlignment(AlignFill);
-    headerStack->addChild(headerRow);
-    headerStack->addChild(headerGrid);
-    auto* top = pages::makeLinear(0, 0.0f);
-    top->setHorizontalAlignment(AlignFill);
-    top->addChild(headerStack);
-    auto* divider = makeWidget<DividerHorizontalSoftWidget>();
-    divider->setHorizontalAlignment(AlignFill);
-    top->addChild(divider);
+    LinearLayoutWidget* top = pages::makeTableTop(table.get(), headerRow);
 
-    auto* rowsBackground = makeWidget<TableRowsBackgroundInterleavedWidget>();
-    rowsBackground->setTable(table.get());
-    rowsBackground->setBackgroundColor(pages::colorEntry(pages::ColourRowTint));
-    auto* bodyGrid = makeWidget<TableVerticalGridWidget>();
-    bodyGrid->setTable(table.get());
-    bodyGrid->setForegroundColor(pages::colorEntry(pages::ColourGrid));
     auto* selector = makeWidget<SubmenuSelectorWidget>();
     selector->setContent(table.get());
-    auto* bodyStack = makeWidget<StackLayoutWidget>();
-    bodyStack->setHorizontalAlignment(AlignFill);
-    bodyStack->addChild(rowsBackground);
-    bodyStack->addChild(bodyGrid);
-    bodyStack->addChild(selector);
+    StackLayoutWidget* bodyStack = pages::makeTableBody(table.get(), selector);
     auto* scroll = makeWidget<UiScrollLayerWidget>();
     scroll->setHorizontalAlignment(AlignFill);
     scroll->setVerticalAlignment(AlignFill);

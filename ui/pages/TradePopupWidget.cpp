@@ -9,7 +9,6 @@
 #include "game/instance/GameInstance.h"
 #include "ui/framework/BorderLayoutWidget.h"
 #include "ui/framework/StackLayoutWidget.h"
-#include "ui/framework/UiManager.h"
 #include "ui/hud/values/DisplayValueWidget.h"
 #include "ui/pages/PageParts.h"
 #include "ui/toolkit/ButtonWidgets.h"
@@ -19,7 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 namespace vhui {
 
@@ -52,18 +50,7 @@ void showPair(DisplayValueWidget* display, const char* first, double firstValue,
 TradePopupWidget* TradePopupWidget::create(game::GameInstance* game, const game::eco::Resource* resource,
                                            TradeCallback callback)
 {
-    class Made : public TradePopupWidget {};
-    auto* popup = new (std::nothrow) Made();
-    if (!popup) {
-        return nullptr;
-    }
-    popup->setup(game, resource, std::move(callback));
-    if (!popup->init()) {
-        delete popup;
-        return nullptr;
-    }
-    popup->autorelease();
-    return popup;
+    return makeSetUpWidget<TradePopupWidget>(game, resource, std::move(callback));
 }
 
 TradePopupWidget::~TradePopupWidget() = default;
@@ -128,47 +115,11 @@ void TradePopupWidget::build()
     Widget* capacityRow = createCapacityRow();
     Widget* priceRow = createPriceRow();
 
-    changeText = pages::makeText("0", pages::StyleQuiet, AlignCentre);
-    changeText->setVerticalAlignment(AlignCentre);
-    slider = SliderThinWidget::create();
-    FrameWidget* sliderFrame = pages::makeFrame(slider.get(), 500.0f, 0.0f);
-    sliderFrame->setMargins(0.0f, 0.0f, 6.0f, 0.0f);
-    FrameWidget* changeFrame = pages::makeFrame(changeText.get(), 100.0f, 0.0f);
-    changeFrame->setVerticalAlignment(AlignCentre);
-    auto* sliderArea = makeWidget<BorderLayoutWidget>();
-    sliderArea->setVerticalAlignment(AlignCentre);
-    sliderArea->setHorizontalAlignment(AlignFill);
-    sliderArea->setCenter(sliderFrame);
-    sliderArea->setRight(changeFrame);
-    FrameWidget* sliderAreaFrame = pages::makeFrame(sliderArea);
-    sliderAreaFrame->setVerticalAlignment(AlignCentre);
-    sliderAreaFrame->setHorizontalAlignment(AlignFill);
+    FrameWidget* sliderAreaFrame = makeSliderArea(500.0f, changeText);
 
     targetText = pages::makeText(pages::decimalText(current), pages::StyleText, AlignCentre);
     targetText->setVerticalAlignment(AlignCentre);
-    auto* badgeBackground = makeWidget<ImageNinePatchWidget>();
-    badgeBackground->setImage("tooltip_background.png");
-    badgeBackground->setVerticalAlignment(AlignCentre);
-    badgeBackground->setHorizontalAlignment(AlignFill);
-    auto* badgeColumn = pages::makeLinear(0, 0.0f);
-    badgeColumn->setMargins(10.0f, 10.0f, 15.0f, 15.0f);
-    badgeColumn->setVerticalAlignment(AlignCentre);
-    ImageWidget* icon = pages::makeImage(resource ? resource->getIconFile() : std::string());
-    icon->setHorizontalAlignment(AlignCentre);
-    badgeColumn->addChild(icon);
-    badgeColumn->addChild(pages::makeFrame(targetText.get(), 100.0f, 0.0f));
-    FrameWidget* badgeFrame = pages::makeFrame(badgeColumn);
-    badgeFrame->setHorizontalAlignment(AlignCentre);
-    badgeFrame->setVerticalAlignment(AlignCentre);
-    auto* badge = makeWidget<StackLayoutWidget>();
-    badge->setVerticalAlignment(AlignCentre);
-    badge->addChild(badgeBackground);
-    badge->addChild(badgeFrame);
-
-    auto* sliderRow = pages::makeLinear(1, 0.0f);
-    sliderRow->setHorizontalAlignment(AlignFill);
-    sliderRow->addChild(badge);
-    sliderRow->addChild(sliderAreaFrame);
+    Widget* sliderRow = makeSliderRow(resource, targetText.get(), sliderAreaFrame, AlignCentre);
 
     auto* content = pages::makeLinear(0, 0.0f);
     content->setHorizontalAlignment(AlignFill);
@@ -289,38 +240,12 @@ void TradePopupWidget::refresh()
     const double available =
         pages::unreservedAmount(globalStock ? globalStock->getStock(&game::eco::Resources::coins) : nullptr);
     coinsDisplay->setFontStyle(pages::fontStyle(cost > available ? pages::StyleLoss : pages::StyleText));
-    const bool enabled = amount != 0 && cost <= available;
-    if (acceptButton->isEnabled() != enabled) {
-        acceptButton->setEnabled(enabled);
-    }
-}
-
-Widget* TradePopupWidget::findEntryFocus(int direction)
-{
-    if (slider && slider->canTakeFocus(direction)) {
-        return slider.get();
-    }
-    return MessageBoxBaseWidget::findEntryFocus(direction);
+    setAcceptEnabled(amount != 0 && cost <= available);
 }
 
 void TradePopupWidget::accept()
 {
-    RefPtr<TradePopupWidget> hold(this);
-    pages::leaveStack(this);
-    if (tradeCallback) {
-        const TradeCallback callback = tradeCallback;
-        callback(resource, amount);
-    }
-}
-
-Command::Result TradePopupWidget::onActionCommand(const std::string& command)
-{
-    if (slider && UiManager::getInstance()->getFocusedWidget() == slider.get()) {
-        acceptButton->focusAncestors();
-        acceptButton->focus(0);
-        return Command::Handled;
-    }
-    return MessageBoxBaseWidget::onActionCommand(command);
+    pages::leaveStackAndCall(this, tradeCallback, resource, amount);
 }
 
 } // namespace vhui

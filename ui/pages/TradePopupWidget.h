@@ -9,7 +9,7 @@
 #include "ui/framework/IconWithTextWidget.h"
 #include "ui/framework/RefPtr.h"
 #include "ui/framework/TextWidget.h"
-#include "ui/toolkit/dialogs/MessageBoxWidget.h"
+#include "ui/pages/SliderPopupWidget.h"
 
 #include <functional>
 
@@ -26,10 +26,7 @@ class DisplayValueWidget;
 
 namespace vhui {
 
-class SliderWidget;
-class UiButtonWidget;
-
-class TradePopupWidget : public MessageBoxBaseWidget {
+class TradePopupWidget : public SliderPopupWidget {
 public:
     using TradeCallback = std::function<void(const game::eco::Resource* resource, int amount)>;
 
@@ -44,10 +41,7 @@ public:
 
     void setup(game::GameInstance* game, const game::eco::Resource* resource, TradeCallback callback);
     void build() override;
-    // The slider takes the focus first, so that the cursor keys move it at once.
-    glimmerix::ui::Widget* findEntryFocus(int direction) override;
     void accept();
-    glimmerix::ui::Command::Result onActionCommand(const std::string& command) override;
     void onTargetChanged(float value);
     void refresh();
 
@@ -63,8 +57,6 @@ public:
     int getAmount() const { return amount; }
     int getCurrent() const { return current; }
     const TargetRange& getRange() const { return range; }
-    SliderWidget* getSlider() const { return slider.get(); }
-    UiButtonWidget* getAcceptButton() const { return acceptButton.get(); }
     glimmerix::ui::TextWidget* getTargetText() const { return targetText.get(); }
     glimmerix::ui::TextWidget* getChangeText() const { return changeText.get(); }
     glimmerix::ui::IconWithTextWidget* getSellPriceText() const { return sellPrice.get(); }
@@ -90,14 +82,12 @@ private:
     glimmerix::ui::RefPtr<glimmerix::ui::FrameWidget> bodyFrame;
     glimmerix::ui::RefPtr<glimmerix::ui::TextWidget> targetText;
     glimmerix::ui::RefPtr<glimmerix::ui::TextWidget> changeText;
-    glimmerix::ui::RefPtr<SliderWidget> slider;
     glimmerix::ui::RefPtr<glimmerix::ui::IconWithTextWidget> sellPrice;
     glimmerix::ui::RefPtr<glimmerix::ui::IconWithTextWidget> buyPrice;
     glimmerix::ui::RefPtr<game::widgets::DisplayValueWidget> soldDisplay;
     glimmerix::ui::RefPtr<game::widgets::DisplayValueWidget> boughtDisplay;
     glimmerix::ui::RefPtr<game::widgets::DisplayValueWidget> storageDisplay;
     glimmerix::ui::RefPtr<game::widgets::DisplayValueWidget> coinsDisplay;
-    glimmerix::ui::RefPtr<UiButtonWidget> acceptButton;
     int target = 0;
     int amount = 0;
     int current = 0;

@@ -6,7 +6,6 @@
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
 #include "game/drawables/DrawableFrames.h"
-#include "game/drawables/SelectionShape.h"
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
 #include "game/world/Building.h"
@@ -30,42 +29,16 @@ namespace varnholt {
 using cocos2d::Vec2;
 using game::map::ResourceSlotInfo;
 
-ConstructionSiteDrawable::ConstructionSiteDrawable(game::map::Building* site) : VarnholtBuildingDrawable(site)
-{
-    const int w = site->getWidth();
-    const int h = site->getHeight();
-    const float width = 16.0f * static_cast<float>(std::max(w, h));
-    m_shape = std::make_unique<game::drawables::DiamondShape>(-width / 2.0f, 16.0f, width,
-                                                              8.0f * static_cast<float>(w + h));
-    selectionShape = m_shape.get();
-}
+ConstructionSiteDrawable::ConstructionSiteDrawable(game::map::Building* site) : SiteGroundDrawable(site) {}
 
 ConstructionSiteDrawable::~ConstructionSiteDrawable()
 {
-    if (m_ground) {
-        m_ground->release();
-    }
     if (m_bar) {
         m_bar->release();
     }
     if (m_background) {
         m_background->release();
     }
-    selectionShape = nullptr;
-}
-
-cocos2d::Node* ConstructionSiteDrawable::createNode()
-{
-    cocos2d::Node* created = cocos2d::Node::create();
-    onBuildingChanged();
-    if (!m_ground) {
-        m_ground = createGroundNode();
-        if (m_ground) {
-            m_ground->retain();
-            created->addChild(m_ground);
-        }
-    }
-    return created;
 }
 
 cocos2d::Sprite* ConstructionSiteDrawable::getBuilderAnimation(const std::string& frameName)
@@ -205,27 +178,11 @@ void ConstructionSiteDrawable::onVisitorSlotChanged(game::map::VisitorSlot* slot
 
 void ConstructionSiteDrawable::onThemeUnloading(const game::Theme* theme)
 {
-    clearThemeNodes();
-    if (m_ground) {
+    // The builder spots are sprites of the ground patch, which goes with the theme.
+    if (getGroundNode()) {
         m_spots.clear();
-        m_ground->removeFromParent();
-        m_ground->release();
-        m_ground = nullptr;
     }
-}
-
-void ConstructionSiteDrawable::onThemeLoaded(const game::Theme* theme)
-{
-    refresh();
-    applyTheme(theme);
-    if (!m_ground && node) {
-        m_ground = createGroundNode();
-        if (m_ground) {
-            m_ground->retain();
-            node->addChild(m_ground);
-        }
-    }
-    refreshVisitorSlots();
+    SiteGroundDrawable::onThemeUnloading(theme);
 }
 
 void ConstructionSiteDrawable::update(float dt)
@@ -288,11 +245,6 @@ void ConstructionSiteDrawable::playDust()
     const Vec2 at(offset.x + main->getPositionX() + (u1 - 0.5f) * m.sx * 0.5f,
                   offset.y + main->getPositionY() + (u2 - 0.5f) * m.sy * 0.5f + 32.0f);
     game::drawables::playAnimationOnce(main->getParent(), at, "build_fx_01", getDrawOrder() + 1, 0.1f);
-}
-
-cocos2d::Vec2 ConstructionSiteDrawable::getTopCenter()
-{
-    return VarnholtBuildingDrawable::getTopCenter() + Vec2(0.0f, 16.0f);
 }
 
 void ConstructionSiteDrawable::onNodeCreated(cocos2d::Node* created)

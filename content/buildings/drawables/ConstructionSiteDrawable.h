@@ -4,19 +4,14 @@
 // materials arrive. A site has no theme nodes (no snow).
 #pragma once
 
-#include "content/buildings/drawables/VarnholtBuildingDrawable.h"
+#include "content/buildings/drawables/SiteGroundDrawable.h"
 #include "engine/base/Types.h"
 #include "game/eco/ResourceList.h"
 
 #include <functional>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
-
-namespace game::drawables {
-class SelectionShape;
-}
 
 namespace game::map {
 class GroundType;
@@ -24,29 +19,26 @@ class GroundType;
 
 namespace varnholt {
 
-class ConstructionSiteDrawable : public VarnholtBuildingDrawable {
+class ConstructionSiteDrawable : public SiteGroundDrawable {
 public:
     static constexpr const char* ProgressIcon = "Construction";
 
     explicit ConstructionSiteDrawable(game::map::Building* site);
     ~ConstructionSiteDrawable() override;
 
-    cocos2d::Node* createNode() override;
     void onNodeCreated(cocos2d::Node* created) override;
-    cocos2d::Vec2 getTopCenter() override;
     void createThemeNodes(std::vector<std::pair<cocos2d::Node*, int>>& out, const game::Theme* theme) override
     {
     }
     void onResourceSlotChanged(game::map::ResourceSlot* slot, float oldAmount, float newAmount) override;
     void onVisitorSlotChanged(game::map::VisitorSlot* slot, int status, game::map::Unit* unit) override;
     void onThemeUnloading(const game::Theme* theme) override;
-    void onThemeLoaded(const game::Theme* theme) override;
     // Dust clouds and shovel sounds while a builder works.
     void update(float dt) override;
 
     // The patch of bare ground under the site, with a hidden builder animation on the tiles that
     // have one.
-    virtual cocos2d::Node* createGroundNode();
+    cocos2d::Node* createGroundNode() override;
     // The builder animation of a ground tile frame, or null.
     static cocos2d::Sprite* getBuilderAnimation(const std::string& frameName);
     // The ground patch of a site or placeholder: a node of diamond pieces from the sites' tile
@@ -62,7 +54,6 @@ public:
         std::set<std::string> slots;
     };
     const std::vector<BuilderSpot>& getBuilderSpots() const { return m_spots; }
-    cocos2d::Node* getGroundNode() const { return m_ground; }
 
     // Shows the construction progress on the bar.
     void updateProgress();
@@ -85,10 +76,8 @@ protected:
 private:
     void playDust();
 
-    std::unique_ptr<game::drawables::SelectionShape> m_shape;
     cocos2d::Sprite* m_background = nullptr;
     cocos2d::Sprite* m_bar = nullptr;
-    cocos2d::Node* m_ground = nullptr;
     std::vector<BuilderSpot> m_spots;
     float m_shovelTimer = 0.0f;
 };

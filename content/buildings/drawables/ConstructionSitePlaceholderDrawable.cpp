@@ -4,52 +4,16 @@
 #include "content/buildings/drawables/ConstructionSiteDrawable.h"
 #include "engine/2d/Sprite.h"
 #include "game/drawables/DrawableFrames.h"
-#include "game/drawables/SelectionShape.h"
 #include "game/world/Building.h"
 #include "game/world/GroundType.h"
-
-#include <algorithm>
 
 namespace varnholt {
 
 using cocos2d::Vec2;
 
 ConstructionSitePlaceholderDrawable::ConstructionSitePlaceholderDrawable(game::map::Building* placeholder)
-    : VarnholtBuildingDrawable(placeholder)
+    : SiteGroundDrawable(placeholder)
 {
-    const int w = placeholder->getWidth();
-    const int h = placeholder->getHeight();
-    const float width = 16.0f * static_cast<float>(std::max(w, h));
-    m_shape = std::make_unique<game::drawables::DiamondShape>(-width / 2.0f, 16.0f, width,
-                                                              8.0f * static_cast<float>(w + h));
-    selectionShape = m_shape.get();
-}
-
-ConstructionSitePlaceholderDrawable::~ConstructionSitePlaceholderDrawable()
-{
-    if (m_ground) {
-        m_ground->release();
-    }
-    selectionShape = nullptr;
-}
-
-cocos2d::Node* ConstructionSitePlaceholderDrawable::createNode()
-{
-    cocos2d::Node* created = cocos2d::Node::create();
-    onBuildingChanged();
-    if (!m_ground) {
-        m_ground = createGroundNode();
-        if (m_ground) {
-            m_ground->retain();
-            created->addChild(m_ground);
-        }
-    }
-    return created;
-}
-
-cocos2d::Vec2 ConstructionSitePlaceholderDrawable::getTopCenter()
-{
-    return VarnholtBuildingDrawable::getTopCenter() + Vec2(0.0f, 16.0f);
 }
 
 cocos2d::Node* ConstructionSitePlaceholderDrawable::createGroundNode()
@@ -78,30 +42,6 @@ bool ConstructionSitePlaceholderDrawable::matchesBuildingClass(const game::map::
         removeIcon(PlacementIcon);
     }
     return false;
-}
-
-void ConstructionSitePlaceholderDrawable::onThemeUnloading(const game::Theme* theme)
-{
-    clearThemeNodes();
-    if (m_ground) {
-        m_ground->removeFromParent();
-        m_ground->release();
-        m_ground = nullptr;
-    }
-}
-
-void ConstructionSitePlaceholderDrawable::onThemeLoaded(const game::Theme* theme)
-{
-    refresh();
-    applyTheme(theme);
-    if (!m_ground && node) {
-        m_ground = createGroundNode();
-        if (m_ground) {
-            m_ground->retain();
-            node->addChild(m_ground);
-        }
-    }
-    refreshVisitorSlots();
 }
 
 } // namespace varnholt

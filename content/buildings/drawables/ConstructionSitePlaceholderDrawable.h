@@ -2,39 +2,23 @@
 // "Placement" marker above it while the player is placing a building of the reserved class.
 #pragma once
 
-#include "content/buildings/drawables/VarnholtBuildingDrawable.h"
-
-#include <memory>
-
-namespace game::drawables {
-class SelectionShape;
-}
+#include "content/buildings/drawables/SiteGroundDrawable.h"
 
 namespace varnholt {
 
-class ConstructionSitePlaceholderDrawable : public VarnholtBuildingDrawable {
+class ConstructionSitePlaceholderDrawable : public SiteGroundDrawable {
 public:
     static constexpr const char* PlacementIcon = "Placement";
 
     explicit ConstructionSitePlaceholderDrawable(game::map::Building* placeholder);
-    ~ConstructionSitePlaceholderDrawable() override;
 
-    cocos2d::Node* createNode() override;
-    cocos2d::Vec2 getTopCenter() override;
     bool matchesBuildingClass(const game::map::BuildingClass* buildingClass) override;
     void createThemeNodes(std::vector<std::pair<cocos2d::Node*, int>>& out, const game::Theme* theme) override
     {
     }
-    void onThemeUnloading(const game::Theme* theme) override;
-    void onThemeLoaded(const game::Theme* theme) override;
 
     // The footprint's inner ground marked with a ground type made for this call only.
-    virtual cocos2d::Node* createGroundNode();
-    cocos2d::Node* getGroundNode() const { return m_ground; }
-
-private:
-    std::unique_ptr<game::drawables::SelectionShape> m_shape;
-    cocos2d::Node* m_ground = nullptr;
+    cocos2d::Node* createGroundNode() override;
 };
 
 } // namespace varnholt

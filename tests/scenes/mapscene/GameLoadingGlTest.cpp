@@ -46,6 +46,7 @@
 #include "scenes/mapscene/modes/MapEraseMode.h"
 #include "scenes/mapscene/render/TileFrameList.h"
 #include "tests/engine/render/RenderTestSupport.h"
+#include "tests/scenes/mapscene/MapGlFixture.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TempSaveRoot.h"
 #include "ui/framework/UiStack.h"
@@ -69,26 +70,14 @@ namespace {
 
 using game::scenes::mapscene::MapScene;
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
-
-class GameLoadingGlTest : public ::testing::Test {
+class GameLoadingGlTest : public mapgl::MapGlFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(context.ok());
-        cocos2d::GL::invalidateStateCache();
-        auto* view = new rendertest::TestView(float(kWidth), float(kHeight));
-        cocos2d::Director::getInstance()->setOpenGLView(view);
-        view->release();
-        qvutil::initPlatformDirectories();
-        resourceRoot = qvutil::getLocationRoot(qvutil::Resources);
-        qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);
-        qvutil::installEngineFileDelegate();
-        game::drawables::installDrawableHooks();
-        varnholt::installBuildingDrawables();
-        varnholt::installTownsfolkPresentation();
-        game::scenes::mapscene::installTileFrameListLoader();
+        MapGlFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         failures.clear();
         LoadingSceneGame::setFailureHandler(
             [this](const std::string& reason) { failures.push_back(reason); });
@@ -103,12 +92,7 @@ protected:
         MapScene::setExitHandler(nullptr);
         audio::AudioController::destroyInstance();
         varnholt::VarnholtSaveGameSpaceWatcher::releaseInstance();
-        game::scenes::mapscene::clearTileFrameLists();
-        cocos2d::SpriteFrameCache::getInstance()->removeSpriteFrames();
-        util::ResourceManager::destroyInstance();
-        cocos2d::Director::destroyInstance();
-        cocos2d::FileDelegate::setInstance(nullptr);
-        qvutil::setLocationRoot(qvutil::Resources, resourceRoot);
+        MapGlFixture::TearDown();
     }
 
     // Runs the steps, one a frame, until the counter reaches `step` (false after `frames`).
@@ -145,10 +129,8 @@ protected:
         return scene;
     }
 
-    vhtest::GlTestContext context{kWidth, kHeight};
     vhtest::TempSaveRoot saveRoot;
     varnholt::StaticBuildingsScope buildings;
-    std::string resourceRoot;
     std::vector<std::string> failures;
     int exits = 0;
 };

@@ -41,6 +41,7 @@
 #include "scenes/mapscene/render/TileFrameList.h"
 #include "scenes/mapscene/render/WeatherLayer.h"
 #include "tests/engine/render/RenderTestSupport.h"
+#include "tests/scenes/mapscene/MapGlFixture.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TempSaveRoot.h"
 #include "ui/framework/UiStack.h"
@@ -55,26 +56,14 @@ namespace {
 
 using game::scenes::mapscene::MapScene;
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
-
-class LoadingScenesGlTest : public ::testing::Test {
+class LoadingScenesGlTest : public mapgl::MapGlFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(context.ok());
-        cocos2d::GL::invalidateStateCache();
-        auto* view = new rendertest::TestView(float(kWidth), float(kHeight));
-        cocos2d::Director::getInstance()->setOpenGLView(view);
-        view->release();
-        qvutil::initPlatformDirectories();
-        resourceRoot = qvutil::getLocationRoot(qvutil::Resources);
-        qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);
-        qvutil::installEngineFileDelegate();
-        game::drawables::installDrawableHooks();
-        varnholt::installBuildingDrawables();
-        varnholt::installTownsfolkPresentation();
-        game::scenes::mapscene::installTileFrameListLoader();
+        MapGlFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         LoadingSceneGame::setFailureHandler([](const std::string&) {});
     }
 
@@ -84,12 +73,7 @@ protected:
         LoadingSceneGame::setFailureHandler(nullptr);
         audio::AudioController::destroyInstance();
         varnholt::VarnholtSaveGameSpaceWatcher::releaseInstance();
-        game::scenes::mapscene::clearTileFrameLists();
-        cocos2d::SpriteFrameCache::getInstance()->removeSpriteFrames();
-        util::ResourceManager::destroyInstance();
-        cocos2d::Director::destroyInstance();
-        cocos2d::FileDelegate::setInstance(nullptr);
-        qvutil::setLocationRoot(qvutil::Resources, resourceRoot);
+        MapGlFixture::TearDown();
     }
 
     // Runs steps until the counter reaches `step`; the worker decodes meanwhile. Up to a minute.
@@ -128,10 +112,8 @@ protected:
         return transition ? transition->getInScene() : cocos2d::Director::getInstance()->getRunningScene();
     }
 
-    vhtest::GlTestContext context{kWidth, kHeight};
     vhtest::TempSaveRoot saveRoot;
     varnholt::StaticBuildingsScope buildings;
-    std::string resourceRoot;
 };
 
 TEST_F(LoadingScenesGlTest, TheMenuLoadingSceneStepsToANewMainMenuAndStopsTheGamesSounds)

@@ -30,6 +30,7 @@
 #include "scenes/mapscene/TileMapLayer.h"
 #include "scenes/mapscene/render/TileFrameList.h"
 #include "tests/engine/render/RenderTestSupport.h"
+#include "tests/scenes/mapscene/MapGlFixture.h"
 #include "tests/support/GlTestContext.h"
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"
@@ -44,93 +45,16 @@ namespace {
 using game::scenes::mapscene::TileFrameList;
 using game::scenes::mapscene::TileMapLayer;
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
+using mapgl::kHeight;
+using mapgl::kWidth;
 
-class MapOutlineGlTest : public ::testing::Test {
+class MapOutlineGlTest : public mapgl::MapGlFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(context.ok());
-        cocos2d::GL::invalidateStateCache();
-        auto* view = new rendertest::TestView(float(kWidth), float(kHeight));
-        cocos2d::Director::getInstance()->setOpenGLView(view);
-        view->release();
-        qvutil::initPlatformDirectories();
-        resourceRoot = qvutil::getLocationRoot(qvutil::Resources);
-        qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);
-        qvutil::installEngineFileDelegate();
-        game::drawables::installDrawableHooks();
-        varnholt::installBuildingDrawables();
-        varnholt::installTownsfolkPresentation();
-        game::scenes::mapscene::installTileFrameListLoader();
-    }
-
     void TearDown() override
     {
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
-        game::scenes::mapscene::clearTileFrameLists();
-        cocos2d::SpriteFrameCache::getInstance()->removeSpriteFrames();
-        util::ResourceManager::destroyInstance();
-        cocos2d::Director::destroyInstance();
-        cocos2d::FileDelegate::setInstance(nullptr);
-        qvutil::setLocationRoot(qvutil::Resources, resourceRoot);
+        MapGlFixture::TearDown();
     }
-
-    static void loadSheets(const game::Theme& theme)
-    {
-        for (const std::string& sheet : theme.tilesets) {
-            qvutil::SpriteSheetRequest request(qvutil::FilePath(sheet, qvutil::Resources), nullptr);
-            request.keepPngExtension = 1;
-            request.scale = 4.0f;
-            qvutil::loadSpriteSheet(request);
-        }
-        const std::filesystem::path images = std::filesystem::path(VH_RESOURCE_DIR) / "images";
-        for (const auto& file : std::filesystem::recursive_directory_iterator(images)) {
-            std::filesystem::path png = file.path();
-            png.replace_extension(".png");
-            if (file.path().extension() != ".xml" || !std::filesystem::exists(png)) {
-                continue;
-            }
-            std::filesystem::path base = std::filesystem::relative(file.path(), VH_RESOURCE_DIR);
-            base.replace_extension();
-            if (base.generic_string().find("images/tilesets/") != 0) {
-                qvutil::SpriteSheetRequest request(qvutil::FilePath(base.generic_string(), qvutil::Resources),
-                                                   nullptr);
-                request.keepPngExtension = 1;
-                qvutil::loadSpriteSheet(request);
-            }
-        }
-    }
-
-    std::vector<uint8_t> draw(cocos2d::Node* root)
-    {
-        cocos2d::Renderer* renderer = cocos2d::Director::getInstance()->getRenderer();
-        renderer->setClearColor(cocos2d::Color4F(0, 0, 0, 1));
-        renderer->clear();
-        root->visit(renderer, cocos2d::Mat4::IDENTITY, 0);
-        renderer->render();
-        glFinish();
-        return context.readPixels();
-    }
-
-    void writeScreenshot(const std::vector<uint8_t>& rows, const std::string& name) const
-    {
-        rendertest::Pixels pixels(kWidth, kHeight, cocos2d::Color4B(0, 0, 0, 255));
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                const uint8_t* p = &rows[(static_cast<std::size_t>(kHeight - 1 - y) * kWidth + x) * 4];
-                pixels.set(x, y, cocos2d::Color4B(p[0], p[1], p[2], 255));
-            }
-        }
-        const std::vector<unsigned char> png = pixels.png();
-        std::ofstream(name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-        std::printf("screenshot: %s\n", std::filesystem::absolute(name).c_str());
-    }
-
-    vhtest::GlTestContext context{kWidth, kHeight};
-    std::string resourceRoot;
 };
 
 TEST_F(MapOutlineGlTest, TheProgramsBuildAndFullyTransparentTexelsAreDiscarded)

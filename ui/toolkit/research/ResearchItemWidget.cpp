@@ -17,7 +17,6 @@
 #include "ui/framework/WidgetBuilder.h"
 #include "ui/toolkit/BackgroundWidgets.h"
 #include "ui/toolkit/DividerWidgets.h"
-#include "ui/toolkit/ProgressBarWidget.h"
 #include "ui/toolkit/TextStyles.h"
 #include "ui/toolkit/research/ResearchPopupWidget.h"
 
@@ -246,23 +245,7 @@ glimmerix::ui::Widget* ResearchItemWidget::buildStatus()
     case game::Research::InProgress: {
         game::ResearchHandler* handler = game ? game->getResearchHandler() : nullptr;
         const float progress = handler ? handler->getProgress() : 0.0f;
-        auto* bar = makeWidget<ProgressBarSmallWidget>();
-        bar->setProgress(progress);
-        bar->setForegroundColor(progress >= 1.0f ? styles->getColor4(22) : styles->getColor4(23));
-        auto* barStack = makeWidget<glimmerix::ui::StackLayoutWidget>();
-        barStack->addChild(frame(bar, 0, 0, 5, 5));
-        auto* remaining = text(research->getRemainingTimeText(game), 9);
-        remaining->setHorizontalAlignment(glimmerix::ui::AlignCentre);
-        remaining->setVerticalAlignment(glimmerix::ui::AlignCentre);
-        barStack->addChild(remaining);
-        auto* barFrame = frame(barStack, 0, 15, 0, 0);
-        barFrame->setMinSize(200.0f, 5.0f);
-        auto* group = makeWidget<glimmerix::ui::StackLayoutWidget>();
-        group->addChild(barFrame);
-        auto* badge = image("research_icon_inprogress.png");
-        badge->setHorizontalAlignment(glimmerix::ui::AlignRight);
-        badge->setVerticalAlignment(glimmerix::ui::AlignCentre);
-        group->addChild(badge);
+        auto* group = research::progressGroup(*research, game, progress, 200.0f);
         auto* row = makeWidget<glimmerix::ui::LinearLayoutWidget>();
         row->setOrientation(glimmerix::ui::LinearLayoutWidget::Horizontal);
         row->setGap(5.0f);
