@@ -319,9 +319,8 @@ TEST_F(SaveLoadRoundTripSmokeTest, SaveIntoASlotAndLoadItBackWithTheMouseAlone)
 
     // The toolbar's options button opens the options window on its save page.
     click(1251, 347);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [&]() {
-        return !vhtest::mapBare(*this);
-    })) << "no options window";
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [&]() { return !vhtest::mapBare(*this); }))
+        << "no options window";
     pause(1000);
     keepShot(*this, "mouse_save_page");
     auto questionShown = [&]() { return redIn(vhtest::grab(*this), 860, 240, 1010, 295) > 40; };
