@@ -32,12 +32,15 @@ constexpr int Width = 1280;
 constexpr int Height = 720;
 // Where the window's pages sit: the list of the category's buttons at the left, the entry's page
 // at the right, the build button at the bottom of the page.
+// The build menu stands just below the HUD's top bar: its contents lie this much lower than the
+// window's own layout puts them.
+constexpr int WindowDrop = 36;
 constexpr int WellButtonX = 300;
-constexpr int WellButtonY = 390;
+constexpr int WellButtonY = 390 + WindowDrop;
 constexpr int BuildButtonX = 792;
-constexpr int BuildButtonY = 609;
+constexpr int BuildButtonY = 609 + WindowDrop;
 constexpr int PageX = 480;
-constexpr int PageY = 150;
+constexpr int PageY = 150 + WindowDrop;
 constexpr int PageWidth = 600;
 constexpr int PageHeight = 300;
 // Free grass right of the town and below the lake, tried in turn.

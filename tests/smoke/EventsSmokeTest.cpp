@@ -71,11 +71,12 @@ int warningPixels(const Picture& picture)
     return count;
 }
 
-// The top of the scroll bar's light thumb beside the options window's page (its track runs from
-// y 185 to 595 at x 1101); -1 without one.
+// The top of the scroll bar's light thumb beside the options window's page (its track, at
+// x 1101); -1 without one.
 int thumbTop(const Picture& picture)
 {
-    for (int y = 185; y < 595; ++y) {
+    // The window stands just below the HUD's top bar: its track runs from y 221 to 631.
+    for (int y = 221; y < 631; ++y) {
         if (picture.rgbAt(1101, y).near(vhtest::Rgb{246, 226, 170}, 20)) {
             return y;
         }

@@ -43,6 +43,9 @@ using vhtest::waitUntil;
 
 constexpr int Width = 1280;
 constexpr int Height = 720;
+// The in-game menu stands just below the HUD's top bar: its contents lie this much lower than the
+// window's own layout puts them.
+constexpr int WindowDrop = 36;
 
 void pause(int ms)
 {
@@ -60,7 +63,7 @@ int knobPercent(const Picture& picture)
     int sum = 0;
     int count = 0;
     for (int x = 560; x < 1030; ++x) {
-        const unsigned char* p = picture.at(x, 213);
+        const unsigned char* p = picture.at(x, 213 + WindowDrop);
         if (p[2] > 215 && p[0] < 215 && p[1] > 170) {
             sum += x;
             ++count;
@@ -199,9 +202,9 @@ TEST_F(HappinessSmokeTest, TheTaxSliderRaisesTheRateThePagesShowAndTheSaveKeeps)
     // The overview (a click on its sub-tab: the arrow keys now move the slider) shows the rate
     // in its tax-rate bar (x 547 to 997), filled three quarters.
     for (int attempt = 0; attempt < 6; ++attempt) {
-        moveTo(290, 220);
+        moveTo(290, 220 + WindowDrop);
         pause(400);
-        click(290, 220);
+        click(290, 220 + WindowDrop);
         if (waitFor([&](const Picture& p) { return changedPixels(taxes, p) > 20000; }, 8)) {
             break;
         }
@@ -210,7 +213,7 @@ TEST_F(HappinessSmokeTest, TheTaxSliderRaisesTheRateThePagesShowAndTheSaveKeeps)
     keepShot(*this, "happiness_overview_150");
     const Picture overview = grab(*this);
     auto barAt = [&](int x) {
-        const auto c = overview.rgbAt(x, 416);
+        const auto c = overview.rgbAt(x, 416 + WindowDrop);
         return (c.r + c.g + c.b) / 3;
     };
     EXPECT_GT(barAt(860), 150) << "the tax-rate bar is not filled at 140 %";
@@ -226,7 +229,7 @@ TEST_F(HappinessSmokeTest, TheTaxSliderRaisesTheRateThePagesShowAndTheSaveKeeps)
     // Down the middle of the fixed list: each empty bar is a run of its dark body.
     int bars = 0;
     int streak = 0;
-    for (int y = 150; y < 420; ++y) {
+    for (int y = 150 + WindowDrop; y < 420 + WindowDrop; ++y) {
         streak = military.rgbAt(770, y).near(vhtest::Rgb{30, 31, 39}, 3) ? streak + 1 : 0;
         bars += streak == 8 ? 1 : 0;
     }

@@ -266,7 +266,8 @@ TEST_F(MainMenuRoundTripSmokeTest, TheInGameAndEventsMenusOpenByTheirKeys)
     // N: the events menu, narrower than the in-game menu; Escape closes it.
     tap(XK_n);
     EXPECT_TRUE(waitFor([&](const Picture& p) {
-        return !mapShows(p) && !wideFrame(p) && vhtest::sharpPairs(p.rgb, p.width, 440, 150, 840, 250) > 500;
+        // Its rows, or its line that nothing is to report, inside its frame.
+        return !mapShows(p) && !wideFrame(p) && vhtest::sharpPairs(p.rgb, p.width, 300, 160, 950, 580) > 500;
     })) << "no events menu, or one as wide as the in-game menu";
     keepShot(*this, "events_menu");
     tap(XK_Escape);

@@ -37,6 +37,10 @@
 
 namespace {
 
+// The options window stands just below the HUD's top bar: its rows lie this much lower than the
+// window's own layout puts them.
+constexpr int WindowDrop = 36;
+
 namespace fs = std::filesystem;
 using vhtest::keepShot;
 using vhtest::waitUntil;
@@ -295,20 +299,12 @@ TEST_F(SaveLoadRoundTripSmokeTest, SaveIntoASlotAndLoadItBackWithTheMouseAlone)
         return !slot.empty() && stamp(slot / game::SaveGame::ThumbnailFileName) > start;
     })) << "clicks did not get past the loading view";
     const fs::path group = lastGroup();
-    // The map shows: no loading view, and its left edge lit (no conversation or window over it).
+    // The map shows: no loading view, and its left edge sharp (no conversation or window over
+    // it, which would blur it).
     auto mapShown = [&]() {
         const vhtest::Picture picture = vhtest::grab(*this);
-        if (picture.empty() || vhtest::showsLoadingView(picture)) {
-            return false;
-        }
-        int brightest = 0;
-        for (int y = 330; y < 390; y += 4) {
-            for (int x = 30; x < 90; x += 4) {
-                const unsigned char* p = picture.at(x, y);
-                brightest = std::max({brightest, int(p[0]), int(p[1]), int(p[2])});
-            }
-        }
-        return brightest > 60;
+        return !picture.empty() && !vhtest::showsLoadingView(picture) &&
+               vhtest::mapBareIn(picture.rgb, picture.width);
     };
     // The welcome conversation goes by clicks.
     ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
@@ -323,9 +319,8 @@ TEST_F(SaveLoadRoundTripSmokeTest, SaveIntoASlotAndLoadItBackWithTheMouseAlone)
 
     // The toolbar's options button opens the options window on its save page.
     click(1251, 347);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [&]() {
-        return vhtest::readArea(*this, 30, 330, 60, 60, 4).brightest < 30;
-    })) << "no options window";
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [&]() { return !vhtest::mapBare(*this); }))
+        << "no options window";
     pause(1000);
     keepShot(*this, "mouse_save_page");
     auto questionShown = [&]() { return redIn(vhtest::grab(*this), 860, 240, 1010, 295) > 40; };
@@ -333,7 +328,7 @@ TEST_F(SaveLoadRoundTripSmokeTest, SaveIntoASlotAndLoadItBackWithTheMouseAlone)
     const fs::path save01 = group / "save01";
 
     // "Empty slot #1", Yes: the slot is written.
-    click(846, 276);
+    click(846, 276 + WindowDrop);
     ASSERT_TRUE(waitUntil(std::chrono::seconds(5), questionShown)) << "no question for the first row";
     pause(500);
     keepShot(*this, "mouse_new_save_question");
@@ -347,12 +342,12 @@ TEST_F(SaveLoadRoundTripSmokeTest, SaveIntoASlotAndLoadItBackWithTheMouseAlone)
     keepShot(*this, "mouse_saved");
 
     // "Empty slot #2", No: nothing written, no question left. The list then glides to the row,
-    // whose middle stands at y 390; its question's close button writes nothing either.
+    // whose middle stands at y 390 (below the bar); its question's close button writes nothing either.
     struct Answer {
         int rowY;
         const char* name;
     };
-    for (const Answer& answer : {Answer{560, "no"}, Answer{390, "close"}}) {
+    for (const Answer& answer : {Answer{560 + WindowDrop, "no"}, Answer{390 + WindowDrop, "close"}}) {
         click(846, answer.rowY);
         ASSERT_TRUE(waitUntil(std::chrono::seconds(5), questionShown))
             << "no question before " << answer.name;
@@ -385,10 +380,10 @@ TEST_F(SaveLoadRoundTripSmokeTest, SaveIntoASlotAndLoadItBackWithTheMouseAlone)
     }
 
     // "Load game", the manual save (newest first), Yes: the loading view, then the map again.
-    click(267, 255);
+    click(267, 255 + WindowDrop);
     pause(1500);
     keepShot(*this, "mouse_load_page");
-    click(846, 300);
+    click(846, 300 + WindowDrop);
     ASSERT_TRUE(waitUntil(std::chrono::seconds(5), questionShown)) << "no load question";
     pause(500);
     keepShot(*this, "mouse_load_question");

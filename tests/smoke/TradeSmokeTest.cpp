@@ -327,13 +327,14 @@ TEST_F(TradeSmokeTest, BuyFromTheMerchantThenDiscardFromTheStock)
     click(499, 120);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     const vhtest::ScreenPicture stock = shot("stock");
-    openRowPopup(stock, 380, 466, "discard_popup");
+    // The tools' row lies below the top bar as the window does.
+    openRowPopup(stock, 380, 484, "discard_popup");
     press(XK_Right, 3);
     press(XK_Return, 1, 600);
     press(XK_Return, 1, 1500);
     const vhtest::ScreenPicture discarded = shot("discarded");
     // The tools' amount cell.
-    EXPECT_GT(cellChange(stock, discarded, 700, 452, 100, 30), 20) << "the tools' row did not change";
+    EXPECT_GT(cellChange(stock, discarded, 700, 470, 100, 30), 20) << "the tools' row did not change";
     closeWindows(map);
 
     // Leave through the options window (Escape on the bare map): "leave_game", then yes.

@@ -97,8 +97,7 @@ public:
     void closeWindow();
     // Shows the map objects the tickets concern on the map. Takes copies: closing the window may
     // take the row that holds them, and this page, with it.
-    void jumpToObject(std::vector<game::TicketEntry> entries,
-                      std::shared_ptr<game::TicketInfo> ticket);
+    void jumpToObject(std::vector<game::TicketEntry> entries, std::shared_ptr<game::TicketInfo> ticket);
 
     glimmerix::ui::Widget* getSeverityList() const { return severityList.get(); }
     glimmerix::ui::Widget* getTimeList() const { return timeList.get(); }
