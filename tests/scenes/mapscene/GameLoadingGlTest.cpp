@@ -628,6 +628,10 @@ TEST_F(GameLoadingGlTest, TheInGameMenuTakesTheKeyboardAndTheOptionsWindowSavesA
     EXPECT_EQ(exits, 0);
     question->answerYes();
     EXPECT_EQ(exits, 1);
+    // What the frames left queued or pooled (the pages of the windows shown) goes while the game
+    // they show still lives, as the game's loop runs and drains them every frame.
+    qvutil::processMainThreadQueue();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     scene->onExit();
     scene->release();
 }
