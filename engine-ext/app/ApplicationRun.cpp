@@ -86,12 +86,6 @@ int Application::run(ApplicationConfig& config)
     FrameTimeLog frameLog;
     bool firstFrame = true;
     uint32_t last = currentMilliseconds();
-    // With vertical sync on, frames are drawn no faster than the display shows them, whether or
-    // not the swap waits (a virtual display's swap returns at once); with it off they run as fast
-    // as they are drawn.
-    const bool capFrames = config.vsync;
-    const std::chrono::nanoseconds cap = displayCapInterval(monitorRefreshRate(pacingMonitor(view)));
-    auto deadline = std::chrono::steady_clock::now();
     while (!view->windowShouldClose()) {
         const auto frameBegin = std::chrono::steady_clock::now();
         view->pollEvents();
@@ -102,12 +96,6 @@ int Application::run(ApplicationConfig& config)
             firstFrame = false;
             StartupTrace::end("launch: first frame drawn");
             StartupTrace::end("launch: window, GL and engine, to the first frame");
-        }
-        if (capFrames) {
-            deadline = nextFrameDeadline(deadline, frameEnd, cap);
-            if (deadline > frameEnd) {
-                std::this_thread::sleep_until(deadline);
-            }
         }
         if (_frameLimiter) {
             const uint32_t now = currentMilliseconds();

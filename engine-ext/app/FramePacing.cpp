@@ -80,19 +80,6 @@ uint32_t limiterSleepMilliseconds(uint32_t elapsedMs, int frameIntervalMs)
     return uint32_t(frameIntervalMs) - elapsedMs;
 }
 
-std::chrono::nanoseconds displayCapInterval(int refreshRate)
-{
-    return std::chrono::nanoseconds(1000000000LL / (usableRate(refreshRate) + 1));
-}
-
-std::chrono::steady_clock::time_point nextFrameDeadline(std::chrono::steady_clock::time_point deadline,
-                                                        std::chrono::steady_clock::time_point now,
-                                                        std::chrono::nanoseconds interval)
-{
-    const std::chrono::steady_clock::time_point next = deadline + interval;
-    return next > now ? next : now;
-}
-
 int monitorRefreshRate(GLFWmonitor* monitor)
 {
     if (const int forced = s_refreshRateOverride.load()) {

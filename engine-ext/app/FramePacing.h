@@ -3,7 +3,6 @@
 // limiter a requested animation interval gives, and the wrap-safe millisecond clock of the limiter.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 
 struct GLFWmonitor;
@@ -39,20 +38,6 @@ uint32_t elapsedMilliseconds(uint32_t now, uint32_t last);
 
 // How long the limiter sleeps after a frame that took `elapsedMs`: the rest of the interval, or 0.
 uint32_t limiterSleepMilliseconds(uint32_t elapsedMs, int frameIntervalMs);
-
-// The display cap: the shortest time between frame ends, a hair shorter than one refresh of a
-// monitor of `refreshRate` Hz (refresh + 1 frames per second), so that a swap that waits for the
-// display never waits for the cap as well, while a swap that returns at once (vertical sync off,
-// or a display without it such as a virtual one) no longer lets frames run faster than the
-// display shows them. A rate of 0 or less counts as the default rate.
-std::chrono::nanoseconds displayCapInterval(int refreshRate);
-
-// The end of the next frame under the cap: one interval after the previous frame's deadline, or
-// `now` when the frame ended later than that (a late frame starts the count afresh and is
-// followed by no burst of short frames).
-std::chrono::steady_clock::time_point nextFrameDeadline(std::chrono::steady_clock::time_point deadline,
-                                                        std::chrono::steady_clock::time_point now,
-                                                        std::chrono::nanoseconds interval);
 
 // The refresh rate of the monitor's current video mode; the default rate without a monitor or mode,
 // or when the mode reports 0 Hz.

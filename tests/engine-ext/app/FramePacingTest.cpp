@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -56,45 +54,6 @@ TEST(FramePacingTest, IntervalsThatAreNoFrameRateAreRefused)
     for (float interval : refused) {
         EXPECT_FALSE(cocos2d::animationIntervalSettings(interval, 60).accepted) << interval;
     }
-}
-
-TEST(FramePacingTest, DisplayCapHoldsFramesToTheRefreshRateWithoutCatchingUp)
-{
-    using namespace std::chrono;
-    EXPECT_EQ(cocos2d::displayCapInterval(60), nanoseconds(1000000000LL / 61));
-    EXPECT_EQ(cocos2d::displayCapInterval(0), cocos2d::displayCapInterval(60));
-    EXPECT_LT(cocos2d::displayCapInterval(144), milliseconds(7));
-
-    const nanoseconds cap = milliseconds(16);
-    const steady_clock::time_point t0;
-    struct Case {
-        const char* what;
-        milliseconds deadline;
-        milliseconds frameEnd;
-        milliseconds next;
-    };
-    const Case cases[] = {
-        // A short frame sleeps to one interval after the last deadline, so frames keep their pace
-        // however long the sleep of the last one was.
-        {"short frame", milliseconds(0), milliseconds(2), milliseconds(16)},
-        {"steady pace", milliseconds(16), milliseconds(18), milliseconds(32)},
-        // A frame that ends after its deadline (a slow frame, or a swap that waited for the
-        // display) sleeps not at all and starts the count from its end.
-        {"late frame", milliseconds(0), milliseconds(40), milliseconds(40)},
-        {"just on time", milliseconds(0), milliseconds(16), milliseconds(16)},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(cocos2d::nextFrameDeadline(t0 + c.deadline, t0 + c.frameEnd, cap), t0 + c.next) << c.what;
-    }
-    // Ten frames of 2 ms each take ten intervals, not ten frames' work plus half the sleeps.
-    steady_clock::time_point deadline = t0;
-    steady_clock::time_point clock = t0;
-    for (int i = 0; i < 10; ++i) {
-        clock += milliseconds(2);
-        deadline = cocos2d::nextFrameDeadline(deadline, clock, cap);
-        clock = std::max(clock, deadline);
-    }
-    EXPECT_EQ(clock, t0 + 10 * cap);
 }
 
 TEST(FramePacingTest, ElapsedTimeIsRightAcrossTheClockWrap)
