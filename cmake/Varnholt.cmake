@@ -1,11 +1,13 @@
 # Build helpers shared by every folder.
 #
-# vh_library(NAME [SOURCES ...] [DEPS ...] [NO_UNITY ...] [NO_UNITY_BUILD])
+# vh_library(NAME [SOURCES ...] [DEPS ...] [NO_UNITY ...] [NO_UNITY_BUILD] [PART_OF LIBRARY])
 #     A static library from the given sources, or from every .cpp below the calling folder that
 #     is not inside a deeper folder with a CMakeLists.txt of its own. The library is filed under
 #     the umbrella target of its top-level folder (engine, platform, framework, ...). It is a
 #     unity build (see vh_unity_build); the files listed after NO_UNITY are compiled alone, and
-#     with NO_UNITY_BUILD every file is.
+#     with NO_UNITY_BUILD every file is. With PART_OF, the folder is one part of a library built
+#     from several folders whose code uses itself both ways (see vh_define_composites): NAME then
+#     names that whole library, and DEPS that are parts of it are left out of its links.
 # vh_unity_build(TARGET [NO_UNITY ...])
 #     With VH_UNITY_BUILD on (the default), compiles the target's sources in batches of
 #     VH_UNITY_BATCH_SIZE files, each batch one translation unit, which saves parsing the same
@@ -42,6 +44,10 @@ set(VH_LIGHTLY_OPTIMISED_FOLDERS ui CACHE STRING
 # programs, content/buildings) whose files include the same heavy headers. -fpch-preprocess lets
 # ccache cache the files that use it.
 function(vh_precompile_headers target)
+    get_target_property(objects ${target} VH_PART_OBJECTS)
+    if(objects)
+        set(target ${objects})
+    endif()
     if(VH_PRECOMPILED_HEADERS)
         target_precompile_headers(${target} PRIVATE ${ARGN})
         target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fpch-preprocess>)
@@ -80,9 +86,31 @@ function(vh_collect_sources out_var)
 endfunction()
 
 function(vh_library name)
-    cmake_parse_arguments(ARG "NO_UNITY_BUILD" "" "SOURCES;DEPS;PRIVATE_DEPS;NO_UNITY" ${ARGN})
+    cmake_parse_arguments(ARG "NO_UNITY_BUILD" "PART_OF" "SOURCES;DEPS;PRIVATE_DEPS;NO_UNITY" ${ARGN})
     if(NOT ARG_SOURCES)
         vh_collect_sources(ARG_SOURCES)
+    endif()
+    if(ARG_PART_OF)
+        # One part of a library built from several folders: its folder's files compile into an
+        # object library of their own (with the folder's unity and precompiled-header settings),
+        # and `name` stands for the whole library, so that a user names the part it uses.
+        add_library(${name}_objects OBJECT ${ARG_SOURCES})
+        vh_target_defaults(${name}_objects)
+        if(NOT ARG_NO_UNITY_BUILD)
+            vh_unity_build(${name}_objects NO_UNITY ${ARG_NO_UNITY})
+        endif()
+        add_library(${name} INTERFACE)
+        target_link_libraries(${name} INTERFACE ${ARG_PART_OF})
+        set_property(TARGET ${name} PROPERTY VH_PART_OBJECTS ${name}_objects)
+        set_property(GLOBAL APPEND PROPERTY VH_COMPOSITES ${ARG_PART_OF})
+        set_property(GLOBAL APPEND PROPERTY VH_COMPOSITE_${ARG_PART_OF} ${name})
+        set_property(GLOBAL PROPERTY VH_PART_DEPS_${name} ${ARG_DEPS} ${ARG_PRIVATE_DEPS})
+        file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+        string(REGEX REPLACE "/.*" "" top "${rel}")
+        string(REPLACE "-" "_" top "${top}")
+        set_property(GLOBAL APPEND PROPERTY VH_UMBRELLA_${top} ${name})
+        set_property(GLOBAL APPEND PROPERTY VH_UMBRELLA_ROOTS ${top})
+        return()
     endif()
     if(NOT ARG_SOURCES)
         # A folder whose sources are not written yet still gives its dependents a target.
@@ -126,6 +154,41 @@ function(vh_add_subdirectories root)
     foreach(cml ${cmls})
         get_filename_component(dir "${cml}" DIRECTORY)
         add_subdirectory("${dir}")
+    endforeach()
+endfunction()
+
+# The libraries built from parts (vh_library's PART_OF): one static library of every part's
+# objects. A part links what its folder lists outside the library; the parts of one library use
+# one another freely, since they are linked as one.
+function(vh_define_composites)
+    get_property(composites GLOBAL PROPERTY VH_COMPOSITES)
+    if(composites)
+        list(REMOVE_DUPLICATES composites)
+    endif()
+    foreach(composite ${composites})
+        get_property(parts GLOBAL PROPERTY VH_COMPOSITE_${composite})
+        set(objects "")
+        set(outside "")
+        foreach(part ${parts})
+            list(APPEND objects $<TARGET_OBJECTS:${part}_objects>)
+            get_property(deps GLOBAL PROPERTY VH_PART_DEPS_${part})
+            foreach(dep ${deps})
+                if(NOT dep IN_LIST parts AND NOT dep STREQUAL composite)
+                    list(APPEND outside ${dep})
+                endif()
+            endforeach()
+        endforeach()
+        if(outside)
+            list(REMOVE_DUPLICATES outside)
+        endif()
+        # A part's headers include its siblings' headers, and with them what those need.
+        foreach(part ${parts})
+            target_link_libraries(${part}_objects PUBLIC ${outside})
+        endforeach()
+        add_library(${composite} STATIC ${objects})
+        vh_target_defaults(${composite})
+        set_target_properties(${composite} PROPERTIES LINKER_LANGUAGE CXX)
+        target_link_libraries(${composite} PUBLIC ${outside})
     endforeach()
 endfunction()
 

@@ -48,7 +48,7 @@ LAYER_OF_PREFIX = {
 }
 
 CALL_RE = re.compile(r"\b(vh_library|target_link_libraries|add_executable|add_library)\s*\(", re.IGNORECASE)
-KEYWORDS = {"DEPS", "PRIVATE_DEPS", "SOURCES", "NO_UNITY", "NO_UNITY_BUILD", "PUBLIC", "PRIVATE", "INTERFACE",
+KEYWORDS = {"DEPS", "PRIVATE_DEPS", "SOURCES", "PART_OF", "NO_UNITY", "NO_UNITY_BUILD", "PUBLIC", "PRIVATE", "INTERFACE",
             "STATIC", "SHARED", "OBJECT"}
 
 
@@ -83,6 +83,7 @@ def read_graph(root):
     """Returns ({library: folder}, {library: set of linked names}) for the tree at root."""
     folders = {}
     links = {}
+    part_of = {}
     for source_root in SOURCE_ROOTS:
         top = os.path.join(root, source_root)
         for dirpath, dirnames, filenames in os.walk(top):
@@ -106,8 +107,21 @@ def read_graph(root):
                                 section = arg
                             elif section in ("DEPS", "PRIVATE_DEPS"):
                                 links[name].add(arg)
+                            elif section == "PART_OF":
+                                part_of[name] = arg
+                                section = None
                 else:
                     links.setdefault(name, set()).update(a for a in args[1:] if a not in KEYWORDS)
+    # A library built from parts (vh_library's PART_OF) is one node: its parts' names stand for it,
+    # it links what its parts link, and it sits in the layer of its parts' folders.
+    for part, composite in sorted(part_of.items()):
+        folder = folders.pop(part)
+        layers = {layer_of(folder), layer_of(folders.setdefault(composite, folder))}
+        if len(layers) > 1:
+            raise ValueError(f"{composite}: its parts lie in different layers ({' '.join(sorted(map(str, layers)))})")
+        links.setdefault(composite, set()).update(links.pop(part, set()))
+    for name in links:
+        links[name] = {part_of.get(link, link) for link in links[name]}
     # Umbrella targets stand for every library below their folder.
     umbrellas = {}
     for name, folder in folders.items():
@@ -234,7 +248,11 @@ def main():
         print(f"check-layers: {error}", file=sys.stderr)
         return 2
 
-    folders, graph = read_graph(args.root)
+    try:
+        folders, graph = read_graph(args.root)
+    except ValueError as error:
+        print(f"check-layers: {error}", file=sys.stderr)
+        return 1
     if not folders:
         print(f"check-layers: no libraries below {args.root}", file=sys.stderr)
         return 2

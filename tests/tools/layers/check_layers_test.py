@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Runs tools/check-layers.py on small trees written for each case: a planted cycle, a link up the
-layers, the known-list that lets an existing one pass, and the shipped tree itself."""
+layers, a library built from parts, the known-list that lets an existing one pass, and the shipped
+tree itself."""
 
 import os
 import subprocess
@@ -60,6 +61,21 @@ class CheckLayersTest(unittest.TestCase):
              {"game/world": "vh_library(game_world DEPS game_drawables)",
               "game/drawables": "vh_library(game_drawables)"},
              1, "links game_drawables (game/drawables, layer drawables-audio)"),
+            ("parts of one library use each other freely",
+             {"game/world": "vh_library(game_world PART_OF game_model DEPS game_instance engine_base)",
+              "game/instance": "vh_library(game_instance PART_OF game_model DEPS game_world)",
+              "engine/base": "vh_library(engine_base)",
+              "ui/hud": "vh_library(ui_hud DEPS game_world)"},
+             0, ""),
+            ("a part's link closes a cycle through the whole library",
+             {"game/world": "vh_library(game_world PART_OF game_model DEPS game_drawables)",
+              "game/instance": "vh_library(game_instance PART_OF game_model)",
+              "game/drawables": "vh_library(game_drawables DEPS game_instance)"},
+             1, "cycle: game_drawables -> game_model -> game_drawables"),
+            ("parts in two layers",
+             {"game/world": "vh_library(game_world PART_OF game_model)",
+              "ui/hud": "vh_library(ui_hud PART_OF game_model)"},
+             1, "game_model: its parts lie in different layers"),
         ]
         for name, libraries, status, text in cases:
             with self.subTest(name):
