@@ -21,7 +21,7 @@
 #include "platform/files/FileRoots.h"
 #include "platform/profile/UserProfile.h"
 #include "scenes/IntroScene.h"
-#include "scenes/audio/AudioController.h"
+#include "audio/AudioController.h"
 #include "ui/toolkit/UiSoundPlayer.h"
 
 #include <GLFW/glfw3.h>

@@ -13,7 +13,7 @@
 #include "game/drawables/DrawableFrames.h"
 #include "game/instance/Theme.h"
 #include "platform/util/Random.h"
-#include "scenes/audio/AudioController.h"
+#include "audio/AudioController.h"
 #include "ui/framework/AnimatedFrameWidget.h"
 #include "ui/framework/BorderLayoutWidget.h"
 #include "ui/framework/ButtonWidget.h"

@@ -19,9 +19,9 @@
 #include "platform/social/SocialGamingManager.h"
 #include "scenes/QVIntroSceneView.h"
 #include "scenes/SavingDisclaimerSceneView.h"
-#include "scenes/audio/AudioController.h"
-#include "scenes/audio/AudioList.h"
-#include "scenes/audio/PlayAmbientCommand.h"
+#include "audio/AudioController.h"
+#include "audio/AudioList.h"
+#include "audio/PlayAmbientCommand.h"
 #include "scenes/mainmenu/MainMenuScene.h"
 #include "ui/toolkit/VHControllerInput.h"
 

@@ -14,7 +14,7 @@
 #include "scenes/LoadingSceneTransition.h"
 #include "scenes/RichPresence.h"
 #include "scenes/TexturePreload.h"
-#include "scenes/audio/AudioController.h"
+#include "audio/AudioController.h"
 #include "scenes/mainmenu/MainMenuScene.h"
 #include "scenes/mapscene/MapScene.h"
 #include "ui/menus/saves/SaveDescriptions.h"

@@ -6,7 +6,7 @@
 #include "scenes/DefaultLoadingSceneView.h"
 #include "scenes/LoadingSceneView.h"
 #include "scenes/TexturePreload.h"
-#include "scenes/audio/AudioController.h"
+#include "audio/AudioController.h"
 #include "scenes/mainmenu/MainMenuScene.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 #include "scenes/GameSetup.h"
 #include "scenes/LoadingSceneView.h"
 #include "scenes/TexturePreload.h"
-#include "scenes/audio/AudioController.h"
+#include "audio/AudioController.h"
 #include "scenes/mapscene/MapScene.h"
 #include "scenes/mapscene/TileMapLayer.h"
 #include "scenes/mapscene/render/TileFrameList.h"

@@ -30,7 +30,7 @@
 #include "platform/enginefiles/EngineFileDelegate.h"
 #include "platform/files/FileRoots.h"
 #include "scenes/TexturePreload.h"
-#include "scenes/audio/AudioController.h"
+#include "audio/AudioController.h"
 #include "scenes/mapscene/MapScene.h"
 #include "scenes/mapscene/TileMapLayer.h"
 #include "scenes/mapscene/render/TileFrameList.h"

@@ -21,7 +21,7 @@
 #include "platform/files/FileRoots.h"
 #include "scenes/LoadingSceneGame.h"
 #include "scenes/LoadingSceneThemeSwitch.h"
-#include "scenes/audio/AudioController.h"
+#include "audio/AudioController.h"
 #include "scenes/mapscene/MapScene.h"
 #include "scenes/mapscene/render/TileFrameList.h"
 #include "tests/support/GlTestContext.h"

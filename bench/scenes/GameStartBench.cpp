@@ -22,7 +22,7 @@
 #include "platform/enginefiles/EngineFileDelegate.h"
 #include "platform/files/FileRoots.h"
 #include "scenes/LoadingSceneGame.h"
-#include "scenes/audio/AudioController.h"
+#include "audio/AudioController.h"
 #include "scenes/mapscene/render/TileFrameList.h"
 #include "tests/support/GlTestContext.h"
 #include "tools/headless/town/HeadlessGame.h"

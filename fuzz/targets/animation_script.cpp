@@ -3,7 +3,7 @@
 // autoreleased; the pool is drained after each input as at the end of a frame.
 #include "engine/base/AutoreleasePool.h"
 #include "framework/animation/AnimationScript.h"
-#include "scenes/audio/PlayAmbientCommand.h"
+#include "audio/PlayAmbientCommand.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "game/drawables/AvalancheParticleSystem.h"
 #include "game/drawables/DrawableFrames.h"
 #include "game/world/TileMap.h"
-#include "scenes/audio/AudioController.h"
+#include "audio/AudioController.h"
 
 #include <cmath>
 

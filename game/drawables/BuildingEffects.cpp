@@ -17,7 +17,7 @@
 #include "game/world/Unit.h"
 #include "platform/files/FilePath.h"
 #include "platform/util/CCActionSuicide.h"
-#include "scenes/audio/AudioController.h"
+#include "audio/AudioController.h"
 
 #include <algorithm>
 #include <cmath>

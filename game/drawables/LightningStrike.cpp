@@ -6,8 +6,8 @@
 #include "game/drawables/DrawableFrames.h"
 #include "game/world/TileMap.h"
 #include "platform/util/Random.h"
-#include "scenes/audio/AudioController.h"
-#include "scenes/audio/AudioList.h"
+#include "audio/AudioController.h"
+#include "audio/AudioList.h"
 
 #include <string>
 #include <vector>

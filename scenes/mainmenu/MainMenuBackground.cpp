@@ -15,8 +15,8 @@
 #include "platform/files/FilePath.h"
 #include "platform/profile/UserProfile.h"
 #include "platform/util/Random.h"
-#include "scenes/audio/AudioController.h"
-#include "scenes/audio/AudioList.h"
+#include "audio/AudioController.h"
+#include "audio/AudioList.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,7 +13,7 @@
 #include "game/world/TileMap.h"
 #include "game/world/Unit.h"
 #include "platform/profile/UserProfile.h"
-#include "scenes/audio/AudioList.h"
+#include "audio/AudioList.h"
 #include "scenes/mapscene/MapScene.h"
 
 namespace game::scenes::mapscene {

@@ -10,7 +10,7 @@
 #include "game/quests/Quest.h"
 #include "game/quests/QuestHandler.h"
 #include "game/quests/QuestTracker.h"
-#include "scenes/audio/AudioController.h"
+#include "audio/AudioController.h"
 #include "scenes/mapscene/BgmController.h"
 #include "scenes/mapscene/MapScene.h"
 #include "ui/hud/VarnholtGameUi.h"

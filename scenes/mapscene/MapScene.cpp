@@ -23,7 +23,7 @@
 #include "game/quests/EventHandler.h"
 #include "game/world/TileMap.h"
 #include "scenes/LoadingSceneMenu.h"
-#include "scenes/audio/AudioController.h"
+#include "audio/AudioController.h"
 #include "scenes/mainmenu/MainMenuScene.h"
 #include "scenes/mapscene/BgmController.h"
 #include "scenes/mapscene/ControllerHandlerMap.h"

@@ -30,7 +30,7 @@
 #include "platform/profile/UserProfile.h"
 #include "platform/util/Random.h"
 #include "scenes/LoadingSceneThemeSwitch.h"
-#include "scenes/audio/AudioController.h"
+#include "audio/AudioController.h"
 #include "scenes/mapscene/MapObjectSelectionRenderer.h"
 #include "scenes/mapscene/modes/MapSelector.h"
 #include "scenes/mapscene/modes/PlacementMarker.h"

@@ -6,8 +6,8 @@
 #include "scenes/IntroScene.h"
 #include "scenes/QVIntroSceneView.h"
 #include "scenes/SavingDisclaimerSceneView.h"
-#include "scenes/audio/AudioController.h"
-#include "scenes/audio/AudioList.h"
+#include "audio/AudioController.h"
+#include "audio/AudioList.h"
 #include "scenes/mainmenu/MainMenuScene.h"
 #include "tests/scenes/ScenesTestSupport.h"
 

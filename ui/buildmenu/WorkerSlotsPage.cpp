@@ -6,7 +6,7 @@
 #include "game/world/TileMap.h"
 #include "game/world/Unit.h"
 #include "game/world/UnitClass.h"
-#include "scenes/audio/AudioController.h"
+#include "audio/AudioController.h"
 #include "ui/framework/AnimatedFrameWidget.h"
 #include "ui/framework/BorderLayoutWidget.h"
 #include "ui/framework/Command.h"

@@ -10,7 +10,7 @@
 #include "game/instance/Research.h"
 #include "game/instance/ResearchHandler.h"
 #include "game/quests/Achievement.h"
-#include "scenes/audio/AudioController.h"
+#include "audio/AudioController.h"
 #include "ui/hud/notifications/UiNames.h"
 #include "ui/toolkit/TextStyles.h"
 

@@ -5,7 +5,7 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/gl/GLProgramState.h"
-#include "scenes/audio/AudioController.h"
+#include "audio/AudioController.h"
 #include "ui/framework/BorderLayoutWidget.h"
 #include "ui/framework/ImageWidget.h"
 #include "ui/toolkit/DividerWidgets.h"

@@ -6,7 +6,7 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/gl/GLProgramState.h"
-#include "scenes/audio/AudioController.h"
+#include "audio/AudioController.h"
 #include "ui/toolkit/SelectorShaderManager.h"
 #include "ui/toolkit/TextStyles.h"
 #include "ui/toolkit/ToolkitImages.h"

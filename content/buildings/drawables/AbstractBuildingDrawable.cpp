@@ -4,7 +4,7 @@
 #include "game/world/Building.h"
 #include "game/world/Unit.h"
 #include "game/world/VisitorSlot.h"
-#include "scenes/audio/AudioController.h"
+#include "audio/AudioController.h"
 
 #include <cmath>
 

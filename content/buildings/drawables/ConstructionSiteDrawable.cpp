@@ -15,8 +15,8 @@
 #include "game/world/TileMapGround.h"
 #include "game/world/Unit.h"
 #include "game/world/VisitorSlot.h"
-#include "scenes/audio/AudioController.h"
-#include "scenes/audio/AudioList.h"
+#include "audio/AudioController.h"
+#include "audio/AudioList.h"
 #include "scenes/mapscene/render/TileFrameList.h"
 
 #include <map>

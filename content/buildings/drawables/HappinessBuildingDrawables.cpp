@@ -11,8 +11,8 @@
 #include "game/instance/GameInstance.h"
 #include "game/instance/Season.h"
 #include "game/world/Building.h"
-#include "scenes/audio/AudioController.h"
-#include "scenes/audio/AudioList.h"
+#include "audio/AudioController.h"
+#include "audio/AudioList.h"
 
 #include <chrono>
 #include <ctime>

@@ -8,8 +8,8 @@
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/ResourceSlot.h"
-#include "scenes/audio/AudioController.h"
-#include "scenes/audio/AudioList.h"
+#include "audio/AudioController.h"
+#include "audio/AudioList.h"
 
 namespace varnholt {
 

@@ -16,7 +16,7 @@
 #include "game/world/TileMap.h"
 #include "game/world/TypesList.h"
 #include "platform/util/Random.h"
-#include "scenes/audio/AudioController.h"
+#include "audio/AudioController.h"
 #include "scenes/mapscene/MapScene.h"
 #include "scenes/mapscene/TileMapLayer.h"
 #include "scenes/mapscene/modes/MapSelector.h"

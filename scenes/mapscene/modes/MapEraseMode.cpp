@@ -14,7 +14,7 @@
 #include "game/world/BuildingClass.h"
 #include "game/world/GroundType.h"
 #include "game/world/TileMap.h"
-#include "scenes/audio/AudioController.h"
+#include "audio/AudioController.h"
 #include "scenes/mapscene/MapScene.h"
 #include "scenes/mapscene/TileMapLayer.h"
 #include "scenes/mapscene/modes/MapSelector.h"

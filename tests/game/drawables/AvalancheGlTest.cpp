@@ -8,7 +8,7 @@
 #include "game/world/TileMap.h"
 #include "platform/files/FilePath.h"
 #include "platform/util/Random.h"
-#include "scenes/audio/AudioController.h"
+#include "audio/AudioController.h"
 #include "tests/game/drawables/DrawableGlSupport.h"
 #include "tests/support/audio/RecordingSoundComponent.h"
 

@@ -6,7 +6,7 @@
 #include "game/drawables/SpriteDrawable.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
-#include "scenes/audio/AudioController.h"
+#include "audio/AudioController.h"
 #include "tests/game/drawables/DrawableGlSupport.h"
 #include "tests/support/audio/RecordingSoundComponent.h"
 

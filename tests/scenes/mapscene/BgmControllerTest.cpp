@@ -12,7 +12,7 @@
 #include "content/townsfolk/RaidTickets.h"
 #include "framework/audio/BackgroundAudioController.h"
 #include "game/instance/Theme.h"
-#include "scenes/audio/AudioList.h"
+#include "audio/AudioList.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include "scenes/LoadingSceneThemeSwitch.h"
 #include "scenes/LoadingSceneView.h"
 #include "scenes/TexturePreload.h"
-#include "scenes/audio/AudioController.h"
+#include "audio/AudioController.h"
 #include "scenes/mainmenu/MainMenuScene.h"
 #include "scenes/mapscene/BgmController.h"
 #include "scenes/mapscene/GameController.h"

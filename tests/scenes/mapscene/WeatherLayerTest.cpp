@@ -9,7 +9,7 @@
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/AutoreleasePool.h"
 #include "platform/util/Random.h"
-#include "scenes/audio/AudioController.h"
+#include "audio/AudioController.h"
 #include "scenes/mapscene/render/WeatherParticle.h"
 #include "tests/support/audio/RecordingSoundComponent.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "game/instance/SoundComponent.h"
-#include "scenes/audio/AudioController.h"
+#include "audio/AudioController.h"
 
 #include <string>
 #include <vector>

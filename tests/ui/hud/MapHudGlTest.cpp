@@ -39,7 +39,7 @@
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
 #include "scenes/LoadingSceneGame.h"
-#include "scenes/audio/AudioController.h"
+#include "audio/AudioController.h"
 #include "scenes/mapscene/GameController.h"
 #include "scenes/mapscene/MapScene.h"
 #include "scenes/mapscene/TileMapLayer.h"

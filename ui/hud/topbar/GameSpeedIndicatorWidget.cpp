@@ -2,7 +2,7 @@
 
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
-#include "scenes/audio/AudioController.h"
+#include "audio/AudioController.h"
 #include "ui/framework/AnimatedFrameWidget.h"
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/ImageWidget.h"

@@ -9,7 +9,7 @@
 #include "framework/l10n/Localization.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/TownLevel.h"
-#include "scenes/audio/AudioController.h"
+#include "audio/AudioController.h"
 #include "ui/toolkit/TextStyles.h"
 
 #include <algorithm>

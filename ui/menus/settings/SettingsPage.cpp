@@ -12,7 +12,7 @@
 #include "platform/audio/AudioEngine.h"
 #include "platform/profile/UserProfile.h"
 #include "platform/util/Random.h"
-#include "scenes/audio/AudioController.h"
+#include "audio/AudioController.h"
 #include "scenes/mapscene/BgmController.h"
 #include "scenes/mapscene/MapScene.h"
 #include "ui/framework/TextWidget.h"

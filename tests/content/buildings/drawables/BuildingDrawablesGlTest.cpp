@@ -23,7 +23,7 @@
 #include "game/world/TypesList.h"
 #include "game/world/Unit.h"
 #include "game/world/VisitorSlot.h"
-#include "scenes/audio/AudioController.h"
+#include "audio/AudioController.h"
 #include "scenes/mapscene/TileMapProjection.h"
 #include "scenes/mapscene/render/TileFrame.h"
 #include "scenes/mapscene/render/TileFrameList.h"

@@ -18,7 +18,7 @@
 #include "game/world/Unit.h"
 #include "game/world/UnitController.h"
 #include "game/world/VisitorSlot.h"
-#include "scenes/audio/AudioController.h"
+#include "audio/AudioController.h"
 #include "tests/game/drawables/DrawableGlSupport.h"
 #include "tests/support/audio/RecordingSoundComponent.h"
 

@@ -9,7 +9,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
-#include "scenes/audio/AudioController.h"
+#include "audio/AudioController.h"
 #include "tests/content/townsfolk/TownsfolkFixtures.h"
 
 namespace topbartest {

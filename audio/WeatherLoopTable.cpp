@@ -1,7 +1,7 @@
-#include "scenes/audio/WeatherLoopTable.h"
+#include "audio/WeatherLoopTable.h"
 
-#include "scenes/audio/AudioController.h"
-#include "scenes/audio/AudioList.h"
+#include "audio/AudioController.h"
+#include "audio/AudioList.h"
 
 #include <algorithm>
 

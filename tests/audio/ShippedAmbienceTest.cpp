@@ -2,8 +2,8 @@
 // has a sound-list row and a file, and every chatter folder has happy and sad lines.
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
-#include "scenes/audio/AudioList.h"
-#include "scenes/audio/EnvironmentRegion.h"
+#include "audio/AudioList.h"
+#include "audio/EnvironmentRegion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "scenes/audio/PlayAmbientCommand.h"
+#include "audio/PlayAmbientCommand.h"
 
 #include "engine/core/Node.h"
 #include "framework/animation/AnimationScriptCache.h"
@@ -6,8 +6,8 @@
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
 #include "platform/util/Random.h"
-#include "scenes/audio/AudioController.h"
-#include "scenes/audio/AudioList.h"
+#include "audio/AudioController.h"
+#include "audio/AudioList.h"
 #include "tests/support/audio/RecordingSoundComponent.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // channel's two voices (a flash's thunder needs one). Main thread only.
 #pragma once
 
-#include "scenes/audio/SoundInstance.h"
+#include "audio/SoundInstance.h"
 
 #include <map>
 #include <set>

@@ -2,7 +2,7 @@
 // regions' shares, pans and sky share from the tiles in view, the one-shots' threshold and
 // chances, the weather loops of the highest priority (and the thunder that finds a voice once a
 // silent loop has gone), and a missing list that leaves the game silent.
-#include "scenes/audio/AudioController.h"
+#include "audio/AudioController.h"
 
 #include "game/world/GroundType.h"
 #include "game/world/Tile.h"
@@ -12,7 +12,7 @@
 #include "platform/audio/AudioPlayer.h"
 #include "platform/files/FileRoots.h"
 #include "platform/util/Random.h"
-#include "scenes/audio/AudioList.h"
+#include "audio/AudioList.h"
 #include "scenes/mapscene/TileMapLayer.h"
 #include "scenes/mapscene/render/WeatherLayer.h"
 

@@ -1,10 +1,10 @@
-#include "scenes/audio/EnvironmentRegion.h"
+#include "audio/EnvironmentRegion.h"
 
 #include "framework/core/StringUtils.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/util/Random.h"
-#include "scenes/audio/AudioController.h"
-#include "scenes/audio/AudioList.h"
+#include "audio/AudioController.h"
+#include "audio/AudioList.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,9 +10,9 @@
 #include "game/instance/GameListeners.h"
 #include "game/instance/SoundComponent.h"
 #include "game/world/TileMapListener.h"
-#include "scenes/audio/EnvironmentRegion.h"
-#include "scenes/audio/SoundInstance.h"
-#include "scenes/audio/WeatherLoopTable.h"
+#include "audio/EnvironmentRegion.h"
+#include "audio/SoundInstance.h"
+#include "audio/WeatherLoopTable.h"
 
 #include <memory>
 #include <set>

@@ -1,4 +1,4 @@
-#include "scenes/audio/AudioList.h"
+#include "audio/AudioList.h"
 
 #include "framework/core/ReadFile.h"
 #include "framework/core/StringUtils.h"

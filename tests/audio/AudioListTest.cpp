@@ -1,4 +1,4 @@
-#include "scenes/audio/AudioList.h"
+#include "audio/AudioList.h"
 
 #include "game/world/RandomSource.h"
 #include "platform/files/FilePath.h"

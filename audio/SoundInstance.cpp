@@ -1,8 +1,8 @@
-#include "scenes/audio/SoundInstance.h"
+#include "audio/SoundInstance.h"
 
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioPlayer.h"
-#include "scenes/audio/AudioList.h"
+#include "audio/AudioList.h"
 
 namespace audio {
 

@@ -1,4 +1,4 @@
-#include "scenes/audio/AudioController.h"
+#include "audio/AudioController.h"
 
 #include "game/instance/GameInstance.h"
 #include "game/instance/Season.h"
@@ -7,7 +7,7 @@
 #include "game/world/TileMap.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioPlayer.h"
-#include "scenes/audio/AudioList.h"
+#include "audio/AudioList.h"
 #include "scenes/mapscene/TileMapLayer.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // thread only.
 #pragma once
 
-#include "scenes/audio/SoundInstance.h"
+#include "audio/SoundInstance.h"
 
 #include <cstdint>
 #include <set>

@@ -1,7 +1,7 @@
 // The audio controller's frame updates of a running game: the environment ambience mixed from the
 // tiles in view, the weather loops of the weather layer's presets, and the townsfolk's and
 // buildings' chatter every four game seconds.
-#include "scenes/audio/AudioController.h"
+#include "audio/AudioController.h"
 
 #include "framework/core/ReadFile.h"
 #include "game/eco/Economy.h"
@@ -15,7 +15,7 @@
 #include "game/world/UnitController.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/util/Random.h"
-#include "scenes/audio/AudioList.h"
+#include "audio/AudioList.h"
 #include "scenes/mapscene/TileMapLayer.h"
 #include "scenes/mapscene/render/WeatherLayer.h"
 

@@ -1,4 +1,4 @@
-#include "scenes/audio/AudioController.h"
+#include "audio/AudioController.h"
 
 #include "game/world/MapObject.h"
 #include "game/world/TileMap.h"
@@ -6,7 +6,7 @@
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/files/FileRoots.h"
-#include "scenes/audio/AudioList.h"
+#include "audio/AudioList.h"
 #include "scenes/mapscene/TileMapLayer.h"
 #include "tests/support/audio/RecordingSoundComponent.h"
 
