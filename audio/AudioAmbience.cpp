@@ -5,6 +5,7 @@
 
 #include "framework/core/ReadFile.h"
 #include "game/eco/Economy.h"
+#include "game/instance/AmbientParticleConfig.h"
 #include "game/instance/GameInstance.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
@@ -16,8 +17,6 @@
 #include "platform/audio/AudioEngine.h"
 #include "platform/util/Random.h"
 #include "audio/AudioList.h"
-#include "scenes/mapscene/TileMapLayer.h"
-#include "scenes/mapscene/render/WeatherLayer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,10 +110,8 @@ VisibleTiles AudioController::visibleTiles() const
     if (!tileMapLayer) {
         return view;
     }
-    const game::scenes::mapscene::TileCoord topLeft =
-        tileMapLayer->positionToTile(cocos2d::Vec2(viewX, viewY + viewHeight), false);
-    const game::scenes::mapscene::TileCoord bottomRight =
-        tileMapLayer->positionToTile(cocos2d::Vec2(viewX + viewWidth, viewY), false);
+    const AudioTile topLeft = tileMapLayer->audioTileAt(cocos2d::Vec2(viewX, viewY + viewHeight));
+    const AudioTile bottomRight = tileMapLayer->audioTileAt(cocos2d::Vec2(viewX + viewWidth, viewY));
     view.minSum = std::min(topLeft.x + topLeft.y, bottomRight.x + bottomRight.y);
     view.maxSum = std::max(topLeft.x + topLeft.y, bottomRight.x + bottomRight.y);
     view.minDiff = std::min(topLeft.x - topLeft.y, bottomRight.x - bottomRight.y);
@@ -220,8 +217,9 @@ void AudioController::updateWeatherLoops()
     std::set<std::string> wanted;
     if (weatherLayer) {
         int best = 0;
-        for (const game::scenes::mapscene::WeatherEffect& effect : weatherLayer->getEffects()) {
-            const game::AmbientParticlePreset* preset = effect.preset;
+        const std::size_t count = weatherLayer->getWeatherEffectCount();
+        for (std::size_t i = 0; i < count; ++i) {
+            const game::AmbientParticlePreset* preset = weatherLayer->getWeatherPreset(i);
             if (!preset || preset->loopPriority < 0) {
                 continue;
             }

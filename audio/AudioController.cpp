@@ -8,7 +8,6 @@
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioPlayer.h"
 #include "audio/AudioList.h"
-#include "scenes/mapscene/TileMapLayer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -220,10 +219,10 @@ void AudioController::playObjectPreview(const std::string& name)
 void AudioController::playPositional(const std::string& name, int channel, const game::map::MapObject* owner,
                                      int tileX, int tileY)
 {
-    if (!channelEnabled(channel) || !tileMapLayer || !tileMapLayer->getTileMap()) {
+    if (!channelEnabled(channel) || !tileMapLayer || !tileMapLayer->getAudioTileMap()) {
         return;
     }
-    const game::map::TileMap* map = tileMapLayer->getTileMap();
+    const game::map::TileMap* map = tileMapLayer->getAudioTileMap();
     if (tileX < 0 || tileY < 0 || tileX >= map->getWidth() || tileY >= map->getHeight()) {
         return;
     }
@@ -231,8 +230,8 @@ void AudioController::playPositional(const std::string& name, int channel, const
     if (!entry) {
         return;
     }
-    const game::scenes::mapscene::TileCoord centreTile = tileMapLayer->positionToTile(
-        cocos2d::Vec2(viewX + viewWidth * 0.5f, viewY + viewHeight * 0.5f), false);
+    const AudioTile centreTile =
+        tileMapLayer->audioTileAt(cocos2d::Vec2(viewX + viewWidth * 0.5f, viewY + viewHeight * 0.5f));
     game::map::Coordinate centre(centreTile.x, centreTile.y);
     centre.x = std::clamp(centre.x, 0, std::max(0, map->getWidth() - 1));
     centre.y = std::clamp(centre.y, 0, std::max(0, map->getHeight() - 1));
@@ -265,8 +264,8 @@ void AudioController::updatePositions()
         }
         qvutil::AudioPlayer* player = instance.getPlayer();
         if (player && tileMapLayer && viewWidth > 0.0f) {
-            const float here = tileMapLayer->getTilePosition(instance.getTileX(), instance.getTileY()).x;
-            const float centre = tileMapLayer->getTilePosition(centreTileX, centreTileY).x;
+            const float here = tileMapLayer->audioTilePosition(instance.getTileX(), instance.getTileY()).x;
+            const float centre = tileMapLayer->audioTilePosition(centreTileX, centreTileY).x;
             player->setPan((here - centre) / (viewWidth * 0.5f));
         }
     }

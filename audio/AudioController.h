@@ -10,6 +10,8 @@
 #include "game/instance/GameListeners.h"
 #include "game/instance/SoundComponent.h"
 #include "game/world/TileMapListener.h"
+#include "audio/AudioMapView.h"
+#include "audio/AudioWeatherView.h"
 #include "audio/EnvironmentRegion.h"
 #include "audio/SoundInstance.h"
 #include "audio/WeatherLoopTable.h"
@@ -28,11 +30,6 @@ class Building;
 class TileMap;
 class Unit;
 } // namespace game::map
-
-namespace game::scenes::mapscene {
-class TileMapLayer;
-class WeatherLayer;
-} // namespace game::scenes::mapscene
 
 namespace audio {
 
@@ -117,10 +114,11 @@ public:
     void attachToGame(game::GameInstance* game);
     // Leaves them again.
     void detachFromGame(game::GameInstance* game);
-    void setTileMapLayer(game::scenes::mapscene::TileMapLayer* layer) { tileMapLayer = layer; }
-    game::scenes::mapscene::TileMapLayer* getTileMapLayer() const { return tileMapLayer; }
+    // The map's view (the map scene's tile map layer) and its weather, while a game is shown.
+    void setTileMapLayer(AudioMapView* layer) { tileMapLayer = layer; }
+    AudioMapView* getTileMapLayer() const { return tileMapLayer; }
     void setTileMap(game::map::TileMap* map) { tileMap = map; }
-    void setWeatherLayer(game::scenes::mapscene::WeatherLayer* layer) { weatherLayer = layer; }
+    void setWeatherLayer(AudioWeatherView* layer) { weatherLayer = layer; }
     // The visible rectangle in layer points and the tile at its centre.
     void setView(float x, float y, float width, float height, int centreX, int centreY);
     void setZoom(float value) { zoom = value; }
@@ -192,8 +190,8 @@ private:
     std::vector<SoundInstance> environmentPlayers;
     std::vector<SoundInstance> musicPlayers;
     std::vector<SoundInstance> previewPlayers;
-    game::scenes::mapscene::TileMapLayer* tileMapLayer = nullptr;
-    game::scenes::mapscene::WeatherLayer* weatherLayer = nullptr;
+    AudioMapView* tileMapLayer = nullptr;
+    AudioWeatherView* weatherLayer = nullptr;
     game::map::TileMap* tileMap = nullptr;
     game::GameInstance* game = nullptr;
     float viewX = 0.0f;

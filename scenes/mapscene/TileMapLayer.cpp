@@ -484,6 +484,12 @@ TileCoord TileMapLayer::positionToTile(const cocos2d::Vec2& point, bool clamp) c
                                      [this](int x, int y) { return tileMap->getMinHeight(x, y, 1, 1); });
 }
 
+::audio::AudioTile TileMapLayer::audioTileAt(const cocos2d::Vec2& layerPoint) const
+{
+    const TileCoord tile = positionToTile(layerPoint, false);
+    return ::audio::AudioTile{tile.x, tile.y};
+}
+
 cocos2d::Vec2 TileMapLayer::viewToLayer(const cocos2d::Vec2& viewPoint) const
 {
     const float scale = getScaleX();
