@@ -14,7 +14,7 @@
 #include "game/drawables/NodeUtils.h"
 #include "scenes/LoadingSceneView.h"
 #include "scenes/mainmenu/MainMenuScene.h"
-#include "scenes/mapscene/render/TileFrameList.h"
+#include "game/drawables/tiles/TileFrameList.h"
 #include "ui/framework/UiStack.h"
 #include "ui/toolkit/dialogs/QuestionPopupWidget.h"
 

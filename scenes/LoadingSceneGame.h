@@ -13,7 +13,7 @@
 
 #include "framework/core/Properties.h"
 #include "scenes/LoadingScene.h"
-#include "scenes/mapscene/render/TileFrameList.h"
+#include "game/drawables/tiles/TileFrameList.h"
 
 #include <functional>
 #include <memory>

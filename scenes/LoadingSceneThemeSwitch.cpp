@@ -14,7 +14,7 @@
 #include "audio/AudioController.h"
 #include "scenes/mapscene/MapScene.h"
 #include "scenes/mapscene/TileMapLayer.h"
-#include "scenes/mapscene/render/TileFrameList.h"
+#include "game/drawables/tiles/TileFrameList.h"
 #include "scenes/mapscene/render/WeatherLayer.h"
 
 #include <algorithm>

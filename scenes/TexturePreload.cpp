@@ -6,7 +6,7 @@
 #include "game/drawables/NodeUtils.h"
 #include "game/instance/Theme.h"
 #include "platform/files/FilePath.h"
-#include "scenes/mapscene/render/TileFrameList.h"
+#include "game/drawables/tiles/TileFrameList.h"
 
 namespace util {
 

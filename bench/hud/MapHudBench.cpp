@@ -33,7 +33,7 @@
 #include "audio/AudioController.h"
 #include "scenes/mapscene/MapScene.h"
 #include "scenes/mapscene/TileMapLayer.h"
-#include "scenes/mapscene/render/TileFrameList.h"
+#include "game/drawables/tiles/TileFrameList.h"
 #include "tests/support/GlTestContext.h"
 #include "tools/assetgen/AssetGen.h"
 #include "tools/headless/town/HeadlessGame.h"

@@ -23,7 +23,7 @@
 #include "scenes/LoadingSceneThemeSwitch.h"
 #include "audio/AudioController.h"
 #include "scenes/mapscene/MapScene.h"
-#include "scenes/mapscene/render/TileFrameList.h"
+#include "game/drawables/tiles/TileFrameList.h"
 #include "tests/support/GlTestContext.h"
 #include "tools/headless/town/HeadlessGame.h"
 

@@ -23,7 +23,7 @@
 #include "platform/files/FileRoots.h"
 #include "scenes/LoadingSceneGame.h"
 #include "audio/AudioController.h"
-#include "scenes/mapscene/render/TileFrameList.h"
+#include "game/drawables/tiles/TileFrameList.h"
 #include "tests/support/GlTestContext.h"
 #include "tools/headless/town/HeadlessGame.h"
 

@@ -7,7 +7,7 @@
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/util/Random.h"
-#include "ui/framework/ChangeValueAction.h"
+#include "framework/animation/ChangeValueAction.h"
 
 #include <algorithm>
 

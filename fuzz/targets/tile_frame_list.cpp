@@ -6,7 +6,7 @@
 #include "game/world/GroundType.h"
 #include "game/world/TileMap.h"
 #include "game/world/TileMapGround.h"
-#include "scenes/mapscene/render/TileFrameList.h"
+#include "game/drawables/tiles/TileFrameList.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -28,7 +28,7 @@
 #include "scenes/mapscene/BgmController.h"
 #include "scenes/mapscene/ControllerHandlerMap.h"
 #include "scenes/mapscene/GameController.h"
-#include "scenes/mapscene/RenderSwitchMask.h"
+#include "game/drawables/RenderSwitchMask.h"
 #include "scenes/mapscene/TileMapLayer.h"
 #include "scenes/mapscene/modes/MapBuildMode.h"
 #include "scenes/mapscene/modes/MapEraseMode.h"

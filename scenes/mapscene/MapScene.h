@@ -13,7 +13,7 @@
 #include "game/instance/SaveGameHost.h"
 #include "scenes/IActiveStateChanged.h"
 #include "scenes/SceneBase.h"
-#include "scenes/mapscene/render/TileFrameList.h"
+#include "game/drawables/tiles/TileFrameList.h"
 
 #include <functional>
 #include <memory>

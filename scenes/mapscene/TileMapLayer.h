@@ -16,7 +16,7 @@
 #include "game/world/TileMapListener.h"
 #include "scenes/mapscene/TileMapCamera.h"
 #include "scenes/mapscene/TileMapProjection.h"
-#include "scenes/mapscene/render/TileFrameList.h"
+#include "game/drawables/tiles/TileFrameList.h"
 #include "scenes/mapscene/render/TileMapBatchNode.h"
 #include "scenes/mapscene/render/TileMapShaders.h"
 #include "ui/framework/PointerEventHandler.h"

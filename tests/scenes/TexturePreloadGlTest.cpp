@@ -2,7 +2,7 @@
 #include "game/drawables/NodeUtils.h"
 #include "game/instance/Theme.h"
 #include "scenes/TexturePreload.h"
-#include "scenes/mapscene/render/TileFrameList.h"
+#include "game/drawables/tiles/TileFrameList.h"
 #include "tests/scenes/ScenesTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "framework/format/TextFormatter.h"
-#include "ui/framework/ChangeValueAction.h"
+#include "framework/animation/ChangeValueAction.h"
 #include "ui/framework/UiManager.h"
 
 #include <cmath>

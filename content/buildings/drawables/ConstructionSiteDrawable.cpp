@@ -17,7 +17,7 @@
 #include "game/world/VisitorSlot.h"
 #include "audio/AudioController.h"
 #include "audio/AudioList.h"
-#include "scenes/mapscene/render/TileFrameList.h"
+#include "game/drawables/tiles/TileFrameList.h"
 
 #include <map>
 

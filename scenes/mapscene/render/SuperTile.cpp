@@ -12,7 +12,7 @@
 #include "game/world/Tile.h"
 #include "game/world/TileMap.h"
 #include "scenes/mapscene/TileMapLayer.h"
-#include "scenes/mapscene/render/TileFrameList.h"
+#include "game/drawables/tiles/TileFrameList.h"
 
 #include <algorithm>
 

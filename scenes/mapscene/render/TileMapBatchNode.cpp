@@ -9,7 +9,7 @@
 #include "engine/renderer/Renderer.h"
 #include "engine/textures/Texture2D.h"
 #include "scenes/mapscene/render/SuperTile.h"
-#include "scenes/mapscene/render/TileFrame.h"
+#include "game/drawables/tiles/TileFrame.h"
 #include "scenes/mapscene/render/TileMapShaders.h"
 
 #include <cstddef>

@@ -8,7 +8,7 @@
 #include "platform/util/Random.h"
 #include "tests/platform/audio/AudioTestSupport.h"
 #include "tests/support/TempSaveRoot.h"
-#include "ui/framework/ChangeValueAction.h"
+#include "framework/animation/ChangeValueAction.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "game/drawables/SpriteDrawable.h"
 #include "game/drawables/ViewNodes.h"
 #include "scenes/mapscene/MapObjectWrapper.h"
-#include "scenes/mapscene/RenderSwitchMask.h"
+#include "game/drawables/RenderSwitchMask.h"
 #include "tests/game/drawables/DrawableGlSupport.h"
 
 using namespace game::drawables;

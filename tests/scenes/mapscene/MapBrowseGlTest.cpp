@@ -54,7 +54,7 @@
 #include "scenes/mapscene/modes/QuickMenuMode.h"
 #include "scenes/mapscene/modes/TicketAffectedViewMode.h"
 #include "scenes/mapscene/render/MapObjectsLayer.h"
-#include "scenes/mapscene/render/TileFrameList.h"
+#include "game/drawables/tiles/TileFrameList.h"
 #include "tests/engine/render/RenderTestSupport.h"
 #include "tests/scenes/mapscene/StarterMapGlTest.h"
 #include "tests/support/GlTestContext.h"

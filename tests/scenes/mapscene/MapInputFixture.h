@@ -22,7 +22,7 @@
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
 #include "scenes/mapscene/TileMapLayer.h"
-#include "scenes/mapscene/render/TileFrameList.h"
+#include "game/drawables/tiles/TileFrameList.h"
 #include "tests/engine/render/RenderTestSupport.h"
 #include "tests/game/world/WorldFixtures.h"
 #include "tests/support/GlTestContext.h"

@@ -15,7 +15,7 @@
 #include "game/world/TileMap.h"
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
-#include "scenes/mapscene/render/TileFrameList.h"
+#include "game/drawables/tiles/TileFrameList.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"

@@ -26,7 +26,7 @@
 #include "scenes/LoadingSceneGame.h"
 #include "audio/AudioController.h"
 #include "scenes/mapscene/MapScene.h"
-#include "scenes/mapscene/render/TileFrameList.h"
+#include "game/drawables/tiles/TileFrameList.h"
 #include "tests/engine/render/RenderTestSupport.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TempSaveRoot.h"

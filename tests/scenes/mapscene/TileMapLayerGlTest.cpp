@@ -32,7 +32,7 @@
 #include "scenes/mapscene/TileMapLayer.h"
 #include "scenes/mapscene/render/MapObjectsLayer.h"
 #include "scenes/mapscene/render/SuperTile.h"
-#include "scenes/mapscene/render/TileFrameList.h"
+#include "game/drawables/tiles/TileFrameList.h"
 #include "scenes/mapscene/render/TileMapBatchNode.h"
 #include "tests/engine/render/RenderTestSupport.h"
 #include "tests/scenes/mapscene/MapGlFixture.h"

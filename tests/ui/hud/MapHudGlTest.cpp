@@ -47,7 +47,7 @@
 #include "scenes/mapscene/modes/MapSelector.h"
 #include "scenes/mapscene/modes/PlacementMarker.h"
 #include "scenes/mapscene/render/MapObjectsLayer.h"
-#include "scenes/mapscene/render/TileFrameList.h"
+#include "game/drawables/tiles/TileFrameList.h"
 #include "tests/engine/render/RenderTestSupport.h"
 #include "tests/scenes/mapscene/StarterMapGlTest.h"
 #include "tests/support/GlTestContext.h"

@@ -25,8 +25,8 @@
 #include "game/world/VisitorSlot.h"
 #include "audio/AudioController.h"
 #include "scenes/mapscene/TileMapProjection.h"
-#include "scenes/mapscene/render/TileFrame.h"
-#include "scenes/mapscene/render/TileFrameList.h"
+#include "game/drawables/tiles/TileFrame.h"
+#include "game/drawables/tiles/TileFrameList.h"
 #include "tests/game/drawables/DrawableGlSupport.h"
 #include "tests/support/audio/RecordingSoundComponent.h"
 

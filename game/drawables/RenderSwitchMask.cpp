@@ -1,4 +1,4 @@
-#include "scenes/mapscene/RenderSwitchMask.h"
+#include "game/drawables/RenderSwitchMask.h"
 
 namespace game::scenes::mapscene {
 

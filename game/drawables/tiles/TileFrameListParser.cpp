@@ -1,7 +1,7 @@
-#include "scenes/mapscene/render/TileFrameListParser.h"
+#include "game/drawables/tiles/TileFrameListParser.h"
 
 #include "engine/2d/SpriteFrameCache.h"
-#include "scenes/mapscene/render/TileFrameList.h"
+#include "game/drawables/tiles/TileFrameList.h"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
 // one street tile. Main thread only.
 #pragma once
 
-#include "scenes/mapscene/render/TileFrame.h"
+#include "game/drawables/tiles/TileFrame.h"
 
 #include <cstdint>
 #include <functional>

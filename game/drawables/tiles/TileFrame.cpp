@@ -1,4 +1,4 @@
-#include "scenes/mapscene/render/TileFrame.h"
+#include "game/drawables/tiles/TileFrame.h"
 
 #include "engine/2d/Animation.h"
 #include "engine/2d/SpriteFrame.h"

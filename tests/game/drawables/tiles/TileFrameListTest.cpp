@@ -1,6 +1,6 @@
 // The tile frame table without a window: the frame-name grammar, loading a list, the ground
 // layout and the choice of street pieces.
-#include "scenes/mapscene/render/TileFrameList.h"
+#include "game/drawables/tiles/TileFrameList.h"
 #include "engine/2d/Animation.h"
 #include "engine/2d/SpriteFrame.h"
 #include "game/world/GroundType.h"

@@ -1,4 +1,4 @@
-#include "scenes/mapscene/render/TileFrameList.h"
+#include "game/drawables/tiles/TileFrameList.h"
 
 #include "engine/xml/SAXParser.h"
 #include "game/instance/ThemeTileFrames.h"
@@ -7,7 +7,7 @@
 #include "game/world/TileMap.h"
 #include "platform/files/FilePath.h"
 #include "platform/util/Random.h"
-#include "scenes/mapscene/render/TileFrameListParser.h"
+#include "game/drawables/tiles/TileFrameListParser.h"
 
 #include <algorithm>
 #include <ctime>
