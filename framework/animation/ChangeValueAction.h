@@ -1,7 +1,6 @@
 // An interval action that moves a value from one end to the other over its duration and hands
 // every step's value to a setter: from + (to - from) * t, so the setter sees `from` at the start
 // and `to` at the end. Used for fades of things that are not nodes, such as sound volumes.
-// Header-only, so that lower layers can use it without linking the UI library.
 #pragma once
 
 #include "engine/actions/ActionInterval.h"
