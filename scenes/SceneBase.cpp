@@ -2,7 +2,7 @@
 
 #include "engine/gl/GLProgramState.h"
 #include "framework/resources/ResourceManager.h"
-#include "ui/framework/ControlScheme.h"
+#include "framework/controller/ControlScheme.h"
 #include "ui/framework/PostProcessWidget.h"
 #include "ui/framework/PropertyKeys.h"
 #include "ui/framework/RootLayer.h"

@@ -12,7 +12,7 @@
 #include "framework/controller/VHControllerManager.h"
 #include "ui/framework/Action.h"
 #include "ui/framework/ContentWidget.h"
-#include "ui/framework/KeyBinding.h"
+#include "framework/controller/KeyBinding.h"
 
 #include <map>
 #include <string>

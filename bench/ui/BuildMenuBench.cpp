@@ -15,7 +15,7 @@
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"
 #include "ui/buildmenu/BuildMenu.h"
-#include "ui/buildmenu/config/BuildMenuConfig.h"
+#include "game/buildmenu/BuildMenuConfig.h"
 #include "ui/toolkit/ToolkitImages.h"
 #include "ui/window/PageContentTabbedWidget.h"
 #include "ui/window/WindowBaseWidget.h"

@@ -2,7 +2,7 @@
 // definition's parser into a category list.
 #include "fuzz/support/FuzzScratch.h"
 #include "platform/files/FilePath.h"
-#include "ui/buildmenu/config/BuildMenuXmlParser.h"
+#include "game/buildmenu/BuildMenuXmlParser.h"
 
 #include <cstddef>
 #include <cstdint>

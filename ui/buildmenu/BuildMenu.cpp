@@ -15,7 +15,7 @@
 #include "scenes/mapscene/MapScene.h"
 #include "ui/buildmenu/BuildMenuPages.h"
 #include "ui/buildmenu/BuildmenuTabbedWidget.h"
-#include "ui/buildmenu/config/BuildMenuConfig.h"
+#include "game/buildmenu/BuildMenuConfig.h"
 #include "ui/menus/TitlePage.h"
 #include "ui/window/TabBarWidget.h"
 #include "ui/window/WindowBaseWidget.h"

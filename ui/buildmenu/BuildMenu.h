@@ -7,7 +7,7 @@
 #pragma once
 
 #include "game/world/BuildRequest.h"
-#include "ui/buildmenu/config/BuildMenuEntry.h"
+#include "game/buildmenu/BuildMenuEntry.h"
 #include "ui/window/PageContext.h"
 
 namespace game {

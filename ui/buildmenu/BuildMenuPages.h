@@ -5,7 +5,7 @@
 #pragma once
 
 #include "game/world/BuildRequest.h"
-#include "ui/buildmenu/config/BuildMenuEntry.h"
+#include "game/buildmenu/BuildMenuEntry.h"
 #include "ui/window/PageContentWidget.h"
 
 #include <functional>

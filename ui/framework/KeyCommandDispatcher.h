@@ -4,7 +4,7 @@
 #pragma once
 
 #include "ui/framework/Command.h"
-#include "ui/framework/KeyBinding.h"
+#include "framework/controller/KeyBinding.h"
 
 #include <map>
 #include <set>

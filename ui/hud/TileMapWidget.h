@@ -14,7 +14,7 @@
 
 #include "framework/controller/VHControllerManager.h"
 #include "ui/framework/Action.h"
-#include "ui/framework/KeyBinding.h"
+#include "framework/controller/KeyBinding.h"
 #include "ui/framework/RefPtr.h"
 #include "ui/framework/UiState.h"
 

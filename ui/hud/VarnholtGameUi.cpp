@@ -21,7 +21,7 @@
 #include "scenes/mapscene/modes/QuickMenuMode.h"
 #include "scenes/mapscene/modes/TicketAffectedViewMode.h"
 #include "ui/buildmenu/BuildMenu.h"
-#include "ui/buildmenu/config/BuildMenuConfig.h"
+#include "game/buildmenu/BuildMenuConfig.h"
 #include "ui/framework/TooltipControllerWidget.h"
 #include "ui/framework/TooltipWidget.h"
 #include "ui/framework/UiStack.h"

@@ -10,7 +10,7 @@
 #include "scenes/mapscene/MapScene.h"
 #include "scenes/mapscene/TileMapLayer.h"
 #include "scenes/mapscene/modes/BuildingViewMode.h"
-#include "ui/buildmenu/config/BuildMenuConfig.h"
+#include "game/buildmenu/BuildMenuConfig.h"
 #include "ui/framework/BorderLayoutWidget.h"
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/ImageWidget.h"

@@ -10,8 +10,8 @@
 #pragma once
 
 #include "framework/core/Properties.h"
-#include "ui/framework/ControlScheme.h"
-#include "ui/framework/KeyBinding.h"
+#include "framework/controller/ControlScheme.h"
+#include "framework/controller/KeyBinding.h"
 
 #include <string>
 #include <utility>

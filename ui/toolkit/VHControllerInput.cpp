@@ -8,7 +8,7 @@
 #include "framework/controller/VHControllerManager.h"
 #include "platform/input/InputDevice.h"
 #include "platform/input/InputManager.h"
-#include "ui/framework/ControlScheme.h"
+#include "framework/controller/ControlScheme.h"
 
 #include <climits>
 #include <memory>

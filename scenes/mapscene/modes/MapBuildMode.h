@@ -13,7 +13,7 @@
 #include "game/eco/ResourceList.h"
 #include "game/world/BuildRequest.h"
 #include "scenes/mapscene/modes/HudViewUiState.h"
-#include "ui/buildmenu/config/BuildMenuEntry.h"
+#include "game/buildmenu/BuildMenuEntry.h"
 #include "ui/framework/RefPtr.h"
 
 #include <string>

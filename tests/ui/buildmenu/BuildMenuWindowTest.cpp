@@ -13,7 +13,7 @@
 #include "ui/buildmenu/BuildMenu.h"
 #include "ui/buildmenu/BuildMenuPages.h"
 #include "ui/buildmenu/BuildmenuTabbedWidget.h"
-#include "ui/buildmenu/config/BuildMenuConfig.h"
+#include "game/buildmenu/BuildMenuConfig.h"
 #include "ui/framework/TableLayoutWidget.h"
 #include "ui/framework/TextWidget.h"
 #include "ui/framework/UiManager.h"

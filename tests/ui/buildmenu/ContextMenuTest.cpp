@@ -12,7 +12,7 @@
 #include "ui/buildmenu/BuildingKinds.h"
 #include "ui/buildmenu/BuildingQuestions.h"
 #include "ui/buildmenu/ContextMenu.h"
-#include "ui/buildmenu/config/BuildMenuConfig.h"
+#include "game/buildmenu/BuildMenuConfig.h"
 #include "ui/menus/SimpleMessagePage.h"
 #include "ui/pages/StockPage.h"
 #include "ui/toolkit/ProgressBarWidget.h"

@@ -6,7 +6,7 @@
 #include "framework/controller/VHControllerManager.h"
 #include "platform/profile/UserProfile.h"
 #include "tests/ui/framework/UiTestSupport.h"
-#include "ui/framework/ControlScheme.h"
+#include "framework/controller/ControlScheme.h"
 #include "ui/hud/ActionInfoBarControllerWidget.h"
 #include "ui/toolkit/MakeWidget.h"
 

@@ -21,7 +21,7 @@
 #include "platform/files/FileRoots.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/game/TestGame.h"
-#include "ui/buildmenu/config/BuildMenuConfig.h"
+#include "game/buildmenu/BuildMenuConfig.h"
 #include "ui/hud/notifications/UiNames.h"
 #include "ui/pages/HappinessDesiresPage.h"
 

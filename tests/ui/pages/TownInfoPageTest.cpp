@@ -7,7 +7,7 @@
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
 #include "tests/support/TempSaveRoot.h"
-#include "ui/buildmenu/config/BuildMenuConfig.h"
+#include "game/buildmenu/BuildMenuConfig.h"
 #include "ui/pages/BuildingsPage.h"
 
 #include "content/townsfolk/BanditController.h"

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "ui/framework/ContentWidget.h"
-#include "ui/framework/KeyBinding.h"
+#include "framework/controller/KeyBinding.h"
 #include "ui/framework/LinearLayoutWidget.h"
 #include "ui/framework/RefPtr.h"
 #include "ui/window/PageContentWidget.h"

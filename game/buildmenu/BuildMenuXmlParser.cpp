@@ -1,4 +1,4 @@
-#include "ui/buildmenu/config/BuildMenuXmlParser.h"
+#include "game/buildmenu/BuildMenuXmlParser.h"
 
 #include "framework/xml/XmlHelpers.h"
 

@@ -1,8 +1,8 @@
-#include "ui/buildmenu/config/BuildMenuConfig.h"
+#include "game/buildmenu/BuildMenuConfig.h"
 
 #include "game/world/BuildingClass.h"
 #include "platform/files/FilePath.h"
-#include "ui/buildmenu/config/BuildMenuXmlParser.h"
+#include "game/buildmenu/BuildMenuXmlParser.h"
 
 #include <cstdio>
 #include <optional>

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "platform/files/FilePath.h"
-#include "ui/framework/KeyBinding.h"
+#include "framework/controller/KeyBinding.h"
 
 #include <map>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "ui/framework/ControlScheme.h"
+#include "framework/controller/ControlScheme.h"
 
-#include "ui/framework/ControlSchemeXmlParser.h"
+#include "framework/controller/ControlSchemeXmlParser.h"
 
 namespace glimmerix::ui {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/files/FilePath.h"
-#include "ui/framework/ControlScheme.h"
+#include "framework/controller/ControlScheme.h"
 
 namespace tinyxml2 {
 class XMLElement;

@@ -2,7 +2,7 @@
 // order.
 #pragma once
 
-#include "ui/buildmenu/config/BuildMenuEntry.h"
+#include "game/buildmenu/BuildMenuEntry.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 // menu empty for the whole run, with one log line naming the file and the reason).
 #pragma once
 
-#include "ui/buildmenu/config/BuildMenuCategory.h"
+#include "game/buildmenu/BuildMenuCategory.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "ui/framework/KeyBinding.h"
+#include "framework/controller/KeyBinding.h"
 
 namespace glimmerix::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/framework/ControlSchemeXmlParser.h"
+#include "framework/controller/ControlSchemeXmlParser.h"
 
 #include "framework/xml/XmlHelpers.h"
 

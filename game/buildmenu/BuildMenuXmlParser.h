@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/files/FilePath.h"
-#include "ui/buildmenu/config/BuildMenuCategory.h"
+#include "game/buildmenu/BuildMenuCategory.h"
 
 #include <string>
 #include <vector>
