@@ -3,6 +3,7 @@
 // buildings' chatter every four game seconds.
 #include "audio/AudioController.h"
 
+#include "audio/AudioList.h"
 #include "framework/core/ReadFile.h"
 #include "game/eco/Economy.h"
 #include "game/instance/AmbientParticleConfig.h"
@@ -16,7 +17,6 @@
 #include "game/world/UnitController.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/util/Random.h"
-#include "audio/AudioList.h"
 
 #include <algorithm>
 #include <cmath>

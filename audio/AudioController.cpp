@@ -1,5 +1,6 @@
 #include "audio/AudioController.h"
 
+#include "audio/AudioList.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/Season.h"
 #include "game/instance/Theme.h"
@@ -7,7 +8,6 @@
 #include "game/world/TileMap.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioPlayer.h"
-#include "audio/AudioList.h"
 
 #include <algorithm>
 #include <cmath>

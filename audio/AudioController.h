@@ -7,14 +7,14 @@
 // the audio engine has disabled, plays nothing. Main thread only.
 #pragma once
 
-#include "game/instance/GameListeners.h"
-#include "game/instance/SoundComponent.h"
-#include "game/world/TileMapListener.h"
 #include "audio/AudioMapView.h"
 #include "audio/AudioWeatherView.h"
 #include "audio/EnvironmentRegion.h"
 #include "audio/SoundInstance.h"
 #include "audio/WeatherLoopTable.h"
+#include "game/instance/GameListeners.h"
+#include "game/instance/SoundComponent.h"
+#include "game/world/TileMapListener.h"
 
 #include <memory>
 #include <set>

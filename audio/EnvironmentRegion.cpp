@@ -1,10 +1,10 @@
 #include "audio/EnvironmentRegion.h"
 
+#include "audio/AudioController.h"
+#include "audio/AudioList.h"
 #include "framework/core/StringUtils.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/util/Random.h"
-#include "audio/AudioController.h"
-#include "audio/AudioList.h"
 
 #include <algorithm>
 #include <cmath>

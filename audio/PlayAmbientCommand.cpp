@@ -1,9 +1,9 @@
 #include "audio/PlayAmbientCommand.h"
 
+#include "audio/AudioController.h"
 #include "engine/core/Node.h"
 #include "framework/animation/AnimationScriptCache.h"
 #include "platform/util/Random.h"
-#include "audio/AudioController.h"
 
 #include <algorithm>
 #include <sstream>

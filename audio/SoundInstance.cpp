@@ -1,8 +1,8 @@
 #include "audio/SoundInstance.h"
 
+#include "audio/AudioList.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioPlayer.h"
-#include "audio/AudioList.h"
 
 namespace audio {
 

@@ -12,8 +12,8 @@
 #pragma once
 
 #include "framework/core/Properties.h"
-#include "scenes/LoadingScene.h"
 #include "game/drawables/tiles/TileFrameList.h"
+#include "scenes/LoadingScene.h"
 
 #include <functional>
 #include <memory>

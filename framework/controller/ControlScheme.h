@@ -8,8 +8,8 @@
 // A ControlScheme is a handle; copies share one scheme.
 #pragma once
 
-#include "platform/files/FilePath.h"
 #include "framework/controller/KeyBinding.h"
+#include "platform/files/FilePath.h"
 
 #include <map>
 #include <memory>

@@ -3,8 +3,8 @@
 // loaders' own error type is caught; the scheme keeps what was read before it.
 #pragma once
 
-#include "platform/files/FilePath.h"
 #include "framework/controller/ControlScheme.h"
+#include "platform/files/FilePath.h"
 
 namespace tinyxml2 {
 class XMLElement;

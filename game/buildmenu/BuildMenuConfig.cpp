@@ -1,8 +1,8 @@
 #include "game/buildmenu/BuildMenuConfig.h"
 
+#include "game/buildmenu/BuildMenuXmlParser.h"
 #include "game/world/BuildingClass.h"
 #include "platform/files/FilePath.h"
-#include "game/buildmenu/BuildMenuXmlParser.h"
 
 #include <cstdio>
 #include <optional>

@@ -4,8 +4,8 @@
 // what it had and load returns false with the reason in getError.
 #pragma once
 
-#include "platform/files/FilePath.h"
 #include "game/buildmenu/BuildMenuCategory.h"
+#include "platform/files/FilePath.h"
 
 #include <string>
 #include <vector>

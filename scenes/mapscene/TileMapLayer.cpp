@@ -1,5 +1,6 @@
 #include "scenes/mapscene/TileMapLayer.h"
 
+#include "audio/AudioController.h"
 #include "engine/2d/LayerColor.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrame.h"
@@ -30,7 +31,6 @@
 #include "platform/profile/UserProfile.h"
 #include "platform/util/Random.h"
 #include "scenes/LoadingSceneThemeSwitch.h"
-#include "audio/AudioController.h"
 #include "scenes/mapscene/MapObjectSelectionRenderer.h"
 #include "scenes/mapscene/modes/MapSelector.h"
 #include "scenes/mapscene/modes/PlacementMarker.h"

@@ -4,6 +4,7 @@
 // silent loop has gone), and a missing list that leaves the game silent.
 #include "audio/AudioController.h"
 
+#include "audio/AudioList.h"
 #include "game/world/GroundType.h"
 #include "game/world/Tile.h"
 #include "game/world/TileMap.h"
@@ -12,7 +13,6 @@
 #include "platform/audio/AudioPlayer.h"
 #include "platform/files/FileRoots.h"
 #include "platform/util/Random.h"
-#include "audio/AudioList.h"
 #include "scenes/mapscene/TileMapLayer.h"
 #include "scenes/mapscene/render/WeatherLayer.h"
 

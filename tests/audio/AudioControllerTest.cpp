@@ -1,12 +1,12 @@
 #include "audio/AudioController.h"
 
+#include "audio/AudioList.h"
 #include "game/world/MapObject.h"
 #include "game/world/TileMap.h"
 #include "platform/audio/AudioCategories.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/files/FileRoots.h"
-#include "audio/AudioList.h"
 #include "scenes/mapscene/TileMapLayer.h"
 #include "tests/support/audio/RecordingSoundComponent.h"
 

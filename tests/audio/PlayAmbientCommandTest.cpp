@@ -1,13 +1,13 @@
 #include "audio/PlayAmbientCommand.h"
 
+#include "audio/AudioController.h"
+#include "audio/AudioList.h"
 #include "engine/core/Node.h"
 #include "framework/animation/AnimationScriptCache.h"
 #include "game/world/MapObject.h"
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
 #include "platform/util/Random.h"
-#include "audio/AudioController.h"
-#include "audio/AudioList.h"
 #include "tests/support/audio/RecordingSoundComponent.h"
 
 #include <gtest/gtest.h>

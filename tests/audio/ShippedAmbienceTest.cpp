@@ -1,9 +1,9 @@
 // The shipped ambience: every sound the environment list, the weather presets and the music name
 // has a sound-list row and a file, and every chatter folder has happy and sad lines.
-#include "platform/files/FilePath.h"
-#include "platform/files/FileRoots.h"
 #include "audio/AudioList.h"
 #include "audio/EnvironmentRegion.h"
+#include "platform/files/FilePath.h"
+#include "platform/files/FileRoots.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // of a binding run when its key is released. A key without a binding produces "command.any".
 #pragma once
 
-#include "ui/framework/Command.h"
 #include "framework/controller/KeyBinding.h"
+#include "ui/framework/Command.h"
 
 #include <map>
 #include <set>

@@ -1,13 +1,13 @@
 #include "game/drawables/tiles/TileFrameList.h"
 
 #include "engine/xml/SAXParser.h"
+#include "game/drawables/tiles/TileFrameListParser.h"
 #include "game/instance/ThemeTileFrames.h"
 #include "game/world/GroundType.h"
 #include "game/world/Tile.h"
 #include "game/world/TileMap.h"
 #include "platform/files/FilePath.h"
 #include "platform/util/Random.h"
-#include "game/drawables/tiles/TileFrameListParser.h"
 
 #include <algorithm>
 #include <ctime>

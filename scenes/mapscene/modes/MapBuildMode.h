@@ -10,10 +10,10 @@
 #pragma once
 
 #include "framework/controller/VHControllerManager.h"
+#include "game/buildmenu/BuildMenuEntry.h"
 #include "game/eco/ResourceList.h"
 #include "game/world/BuildRequest.h"
 #include "scenes/mapscene/modes/HudViewUiState.h"
-#include "game/buildmenu/BuildMenuEntry.h"
 #include "ui/framework/RefPtr.h"
 
 #include <string>
