@@ -2,6 +2,7 @@
 #include "scenes/IActiveStateChanged.h"
 
 #include "app/ImageScaleSettings.h"
+#include "audio/AudioController.h"
 #include "engine-ext/app/GLFWView.h"
 #include "engine-ext/app/ViewEvents.h"
 #include "engine/core/Director.h"
@@ -21,7 +22,6 @@
 #include "platform/files/FileRoots.h"
 #include "platform/profile/UserProfile.h"
 #include "scenes/IntroScene.h"
-#include "scenes/audio/AudioController.h"
 #include "ui/toolkit/UiSoundPlayer.h"
 
 #include <GLFW/glfw3.h>

@@ -5,7 +5,7 @@
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
 #include "content/townsfolk/drawables/TownieDrawable.h"
 #include "game/drawables/DrawableHooksImpl.h"
-#include "scenes/mapscene/render/TileFrameList.h"
+#include "game/drawables/tiles/TileFrameList.h"
 
 int main(int argc, char** argv)
 {

@@ -1,5 +1,6 @@
 #include "scenes/DefaultLoadingSceneView.h"
 
+#include "audio/AudioController.h"
 #include "engine-ext/sprites/Scale9Sprite.h"
 #include "engine/2d/DrawNode.h"
 #include "engine/2d/LayerColor.h"
@@ -13,7 +14,6 @@
 #include "game/drawables/DrawableFrames.h"
 #include "game/instance/Theme.h"
 #include "platform/util/Random.h"
-#include "scenes/audio/AudioController.h"
 #include "ui/framework/AnimatedFrameWidget.h"
 #include "ui/framework/BorderLayoutWidget.h"
 #include "ui/framework/ButtonWidget.h"

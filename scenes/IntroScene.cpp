@@ -1,5 +1,8 @@
 #include "scenes/IntroScene.h"
 
+#include "audio/AudioController.h"
+#include "audio/AudioList.h"
+#include "audio/PlayAmbientCommand.h"
 #include "engine/2d/LayerColor.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
@@ -19,9 +22,6 @@
 #include "platform/social/SocialGamingManager.h"
 #include "scenes/QVIntroSceneView.h"
 #include "scenes/SavingDisclaimerSceneView.h"
-#include "scenes/audio/AudioController.h"
-#include "scenes/audio/AudioList.h"
-#include "scenes/audio/PlayAmbientCommand.h"
 #include "scenes/mainmenu/MainMenuScene.h"
 #include "ui/toolkit/VHControllerInput.h"
 

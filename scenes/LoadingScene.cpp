@@ -12,9 +12,9 @@
 #include "framework/core/ReadFile.h"
 #include "framework/sprites/SpriteSheet.h"
 #include "game/drawables/NodeUtils.h"
+#include "game/drawables/tiles/TileFrameList.h"
 #include "scenes/LoadingSceneView.h"
 #include "scenes/mainmenu/MainMenuScene.h"
-#include "scenes/mapscene/render/TileFrameList.h"
 #include "ui/framework/UiStack.h"
 #include "ui/toolkit/dialogs/QuestionPopupWidget.h"
 

@@ -1,5 +1,6 @@
 #include "scenes/LoadingSceneGame.h"
 
+#include "audio/AudioController.h"
 #include "engine/2d/Transition.h"
 #include "engine/base/StartupTrace.h"
 #include "engine/core/Director.h"
@@ -14,7 +15,6 @@
 #include "scenes/LoadingSceneTransition.h"
 #include "scenes/RichPresence.h"
 #include "scenes/TexturePreload.h"
-#include "scenes/audio/AudioController.h"
 #include "scenes/mainmenu/MainMenuScene.h"
 #include "scenes/mapscene/MapScene.h"
 #include "ui/menus/saves/SaveDescriptions.h"

@@ -12,8 +12,8 @@
 #pragma once
 
 #include "framework/core/Properties.h"
+#include "game/drawables/tiles/TileFrameList.h"
 #include "scenes/LoadingScene.h"
-#include "scenes/mapscene/render/TileFrameList.h"
 
 #include <functional>
 #include <memory>

@@ -1,12 +1,12 @@
 #include "scenes/LoadingSceneMenu.h"
 
+#include "audio/AudioController.h"
 #include "engine/2d/Transition.h"
 #include "engine/core/Director.h"
 #include "game/instance/GameInstance.h"
 #include "scenes/DefaultLoadingSceneView.h"
 #include "scenes/LoadingSceneView.h"
 #include "scenes/TexturePreload.h"
-#include "scenes/audio/AudioController.h"
 #include "scenes/mainmenu/MainMenuScene.h"
 
 #include <algorithm>

@@ -1,8 +1,10 @@
 #include "scenes/LoadingSceneThemeSwitch.h"
 
+#include "audio/AudioController.h"
 #include "engine/core/Director.h"
 #include "framework/animation/AnimationScriptCache.h"
 #include "game/drawables/IDrawable.h"
+#include "game/drawables/tiles/TileFrameList.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/ThemeTileFrames.h"
 #include "game/world/MapObject.h"
@@ -11,10 +13,8 @@
 #include "scenes/GameSetup.h"
 #include "scenes/LoadingSceneView.h"
 #include "scenes/TexturePreload.h"
-#include "scenes/audio/AudioController.h"
 #include "scenes/mapscene/MapScene.h"
 #include "scenes/mapscene/TileMapLayer.h"
-#include "scenes/mapscene/render/TileFrameList.h"
 #include "scenes/mapscene/render/WeatherLayer.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "scenes/SceneBase.h"
 
 #include "engine/gl/GLProgramState.h"
+#include "framework/controller/ControlScheme.h"
 #include "framework/resources/ResourceManager.h"
-#include "ui/framework/ControlScheme.h"
 #include "ui/framework/PostProcessWidget.h"
 #include "ui/framework/PropertyKeys.h"
 #include "ui/framework/RootLayer.h"

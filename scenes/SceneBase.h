@@ -9,10 +9,10 @@
 #pragma once
 
 #include "engine/core/Scene.h"
+#include "framework/controller/KeyBinding.h"
 #include "framework/controller/VHControllerManager.h"
 #include "ui/framework/Action.h"
 #include "ui/framework/ContentWidget.h"
-#include "ui/framework/KeyBinding.h"
 
 #include <map>
 #include <string>

@@ -4,9 +4,9 @@
 #include "engine/textures/TextureCache.h"
 #include "framework/sprites/SpriteSheet.h"
 #include "game/drawables/NodeUtils.h"
+#include "game/drawables/tiles/TileFrameList.h"
 #include "game/instance/Theme.h"
 #include "platform/files/FilePath.h"
-#include "scenes/mapscene/render/TileFrameList.h"
 
 namespace util {
 

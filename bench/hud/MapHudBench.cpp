@@ -13,6 +13,7 @@
 // window's first frame over the map and its frame half a second later (<prefix>window_0.png,
 // _30.png) before timing, to compare their pixels across changes of the renderer, the sheets or
 // the windows.
+#include "audio/AudioController.h"
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
 #include "content/townsfolk/drawables/TownieDrawable.h"
@@ -26,14 +27,13 @@
 #include "framework/resources/ResourceManager.h"
 #include "framework/sprites/SpriteSheet.h"
 #include "game/drawables/DrawableHooksImpl.h"
+#include "game/drawables/tiles/TileFrameList.h"
 #include "game/instance/ThemeTileFrames.h"
 #include "platform/enginefiles/EngineFileDelegate.h"
 #include "platform/files/FileRoots.h"
 #include "scenes/TexturePreload.h"
-#include "scenes/audio/AudioController.h"
 #include "scenes/mapscene/MapScene.h"
 #include "scenes/mapscene/TileMapLayer.h"
-#include "scenes/mapscene/render/TileFrameList.h"
 #include "tests/support/GlTestContext.h"
 #include "tools/assetgen/AssetGen.h"
 #include "tools/headless/town/HeadlessGame.h"

@@ -2,6 +2,7 @@
 // (the game instance and its data), and each heavy step of its machine (6 the data and map load
 // with the population of the new map, 8 the ground layout, 9 each warm-up update, 10 the map
 // scene), as counters in ms; each step is one frame, so its time is what the bar waits.
+#include "audio/AudioController.h"
 #include "bench/ui/HiddenBenchView.h"
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
@@ -13,6 +14,7 @@
 #include "engine/textures/TextureCache.h"
 #include "engine/view/GLView.h"
 #include "game/drawables/DrawableHooksImpl.h"
+#include "game/drawables/tiles/TileFrameList.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/Scenario.h"
 #include "game/instance/Theme.h"
@@ -21,9 +23,7 @@
 #include "platform/files/FileRoots.h"
 #include "scenes/LoadingSceneGame.h"
 #include "scenes/LoadingSceneThemeSwitch.h"
-#include "scenes/audio/AudioController.h"
 #include "scenes/mapscene/MapScene.h"
-#include "scenes/mapscene/render/TileFrameList.h"
 #include "tests/support/GlTestContext.h"
 #include "tools/headless/town/HeadlessGame.h"
 

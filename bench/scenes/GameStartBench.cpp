@@ -5,6 +5,7 @@
 // the loading scene's creation and the first frame apart, in ms, the longest of the iterations after
 // the first; the first (cold: the game's setup and lists made once per run, which the running game
 // has made at its intro) is given whole as "cold_press_to_frame_ms".
+#include "audio/AudioController.h"
 #include "bench/ui/HiddenBenchView.h"
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
@@ -17,13 +18,12 @@
 #include "engine/gl/GLStateCache.h"
 #include "engine/view/GLView.h"
 #include "game/drawables/DrawableHooksImpl.h"
+#include "game/drawables/tiles/TileFrameList.h"
 #include "game/instance/Scenario.h"
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
 #include "platform/enginefiles/EngineFileDelegate.h"
 #include "platform/files/FileRoots.h"
 #include "scenes/LoadingSceneGame.h"
-#include "scenes/audio/AudioController.h"
-#include "scenes/mapscene/render/TileFrameList.h"
 #include "tests/support/GlTestContext.h"
 #include "tools/headless/town/HeadlessGame.h"
 

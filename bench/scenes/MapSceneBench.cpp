@@ -31,6 +31,7 @@
 //   BM_RightStickScrollFrame  the view's frame while the right stick scrolls the camera; counters:
 //                        its allocations per frame, and those of a frame with the camera still.
 // Counters also give the process's resident memory with the town shown.
+#include "audio/AudioController.h"
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
 #include "content/townsfolk/drawables/TownieDrawable.h"
@@ -57,7 +58,6 @@
 #include "platform/enginefiles/EngineFileDelegate.h"
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
-#include "scenes/audio/AudioController.h"
 #include "scenes/mapscene/ControllerHandlerMap.h"
 #include "scenes/mapscene/MapObjectSelectionRenderer.h"
 #include "scenes/mapscene/TileMapLayer.h"
@@ -66,13 +66,13 @@
 #include "scenes/mapscene/modes/PlacementMarkerStreet.h"
 
 #include "framework/controller/VHControllerManager.h"
+#include "game/drawables/tiles/TileFrameList.h"
 #include "scenes/mapscene/modes/BuildingViewMode.h"
 #include "scenes/mapscene/modes/MapSelector.h"
 #include "scenes/mapscene/modes/QuickMenuMode.h"
 #include "scenes/mapscene/modes/TicketAffectedViewMode.h"
 #include "scenes/mapscene/render/MapObjectsLayer.h"
 #include "scenes/mapscene/render/SuperTile.h"
-#include "scenes/mapscene/render/TileFrameList.h"
 #include "scenes/mapscene/render/WeatherLayer.h"
 #include "tests/support/GlTestContext.h"
 #include "tools/headless/town/HeadlessGame.h"

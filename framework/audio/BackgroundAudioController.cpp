@@ -4,10 +4,10 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/core/Node.h"
+#include "framework/animation/ChangeValueAction.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/util/Random.h"
-#include "ui/framework/ChangeValueAction.h"
 
 #include <algorithm>
 

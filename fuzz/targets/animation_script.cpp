@@ -1,9 +1,9 @@
 // Frame-animation scripts (".animation"), with the commands the game registers at start-up (the
 // ambient sound's "play_ambient" lines) known to the parser. The engine objects a script makes are
 // autoreleased; the pool is drained after each input as at the end of a frame.
+#include "audio/PlayAmbientCommand.h"
 #include "engine/base/AutoreleasePool.h"
 #include "framework/animation/AnimationScript.h"
-#include "scenes/audio/PlayAmbientCommand.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The build-menu definition ("data/buildings/<name>.xml"): the bytes become the file, read by the
 // definition's parser into a category list.
 #include "fuzz/support/FuzzScratch.h"
+#include "game/buildmenu/BuildMenuXmlParser.h"
 #include "platform/files/FilePath.h"
-#include "ui/buildmenu/config/BuildMenuXmlParser.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Control schemes ("data/controls/<name>.xml"): the bytes become the scheme's file, read through
 // ControlScheme::load.
+#include "framework/controller/ControlScheme.h"
 #include "fuzz/support/FuzzScratch.h"
-#include "ui/framework/ControlScheme.h"
 
 #include <cstddef>
 #include <cstdint>

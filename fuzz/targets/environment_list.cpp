@@ -1,6 +1,6 @@
 // The environment list ("data/sounds/environmentlist.csv"): reads the bytes as the list and picks
 // each region's sounds of both kinds for every season, as the ambience does, without playing them.
-#include "scenes/audio/EnvironmentRegion.h"
+#include "audio/EnvironmentRegion.h"
 
 #include <cstddef>
 #include <cstdint>

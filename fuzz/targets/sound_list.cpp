@@ -1,5 +1,5 @@
 // The sound list: reads the bytes as the list's table and looks a few names up.
-#include "scenes/audio/AudioList.h"
+#include "audio/AudioList.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,10 +3,10 @@
 // grammar; the table then lays out and streets a small map.
 #include "engine/2d/SpriteFrame.h"
 #include "engine/base/AutoreleasePool.h"
+#include "game/drawables/tiles/TileFrameList.h"
 #include "game/world/GroundType.h"
 #include "game/world/TileMap.h"
 #include "game/world/TileMapGround.h"
-#include "scenes/mapscene/render/TileFrameList.h"
 
 #include <cstddef>
 #include <cstdint>

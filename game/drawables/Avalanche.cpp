@@ -1,11 +1,11 @@
 #include "game/drawables/Avalanche.h"
 
+#include "audio/AudioController.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "game/drawables/AvalancheParticleSystem.h"
 #include "game/drawables/DrawableFrames.h"
 #include "game/world/TileMap.h"
-#include "scenes/audio/AudioController.h"
 
 #include <cmath>
 

@@ -1,5 +1,6 @@
 #include "game/drawables/BuildingEffects.h"
 
+#include "audio/AudioController.h"
 #include "engine/2d/Sprite.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
@@ -17,7 +18,6 @@
 #include "game/world/Unit.h"
 #include "platform/files/FilePath.h"
 #include "platform/util/CCActionSuicide.h"
-#include "scenes/audio/AudioController.h"
 
 #include <algorithm>
 #include <cmath>

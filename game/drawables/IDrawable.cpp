@@ -7,6 +7,7 @@
 #include "framework/resources/ResourceManager.h"
 #include "framework/skeleton/CCSpine.h"
 #include "game/drawables/DrawableFrames.h"
+#include "game/drawables/DrawableWrapper.h"
 #include "game/drawables/SelectionShape.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/Theme.h"
@@ -14,7 +15,6 @@
 #include "game/world/Tile.h"
 #include "game/world/TileMap.h"
 #include "game/world/TileMapListener.h"
-#include "scenes/mapscene/MapObjectWrapper.h"
 
 #include <algorithm>
 #include <string>
@@ -24,7 +24,6 @@ namespace game::drawables {
 using cocos2d::Node;
 using cocos2d::Rect;
 using cocos2d::Vec2;
-using game::scenes::mapscene::MapObjectWrapper;
 
 namespace {
 
@@ -244,7 +243,7 @@ void IDrawable::setWrapperNode(Node* wrapper)
     if (wrapper) {
         wrapper->retain();
         wrapperNode = wrapper;
-        auto* objectWrapper = dynamic_cast<MapObjectWrapper*>(wrapper);
+        auto* objectWrapper = dynamic_cast<DrawableWrapper*>(wrapper);
         Node* content = getNode();
         if (objectWrapper) {
             objectWrapper->setContentNode(content);
@@ -407,7 +406,7 @@ void IDrawable::addEffectNode(Node* effect)
     if (!effectNode) {
         effectNode = Node::create();
         effectNode->retain();
-        if (auto* objectWrapper = dynamic_cast<MapObjectWrapper*>(wrapperNode)) {
+        if (auto* objectWrapper = dynamic_cast<DrawableWrapper*>(wrapperNode)) {
             objectWrapper->setEffectNode(effectNode);
         } else if (wrapperNode) {
             wrapperNode->addChild(effectNode, 1);
@@ -465,7 +464,7 @@ void IDrawable::ensureIconHolder()
     iconHolder->layer = Node::create();
     iconHolder->layer->retain();
     iconHolder->layer->setVisible(!previewMode);
-    if (auto* objectWrapper = dynamic_cast<MapObjectWrapper*>(wrapperNode)) {
+    if (auto* objectWrapper = dynamic_cast<DrawableWrapper*>(wrapperNode)) {
         objectWrapper->setIconNode(iconHolder->layer);
     } else if (wrapperNode) {
         wrapperNode->addChild(iconHolder->layer, 2);

@@ -1,13 +1,13 @@
 #include "game/drawables/LightningStrike.h"
 
+#include "audio/AudioController.h"
+#include "audio/AudioList.h"
 #include "engine/2d/Sprite.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "game/drawables/DrawableFrames.h"
 #include "game/world/TileMap.h"
 #include "platform/util/Random.h"
-#include "scenes/audio/AudioController.h"
-#include "scenes/audio/AudioList.h"
 
 #include <string>
 #include <vector>

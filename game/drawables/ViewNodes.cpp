@@ -1,6 +1,6 @@
 #include "game/drawables/ViewNodes.h"
 
-#include "scenes/mapscene/RenderSwitchMask.h"
+#include "game/drawables/RenderSwitchMask.h"
 
 namespace game {
 

@@ -1,5 +1,7 @@
 #include "scenes/mainmenu/MainMenuBackground.h"
 
+#include "audio/AudioController.h"
+#include "audio/AudioList.h"
 #include "engine/2d/LayerColor.h"
 #include "engine/2d/RenderTexture.h"
 #include "engine/2d/Sprite.h"
@@ -15,8 +17,6 @@
 #include "platform/files/FilePath.h"
 #include "platform/profile/UserProfile.h"
 #include "platform/util/Random.h"
-#include "scenes/audio/AudioController.h"
-#include "scenes/audio/AudioList.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,6 @@
 #include "scenes/mapscene/BgmController.h"
 
+#include "audio/AudioList.h"
 #include "content/townsfolk/BanditController.h"
 #include "content/townsfolk/BasicTownieController.h"
 #include "content/townsfolk/FireAction.h"
@@ -13,7 +14,6 @@
 #include "game/world/TileMap.h"
 #include "game/world/Unit.h"
 #include "platform/profile/UserProfile.h"
-#include "scenes/audio/AudioList.h"
 #include "scenes/mapscene/MapScene.h"
 
 namespace game::scenes::mapscene {

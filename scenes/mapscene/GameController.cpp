@@ -1,5 +1,6 @@
 #include "scenes/mapscene/GameController.h"
 
+#include "audio/AudioController.h"
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scheduler.h"
@@ -10,7 +11,6 @@
 #include "game/quests/Quest.h"
 #include "game/quests/QuestHandler.h"
 #include "game/quests/QuestTracker.h"
-#include "scenes/audio/AudioController.h"
 #include "scenes/mapscene/BgmController.h"
 #include "scenes/mapscene/MapScene.h"
 #include "ui/hud/VarnholtGameUi.h"

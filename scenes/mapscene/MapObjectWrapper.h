@@ -8,6 +8,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/math/Geometry.h"
+#include "game/drawables/DrawableWrapper.h"
 
 #include <cstdint>
 
@@ -19,15 +20,16 @@ namespace game::scenes::mapscene {
 
 class MapObjectSelectionRenderer;
 
-class MapObjectWrapper : public cocos2d::Node {
+class MapObjectWrapper : public cocos2d::Node, public game::drawables::DrawableWrapper {
 public:
     static MapObjectWrapper* create();
     // A wrapper for the object, its rectangle taken from the object's drawable.
     static MapObjectWrapper* create(game::map::MapObject* object);
 
-    void setContentNode(cocos2d::Node* node);
-    void setIconNode(cocos2d::Node* node);
-    void setEffectNode(cocos2d::Node* node);
+    // game::drawables::DrawableWrapper.
+    void setContentNode(cocos2d::Node* node) override;
+    void setIconNode(cocos2d::Node* node) override;
+    void setEffectNode(cocos2d::Node* node) override;
 
     cocos2d::Node* getContentNode() const { return m_content; }
     cocos2d::Node* getIconNode() const { return m_icon; }

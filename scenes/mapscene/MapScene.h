@@ -10,10 +10,10 @@
 
 #include "engine/base/Types.h"
 #include "engine/renderer/CustomCommand.h"
+#include "game/drawables/tiles/TileFrameList.h"
 #include "game/instance/SaveGameHost.h"
 #include "scenes/IActiveStateChanged.h"
 #include "scenes/SceneBase.h"
-#include "scenes/mapscene/render/TileFrameList.h"
 
 #include <functional>
 #include <memory>

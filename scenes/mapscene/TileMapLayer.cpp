@@ -1,5 +1,6 @@
 #include "scenes/mapscene/TileMapLayer.h"
 
+#include "audio/AudioController.h"
 #include "engine/2d/LayerColor.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrame.h"
@@ -30,7 +31,6 @@
 #include "platform/profile/UserProfile.h"
 #include "platform/util/Random.h"
 #include "scenes/LoadingSceneThemeSwitch.h"
-#include "scenes/audio/AudioController.h"
 #include "scenes/mapscene/MapObjectSelectionRenderer.h"
 #include "scenes/mapscene/modes/MapSelector.h"
 #include "scenes/mapscene/modes/PlacementMarker.h"
@@ -482,6 +482,12 @@ TileCoord TileMapLayer::positionToTile(const cocos2d::Vec2& point, bool clamp) c
 {
     return projection.positionToTile(point, clamp,
                                      [this](int x, int y) { return tileMap->getMinHeight(x, y, 1, 1); });
+}
+
+::audio::AudioTile TileMapLayer::audioTileAt(const cocos2d::Vec2& layerPoint) const
+{
+    const TileCoord tile = positionToTile(layerPoint, false);
+    return ::audio::AudioTile{tile.x, tile.y};
 }
 
 cocos2d::Vec2 TileMapLayer::viewToLayer(const cocos2d::Vec2& viewPoint) const

@@ -9,13 +9,14 @@
 // rebuilt at most once per frame, after a street tile changed.
 #pragma once
 
+#include "audio/AudioMapView.h"
 #include "engine/core/Node.h"
 #include "engine/math/Geometry.h"
+#include "game/drawables/tiles/TileFrameList.h"
 #include "game/instance/GameListeners.h"
 #include "game/world/TileMapListener.h"
 #include "scenes/mapscene/TileMapCamera.h"
 #include "scenes/mapscene/TileMapProjection.h"
-#include "scenes/mapscene/render/TileFrameList.h"
 #include "scenes/mapscene/render/TileMapBatchNode.h"
 #include "scenes/mapscene/render/TileMapShaders.h"
 #include "ui/framework/PointerEventHandler.h"
@@ -59,7 +60,8 @@ class WeatherLayer;
 class TileMapLayer : public cocos2d::Node,
                      public game::GameListener,
                      public game::map::TileMapListener,
-                     public glimmerix::ui::PointerEventHandler {
+                     public glimmerix::ui::PointerEventHandler,
+                     public ::audio::AudioMapView {
 public:
     // Class flag of buildings the player can select (outline, context menu, quick menu).
     static constexpr std::uint32_t ContextMenuClassFlag = 0x100;
@@ -90,6 +92,10 @@ public:
     cocos2d::Vec2 tileToPosition(float x, float y, float height) const;
     cocos2d::Vec2 getTilePosition(int x, int y) const;
     TileCoord positionToTile(const cocos2d::Vec2& point, bool clamp) const;
+    // audio::AudioMapView: the same conversions for the audio controller.
+    game::map::TileMap* getAudioTileMap() const override { return tileMap; }
+    ::audio::AudioTile audioTileAt(const cocos2d::Vec2& layerPoint) const override;
+    cocos2d::Vec2 audioTilePosition(int x, int y) const override { return getTilePosition(x, y); }
     cocos2d::Vec2 viewToLayer(const cocos2d::Vec2& viewPoint) const;
     cocos2d::Vec2 layerToView(const cocos2d::Vec2& layerPoint) const;
     cocos2d::Vec2 getViewCentre() const;

@@ -1,4 +1,6 @@
 // The tile map layer's pointer input, picking and outline, tile signs and map effects.
+#include "audio/AudioController.h"
+#include "audio/AudioList.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrame.h"
 #include "engine/2d/SpriteFrameCache.h"
@@ -16,8 +18,6 @@
 #include "game/world/TileMap.h"
 #include "platform/util/CCActionSuicide.h"
 #include "platform/util/Random.h"
-#include "scenes/audio/AudioController.h"
-#include "scenes/audio/AudioList.h"
 #include "scenes/mapscene/MapObjectSelectionRenderer.h"
 #include "scenes/mapscene/MapObjectWrapper.h"
 #include "scenes/mapscene/MapScene.h"

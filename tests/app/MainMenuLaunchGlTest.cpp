@@ -3,6 +3,8 @@
 // selector, the hint bar of its overlay, and its music.
 #include "app/AppDelegate.h"
 #include "app/PlatformInit.h"
+#include "audio/AudioController.h"
+#include "audio/AudioList.h"
 #include "engine-ext/app/ApplicationShutdown.h"
 #include "engine-ext/app/OpenGLView.h"
 #include "engine-ext/app/ViewEvents.h"
@@ -31,8 +33,6 @@
 #include "platform/mainthread/MainThreadQueue.h"
 #include "platform/profile/UserProfile.h"
 #include "scenes/IntroScene.h"
-#include "scenes/audio/AudioController.h"
-#include "scenes/audio/AudioList.h"
 #include "scenes/mainmenu/MainMenu.h"
 #include "scenes/mainmenu/MainMenuScene.h"
 #include "scenes/mainmenu/OverlayMainMenu.h"

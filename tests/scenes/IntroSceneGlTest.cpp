@@ -1,3 +1,5 @@
+#include "audio/AudioController.h"
+#include "audio/AudioList.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "framework/animation/AnimationScriptCache.h"
@@ -6,8 +8,6 @@
 #include "scenes/IntroScene.h"
 #include "scenes/QVIntroSceneView.h"
 #include "scenes/SavingDisclaimerSceneView.h"
-#include "scenes/audio/AudioController.h"
-#include "scenes/audio/AudioList.h"
 #include "scenes/mainmenu/MainMenuScene.h"
 #include "tests/scenes/ScenesTestSupport.h"
 

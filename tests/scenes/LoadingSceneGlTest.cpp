@@ -3,7 +3,7 @@
 #include "engine/textures/Image.h"
 #include "framework/core/ReadFile.h"
 #include "game/drawables/NodeUtils.h"
-#include "scenes/mapscene/render/TileFrameList.h"
+#include "game/drawables/tiles/TileFrameList.h"
 #include "tests/scenes/ScenesTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "engine/textures/Texture2D.h"
 #include "game/drawables/NodeUtils.h"
+#include "game/drawables/tiles/TileFrameList.h"
 #include "game/instance/Theme.h"
 #include "scenes/TexturePreload.h"
-#include "scenes/mapscene/render/TileFrameList.h"
 #include "tests/scenes/ScenesTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 
 #include "engine/2d/SpriteFrameCache.h"
 #include "framework/sprites/SpriteSheet.h"
+#include "game/buildmenu/BuildMenuConfig.h"
 #include "game/instance/GameInstance.h"
 #include "game/quests/BuildingSelector.h"
 #include "game/quests/Objective.h"
@@ -15,7 +16,6 @@
 #include "scenes/mapscene/MapScene.h"
 #include "ui/buildmenu/BuildMenuPages.h"
 #include "ui/buildmenu/BuildmenuTabbedWidget.h"
-#include "ui/buildmenu/config/BuildMenuConfig.h"
 #include "ui/menus/TitlePage.h"
 #include "ui/window/TabBarWidget.h"
 #include "ui/window/WindowBaseWidget.h"

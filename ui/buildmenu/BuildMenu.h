@@ -6,8 +6,8 @@
 // building's name.
 #pragma once
 
+#include "game/buildmenu/BuildMenuEntry.h"
 #include "game/world/BuildRequest.h"
-#include "ui/buildmenu/config/BuildMenuEntry.h"
 #include "ui/window/PageContext.h"
 
 namespace game {

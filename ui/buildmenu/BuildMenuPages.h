@@ -4,8 +4,8 @@
 // and pushes the map's build mode with the entry, the placement kind and a copy of the request.
 #pragma once
 
+#include "game/buildmenu/BuildMenuEntry.h"
 #include "game/world/BuildRequest.h"
-#include "ui/buildmenu/config/BuildMenuEntry.h"
 #include "ui/window/PageContentWidget.h"
 
 #include <functional>

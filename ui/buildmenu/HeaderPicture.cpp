@@ -1,6 +1,6 @@
 #include "ui/buildmenu/HeaderPicture.h"
 
-#include "ui/buildmenu/config/BuildMenuConfig.h"
+#include "game/buildmenu/BuildMenuConfig.h"
 
 namespace vhui {
 

@@ -1,12 +1,12 @@
 #include "ui/buildmenu/WorkerSlotsPage.h"
 
+#include "audio/AudioController.h"
 #include "game/world/AssignToTask.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/TileMap.h"
 #include "game/world/Unit.h"
 #include "game/world/UnitClass.h"
-#include "scenes/audio/AudioController.h"
 #include "ui/framework/AnimatedFrameWidget.h"
 #include "ui/framework/BorderLayoutWidget.h"
 #include "ui/framework/Command.h"

@@ -3,8 +3,8 @@
 // of a binding run when its key is released. A key without a binding produces "command.any".
 #pragma once
 
+#include "framework/controller/KeyBinding.h"
 #include "ui/framework/Command.h"
-#include "ui/framework/KeyBinding.h"
 
 #include <map>
 #include <set>

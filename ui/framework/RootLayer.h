@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/events/EventKeyboard.h"
-#include "ui/framework/ControlScheme.h"
+#include "framework/controller/ControlScheme.h"
 #include "ui/framework/KeyCommandDispatcher.h"
 #include "ui/framework/WidgetNode.h"
 

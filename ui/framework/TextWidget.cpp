@@ -3,8 +3,8 @@
 #include "engine-ext/text/BitmapLabel.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "framework/animation/ChangeValueAction.h"
 #include "framework/format/TextFormatter.h"
-#include "ui/framework/ChangeValueAction.h"
 #include "ui/framework/UiManager.h"
 
 #include <cmath>

@@ -1,5 +1,6 @@
 #include "ui/hud/AchievementPopups.h"
 
+#include "audio/AudioController.h"
 #include "engine-ext/text/BitmapLabel.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
@@ -10,7 +11,6 @@
 #include "game/instance/Research.h"
 #include "game/instance/ResearchHandler.h"
 #include "game/quests/Achievement.h"
-#include "scenes/audio/AudioController.h"
 #include "ui/hud/notifications/UiNames.h"
 #include "ui/toolkit/TextStyles.h"
 

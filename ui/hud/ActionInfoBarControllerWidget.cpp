@@ -1,9 +1,9 @@
 #include "ui/hud/ActionInfoBarControllerWidget.h"
 
 #include "engine-ext/sprites/Scale9Sprite.h"
+#include "framework/controller/ControlScheme.h"
 #include "framework/controller/VHControllerManager.h"
 #include "platform/profile/UserProfile.h"
-#include "ui/framework/ControlScheme.h"
 #include "ui/toolkit/ControlModeWidgets.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/TextStyles.h"

@@ -2,7 +2,7 @@
 
 #include "scenes/mapscene/modes/MapEraseMode.h"
 
-#include "scenes/audio/AudioController.h"
+#include "audio/AudioController.h"
 #include "ui/framework/LinearLayoutWidget.h"
 #include "ui/framework/StackLayoutWidget.h"
 #include "ui/framework/UiStack.h"

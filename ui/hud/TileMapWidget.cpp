@@ -1,9 +1,9 @@
 #include "ui/hud/TileMapWidget.h"
 
+#include "audio/AudioController.h"
 #include "engine/core/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerKeyboard.h"
-#include "scenes/audio/AudioController.h"
 #include "scenes/mapscene/ControllerHandlerMap.h"
 #include "scenes/mapscene/GameController.h"
 #include "scenes/mapscene/MapScene.h"

@@ -12,9 +12,9 @@
 // blurred background).
 #pragma once
 
+#include "framework/controller/KeyBinding.h"
 #include "framework/controller/VHControllerManager.h"
 #include "ui/framework/Action.h"
-#include "ui/framework/KeyBinding.h"
 #include "ui/framework/RefPtr.h"
 #include "ui/framework/UiState.h"
 

@@ -1,5 +1,6 @@
 #include "ui/menus/LevelendMenu.h"
 
+#include "audio/AudioList.h"
 #include "engine/2d/Transition.h"
 #include "engine/core/Director.h"
 #include "framework/audio/BackgroundAudioController.h"
@@ -9,7 +10,6 @@
 #include "game/instance/Scenario.h"
 #include "platform/mainthread/MainThreadQueue.h"
 #include "scenes/LoadingSceneGame.h"
-#include "scenes/audio/AudioList.h"
 #include "scenes/mapscene/MapScene.h"
 #include "ui/framework/BorderLayoutWidget.h"
 #include "ui/framework/ImageWidget.h"

@@ -1,6 +1,7 @@
 #include "ui/pages/BuildingsPage.h"
 
 #include "framework/format/NumberFormatter.h"
+#include "game/buildmenu/BuildMenuConfig.h"
 #include "game/instance/GameInstance.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
@@ -10,7 +11,6 @@
 #include "scenes/mapscene/MapScene.h"
 #include "scenes/mapscene/TileMapLayer.h"
 #include "scenes/mapscene/modes/BuildingViewMode.h"
-#include "ui/buildmenu/config/BuildMenuConfig.h"
 #include "ui/framework/BorderLayoutWidget.h"
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/ImageWidget.h"

@@ -1,11 +1,11 @@
 #include "ui/toolkit/ButtonWidgets.h"
 
+#include "audio/AudioController.h"
 #include "engine-ext/sprites/Scale9Sprite.h"
 #include "engine/2d/Sprite.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/gl/GLProgramState.h"
-#include "scenes/audio/AudioController.h"
 #include "ui/framework/BorderLayoutWidget.h"
 #include "ui/framework/ImageWidget.h"
 #include "ui/toolkit/DividerWidgets.h"

@@ -1,5 +1,7 @@
 #include "ui/toolkit/DialogPopupWidget.h"
 
+#include "audio/AudioController.h"
+#include "audio/AudioList.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrame.h"
 #include "engine/actions/ActionInstant.h"
@@ -10,8 +12,6 @@
 #include "framework/l10n/Localization.h"
 #include "framework/resources/ResourceManager.h"
 #include "platform/files/FilePath.h"
-#include "scenes/audio/AudioController.h"
-#include "scenes/audio/AudioList.h"
 #include "ui/framework/AreaWidgets.h"
 #include "ui/framework/ImageWidget.h"
 #include "ui/framework/LinearLayoutWidget.h"

@@ -9,9 +9,9 @@
 // the file's key after a restart.
 #pragma once
 
+#include "framework/controller/ControlScheme.h"
+#include "framework/controller/KeyBinding.h"
 #include "framework/core/Properties.h"
-#include "ui/framework/ControlScheme.h"
-#include "ui/framework/KeyBinding.h"
 
 #include <string>
 #include <utility>

@@ -1,12 +1,12 @@
 #include "ui/toolkit/SelectorWidgets.h"
 
+#include "audio/AudioController.h"
 #include "engine-ext/sprites/Scale9Sprite.h"
 #include "engine/2d/Sprite.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/gl/GLProgramState.h"
-#include "scenes/audio/AudioController.h"
 #include "ui/toolkit/SelectorShaderManager.h"
 #include "ui/toolkit/TextStyles.h"
 #include "ui/toolkit/ToolkitImages.h"

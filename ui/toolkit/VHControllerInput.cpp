@@ -5,10 +5,10 @@
 #include "engine/events/EventListeners.h"
 #include "engine/events/Touch.h"
 #include "engine/view/GLView.h"
+#include "framework/controller/ControlScheme.h"
 #include "framework/controller/VHControllerManager.h"
 #include "platform/input/InputDevice.h"
 #include "platform/input/InputManager.h"
-#include "ui/framework/ControlScheme.h"
 
 #include <climits>
 #include <memory>

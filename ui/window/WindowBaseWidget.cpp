@@ -1,6 +1,6 @@
 #include "ui/window/WindowBaseWidget.h"
 
-#include "scenes/audio/AudioController.h"
+#include "audio/AudioController.h"
 #include "ui/framework/BorderLayoutWidget.h"
 #include "ui/framework/ImageWidget.h"
 #include "ui/framework/StackLayoutWidget.h"

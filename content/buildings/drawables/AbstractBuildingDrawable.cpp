@@ -1,10 +1,10 @@
 #include "content/buildings/drawables/AbstractBuildingDrawable.h"
 
+#include "audio/AudioController.h"
 #include "game/drawables/BuildingEffects.h"
 #include "game/world/Building.h"
 #include "game/world/Unit.h"
 #include "game/world/VisitorSlot.h"
-#include "scenes/audio/AudioController.h"
 
 #include <cmath>
 

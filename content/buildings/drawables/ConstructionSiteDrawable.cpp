@@ -1,11 +1,14 @@
 #include "content/buildings/drawables/ConstructionSiteDrawable.h"
 
+#include "audio/AudioController.h"
+#include "audio/AudioList.h"
 #include "content/buildings/BuildingHelpers.h"
 #include "content/buildings/ConstructionSite.h"
 #include "engine/2d/Sprite.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
 #include "game/drawables/DrawableFrames.h"
+#include "game/drawables/tiles/TileFrameList.h"
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
 #include "game/world/Building.h"
@@ -15,9 +18,6 @@
 #include "game/world/TileMapGround.h"
 #include "game/world/Unit.h"
 #include "game/world/VisitorSlot.h"
-#include "scenes/audio/AudioController.h"
-#include "scenes/audio/AudioList.h"
-#include "scenes/mapscene/render/TileFrameList.h"
 
 #include <map>
 

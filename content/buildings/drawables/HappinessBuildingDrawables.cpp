@@ -1,5 +1,7 @@
 #include "content/buildings/drawables/HappinessBuildingDrawables.h"
 
+#include "audio/AudioController.h"
+#include "audio/AudioList.h"
 #include "content/buildings/BuildingHelpers.h"
 #include "content/townsfolk/FireAction.h"
 #include "engine/2d/Sprite.h"
@@ -11,8 +13,6 @@
 #include "game/instance/GameInstance.h"
 #include "game/instance/Season.h"
 #include "game/world/Building.h"
-#include "scenes/audio/AudioController.h"
-#include "scenes/audio/AudioList.h"
 
 #include <chrono>
 #include <ctime>

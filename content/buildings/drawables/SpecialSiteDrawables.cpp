@@ -1,5 +1,7 @@
 #include "content/buildings/drawables/SpecialSiteDrawables.h"
 
+#include "audio/AudioController.h"
+#include "audio/AudioList.h"
 #include "content/buildings/drawables/GathererDrawables.h"
 #include "engine/2d/Sprite.h"
 #include "game/drawables/DrawableFrames.h"
@@ -8,8 +10,6 @@
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/ResourceSlot.h"
-#include "scenes/audio/AudioController.h"
-#include "scenes/audio/AudioList.h"
 
 namespace varnholt {
 

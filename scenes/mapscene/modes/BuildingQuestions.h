@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/math/Vec2.h"
-#include "ui/framework/KeyBinding.h"
+#include "framework/controller/KeyBinding.h"
 
 #include <functional>
 #include <string>

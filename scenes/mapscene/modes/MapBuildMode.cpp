@@ -1,5 +1,6 @@
 #include "scenes/mapscene/modes/MapBuildMode.h"
 
+#include "audio/AudioController.h"
 #include "content/buildings/ConstructionSite.h"
 #include "content/buildings/ConstructionSitePlaceholder.h"
 #include "content/buildings/Street.h"
@@ -16,7 +17,6 @@
 #include "game/world/TileMap.h"
 #include "game/world/TypesList.h"
 #include "platform/util/Random.h"
-#include "scenes/audio/AudioController.h"
 #include "scenes/mapscene/MapScene.h"
 #include "scenes/mapscene/TileMapLayer.h"
 #include "scenes/mapscene/modes/MapSelector.h"

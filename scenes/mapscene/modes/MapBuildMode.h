@@ -10,10 +10,10 @@
 #pragma once
 
 #include "framework/controller/VHControllerManager.h"
+#include "game/buildmenu/BuildMenuEntry.h"
 #include "game/eco/ResourceList.h"
 #include "game/world/BuildRequest.h"
 #include "scenes/mapscene/modes/HudViewUiState.h"
-#include "ui/buildmenu/config/BuildMenuEntry.h"
 #include "ui/framework/RefPtr.h"
 
 #include <string>

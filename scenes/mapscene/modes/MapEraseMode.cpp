@@ -1,5 +1,6 @@
 #include "scenes/mapscene/modes/MapEraseMode.h"
 
+#include "audio/AudioController.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/actions/ActionEase.h"
@@ -14,7 +15,6 @@
 #include "game/world/BuildingClass.h"
 #include "game/world/GroundType.h"
 #include "game/world/TileMap.h"
-#include "scenes/audio/AudioController.h"
 #include "scenes/mapscene/MapScene.h"
 #include "scenes/mapscene/TileMapLayer.h"
 #include "scenes/mapscene/modes/MapSelector.h"

@@ -6,13 +6,13 @@
 #include "engine/gl/GLProgramState.h"
 #include "framework/resources/ResourceManager.h"
 #include "game/drawables/DrawableFrames.h"
+#include "game/drawables/tiles/TileFrameList.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/Theme.h"
 #include "game/world/AmbientObject.h"
 #include "game/world/Tile.h"
 #include "game/world/TileMap.h"
 #include "scenes/mapscene/TileMapLayer.h"
-#include "scenes/mapscene/render/TileFrameList.h"
 
 #include <algorithm>
 

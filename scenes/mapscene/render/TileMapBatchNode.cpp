@@ -8,8 +8,8 @@
 #include "engine/gl/GLStateCache.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/textures/Texture2D.h"
+#include "game/drawables/tiles/TileFrame.h"
 #include "scenes/mapscene/render/SuperTile.h"
-#include "scenes/mapscene/render/TileFrame.h"
 #include "scenes/mapscene/render/TileMapShaders.h"
 
 #include <cstddef>

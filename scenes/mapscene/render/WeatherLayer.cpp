@@ -1,5 +1,7 @@
 #include "scenes/mapscene/render/WeatherLayer.h"
 
+#include "audio/AudioController.h"
+#include "audio/AudioList.h"
 #include "engine/2d/LayerColor.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
@@ -10,8 +12,6 @@
 #include "game/instance/Theme.h"
 #include "game/world/TileMap.h"
 #include "platform/util/Random.h"
-#include "scenes/audio/AudioController.h"
-#include "scenes/audio/AudioList.h"
 #include "scenes/mapscene/MapScene.h"
 #include "scenes/mapscene/TileMapLayer.h"
 #include "scenes/mapscene/render/WeatherConfigs.h"

@@ -7,6 +7,7 @@
 // reads the effects' presets to choose the looping weather sounds. Main thread only.
 #pragma once
 
+#include "audio/AudioWeatherView.h"
 #include "engine/core/Node.h"
 #include "engine/math/Geometry.h"
 #include "game/instance/AmbientParticleConfig.h"
@@ -64,7 +65,7 @@ struct WeatherEffect {
     std::vector<WeatherUniformState> uniformStates;
 };
 
-class WeatherLayer : public cocos2d::Node, public game::GameListener {
+class WeatherLayer : public cocos2d::Node, public game::GameListener, public ::audio::AudioWeatherView {
 public:
     static constexpr float MaxStep = 0.1f;
     static constexpr int FlashZ = 100;
@@ -96,6 +97,12 @@ public:
     const cocos2d::Rect& getArea() const { return area; }
     std::vector<WeatherEffect>& getEffects() { return effects; }
     const std::vector<WeatherEffect>& getEffects() const { return effects; }
+    // audio::AudioWeatherView: the effects' presets.
+    std::size_t getWeatherEffectCount() const override { return effects.size(); }
+    const game::AmbientParticlePreset* getWeatherPreset(std::size_t index) const override
+    {
+        return effects[index].preset;
+    }
     WeatherEffect* findEffect(const std::string& name);
     float getWind() const { return wind; }
     float getTargetWind() const { return targetWind; }

@@ -2,13 +2,13 @@
 
 #include "engine/actions/ActionManager.h"
 #include "engine/core/Node.h"
+#include "framework/animation/ChangeValueAction.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/files/FileRoots.h"
 #include "platform/util/Random.h"
 #include "tests/platform/audio/AudioTestSupport.h"
 #include "tests/support/TempSaveRoot.h"
-#include "ui/framework/ChangeValueAction.h"
 
 #include <gtest/gtest.h>
 

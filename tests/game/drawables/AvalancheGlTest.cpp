@@ -1,3 +1,4 @@
+#include "audio/AudioController.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "framework/sprites/SpriteSheet.h"
 #include "game/drawables/Avalanche.h"
@@ -8,7 +9,6 @@
 #include "game/world/TileMap.h"
 #include "platform/files/FilePath.h"
 #include "platform/util/Random.h"
-#include "scenes/audio/AudioController.h"
 #include "tests/game/drawables/DrawableGlSupport.h"
 #include "tests/support/audio/RecordingSoundComponent.h"
 

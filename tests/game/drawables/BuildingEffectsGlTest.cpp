@@ -1,3 +1,4 @@
+#include "audio/AudioController.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrame.h"
 #include "engine/2d/SpriteFrameCache.h"
@@ -6,7 +7,6 @@
 #include "game/drawables/SpriteDrawable.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
-#include "scenes/audio/AudioController.h"
 #include "tests/game/drawables/DrawableGlSupport.h"
 #include "tests/support/audio/RecordingSoundComponent.h"
 

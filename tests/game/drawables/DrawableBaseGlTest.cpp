@@ -3,10 +3,10 @@
 #include "engine/actions/ActionInterval.h"
 #include "framework/animation/AnimationScript.h"
 #include "game/drawables/DrawableFrames.h"
+#include "game/drawables/RenderSwitchMask.h"
 #include "game/drawables/SpriteDrawable.h"
 #include "game/drawables/ViewNodes.h"
 #include "scenes/mapscene/MapObjectWrapper.h"
-#include "scenes/mapscene/RenderSwitchMask.h"
 #include "tests/game/drawables/DrawableGlSupport.h"
 
 using namespace game::drawables;

@@ -1,10 +1,10 @@
+#include "audio/AudioController.h"
 #include "game/drawables/LightningStrike.h"
 #include "game/drawables/SpriteDrawable.h"
 #include "game/quests/DurabilityChange.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/TileMap.h"
-#include "scenes/audio/AudioController.h"
 #include "tests/game/drawables/DrawableGlSupport.h"
 #include "tests/support/audio/RecordingSoundComponent.h"
 

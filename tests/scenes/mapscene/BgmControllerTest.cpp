@@ -5,6 +5,7 @@
 
 #include "tests/content/townsfolk/TownsfolkFixtures.h"
 
+#include "audio/AudioList.h"
 #include "content/townsfolk/BanditController.h"
 #include "content/townsfolk/BanditTasks.h"
 #include "content/townsfolk/FireAction.h"
@@ -12,7 +13,6 @@
 #include "content/townsfolk/RaidTickets.h"
 #include "framework/audio/BackgroundAudioController.h"
 #include "game/instance/Theme.h"
-#include "scenes/audio/AudioList.h"
 
 namespace {
 

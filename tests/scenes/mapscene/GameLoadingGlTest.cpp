@@ -1,6 +1,8 @@
 // The game loading scene, the map scene and the game controller on a hidden window with the
 // shipped scenarios: the step machine from a scenario to a waiting map scene, its failures, and
 // the map scene's first save, camera properties and focus handling.
+#include "audio/AudioController.h"
+#include "audio/AudioList.h"
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
 #include "content/townsfolk/drawables/TownieDrawable.h"
@@ -17,6 +19,7 @@
 #include "framework/resources/ResourceManager.h"
 #include "framework/skeleton/CCSpine.h"
 #include "game/drawables/DrawableHooksImpl.h"
+#include "game/drawables/tiles/TileFrameList.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/LevelendInfo.h"
 #include "game/instance/SaveGame.h"
@@ -33,8 +36,6 @@
 #include "platform/files/FileRoots.h"
 #include "platform/mainthread/MainThreadQueue.h"
 #include "scenes/LoadingSceneGame.h"
-#include "scenes/audio/AudioController.h"
-#include "scenes/audio/AudioList.h"
 #include "scenes/mainmenu/MainMenu.h"
 #include "scenes/mainmenu/MainMenuBackground.h"
 #include "scenes/mainmenu/MainMenuIntro.h"
@@ -44,7 +45,6 @@
 #include "scenes/mapscene/TileMapLayer.h"
 #include "scenes/mapscene/modes/MapBuildMode.h"
 #include "scenes/mapscene/modes/MapEraseMode.h"
-#include "scenes/mapscene/render/TileFrameList.h"
 #include "tests/engine/render/RenderTestSupport.h"
 #include "tests/scenes/mapscene/MapGlFixture.h"
 #include "tests/support/GlTestContext.h"

@@ -4,6 +4,7 @@
 // and the retry when the main menu itself cannot be made, and the theme switch's steps
 // that lay the ground out again in the new theme and set the weather up anew (and the old look
 // kept when the switch cannot be made).
+#include "audio/AudioController.h"
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
 #include "content/townsfolk/FireAction.h"
@@ -18,6 +19,7 @@
 #include "engine/gl/GLStateCache.h"
 #include "framework/resources/ResourceManager.h"
 #include "game/drawables/DrawableHooksImpl.h"
+#include "game/drawables/tiles/TileFrameList.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/Scenario.h"
 #include "game/instance/Theme.h"
@@ -31,14 +33,12 @@
 #include "scenes/LoadingSceneThemeSwitch.h"
 #include "scenes/LoadingSceneView.h"
 #include "scenes/TexturePreload.h"
-#include "scenes/audio/AudioController.h"
 #include "scenes/mainmenu/MainMenuScene.h"
 #include "scenes/mapscene/BgmController.h"
 #include "scenes/mapscene/GameController.h"
 #include "scenes/mapscene/MapObjectSelectionRenderer.h"
 #include "scenes/mapscene/MapScene.h"
 #include "scenes/mapscene/TileMapLayer.h"
-#include "scenes/mapscene/render/TileFrameList.h"
 #include "scenes/mapscene/render/WeatherLayer.h"
 #include "tests/engine/render/RenderTestSupport.h"
 #include "tests/scenes/mapscene/MapGlFixture.h"

@@ -4,6 +4,7 @@
 // entries, the jumps of the event list and of the buildings page (also when their window goes the
 // moment it closes), and the gamepad's held action button; each view closes when what it shows
 // leaves the map.
+#include "audio/AudioController.h"
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
 #include "content/townsfolk/drawables/TownieDrawable.h"
@@ -19,6 +20,7 @@
 #include "framework/l10n/Localization.h"
 #include "framework/resources/ResourceManager.h"
 #include "game/drawables/DrawableHooksImpl.h"
+#include "game/drawables/tiles/TileFrameList.h"
 #include "game/eco/GlobalStock.h"
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
@@ -42,7 +44,6 @@
 #include "platform/enginefiles/EngineFileDelegate.h"
 #include "platform/files/FileRoots.h"
 #include "scenes/LoadingSceneGame.h"
-#include "scenes/audio/AudioController.h"
 #include "scenes/mapscene/ControllerHandlerMap.h"
 #include "scenes/mapscene/GameController.h"
 #include "scenes/mapscene/MapScene.h"
@@ -54,7 +55,6 @@
 #include "scenes/mapscene/modes/QuickMenuMode.h"
 #include "scenes/mapscene/modes/TicketAffectedViewMode.h"
 #include "scenes/mapscene/render/MapObjectsLayer.h"
-#include "scenes/mapscene/render/TileFrameList.h"
 #include "tests/engine/render/RenderTestSupport.h"
 #include "tests/scenes/mapscene/StarterMapGlTest.h"
 #include "tests/support/GlTestContext.h"

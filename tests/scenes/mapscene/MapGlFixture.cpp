@@ -10,11 +10,11 @@
 #include "framework/resources/ResourceManager.h"
 #include "framework/sprites/SpriteSheet.h"
 #include "game/drawables/DrawableHooksImpl.h"
+#include "game/drawables/tiles/TileFrameList.h"
 #include "game/instance/Theme.h"
 #include "platform/enginefiles/EngineFileDelegate.h"
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
-#include "scenes/mapscene/render/TileFrameList.h"
 #include "tests/engine/render/RenderTestSupport.h"
 
 #include <cstdio>

@@ -5,6 +5,7 @@
 // from the built resource tree; the frames themselves are not needed (no window).
 #include "content/buildings/StaticBuildings.h"
 #include "engine/2d/SpriteFrame.h"
+#include "game/drawables/tiles/TileFrameList.h"
 #include "game/instance/MapPopulator.h"
 #include "game/instance/SaveGame.h"
 #include "game/instance/Scenario.h"
@@ -15,7 +16,6 @@
 #include "game/world/TileMap.h"
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
-#include "scenes/mapscene/render/TileFrameList.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"

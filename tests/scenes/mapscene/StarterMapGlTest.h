@@ -4,6 +4,7 @@
 // conversation cleared, and a tear-down that releases the scene while its game lives.
 #pragma once
 
+#include "audio/AudioController.h"
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
 #include "content/townsfolk/drawables/TownieDrawable.h"
@@ -17,6 +18,7 @@
 #include "framework/controller/VHControllerManager.h"
 #include "framework/resources/ResourceManager.h"
 #include "game/drawables/DrawableHooksImpl.h"
+#include "game/drawables/tiles/TileFrameList.h"
 #include "game/instance/Scenario.h"
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
 #include "platform/enginefiles/EngineFileDelegate.h"
@@ -24,9 +26,7 @@
 #include "platform/files/FileRoots.h"
 #include "platform/mainthread/MainThreadQueue.h"
 #include "scenes/LoadingSceneGame.h"
-#include "scenes/audio/AudioController.h"
 #include "scenes/mapscene/MapScene.h"
-#include "scenes/mapscene/render/TileFrameList.h"
 #include "tests/engine/render/RenderTestSupport.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TempSaveRoot.h"

@@ -4,12 +4,12 @@
 // time, and the thunderstorm's flashes with their thunder.
 #include "scenes/mapscene/render/WeatherLayer.h"
 
+#include "audio/AudioController.h"
 #include "engine/2d/LayerColor.h"
 #include "engine/2d/SpriteFrame.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/AutoreleasePool.h"
 #include "platform/util/Random.h"
-#include "scenes/audio/AudioController.h"
 #include "scenes/mapscene/render/WeatherParticle.h"
 #include "tests/support/audio/RecordingSoundComponent.h"
 

@@ -3,8 +3,8 @@
 // lifetime. Header-only: tests that use it link the game audio themselves.
 #pragma once
 
+#include "audio/AudioController.h"
 #include "game/instance/SoundComponent.h"
-#include "scenes/audio/AudioController.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 // The build-menu definition: reading the file, broken files and the lookups of the configuration.
-#include "ui/buildmenu/config/BuildMenuConfig.h"
+#include "game/buildmenu/BuildMenuConfig.h"
+#include "game/buildmenu/BuildMenuXmlParser.h"
 #include "platform/files/FileRoots.h"
 #include "tests/support/TempSaveRoot.h"
-#include "ui/buildmenu/config/BuildMenuXmlParser.h"
 
 #include <gtest/gtest.h>
 

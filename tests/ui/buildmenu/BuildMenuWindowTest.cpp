@@ -4,6 +4,7 @@
 // locks and group pages.
 #include "content/buildings/StaticBuildings.h"
 #include "framework/l10n/Localization.h"
+#include "game/buildmenu/BuildMenuConfig.h"
 #include "game/instance/VarnholtGameInstance.h"
 #include "game/world/TypesList.h"
 #include "platform/files/FileRoots.h"
@@ -13,7 +14,6 @@
 #include "ui/buildmenu/BuildMenu.h"
 #include "ui/buildmenu/BuildMenuPages.h"
 #include "ui/buildmenu/BuildmenuTabbedWidget.h"
-#include "ui/buildmenu/config/BuildMenuConfig.h"
 #include "ui/framework/TableLayoutWidget.h"
 #include "ui/framework/TextWidget.h"
 #include "ui/framework/UiManager.h"

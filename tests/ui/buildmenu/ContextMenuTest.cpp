@@ -4,6 +4,7 @@
 
 #include "content/buildings/ConstructionSite.h"
 #include "framework/core/VectorUtil.h"
+#include "game/buildmenu/BuildMenuConfig.h"
 #include "game/instance/TicketCenter.h"
 #include "tests/support/TempSaveRoot.h"
 #include "ui/buildmenu/BuildingContextActionDropdownWidget.h"
@@ -12,7 +13,6 @@
 #include "ui/buildmenu/BuildingKinds.h"
 #include "ui/buildmenu/BuildingQuestions.h"
 #include "ui/buildmenu/ContextMenu.h"
-#include "ui/buildmenu/config/BuildMenuConfig.h"
 #include "ui/menus/SimpleMessagePage.h"
 #include "ui/pages/StockPage.h"
 #include "ui/toolkit/ProgressBarWidget.h"

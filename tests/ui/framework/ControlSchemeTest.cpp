@@ -1,9 +1,9 @@
 // Control schemes: reading the scheme files, broken files, the active table and rebinding, and
 // the game's two scheme files.
-#include "ui/framework/ControlScheme.h"
+#include "framework/controller/ControlScheme.h"
+#include "framework/controller/ControlSchemeXmlParser.h"
 #include "platform/files/FileRoots.h"
 #include "tests/support/TempSaveRoot.h"
-#include "ui/framework/ControlSchemeXmlParser.h"
 #include "ui/framework/UiIds.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 // listed command a state offers, hidden and disabled actions, and the visibility rule with the
 // profile's "enableActionBar" and show-when-empty, also through showIfEnabled after a switch to
 // the gamepad.
+#include "framework/controller/ControlScheme.h"
 #include "framework/controller/VHControllerManager.h"
 #include "platform/profile/UserProfile.h"
 #include "tests/ui/framework/UiTestSupport.h"
-#include "ui/framework/ControlScheme.h"
 #include "ui/hud/ActionInfoBarControllerWidget.h"
 #include "ui/toolkit/MakeWidget.h"
 

@@ -4,6 +4,7 @@
 // the build mode) and cover handling (the map's tooltips hidden behind windows), the windows clear
 // of the speed buttons, the overlay's popup queue, speed label and input modes, the side toolbar
 // and the save icon.
+#include "audio/AudioController.h"
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
 #include "content/townsfolk/drawables/TownieDrawable.h"
@@ -20,6 +21,7 @@
 #include "framework/l10n/Localization.h"
 #include "framework/resources/ResourceManager.h"
 #include "game/drawables/DrawableHooksImpl.h"
+#include "game/drawables/tiles/TileFrameList.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/Research.h"
 #include "game/instance/ResearchHandler.h"
@@ -39,7 +41,6 @@
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
 #include "scenes/LoadingSceneGame.h"
-#include "scenes/audio/AudioController.h"
 #include "scenes/mapscene/GameController.h"
 #include "scenes/mapscene/MapScene.h"
 #include "scenes/mapscene/TileMapLayer.h"
@@ -47,7 +48,6 @@
 #include "scenes/mapscene/modes/MapSelector.h"
 #include "scenes/mapscene/modes/PlacementMarker.h"
 #include "scenes/mapscene/render/MapObjectsLayer.h"
-#include "scenes/mapscene/render/TileFrameList.h"
 #include "tests/engine/render/RenderTestSupport.h"
 #include "tests/scenes/mapscene/StarterMapGlTest.h"
 #include "tests/support/GlTestContext.h"

@@ -8,6 +8,7 @@
 // classes).
 #include "content/buildings/StaticBuildings.h"
 #include "content/townsfolk/MilitaryHelper.h"
+#include "game/buildmenu/BuildMenuConfig.h"
 #include "game/eco/Economy.h"
 #include "game/eco/Resource.h"
 #include "game/eco/Satisfaction.h"
@@ -21,7 +22,6 @@
 #include "platform/files/FileRoots.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/game/TestGame.h"
-#include "ui/buildmenu/config/BuildMenuConfig.h"
 #include "ui/hud/notifications/UiNames.h"
 #include "ui/pages/HappinessDesiresPage.h"
 

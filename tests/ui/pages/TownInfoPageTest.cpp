@@ -4,10 +4,10 @@
 // without closing the menu.
 #include "ui/pages/TownInfoPage.h"
 
+#include "game/buildmenu/BuildMenuConfig.h"
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
 #include "tests/support/TempSaveRoot.h"
-#include "ui/buildmenu/config/BuildMenuConfig.h"
 #include "ui/pages/BuildingsPage.h"
 
 #include "content/townsfolk/BanditController.h"

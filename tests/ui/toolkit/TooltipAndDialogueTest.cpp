@@ -1,8 +1,8 @@
 // The simple tooltip's arrow; the modal tooltip's half second in which clicks do nothing; the
 // quest dialogue's skip, its statement kept when uncovered, side insets, voices and images; the
 // map marker's placement. (Typing and the title line need fonts: see the map HUD's GL test.)
+#include "audio/AudioList.h"
 #include "game/world/RandomSource.h"
-#include "scenes/audio/AudioList.h"
 #include "tests/ui/framework/UiTestSupport.h"
 #include "ui/framework/TooltipControllerWidget.h"
 #include "ui/framework/TooltipWidget.h"

@@ -1,8 +1,8 @@
 #include "ui/hud/topbar/GameSpeedIndicatorWidget.h"
 
+#include "audio/AudioController.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
-#include "scenes/audio/AudioController.h"
 #include "ui/framework/AnimatedFrameWidget.h"
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/ImageWidget.h"

@@ -1,5 +1,6 @@
 #include "ui/hud/topbar/XPDisplayWidget.h"
 
+#include "audio/AudioController.h"
 #include "engine-ext/sprites/Scale9Sprite.h"
 #include "engine-ext/text/BitmapLabel.h"
 #include "engine/actions/ActionEase.h"
@@ -9,7 +10,6 @@
 #include "framework/l10n/Localization.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/TownLevel.h"
-#include "scenes/audio/AudioController.h"
 #include "ui/toolkit/TextStyles.h"
 
 #include <algorithm>

@@ -9,8 +9,8 @@
 // capture ends, when the button loses the focus, when the page is hidden and with the button.
 #pragma once
 
+#include "framework/controller/KeyBinding.h"
 #include "ui/framework/ContentWidget.h"
-#include "ui/framework/KeyBinding.h"
 #include "ui/framework/LinearLayoutWidget.h"
 #include "ui/framework/RefPtr.h"
 #include "ui/window/PageContentWidget.h"

@@ -1,5 +1,6 @@
 #include "ui/menus/settings/SettingsPage.h"
 
+#include "audio/AudioController.h"
 #include "engine-ext/app/GLFWView.h"
 #include "engine-ext/app/ViewEvents.h"
 #include "engine/core/Director.h"
@@ -12,7 +13,6 @@
 #include "platform/audio/AudioEngine.h"
 #include "platform/profile/UserProfile.h"
 #include "platform/util/Random.h"
-#include "scenes/audio/AudioController.h"
 #include "scenes/mapscene/BgmController.h"
 #include "scenes/mapscene/MapScene.h"
 #include "ui/framework/TextWidget.h"

@@ -1,3 +1,4 @@
+#include "audio/AudioController.h"
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/drawables/CraftBuildingDrawables.h"
 #include "content/buildings/drawables/HappinessBuildingDrawables.h"
@@ -18,7 +19,6 @@
 #include "game/world/Unit.h"
 #include "game/world/UnitController.h"
 #include "game/world/VisitorSlot.h"
-#include "scenes/audio/AudioController.h"
 #include "tests/game/drawables/DrawableGlSupport.h"
 #include "tests/support/audio/RecordingSoundComponent.h"
 

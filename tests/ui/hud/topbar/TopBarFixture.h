@@ -3,13 +3,13 @@
 // HUD's images.
 #pragma once
 
+#include "audio/AudioController.h"
 #include "engine/2d/SpriteFrame.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
-#include "scenes/audio/AudioController.h"
 #include "tests/content/townsfolk/TownsfolkFixtures.h"
 
 namespace topbartest {

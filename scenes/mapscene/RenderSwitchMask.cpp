@@ -1,7 +1,0 @@
-#include "scenes/mapscene/RenderSwitchMask.h"
-
-namespace game::scenes::mapscene {
-
-std::uint32_t renderSwitchMask = 1;
-
-} // namespace game::scenes::mapscene
