@@ -24,7 +24,6 @@
 #include "ui/hud/VarnholtGameUi.h"
 #include "ui/hud/notifications/UiNames.h"
 #include "ui/menus/EventsMenu.h"
-#include "ui/menus/SimpleMessagePage.h"
 #include "ui/pages/PageParts.h"
 #include "ui/pages/TicketFilterPopupWidget.h"
 #include "ui/toolkit/ButtonWidgets.h"
@@ -33,6 +32,7 @@
 #include "ui/toolkit/SelectorWidgets.h"
 #include "ui/toolkit/TextStyles.h"
 #include "ui/toolkit/UiScrollLayerWidget.h"
+#include "ui/window/SimpleMessagePage.h"
 #include "ui/window/WindowBaseWidget.h"
 
 #include <algorithm>
