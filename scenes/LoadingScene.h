@@ -16,8 +16,8 @@
 #pragma once
 
 #include "platform/files/FilePath.h"
-#include "scenes/SceneBase.h"
 #include "scenes/TexturePreload.h"
+#include "scenes/core/SceneBase.h"
 
 #include <atomic>
 #include <condition_variable>

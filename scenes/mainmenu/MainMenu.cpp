@@ -19,7 +19,7 @@
 #include "platform/profile/UserProfile.h"
 #include "scenes/LoadingSceneGame.h"
 #include "scenes/LoadingSceneMenu.h"
-#include "scenes/RichPresence.h"
+#include "scenes/core/RichPresence.h"
 #include "scenes/mainmenu/MainMenuBackground.h"
 #include "scenes/mainmenu/MainMenuScene.h"
 #include "scenes/mainmenu/OverlayMainMenu.h"

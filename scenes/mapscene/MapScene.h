@@ -11,8 +11,8 @@
 #include "engine/base/Types.h"
 #include "engine/renderer/CustomCommand.h"
 #include "game/instance/SaveGameHost.h"
-#include "scenes/IActiveStateChanged.h"
-#include "scenes/SceneBase.h"
+#include "scenes/core/IActiveStateChanged.h"
+#include "scenes/core/SceneBase.h"
 #include "scenes/mapscene/render/TileFrameList.h"
 
 #include <functional>
