@@ -1,5 +1,5 @@
 #include "app/AppDelegate.h"
-#include "scenes/IActiveStateChanged.h"
+#include "scenes/core/IActiveStateChanged.h"
 
 #include "app/ImageScaleSettings.h"
 #include "audio/AudioController.h"

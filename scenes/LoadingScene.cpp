@@ -25,7 +25,10 @@
 #include <malloc.h>
 #endif
 
-LoadingScene::LoadingScene() : pool(std::make_unique<glimmerix::Executor>(1)) {}
+LoadingScene::LoadingScene() : pool(std::make_unique<glimmerix::Executor>(1))
+{
+    installSceneStarts();
+}
 
 LoadingScene::~LoadingScene()
 {

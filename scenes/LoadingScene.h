@@ -16,8 +16,9 @@
 #pragma once
 
 #include "platform/files/FilePath.h"
-#include "scenes/SceneBase.h"
 #include "scenes/TexturePreload.h"
+#include "scenes/core/SceneBase.h"
+#include "scenes/core/SceneStarts.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -48,7 +49,7 @@ public:
     // upload and in memory while the scene lasts; a larger picture is uploaded from its own memory.
     static constexpr std::size_t DefaultPixelBufferSize = 16u * 1024u * 1024u;
     // The message of a game that could not be loaded (and of a main menu that could not be made).
-    static constexpr const char* FailedLoadingText = "T_WARNING_FAILED_LOADING";
+    static constexpr const char* FailedLoadingText = game::scenes::FailedLoadingText;
 
     // Purge flags.
     static constexpr int PurgeAnimationScripts = 1;
@@ -57,6 +58,10 @@ public:
     static constexpr int PurgeUnusedTextures = 8;
 
     ~LoadingScene() override;
+
+    // Gives the main menu and the map scene the loading scenes they go on to (SceneStarts), once;
+    // done at start-up and again by every loading scene that is made.
+    static void installSceneStarts();
 
     bool init() override;
     void onEnterTransitionDidFinish() override;

@@ -8,10 +8,10 @@
 #include "game/eco/Economy.h"
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"
-#include "ui/menus/MenuWindowPattern.h"
 #include "ui/pages/HappinessOverviewPage.h"
 #include "ui/pages/HappinessTaxesPage.h"
 #include "ui/toolkit/controls/SliderWidget.h"
+#include "ui/window/MenuWindowPattern.h"
 #include "ui/window/Tab.h"
 
 #include <benchmark/benchmark.h>

@@ -17,9 +17,8 @@
 #include "game/instance/SaveGameGroup.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/profile/UserProfile.h"
-#include "scenes/LoadingSceneGame.h"
-#include "scenes/LoadingSceneMenu.h"
-#include "scenes/RichPresence.h"
+#include "scenes/core/RichPresence.h"
+#include "scenes/core/SceneStarts.h"
 #include "scenes/mainmenu/MainMenuBackground.h"
 #include "scenes/mainmenu/MainMenuScene.h"
 #include "scenes/mainmenu/OverlayMainMenu.h"
@@ -63,6 +62,13 @@ std::set<std::string>& toldSkips()
 {
     static std::set<std::string> told;
     return told;
+}
+
+// Whether a load of this very save failed before in this run, with the reason.
+bool failedBefore(const game::SaveGame& save, std::string* reason)
+{
+    const auto& failed = game::scenes::SceneStarts::get().failedBefore;
+    return failed && failed(save, reason);
 }
 
 std::string saveKey(const game::SaveGame& save)
@@ -317,7 +323,7 @@ void MainMenu::updateContinueSave()
     // a damaged newest save leaves Continue to the one before it.
     continueSave =
         SaveGameGroup::openNewest([](const std::shared_ptr<game::SaveGame>& save, std::string& reason) {
-            return !LoadingSceneGame::failedBefore(*save, &reason);
+            return !failedBefore(*save, &reason);
         });
     if (continueButton) {
         if (continueSave) {
@@ -363,19 +369,22 @@ void MainMenu::continueGame()
         return;
     }
     // The newest save that opens now, passing over the newer ones that do not.
-    glimmerix::ui::RefPtr<LoadingSceneGame> loading;
+    glimmerix::ui::RefPtr<cocos2d::Scene> loading;
     std::vector<SkippedSave> skipped;
     const std::shared_ptr<game::SaveGame> opened = SaveGameGroup::openNewest(
         [&loading](const std::shared_ptr<game::SaveGame>& save, std::string& reason) {
-            if (LoadingSceneGame::failedBefore(*save, &reason)) {
+            if (failedBefore(*save, &reason)) {
                 return false;
             }
-            LoadingSceneGame* made = LoadingSceneGame::createWithSaveGame(save);
-            if (made && made->getGameInstance()) {
+            const auto& loadSave = game::scenes::SceneStarts::get().loadSave;
+            cocos2d::Scene* made = loadSave ? loadSave(save, reason) : nullptr;
+            if (made) {
                 loading = made;
                 return true;
             }
-            reason = made ? made->getFailureReason() : std::string("the loading scene could not be made");
+            if (!loadSave) {
+                reason = "the loading scene could not be made";
+            }
             return false;
         },
         &skipped);
@@ -391,7 +400,7 @@ void MainMenu::continueGame()
         // Nothing opens: the newest save tells why, and Continue goes.
         if (stack && !skipped.empty()) {
             if (vhui::QuestionPopupWidget* message = vhui::QuestionPopupWidget::create(
-                    LoadingSceneGame::FailedLoadingText, nullptr, nullptr,
+                    game::scenes::FailedLoadingText, nullptr, nullptr,
                     vhui::SaveDescriptions::failureDetail(*skipped.front().save, skipped.front().reason))) {
                 stack->push(message);
             }

@@ -1,6 +1,6 @@
 #include "scenes/mainmenu/MainMenuScene.h"
 
-#include "scenes/LoadingSceneGame.h"
+#include "scenes/core/SceneStarts.h"
 #include "scenes/mainmenu/MainMenu.h"
 #include "scenes/mainmenu/MainMenuBackground.h"
 #include "scenes/mainmenu/MainMenuIntro.h"
@@ -91,8 +91,8 @@ void MainMenuScene::showMainMenu(MainMenuBackground* background)
 
 void MainMenuScene::showLoadingFailure(const std::string& reason)
 {
-    if (vhui::QuestionPopupWidget* message = vhui::QuestionPopupWidget::create(
-            LoadingSceneGame::FailedLoadingText, nullptr, nullptr, reason)) {
+    if (vhui::QuestionPopupWidget* message =
+            vhui::QuestionPopupWidget::create(game::scenes::FailedLoadingText, nullptr, nullptr, reason)) {
         uiStack->push(message);
     }
 }

@@ -4,8 +4,8 @@
 // with the reason, which the menu shows.
 #pragma once
 
-#include "scenes/IActiveStateChanged.h"
-#include "scenes/SceneBase.h"
+#include "scenes/core/IActiveStateChanged.h"
+#include "scenes/core/SceneBase.h"
 
 #include <functional>
 #include <string>

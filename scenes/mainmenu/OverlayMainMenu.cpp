@@ -1,7 +1,7 @@
 #include "scenes/mainmenu/OverlayMainMenu.h"
 
 #include "ui/framework/WidgetBuilder.h"
-#include "ui/hud/ActionInfoBarControllerWidget.h"
+#include "ui/toolkit/ActionInfoBarControllerWidget.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "framework/controller/VHControllerManager.h"
-#include "scenes/SceneBase.h"
+#include "scenes/core/SceneBase.h"
 #include "ui/framework/RefPtr.h"
 #include "ui/framework/UiState.h"
 

@@ -24,8 +24,7 @@
 #include "game/instance/VarnholtSaveGameUtil.h"
 #include "game/quests/EventHandler.h"
 #include "game/world/TileMap.h"
-#include "scenes/LoadingSceneMenu.h"
-#include "scenes/mainmenu/MainMenuScene.h"
+#include "scenes/core/SceneStarts.h"
 #include "scenes/mapscene/BgmController.h"
 #include "scenes/mapscene/ControllerHandlerMap.h"
 #include "scenes/mapscene/GameController.h"
@@ -375,9 +374,10 @@ void MapScene::exitToMainMenu()
     for (cocos2d::Node* target : running) {
         target->retain();
     }
-    LoadingSceneMenu* menu = nullptr;
+    SceneStarts& starts = SceneStarts::get();
+    cocos2d::Scene* menu = nullptr;
     if (!exitHandler()) {
-        menu = LoadingSceneMenu::create(gameInstance);
+        menu = starts.menuAfterGame ? starts.menuAfterGame(gameInstance) : nullptr;
         if (!menu) {
             // Without the loading scene the game goes on as it was, its actions and sounds too.
             for (cocos2d::Node* target : running) {
@@ -386,7 +386,6 @@ void MapScene::exitToMainMenu()
             leaving = false;
             return;
         }
-        menu->setOriginSceneName(LoadingSceneMenu::FromGame);
     }
     for (cocos2d::Node* target : running) {
         actions->removeAllActionsFromTarget(target);
@@ -402,7 +401,7 @@ void MapScene::exitToMainMenu()
         return;
     }
     cocos2d::Director::getInstance()->replaceScene(
-        cocos2d::TransitionFade::create(LoadingSceneMenu::FadeDuration, menu));
+        cocos2d::TransitionFade::create(starts.menuFadeDuration, menu));
 }
 
 void MapScene::storeCameraProperties()

@@ -12,8 +12,8 @@
 #include "engine/renderer/CustomCommand.h"
 #include "game/drawables/tiles/TileFrameList.h"
 #include "game/instance/SaveGameHost.h"
-#include "scenes/IActiveStateChanged.h"
-#include "scenes/SceneBase.h"
+#include "scenes/core/IActiveStateChanged.h"
+#include "scenes/core/SceneBase.h"
 
 #include <functional>
 #include <memory>

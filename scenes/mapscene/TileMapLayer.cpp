@@ -30,7 +30,7 @@
 #include "game/world/TileMap.h"
 #include "platform/profile/UserProfile.h"
 #include "platform/util/Random.h"
-#include "scenes/LoadingSceneThemeSwitch.h"
+#include "scenes/core/SceneStarts.h"
 #include "scenes/mapscene/MapObjectSelectionRenderer.h"
 #include "scenes/mapscene/modes/MapSelector.h"
 #include "scenes/mapscene/modes/PlacementMarker.h"
@@ -965,15 +965,16 @@ void TileMapLayer::onThemeChanged(const game::Theme* previous, const game::Theme
         return;
     }
     pause();
-    LoadingSceneThemeSwitch* themeSwitch =
-        LoadingSceneThemeSwitch::create(previous, current, tileMap->getGame(), scene);
+    const SceneStarts& starts = SceneStarts::get();
+    cocos2d::Scene* themeSwitch =
+        starts.themeSwitch ? starts.themeSwitch(previous, current, tileMap->getGame(), scene) : nullptr;
     if (!themeSwitch) {
         // The map keeps its old look and goes on.
         resume();
         return;
     }
     cocos2d::Director::getInstance()->pushScene(
-        cocos2d::TransitionFade::create(LoadingSceneThemeSwitch::FadeDuration, themeSwitch));
+        cocos2d::TransitionFade::create(starts.themeSwitchFadeDuration, themeSwitch));
 }
 
 void TileMapLayer::onTileChanged(game::map::Tile*)

@@ -44,7 +44,7 @@
 #include "ui/framework/TextWidget.h"
 #include "ui/framework/UiManager.h"
 #include "ui/framework/UiStack.h"
-#include "ui/hud/ActionInfoBarControllerWidget.h"
+#include "ui/toolkit/ActionInfoBarControllerWidget.h"
 #include "ui/toolkit/KeyBindingTable.h"
 #include "ui/toolkit/SelectorWidgets.h"
 #include "ui/toolkit/dialogs/QuestionPopupWidget.h"

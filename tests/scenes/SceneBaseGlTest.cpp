@@ -1,7 +1,7 @@
 #include "engine/events/EventKeyboard.h"
 #include "engine/gl/GLProgramState.h"
 #include "platform/profile/UserProfile.h"
-#include "scenes/SceneBase.h"
+#include "scenes/core/SceneBase.h"
 #include "tests/scenes/ScenesTestSupport.h"
 #include "ui/framework/KeyCommandDispatcher.h"
 #include "ui/framework/RootLayer.h"

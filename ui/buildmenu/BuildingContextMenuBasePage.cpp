@@ -10,8 +10,8 @@
 #include "ui/buildmenu/BuildingContextInfoWidget.h"
 #include "ui/buildmenu/BuildingQuestions.h"
 #include "ui/framework/UiStack.h"
-#include "ui/hud/VarnholtGameUi.h"
 #include "ui/toolkit/MakeWidget.h"
+#include "ui/window/IHudRoot.h"
 #include "ui/window/WindowBaseWidget.h"
 
 namespace vhui {
@@ -215,7 +215,7 @@ void BuildingContextMenuBasePage::showWorkers()
 {
     // Closing the window may end this page: what the action needs goes into locals first.
     game::map::Building* target = building;
-    game::scenes::mapscene::MapScene* scene = getPageContext().scene;
+    window::IHudRoot* ui = window::hudRootOf(getPageContext());
     RefPtr<window::WindowBaseWidget> window(getPageContext().window);
     if (!target) {
         return;
@@ -223,8 +223,8 @@ void BuildingContextMenuBasePage::showWorkers()
     if (window) {
         window->close();
     }
-    if (scene && scene->getGameUi()) {
-        scene->getGameUi()->pushFollowMode(target);
+    if (ui) {
+        ui->pushFollowMode(target);
     }
 }
 
@@ -251,6 +251,7 @@ void BuildingContextMenuBasePage::showBuildingsOfKind()
 {
     game::map::Building* target = building;
     game::scenes::mapscene::MapScene* scene = getPageContext().scene;
+    window::IHudRoot* ui = window::hudRootOf(getPageContext());
     RefPtr<window::WindowBaseWidget> window(getPageContext().window);
     RefPtr<UiStack> stack(window ? window->getStack() : nullptr);
     if (!target || !scene || !stack) {
@@ -260,8 +261,8 @@ void BuildingContextMenuBasePage::showBuildingsOfKind()
         game::scenes::mapscene::BuildingViewMode::buildingsOfKind(target);
     window->close();
     // The view mode over them, alone on the stack.
-    if (scene->getGameUi()) {
-        scene->getGameUi()->pushBuildingView(list);
+    if (ui) {
+        ui->pushBuildingView(list);
     }
 }
 

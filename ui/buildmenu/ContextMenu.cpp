@@ -13,8 +13,8 @@
 #include "ui/buildmenu/ContextMenuSharedPages.h"
 #include "ui/buildmenu/InstantBuildPage.h"
 #include "ui/buildmenu/WorkerSlotsPage.h"
-#include "ui/menus/MenuWindowPattern.h"
-#include "ui/menus/SimpleMessagePage.h"
+#include "ui/window/MenuWindowPattern.h"
+#include "ui/window/SimpleMessagePage.h"
 #include "ui/window/WindowBaseWidget.h"
 
 #include <memory>

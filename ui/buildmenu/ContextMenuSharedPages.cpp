@@ -1,10 +1,10 @@
 #include "ui/buildmenu/ContextMenuSharedPages.h"
 
-#include "ui/menus/MenuWindowPattern.h"
 #include "ui/pages/AutoTradePage.h"
 #include "ui/pages/StockPage.h"
 #include "ui/pages/TradeLogPage.h"
 #include "ui/pages/TradeMenuPageFactory.h"
+#include "ui/window/MenuWindowPattern.h"
 
 namespace vhui::contextmenu {
 

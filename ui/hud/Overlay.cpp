@@ -13,7 +13,6 @@
 #include "ui/framework/TooltipWidget.h"
 #include "ui/framework/UiStack.h"
 #include "ui/hud/AchievementPopups.h"
-#include "ui/hud/ActionInfoBarControllerWidget.h"
 #include "ui/hud/ActionInfoBarPointerWidget.h"
 #include "ui/hud/QueuedPopupWidget.h"
 #include "ui/hud/SavingAnimationWidget.h"
@@ -21,6 +20,7 @@
 #include "ui/hud/notifications/MainNotificationDisplayAreaWidget.h"
 #include "ui/hud/timers/MainTimerDisplayAreaWidget.h"
 #include "ui/hud/topbar/TopInfoBarWidget.h"
+#include "ui/toolkit/ActionInfoBarControllerWidget.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/TextStyles.h"
 

@@ -10,7 +10,7 @@
 #include "framework/controller/VHControllerManager.h"
 #include "game/instance/GameListeners.h"
 #include "game/quests/AchievementListenerManager.h"
-#include "scenes/SceneBase.h"
+#include "scenes/core/SceneBase.h"
 #include "scenes/mapscene/GameController.h"
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/RefPtr.h"

@@ -212,6 +212,12 @@ void VarnholtGameUi::toggleStreetBuildMode()
     });
 }
 
+vhui::MainNotificationDisplayAreaWidget* VarnholtGameUi::getNotificationArea() const
+{
+    Overlay* overlay = mapScene ? mapScene->getOverlay() : nullptr;
+    return overlay ? overlay->getNotificationArea() : nullptr;
+}
+
 void VarnholtGameUi::pushFollowMode(game::map::Building* building)
 {
     TileMapLayer* layer = mapScene ? mapScene->getTileMapLayer() : nullptr;

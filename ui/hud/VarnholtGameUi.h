@@ -20,6 +20,7 @@
 #include "ui/framework/RefPtr.h"
 #include "ui/framework/UiManager.h"
 #include "ui/framework/UiState.h"
+#include "ui/window/IHudRoot.h"
 #include "ui/window/PageContext.h"
 
 #include <functional>
@@ -46,7 +47,7 @@ namespace game::scenes::mapscene {
 
 class MapScene;
 
-class VarnholtGameUi : public game::IGameUi, public glimmerix::ui::UiListener {
+class VarnholtGameUi : public game::IGameUi, public vhui::window::IHudRoot, public glimmerix::ui::UiListener {
 public:
     static constexpr const char* StreetsEntryId = "group_streets";
     static constexpr const char* ModalMode = "modal";
@@ -81,21 +82,23 @@ public:
 
     // The window operations. Virtual so that the HUD's tests can watch them.
     virtual void toggleOptionsMenu();
-    virtual void openOptionsMenu(vhui::window::PageReference path);
+    void openOptionsMenu(vhui::window::PageReference path) override;
     virtual void toggleIngameMenu();
-    virtual void openIngameMenu(vhui::window::PageReference path);
+    void openIngameMenu(vhui::window::PageReference path) override;
     virtual void toggleBuildMenu();
     virtual void toggleEventsMenu();
     virtual void toggleEraseMode();
     virtual void toggleCoverageView();
     virtual void toggleStreetBuildMode();
     // The follow view of the building's people, alone on the stack.
-    void pushFollowMode(game::map::Building* building);
+    void pushFollowMode(game::map::Building* building) override;
     // The quick menu of the building (none: a bare tile, every entry off), opened at a point in
     // world space, alone on the stack.
     void pushQuickMenuMode(game::map::Building* building, const cocos2d::Vec2& worldPosition);
     // The building view over the buildings, alone on the stack.
-    void pushBuildingView(const std::vector<game::map::Building*>& buildings);
+    void pushBuildingView(const std::vector<game::map::Building*>& buildings) override;
+    // The overlay's notification area; null without a map scene or an overlay.
+    vhui::MainNotificationDisplayAreaWidget* getNotificationArea() const override;
     void showLevelEnd(game::LevelendInfo info);
     void showLevelLost();
     void showQuestDialogue(const game::QuestConversation& conversation);

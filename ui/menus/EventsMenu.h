@@ -15,8 +15,6 @@ class MapScene;
 namespace vhui::window {
 
 constexpr const char* EventsMenuId = "events_menu";
-constexpr float EventsMenuWidth = 720.0f;
-constexpr float EventsMenuHeight = 480.0f;
 
 // A new window for the running map. Autoreleased; null without a scene.
 WindowBaseWidget* createEventsMenu(game::scenes::mapscene::MapScene* scene);

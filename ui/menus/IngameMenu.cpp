@@ -1,11 +1,9 @@
 #include "ui/menus/IngameMenu.h"
 
 #include "scenes/mapscene/MapScene.h"
-#include "ui/menus/MenuWindowPattern.h"
 #include "ui/menus/QuestListPage.h"
 #include "ui/menus/ResearchOverviewPage.h"
 #include "ui/menus/ResearchPages.h"
-#include "ui/menus/SimpleMessagePage.h"
 #include "ui/pages/AutoTradePage.h"
 #include "ui/pages/BuildingsPage.h"
 #include "ui/pages/HappinessDesiresPage.h"
@@ -18,6 +16,8 @@
 #include "ui/pages/TownInfoPage.h"
 #include "ui/pages/TradeLogPage.h"
 #include "ui/pages/TradeMenuPageFactory.h"
+#include "ui/window/MenuWindowPattern.h"
+#include "ui/window/SimpleMessagePage.h"
 
 #include <utility>
 

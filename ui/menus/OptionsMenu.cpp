@@ -4,13 +4,13 @@
 #include "scenes/mapscene/MapScene.h"
 #include "ui/framework/UiStack.h"
 #include "ui/menus/LeaveGameToMenuPage.h"
-#include "ui/menus/MenuWindowPattern.h"
 #include "ui/menus/QuestionAsking.h"
 #include "ui/menus/help/HelpTabs.h"
 #include "ui/menus/info/LegalInformationPage.h"
 #include "ui/menus/saves/SaveGameGroupLoadPage.h"
 #include "ui/menus/saves/SaveGameSavePage.h"
 #include "ui/menus/window/OptionsTabs.h"
+#include "ui/window/MenuWindowPattern.h"
 #include "ui/window/TabBarWidget.h"
 
 namespace vhui::window {

@@ -8,10 +8,10 @@
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/TextWidget.h"
 #include "ui/menus/QuestPage.h"
-#include "ui/menus/SimpleMessagePage.h"
 #include "ui/toolkit/DividerWidgets.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/TextStyles.h"
+#include "ui/window/SimpleMessagePage.h"
 
 #include <algorithm>
 

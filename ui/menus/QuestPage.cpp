@@ -15,13 +15,13 @@
 #include "ui/framework/TableLayoutWidget.h"
 #include "ui/framework/TextWidget.h"
 #include "ui/hud/values/ResourceDisplayWidgets.h"
-#include "ui/menus/MenuWindowPattern.h"
 #include "ui/toolkit/BackgroundWidgets.h"
 #include "ui/toolkit/DividerWidgets.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/SelectorWidgets.h"
 #include "ui/toolkit/TextStyles.h"
 #include "ui/toolkit/UiSoundPlayer.h"
+#include "ui/window/MenuWindowPattern.h"
 
 #include <algorithm>
 #include <cmath>

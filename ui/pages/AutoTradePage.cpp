@@ -15,13 +15,13 @@
 #include "ui/framework/StackLayoutWidget.h"
 #include "ui/framework/TableExtensions.h"
 #include "ui/framework/UiStack.h"
-#include "ui/menus/MenuWindowPattern.h"
-#include "ui/menus/SimpleMessagePage.h"
 #include "ui/pages/AutoTradeModifyPopupWidget.h"
 #include "ui/pages/AutoTradeResourcePopupWidget.h"
 #include "ui/pages/PageParts.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/SelectorWidgets.h"
+#include "ui/window/MenuWindowPattern.h"
+#include "ui/window/SimpleMessagePage.h"
 
 #include <algorithm>
 

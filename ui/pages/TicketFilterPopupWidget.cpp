@@ -6,11 +6,11 @@
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/LinearLayoutWidget.h"
 #include "ui/framework/TextWidget.h"
-#include "ui/hud/Overlay.h"
 #include "ui/hud/notifications/MainNotificationDisplayAreaWidget.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/TextStyles.h"
 #include "ui/toolkit/controls/CheckBoxWidget.h"
+#include "ui/window/IHudRoot.h"
 
 #include <new>
 
@@ -100,8 +100,8 @@ void TicketFilterPopupWidget::onSeverityToggled(int severity, bool shown)
         return;
     }
     game->getProperties().set<bool>(ticketSeveritySettingKey(severity), shown);
-    game::scenes::mapscene::Overlay* overlay = scene->getOverlay();
-    if (MainNotificationDisplayAreaWidget* area = overlay ? overlay->getNotificationArea() : nullptr) {
+    window::IHudRoot* root = window::hudRootOf(game);
+    if (MainNotificationDisplayAreaWidget* area = root ? root->getNotificationArea() : nullptr) {
         area->setFilter(severity, shown);
     }
 }

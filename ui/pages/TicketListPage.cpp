@@ -21,10 +21,7 @@
 #include "ui/framework/TableExtensions.h"
 #include "ui/framework/TextWidget.h"
 #include "ui/framework/UiStack.h"
-#include "ui/hud/VarnholtGameUi.h"
 #include "ui/hud/notifications/UiNames.h"
-#include "ui/menus/EventsMenu.h"
-#include "ui/menus/SimpleMessagePage.h"
 #include "ui/pages/PageParts.h"
 #include "ui/pages/TicketFilterPopupWidget.h"
 #include "ui/toolkit/ButtonWidgets.h"
@@ -33,6 +30,8 @@
 #include "ui/toolkit/SelectorWidgets.h"
 #include "ui/toolkit/TextStyles.h"
 #include "ui/toolkit/UiScrollLayerWidget.h"
+#include "ui/window/IHudRoot.h"
+#include "ui/window/SimpleMessagePage.h"
 #include "ui/window/WindowBaseWidget.h"
 
 #include <algorithm>
@@ -502,8 +501,7 @@ void TicketListPage::TicketRowEntryWidget::openReference()
     }
     std::string where;
     window::PageReference path = referencePath(group.entries.front().ticket->getReference(), where);
-    game::scenes::mapscene::MapScene* scene = page->getPageContext().scene;
-    game::scenes::mapscene::VarnholtGameUi* ui = scene ? scene->getGameUi() : nullptr;
+    window::IHudRoot* ui = window::hudRootOf(page->getPageContext());
     if (!ui) {
         return;
     }
@@ -524,10 +522,10 @@ void TicketListPage::TicketRowEntryWidget::jumpToQuest()
     if (!last.ticket || !tracker || !tracker->getQuest()) {
         return;
     }
-    game::scenes::mapscene::MapScene* scene = page->getPageContext().scene;
+    window::IHudRoot* ui = window::hudRootOf(page->getPageContext());
     const std::string quest = tracker->getQuest()->id;
     page->closeWindow();
-    if (game::scenes::mapscene::VarnholtGameUi* ui = scene ? scene->getGameUi() : nullptr) {
+    if (ui) {
         ui->openIngameMenu({"cat_quests", quest});
     }
 }
@@ -562,10 +560,10 @@ void TicketListPage::TicketRowEntryWidget::jumpToResearch()
     if (!last.ticket || !research) {
         return;
     }
-    game::scenes::mapscene::MapScene* scene = page->getPageContext().scene;
+    window::IHudRoot* ui = window::hudRootOf(page->getPageContext());
     const std::string tab = researchTabOf(gameInstance, research);
     page->closeWindow();
-    if (game::scenes::mapscene::VarnholtGameUi* ui = scene ? scene->getGameUi() : nullptr) {
+    if (ui) {
         ui->openIngameMenu({"cat_research", tab});
     }
 }

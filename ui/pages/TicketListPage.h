@@ -20,6 +20,14 @@ namespace game {
 class GameInstance;
 }
 
+namespace vhui::window {
+
+// The events window's size; this page is its only page.
+constexpr float EventsMenuWidth = 720.0f;
+constexpr float EventsMenuHeight = 480.0f;
+
+} // namespace vhui::window
+
 namespace vhui {
 
 class TicketListPage : public window::PageContentWidget {

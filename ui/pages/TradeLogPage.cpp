@@ -8,13 +8,13 @@
 #include "ui/framework/IconWithTextWidget.h"
 #include "ui/framework/StackLayoutWidget.h"
 #include "ui/framework/TableExtensions.h"
-#include "ui/menus/MenuWindowPattern.h"
-#include "ui/menus/SimpleMessagePage.h"
 #include "ui/pages/PageParts.h"
 #include "ui/toolkit/DividerWidgets.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/SelectorWidgets.h"
 #include "ui/toolkit/UiScrollLayerWidget.h"
+#include "ui/window/MenuWindowPattern.h"
+#include "ui/window/SimpleMessagePage.h"
 
 #include <cmath>
 

@@ -6,12 +6,12 @@
 #include "game/instance/GameInstance.h"
 #include "game/world/BuildingsPerClassCache.h"
 #include "game/world/TileMap.h"
-#include "ui/menus/MenuWindowPattern.h"
-#include "ui/menus/SimpleMessagePage.h"
 #include "ui/pages/PageParts.h"
 #include "ui/pages/TradeMenuPage.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/ProgressBarWidget.h"
+#include "ui/window/MenuWindowPattern.h"
+#include "ui/window/SimpleMessagePage.h"
 
 #include <cmath>
 

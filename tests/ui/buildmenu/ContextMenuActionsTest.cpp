@@ -12,10 +12,10 @@
 #include "ui/buildmenu/BuildingContextMenuBasePage.h"
 #include "ui/buildmenu/BuildingQuestions.h"
 #include "ui/framework/ButtonWidget.h"
-#include "ui/menus/SimpleMessagePage.h"
 #include "ui/toolkit/TextStyles.h"
 #include "ui/toolkit/dialogs/MessageBoxWidget.h"
 #include "ui/toolkit/dialogs/QuestionPopupWidget.h"
+#include "ui/window/SimpleMessagePage.h"
 
 #include <algorithm>
 

@@ -13,9 +13,9 @@
 #include "ui/buildmenu/BuildingKinds.h"
 #include "ui/buildmenu/BuildingQuestions.h"
 #include "ui/buildmenu/ContextMenu.h"
-#include "ui/menus/SimpleMessagePage.h"
 #include "ui/pages/StockPage.h"
 #include "ui/toolkit/ProgressBarWidget.h"
+#include "ui/window/SimpleMessagePage.h"
 
 #include <cmath>
 #include <filesystem>

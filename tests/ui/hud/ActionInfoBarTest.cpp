@@ -7,7 +7,7 @@
 #include "framework/controller/VHControllerManager.h"
 #include "platform/profile/UserProfile.h"
 #include "tests/ui/framework/UiTestSupport.h"
-#include "ui/hud/ActionInfoBarControllerWidget.h"
+#include "ui/toolkit/ActionInfoBarControllerWidget.h"
 #include "ui/toolkit/MakeWidget.h"
 
 namespace {

@@ -4,10 +4,10 @@
 // factory) and a question asked from a page (yes runs the action once; back runs nothing).
 #include "framework/l10n/Localization.h"
 #include "tests/ui/window/WindowTestSupport.h"
-#include "ui/menus/MenuWindowPattern.h"
 #include "ui/menus/QuestionAsking.h"
-#include "ui/menus/SimpleMessagePage.h"
 #include "ui/toolkit/dialogs/QuestionPopupWidget.h"
+#include "ui/window/MenuWindowPattern.h"
+#include "ui/window/SimpleMessagePage.h"
 #include "ui/window/WindowBaseWidget.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "tests/ui/window/WindowTestSupport.h"
 #include "ui/menus/EventsMenu.h"
 #include "ui/menus/IngameMenu.h"
-#include "ui/menus/SimpleMessagePage.h"
 #include "ui/window/PageContentTabbedWidget.h"
+#include "ui/window/SimpleMessagePage.h"
 #include "ui/window/TabBarWidget.h"
 #include "ui/window/WindowBaseWidget.h"
 

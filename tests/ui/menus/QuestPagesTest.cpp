@@ -10,13 +10,13 @@
 #include "tests/support/TempSaveRoot.h"
 #include "tests/ui/window/WindowTestSupport.h"
 #include "ui/framework/TableLayoutWidget.h"
-#include "ui/menus/MenuWindowPattern.h"
 #include "ui/menus/QuestListPage.h"
 #include "ui/menus/QuestPage.h"
-#include "ui/menus/SimpleMessagePage.h"
 #include "ui/toolkit/DividerWidgets.h"
 #include "ui/toolkit/TextStyles.h"
 #include "ui/toolkit/UiSoundPlayer.h"
+#include "ui/window/MenuWindowPattern.h"
+#include "ui/window/SimpleMessagePage.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "tests/support/game/TestGame.h"
 #include "tests/support/game/TestResearchTree.h"
 #include "tests/ui/window/WindowTestSupport.h"
-#include "ui/menus/MenuWindowPattern.h"
 #include "ui/menus/ResearchOverviewPage.h"
+#include "ui/window/MenuWindowPattern.h"
 
 #include <cmath>
 

@@ -27,7 +27,6 @@
 #include "ui/menus/LoadGameMenu.h"
 #include "ui/menus/NewGameMenu.h"
 #include "ui/menus/OptionsMenu.h"
-#include "ui/menus/SimpleMessagePage.h"
 #include "ui/menus/saves/SaveGameEntryWidget.h"
 #include "ui/menus/saves/SaveGameGroupListPage.h"
 #include "ui/menus/saves/SaveGameGroupLoadPage.h"
@@ -39,6 +38,7 @@
 #include "ui/menus/scenarios/ScenarioTabs.h"
 #include "ui/toolkit/ButtonWidgets.h"
 #include "ui/toolkit/dialogs/QuestionPopupWidget.h"
+#include "ui/window/SimpleMessagePage.h"
 #include "ui/window/TabBarWidget.h"
 #include "ui/window/WindowBaseWidget.h"
 

@@ -7,7 +7,6 @@
 #include "game/eco/AutoTrade.h"
 #include "platform/chunks/DataChunk.h"
 #include "tests/ui/pages/PagesTestSupport.h"
-#include "ui/menus/SimpleMessagePage.h"
 #include "ui/pages/AutoTradeModifyPopupWidget.h"
 #include "ui/pages/AutoTradePage.h"
 #include "ui/pages/AutoTradeResourcePopupWidget.h"
@@ -17,6 +16,7 @@
 #include "ui/toolkit/DividerWidgets.h"
 #include "ui/toolkit/TextStyles.h"
 #include "ui/toolkit/controls/SliderWidget.h"
+#include "ui/window/SimpleMessagePage.h"
 
 namespace {
 

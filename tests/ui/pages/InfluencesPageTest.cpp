@@ -13,7 +13,7 @@
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/TextWidget.h"
 #include "ui/framework/UiManager.h"
-#include "ui/menus/MenuWindowPattern.h"
+#include "ui/window/MenuWindowPattern.h"
 #include "ui/window/Tab.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "framework/l10n/Localization.h"
 #include "ui/framework/TextWidget.h"
 #include "ui/framework/UiManager.h"
-#include "ui/menus/MenuWindowPattern.h"
+#include "ui/window/MenuWindowPattern.h"
 #include "ui/window/Tab.h"
 
 namespace pagestest {

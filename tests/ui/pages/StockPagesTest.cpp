@@ -4,13 +4,13 @@
 #include "game/eco/StockListener.h"
 #include "tests/ui/pages/PagesTestSupport.h"
 #include "ui/hud/values/DisplayValueWidget.h"
-#include "ui/menus/MenuWindowPattern.h"
 #include "ui/pages/DiscardResourcePopupWidget.h"
 #include "ui/pages/PageParts.h"
 #include "ui/pages/StockPage.h"
 #include "ui/toolkit/ButtonWidgets.h"
 #include "ui/toolkit/TextStyles.h"
 #include "ui/toolkit/controls/SliderWidget.h"
+#include "ui/window/MenuWindowPattern.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "game/quests/QuestTickets.h"
 #include "tests/support/game/TestGame.h"
 #include "ui/framework/UiManager.h"
-#include "ui/menus/SimpleMessagePage.h"
+#include "ui/window/SimpleMessagePage.h"
 #include "ui/window/Tab.h"
 
 #include <gtest/gtest.h>

@@ -18,7 +18,7 @@
 #include "tests/content/townsfolk/TownsfolkFixtures.h"
 #include "ui/framework/Command.h"
 #include "ui/framework/UiManager.h"
-#include "ui/menus/MenuWindowPattern.h"
+#include "ui/window/MenuWindowPattern.h"
 #include "ui/window/Tab.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,6 @@
 #include "tests/ui/pages/PagesTestSupport.h"
 #include "ui/framework/UiManager.h"
 #include "ui/hud/values/DisplayValueWidget.h"
-#include "ui/menus/SimpleMessagePage.h"
 #include "ui/pages/PageParts.h"
 #include "ui/pages/TradeMenuPage.h"
 #include "ui/pages/TradeMenuPageFactory.h"
@@ -18,6 +17,7 @@
 #include "ui/toolkit/ButtonWidgets.h"
 #include "ui/toolkit/TextStyles.h"
 #include "ui/toolkit/controls/SliderWidget.h"
+#include "ui/window/SimpleMessagePage.h"
 
 #include <cmath>
 #include <limits>

@@ -13,10 +13,10 @@
 #include "game/world/MapObject.h"
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/WidgetBuilder.h"
-#include "ui/hud/VarnholtGameUi.h"
 #include "ui/hud/notifications/UiNames.h"
 #include "ui/hud/timers/ResearchPages.h"
 #include "ui/toolkit/ToolkitImages.h"
+#include "ui/window/IHudRoot.h"
 
 namespace vhui {
 
@@ -26,12 +26,6 @@ using glimmerix::ui::RefPtr;
 namespace {
 
 constexpr float RowHeight = NotificationWidget::IconSize;
-
-// The HUD root, which opens the windows.
-game::scenes::mapscene::VarnholtGameUi* rootOf(game::GameInstance* game)
-{
-    return game ? dynamic_cast<game::scenes::mapscene::VarnholtGameUi*>(game->getGameUi()) : nullptr;
-}
 
 // The centre's entries of one ticket object, in posting order.
 std::vector<game::TicketEntry> entriesOf(game::GameInstance* game,
@@ -53,7 +47,7 @@ void openLink(game::GameInstance* game, const std::string& link)
     std::string menu;
     std::deque<std::string> ids;
     NotificationDisplayAreaWidget::parseLink(link, menu, ids);
-    game::scenes::mapscene::VarnholtGameUi* root = rootOf(game);
+    window::IHudRoot* root = window::hudRootOf(game);
     if (!root) {
         return;
     }
@@ -76,7 +70,7 @@ void openQuest(game::GameInstance* game, const std::shared_ptr<game::TicketInfo>
             }
         }
     }
-    if (game::scenes::mapscene::VarnholtGameUi* root = rootOf(game)) {
+    if (window::IHudRoot* root = window::hudRootOf(game)) {
         root->openIngameMenu(known ? std::deque<std::string>{"cat_quests", questId}
                                    : std::deque<std::string>{"cat_quests"});
     }
@@ -90,7 +84,7 @@ void openResearch(game::GameInstance* game, const std::shared_ptr<game::TicketIn
             research = item;
         }
     }
-    if (game::scenes::mapscene::VarnholtGameUi* root = rootOf(game)) {
+    if (window::IHudRoot* root = window::hudRootOf(game)) {
         root->openIngameMenu(research
                                  ? std::deque<std::string>{"cat_research", findResearchPage(game, research)}
                                  : std::deque<std::string>{"cat_research"});

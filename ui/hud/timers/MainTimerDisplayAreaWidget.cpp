@@ -5,10 +5,10 @@
 #include "game/quests/Quest.h"
 #include "game/quests/QuestTracker.h"
 #include "ui/framework/WidgetBuilder.h"
-#include "ui/hud/VarnholtGameUi.h"
 #include "ui/hud/timers/ResearchPages.h"
 #include "ui/hud/timers/TimerBadges.h"
 #include "ui/hud/timers/TimerDisplayAreaWidget.h"
+#include "ui/window/IHudRoot.h"
 
 namespace vhui {
 
@@ -18,7 +18,7 @@ namespace {
 
 void openIngameMenu(game::GameInstance* game, std::deque<std::string> path)
 {
-    auto* root = game ? dynamic_cast<game::scenes::mapscene::VarnholtGameUi*>(game->getGameUi()) : nullptr;
+    window::IHudRoot* root = window::hudRootOf(game);
     if (root) {
         root->openIngameMenu(std::move(path));
     }

@@ -1,7 +1,7 @@
 #include "ui/menus/help/HelpTabs.h"
 
-#include "ui/menus/MenuWindowPattern.h"
 #include "ui/menus/help/HelpTopicPages.h"
+#include "ui/window/MenuWindowPattern.h"
 
 namespace vhui::window {
 

@@ -3,11 +3,11 @@
 #include "framework/l10n/Localization.h"
 #include "platform/device/DeviceInfo.h"
 #include "ui/framework/TextWidget.h"
-#include "ui/menus/MenuWindowPattern.h"
 #include "ui/menus/info/LegalNotices.h"
 #include "ui/toolkit/DividerWidgets.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/TextStyles.h"
+#include "ui/window/MenuWindowPattern.h"
 
 namespace vhui {
 

@@ -8,12 +8,12 @@
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
 #include "ui/framework/UiStack.h"
 #include "ui/menus/QuestionAsking.h"
-#include "ui/menus/SimpleMessagePage.h"
 #include "ui/menus/saves/SaveGameEntryWidget.h"
 #include "ui/menus/saves/SaveGameGroupLoadPage.h"
 #include "ui/menus/saves/SaveGamesOwner.h"
 #include "ui/menus/scenarios/ScenarioSelectionMenuTab.h"
 #include "ui/toolkit/dialogs/QuestionPopupWidget.h"
+#include "ui/window/SimpleMessagePage.h"
 #include "ui/window/WindowBaseWidget.h"
 
 #include <algorithm>

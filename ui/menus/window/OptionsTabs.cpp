@@ -2,11 +2,11 @@
 
 #include "framework/controller/VHControllerManager.h"
 #include "ui/framework/TableLayoutWidget.h"
-#include "ui/menus/MenuWindowPattern.h"
 #include "ui/menus/controls/ControllerLayoutPage.h"
 #include "ui/menus/controls/KeyboardLayoutPage.h"
 #include "ui/menus/saves/SaveGameGroupListPage.h"
 #include "ui/menus/settings/SettingsPage.h"
+#include "ui/window/MenuWindowPattern.h"
 #include "ui/window/WindowBaseWidget.h"
 
 namespace vhui::window {

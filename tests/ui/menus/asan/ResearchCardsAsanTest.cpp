@@ -4,9 +4,9 @@
 #include "tests/support/game/TestGame.h"
 #include "tests/support/game/TestResearchTree.h"
 #include "tests/ui/window/WindowTestSupport.h"
-#include "ui/menus/MenuWindowPattern.h"
 #include "ui/menus/ResearchOverviewPage.h"
 #include "ui/menus/ResearchPages.h"
+#include "ui/window/MenuWindowPattern.h"
 
 namespace {
 

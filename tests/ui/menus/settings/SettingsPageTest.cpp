@@ -13,8 +13,8 @@
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/ProfileAudioSettings.h"
 #include "ui/framework/TextWidget.h"
-#include "ui/hud/ActionInfoBarControllerWidget.h"
 #include "ui/menus/info/LegalInformationPage.h"
+#include "ui/toolkit/ActionInfoBarControllerWidget.h"
 #include "ui/toolkit/controls/SliderWidget.h"
 #include "ui/toolkit/controls/ToggleWidget.h"
 

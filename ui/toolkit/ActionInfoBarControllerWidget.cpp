@@ -1,4 +1,4 @@
-#include "ui/hud/ActionInfoBarControllerWidget.h"
+#include "ui/toolkit/ActionInfoBarControllerWidget.h"
 
 #include "engine-ext/sprites/Scale9Sprite.h"
 #include "framework/controller/ControlScheme.h"

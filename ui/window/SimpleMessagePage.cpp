@@ -1,9 +1,9 @@
-#include "ui/menus/SimpleMessagePage.h"
+#include "ui/window/SimpleMessagePage.h"
 
 #include "framework/l10n/Localization.h"
-#include "ui/menus/MenuWindowPattern.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/TextStyles.h"
+#include "ui/window/MenuWindowPattern.h"
 
 #include <new>
 

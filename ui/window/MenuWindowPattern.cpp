@@ -1,4 +1,4 @@
-#include "ui/menus/MenuWindowPattern.h"
+#include "ui/window/MenuWindowPattern.h"
 
 #include "framework/l10n/Localization.h"
 

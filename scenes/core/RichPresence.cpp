@@ -1,4 +1,4 @@
-#include "scenes/RichPresence.h"
+#include "scenes/core/RichPresence.h"
 
 #include "platform/social/SocialGamingManager.h"
 

@@ -1,4 +1,4 @@
-#include "scenes/SceneBase.h"
+#include "scenes/core/SceneBase.h"
 
 #include "engine/gl/GLProgramState.h"
 #include "framework/controller/ControlScheme.h"

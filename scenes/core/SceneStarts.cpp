@@ -1,0 +1,11 @@
+#include "scenes/core/SceneStarts.h"
+
+namespace game::scenes {
+
+SceneStarts& SceneStarts::get()
+{
+    static SceneStarts starts;
+    return starts;
+}
+
+} // namespace game::scenes
