@@ -7,11 +7,11 @@
 #pragma once
 
 #include "game/instance/LevelendInfo.h"
-#include "scenes/mapscene/modes/HudViewUiState.h"
 #include "ui/framework/ButtonWidget.h"
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/LinearLayoutWidget.h"
 #include "ui/framework/RefPtr.h"
+#include "ui/hud/HudViewUiState.h"
 
 #include <string>
 

@@ -12,9 +12,9 @@
 #include "framework/controller/VHControllerManager.h"
 #include "game/eco/ResourceList.h"
 #include "game/world/BuildRequest.h"
-#include "scenes/mapscene/modes/HudViewUiState.h"
 #include "ui/buildmenu/config/BuildMenuEntry.h"
 #include "ui/framework/RefPtr.h"
+#include "ui/hud/HudViewUiState.h"
 
 #include <string>
 
