@@ -4,7 +4,6 @@
 #include "engine/actions/ActionInterval.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
-#include "scenes/mapscene/MapScene.h"
 #include "ui/buildmenu/BuildingContextActionDropdownWidget.h"
 #include "ui/buildmenu/BuildingKinds.h"
 #include "ui/buildmenu/HeaderPicture.h"
@@ -12,6 +11,7 @@
 #include "ui/framework/LinearLayoutWidget.h"
 #include "ui/framework/StackLayoutWidget.h"
 #include "ui/framework/UiStack.h"
+#include "ui/hud/MapSceneView.h"
 #include "ui/pages/PageParts.h"
 #include "ui/toolkit/ButtonWidgets.h"
 #include "ui/toolkit/MakeWidget.h"
@@ -36,7 +36,7 @@ FrameWidget* frameAround(Widget* content)
 
 } // namespace
 
-BuildingContextInfoWidget* BuildingContextInfoWidget::create(game::scenes::mapscene::MapScene* scene,
+BuildingContextInfoWidget* BuildingContextInfoWidget::create(game::scenes::mapscene::MapSceneView* scene,
                                                              game::map::Building* building, bool liveUpdate)
 {
     // Scene, building and flag must be in place before init builds the header.

@@ -1,12 +1,11 @@
 #include "ui/hud/ActionInfoBarPointerWidget.h"
 
-#include "scenes/mapscene/modes/MapEraseMode.h"
-
 #include "scenes/audio/AudioController.h"
 #include "ui/framework/LinearLayoutWidget.h"
 #include "ui/framework/StackLayoutWidget.h"
 #include "ui/framework/UiStack.h"
 #include "ui/framework/UiState.h"
+#include "ui/hud/MapSceneView.h"
 #include "ui/hud/VarnholtGameUi.h"
 #include "ui/toolkit/MakeWidget.h"
 
@@ -224,11 +223,8 @@ void ActionInfoBarPointerWidget::closeEraseMode(bool apply)
     if (!mode) {
         return;
     }
-    if (apply) {
-        if (auto* erase = dynamic_cast<game::scenes::mapscene::MapEraseMode*>(mode)) {
-            glimmerix::ui::RefPtr<glimmerix::ui::UiState> hold(mode);
-            erase->eraseSelected();
-        }
+    if (apply && gameUi->getMapScene()) {
+        gameUi->getMapScene()->eraseSelected(mode);
     }
     if (glimmerix::ui::UiStack* stack = mode->getStack()) {
         glimmerix::ui::RefPtr<glimmerix::ui::UiState> hold(mode);

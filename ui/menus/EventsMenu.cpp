@@ -1,6 +1,6 @@
 #include "ui/menus/EventsMenu.h"
 
-#include "scenes/mapscene/MapScene.h"
+#include "ui/hud/MapSceneView.h"
 #include "ui/pages/TicketListPage.h"
 #include "ui/window/TabBarWidget.h"
 
@@ -26,7 +26,7 @@ WindowBaseWidget* createEventsMenuFor(const PageContext& context)
     return window;
 }
 
-WindowBaseWidget* createEventsMenu(game::scenes::mapscene::MapScene* scene)
+WindowBaseWidget* createEventsMenu(game::scenes::mapscene::MapSceneView* scene)
 {
     if (!scene) {
         return nullptr;

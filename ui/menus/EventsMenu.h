@@ -9,7 +9,7 @@
 #include "ui/window/WindowBaseWidget.h"
 
 namespace game::scenes::mapscene {
-class MapScene;
+class MapSceneView;
 }
 
 namespace vhui::window {
@@ -19,7 +19,7 @@ constexpr float EventsMenuWidth = 720.0f;
 constexpr float EventsMenuHeight = 480.0f;
 
 // A new window for the running map. Autoreleased; null without a scene.
-WindowBaseWidget* createEventsMenu(game::scenes::mapscene::MapScene* scene);
+WindowBaseWidget* createEventsMenu(game::scenes::mapscene::MapSceneView* scene);
 WindowBaseWidget* createEventsMenuFor(const PageContext& context);
 Tab createTicketListTab();
 

@@ -3,7 +3,7 @@
 #include "game/instance/GameInstance.h"
 #include "game/instance/Research.h"
 #include "game/instance/ResearchHandler.h"
-#include "scenes/mapscene/MapScene.h"
+#include "ui/hud/MapSceneView.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/SelectorWidgets.h"
 #include "ui/toolkit/UiScrollLayerWidget.h"

@@ -7,9 +7,6 @@
 #include "game/world/BuildingsPerClassCache.h"
 #include "game/world/TileMap.h"
 #include "game/world/TypesList.h"
-#include "scenes/mapscene/MapScene.h"
-#include "scenes/mapscene/TileMapLayer.h"
-#include "scenes/mapscene/modes/BuildingViewMode.h"
 #include "ui/buildmenu/config/BuildMenuConfig.h"
 #include "ui/framework/BorderLayoutWidget.h"
 #include "ui/framework/FrameWidget.h"
@@ -19,6 +16,7 @@
 #include "ui/framework/TableExtensions.h"
 #include "ui/framework/TextWidget.h"
 #include "ui/framework/UiStack.h"
+#include "ui/hud/MapSceneView.h"
 #include "ui/toolkit/DividerWidgets.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/SelectorWidgets.h"
@@ -100,7 +98,7 @@ void BuildingsPage::BuildingEntry::goToBuildings()
         return;
     }
     const window::PageContext& context = page->getPageContext();
-    game::scenes::mapscene::MapScene* scene = context.scene;
+    game::scenes::mapscene::MapSceneView* scene = context.scene;
     game::map::TileMap* map = context.gameInstance ? context.gameInstance->getMap() : nullptr;
     if (!scene || !map) {
         return;
@@ -122,11 +120,10 @@ void BuildingsPage::BuildingEntry::goToBuildings()
         }
         own->refresh();
     }
-    game::scenes::mapscene::TileMapLayer* layer = scene->getTileMapLayer();
-    if (!stack || !layer) {
+    if (!stack || !scene->getMapLayer()) {
         return;
     }
-    RefPtr<UiState> view(game::scenes::mapscene::BuildingViewMode::create(scene, layer, buildings));
+    RefPtr<UiState> view(scene->createBuildingView(buildings));
     if (view) {
         stack->removeAll();
         stack->push(view.get());

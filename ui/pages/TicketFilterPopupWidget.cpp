@@ -1,11 +1,11 @@
 #include "ui/pages/TicketFilterPopupWidget.h"
 
 #include "game/instance/GameInstance.h"
-#include "scenes/mapscene/MapScene.h"
 #include "ui/framework/ButtonWidget.h"
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/LinearLayoutWidget.h"
 #include "ui/framework/TextWidget.h"
+#include "ui/hud/MapSceneView.h"
 #include "ui/hud/Overlay.h"
 #include "ui/hud/notifications/MainNotificationDisplayAreaWidget.h"
 #include "ui/toolkit/MakeWidget.h"
@@ -32,7 +32,7 @@ std::string TicketFilterPopupWidget::ticketSeveritySettingKey(int severity)
     return MainNotificationDisplayAreaWidget::filterProperty(severity);
 }
 
-TicketFilterPopupWidget* TicketFilterPopupWidget::create(game::scenes::mapscene::MapScene* scene)
+TicketFilterPopupWidget* TicketFilterPopupWidget::create(game::scenes::mapscene::MapSceneView* scene)
 {
     class Made : public TicketFilterPopupWidget {};
     Made* popup = new (std::nothrow) Made();

@@ -9,9 +9,6 @@
 #include "game/quests/QuestTickets.h"
 #include "game/quests/QuestTracker.h"
 #include "game/world/MapObject.h"
-#include "scenes/mapscene/MapScene.h"
-#include "scenes/mapscene/TileMapLayer.h"
-#include "scenes/mapscene/modes/TicketAffectedViewMode.h"
 #include "ui/framework/ButtonWidget.h"
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/ImageWidget.h"
@@ -21,6 +18,7 @@
 #include "ui/framework/TableExtensions.h"
 #include "ui/framework/TextWidget.h"
 #include "ui/framework/UiStack.h"
+#include "ui/hud/MapSceneView.h"
 #include "ui/hud/VarnholtGameUi.h"
 #include "ui/hud/notifications/UiNames.h"
 #include "ui/menus/EventsMenu.h"
@@ -379,16 +377,15 @@ void TicketListPage::closeWindow()
 void TicketListPage::jumpToObject(std::vector<game::TicketEntry> entries,
                                   std::shared_ptr<game::TicketInfo> ticket)
 {
-    game::scenes::mapscene::MapScene* scene = getPageContext().scene;
-    game::scenes::mapscene::TileMapLayer* layer = scene ? scene->getTileMapLayer() : nullptr;
+    game::scenes::mapscene::MapSceneView* scene = getPageContext().scene;
+    game::scenes::mapscene::MapLayerView* layer = scene ? scene->getMapLayer() : nullptr;
     UiStack* stack = scene ? scene->getUiStack() : nullptr;
     closeWindow();
     if (!layer || !stack) {
         return;
     }
     // The view highlights the affected objects and closes itself when the ticket goes.
-    RefPtr<UiState> view(
-        game::scenes::mapscene::TicketAffectedViewMode::create(scene, layer, entries, ticket));
+    RefPtr<UiState> view(scene->createTicketView(entries, ticket));
     if (!view) {
         return;
     }
@@ -502,7 +499,7 @@ void TicketListPage::TicketRowEntryWidget::openReference()
     }
     std::string where;
     window::PageReference path = referencePath(group.entries.front().ticket->getReference(), where);
-    game::scenes::mapscene::MapScene* scene = page->getPageContext().scene;
+    game::scenes::mapscene::MapSceneView* scene = page->getPageContext().scene;
     game::scenes::mapscene::VarnholtGameUi* ui = scene ? scene->getGameUi() : nullptr;
     if (!ui) {
         return;
@@ -524,7 +521,7 @@ void TicketListPage::TicketRowEntryWidget::jumpToQuest()
     if (!last.ticket || !tracker || !tracker->getQuest()) {
         return;
     }
-    game::scenes::mapscene::MapScene* scene = page->getPageContext().scene;
+    game::scenes::mapscene::MapSceneView* scene = page->getPageContext().scene;
     const std::string quest = tracker->getQuest()->id;
     page->closeWindow();
     if (game::scenes::mapscene::VarnholtGameUi* ui = scene ? scene->getGameUi() : nullptr) {
@@ -562,7 +559,7 @@ void TicketListPage::TicketRowEntryWidget::jumpToResearch()
     if (!last.ticket || !research) {
         return;
     }
-    game::scenes::mapscene::MapScene* scene = page->getPageContext().scene;
+    game::scenes::mapscene::MapSceneView* scene = page->getPageContext().scene;
     const std::string tab = researchTabOf(gameInstance, research);
     page->closeWindow();
     if (game::scenes::mapscene::VarnholtGameUi* ui = scene ? scene->getGameUi() : nullptr) {

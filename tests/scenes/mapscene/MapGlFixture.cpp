@@ -14,6 +14,7 @@
 #include "platform/enginefiles/EngineFileDelegate.h"
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
+#include "scenes/SceneSwitcher.h"
 #include "scenes/mapscene/render/TileFrameList.h"
 #include "tests/engine/render/RenderTestSupport.h"
 
@@ -36,6 +37,7 @@ void MapGlFixture::SetUp()
     qvutil::installEngineFileDelegate();
     game::drawables::installDrawableHooks();
     varnholt::installBuildingDrawables();
+    game::scenes::installSceneSwitcher();
     varnholt::installTownsfolkPresentation();
     game::scenes::mapscene::installTileFrameListLoader();
 }
