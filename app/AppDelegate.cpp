@@ -22,6 +22,7 @@
 #include "platform/files/FileRoots.h"
 #include "platform/profile/UserProfile.h"
 #include "scenes/IntroScene.h"
+#include "scenes/SceneSwitcher.h"
 #include "ui/toolkit/UiSoundPlayer.h"
 
 #include <GLFW/glfw3.h>
@@ -92,6 +93,8 @@ bool AppDelegate::applicationDidFinishLaunching()
     // The toolkit's controls and dialogs play their interface sounds through the game's audio.
     vhui::UiSoundPlayer::setPlayer(
         [](const std::string& soundId) { audio::AudioController::getInstance().playSound(soundId); });
+    // The menus start games and return to the main menu through the scenes' loading scenes.
+    game::scenes::installSceneSwitcher();
 
     startMoreGames();
 

@@ -6,9 +6,9 @@
 // subtree (the tile map layer) and the model; "map.realtime" keeps counting. Main thread only.
 #pragma once
 
-#include "framework/core/ListenerSupport.h"
 #include "game/instance/GameListeners.h"
 #include "game/quests/QuestListener.h"
+#include "ui/hud/topbar/GameSpeedControl.h"
 
 #include <vector>
 
@@ -28,16 +28,7 @@ namespace game::scenes::mapscene {
 
 class MapScene;
 
-class GameControllerListener {
-public:
-    virtual ~GameControllerListener() = default;
-    // Mode 0 paused (speed 0), 1 normal speed, 2 any other speed.
-    virtual void onGameSpeedChanged(int mode, float speed) = 0;
-};
-
-class GameController : public game::QuestListener,
-                       public game::ScenarioListener,
-                       public glimmerix::ListenerSupport<GameControllerListener> {
+class GameController : public game::QuestListener, public game::ScenarioListener, public GameSpeedControl {
 public:
     static constexpr float AutosaveInterval = 480.0f;
     static constexpr float MaxRealStep = 0.1f;
@@ -56,9 +47,9 @@ public:
 
     // Allocates nothing, except when it posts an automatic save.
     void update(float dt);
-    void setGameSpeed(float speed);
-    void pause();
-    void resume();
+    void setGameSpeed(float speed) override;
+    void pause() override;
+    void resume() override;
     // Reports at least one gathered second of play time.
     void flushPlaytime();
     void restartAutosaveCountdown() { autosaveCountdown = AutosaveInterval; }
@@ -75,8 +66,8 @@ public:
     void onScenarioFinished(game::GameInstance* game, const game::LevelendInfo& info) override;
     void onScenarioFailed(game::GameInstance* game) override;
 
-    bool isRunning() const { return running; }
-    float getSpeed() const { return speed; }
+    bool isRunning() const override { return running; }
+    float getSpeed() const override { return speed; }
     float getSpeedRoot() const { return speedRoot; }
     float getPlaytime() const { return playtime; }
     float getAutosaveCountdown() const { return autosaveCountdown; }

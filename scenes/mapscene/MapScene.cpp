@@ -29,8 +29,14 @@
 #include "scenes/mapscene/ControllerHandlerMap.h"
 #include "scenes/mapscene/GameController.h"
 #include "scenes/mapscene/TileMapLayer.h"
+#include "scenes/mapscene/modes/BuildingCoverageViewMode.h"
+#include "scenes/mapscene/modes/BuildingViewMode.h"
+#include "scenes/mapscene/modes/FollowMode.h"
 #include "scenes/mapscene/modes/MapBuildMode.h"
 #include "scenes/mapscene/modes/MapEraseMode.h"
+#include "scenes/mapscene/modes/PlacementMarker.h"
+#include "scenes/mapscene/modes/QuickMenuMode.h"
+#include "scenes/mapscene/modes/TicketAffectedViewMode.h"
 #include "ui/framework/PostProcessWidget.h"
 #include "ui/framework/UiStack.h"
 #include "ui/hud/Overlay.h"
@@ -256,6 +262,102 @@ void MapScene::closeMapModes()
     }
     activeEraseMode = nullptr;
     activeBuildMode = nullptr;
+}
+
+MapLayerView* MapScene::getMapLayer() const
+{
+    return tileMapLayer;
+}
+
+GameSpeedControl* MapScene::getSpeedControl() const
+{
+    return gameController;
+}
+
+cocos2d::Node* MapScene::getBuildMarker() const
+{
+    return activeBuildMode ? activeBuildMode->getMarker() : nullptr;
+}
+
+void MapScene::setMapGamepadActive(bool active)
+{
+    if (gamepadHandler) {
+        gamepadHandler->setActive(active);
+        gamepadHandler->reloadStickSettings();
+    }
+}
+
+bool MapScene::setGameMusicEnabled(bool audible,
+                                   std::shared_ptr<glimmerix::BackgroundAudioController>& player)
+{
+    if (!bgmController) {
+        return false;
+    }
+    bgmController->setMusicEnabled(audible);
+    player = bgmController->getPlayer();
+    return true;
+}
+
+glimmerix::ui::UiState* MapScene::createBuildMode(const game::BuildMenuEntry& entry, int kind,
+                                                  vhui::window::BuildRequest request)
+{
+    MapBuildMode* mode = MapBuildMode::create(this, entry, kind);
+    if (mode) {
+        mode->setBuildRequest(std::move(request));
+    }
+    return mode;
+}
+
+glimmerix::ui::UiState* MapScene::createEraseMode()
+{
+    return MapEraseMode::create(this);
+}
+
+void MapScene::eraseSelected(glimmerix::ui::UiState* eraseMode)
+{
+    if (auto* erase = dynamic_cast<MapEraseMode*>(eraseMode)) {
+        glimmerix::ui::RefPtr<glimmerix::ui::UiState> hold(eraseMode);
+        erase->eraseSelected();
+    }
+}
+
+glimmerix::ui::UiState* MapScene::createCoverageView(const game::map::BuildingClass* buildingClass,
+                                                     game::map::Building* building)
+{
+    return BuildingCoverageViewMode::create(this, tileMapLayer, buildingClass, building);
+}
+
+glimmerix::ui::UiState* MapScene::createFollowMode(game::map::Building* building)
+{
+    return FollowMode::create(this, tileMapLayer, building);
+}
+
+glimmerix::ui::UiState* MapScene::createQuickMenuMode(game::map::Building* building,
+                                                      const cocos2d::Vec2& worldPosition)
+{
+    return QuickMenuMode::create(this, building, worldPosition);
+}
+
+glimmerix::ui::UiState* MapScene::createBuildingView(const std::vector<game::map::Building*>& buildings)
+{
+    return BuildingViewMode::create(this, tileMapLayer, buildings);
+}
+
+std::vector<game::map::Building*> MapScene::buildingsOfKind(game::map::Building* building) const
+{
+    return BuildingViewMode::buildingsOfKind(building);
+}
+
+glimmerix::ui::UiState* MapScene::createTicketView(const std::vector<game::TicketEntry>& entries,
+                                                   std::shared_ptr<game::TicketInfo> ticket)
+{
+    return TicketAffectedViewMode::create(this, tileMapLayer, entries, std::move(ticket));
+}
+
+std::vector<game::TicketEntry>
+MapScene::ticketEntriesOf(const std::shared_ptr<game::TicketInfo>& ticket) const
+{
+    return TicketAffectedViewMode::entriesOf(gameInstance, ticket);
 }
 
 void MapScene::applyClearColour()

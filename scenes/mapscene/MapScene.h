@@ -14,6 +14,7 @@
 #include "game/instance/SaveGameHost.h"
 #include "scenes/core/IActiveStateChanged.h"
 #include "scenes/core/SceneBase.h"
+#include "ui/window/MapSceneView.h"
 
 #include <functional>
 #include <memory>
@@ -42,7 +43,8 @@ class VarnholtGameUi;
 
 class MapScene : public game::scenes::SceneBase,
                  public varnholt::IActiveStateChanged,
-                 public varnholt::SaveGameHost {
+                 public varnholt::SaveGameHost,
+                 public MapSceneView {
 public:
     static constexpr float FirstSaveDelay = 2.0f;
     static constexpr float ThumbnailScale = 0.12f;
@@ -66,7 +68,7 @@ public:
     void onActionsChanged(const ActionSet& actions) override;
 
     // Saves into the autosave slots and leaves; a failed save asks whether to leave anyway.
-    void saveGame();
+    void saveGame() override;
     // Leaves for the main menu without saving.
     void exitToMainMenu();
     void storeCameraProperties();
@@ -93,15 +95,41 @@ public:
     void showWarning(const std::string& textId) override;
     void dispatchGameSaved() override;
 
-    game::GameInstance* getGameInstance() const { return gameInstance; }
+    game::GameInstance* getGameInstance() const override { return gameInstance; }
     GameController* getGameController() const { return gameController; }
     ControllerHandlerMap* getGamepadHandler() const { return gamepadHandler; }
-    VarnholtGameUi* getGameUi() const { return gameUi; }
+    VarnholtGameUi* getGameUi() const override { return gameUi; }
     TileMapLayer* getTileMapLayer() const { return tileMapLayer; }
-    TileMapWidget* getMapWidget() const { return mapWidget; }
-    Overlay* getOverlay() const { return overlay; }
+    TileMapWidget* getMapWidget() const override { return mapWidget; }
+    Overlay* getOverlay() const override { return overlay; }
     BgmController* getBgmController() const { return bgmController; }
-    bool isLeaving() const { return leaving; }
+    bool isLeaving() const override { return leaving; }
+
+    // MapSceneView
+    glimmerix::ui::UiStack* getUiStack() const override { return SceneBase::getUiStack(); }
+    glimmerix::ui::RootLayer* getRootLayer() const override { return SceneBase::getRootLayer(); }
+    varnholt::SaveGameHost* getSaveHost() override { return this; }
+    MapLayerView* getMapLayer() const override;
+    GameSpeedControl* getSpeedControl() const override;
+    cocos2d::Node* getBuildMarker() const override;
+    void setMapGamepadActive(bool active) override;
+    bool setGameMusicEnabled(bool audible,
+                             std::shared_ptr<glimmerix::BackgroundAudioController>& player) override;
+    glimmerix::ui::UiState* createBuildMode(const game::BuildMenuEntry& entry, int kind,
+                                            vhui::window::BuildRequest request) override;
+    glimmerix::ui::UiState* createEraseMode() override;
+    void eraseSelected(glimmerix::ui::UiState* eraseMode) override;
+    glimmerix::ui::UiState* createCoverageView(const game::map::BuildingClass* buildingClass,
+                                               game::map::Building* building) override;
+    glimmerix::ui::UiState* createFollowMode(game::map::Building* building) override;
+    glimmerix::ui::UiState* createQuickMenuMode(game::map::Building* building,
+                                                const cocos2d::Vec2& worldPosition) override;
+    glimmerix::ui::UiState* createBuildingView(const std::vector<game::map::Building*>& buildings) override;
+    std::vector<game::map::Building*> buildingsOfKind(game::map::Building* building) const override;
+    glimmerix::ui::UiState* createTicketView(const std::vector<game::TicketEntry>& entries,
+                                             std::shared_ptr<game::TicketInfo> ticket) override;
+    std::vector<game::TicketEntry>
+    ticketEntriesOf(const std::shared_ptr<game::TicketInfo>& ticket) const override;
 
     // The map modes that place and erase: each is kept here while it is up (null otherwise).
     MapBuildMode* getActiveBuildMode() const { return activeBuildMode; }

@@ -1009,4 +1009,23 @@ void TileMapLayer::onObjectRemoved(game::map::MapObject* object)
     }
 }
 
+cocos2d::Node* TileMapLayer::getCursorNode() const
+{
+    return mapSelector;
+}
+
+void TileMapLayer::setCursorMode(int mode)
+{
+    if (mapSelector) {
+        mapSelector->setMode(mode);
+    }
+}
+
+void TileMapLayer::toggleObjectIcons()
+{
+    if (objectsLayer) {
+        objectsLayer->showIcons = !objectsLayer->showIcons;
+    }
+}
+
 } // namespace game::scenes::mapscene

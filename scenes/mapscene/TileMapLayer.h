@@ -20,6 +20,7 @@
 #include "scenes/mapscene/render/TileMapBatchNode.h"
 #include "scenes/mapscene/render/TileMapShaders.h"
 #include "ui/framework/PointerEventHandler.h"
+#include "ui/window/MapLayerView.h"
 
 #include <functional>
 #include <map>
@@ -61,7 +62,8 @@ class TileMapLayer : public cocos2d::Node,
                      public game::GameListener,
                      public game::map::TileMapListener,
                      public glimmerix::ui::PointerEventHandler,
-                     public ::audio::AudioMapView {
+                     public ::audio::AudioMapView,
+                     public MapLayerView {
 public:
     // Class flag of buildings the player can select (outline, context menu, quick menu).
     static constexpr std::uint32_t ContextMenuClassFlag = 0x100;
@@ -86,7 +88,7 @@ public:
     // Covers the map in black and fades the cover out over a second, after a theme switch.
     void fadeInAfterThemeSwitch();
     cocos2d::Node* getThemeSwitchCover() const { return themeSwitchCover; }
-    void setViewport(const cocos2d::Rect& viewport);
+    void setViewport(const cocos2d::Rect& viewport) override;
 
     // Coordinates.
     cocos2d::Vec2 tileToPosition(float x, float y, float height) const;
@@ -97,8 +99,8 @@ public:
     ::audio::AudioTile audioTileAt(const cocos2d::Vec2& layerPoint) const override;
     cocos2d::Vec2 audioTilePosition(int x, int y) const override { return getTilePosition(x, y); }
     cocos2d::Vec2 viewToLayer(const cocos2d::Vec2& viewPoint) const;
-    cocos2d::Vec2 layerToView(const cocos2d::Vec2& layerPoint) const;
-    cocos2d::Vec2 getViewCentre() const;
+    cocos2d::Vec2 layerToView(const cocos2d::Vec2& layerPoint) const override;
+    cocos2d::Vec2 getViewCentre() const override;
 
     // Camera.
     void setZoom(float zoom);
@@ -108,8 +110,8 @@ public:
     void centerOnMapObject(float zoom, game::map::MapObject* object, bool placeSelector);
     // Moves the camera, at the zoom it has, onto the object's centre tile (x + width / 2,
     // y + height / 2) over `duration` seconds.
-    void moveCameraToObject(game::map::MapObject* object, float duration);
-    float getDefaultMoveDuration() const { return defaultMoveDuration; }
+    void moveCameraToObject(game::map::MapObject* object, float duration) override;
+    float getDefaultMoveDuration() const override { return defaultMoveDuration; }
     void flyTo(float zoom, bool placeSelector, bool moveBuildMarker, const cocos2d::Vec2& target);
     void restoreCamera();
     void setPosition(float x, float y) override;
@@ -118,14 +120,20 @@ public:
     // Input the map widget passes on.
     void addPendingDrag(const cocos2d::Vec2& delta) { scroll.pendingDrag += delta; }
     // Directions 0 up, 1 down, 2 left, 3 right (the actions "ingame.camera.up" ... "right").
-    void scrollWithKey(int direction);
+    void scrollWithKey(int direction) override;
     // A continuous zoom at `rate` zoom units per second for `time` seconds about a point in
     // world space (the map widget's zoom keys renew it every frame); rate 0 stops it.
-    void requestZoom(float rate, float time, const cocos2d::Vec2& worldFocus);
+    void requestZoom(float rate, float time, const cocos2d::Vec2& worldFocus) override;
     // Stops dragging, gliding and key scrolling.
-    void clearScrollState();
+    void clearScrollState() override;
     // The node over the map's objects (effects, markers) that hiding the HUD hides as well.
-    cocos2d::Node* getHudNode() const { return effectsNode; }
+    cocos2d::Node* getHudNode() const override { return effectsNode; }
+    // MapLayerView: the layer as the HUD sees it.
+    cocos2d::Node* getLayerNode() override { return this; }
+    glimmerix::ui::PointerEventHandler* getPointerHandler() override { return this; }
+    cocos2d::Node* getCursorNode() const override;
+    void setCursorMode(int mode) override;
+    void toggleObjectIcons() override;
     void setPointer(const cocos2d::Vec2& viewPoint, bool inside);
     void setFollowedObject(game::map::MapObject* object) { followedObject = object; }
     game::map::MapObject* getFollowedObject() const { return followedObject; }
@@ -194,7 +202,7 @@ public:
     // after a theme switch).
     void refreshSelectionTint();
     MapObjectSelectionRenderer* getSelectionRenderer() const { return selectionRenderer; }
-    bool handleTap(const cocos2d::Vec2& viewPoint);
+    bool handleTap(const cocos2d::Vec2& viewPoint) override;
     game::map::Building* openQuickMenuAt(const cocos2d::Vec2& viewPoint);
     bool isClicked() const { return clicked; }
     void setClicked(bool value) { clicked = value; }

@@ -13,10 +13,10 @@
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/TypesList.h"
-#include "scenes/mapscene/MapScene.h"
 #include "ui/buildmenu/BuildMenuPages.h"
 #include "ui/buildmenu/BuildmenuTabbedWidget.h"
 #include "ui/menus/TitlePage.h"
+#include "ui/window/MapSceneView.h"
 #include "ui/window/TabBarWidget.h"
 #include "ui/window/WindowBaseWidget.h"
 
@@ -38,7 +38,7 @@ const game::map::BuildingClass* findClass(game::GameInstance* game, const std::s
     return types ? types->findBuildingClass(id) : nullptr;
 }
 
-WindowBaseWidget* createWindow(game::scenes::mapscene::MapScene* scene, game::GameInstance* game,
+WindowBaseWidget* createWindow(game::scenes::mapscene::MapSceneView* scene, game::GameInstance* game,
                                const std::vector<Tab>& tabs)
 {
     loadBuildMenuImages();
@@ -55,7 +55,7 @@ WindowBaseWidget* createWindow(game::scenes::mapscene::MapScene* scene, game::Ga
     return window;
 }
 
-game::GameInstance* gameOf(game::scenes::mapscene::MapScene* scene)
+game::GameInstance* gameOf(game::scenes::mapscene::MapSceneView* scene)
 {
     return scene ? scene->getGameInstance() : nullptr;
 }
@@ -145,17 +145,17 @@ Tab createEntryTab(const game::BuildMenuEntry& entry, const BuildRequest& reques
     return tab;
 }
 
-WindowBaseWidget* createBuildMenu(game::scenes::mapscene::MapScene* scene)
+WindowBaseWidget* createBuildMenu(game::scenes::mapscene::MapSceneView* scene)
 {
     return createBuildMenu(scene, gameOf(scene), rememberedPage());
 }
 
-WindowBaseWidget* createBuildMenu(game::scenes::mapscene::MapScene* scene, PageReference path)
+WindowBaseWidget* createBuildMenu(game::scenes::mapscene::MapSceneView* scene, PageReference path)
 {
     return createBuildMenu(scene, gameOf(scene), std::move(path));
 }
 
-WindowBaseWidget* createBuildMenu(game::scenes::mapscene::MapScene* scene, game::GameInstance* game,
+WindowBaseWidget* createBuildMenu(game::scenes::mapscene::MapSceneView* scene, game::GameInstance* game,
                                   PageReference path)
 {
     const std::vector<game::BuildMenuCategory> categories =
@@ -205,13 +205,15 @@ WindowBaseWidget* createBuildMenu(game::scenes::mapscene::MapScene* scene, game:
 }
 
 WindowBaseWidget* createBuildMenuForBuilding(const game::map::BuildingClass* buildingClass,
-                                             BuildRequest request, game::scenes::mapscene::MapScene* scene)
+                                             BuildRequest request,
+                                             game::scenes::mapscene::MapSceneView* scene)
 {
     return createBuildMenuForBuilding(buildingClass, std::move(request), scene, gameOf(scene));
 }
 
 WindowBaseWidget* createBuildMenuForBuilding(const game::map::BuildingClass* buildingClass,
-                                             BuildRequest request, game::scenes::mapscene::MapScene* scene,
+                                             BuildRequest request,
+                                             game::scenes::mapscene::MapSceneView* scene,
                                              game::GameInstance* game)
 {
     if (!buildingClass) {

@@ -17,7 +17,7 @@ class Building;
 class BuildingClass;
 } // namespace map
 namespace scenes::mapscene {
-class MapScene;
+class MapSceneView;
 }
 } // namespace game
 
@@ -35,18 +35,20 @@ constexpr const char* BuildMenuProbeImage = "building_preview_fade.png";
 bool loadBuildMenuImages();
 
 // At the remembered page.
-WindowBaseWidget* createBuildMenu(game::scenes::mapscene::MapScene* scene);
+WindowBaseWidget* createBuildMenu(game::scenes::mapscene::MapSceneView* scene);
 // At the path when it names a tab, else at the first tab. Autoreleased; the caller pushes it.
-WindowBaseWidget* createBuildMenu(game::scenes::mapscene::MapScene* scene, PageReference path);
+WindowBaseWidget* createBuildMenu(game::scenes::mapscene::MapSceneView* scene, PageReference path);
 // The window of the class's entry alone (the invisible category's too), carrying the request to
 // the build mode; null when no entry names the class.
 WindowBaseWidget* createBuildMenuForBuilding(const game::map::BuildingClass* buildingClass,
-                                             BuildRequest request, game::scenes::mapscene::MapScene* scene);
+                                             BuildRequest request,
+                                             game::scenes::mapscene::MapSceneView* scene);
 // The same over a game without a scene (tests and benchmarks).
-WindowBaseWidget* createBuildMenu(game::scenes::mapscene::MapScene* scene, game::GameInstance* game,
+WindowBaseWidget* createBuildMenu(game::scenes::mapscene::MapSceneView* scene, game::GameInstance* game,
                                   PageReference path);
 WindowBaseWidget* createBuildMenuForBuilding(const game::map::BuildingClass* buildingClass,
-                                             BuildRequest request, game::scenes::mapscene::MapScene* scene,
+                                             BuildRequest request,
+                                             game::scenes::mapscene::MapSceneView* scene,
                                              game::GameInstance* game);
 
 // The tab of one entry; an empty tab for a building the game does not know.
@@ -60,6 +62,7 @@ const PageReference& getRememberedBuildMenuPage();
 void setRememberedBuildMenuPage(PageReference path);
 
 // The building's context menu (ContextMenu.h); null without a building.
-WindowBaseWidget* createContextMenu(game::map::Building* building, game::scenes::mapscene::MapScene* scene);
+WindowBaseWidget* createContextMenu(game::map::Building* building,
+                                    game::scenes::mapscene::MapSceneView* scene);
 
 } // namespace vhui::window

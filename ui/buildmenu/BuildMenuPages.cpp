@@ -6,8 +6,6 @@
 #include "game/instance/GameInstance.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/TypesList.h"
-#include "scenes/mapscene/MapScene.h"
-#include "scenes/mapscene/modes/MapBuildMode.h"
 #include "ui/buildmenu/BuildingInfo.h"
 #include "ui/framework/BorderLayoutWidget.h"
 #include "ui/framework/FrameWidget.h"
@@ -27,6 +25,7 @@
 #include "ui/toolkit/SelectorWidgets.h"
 #include "ui/toolkit/TextStyles.h"
 #include "ui/toolkit/UiScrollLayerWidget.h"
+#include "ui/window/MapSceneView.h"
 #include "ui/window/WindowBaseWidget.h"
 
 #include <cstdio>
@@ -62,17 +61,13 @@ void setBuildModeFactory(BuildModeFactory factory)
     factoryHolder() = std::move(factory);
 }
 
-UiState* createBuildMode(game::scenes::mapscene::MapScene* scene, const game::BuildMenuEntry& entry, int kind,
-                         window::BuildRequest request)
+UiState* createBuildMode(game::scenes::mapscene::MapSceneView* scene, const game::BuildMenuEntry& entry,
+                         int kind, window::BuildRequest request)
 {
     if (factoryHolder()) {
         return factoryHolder()(scene, entry, kind, std::move(request));
     }
-    auto* mode = game::scenes::mapscene::MapBuildMode::create(scene, entry, kind);
-    if (mode) {
-        mode->setBuildRequest(std::move(request));
-    }
-    return mode;
+    return scene ? scene->createBuildMode(entry, kind, std::move(request)) : nullptr;
 }
 
 std::string previewImageName(const std::string& name)
@@ -98,8 +93,9 @@ Widget* createBuildMenuTitleArea(const std::string& title)
 
 Widget* createBuildMenuDescriptionArea(const std::string& description,
                                        const game::map::BuildingClass* buildingClass,
-                                       game::scenes::mapscene::MapScene* scene, const std::string& preview,
-                                       UiScrollLayerWidget** scroll, game::GameInstance* game)
+                                       game::scenes::mapscene::MapSceneView* scene,
+                                       const std::string& preview, UiScrollLayerWidget** scroll,
+                                       game::GameInstance* game)
 {
     auto* table = makeWidget<TableLayoutWidget>();
     table->setId("buildmenu_properties");

@@ -17,7 +17,7 @@ namespace map {
 class BuildingClass;
 }
 namespace scenes::mapscene {
-class MapScene;
+class MapSceneView;
 }
 } // namespace game
 
@@ -36,11 +36,12 @@ constexpr int PlaceBuilding = 1;
 constexpr int PlaceGroup = 2;
 
 // Makes the map's build mode for an entry; null when it cannot be made.
-using BuildModeFactory = std::function<glimmerix::ui::UiState*(
-    game::scenes::mapscene::MapScene*, const game::BuildMenuEntry&, int kind, vhui::window::BuildRequest)>;
+using BuildModeFactory =
+    std::function<glimmerix::ui::UiState*(game::scenes::mapscene::MapSceneView*, const game::BuildMenuEntry&,
+                                          int kind, vhui::window::BuildRequest)>;
 // Replaces the maker (tests record the call); an empty function restores the map's own.
 void setBuildModeFactory(BuildModeFactory factory);
-glimmerix::ui::UiState* createBuildMode(game::scenes::mapscene::MapScene* scene,
+glimmerix::ui::UiState* createBuildMode(game::scenes::mapscene::MapSceneView* scene,
                                         const game::BuildMenuEntry& entry, int kind,
                                         vhui::window::BuildRequest request);
 
@@ -52,7 +53,7 @@ glimmerix::ui::Widget* createBuildMenuTitleArea(const std::string& title);
 // Description beside the preview, then the class's property rows, in a scroll layer handed back.
 glimmerix::ui::Widget*
 createBuildMenuDescriptionArea(const std::string& description, const game::map::BuildingClass* buildingClass,
-                               game::scenes::mapscene::MapScene* scene, const std::string& preview,
+                               game::scenes::mapscene::MapSceneView* scene, const std::string& preview,
                                UiScrollLayerWidget** scroll, game::GameInstance* game = nullptr);
 
 // Shared by the two pages: entry, request and the build button.

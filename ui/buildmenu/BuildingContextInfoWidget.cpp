@@ -4,7 +4,6 @@
 #include "engine/actions/ActionInterval.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
-#include "scenes/mapscene/MapScene.h"
 #include "ui/buildmenu/BuildingContextActionDropdownWidget.h"
 #include "ui/buildmenu/BuildingKinds.h"
 #include "ui/buildmenu/HeaderPicture.h"
@@ -17,6 +16,7 @@
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/ProgressBarWidget.h"
 #include "ui/toolkit/TextStyles.h"
+#include "ui/window/MapSceneView.h"
 
 #include <algorithm>
 #include <new>
@@ -36,7 +36,7 @@ FrameWidget* frameAround(Widget* content)
 
 } // namespace
 
-BuildingContextInfoWidget* BuildingContextInfoWidget::create(game::scenes::mapscene::MapScene* scene,
+BuildingContextInfoWidget* BuildingContextInfoWidget::create(game::scenes::mapscene::MapSceneView* scene,
                                                              game::map::Building* building, bool liveUpdate)
 {
     // Scene, building and flag must be in place before init builds the header.

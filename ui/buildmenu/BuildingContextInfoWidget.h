@@ -26,7 +26,7 @@ class Building;
 class BuildingClass;
 } // namespace game::map
 namespace game::scenes::mapscene {
-class MapScene;
+class MapSceneView;
 }
 
 namespace vhui {
@@ -50,7 +50,7 @@ public:
     static constexpr int StarPulseLow = 111;
 
     // Built at once. Autoreleased; null when it cannot be built.
-    static BuildingContextInfoWidget* create(game::scenes::mapscene::MapScene* scene,
+    static BuildingContextInfoWidget* create(game::scenes::mapscene::MapSceneView* scene,
                                              game::map::Building* building, bool liveUpdate);
 
     // The colour of both bars: red at 0, yellow at 0.5, green from 1; values outside 0..1 clamp.
@@ -86,7 +86,7 @@ public:
     void stopStarPulses();
 
     game::map::Building* getBuilding() const { return building; }
-    game::scenes::mapscene::MapScene* getMapScene() const { return scene; }
+    game::scenes::mapscene::MapSceneView* getMapScene() const { return scene; }
     game::map::BuildingClass* getDisplayClass() const { return displayClass; }
     bool isLiveUpdate() const { return liveUpdate; }
     const std::string& getPicture() const { return picture; }
@@ -113,7 +113,7 @@ private:
     glimmerix::ui::Widget* makeBarRow(const std::string& icon,
                                       glimmerix::ui::RefPtr<ProgressBarSmallWidget>& bar, float progress);
 
-    game::scenes::mapscene::MapScene* scene = nullptr;
+    game::scenes::mapscene::MapSceneView* scene = nullptr;
     game::map::Building* building = nullptr;
     game::map::BuildingClass* displayClass = nullptr;
     bool liveUpdate = false;

@@ -3,15 +3,12 @@
 #include "content/buildings/ResidenceBase.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/TileMap.h"
-#include "scenes/mapscene/MapScene.h"
-#include "scenes/mapscene/modes/BuildingCoverageViewMode.h"
-#include "scenes/mapscene/modes/BuildingQuestions.h"
-#include "scenes/mapscene/modes/BuildingViewMode.h"
 #include "ui/buildmenu/BuildingContextInfoWidget.h"
 #include "ui/buildmenu/BuildingQuestions.h"
 #include "ui/framework/UiStack.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/window/IHudRoot.h"
+#include "ui/window/MapSceneView.h"
 #include "ui/window/WindowBaseWidget.h"
 
 namespace vhui {
@@ -107,7 +104,7 @@ void BuildingContextMenuBasePage::installRepairAction()
     if (!header || !building) {
         return;
     }
-    if (!game::scenes::mapscene::questions::canBeRepaired(building)) {
+    if (!buildingquestions::canBeRepaired(building)) {
         return;
     }
     header->setRepairAction(bind(&BuildingContextMenuBasePage::askRepair), true);
@@ -115,7 +112,7 @@ void BuildingContextMenuBasePage::installRepairAction()
 
 void BuildingContextMenuBasePage::installDemolishAction()
 {
-    if (header && game::scenes::mapscene::questions::canBeDemolished(building)) {
+    if (header && buildingquestions::canBeDemolished(building)) {
         header->setDemolishAction(bind(&BuildingContextMenuBasePage::askDemolish), true);
     }
 }
@@ -231,15 +228,14 @@ void BuildingContextMenuBasePage::showWorkers()
 void BuildingContextMenuBasePage::showCoverage()
 {
     game::map::Building* target = building;
-    game::scenes::mapscene::MapScene* scene = getPageContext().scene;
+    game::scenes::mapscene::MapSceneView* scene = getPageContext().scene;
     RefPtr<window::WindowBaseWidget> window(getPageContext().window);
     RefPtr<UiStack> stack(window ? window->getStack() : nullptr);
     if (!target || !scene || !stack) {
         return;
     }
     window->close();
-    auto* mode = game::scenes::mapscene::BuildingCoverageViewMode::create(scene, scene->getTileMapLayer(),
-                                                                          target->getBuildingClass(), target);
+    glimmerix::ui::UiState* mode = scene->createCoverageView(target->getBuildingClass(), target);
     if (!mode) {
         return;
     }
@@ -250,15 +246,14 @@ void BuildingContextMenuBasePage::showCoverage()
 void BuildingContextMenuBasePage::showBuildingsOfKind()
 {
     game::map::Building* target = building;
-    game::scenes::mapscene::MapScene* scene = getPageContext().scene;
+    game::scenes::mapscene::MapSceneView* scene = getPageContext().scene;
     window::IHudRoot* ui = window::hudRootOf(getPageContext());
     RefPtr<window::WindowBaseWidget> window(getPageContext().window);
     RefPtr<UiStack> stack(window ? window->getStack() : nullptr);
     if (!target || !scene || !stack) {
         return;
     }
-    const std::vector<game::map::Building*> list =
-        game::scenes::mapscene::BuildingViewMode::buildingsOfKind(target);
+    const std::vector<game::map::Building*> list = scene->buildingsOfKind(target);
     window->close();
     // The view mode over them, alone on the stack.
     if (ui) {

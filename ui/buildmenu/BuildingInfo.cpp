@@ -16,7 +16,6 @@
 #include "game/world/ResourceSlot.h"
 #include "game/world/TypesList.h"
 #include "game/world/UnitClass.h"
-#include "scenes/mapscene/MapScene.h"
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/ImageWidget.h"
 #include "ui/framework/LinearLayoutWidget.h"
@@ -26,6 +25,7 @@
 #include "ui/pages/PageParts.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/TextStyles.h"
+#include "ui/window/MapSceneView.h"
 
 #include <cctype>
 #include <cmath>
@@ -527,7 +527,7 @@ std::optional<std::string> getSatisfiedNeed(const BuildingClass* type, game::Gam
 }
 
 void addPropertyRows(TableLayoutWidget* table, const BuildingClass* type, game::map::Building* building,
-                     game::scenes::mapscene::MapScene* scene)
+                     game::scenes::mapscene::MapSceneView* scene)
 {
     addPropertyRows(table, type, building, scene ? scene->getGameInstance() : nullptr);
 }

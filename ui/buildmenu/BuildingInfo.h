@@ -17,7 +17,7 @@ class BuildingClass;
 class UnitClass;
 } // namespace map
 namespace scenes::mapscene {
-class MapScene;
+class MapSceneView;
 }
 } // namespace game
 
@@ -73,7 +73,7 @@ void addProductionChainComparisonRow(glimmerix::ui::TableLayoutWidget* table, co
 // Every property row of the type: production chains, the kind's features, the need it satisfies,
 // decoration, capacity, storage and workers. The building is null in the build menu.
 void addPropertyRows(glimmerix::ui::TableLayoutWidget* table, const game::map::BuildingClass* type,
-                     game::map::Building* building, game::scenes::mapscene::MapScene* scene);
+                     game::map::Building* building, game::scenes::mapscene::MapSceneView* scene);
 void addPropertyRows(glimmerix::ui::TableLayoutWidget* table, const game::map::BuildingClass* type,
                      game::map::Building* building, game::GameInstance* game);
 void addFeatureRow(glimmerix::ui::TableLayoutWidget* table, const std::string& icon, const std::string& text);

@@ -1,6 +1,7 @@
 #include "ui/buildmenu/BuildingQuestions.h"
 
 #include "content/buildings/BuildingRules.h"
+#include "content/townsfolk/FireAction.h"
 #include "game/eco/GlobalStock.h"
 #include "game/eco/Stock.h"
 #include "game/instance/GameInstance.h"
@@ -42,6 +43,24 @@ MessageBoxWidget* pushMessage(glimmerix::ui::UiStack* stack, const std::string& 
 }
 
 } // namespace
+
+bool isBurning(const game::map::Building* building)
+{
+    const varnholt::FireAction* fire = building ? varnholt::FireAction::findActive(building) : nullptr;
+    return fire &&
+           (fire->state == varnholt::FireAction::Burning || fire->state == varnholt::FireAction::Spreading);
+}
+
+bool canBeRepaired(const game::map::Building* building)
+{
+    const game::map::BuildingClass* type = building ? building->getBuildingClass() : nullptr;
+    return type && type->getDecayRate() != 0.0f && !isBurning(building);
+}
+
+bool canBeDemolished(const game::map::Building* building)
+{
+    return building && building->getBuildingClass() && building->isErasable();
+}
 
 bool needsRepair(const game::map::Building* building, float threshold)
 {

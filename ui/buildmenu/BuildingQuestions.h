@@ -41,6 +41,12 @@ constexpr float ContextMenuRepairThreshold = 0.05f;
 
 using BuildingGetter = std::function<game::map::Building*()>;
 
+// A fire of the building in its burning or spreading state.
+bool isBurning(const game::map::Building* building);
+// The class decays and the building does not burn.
+bool canBeRepaired(const game::map::Building* building);
+// The class is demolishable and the building is not locked against it.
+bool canBeDemolished(const game::map::Building* building);
 // Whether the building's durability lost at least `threshold`.
 bool needsRepair(const game::map::Building* building, float threshold);
 // Whether the stored goods would still fit into the town's stockyard without the building's own

@@ -22,7 +22,7 @@ namespace game::map {
 class BuildingClass;
 }
 namespace game::scenes::mapscene {
-class MapScene;
+class MapSceneView;
 }
 
 namespace vhui {

@@ -2,7 +2,6 @@
 
 #include "game/world/Building.h"
 #include "platform/mainthread/MainThreadQueue.h"
-#include "scenes/mapscene/MapScene.h"
 #include "ui/buildmenu/BuildMenu.h"
 #include "ui/buildmenu/BuildingBanditCampPage.h"
 #include "ui/buildmenu/BuildingContextInfoWidget.h"
@@ -13,6 +12,7 @@
 #include "ui/buildmenu/ContextMenuSharedPages.h"
 #include "ui/buildmenu/InstantBuildPage.h"
 #include "ui/buildmenu/WorkerSlotsPage.h"
+#include "ui/window/MapSceneView.h"
 #include "ui/window/MenuWindowPattern.h"
 #include "ui/window/SimpleMessagePage.h"
 #include "ui/window/WindowBaseWidget.h"
@@ -140,7 +140,8 @@ const ContextMenuTabInfo* findContextMenuTab(const std::string& id)
     return nullptr;
 }
 
-WindowBaseWidget* createContextMenu(game::map::Building* building, game::scenes::mapscene::MapScene* scene)
+WindowBaseWidget* createContextMenu(game::map::Building* building,
+                                    game::scenes::mapscene::MapSceneView* scene)
 {
     if (!building) {
         return nullptr;

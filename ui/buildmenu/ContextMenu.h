@@ -13,7 +13,7 @@ namespace game::map {
 class Building;
 }
 namespace game::scenes::mapscene {
-class MapScene;
+class MapSceneView;
 }
 
 namespace vhui {

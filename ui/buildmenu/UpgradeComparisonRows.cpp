@@ -9,7 +9,6 @@
 #include "game/world/ResourceSlot.h"
 #include "game/world/TypesList.h"
 #include "game/world/UnitClass.h"
-#include "scenes/mapscene/MapScene.h"
 #include "ui/buildmenu/BuildingInfo.h"
 #include "ui/framework/AnimatedFrameWidget.h"
 #include "ui/framework/LinearLayoutWidget.h"
@@ -19,6 +18,7 @@
 #include "ui/toolkit/DividerWidgets.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/TextStyles.h"
+#include "ui/window/MapSceneView.h"
 
 #include <cmath>
 #include <limits>
@@ -211,7 +211,7 @@ void addDurationComparisonRow(std::int64_t value, std::int64_t change, TableLayo
 }
 
 void addUpgradeComparisonRows(TableLayoutWidget* table, BuildingClass* current, game::map::Building* building,
-                              game::scenes::mapscene::MapScene* scene, ComparisonWidgets& first,
+                              game::scenes::mapscene::MapSceneView* scene, ComparisonWidgets& first,
                               ComparisonWidgets& second)
 {
     game::GameInstance* game = scene ? scene->getGameInstance() : building ? building->getGame() : nullptr;

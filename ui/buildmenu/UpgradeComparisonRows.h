@@ -26,7 +26,7 @@ class Building;
 class BuildingClass;
 } // namespace map
 namespace scenes::mapscene {
-class MapScene;
+class MapSceneView;
 }
 } // namespace game
 
@@ -63,7 +63,7 @@ std::vector<CostComparison> pairCosts(const game::eco::ResourceList& current,
 // Every section for the class and its first upgrade class (nothing when it has none). The scene
 // gives the game; without one the building's game serves.
 void addUpgradeComparisonRows(glimmerix::ui::TableLayoutWidget* table, game::map::BuildingClass* current,
-                              game::map::Building* building, game::scenes::mapscene::MapScene* scene,
+                              game::map::Building* building, game::scenes::mapscene::MapSceneView* scene,
                               ComparisonWidgets& first, ComparisonWidgets& second);
 void addUpgradeComparisonRows(glimmerix::ui::TableLayoutWidget* table, game::map::BuildingClass* current,
                               game::map::Building* building, game::GameInstance* game,

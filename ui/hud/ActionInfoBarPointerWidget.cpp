@@ -1,7 +1,5 @@
 #include "ui/hud/ActionInfoBarPointerWidget.h"
 
-#include "scenes/mapscene/modes/MapEraseMode.h"
-
 #include "audio/AudioController.h"
 #include "ui/framework/LinearLayoutWidget.h"
 #include "ui/framework/StackLayoutWidget.h"
@@ -9,6 +7,7 @@
 #include "ui/framework/UiState.h"
 #include "ui/hud/VarnholtGameUi.h"
 #include "ui/toolkit/MakeWidget.h"
+#include "ui/window/MapSceneView.h"
 
 #include <cmath>
 
@@ -224,11 +223,8 @@ void ActionInfoBarPointerWidget::closeEraseMode(bool apply)
     if (!mode) {
         return;
     }
-    if (apply) {
-        if (auto* erase = dynamic_cast<game::scenes::mapscene::MapEraseMode*>(mode)) {
-            glimmerix::ui::RefPtr<glimmerix::ui::UiState> hold(mode);
-            erase->eraseSelected();
-        }
+    if (apply && gameUi->getMapScene()) {
+        gameUi->getMapScene()->eraseSelected(mode);
     }
     if (glimmerix::ui::UiStack* stack = mode->getStack()) {
         glimmerix::ui::RefPtr<glimmerix::ui::UiState> hold(mode);

@@ -7,7 +7,6 @@
 #include "framework/format/NumberFormatter.h"
 #include "game/instance/GameInstance.h"
 #include "game/quests/Achievement.h"
-#include "scenes/mapscene/MapScene.h"
 #include "ui/framework/RelativeLayoutWidget.h"
 #include "ui/framework/StackLayoutWidget.h"
 #include "ui/framework/TooltipWidget.h"
@@ -23,6 +22,7 @@
 #include "ui/toolkit/ActionInfoBarControllerWidget.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/TextStyles.h"
+#include "ui/window/MapSceneView.h"
 
 namespace game::scenes::mapscene {
 
@@ -47,7 +47,7 @@ Overlay::Overlay()
     setStateFlags(TransientFlag | PersistentFlag);
 }
 
-Overlay* Overlay::create(VarnholtGameUi* gameUi, MapScene* scene)
+Overlay* Overlay::create(VarnholtGameUi* gameUi, MapSceneView* scene)
 {
     auto* overlay = new Overlay();
     overlay->gameUi = gameUi;
@@ -66,7 +66,7 @@ Overlay* Overlay::create(VarnholtGameUi* gameUi, MapScene* scene)
         input->addListener(overlay);
     }
     if (scene) {
-        if (GameController* controller = scene->getGameController();
+        if (GameSpeedControl* controller = scene->getSpeedControl();
             controller && !controller->hasListener(overlay)) {
             controller->addListener(overlay);
         }
@@ -82,7 +82,7 @@ Overlay::~Overlay()
     varnholt::AchievementListenerManager::getInstance().removeListener(this);
     vhui::VHControllerManager::getInstance()->removeListener(this);
     if (mapScene) {
-        if (GameController* controller = mapScene->getGameController()) {
+        if (GameSpeedControl* controller = mapScene->getSpeedControl()) {
             controller->removeListener(this);
         }
         if (game::GameInstance* game = mapScene->getGameInstance()) {
@@ -105,7 +105,7 @@ void Overlay::build()
 
     topBarLayer = overlayLayer(20.0f, 20.0f, 20.0f, 20.0f);
     topBar = glimmerix::ui::Widget::create<TopInfoBarWidget>(
-        gameUi, infoTooltipContainer.get(), mapScene ? mapScene->getGameController() : nullptr);
+        gameUi, infoTooltipContainer.get(), mapScene ? mapScene->getSpeedControl() : nullptr);
     if (topBar) {
         topBarLayer->addChild(topBar.get(), glimmerix::ui::AlignCentre, glimmerix::ui::AlignTop);
     }
@@ -201,7 +201,7 @@ void Overlay::onLayout(const cocos2d::Rect& rect)
     }
 }
 
-void Overlay::setActions(const game::scenes::SceneBase::ActionSet& actions)
+void Overlay::setActions(const std::map<std::string, glimmerix::ui::Action>& actions)
 {
     if (hintBar) {
         hintBar->setActions(actions);

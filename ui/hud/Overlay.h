@@ -10,13 +10,15 @@
 #include "framework/controller/VHControllerManager.h"
 #include "game/instance/GameListeners.h"
 #include "game/quests/AchievementListenerManager.h"
-#include "scenes/core/SceneBase.h"
-#include "scenes/mapscene/GameController.h"
+#include "ui/framework/Action.h"
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/RefPtr.h"
 #include "ui/framework/UiState.h"
+#include "ui/hud/topbar/GameSpeedControl.h"
 
 #include <deque>
+#include <map>
+#include <string>
 
 namespace cocos2d {
 class BitmapLabel;
@@ -38,7 +40,7 @@ class QueuedPopupWidget;
 
 namespace game::scenes::mapscene {
 
-class MapScene;
+class MapSceneView;
 class SavingAnimationWidget;
 class TopInfoBarWidget;
 class VarnholtGameUi;
@@ -52,7 +54,7 @@ public:
     static constexpr int FastForwardStyle = 21;
 
     // Made by the map scene with its game-UI root (either may be null in tests).
-    static Overlay* create(VarnholtGameUi* gameUi, MapScene* scene);
+    static Overlay* create(VarnholtGameUi* gameUi, MapSceneView* scene);
 
     void build() override;
     cocos2d::Size computeSize(float maxWidth, float maxHeight) override;
@@ -69,7 +71,7 @@ public:
     // Appends the popup; it shows at once when the queue was empty.
     void enqueuePopup(vhui::QueuedPopupWidget* popup);
     // The UI stack's top state offers these actions: the hint bar shows them.
-    void setActions(const game::scenes::SceneBase::ActionSet& actions);
+    void setActions(const std::map<std::string, glimmerix::ui::Action>& actions);
     // The map widget was covered: notifications collapse, the fast-forward label goes.
     void onMapCovered();
 
@@ -117,7 +119,7 @@ private:
     void onNotificationAreaAction();
 
     VarnholtGameUi* gameUi = nullptr;
-    MapScene* mapScene = nullptr;
+    MapSceneView* mapScene = nullptr;
     glimmerix::ui::RefPtr<glimmerix::ui::StackLayoutWidget> root;
     glimmerix::ui::RefPtr<glimmerix::ui::RelativeLayoutWidget> topBarLayer;
     glimmerix::ui::RefPtr<glimmerix::ui::RelativeLayoutWidget> notificationLayer;

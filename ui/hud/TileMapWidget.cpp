@@ -4,22 +4,17 @@
 #include "engine/core/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerKeyboard.h"
-#include "scenes/mapscene/ControllerHandlerMap.h"
-#include "scenes/mapscene/GameController.h"
-#include "scenes/mapscene/MapScene.h"
-#include "scenes/mapscene/TileMapLayer.h"
-#include "scenes/mapscene/modes/HudViewUiState.h"
-#include "scenes/mapscene/modes/MapBuildMode.h"
-#include "scenes/mapscene/modes/MapSelector.h"
-#include "scenes/mapscene/modes/PlacementMarker.h"
-#include "scenes/mapscene/render/MapObjectsLayer.h"
 #include "ui/framework/PointerEvent.h"
 #include "ui/framework/RootLayer.h"
 #include "ui/framework/TooltipWidget.h"
 #include "ui/framework/UiStack.h"
 #include "ui/hud/Overlay.h"
 #include "ui/hud/VarnholtGameUi.h"
+#include "ui/hud/topbar/GameSpeedControl.h"
 #include "ui/toolkit/MakeWidget.h"
+#include "ui/window/HudViewUiState.h"
+#include "ui/window/MapLayerView.h"
+#include "ui/window/MapSceneView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,7 +78,7 @@ TileMapWidget::~TileMapWidget()
     }
 }
 
-TileMapWidget* TileMapWidget::create(MapScene* scene)
+TileMapWidget* TileMapWidget::create(MapSceneView* scene)
 {
     TileMapWidget* widget = glimmerix::ui::Widget::create<TileMapWidget>();
     if (widget) {
@@ -209,23 +204,23 @@ void TileMapWidget::createActions()
         },
         [this]() { setSpeed(currentSpeed() > 1.0f ? 1.0f : FastSpeed); },
         [this]() {
-            if (scene && scene->getTileMapLayer()) {
-                scene->getTileMapLayer()->scrollWithKey(0);
+            if (scene && scene->getMapLayer()) {
+                scene->getMapLayer()->scrollWithKey(0);
             }
         },
         [this]() {
-            if (scene && scene->getTileMapLayer()) {
-                scene->getTileMapLayer()->scrollWithKey(1);
+            if (scene && scene->getMapLayer()) {
+                scene->getMapLayer()->scrollWithKey(1);
             }
         },
         [this]() {
-            if (scene && scene->getTileMapLayer()) {
-                scene->getTileMapLayer()->scrollWithKey(2);
+            if (scene && scene->getMapLayer()) {
+                scene->getMapLayer()->scrollWithKey(2);
             }
         },
         [this]() {
-            if (scene && scene->getTileMapLayer()) {
-                scene->getTileMapLayer()->scrollWithKey(3);
+            if (scene && scene->getMapLayer()) {
+                scene->getMapLayer()->scrollWithKey(3);
             }
         },
         [this]() {
@@ -269,10 +264,10 @@ cocos2d::Size TileMapWidget::computeSize(float maxWidth, float maxHeight)
 
 cocos2d::Rect TileMapWidget::toLayerSpace(const cocos2d::Rect& rect) const
 {
-    TileMapLayer* map = layer();
+    MapLayerView* map = layer();
     cocos2d::Vec2 a = convertToWorldSpace(rect.origin);
     cocos2d::Vec2 b = convertToWorldSpace(rect.origin + cocos2d::Vec2(rect.size.width, rect.size.height));
-    if (cocos2d::Node* space = map ? map->getParent() : nullptr) {
+    if (cocos2d::Node* space = map ? map->getLayerNode()->getParent() : nullptr) {
         a = space->convertToNodeSpace(a);
         b = space->convertToNodeSpace(b);
     }
@@ -281,8 +276,8 @@ cocos2d::Rect TileMapWidget::toLayerSpace(const cocos2d::Rect& rect) const
 
 void TileMapWidget::onLayout(const cocos2d::Rect& rect)
 {
-    if (scene && scene->getTileMapLayer()) {
-        scene->getTileMapLayer()->setViewport(toLayerSpace(rect));
+    if (scene && scene->getMapLayer()) {
+        scene->getMapLayer()->setViewport(toLayerSpace(rect));
     }
     if (markerContainer) {
         markerContainer->layout(rect);
@@ -296,13 +291,13 @@ void TileMapWidget::onLayout(const cocos2d::Rect& rect)
 
 float TileMapWidget::currentSpeed() const
 {
-    return scene && scene->getGameController() ? scene->getGameController()->getSpeed() : 1.0f;
+    return scene && scene->getSpeedControl() ? scene->getSpeedControl()->getSpeed() : 1.0f;
 }
 
 void TileMapWidget::setSpeed(float value)
 {
-    if (scene && scene->getGameController()) {
-        scene->getGameController()->setGameSpeed(value);
+    if (scene && scene->getSpeedControl()) {
+        scene->getSpeedControl()->setGameSpeed(value);
     }
 }
 
@@ -310,17 +305,17 @@ void TileMapWidget::resetZoom()
 {
     zoomRate = 0.0f;
     unschedule(ZoomScheduleKey);
-    if (TileMapLayer* layer = scene ? scene->getTileMapLayer() : nullptr) {
+    if (MapLayerView* layer = scene ? scene->getMapLayer() : nullptr) {
         const cocos2d::Vec2 centre = layer->getViewCentre();
-        layer->requestZoom(0.0f, 0.0f,
-                           layer->getParent() ? layer->getParent()->convertToWorldSpace(centre) : centre);
+        cocos2d::Node* parent = layer->getLayerNode()->getParent();
+        layer->requestZoom(0.0f, 0.0f, parent ? parent->convertToWorldSpace(centre) : centre);
     }
 }
 
 void TileMapWidget::onCovered()
 {
-    if (scene && scene->getGameController()) {
-        scene->getGameController()->pause();
+    if (scene && scene->getSpeedControl()) {
+        scene->getSpeedControl()->pause();
     }
     if (Overlay* overlay = scene ? scene->getOverlay() : nullptr) {
         overlay->onMapCovered();
@@ -328,27 +323,25 @@ void TileMapWidget::onCovered()
     audio::AudioController::getInstance().dimForOverlay();
     showMapTooltips(false);
     resetZoom();
-    if (ControllerHandlerMap* gamepad = scene ? scene->getGamepadHandler() : nullptr) {
-        gamepad->setActive(false);
-        gamepad->reloadStickSettings();
+    if (scene) {
+        scene->setMapGamepadActive(false);
     }
 }
 
 void TileMapWidget::onUncovered()
 {
-    if (scene && scene->getGameController() && !scene->getGameController()->isRunning()) {
+    if (scene && scene->getSpeedControl() && !scene->getSpeedControl()->isRunning()) {
         // A fast-forward from before the cover is not restored.
-        scene->getGameController()->resume();
+        scene->getSpeedControl()->resume();
     }
-    if (scene && scene->getTileMapLayer()) {
-        scene->getTileMapLayer()->clearScrollState();
+    if (scene && scene->getMapLayer()) {
+        scene->getMapLayer()->clearScrollState();
     }
     audio::AudioController::getInstance().restoreFromOverlay();
     showMapTooltips(true);
     resetZoom();
-    if (ControllerHandlerMap* gamepad = scene ? scene->getGamepadHandler() : nullptr) {
-        gamepad->setActive(true);
-        gamepad->reloadStickSettings();
+    if (scene) {
+        scene->setMapGamepadActive(true);
     }
 }
 
@@ -374,9 +367,9 @@ void TileMapWidget::refreshCursor()
     // The map selector follows the topmost map view mode (3 with none), switched only when that
     // changes: the selector changes its own mode as it moves over the map.
     const int wanted = HudViewUiState::selectorModeOf(getStack());
-    if (wanted != cursorMode && layer() && layer()->getMapSelector()) {
+    if (wanted != cursorMode && layer() && layer()->getCursorNode()) {
         cursorMode = wanted;
-        layer()->getMapSelector()->setMode(wanted);
+        layer()->setCursorMode(wanted);
     }
 }
 
@@ -459,26 +452,25 @@ void TileMapWidget::onControllerButtonUp(int button)
 
 void TileMapWidget::zoomStep(float dt)
 {
-    TileMapLayer* layer = scene ? scene->getTileMapLayer() : nullptr;
+    MapLayerView* layer = scene ? scene->getMapLayer() : nullptr;
     if (!layer) {
         return;
     }
     // The focus is the map cursor: the build mode's placement marker while it has one on the
     // map, else the selector (which is the erase mode's cursor too).
-    cocos2d::Node* focus = layer->getMapSelector();
-    if (MapBuildMode* build = scene->getActiveBuildMode()) {
-        if (build->getMarker() && build->getMarker()->getParent()) {
-            focus = build->getMarker();
-        }
+    cocos2d::Node* focus = layer->getCursorNode();
+    if (cocos2d::Node* marker = scene->getBuildMarker(); marker && marker->getParent()) {
+        focus = marker;
     }
-    const cocos2d::Vec2 point = focus ? focus->convertToWorldSpace(cocos2d::Vec2::ZERO)
-                                      : layer->getParent()->convertToWorldSpace(layer->getViewCentre());
+    const cocos2d::Vec2 point =
+        focus ? focus->convertToWorldSpace(cocos2d::Vec2::ZERO)
+              : layer->getLayerNode()->getParent()->convertToWorldSpace(layer->getViewCentre());
     layer->requestZoom(zoomRate, dt, point);
 }
 
 void TileMapWidget::toggleHud()
 {
-    TileMapLayer* layer = scene ? scene->getTileMapLayer() : nullptr;
+    MapLayerView* layer = scene ? scene->getMapLayer() : nullptr;
     Overlay* overlay = scene ? scene->getOverlay() : nullptr;
     if (!layer) {
         return;
@@ -492,83 +484,81 @@ void TileMapWidget::toggleHud()
     if (overlay) {
         overlay->setVisibility(visible ? glimmerix::ui::Hidden : glimmerix::ui::Visible);
     }
-    if (MapObjectsLayer* objects = layer->getObjectsLayer()) {
-        objects->showIcons = !objects->showIcons;
-    }
+    layer->toggleObjectIcons();
 }
 
 void TileMapWidget::pressAtCursor()
 {
     // Pressing at the map cursor does what a tap there does.
-    if (layer() && layer()->getMapSelector()) {
-        layer()->handleTap(layer()->layerToView(layer()->getMapSelector()->getPosition()));
+    if (layer() && layer()->getCursorNode()) {
+        layer()->handleTap(layer()->layerToView(layer()->getCursorNode()->getPosition()));
     }
 }
 
 // The pointer goes on to the map layer unchanged; the layer's answer is the widget's.
 
-TileMapLayer* TileMapWidget::layer() const
+MapLayerView* TileMapWidget::layer() const
 {
-    return scene ? scene->getTileMapLayer() : nullptr;
+    return scene ? scene->getMapLayer() : nullptr;
 }
 
 glimmerix::ui::PointerEventHandler::Result TileMapWidget::onPointerEnter(glimmerix::ui::PointerEvent& event)
 {
-    return layer() ? layer()->onPointerEnter(event) : NotTaken;
+    return layer() ? layer()->getPointerHandler()->onPointerEnter(event) : NotTaken;
 }
 
 void TileMapWidget::onPointerHover(glimmerix::ui::PointerEvent& event)
 {
     if (layer()) {
-        layer()->onPointerHover(event);
+        layer()->getPointerHandler()->onPointerHover(event);
     }
 }
 
 void TileMapWidget::onPointerLeave(glimmerix::ui::PointerEvent& event)
 {
     if (layer()) {
-        layer()->onPointerLeave(event);
+        layer()->getPointerHandler()->onPointerLeave(event);
     }
 }
 
 glimmerix::ui::PointerEventHandler::Result TileMapWidget::onTouchDown(glimmerix::ui::PointerEvent& event)
 {
-    return layer() ? layer()->onTouchDown(event) : NotTaken;
+    return layer() ? layer()->getPointerHandler()->onTouchDown(event) : NotTaken;
 }
 
 glimmerix::ui::PointerEventHandler::Result TileMapWidget::onDragBegin(glimmerix::ui::PointerEvent& event)
 {
-    return layer() ? layer()->onDragBegin(event) : NotTaken;
+    return layer() ? layer()->getPointerHandler()->onDragBegin(event) : NotTaken;
 }
 
 void TileMapWidget::onDrag(glimmerix::ui::PointerEvent& event, const cocos2d::Vec2& delta)
 {
     if (layer()) {
-        layer()->onDrag(event, delta);
+        layer()->getPointerHandler()->onDrag(event, delta);
     }
 }
 
 void TileMapWidget::onDragEnd(glimmerix::ui::PointerEvent& event)
 {
     if (layer()) {
-        layer()->onDragEnd(event);
+        layer()->getPointerHandler()->onDragEnd(event);
     }
 }
 
 glimmerix::ui::PointerEventHandler::Result TileMapWidget::onHoldBegin(glimmerix::ui::PointerEvent& event)
 {
-    return layer() ? layer()->onHoldBegin(event) : NotTaken;
+    return layer() ? layer()->getPointerHandler()->onHoldBegin(event) : NotTaken;
 }
 
 bool TileMapWidget::onHold(glimmerix::ui::PointerEvent& event, float secondsHeld)
 {
-    return layer() && layer()->onHold(event, secondsHeld);
+    return layer() && layer()->getPointerHandler()->onHold(event, secondsHeld);
 }
 
 void TileMapWidget::onHoldEnd(glimmerix::ui::PointerEvent& event)
 {
     if (layer()) {
-        layer()->onHoldEnd(event);
+        layer()->getPointerHandler()->onHoldEnd(event);
     }
 }
 
@@ -582,24 +572,24 @@ glimmerix::ui::PointerEventHandler::Result TileMapWidget::onTouchJoin(glimmerix:
 void TileMapWidget::onMultiTouchMove(glimmerix::ui::PointerEvent& event)
 {
     if (layer()) {
-        layer()->onMultiTouchMove(event);
+        layer()->getPointerHandler()->onMultiTouchMove(event);
     }
 }
 
 glimmerix::ui::PointerEventHandler::Result TileMapWidget::onScroll(glimmerix::ui::PointerEvent& event,
                                                                    float amount)
 {
-    return layer() ? layer()->onScroll(event, amount) : NotTaken;
+    return layer() ? layer()->getPointerHandler()->onScroll(event, amount) : NotTaken;
 }
 
 glimmerix::ui::PointerEventHandler::Result TileMapWidget::onClick(glimmerix::ui::PointerEvent& event)
 {
-    return layer() ? layer()->onClick(event) : NotTaken;
+    return layer() ? layer()->getPointerHandler()->onClick(event) : NotTaken;
 }
 
 glimmerix::ui::PointerEventHandler::Result TileMapWidget::onSecondaryClick(glimmerix::ui::PointerEvent& event)
 {
-    return layer() ? layer()->onSecondaryClick(event) : NotTaken;
+    return layer() ? layer()->getPointerHandler()->onSecondaryClick(event) : NotTaken;
 }
 
 } // namespace game::scenes::mapscene

@@ -30,8 +30,8 @@ class TooltipContainerWidget;
 
 namespace game::scenes::mapscene {
 
-class MapScene;
-class TileMapLayer;
+class MapLayerView;
+class MapSceneView;
 class VarnholtGameUi;
 
 class TileMapWidget : public glimmerix::ui::UiState, public vhui::VHControllerListener {
@@ -53,7 +53,7 @@ public:
     static constexpr const char* ZoomOutCommand = "ingame.zoom.out";
     static constexpr const char* ZoomScheduleKey = "zoom";
 
-    static TileMapWidget* create(MapScene* scene);
+    static TileMapWidget* create(MapSceneView* scene);
 
     void build() override;
     void onEnter() override;
@@ -123,9 +123,9 @@ private:
     // Keeps the map cursor in the mode the topmost map view mode asks for.
     void refreshCursor();
     VarnholtGameUi* gameUi() const;
-    TileMapLayer* layer() const;
+    MapLayerView* layer() const;
 
-    MapScene* scene = nullptr;
+    MapSceneView* scene = nullptr;
     glimmerix::ui::RefPtr<glimmerix::ui::TooltipContainerWidget> markerContainer;
     glimmerix::ui::RefPtr<glimmerix::ui::TooltipContainerWidget> mapObjectTooltipContainer;
     std::array<glimmerix::ui::Action, ActionCount> mapActions;

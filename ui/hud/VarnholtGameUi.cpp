@@ -12,16 +12,8 @@
 #include "game/world/TileMap.h"
 #include "game/world/TypesList.h"
 #include "platform/profile/UserProfile.h"
-#include "scenes/mapscene/MapScene.h"
-#include "scenes/mapscene/TileMapLayer.h"
-#include "scenes/mapscene/modes/BuildingCoverageViewMode.h"
-#include "scenes/mapscene/modes/BuildingViewMode.h"
-#include "scenes/mapscene/modes/FollowMode.h"
-#include "scenes/mapscene/modes/MapBuildMode.h"
-#include "scenes/mapscene/modes/MapEraseMode.h"
-#include "scenes/mapscene/modes/QuickMenuMode.h"
-#include "scenes/mapscene/modes/TicketAffectedViewMode.h"
 #include "ui/buildmenu/BuildMenu.h"
+#include "ui/buildmenu/BuildMenuPages.h"
 #include "ui/framework/TooltipControllerWidget.h"
 #include "ui/framework/TooltipWidget.h"
 #include "ui/framework/UiStack.h"
@@ -37,6 +29,8 @@
 #include "ui/toolkit/MapMarkerWidget.h"
 #include "ui/toolkit/SimpleTooltipWidget.h"
 #include "ui/toolkit/TooltipUiStateWidget.h"
+#include "ui/window/MapLayerView.h"
+#include "ui/window/MapSceneView.h"
 
 namespace game::scenes::mapscene {
 
@@ -55,7 +49,7 @@ VarnholtGameUi::VarnholtGameUi()
     glimmerix::ui::UiManager::getInstance()->addListener(this);
 }
 
-VarnholtGameUi::VarnholtGameUi(MapScene* scene) : VarnholtGameUi()
+VarnholtGameUi::VarnholtGameUi(MapSceneView* scene) : VarnholtGameUi()
 {
     mapScene = scene;
 }
@@ -175,18 +169,17 @@ void VarnholtGameUi::toggleEventsMenu()
 
 void VarnholtGameUi::toggleEraseMode()
 {
-    toggle(eraseMode, [this]() -> UiState* { return mapScene ? MapEraseMode::create(mapScene) : nullptr; });
+    toggle(eraseMode, [this]() -> UiState* { return mapScene ? mapScene->createEraseMode() : nullptr; });
 }
 
 void VarnholtGameUi::toggleCoverageView()
 {
     toggle(coverageView, [this]() -> glimmerix::ui::UiState* {
-        TileMapLayer* layer = mapScene ? mapScene->getTileMapLayer() : nullptr;
+        MapLayerView* layer = mapScene ? mapScene->getMapLayer() : nullptr;
         if (!layer) {
             return nullptr;
         }
-        return BuildingCoverageViewMode::create(mapScene, layer,
-                                                findCoverageClass(mapScene->getGameInstance()), nullptr);
+        return mapScene->createCoverageView(findCoverageClass(mapScene->getGameInstance()), nullptr);
     });
 }
 
@@ -208,7 +201,7 @@ void VarnholtGameUi::toggleStreetBuildMode()
         if (!streets.isFound()) {
             return nullptr;
         }
-        return MapBuildMode::create(mapScene, streets, MapBuildMode::Group);
+        return mapScene->createBuildMode(streets, vhui::PlaceGroup, vhui::window::BuildRequest());
     });
 }
 
@@ -220,9 +213,9 @@ vhui::MainNotificationDisplayAreaWidget* VarnholtGameUi::getNotificationArea() c
 
 void VarnholtGameUi::pushFollowMode(game::map::Building* building)
 {
-    TileMapLayer* layer = mapScene ? mapScene->getTileMapLayer() : nullptr;
+    MapLayerView* layer = mapScene ? mapScene->getMapLayer() : nullptr;
     if (building && layer && stack()) {
-        pushState(FollowMode::create(mapScene, layer, building));
+        pushState(mapScene->createFollowMode(building));
     }
 }
 
@@ -230,26 +223,25 @@ void VarnholtGameUi::pushQuickMenuMode(game::map::Building* building, const coco
 {
     // A bare tile (no building) has its menu too, with every entry off.
     if (stack()) {
-        pushState(QuickMenuMode::create(mapScene, building, worldPosition));
+        pushState(mapScene->createQuickMenuMode(building, worldPosition));
     }
 }
 
 void VarnholtGameUi::pushBuildingView(const std::vector<game::map::Building*>& buildings)
 {
-    TileMapLayer* layer = mapScene ? mapScene->getTileMapLayer() : nullptr;
+    MapLayerView* layer = mapScene ? mapScene->getMapLayer() : nullptr;
     if (layer && stack()) {
-        pushState(BuildingViewMode::create(mapScene, layer, buildings));
+        pushState(mapScene->createBuildingView(buildings));
     }
 }
 
 void VarnholtGameUi::showTicketObjects(const std::shared_ptr<game::TicketInfo>& ticket)
 {
-    TileMapLayer* layer = mapScene ? mapScene->getTileMapLayer() : nullptr;
+    MapLayerView* layer = mapScene ? mapScene->getMapLayer() : nullptr;
     if (!ticket || !layer || !stack()) {
         return;
     }
-    pushState(TicketAffectedViewMode::create(
-        mapScene, layer, TicketAffectedViewMode::entriesOf(mapScene->getGameInstance(), ticket), ticket));
+    pushState(mapScene->createTicketView(mapScene->ticketEntriesOf(ticket), ticket));
 }
 
 void VarnholtGameUi::showLevelEnd(game::LevelendInfo info)
@@ -431,7 +423,7 @@ void VarnholtGameUi::clearMapMarkers()
 
 void VarnholtGameUi::centerOn(game::map::MapObject* object, float duration)
 {
-    TileMapLayer* layer = mapScene ? mapScene->getTileMapLayer() : nullptr;
+    MapLayerView* layer = mapScene ? mapScene->getMapLayer() : nullptr;
     if (!object || !layer) {
         return;
     }

@@ -45,7 +45,7 @@ class Unit;
 
 namespace game::scenes::mapscene {
 
-class MapScene;
+class MapSceneView;
 
 class VarnholtGameUi : public game::IGameUi, public vhui::window::IHudRoot, public glimmerix::ui::UiListener {
 public:
@@ -53,13 +53,13 @@ public:
     static constexpr const char* ModalMode = "modal";
 
     VarnholtGameUi();
-    explicit VarnholtGameUi(MapScene* scene);
+    explicit VarnholtGameUi(MapSceneView* scene);
     ~VarnholtGameUi() override;
     VarnholtGameUi(const VarnholtGameUi&) = delete;
     VarnholtGameUi& operator=(const VarnholtGameUi&) = delete;
 
-    void setMapScene(MapScene* scene) { mapScene = scene; }
-    MapScene* getMapScene() const { return mapScene; }
+    void setMapScene(MapSceneView* scene) { mapScene = scene; }
+    MapSceneView* getMapScene() const { return mapScene; }
 
     // game::IGameUi
     game::GameInstance* getGameInstance() override;
@@ -131,7 +131,7 @@ private:
     void showTooltipIn(glimmerix::ui::Widget* content, glimmerix::ui::Widget* controller,
                        const std::string& mode, bool atMapObject);
 
-    MapScene* mapScene = nullptr;
+    MapSceneView* mapScene = nullptr;
     glimmerix::ui::RefPtr<glimmerix::ui::UiState> optionsMenu;
     glimmerix::ui::RefPtr<glimmerix::ui::UiState> ingameMenu;
     glimmerix::ui::RefPtr<glimmerix::ui::UiState> buildMenu;

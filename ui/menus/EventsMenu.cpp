@@ -1,7 +1,7 @@
 #include "ui/menus/EventsMenu.h"
 
-#include "scenes/mapscene/MapScene.h"
 #include "ui/pages/TicketListPage.h"
+#include "ui/window/MapSceneView.h"
 #include "ui/window/TabBarWidget.h"
 
 namespace vhui::window {
@@ -26,7 +26,7 @@ WindowBaseWidget* createEventsMenuFor(const PageContext& context)
     return window;
 }
 
-WindowBaseWidget* createEventsMenu(game::scenes::mapscene::MapScene* scene)
+WindowBaseWidget* createEventsMenu(game::scenes::mapscene::MapSceneView* scene)
 {
     if (!scene) {
         return nullptr;

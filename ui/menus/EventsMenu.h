@@ -9,7 +9,7 @@
 #include "ui/window/WindowBaseWidget.h"
 
 namespace game::scenes::mapscene {
-class MapScene;
+class MapSceneView;
 }
 
 namespace vhui::window {
@@ -17,7 +17,7 @@ namespace vhui::window {
 constexpr const char* EventsMenuId = "events_menu";
 
 // A new window for the running map. Autoreleased; null without a scene.
-WindowBaseWidget* createEventsMenu(game::scenes::mapscene::MapScene* scene);
+WindowBaseWidget* createEventsMenu(game::scenes::mapscene::MapSceneView* scene);
 WindowBaseWidget* createEventsMenuFor(const PageContext& context);
 Tab createTicketListTab();
 

@@ -1,6 +1,5 @@
 #include "ui/menus/IngameMenu.h"
 
-#include "scenes/mapscene/MapScene.h"
 #include "ui/menus/QuestListPage.h"
 #include "ui/menus/ResearchOverviewPage.h"
 #include "ui/menus/ResearchPages.h"
@@ -16,6 +15,7 @@
 #include "ui/pages/TownInfoPage.h"
 #include "ui/pages/TradeLogPage.h"
 #include "ui/pages/TradeMenuPageFactory.h"
+#include "ui/window/MapSceneView.h"
 #include "ui/window/MenuWindowPattern.h"
 #include "ui/window/SimpleMessagePage.h"
 
@@ -233,7 +233,7 @@ WindowBaseWidget* createIngameMenuFor(const PageContext& context, PageReference 
     return window;
 }
 
-WindowBaseWidget* createIngameMenu(game::scenes::mapscene::MapScene* scene, PageReference path)
+WindowBaseWidget* createIngameMenu(game::scenes::mapscene::MapSceneView* scene, PageReference path)
 {
     if (!scene) {
         return nullptr;
@@ -241,7 +241,7 @@ WindowBaseWidget* createIngameMenu(game::scenes::mapscene::MapScene* scene, Page
     return createIngameMenuFor(PageContext{nullptr, scene, 0, scene->getGameInstance()}, std::move(path));
 }
 
-WindowBaseWidget* createIngameMenuAtLastPage(game::scenes::mapscene::MapScene* scene)
+WindowBaseWidget* createIngameMenuAtLastPage(game::scenes::mapscene::MapSceneView* scene)
 {
     return createIngameMenu(scene, lastIngameMenuPage);
 }

@@ -12,7 +12,7 @@
 #include "ui/window/WindowBaseWidget.h"
 
 namespace game::scenes::mapscene {
-class MapScene;
+class MapSceneView;
 }
 
 namespace vhui::window {
@@ -27,9 +27,9 @@ void rememberIngameMenuPage(PageReference path);
 
 // A new window for the running map, opened at `path` (an empty path opens nothing, so the first
 // category shows). Autoreleased; null without a scene or when it cannot be built.
-WindowBaseWidget* createIngameMenu(game::scenes::mapscene::MapScene* scene, PageReference path = {});
+WindowBaseWidget* createIngameMenu(game::scenes::mapscene::MapSceneView* scene, PageReference path = {});
 // The same at the remembered page.
-WindowBaseWidget* createIngameMenuAtLastPage(game::scenes::mapscene::MapScene* scene);
+WindowBaseWidget* createIngameMenuAtLastPage(game::scenes::mapscene::MapSceneView* scene);
 // As createIngameMenu, for a page context made by the caller (its window and level are set by the
 // window).
 WindowBaseWidget* createIngameMenuFor(const PageContext& context, PageReference path);

@@ -3,24 +3,25 @@
 #include "audio/AudioList.h"
 #include "engine/2d/Transition.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "framework/audio/BackgroundAudioController.h"
 #include "framework/l10n/Localization.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/skeleton/CCSpine.h"
 #include "game/instance/Scenario.h"
 #include "platform/mainthread/MainThreadQueue.h"
-#include "scenes/LoadingSceneGame.h"
-#include "scenes/mapscene/MapScene.h"
 #include "ui/framework/BorderLayoutWidget.h"
 #include "ui/framework/ImageWidget.h"
 #include "ui/framework/StackLayoutWidget.h"
 #include "ui/framework/TextWidget.h"
 #include "ui/framework/UiStack.h"
+#include "ui/menus/GameStart.h"
 #include "ui/toolkit/BorderFrames.h"
 #include "ui/toolkit/DecorationWidgets.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/TextStyles.h"
 #include "ui/toolkit/dialogs/QuestionPopupWidget.h"
+#include "ui/window/MapSceneView.h"
 
 namespace vhui {
 
@@ -38,8 +39,8 @@ FrameWidget* levelendFrame(Widget* content, float left, float right, float top, 
 
 } // namespace
 
-LevelendMenu* LevelendMenu::create(game::scenes::mapscene::MapScene* scene, const game::LevelendInfo& info,
-                                   bool won)
+LevelendMenu* LevelendMenu::create(game::scenes::mapscene::MapSceneView* scene,
+                                   const game::LevelendInfo& info, bool won)
 {
     if (!scene) {
         return nullptr;
@@ -68,7 +69,7 @@ LevelendMenu::~LevelendMenu()
     }
 }
 
-void LevelendMenu::show(game::scenes::mapscene::MapScene* value, int face)
+void LevelendMenu::show(game::scenes::mapscene::MapSceneView* value, int face)
 {
     scene = value;
     result = face;
@@ -273,25 +274,24 @@ void LevelendMenu::onNext()
         return;
     }
     const std::shared_ptr<game::Scenario> next = game::Scenario::find(info.nextScenario);
-    LoadingSceneGame* loading = next ? LoadingSceneGame::createWithScenario(next) : nullptr;
-    if (!loading || !loading->getGameInstance()) {
+    const window::GameLoading loading = next ? window::loadScenario(next) : window::GameLoading();
+    if (!loading.scene || !loading.hasGame) {
         // The menu stays; the player may play on or leave.
         if (getStack()) {
-            if (QuestionPopupWidget* message =
-                    QuestionPopupWidget::create(LoadingSceneGame::FailedLoadingText, nullptr, nullptr,
-                                                loading ? loading->getFailureMessage() : "")) {
+            if (QuestionPopupWidget* message = QuestionPopupWidget::create(window::FailedLoadingText, nullptr,
+                                                                           nullptr, loading.failure)) {
                 getStack()->push(message);
             }
         }
         return;
     }
-    nextGame = loading;
+    nextGame = loading.scene;
     for (const char* id : {NextId, PlayOnId, MenuId}) {
         if (ButtonWidget* button = findButton(id)) {
             button->setEnabled(false);
         }
     }
-    RefPtr<LoadingSceneGame> kept(loading);
+    RefPtr<cocos2d::Scene> kept(loading.scene);
     qvutil::runOnMainThread([kept]() {
         cocos2d::Director::getInstance()->replaceScene(
             cocos2d::TransitionFade::create(NextFadeSeconds, kept.get()));

@@ -7,22 +7,24 @@
 #pragma once
 
 #include "game/instance/LevelendInfo.h"
-#include "scenes/mapscene/modes/HudViewUiState.h"
 #include "ui/framework/ButtonWidget.h"
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/LinearLayoutWidget.h"
 #include "ui/framework/RefPtr.h"
+#include "ui/window/HudViewUiState.h"
 
 #include <string>
 
-class LoadingSceneGame;
+namespace cocos2d {
+class Scene;
+}
 
 namespace spine {
 class CCSpineSkeletonNode;
 }
 
 namespace game::scenes::mapscene {
-class MapScene;
+class MapSceneView;
 }
 
 namespace vhui {
@@ -46,11 +48,11 @@ public:
 
     // The menu of the result for the map scene; the description is used for a win only.
     // Autoreleased; null without a scene.
-    static LevelendMenu* create(game::scenes::mapscene::MapScene* scene, const game::LevelendInfo& info,
+    static LevelendMenu* create(game::scenes::mapscene::MapSceneView* scene, const game::LevelendInfo& info,
                                 bool won);
 
     // Fixes the face (0 won, 1 lost) before the build.
-    void show(game::scenes::mapscene::MapScene* scene, int result);
+    void show(game::scenes::mapscene::MapSceneView* scene, int result);
     void build() override;
     cocos2d::Size computeSize(float maxWidth, float maxHeight) override;
     void onLayout(const cocos2d::Rect& rect) override;
@@ -66,7 +68,7 @@ public:
     void onPlayOn();
     void onMenu();
     // The loading scene the next button started; null before.
-    LoadingSceneGame* getNextGame() const { return nextGame.get(); }
+    cocos2d::Scene* getNextGame() const { return nextGame.get(); }
 
     int getResult() const { return result; }
     const std::string& getTitleKey() const { return titleKey; }
@@ -87,7 +89,7 @@ private:
     void prepare(const char* skeleton, const char* skin, const char* music);
     void addButton(const std::string& id, const std::string& label, void (LevelendMenu::*action)());
 
-    game::scenes::mapscene::MapScene* scene = nullptr;
+    game::scenes::mapscene::MapSceneView* scene = nullptr;
     game::LevelendInfo info;
     int result = Won;
     std::string titleKey;
@@ -95,7 +97,7 @@ private:
     glimmerix::ui::RefPtr<glimmerix::ui::FrameWidget> panel;
     glimmerix::ui::RefPtr<glimmerix::ui::LinearLayoutWidget> buttonColumn;
     spine::CCSpineSkeletonNode* emblem = nullptr;
-    glimmerix::ui::RefPtr<LoadingSceneGame> nextGame;
+    glimmerix::ui::RefPtr<cocos2d::Scene> nextGame;
 };
 
 } // namespace vhui

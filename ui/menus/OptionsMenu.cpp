@@ -1,7 +1,6 @@
 #include "ui/menus/OptionsMenu.h"
 
 #include "framework/l10n/Localization.h"
-#include "scenes/mapscene/MapScene.h"
 #include "ui/framework/UiStack.h"
 #include "ui/menus/LeaveGameToMenuPage.h"
 #include "ui/menus/QuestionAsking.h"
@@ -10,6 +9,7 @@
 #include "ui/menus/saves/SaveGameGroupLoadPage.h"
 #include "ui/menus/saves/SaveGameSavePage.h"
 #include "ui/menus/window/OptionsTabs.h"
+#include "ui/window/MapSceneView.h"
 #include "ui/window/MenuWindowPattern.h"
 #include "ui/window/TabBarWidget.h"
 
@@ -25,7 +25,7 @@ void rememberOptionsMenuPage(PageReference path)
 glimmerix::ui::Command::Result askLeaveGame(const PageContext& context)
 {
     glimmerix::ui::UiStack* stack = context.window ? context.window->getStack() : nullptr;
-    game::scenes::mapscene::MapScene* scene = context.scene;
+    game::scenes::mapscene::MapSceneView* scene = context.scene;
     askQuestion(stack, qvutil::Localization::getTextRef(LeaveGameQuestion), [scene]() {
         if (scene) {
             scene->saveGame();
@@ -101,7 +101,7 @@ WindowBaseWidget* createOptionsMenuFor(const PageContext& context, PageReference
     return window;
 }
 
-WindowBaseWidget* createOptionsMenu(game::scenes::mapscene::MapScene* scene, PageReference path)
+WindowBaseWidget* createOptionsMenu(game::scenes::mapscene::MapSceneView* scene, PageReference path)
 {
     PageContext context;
     context.scene = scene;
@@ -109,7 +109,7 @@ WindowBaseWidget* createOptionsMenu(game::scenes::mapscene::MapScene* scene, Pag
     return createOptionsMenuFor(context, std::move(path));
 }
 
-WindowBaseWidget* createOptionsMenuAtLastPage(game::scenes::mapscene::MapScene* scene)
+WindowBaseWidget* createOptionsMenuAtLastPage(game::scenes::mapscene::MapSceneView* scene)
 {
     return createOptionsMenu(scene, lastOptionsMenuPage);
 }

@@ -9,7 +9,7 @@
 #include "ui/window/WindowBaseWidget.h"
 
 namespace game::scenes::mapscene {
-class MapScene;
+class MapSceneView;
 }
 
 namespace vhui::window {
@@ -38,8 +38,8 @@ void rememberOptionsMenuPage(PageReference path);
 glimmerix::ui::Command::Result askLeaveGame(const PageContext& context);
 
 // The window over the map scene, opened at the path when it is not empty.
-WindowBaseWidget* createOptionsMenu(game::scenes::mapscene::MapScene* scene, PageReference path);
-WindowBaseWidget* createOptionsMenuAtLastPage(game::scenes::mapscene::MapScene* scene);
+WindowBaseWidget* createOptionsMenu(game::scenes::mapscene::MapSceneView* scene, PageReference path);
+WindowBaseWidget* createOptionsMenuAtLastPage(game::scenes::mapscene::MapSceneView* scene);
 // The same for a given context (tests build it without a map scene).
 WindowBaseWidget* createOptionsMenuFor(const PageContext& context, PageReference path);
 

@@ -3,11 +3,11 @@
 #include "game/instance/GameInstance.h"
 #include "game/instance/Research.h"
 #include "game/instance/ResearchHandler.h"
-#include "scenes/mapscene/MapScene.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/SelectorWidgets.h"
 #include "ui/toolkit/UiScrollLayerWidget.h"
 #include "ui/toolkit/research/ResearchItemWidget.h"
+#include "ui/window/MapSceneView.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -8,9 +8,6 @@
 #include "game/world/BuildingsPerClassCache.h"
 #include "game/world/TileMap.h"
 #include "game/world/TypesList.h"
-#include "scenes/mapscene/MapScene.h"
-#include "scenes/mapscene/TileMapLayer.h"
-#include "scenes/mapscene/modes/BuildingViewMode.h"
 #include "ui/framework/BorderLayoutWidget.h"
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/ImageWidget.h"
@@ -24,6 +21,7 @@
 #include "ui/toolkit/SelectorWidgets.h"
 #include "ui/toolkit/TextStyles.h"
 #include "ui/toolkit/UiScrollLayerWidget.h"
+#include "ui/window/MapSceneView.h"
 #include "ui/window/WindowBaseWidget.h"
 
 #include <string>
@@ -100,7 +98,7 @@ void BuildingsPage::BuildingEntry::goToBuildings()
         return;
     }
     const window::PageContext& context = page->getPageContext();
-    game::scenes::mapscene::MapScene* scene = context.scene;
+    game::scenes::mapscene::MapSceneView* scene = context.scene;
     game::map::TileMap* map = context.gameInstance ? context.gameInstance->getMap() : nullptr;
     if (!scene || !map) {
         return;
@@ -122,11 +120,10 @@ void BuildingsPage::BuildingEntry::goToBuildings()
         }
         own->refresh();
     }
-    game::scenes::mapscene::TileMapLayer* layer = scene->getTileMapLayer();
-    if (!stack || !layer) {
+    if (!stack || !scene->getMapLayer()) {
         return;
     }
-    RefPtr<UiState> view(game::scenes::mapscene::BuildingViewMode::create(scene, layer, buildings));
+    RefPtr<UiState> view(scene->createBuildingView(buildings));
     if (view) {
         stack->removeAll();
         stack->push(view.get());

@@ -1,7 +1,6 @@
 #include "ui/pages/TicketFilterPopupWidget.h"
 
 #include "game/instance/GameInstance.h"
-#include "scenes/mapscene/MapScene.h"
 #include "ui/framework/ButtonWidget.h"
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/LinearLayoutWidget.h"
@@ -11,6 +10,7 @@
 #include "ui/toolkit/TextStyles.h"
 #include "ui/toolkit/controls/CheckBoxWidget.h"
 #include "ui/window/IHudRoot.h"
+#include "ui/window/MapSceneView.h"
 
 #include <new>
 
@@ -32,7 +32,7 @@ std::string TicketFilterPopupWidget::ticketSeveritySettingKey(int severity)
     return MainNotificationDisplayAreaWidget::filterProperty(severity);
 }
 
-TicketFilterPopupWidget* TicketFilterPopupWidget::create(game::scenes::mapscene::MapScene* scene)
+TicketFilterPopupWidget* TicketFilterPopupWidget::create(game::scenes::mapscene::MapSceneView* scene)
 {
     class Made : public TicketFilterPopupWidget {};
     Made* popup = new (std::nothrow) Made();

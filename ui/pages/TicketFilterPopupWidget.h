@@ -11,7 +11,7 @@
 #include <string>
 
 namespace game::scenes::mapscene {
-class MapScene;
+class MapSceneView;
 }
 
 namespace vhui {
@@ -23,7 +23,7 @@ public:
     static std::string ticketSeverityTextKey(int severity);
     static std::string ticketSeveritySettingKey(int severity);
 
-    static TicketFilterPopupWidget* create(game::scenes::mapscene::MapScene* scene);
+    static TicketFilterPopupWidget* create(game::scenes::mapscene::MapSceneView* scene);
 
     void build() override;
     void addSeverityRow(int severity);
@@ -37,7 +37,7 @@ protected:
     TicketFilterPopupWidget() = default;
 
 private:
-    game::scenes::mapscene::MapScene* scene = nullptr;
+    game::scenes::mapscene::MapSceneView* scene = nullptr;
     glimmerix::ui::RefPtr<glimmerix::ui::TableLayoutWidget> table;
 };
 

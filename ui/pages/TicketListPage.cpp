@@ -9,9 +9,6 @@
 #include "game/quests/QuestTickets.h"
 #include "game/quests/QuestTracker.h"
 #include "game/world/MapObject.h"
-#include "scenes/mapscene/MapScene.h"
-#include "scenes/mapscene/TileMapLayer.h"
-#include "scenes/mapscene/modes/TicketAffectedViewMode.h"
 #include "ui/framework/ButtonWidget.h"
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/ImageWidget.h"
@@ -31,6 +28,7 @@
 #include "ui/toolkit/TextStyles.h"
 #include "ui/toolkit/UiScrollLayerWidget.h"
 #include "ui/window/IHudRoot.h"
+#include "ui/window/MapSceneView.h"
 #include "ui/window/SimpleMessagePage.h"
 #include "ui/window/WindowBaseWidget.h"
 
@@ -378,16 +376,15 @@ void TicketListPage::closeWindow()
 void TicketListPage::jumpToObject(std::vector<game::TicketEntry> entries,
                                   std::shared_ptr<game::TicketInfo> ticket)
 {
-    game::scenes::mapscene::MapScene* scene = getPageContext().scene;
-    game::scenes::mapscene::TileMapLayer* layer = scene ? scene->getTileMapLayer() : nullptr;
+    game::scenes::mapscene::MapSceneView* scene = getPageContext().scene;
+    game::scenes::mapscene::MapLayerView* layer = scene ? scene->getMapLayer() : nullptr;
     UiStack* stack = scene ? scene->getUiStack() : nullptr;
     closeWindow();
     if (!layer || !stack) {
         return;
     }
     // The view highlights the affected objects and closes itself when the ticket goes.
-    RefPtr<UiState> view(
-        game::scenes::mapscene::TicketAffectedViewMode::create(scene, layer, entries, ticket));
+    RefPtr<UiState> view(scene->createTicketView(entries, ticket));
     if (!view) {
         return;
     }

@@ -11,7 +11,7 @@
 namespace game {
 class GameInstance;
 namespace scenes::mapscene {
-class MapScene;
+class MapSceneView;
 }
 } // namespace game
 
@@ -21,7 +21,7 @@ class WindowBaseWidget;
 
 struct PageContext {
     WindowBaseWidget* window = nullptr;
-    game::scenes::mapscene::MapScene* scene = nullptr;
+    game::scenes::mapscene::MapSceneView* scene = nullptr;
     int level = 0;
     game::GameInstance* gameInstance = nullptr;
 };

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "game/world/TileMapListener.h"
-#include "scenes/mapscene/modes/HudViewUiState.h"
 #include "ui/framework/Action.h"
 #include "ui/framework/RefPtr.h"
+#include "ui/window/HudViewUiState.h"
 
 namespace glimmerix::ui {
 class FrameWidget;

@@ -1,7 +1,6 @@
 #include "scenes/mapscene/modes/BuildingQuestions.h"
 
 #include "content/buildings/BuildingRules.h"
-#include "content/townsfolk/FireAction.h"
 #include "game/eco/GlobalStock.h"
 #include "game/eco/Stock.h"
 #include "game/instance/GameInstance.h"
@@ -31,20 +30,17 @@ game::GameInstance* gameOf(const game::map::Building* building)
 
 bool isBurning(const game::map::Building* building)
 {
-    const varnholt::FireAction* fire = building ? varnholt::FireAction::findActive(building) : nullptr;
-    return fire &&
-           (fire->state == varnholt::FireAction::Burning || fire->state == varnholt::FireAction::Spreading);
+    return vhui::buildingquestions::isBurning(building);
 }
 
 bool canBeRepaired(const game::map::Building* building)
 {
-    const game::map::BuildingClass* type = building ? building->getBuildingClass() : nullptr;
-    return type && type->getDecayRate() != 0.0f && !isBurning(building);
+    return vhui::buildingquestions::canBeRepaired(building);
 }
 
 bool canBeDemolished(const game::map::Building* building)
 {
-    return building && building->getBuildingClass() && building->isErasable();
+    return vhui::buildingquestions::canBeDemolished(building);
 }
 
 bool isStorageNeeded(const game::map::Building* building)

@@ -13,8 +13,8 @@
 #include "game/buildmenu/BuildMenuEntry.h"
 #include "game/eco/ResourceList.h"
 #include "game/world/BuildRequest.h"
-#include "scenes/mapscene/modes/HudViewUiState.h"
 #include "ui/framework/RefPtr.h"
+#include "ui/window/HudViewUiState.h"
 
 #include <string>
 

@@ -11,7 +11,7 @@
 #include "framework/controller/VHControllerManager.h"
 #include "scenes/mapscene/TileMapProjection.h"
 #include "scenes/mapscene/modes/EraseMode.h"
-#include "scenes/mapscene/modes/HudViewUiState.h"
+#include "ui/window/HudViewUiState.h"
 
 #include <vector>
 

@@ -9,8 +9,8 @@
 
 #include "framework/controller/VHControllerManager.h"
 #include "game/world/Building.h"
-#include "scenes/mapscene/modes/HudViewUiState.h"
 #include "ui/framework/RefPtr.h"
+#include "ui/window/HudViewUiState.h"
 
 #include <functional>
 

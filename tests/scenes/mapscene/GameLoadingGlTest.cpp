@@ -763,7 +763,7 @@ TEST_F(GameLoadingGlTest, QuickPressesOfTheLevelEndsNextStartOneGame)
     ASSERT_NE(next, nullptr);
     glimmerix::ui::Event event;
     next->processCommand(glimmerix::ui::Command::Action, event);
-    LoadingSceneGame* started = menu->getNextGame();
+    auto* started = dynamic_cast<LoadingSceneGame*>(menu->getNextGame());
     ASSERT_NE(started, nullptr);
     ASSERT_NE(started->getGameInstance(), nullptr);
     // Before the queued switch runs: the button again, the handler itself, play on, the menu

@@ -15,6 +15,7 @@
 #include "platform/enginefiles/EngineFileDelegate.h"
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
+#include "scenes/SceneSwitcher.h"
 #include "tests/engine/render/RenderTestSupport.h"
 
 #include <cstdio>
@@ -36,6 +37,7 @@ void MapGlFixture::SetUp()
     qvutil::installEngineFileDelegate();
     game::drawables::installDrawableHooks();
     varnholt::installBuildingDrawables();
+    game::scenes::installSceneSwitcher();
     varnholt::installTownsfolkPresentation();
     game::scenes::mapscene::installTileFrameListLoader();
 }

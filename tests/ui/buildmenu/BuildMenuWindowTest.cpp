@@ -66,7 +66,7 @@ protected:
         game.getTypes()->addPackage("global/buildings",
                                     varnholt::VarnholtGameInstance::getGlobalBuildingsPackage());
         game::setupEconomy(game);
-        vhui::setBuildModeFactory([this](game::scenes::mapscene::MapScene*, const BuildMenuEntry& entry,
+        vhui::setBuildModeFactory([this](game::scenes::mapscene::MapSceneView*, const BuildMenuEntry& entry,
                                          int kind, BuildRequest request) -> glimmerix::ui::UiState* {
             calls.push_back({entry, kind, std::move(request)});
             return vhui::makeWidget<TestState>();

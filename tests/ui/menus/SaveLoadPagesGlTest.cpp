@@ -20,6 +20,7 @@
 #include "platform/files/FileRoots.h"
 #include "platform/profile/UserProfile.h"
 #include "scenes/LoadingSceneGame.h"
+#include "scenes/SceneSwitcher.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/game/TestGame.h"
 #include "tests/ui/menus/MenusTestSupport.h"
@@ -109,6 +110,7 @@ protected:
     void SetUp() override
     {
         MenuPagesTest::SetUp();
+        game::scenes::installSceneSwitcher();
         qvutil::setLocationRoot(qvutil::SaveData, saveRoot.path());
         game::UserProfile::destroyInstance();
     }

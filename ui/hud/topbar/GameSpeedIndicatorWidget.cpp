@@ -33,7 +33,7 @@ GameSpeedIndicatorWidget::~GameSpeedIndicatorWidget()
     }
 }
 
-void GameSpeedIndicatorWidget::setGameController(GameController* value)
+void GameSpeedIndicatorWidget::setGameController(GameSpeedControl* value)
 {
     if (controller && controller != value) {
         controller->removeListener(this);

@@ -4,8 +4,8 @@
 // the controller's report of the new speed then moves the highlight.
 #pragma once
 
-#include "scenes/mapscene/GameController.h"
 #include "ui/framework/ContentWidget.h"
+#include "ui/hud/topbar/GameSpeedControl.h"
 
 #include <array>
 
@@ -25,8 +25,8 @@ public:
 
     // Keeps the controller (not owned; it must outlive the indicator), joins its listeners and
     // shows normal speed.
-    void setGameController(GameController* controller);
-    GameController* getGameController() const { return controller; }
+    void setGameController(GameSpeedControl* controller);
+    GameSpeedControl* getGameController() const { return controller; }
 
     void build() override;
     // Mode 0 paused, 1 normal speed, 2 any other speed.
@@ -42,7 +42,7 @@ protected:
     ~GameSpeedIndicatorWidget() override;
 
 private:
-    GameController* controller = nullptr;
+    GameSpeedControl* controller = nullptr;
     int shownMode = Normal;
     std::array<glimmerix::ui::AnimatedFrameWidget*, 3> frames{};
     cocos2d::FiniteTimeAction* pulse = nullptr;

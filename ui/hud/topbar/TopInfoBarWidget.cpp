@@ -183,7 +183,7 @@ TopInfoBarWidget::TopInfoBarEntryWidget::onClick(glimmerix::ui::PointerEvent&)
 
 TopInfoBarWidget::TopInfoBarWidget(game::IGameUi* gameUi,
                                    glimmerix::ui::TooltipContainerWidget* tooltipContainer,
-                                   GameController* gameController)
+                                   GameSpeedControl* gameController)
     : gameUi(gameUi), tooltipContainer(tooltipContainer), gameController(gameController)
 {
 }

@@ -44,7 +44,7 @@ class SimpleTooltipWidget;
 namespace game::scenes::mapscene {
 
 class GameSpeedIndicatorWidget;
-class GameController;
+class GameSpeedControl;
 class SeasonClockWidget;
 class XPDisplayWidget;
 
@@ -124,7 +124,7 @@ protected:
     friend class glimmerix::ui::Widget;
     // What the bar needs before it builds; any may be null (tests).
     TopInfoBarWidget(game::IGameUi* gameUi, glimmerix::ui::TooltipContainerWidget* tooltipContainer,
-                     GameController* gameController);
+                     GameSpeedControl* gameController);
     ~TopInfoBarWidget() override;
 
 private:
@@ -141,7 +141,7 @@ private:
 
     game::IGameUi* gameUi = nullptr;
     glimmerix::ui::TooltipContainerWidget* tooltipContainer = nullptr;
-    GameController* gameController = nullptr;
+    GameSpeedControl* gameController = nullptr;
     glimmerix::ui::RefPtr<glimmerix::ui::RelativeLayoutWidget> root;
     glimmerix::ui::RefPtr<XPDisplayWidget> xpDisplay;
     glimmerix::ui::RefPtr<game::widgets::ResourceStockDisplayWidget> foodDisplay;

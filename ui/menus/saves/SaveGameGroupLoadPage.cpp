@@ -7,7 +7,6 @@
 #include "game/instance/SaveGame.h"
 #include "game/instance/SaveGameGroup.h"
 #include "game/instance/VarnholtSaveGameUtil.h"
-#include "scenes/LoadingSceneGame.h"
 #include "ui/framework/TextWidget.h"
 #include "ui/framework/UiStack.h"
 #include "ui/framework/UiState.h"
@@ -149,7 +148,7 @@ QuestionPopupWidget* SaveGameGroupLoadPage::askLoad(const std::shared_ptr<game::
     }
     if (save->isInvalid()) {
         // A damaged save is never started: why is all it offers.
-        showMessage(questionStack(), LoadingSceneGame::FailedLoadingText,
+        showMessage(questionStack(), window::FailedLoadingText,
                     SaveDescriptions::failureDetail(*save, save->getInvalidReason()));
         return nullptr;
     }
@@ -165,7 +164,7 @@ QuestionPopupWidget* SaveGameGroupLoadPage::askLoad(const std::shared_ptr<game::
 
 bool SaveGameGroupLoadPage::loadSave(const std::shared_ptr<game::SaveGame>& save)
 {
-    return window::startLoadingScene(LoadingSceneGame::createWithSaveGame(save), questionStack());
+    return window::startLoadingScene(window::loadSave(save), questionStack());
 }
 
 QuestionPopupWidget* SaveGameGroupLoadPage::askDelete(SaveGameEntryWidget* entry,

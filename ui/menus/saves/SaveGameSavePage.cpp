@@ -4,12 +4,12 @@
 #include "game/instance/SaveGame.h"
 #include "game/instance/SaveGameGroup.h"
 #include "game/instance/VarnholtSaveGameUtil.h"
-#include "scenes/mapscene/MapScene.h"
 #include "ui/framework/UiManager.h"
 #include "ui/framework/UiStack.h"
 #include "ui/menus/QuestionAsking.h"
 #include "ui/menus/saves/SaveGameEntryWidget.h"
 #include "ui/toolkit/dialogs/QuestionPopupWidget.h"
+#include "ui/window/MapSceneView.h"
 #include "ui/window/WindowBaseWidget.h"
 
 #include <algorithm>
@@ -30,7 +30,7 @@ varnholt::SaveGameHost* SaveGameSavePage::getSaveHost() const
     if (saveHost) {
         return saveHost;
     }
-    return getPageContext().scene;
+    return getPageContext().scene ? getPageContext().scene->getSaveHost() : nullptr;
 }
 
 void SaveGameSavePage::refreshList()

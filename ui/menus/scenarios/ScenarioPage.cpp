@@ -3,7 +3,6 @@
 #include "framework/l10n/Localization.h"
 #include "game/instance/Scenario.h"
 #include "platform/profile/UserProfile.h"
-#include "scenes/LoadingSceneGame.h"
 #include "ui/framework/BorderLayoutWidget.h"
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/ImageWidget.h"
@@ -286,10 +285,7 @@ void ScenarioPage::startScenario(glimmerix::Properties properties)
     if (starter) {
         started = starter(scenario, properties);
     } else {
-        LoadingSceneGame* loading = LoadingSceneGame::createWithScenario(scenario);
-        if (loading) {
-            loading->setInitialProperties(properties);
-        }
+        const window::GameLoading loading = window::loadScenario(scenario, &properties);
         window::WindowBaseWidget* window = getPageContext().window;
         started = window::startLoadingScene(loading, window ? window->getStack() : nullptr);
     }

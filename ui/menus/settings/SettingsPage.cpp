@@ -13,8 +13,6 @@
 #include "platform/audio/AudioEngine.h"
 #include "platform/profile/UserProfile.h"
 #include "platform/util/Random.h"
-#include "scenes/mapscene/BgmController.h"
-#include "scenes/mapscene/MapScene.h"
 #include "ui/framework/TextWidget.h"
 #include "ui/framework/ToString.h"
 #include "ui/framework/UiStack.h"
@@ -22,6 +20,7 @@
 #include "ui/toolkit/ActionInfoBarControllerWidget.h"
 #include "ui/toolkit/TextStyles.h"
 #include "ui/toolkit/controls/ToggleWidget.h"
+#include "ui/window/MapSceneView.h"
 #include "ui/window/WindowBaseWidget.h"
 
 #include <GLFW/glfw3.h>
@@ -370,14 +369,9 @@ void SettingsPage::setVSyncEnabled(bool enabled)
 void SettingsPage::applyMusic(bool audible)
 {
     std::shared_ptr<glimmerix::BackgroundAudioController> music;
-    game::scenes::mapscene::BgmController* bgm = nullptr;
-    if (isInGame() && getPageContext().scene) {
-        bgm = getPageContext().scene->getBgmController();
-    }
-    if (bgm) {
-        bgm->setMusicEnabled(audible);
-        music = bgm->getPlayer();
-    } else {
+    const bool gameMusic =
+        isInGame() && getPageContext().scene && getPageContext().scene->setGameMusicEnabled(audible, music);
+    if (!gameMusic) {
         music = glimmerix::BackgroundAudioController::getInstance();
     }
     if (!music) {

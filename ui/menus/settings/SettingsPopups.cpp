@@ -7,8 +7,8 @@
 #include "framework/l10n/Localization.h"
 #include "framework/l10n/choice/LanguageList.h"
 #include "platform/profile/UserProfile.h"
-#include "scenes/LoadingSceneMenu.h"
 #include "ui/framework/TextWidget.h"
+#include "ui/menus/GameStart.h"
 #include "ui/menus/settings/SettingsBasePage.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/TextStyles.h"
@@ -153,7 +153,7 @@ void LanguageSelectionPopupWidget::selectLanguage(const qvutil::Locale& locale)
     qvutil::LanguageParserOSXStrings parser;
     qvutil::Localization::load(parser, game::LanguageFolder, game::getSelectedLocale());
     glimmerix::NumberFormatter::getInstance()->loadSeparators();
-    if (showMenuLoadingScene(nullptr, LoadingSceneMenu::FromLanguageSelection)) {
+    if (window::showMenuInNewLanguage()) {
         return;
     }
     // No way back to the menu in the new language: the old one stays, on screen and stored.

@@ -3,6 +3,7 @@
 // and stops with the image back at scale 1 and 127.
 #include "engine/actions/Action.h"
 #include "engine/core/Node.h"
+#include "scenes/mapscene/GameController.h"
 #include "tests/ui/hud/topbar/TopBarFixture.h"
 #include "ui/framework/AnimatedFrameWidget.h"
 #include "ui/framework/PointerEvent.h"

@@ -8,6 +8,7 @@
 #include "framework/l10n/choice/LanguageList.h"
 #include "platform/files/FileRoots.h"
 #include "scenes/LoadingSceneMenu.h"
+#include "scenes/SceneSwitcher.h"
 #include "ui/framework/UiManager.h"
 #include "ui/toolkit/controls/SliderChangeRegistry.h"
 #include "ui/toolkit/dialogs/QuestionPopupWidget.h"
@@ -27,6 +28,7 @@ protected:
     void SetUp() override
     {
         OptionsWindowTest::SetUp();
+        game::scenes::installSceneSwitcher();
         // A resource tree of three language files: English, German and an empty French one.
         const std::filesystem::path folder = std::filesystem::path(resources.path()) / "l10n";
         std::filesystem::create_directories(folder);

@@ -1,4 +1,4 @@
-#include "scenes/mapscene/modes/HudViewUiState.h"
+#include "ui/window/HudViewUiState.h"
 
 #include "ui/framework/UiStack.h"
 
