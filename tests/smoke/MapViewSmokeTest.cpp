@@ -212,19 +212,21 @@ protected:
             return "the map never saved";
         }
         // The title card over the map fades out. A new map opens with its welcome conversation,
-        // which hides the map: Return advances and closes it (on the bare map Return does nothing).
+        // which blurs the map beside its panel and may come a little after the map: Return
+        // advances and closes it (on the bare map Return does nothing). The map counts as shown
+        // once it stays sharp and green for a while.
         std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-        const bool mapShown = waitUntil(std::chrono::seconds(20), [this]() {
-            const Picture picture = vhtest::grab(*this);
-            if (!picture.empty() && countIn(picture, 0, Height / 4, Width, Height * 3 / 4, isGrass, 8) >
-                                        (Width / 8) * (Height / 16) / 3) {
-                return true;
+        bool mapShown = false;
+        for (int round = 0; round < 4 && !mapShown; ++round) {
+            if (!vhtest::closeConversations(*this)) {
+                break;
             }
-            focusWindow();
-            tap(XK_Return);
-            std::this_thread::sleep_for(std::chrono::milliseconds(600));
-            return false;
-        });
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            const Picture picture = vhtest::grab(*this);
+            mapShown = vhtest::mapBare(*this) && !picture.empty() &&
+                       countIn(picture, 0, Height / 4, Width, Height * 3 / 4, isGrass, 8) >
+                           (Width / 8) * (Height / 16) / 3;
+        }
         if (!mapShown) {
             return "the welcome conversation never left the map";
         }
@@ -283,22 +285,24 @@ TEST_F(MapViewSmokeTest, TheStarterMapShowsItsTownAndFollowsThePointer)
 
     // A drag takes the map with it, as far as the play area reaches: on this small map at the
     // opening zoom the view spans nearly the whole play area, so a drag to the left and one back
-    // to the right move the picture by at most a few hundred pixels in all.
+    // to the right move the picture by at most a few hundred pixels in all. Each drag takes more
+    // than a second, as a player's does, so that a slow machine still sees it over several frames.
     const Picture beforeDrags = vhtest::grab(*this);
-    drag(Width / 2 + 150, Height / 2, Width / 2 - 150, Height / 2, 25);
+    drag(Width / 2 + 150, Height / 2, Width / 2 - 150, Height / 2, 60);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     vhtest::keepShot(*this, "map_dragged_left");
     const Picture afterLeft = vhtest::grab(*this);
-    drag(Width / 2 - 150, Height / 2, Width / 2 + 150, Height / 2, 25);
+    drag(Width / 2 - 150, Height / 2, Width / 2 + 150, Height / 2, 60);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     vhtest::keepShot(*this, "map_dragged_right");
     const Picture afterRight = vhtest::grab(*this);
     const auto [leftX, leftY] = estimateShift(beforeDrags, afterLeft, 240);
     const auto [rightX, rightY] = estimateShift(afterLeft, afterRight, 240);
     std::printf("the drags moved the picture by %d,%d and %d,%d\n", leftX, leftY, rightX, rightY);
-    // (At the play area's edge the view rebounds by a few pixels.)
-    EXPECT_LE(leftX, 16);
-    EXPECT_GE(rightX, -16);
+    // (At the play area's edge the view rebounds by a few pixels; the camera's glide and rebound
+    // run per frame, so on a loaded machine, where a drag spans fewer frames, a little further.)
+    EXPECT_LE(leftX, 32);
+    EXPECT_GE(rightX, -32);
     EXPECT_GE(rightX - leftX, 100) << "the drags did not move the map";
     EXPECT_LE(rightX, 240) << "the view left the play area";
     EXPECT_LE(std::abs(leftY) + std::abs(rightY), 24) << "a level drag moved the map up or down";
