@@ -8,6 +8,8 @@
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/core/Director.h"
+#include "engine/textures/TextureCache.h"
 #include "framework/controller/VHControllerManager.h"
 #include "framework/core/StringUtils.h"
 #include "framework/l10n/Localization.h"
@@ -76,6 +78,13 @@ DefaultLoadingSceneView* DefaultLoadingSceneView::create(const game::Theme* them
 
 DefaultLoadingSceneView::~DefaultLoadingSceneView()
 {
+    // The picture shows only while loading: the cache lets it go with the last sprite drawing it,
+    // rather than holding its pixels through the scene that follows.
+    cocos2d::Director* director = cocos2d::Director::peekInstance();
+    cocos2d::TextureCache* cache = director ? director->getTextureCache() : nullptr;
+    if (cache && background && background->getTexture()) {
+        cache->removeTexture(background->getTexture());
+    }
     for (cocos2d::Node* node : nodes) {
         node->release();
     }

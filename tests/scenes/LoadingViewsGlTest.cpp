@@ -1,5 +1,8 @@
 #include "engine/2d/LayerColor.h"
 #include "engine/2d/Sprite.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/core/Director.h"
+#include "engine/textures/TextureCache.h"
 #include "framework/controller/VHControllerManager.h"
 #include "framework/l10n/Localization.h"
 #include "game/instance/Theme.h"
@@ -188,6 +191,24 @@ TEST_F(LoadingViewsGlTest, TheBackgroundFollowsTheThemeAndContinuingFollowsTheIn
         << "with a gamepad only the action";
     EXPECT_EQ(view->processCommand("command.action", event), Command::HandledNoRepeat);
     EXPECT_EQ(continued, 3);
+}
+
+TEST_F(LoadingViewsGlTest, TheBackgroundPictureLeavesTheTextureCacheWithTheView)
+{
+    cocos2d::TextureCache* cache = cocos2d::Director::getInstance()->getTextureCache();
+    auto* view = vhui::DefaultLoadingSceneView::create(nullptr);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->getBackground(), nullptr);
+    cocos2d::Texture2D* picture = view->getBackground()->getTexture();
+    ASSERT_NE(picture, nullptr);
+    const std::string key = cache->getTextureFilePath(picture);
+    ASSERT_FALSE(key.empty()) << "the picture is loaded through the cache";
+
+    picture->retain();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(cache->getTextureForKey(key), nullptr);
+    EXPECT_EQ(picture->getReferenceCount(), 1u) << "only the test holds it";
+    picture->release();
 }
 
 } // namespace

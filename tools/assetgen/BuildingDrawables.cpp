@@ -5,6 +5,7 @@
 // the mill's parts are flat colours.
 #include "tools/assetgen/AssetGen.h"
 #include "tools/assetgen/FrameArt.h"
+#include "tools/assetgen/SheetPacker.h"
 
 #include <algorithm>
 #include <sstream>
@@ -58,30 +59,12 @@ std::vector<Frame> buildingFrames()
 
 bool generateBuildingSheet(assetgen::Context& ctx)
 {
-    const std::vector<Frame> frames = buildingFrames();
-    const int width = 512;
-    Raster sheet(width, 256, 0);
-    std::ostringstream xml;
-    xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    xml << "<TextureAtlas imagePath=\"building_drawables.png\" width=\"" << width << "\" height=\"256\">\n";
-    int x = 0;
-    int y = 0;
-    int rowHeight = 0;
-    for (const Frame& frame : frames) {
-        if (x + frame.w > width) {
-            x = 0;
-            y += rowHeight + 2;
-            rowHeight = 0;
-        }
-        sheet.blit(assetgen::paintNamedFrame(frame.name, frame.w, frame.h, frame.colour), x, y);
-        xml << "    <sprite n=\"" << frame.name << "\" x=\"" << x << "\" y=\"" << y << "\" w=\"" << frame.w
-            << "\" h=\"" << frame.h << "\"/>\n";
-        x += frame.w + 2;
-        rowHeight = std::max(rowHeight, frame.h);
+    std::vector<assetgen::SheetFrame> painted;
+    for (const Frame& frame : buildingFrames()) {
+        painted.push_back(
+            {frame.name, assetgen::paintNamedFrame(frame.name, frame.w, frame.h, frame.colour)});
     }
-    xml << "</TextureAtlas>\n";
-    return ctx.writePng("images/buildings/building_drawables.png", sheet) &&
-           ctx.writeText("images/buildings/building_drawables.xml", xml.str());
+    return assetgen::writeSpriteSheet(ctx, "images/buildings/building_drawables", painted, 512, 2);
 }
 
 bool generateMillSkeleton(assetgen::Context& ctx)

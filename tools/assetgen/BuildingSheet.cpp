@@ -10,6 +10,7 @@
 // beside each frame is the key colour its small animations are drawn in.
 #include "tools/assetgen/AssetGen.h"
 #include "tools/assetgen/FrameArt.h"
+#include "tools/assetgen/SheetPacker.h"
 
 #include <algorithm>
 #include <sstream>
@@ -260,34 +261,13 @@ std::vector<Frame> productionFrames()
 
 bool writeSheet(assetgen::Context& ctx, const std::string& name, const std::vector<Frame>& frames)
 {
-    const int width = 512;
-    const int height = 1024;
-    Raster sheet(width, height, 0);
-    std::ostringstream xml;
-    xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    xml << "<TextureAtlas imagePath=\"" << name << ".png\" width=\"" << width << "\" height=\"" << height
-        << "\">\n";
-    int x = 0;
-    int y = 0;
-    int rowHeight = 0;
+    std::vector<assetgen::SheetFrame> painted;
+    painted.reserve(frames.size());
     for (const Frame& frame : frames) {
-        if (x + frame.w > width) {
-            x = 0;
-            y += rowHeight + 2;
-            rowHeight = 0;
-        }
-        if (y + frame.h > height) {
-            return false;
-        }
-        sheet.blit(assetgen::paintNamedFrame(frame.name, frame.w, frame.h, frame.colour), x, y);
-        xml << "    <sprite n=\"" << frame.name << "\" x=\"" << x << "\" y=\"" << y << "\" w=\"" << frame.w
-            << "\" h=\"" << frame.h << "\"/>\n";
-        x += frame.w + 2;
-        rowHeight = std::max(rowHeight, frame.h);
+        painted.push_back(
+            {frame.name, assetgen::paintNamedFrame(frame.name, frame.w, frame.h, frame.colour)});
     }
-    xml << "</TextureAtlas>\n";
-    return ctx.writePng("images/buildings/" + name + ".png", sheet) &&
-           ctx.writeText("images/buildings/" + name + ".xml", xml.str());
+    return assetgen::writeSpriteSheet(ctx, "images/buildings/" + name, painted, 512, 2);
 }
 
 bool generateBuildingsSheet(assetgen::Context& ctx)

@@ -6,6 +6,7 @@
 // Each object is drawn from its name by the ground painter, with snow on it in winter.
 #include "tools/assetgen/AssetGen.h"
 #include "tools/assetgen/GroundArt.h"
+#include "tools/assetgen/SheetPacker.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -100,33 +101,12 @@ std::vector<Frame> seasonFrames(const std::string& season)
 
 bool generateSheet(assetgen::Context& ctx, const std::string& season)
 {
-    const std::vector<Frame> frames = seasonFrames(season);
-    const int width = 256;
-    const int height = 256;
-    Raster sheet(width, height, 0);
-    const std::string name = "objects_" + season;
-    std::ostringstream xml;
-    xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    xml << "<TextureAtlas imagePath=\"" << name << ".png\" width=\"" << width << "\" height=\"" << height
-        << "\">\n";
-    int x = 0;
-    int y = 0;
-    int rowHeight = 0;
-    for (const Frame& frame : frames) {
-        if (x + frame.w > width) {
-            x = 0;
-            y += rowHeight + 2;
-            rowHeight = 0;
-        }
-        sheet.blit(assetgen::paintAmbientObject(frame.name, frame.w, frame.h, season == "winter"), x, y);
-        xml << "    <sprite n=\"" << frame.name << "\" x=\"" << x << "\" y=\"" << y << "\" w=\"" << frame.w
-            << "\" h=\"" << frame.h << "\"/>\n";
-        x += frame.w + 2;
-        rowHeight = std::max(rowHeight, frame.h);
+    std::vector<assetgen::SheetFrame> painted;
+    for (const Frame& frame : seasonFrames(season)) {
+        painted.push_back(
+            {frame.name, assetgen::paintAmbientObject(frame.name, frame.w, frame.h, season == "winter")});
     }
-    xml << "</TextureAtlas>\n";
-    return ctx.writePng("images/objects/" + name + ".png", sheet) &&
-           ctx.writeText("images/objects/" + name + ".xml", xml.str());
+    return assetgen::writeSpriteSheet(ctx, "images/objects/objects_" + season, painted, 256, 2);
 }
 
 bool generateObjectSheets(assetgen::Context& ctx)

@@ -1,45 +1,72 @@
 #include "tools/assetgen/SheetPacker.h"
 
 #include <algorithm>
+#include <numeric>
 #include <sstream>
 
 namespace assetgen {
 
 namespace {
 
-constexpr int Gap = 1;
-
-struct Place {
-    int x = 0;
+struct Shelf {
     int y = 0;
+    int height = 0;
+    int x = 0;
 };
 
 } // namespace
 
-bool writeSpriteSheet(Context& ctx, const std::string& relBase, const std::vector<SheetFrame>& frames,
-                      int width)
+std::vector<SheetPlace> packSheet(const std::vector<std::pair<int, int>>& sizes, int width, int gap,
+                                  int* height)
 {
-    std::vector<Place> places;
-    places.reserve(frames.size());
-    int x = 0;
-    int y = 0;
-    int rowHeight = 0;
-    for (const SheetFrame& frame : frames) {
-        if (frame.raster.width > width) {
-            return false;
+    std::vector<SheetPlace> places(sizes.size());
+    // Row by row in the given order leaves a tall band above every short frame that follows a
+    // tall one; the tallest first, each on the first shelf it fits, keeps the shelves full.
+    std::vector<std::size_t> order(sizes.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&sizes](std::size_t a, std::size_t b) { return sizes[a].second > sizes[b].second; });
+    std::vector<Shelf> shelves;
+    int bottom = 0;
+    for (std::size_t index : order) {
+        const int w = sizes[index].first;
+        const int h = sizes[index].second;
+        if (w > width) {
+            return {};
         }
-        if (x + frame.raster.width > width) {
-            x = 0;
-            y += rowHeight + Gap;
-            rowHeight = 0;
+        auto shelf = std::find_if(shelves.begin(), shelves.end(), [w, h, width](const Shelf& s) {
+            return s.x + w <= width && h <= s.height;
+        });
+        if (shelf == shelves.end()) {
+            const int y = shelves.empty() ? 0 : shelves.back().y + shelves.back().height + gap;
+            shelves.push_back({y, h, 0});
+            shelf = shelves.end() - 1;
         }
-        places.push_back({x, y});
-        x += frame.raster.width + Gap;
-        rowHeight = std::max(rowHeight, frame.raster.height);
+        places[index] = {shelf->x, shelf->y};
+        shelf->x += w + gap;
+        bottom = std::max(bottom, shelf->y + h);
     }
     // As high as the frames need (a multiple of four): a power of two would leave up to half the
     // sheet empty, and it would be decoded, uploaded and held all the same.
-    const int height = std::max(4, (y + rowHeight + 3) / 4 * 4);
+    if (height) {
+        *height = std::max(4, (bottom + 3) / 4 * 4);
+    }
+    return places;
+}
+
+bool writeSpriteSheet(Context& ctx, const std::string& relBase, const std::vector<SheetFrame>& frames,
+                      int width, int gap)
+{
+    std::vector<std::pair<int, int>> sizes;
+    sizes.reserve(frames.size());
+    for (const SheetFrame& frame : frames) {
+        sizes.emplace_back(frame.raster.width, frame.raster.height);
+    }
+    int height = 0;
+    const std::vector<SheetPlace> places = packSheet(sizes, width, gap, &height);
+    if (places.size() != frames.size()) {
+        return false;
+    }
 
     Raster sheet(width, height, 0);
     const std::string imageName = relBase.substr(relBase.find_last_of('/') + 1) + ".png";

@@ -14,12 +14,14 @@
 // (grass of levels 2 and 3, deep water of level 1, mixed with plain corners) and the glints on
 // open water; winter keeps everything on one sheet.
 #include "tools/assetgen/AssetGen.h"
+#include "tools/assetgen/SheetPacker.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -734,27 +736,22 @@ std::vector<SheetFrame> firstSheet(Season season)
     return frames;
 }
 
-// Packs the pictures row by row onto a sheet `width` wide (as high as they need, a multiple of four) and
-// writes it with its description, one "sprite" element per name.
+// Packs the pictures onto a sheet `width` wide (as high as they need, a multiple of four) and writes
+// it with its description, one "sprite" element per name.
 bool writeTileSheet(assetgen::Context& ctx, const std::string& relBase, const std::vector<SheetFrame>& frames,
                     int width)
 {
     constexpr int gap = 2;
-    std::vector<std::array<int, 2>> places;
-    int x = 0;
-    int y = 0;
-    int rowHeight = 0;
+    std::vector<std::pair<int, int>> sizes;
+    sizes.reserve(frames.size());
     for (const SheetFrame& frame : frames) {
-        if (x + frame.raster.width > width) {
-            x = 0;
-            y += rowHeight + gap;
-            rowHeight = 0;
-        }
-        places.push_back({x, y});
-        x += frame.raster.width + gap;
-        rowHeight = std::max(rowHeight, frame.raster.height);
+        sizes.emplace_back(frame.raster.width, frame.raster.height);
     }
-    const int height = std::max(4, (y + rowHeight + 3) / 4 * 4);
+    int height = 0;
+    const std::vector<assetgen::SheetPlace> places = assetgen::packSheet(sizes, width, gap, &height);
+    if (places.size() != frames.size()) {
+        return false;
+    }
     Raster sheet(width, height, 0);
     const std::string imageName = relBase.substr(relBase.find_last_of('/') + 1) + ".png";
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TextureAtlas imagePath=\"" + imageName +
@@ -762,9 +759,9 @@ bool writeTileSheet(assetgen::Context& ctx, const std::string& relBase, const st
                       "\">\n";
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const SheetFrame& frame = frames[i];
-        sheet.blit(frame.raster, places[i][0], places[i][1]);
+        sheet.blit(frame.raster, places[i].x, places[i].y);
         const std::string rect =
-            "\" x=\"" + std::to_string(places[i][0]) + "\" y=\"" + std::to_string(places[i][1]) + "\" w=\"" +
+            "\" x=\"" + std::to_string(places[i].x) + "\" y=\"" + std::to_string(places[i].y) + "\" w=\"" +
             std::to_string(frame.raster.width) + "\" h=\"" + std::to_string(frame.raster.height) + "\"/>\n";
         xml += "    <sprite n=\"" + frame.name + rect;
         for (const std::string& alias : frame.aliases) {

@@ -22,6 +22,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -96,9 +97,13 @@ TEST(GeneratedSheets, PackedSheetsAreNoTallerThanTheirFramesNeed)
 {
     // Every row of a sheet is decoded, uploaded and held: the packers leave no empty band below
     // the last row (they round to four rows, not to the next power of two).
-    for (const char* base : {"images/ui/buildmenu", "images/chars/townies", "images/tilesets/tiles_summer_1",
-                             "images/tilesets/tiles_summer_2", "images/tilesets/tiles_winter_1",
-                             "images/tilesets/construction_site", "images/buildings/buildings_fields"}) {
+    for (const char* base :
+         {"images/ui/buildmenu", "images/chars/townies", "images/tilesets/tiles_summer_1",
+          "images/tilesets/tiles_summer_2", "images/tilesets/tiles_winter_1",
+          "images/tilesets/construction_site", "images/buildings/buildings_fields",
+          "images/buildings/buildings_01", "images/buildings/buildings_02", "images/buildings/buildings_03",
+          "images/buildings/buildings_04", "images/buildings/building_drawables", "images/hud/menus",
+          "images/objects/objects_summer", "images/objects/objects_winter"}) {
         const std::string path = kRoot + "/" + base;
         png_image image{};
         image.version = PNG_IMAGE_VERSION;
@@ -112,6 +117,32 @@ TEST(GeneratedSheets, PackedSheetsAreNoTallerThanTheirFramesNeed)
         ASSERT_GT(bottom, 0) << base;
         EXPECT_GE(height, unsigned(bottom)) << base;
         EXPECT_LT(height, unsigned(bottom) + 8u) << base;
+    }
+}
+
+TEST(GeneratedSheets, PackedFramesKeepApartFromTheirNeighbours)
+{
+    // Filtering reads one pixel beyond a frame's edge: it has to be the empty gap, never a
+    // neighbour's picture. Names that share one picture share its rectangle.
+    for (const char* base :
+         {"images/ui/buildmenu", "images/hud/menus", "images/buildings/buildings_01",
+          "images/buildings/buildings_04", "images/tilesets/tiles_summer_2", "images/tilesets/tiles_winter_1",
+          "images/objects/objects_summer", "images/chars/townies"}) {
+        std::vector<SheetFrame> frames = readFrames(kRoot + "/" + base + ".xml");
+        ASSERT_FALSE(frames.empty()) << base;
+        std::sort(frames.begin(), frames.end(), [](const SheetFrame& a, const SheetFrame& b) {
+            return std::tie(a.y, a.x) < std::tie(b.y, b.x);
+        });
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const SheetFrame& a = frames[i];
+            for (std::size_t j = i + 1; j < frames.size() && frames[j].y < a.y + a.h + 1; ++j) {
+                const SheetFrame& b = frames[j];
+                const bool same = a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+                const bool apart = a.x + a.w + 1 <= b.x || b.x + b.w + 1 <= a.x || a.y + a.h + 1 <= b.y ||
+                                   b.y + b.h + 1 <= a.y;
+                EXPECT_TRUE(same || apart) << base << ": " << a.name << " and " << b.name;
+            }
+        }
     }
 }
 
