@@ -550,6 +550,7 @@ PathFinderResult PathFinder::run(SearchState& state, Path* path, std::int32_t st
     const bool oneArea = state.reachedInArea && state.bounds.size() == 1;
     const AreaBounds area = oneArea ? state.bounds.front() : AreaBounds(GoalArea());
     const bool sameIndex = cache.indexOf(0, 0) == markIndex(0, 0) && cache.indexOf(0, 1) == markIndex(0, 1);
+    m_records = sameIndex ? table.records.data() : nullptr;
     for (std::int32_t done = 0; done < steps; ++done) {
         if (state.isCancelled()) {
             finish(state);
