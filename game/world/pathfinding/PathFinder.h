@@ -107,6 +107,11 @@ struct SearchState {
     // One area; one listed goal tile.
     bool oneArea = false;
     bool oneGoalTile = false;
+    // The step-cost cache's change count when the search started, and the rectangle of the tiles
+    // whose steps may ask the goal about a neighbour: those within one tile of a listed goal tile,
+    // or all of them (see PathFinder::run).
+    std::uint32_t costChanges = 0;
+    AreaBounds nearGoalTiles{GoalArea()};
 
     bool isListedGoalTile(const Coordinate& c) const
     {
