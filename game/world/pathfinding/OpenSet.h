@@ -44,7 +44,11 @@ private:
     static constexpr std::uint32_t Shift = 41;
     static constexpr std::int32_t None = -1;
     // A key in a bucket's list (or the overflow), with the next entry of that list.
+    // Made in place: a braced temporary is built on the stack and copied as one 16-byte load,
+    // which waits for its two narrower stores.
     struct Entry {
+        Entry(std::uint64_t key, std::int32_t next) : key(key), next(next) {}
+
         std::uint64_t key;
         std::int32_t next;
     };
@@ -59,11 +63,11 @@ private:
         const std::int32_t entry = static_cast<std::int32_t>(m_entries.size());
         if (bucket - m_current < Window) {
             const std::uint32_t slot = bucket & (Window - 1);
-            m_entries.push_back({key, m_heads[slot]});
+            m_entries.emplace_back(key, m_heads[slot]);
             m_heads[slot] = entry;
             m_used[slot / 64] |= std::uint64_t(1) << (slot % 64);
         } else {
-            m_entries.push_back({key, m_overflow});
+            m_entries.emplace_back(key, m_overflow);
             m_overflow = entry;
             if (bucket < m_overflowLowest) {
                 m_overflowLowest = bucket;

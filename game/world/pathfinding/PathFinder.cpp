@@ -285,6 +285,28 @@ void PathFinder::start(SearchState& state)
     state.reachedInArea = state.mapStepTest;
     state.oneArea = state.bounds.size() == 1;
     state.oneGoalTile = state.goalTilesListed && state.goalTiles.size() == 1;
+    state.costChanges = m_map.getStepCostCache().getChangeCount();
+    AreaBounds& near = state.nearGoalTiles;
+    constexpr std::int32_t Lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t Highest = std::numeric_limits<std::int32_t>::max();
+    if (state.goalTilesListed) {
+        near.x0 = Highest;
+        near.y0 = Highest;
+        near.x1 = Lowest;
+        near.y1 = Lowest;
+        for (const Coordinate& c : state.goalTiles) {
+            near.x0 = std::min(near.x0, c.x - 1);
+            near.x1 = std::max(near.x1, c.x + 1);
+            near.y0 = std::min(near.y0, c.y - 1);
+            near.y1 = std::max(near.y1, c.y + 1);
+        }
+    } else {
+        // Any tile may be a goal tile.
+        near.x0 = Lowest;
+        near.y0 = Lowest;
+        near.x1 = Highest;
+        near.y1 = Highest;
+    }
     m_open.clear();
     if (state.nodes.capacity() < m_spareNodes.capacity()) {
         state.nodes.swap(m_spareNodes);
@@ -550,6 +572,13 @@ PathFinderResult PathFinder::run(SearchState& state, Path* path, std::int32_t st
     const bool oneArea = state.reachedInArea && state.bounds.size() == 1;
     const AreaBounds area = oneArea ? state.bounds.front() : AreaBounds(GoalArea());
     const bool sameIndex = cache.indexOf(0, 0) == markIndex(0, 0) && cache.indexOf(0, 1) == markIndex(0, 1);
+    m_records = sameIndex ? table.records.data() : nullptr;
+    // Whether a node may be passed over when its tile was entered more cheaply after it: only
+    // where every step's answer and cost depend on its two tiles alone (not on the way the node
+    // came), and while the step costs are those the search has seen from its start.
+    const bool passStale = recorded && cache.getChangeCount() == state.costChanges;
+    constexpr int RoomSteps = 64;
+    int roomLeft = 0;
     for (std::int32_t done = 0; done < steps; ++done) {
         if (state.isCancelled()) {
             finish(state);
@@ -592,13 +621,37 @@ PathFinderResult PathFinder::run(SearchState& state, Path* path, std::int32_t st
             m_touched.add(current.x, current.y);
         }
         const size_t centre = markIndex(current.x, current.y);
+        if (passStale && !state.nearGoalTiles.contains(current.x, current.y)) {
+            // The tile was entered with a lower f than this node's after it was queued: the node
+            // that did was taken and expanded before this one. Every step out of this node has
+            // the same answer and cost as that node's step, and, when this node's g is higher by
+            // more than the turn penalty can make up (0.01, with room for rounding: below 8192
+            // the rounding of f stays far below it), a g no lower, so an f no lower. Then every
+            // node the expansion would make is dropped, and it is passed over.
+            //
+            // Not so for a step onto a goal tile: the goal answers anew each time it is asked,
+            // and a goal that chooses one of a building's slots at random may accept the tile now
+            // that it refused to the cheaper node (and draws from its generator either way). The
+            // steps out of a tile that is no neighbour of a listed goal tile never ask it.
+            const float best = m_bestF[centre];
+            const float f = current.g + (oneArea ? m_distanceX[static_cast<size_t>(current.x + 1)] +
+                                                       m_distanceY[static_cast<size_t>(current.y + 1)]
+                                                 : state.heuristic(current.x, current.y));
+            if (best > 0.0f && f < 8192.0f && f >= best + 0.03f) {
+                continue;
+            }
+        }
         // The step test's answers and the penalties of the eight steps out of the node's tile.
         const StepCostCache::Record& record = sameIndex
                                                   ? cache.get(table, centre, current.x, current.y, flags)
                                                   : cache.get(table, current.x, current.y, flags);
-        // Room for every neighbour, so that adding a node never moves the others mid-step.
-        if (state.nodes.capacity() - state.nodes.size() < 8) {
-            state.nodes.reserve(std::max<size_t>(1024, state.nodes.capacity() * 2));
+        // Room for every neighbour, so that adding a node never moves the others mid-step: made
+        // for the next RoomSteps expansions at once (each adds at most eight nodes).
+        if (--roomLeft < 0) {
+            if (state.nodes.capacity() - state.nodes.size() < 8 * RoomSteps) {
+                state.nodes.reserve(std::max<size_t>(1024 + 8 * RoomSteps, state.nodes.capacity() * 2));
+            }
+            roomLeft = RoomSteps - 1;
         }
         if (recorded) {
             expandRecorded(state, index, current, centre, table, record);

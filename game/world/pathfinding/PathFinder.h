@@ -107,6 +107,11 @@ struct SearchState {
     // One area; one listed goal tile.
     bool oneArea = false;
     bool oneGoalTile = false;
+    // The step-cost cache's change count when the search started, and the rectangle of the tiles
+    // whose steps may ask the goal about a neighbour: those within one tile of a listed goal tile,
+    // or all of them (see PathFinder::run).
+    std::uint32_t costChanges = 0;
+    AreaBounds nearGoalTiles{GoalArea()};
 
     bool isListedGoalTile(const Coordinate& c) const
     {
@@ -184,6 +189,11 @@ private:
                float f)
     {
         m_bestF[mark] = f;
+        // The node is likely taken soon, and reading its tile's record is the slowest part of an
+        // expansion: a search's records are seldom still in the cache from the last one.
+        if (m_records) {
+            __builtin_prefetch(m_records + mark);
+        }
         SearchNode& node = state.nodes.emplace_back();
         node.x = x;
         node.y = y;
@@ -234,6 +244,9 @@ private:
     std::int32_t m_height = 0;
     std::int32_t m_stride = 0;
     OpenSet m_open;
+    // The step-cost records of the running stage when their index is the tile's mark index, for
+    // fetching a new node's record ahead; null otherwise.
+    const StepCostCache::Record* m_records = nullptr;
     std::vector<SearchNode> m_spareNodes;
     std::uint64_t m_expansions = 0;
 };

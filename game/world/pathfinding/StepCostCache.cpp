@@ -167,6 +167,7 @@ bool StepCostCache::locate(const Tile* from, const Tile* to, int pathFlags, cons
 
 void StepCostCache::invalidate()
 {
+    ++m_changes;
     m_lastTile = nullptr;
     if (m_width != m_map.getWidth() || m_height != m_map.getHeight()) {
         for (std::unique_ptr<Table>& table : m_tables) {
@@ -193,6 +194,7 @@ void StepCostCache::invalidate()
 
 void StepCostCache::invalidate(int x, int y, int w, int h)
 {
+    ++m_changes;
     if (m_width != m_map.getWidth() || m_height != m_map.getHeight()) {
         invalidate();
         return;

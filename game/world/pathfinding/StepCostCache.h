@@ -158,6 +158,9 @@ public:
 
     // Drops every record; the next look-ups fill them again.
     void invalidate();
+    // How often records were dropped (either way) since construction: a search that sees the
+    // same count twice saw the same step costs in between.
+    std::uint32_t getChangeCount() const { return m_changes; }
     // Drops the records of every step that reads a tile of the rectangle.
     void invalidate(int x, int y, int w, int h);
 
@@ -191,6 +194,7 @@ private:
     std::int32_t m_height = 0;
     // Records stamped with another value are stale; 0 is never current.
     std::uint32_t m_generation = 1;
+    std::uint32_t m_changes = 0;
     // The tile of the last look-up with its coordinates (saves reading the tile again for the
     // steps out of it).
     const Tile* m_lastTile = nullptr;
