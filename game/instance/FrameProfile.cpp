@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <ctime>
 
+#if defined(__unix__)
+#include <sys/resource.h>
+#endif
+
 namespace game {
 
 namespace {
@@ -25,6 +29,21 @@ double cpuNowMs()
     }
 #endif
     return wallNowMs();
+}
+
+// The calling thread's page faults and context switches so far; zeros where the system does not
+// count them per thread.
+void threadCounts(long& faults, long& switches)
+{
+    faults = 0;
+    switches = 0;
+#if defined(RUSAGE_THREAD)
+    rusage usage{};
+    if (getrusage(RUSAGE_THREAD, &usage) == 0) {
+        faults = usage.ru_minflt + usage.ru_majflt;
+        switches = usage.ru_nvcsw + usage.ru_nivcsw;
+    }
+#endif
 }
 
 } // namespace
@@ -51,6 +70,7 @@ void FrameProfile::beginFrame()
         return;
     }
     m_phases.clear();
+    threadCounts(m_faults, m_switches);
     m_frameCpu = m_phaseCpu = cpuNowMs();
     m_frameWall = m_phaseWall = wallNowMs();
 }
@@ -75,9 +95,13 @@ void FrameProfile::endFrame()
     if (cpu <= m_thresholdMs && wall <= m_thresholdMs) {
         return;
     }
+    long faults = 0;
+    long switches = 0;
+    threadCounts(faults, switches);
     std::string line = "frame " + std::to_string(frame);
-    char buffer[96];
-    std::snprintf(buffer, sizeof buffer, ": cpu %.2f ms, wall %.2f ms;", cpu, wall);
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, ": cpu %.2f ms, wall %.2f ms, %ld faults, %ld switches;", cpu, wall,
+                  faults - m_faults, switches - m_switches);
     line += buffer;
     for (const Phase& phase : m_phases) {
         if (phase.cpuMs < 0.1 && phase.wallMs < 0.1) {

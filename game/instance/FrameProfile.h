@@ -1,7 +1,8 @@
 // A debugging aid for slow frames: with VH_FRAME_PROFILE set in the environment (to a threshold
 // in milliseconds, 4 when it is no number), the game instance times the phases of each frame and
 // writes every frame that took longer than the threshold to stderr, phase by phase, as
-// processor time of the game thread and wall time. Unset, the game creates no profile and its
+// processor time of the game thread and wall time, with the page faults and context switches the
+// thread had in the frame. Unset, the game creates no profile and its
 // frames only test a null pointer.
 #pragma once
 
@@ -45,6 +46,10 @@ private:
     double m_frameWall = 0.0;
     double m_phaseCpu = 0.0;
     double m_phaseWall = 0.0;
+    // The thread's page faults and context switches at the frame's start (where the system
+    // counts them per thread): a frame slowed by memory or by the scheduler shows them.
+    long m_faults = 0;
+    long m_switches = 0;
     std::vector<Phase> m_phases;
 };
 
