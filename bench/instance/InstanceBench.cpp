@@ -6,7 +6,9 @@
 // slowest of all the frames of all iterations together, in milliseconds; the slowest frame's
 // processor time on the game thread tells the frame's own work from the waits of a loaded machine,
 // and its waits are split into the time it waited for the map mutex (held by the path-finder
-// worker) and the time it stood ready to run while the processors ran other threads.
+// worker) and the time it stood ready to run while the processors ran other threads. With
+// VH_FRAME_PROFILE=4 in the environment the game instance itself logs the phases of each such
+// frame (its frame numbers count the uncounted warm-up frames too).
 #include "game/world/TileMap.h"
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"

@@ -7,6 +7,7 @@
 #include "game/eco/PriceList.h"
 #include "game/eco/Stock.h"
 #include "game/eco/Trader.h"
+#include "game/instance/FrameProfile.h"
 #include "game/instance/GameEvent.h"
 #include "game/instance/IGameUi.h"
 #include "game/instance/ModifierSet.h"
@@ -58,7 +59,8 @@ std::string toLower(std::string text)
 
 } // namespace
 
-GameInstance::GameInstance() : m_mutex(std::make_shared<glimmerix::Mutex>())
+GameInstance::GameInstance()
+    : m_mutex(std::make_shared<glimmerix::Mutex>()), m_frameProfile(FrameProfile::fromEnvironment())
 {
     m_types = std::make_unique<TypesList>();
     // Saved tasks, controllers and actions are made again by their type names.
@@ -264,24 +266,42 @@ void GameInstance::trimWorkers()
 
 void GameInstance::update(float gameDt, float realDt)
 {
+    if (m_frameProfile) {
+        m_frameProfile->beginFrame();
+    }
     // The frame and its second's work run under one map lock: the path-finder worker searches
     // between frames and never sees a change half done (a building's durability included).
     std::unique_lock<glimmerix::Mutex> lock;
     if (m_map) {
         lock = m_map->lock();
+        markFramePhase("lock");
         // ---- Units: the path results first ----
         if (map::PathFinderQueueThreaded* queue = m_map->peekPathFinderQueue()) {
             queue->deliverResults();
+            markFramePhase("paths");
         }
         // ---- end of units ----
         m_map->updateFrameList(gameDt);
+        markFramePhase("frameList");
         m_map->getDeferredActions().runPending();
+        markFramePhase("deferred");
         m_map->deleteReleased();
+        markFramePhase("deleteReleased");
     }
     m_tickAccumulator += gameDt;
     if (m_tickAccumulator >= 1.0f) {
         m_tickAccumulator -= 1.0f;
         secondTick();
+    }
+    if (m_frameProfile) {
+        m_frameProfile->endFrame();
+    }
+}
+
+void GameInstance::markFramePhase(const char* phase)
+{
+    if (m_frameProfile) {
+        m_frameProfile->mark(phase);
     }
 }
 
@@ -298,32 +318,40 @@ void GameInstance::secondTick()
 {
     if (m_quests) {
         m_quests->update(1.0f);
+        markFramePhase("quests");
     }
     if (m_merchant) {
         m_merchant->update(1.0f);
+        markFramePhase("merchant");
     }
     if (m_tickets) {
         m_tickets->update(1.0f);
+        markFramePhase("tickets");
     }
     if (m_map) {
         m_map->updateSecondList(1.0f);
+        markFramePhase("secondList");
     }
     // ---- Research countdown ----
     if (m_research) {
         m_research->countDown();
+        markFramePhase("research");
     }
     for (size_t i = 0; i < m_gameEvents.size(); ++i) {
         m_gameEvents[i]->update(1.0f);
     }
+    markFramePhase("events");
     m_tenSecondCounter += 1.0f;
     if (m_tenSecondCounter >= 10.0f) {
         m_tenSecondCounter -= 10.0f;
         tenSecondTick();
+        markFramePhase("tenSeconds");
     }
     m_minuteCounter += 1.0f;
     if (m_minuteCounter >= 60.0f) {
         m_minuteCounter -= 60.0f;
         minuteTick();
+        markFramePhase("minute");
     }
     if (m_season) {
         const float multiplier =
@@ -334,6 +362,7 @@ void GameInstance::secondTick()
         }
     }
     m_properties.set("map.playtime", m_properties.get<int>("map.playtime", 0) + 1);
+    markFramePhase("season");
 }
 
 void GameInstance::tenSecondTick()

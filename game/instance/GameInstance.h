@@ -33,6 +33,7 @@ namespace game {
 
 class Context;
 class DataChunk;
+class FrameProfile;
 class GameEvent;
 class IGameUi;
 class ModifierSet;
@@ -384,9 +385,13 @@ protected:
     std::string m_mapUuid;
     std::map<map::Building*, std::array<std::uint32_t, 4>> m_buildingValues;
     std::string m_loadError;
+    // Set from VH_FRAME_PROFILE: the phases of frames slower than its threshold go to stderr.
+    std::unique_ptr<FrameProfile> m_frameProfile;
 
     // Records why a load failed (the first reason sticks until the next load begins); false.
     bool failLoad(const std::string& reason);
+    // Ends the running phase of a profiled frame under the name; nothing without a profile.
+    void markFramePhase(const char* phase);
 
 private:
     bool loadChunkAt(DataChunk* chunk, int depth);

@@ -10,6 +10,7 @@
 #include "game/eco/Resource.h"
 #include "game/eco/Satisfaction.h"
 #include "game/eco/VarnholtEconomy.h"
+#include "game/instance/FrameProfile.h"
 #include "game/instance/ModifierSet.h"
 #include "game/instance/ProductServices.h"
 #include "game/instance/SaveGame.h"
@@ -197,9 +198,16 @@ void VarnholtGameInstance::bringWildAnimalsUpToDate()
 
 void VarnholtGameInstance::update(float gameDt, float realDt)
 {
+    if (m_frameProfile) {
+        m_frameProfile->beginFrame();
+    }
     game::GameInstance::update(gameDt, realDt);
     if (m_mapDirty) {
         updateDecorationDesire();
+        markFramePhase("decoration");
+    }
+    if (m_frameProfile) {
+        m_frameProfile->endFrame();
     }
 }
 

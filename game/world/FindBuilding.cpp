@@ -13,7 +13,6 @@
 #include "game/world/VisitorSlot.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace game::map {
 
@@ -69,9 +68,8 @@ namespace {
 // may have gone since the goal was made, and only those on the map are known to be alive.
 bool allOnMap(const TileMap& map, const std::vector<const Building*>& buildings)
 {
-    const std::unordered_set<const Building*> standing(map.getBuildings().begin(), map.getBuildings().end());
     return std::all_of(buildings.begin(), buildings.end(),
-                       [&](const Building* building) { return !building || standing.count(building) != 0; });
+                       [&](const Building* building) { return !building || map.hasBuilding(building); });
 }
 
 } // namespace

@@ -103,6 +103,7 @@ void TileMap::clear()
     m_addedAndRemovedHearers.clear();
     m_releasedHearers.clear();
     m_buildings.clear();
+    m_buildingCounts.clear();
     m_units.clear();
     m_frameList.clear();
     m_secondList.clear();
@@ -190,6 +191,7 @@ void TileMap::addObject(MapObject* object)
     object->setMap(this);
     if (auto* building = dynamic_cast<Building*>(object)) {
         m_buildings.push_back(building);
+        ++m_buildingCounts[building];
     } else if (auto* unit = dynamic_cast<Unit*>(object)) {
         m_units.push_back(unit);
     }
@@ -273,7 +275,12 @@ bool TileMap::removeObject(MapObject* object)
     bool found = eraseLast(m_objects, object);
     auto* building = dynamic_cast<Building*>(object);
     if (building) {
-        eraseLast(m_buildings, building);
+        if (eraseLast(m_buildings, building)) {
+            auto counted = m_buildingCounts.find(building);
+            if (counted != m_buildingCounts.end() && --counted->second == 0) {
+                m_buildingCounts.erase(counted);
+            }
+        }
     } else if (auto* unit = dynamic_cast<Unit*>(object)) {
         eraseLast(m_units, unit);
     }

@@ -27,6 +27,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -99,6 +100,9 @@ public:
     }
     const std::vector<MapObject*>& getObjects() const { return m_objects; }
     const std::vector<Building*>& getBuildings() const { return m_buildings; }
+    // Whether the building is in the building list, compared by address only (one that has gone
+    // may have been freed); as cheap as a hash lookup, for the path-finder worker's goals.
+    bool hasBuilding(const Building* building) const { return m_buildingCounts.count(building) != 0; }
     const std::vector<Unit*>& getUnits() const { return m_units; }
     const std::vector<MapObject*>& getFrameList() const { return m_frameList; }
     const std::vector<MapObject*>& getSecondList() const { return m_secondList; }
@@ -251,6 +255,8 @@ private:
     std::vector<MapObject*> m_frameList;
     std::vector<MapObject*> m_secondList;
     std::vector<Building*> m_buildings;
+    // How often each building stands in m_buildings; changes with it, under the map mutex.
+    std::unordered_map<const Building*, int> m_buildingCounts;
     std::vector<Unit*> m_units;
     std::unique_ptr<BuildingsPerClassCache> m_buildingsPerClass;
     TileMapGround m_ground;

@@ -62,9 +62,11 @@ TEST_F(PlacementFixture, PlacingOccupiesTheFootprintAndRemovingFreesIt)
     }
     EXPECT_TRUE(world.game.isKeyUnlocked("house_constructed"));
     EXPECT_EQ(place(house, 21, 23), nullptr) << "the tiles are taken";
+    EXPECT_TRUE(map.hasBuilding(building));
     EXPECT_TRUE(map.removeObject(building));
     EXPECT_EQ(map.getTile(20, 22)->building, nullptr);
     EXPECT_EQ(map.getTile(21, 24)->building, nullptr);
+    EXPECT_FALSE(map.hasBuilding(building)) << "the path finder's goals take it for gone";
     delete building;
 }
 
