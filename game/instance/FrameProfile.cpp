@@ -56,7 +56,8 @@ std::unique_ptr<FrameProfile> FrameProfile::fromEnvironment()
     }
     char* end = nullptr;
     double threshold = std::strtod(value, &end);
-    if (end == value || threshold < 0.0) {
+    // No number, a negative one or NaN: the default.
+    if (end == value || !(threshold >= 0.0)) {
         threshold = 4.0;
     }
     return std::make_unique<FrameProfile>(threshold);

@@ -29,6 +29,7 @@ public:
     // than a tenth of a millisecond are left out of the line.
     void endFrame();
 
+    double getThresholdMs() const { return m_thresholdMs; }
     // The frames counted so far (the log's frame numbers).
     long getFrameCount() const { return m_frame; }
 
