@@ -48,10 +48,11 @@ protected:
         }
     }
 
-    // The strip along the window's bottom edge, below the in-game window and left of the HUD's
-    // corner.
-    static Area measure(const std::vector<uint8_t>& rgba, int width = Width, int x0 = 20, int y0 = 5,
-                        int x1 = 1100, int y1 = 50)
+    // A strip of the map between the HUD's top bar and the in-game window, right of the quest
+    // button and left of the bar's drop-down (rows count from the bottom). The window reaches
+    // nearly down to the screen's bottom edge, so a strip there would measure the window.
+    static Area measure(const std::vector<uint8_t>& rgba, int width = Width, int x0 = 80, int y0 = 622,
+                        int x1 = 640, int y1 = 660)
     {
         Area area;
         long count = 0;
