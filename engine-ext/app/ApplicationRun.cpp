@@ -86,6 +86,8 @@ int Application::run(ApplicationConfig& config)
     FrameTimeLog frameLog;
     bool firstFrame = true;
     uint32_t last = currentMilliseconds();
+    uint32_t frameStart = last;
+    DisplayPaceProbe paceProbe;
     while (!view->windowShouldClose()) {
         const auto frameBegin = std::chrono::steady_clock::now();
         view->pollEvents();
@@ -97,6 +99,16 @@ int Application::run(ApplicationConfig& config)
             StartupTrace::end("launch: first frame drawn");
             StartupTrace::end("launch: window, GL and engine, to the first frame");
         }
+        if (!_frameLimiter) {
+            // Without vertical sync, or with swaps that do not wait for it, frames would come as
+            // fast as they are drawn: once they clearly outrun the display, they are paced to it.
+            const uint32_t now = currentMilliseconds();
+            if (paceProbe.record(elapsedMilliseconds(now, frameStart), _frameIntervalMs)) {
+                _frameLimiter = true;
+                last = now;
+            }
+            frameStart = now;
+        }
         if (_frameLimiter) {
             const uint32_t now = currentMilliseconds();
             const uint32_t sleepMs =
@@ -104,8 +116,9 @@ int Application::run(ApplicationConfig& config)
             if (sleepMs > 0) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
             }
-            // The time before the sleep: the sleep counts towards the next frame.
-            last = now;
+            // The next frame starts when the sleep was to end: its own work is what it measures,
+            // and what the sleep overran is taken from the next one.
+            last = now + sleepMs;
         }
     }
 

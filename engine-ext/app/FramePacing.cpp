@@ -80,6 +80,20 @@ uint32_t limiterSleepMilliseconds(uint32_t elapsedMs, int frameIntervalMs)
     return uint32_t(frameIntervalMs) - elapsedMs;
 }
 
+bool DisplayPaceProbe::record(uint32_t frameMs, int frameIntervalMs)
+{
+    if (outrunsDisplay()) {
+        return true;
+    }
+    // Short: under three quarters of the interval.
+    if (frameIntervalMs > 0 && uint64_t(frameMs) * 4 < uint64_t(frameIntervalMs) * 3) {
+        ++shortFrames;
+    } else {
+        shortFrames = 0;
+    }
+    return outrunsDisplay();
+}
+
 int monitorRefreshRate(GLFWmonitor* monitor)
 {
     if (const int forced = s_refreshRateOverride.load()) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -70,6 +71,48 @@ TEST(FramePacingTest, LimiterSleepsTheRestOfTheIntervalOnly)
     // A frame that took longer than the interval is followed by no sleep.
     EXPECT_EQ(cocos2d::limiterSleepMilliseconds(35, 20), 0u);
     EXPECT_EQ(cocos2d::limiterSleepMilliseconds(0, 0), 0u);
+}
+
+TEST(FramePacingTest, ARunOfShortFramesShowsThatTheLoopOutrunsTheDisplay)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint32_t> frames;
+        int intervalMs;
+        bool outruns;
+    };
+    const std::vector<uint32_t> shortRun(cocos2d::DisplayPaceProbe::RunLength, 5);
+    std::vector<uint32_t> broken(shortRun.begin(), shortRun.end() - 1);
+    broken.push_back(16);
+    broken.insert(broken.end(), shortRun.begin(), shortRun.end() - 1);
+    const Case cases[] = {
+        {"a full run of short frames", shortRun, 16, true},
+        {"one frame short of a run", std::vector<uint32_t>(shortRun.begin(), shortRun.end() - 1), 16, false},
+        {"a frame of the whole interval starts the run over", broken, 16, false},
+        {"three quarters of the interval is not short",
+         std::vector<uint32_t>(cocos2d::DisplayPaceProbe::RunLength * 2, 12), 16, false},
+        {"no interval", shortRun, 0, false},
+        {"a display at 30 frames a second", std::vector<uint32_t>(cocos2d::DisplayPaceProbe::RunLength, 16),
+         33, true},
+    };
+    for (const Case& c : cases) {
+        cocos2d::DisplayPaceProbe probe;
+        bool result = false;
+        for (uint32_t ms : c.frames) {
+            result = probe.record(ms, c.intervalMs);
+        }
+        EXPECT_EQ(result, c.outruns) << c.what;
+        EXPECT_EQ(probe.outrunsDisplay(), c.outruns) << c.what;
+    }
+
+    // Once shown, slow frames (the limiter's own) do not undo it; a reset does.
+    cocos2d::DisplayPaceProbe probe;
+    for (uint32_t ms : shortRun) {
+        probe.record(ms, 16);
+    }
+    EXPECT_TRUE(probe.record(40, 16));
+    probe.reset();
+    EXPECT_FALSE(probe.outrunsDisplay());
 }
 
 // An application without a window: the run loop's frame interval state as setAnimationInterval
