@@ -4,7 +4,9 @@
 # disclaimer, Return on the menu's landscape, Return for "New game", E for the scenarios, Return,
 # Return, then Return for the loading prompt), and prints the trace as a table: each phase with its
 # kind (machine work, a length the game fixes, or a wait for the player), start, end, length and
-# processor time, then the two start-up figures and the resident memory at the map.
+# processor time, then the two start-up figures and the resident memory at the map. With
+# --rest-seconds it also measures the resting game: the processor time the whole process takes
+# (in cores) and the frames it draws per second, on the main menu and on the map.
 #
 # Not a test: it asserts no time. It measures, e.g.:
 #   tests/smoke/startup-trace.sh                      # 1920 x 1080, build/bin/varnholt
@@ -16,6 +18,7 @@
 #   --runs N       rounds (default 1); the summary gives the median of each figure
 #   --map-seconds S  seconds on the map before the memory is read (default 5)
 #   --detail       every preloaded sheet's decode, upload and sheet parsing on its own line
+#   --rest-seconds S  seconds of resting measured on the menu and on the map (default 0: none)
 #   --keep DIR     keep the traces in DIR (default: a temporary folder)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -25,6 +28,7 @@ size=1920x1080
 runs=1
 mapSeconds=5
 detail=0
+restSeconds=0
 keep=""
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -33,6 +37,7 @@ while [ $# -gt 0 ]; do
     --runs) runs="$2"; shift 2 ;;
     --map-seconds) mapSeconds="$2"; shift 2 ;;
     --detail) detail=1; shift ;;
+    --rest-seconds) restSeconds="$2"; shift 2 ;;
     --keep) keep="$2"; shift 2 ;;
     -h | --help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
@@ -87,12 +92,30 @@ memory() {
     awk '/^VmRSS/ {rss=$2} /^VmHWM/ {hwm=$2} END {printf "%.1f %.1f", rss/1024, hwm/1024}' "/proc/$1/status"
 }
 
+# The process's processor time (user and system, in clock ticks) and the frames in its frame log.
+usage() {
+    echo "$(awk '{print $14 + $15}' "/proc/$1/stat") $(wc -l <"$2")"
+}
+
+# Processor use (cores) and frames per second over $restSeconds, after a second to settle.
+rest() {
+    local pid=$1 frames=$2 ticks
+    sleep 1
+    local before after
+    before=$(usage "$pid" "$frames")
+    sleep "$restSeconds"
+    after=$(usage "$pid" "$frames")
+    ticks=$(getconf CLK_TCK)
+    echo "$before $after" | awk -v s="$restSeconds" -v t="$ticks" '{printf "%.3f %.1f", ($3 - $1) / t / s, ($4 - $2) / s}'
+}
+
 runOnce() {
     local exe=$1 out=$2
     local trace="$out/trace.tsv"
     mkdir -p "$out/data"
     rm -f "$trace"
-    VH_STARTUP_TRACE="$trace" XDG_DATA_HOME="$out/data" ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1 \
+    local frames="$out/frames.log"
+    VH_STARTUP_TRACE="$trace" VH_FRAME_LOG="$frames" XDG_DATA_HOME="$out/data" ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1 \
         "$exe" >"$out/game.log" 2>&1 &
     local pid=$!
     gamePid=$pid
@@ -101,6 +124,7 @@ runOnce() {
         waitFor "$trace" "# begin disclaimer: prompt" 120 $pid && key Return &&
             waitFor "$trace" "# begin main menu: landscape intro" 60 $pid && key Return &&
             waitFor "$trace" "# begin main menu: choice" 30 $pid && echo "menu $(memory $pid)" >"$out/memory" &&
+            { [ "$restSeconds" = 0 ] || echo "menu $(rest $pid "$frames")" >"$out/rest"; } &&
             key Return &&
             waitFor "$trace" "# begin new-game window: scenario choice" 30 $pid && sleep 0.2 && key e &&
             sleep 0.4 && key Return && sleep 0.4 && key Return &&
@@ -113,6 +137,15 @@ runOnce() {
         echo "loading $(memory $pid)" >>"$out/memory"
         sleep "$mapSeconds"
         echo "map $(memory $pid)" >>"$out/memory"
+        if [ "$restSeconds" != 0 ]; then
+            # The scenario's welcome conversation goes first (a line per Return): resting is the
+            # map with no window over it.
+            for _ in 1 2 3 4 5 6; do
+                key Return
+                sleep 0.6
+            done
+            echo "map $(rest $pid "$frames")" >>"$out/rest"
+        fi
         # Where the resident memory lies, by mapping.
         awk '/^[0-9a-f]+-[0-9a-f]+ / {name = $6 == "" ? "[anonymous]" : $6} /^Rss:/ {rss[name] += $2}
              END {for (n in rss) if (rss[n] > 1024) printf "%8.1f MB  %s\n", rss[n] / 1024, n}' \
@@ -210,6 +243,7 @@ for i, exe in enumerate(exes):
     print(f"=== {exe} at {size}, {runs} round(s)")
     collected = {}
     memories = {}
+    rests = {}
     last = None
     for round in range(1, runs + 1):
         out = os.path.join(work, f"exe{i}-run{round}")
@@ -226,6 +260,11 @@ for i, exe in enumerate(exes):
             for line in open(mem):
                 name, rss, hwm = line.split()
                 memories.setdefault(name, []).append((float(rss), float(hwm)))
+        rest = os.path.join(out, "rest")
+        if os.path.exists(rest):
+            for line in open(rest):
+                name, cores, fps = line.split()
+                rests.setdefault(name, []).append((float(cores), float(fps)))
     if last:
         print("(the last round that reached the map)")
         table(last)
@@ -240,4 +279,7 @@ for i, exe in enumerate(exes):
             print("   ", line.rstrip())
     for k, v in memories.items():
         print(f"memory at {k:8} VmRSS {statistics.median(x[0] for x in v):7.1f} MB  VmHWM {statistics.median(x[1] for x in v):7.1f} MB")
+    for k, v in rests.items():
+        print(f"resting on the {k:5} {statistics.median(x[0] for x in v):6.3f} cores  {statistics.median(x[1] for x in v):6.1f} frames/s"
+              f"   (rounds: {', '.join(f'{x[0]:.2f}' for x in v)})")
 PY
