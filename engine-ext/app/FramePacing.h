@@ -44,8 +44,8 @@ uint32_t limiterSleepMilliseconds(uint32_t elapsedMs, int frameIntervalMs);
 // some remote desktops), frames come as fast as the processors allow, and every frame beyond the
 // display's rate is work no one sees. The probe is fed the length of each frame (loop start to
 // loop start); a run of frames each clearly shorter than the interval shows it, and the loop then
-// paces itself with its sleeping limiter. One frame of the whole interval starts the run over, so
-// a display whose swaps wait is never taken for one that does not.
+// paces itself with its sleeping limiter. One frame of three quarters of the interval or more starts
+// the run over, so a display whose swaps wait is never taken for one that does not.
 class DisplayPaceProbe {
 public:
     // Frames in a row that must be short; a display that waits lets at most its queued frames
