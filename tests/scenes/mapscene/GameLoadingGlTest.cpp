@@ -37,6 +37,7 @@
 #include "platform/files/FileRoots.h"
 #include "platform/mainthread/MainThreadQueue.h"
 #include "scenes/LoadingSceneGame.h"
+#include "scenes/core/SceneStarts.h"
 #include "scenes/mainmenu/MainMenu.h"
 #include "scenes/mainmenu/MainMenuBackground.h"
 #include "scenes/mainmenu/MainMenuIntro.h"
@@ -470,19 +471,50 @@ TEST_F(GameLoadingGlTest, ContinuePassesOverADamagedNewestSaveAndSaysWhichAndWhy
         notice->answerNo();
         EXPECT_EQ(loadingSave(), "autosave00") << c.file;
 
-        // Said once: Continue now goes straight to the good save, and the menu offers that one.
+        // Said once: the next menu's Continue goes straight to the good save, and offers that one.
         stack->removeAll();
-        menu->continueGame();
+        stack->setBaseState(nullptr);
+        MainMenu* next = MainMenu::create(MainMenuBackground::create(false));
+        ASSERT_NE(next, nullptr);
+        stack->setBaseState(next);
+        ASSERT_NE(next->getContinueSave(), nullptr);
+        if (!c.truncate) {
+            EXPECT_EQ(next->getContinueSave()->getDirectory().getName(), "autosave00") << c.file;
+        }
+        next->continueGame();
         EXPECT_TRUE(stack->getStates().empty()) << c.file;
         EXPECT_EQ(loadingSave(), "autosave00") << c.file;
-        ASSERT_NE(menu->getContinueSave(), nullptr);
-        if (!c.truncate) {
-            EXPECT_EQ(menu->getContinueSave()->getDirectory().getName(), "autosave00") << c.file;
-        }
         stack->setBaseState(nullptr);
     }
     qvutil::Localization::clear();
     scene->release();
+}
+
+TEST_F(GameLoadingGlTest, TwoQuickPressesOfContinueReadTheSaveOnce)
+{
+    MapScene* scene = startMap("starter");
+    ASSERT_NE(scene, nullptr);
+    scene->checkFirstSave();
+    scene->release();
+    auto& starts = game::scenes::SceneStarts::get();
+    const auto loadSave = starts.loadSave;
+    int loads = 0;
+    starts.loadSave = [&loads, loadSave](const std::shared_ptr<game::SaveGame>& save, std::string& reason) {
+        ++loads;
+        return loadSave ? loadSave(save, reason) : nullptr;
+    };
+    MainMenu* menu = MainMenu::create(MainMenuBackground::create(false));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->getContinueSave(), nullptr);
+
+    // Both presses come before the frame that changes the scene.
+    menu->continueGame();
+    cocos2d::Scene* fade = cocos2d::Director::getInstance()->getNextScene();
+    menu->continueGame();
+    starts.loadSave = loadSave;
+    EXPECT_EQ(loads, 1);
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(cocos2d::Director::getInstance()->getNextScene(), fade);
 }
 
 TEST_F(GameLoadingGlTest, TheLandscapeKeepsFiftyCloudsAndPlaysItsRandomAnimationsOnTheirTracks)
