@@ -3,6 +3,8 @@
 #include "app/ApplicationMain.h"
 #include "engine-ext/app/WindowCloseRequest.h"
 #include "engine/base/StartupTrace.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/SaveRootLock.h"
 #include "platform/store/StoreClient.h"
 
 #include <GLFW/glfw3.h>
@@ -175,6 +177,29 @@ bool canOpenDisplay(std::ostream& err)
     return opened;
 }
 
+bool claimSaveRoot(std::ostream& err)
+{
+    const std::string root = qvplatform::getSaveRootPath();
+    const qvplatform::SaveRootLockResult result = qvplatform::lockSaveRoot(root);
+    switch (result.lock) {
+    case qvplatform::SaveRootLock::Taken:
+        return true;
+    case qvplatform::SaveRootLock::HeldElsewhere:
+        err << "Varnholt is already running";
+        if (result.holder > 0) {
+            err << " (process " << result.holder << ")";
+        }
+        err << " on the data folder " << root
+            << "; this copy ends without touching its saves and settings.\n";
+        return false;
+    case qvplatform::SaveRootLock::Unavailable:
+        break;
+    }
+    err << "Varnholt could not make sure that no other copy runs on its data folder (" << result.error
+        << "); it starts all the same.\n";
+    return true;
+}
+
 int processMain(int argc, const char* const* argv)
 {
     cocos2d::StartupTrace::beginAtProcessStart("launch: process start to main");
@@ -195,6 +220,10 @@ int processMain(int argc, const char* const* argv)
     installCloseSignalHandlers();
     // Checked before the platform starts, which creates the save root and writes into it.
     if (!canOpenDisplay(std::cerr)) {
+        return 1;
+    }
+    // Before anything reads the profile: a second copy would overwrite the first one's files.
+    if (!claimSaveRoot(std::cerr)) {
         return 1;
     }
     return runGuarded(&applicationMain);

@@ -46,8 +46,15 @@ int answerCommandLine(int argc, const char* const* argv, std::ostream& out);
 // ./run.sh starts a virtual display). Nothing is written anywhere else.
 bool canOpenDisplay(std::ostream& err);
 
+// Takes the save root for this process (qvplatform::lockSaveRoot). False, with one line on `err`
+// naming the data folder and the copy that runs on it, when another copy of the game holds it:
+// this copy must then end before it reads or writes anything there. A lock that cannot be tried
+// is reported on `err` and the game runs on.
+bool claimSaveRoot(std::ostream& err);
+
 // The whole process: the command line, the handlers, the display check (before anything is
-// written below the save root), then the application main inside the catch-all.
+// written below the save root), the save root's lock (exit code 1 while another copy runs on it),
+// then the application main inside the catch-all.
 int processMain(int argc, const char* const* argv);
 
 } // namespace varnholt

@@ -1,0 +1,75 @@
+#include "platform/files/SaveRootLock.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace qvplatform {
+
+namespace {
+
+pid_t readHolder(int fd)
+{
+    char text[32] = {};
+    const ssize_t read = pread(fd, text, sizeof(text) - 1, 0);
+    if (read <= 0) {
+        return 0;
+    }
+    const long holder = std::strtol(text, nullptr, 10);
+    return holder > 0 ? pid_t(holder) : 0;
+}
+
+void writeHolder(int fd)
+{
+    const std::string text = std::to_string(long(getpid())) + "\n";
+    // Only a help for the message of a second copy: a full disk leaves the file as it was.
+    if (ftruncate(fd, 0) == 0) {
+        const ssize_t written = pwrite(fd, text.data(), text.size(), 0);
+        (void)written;
+    }
+}
+
+} // namespace
+
+SaveRootLockResult lockSaveRoot(const std::string& root)
+{
+    SaveRootLockResult result;
+    const std::string path = root + "/" + SaveRootLockFileName;
+    bool writable = true;
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        // A read-only folder may still hold the file, and a lock needs no write access.
+        writable = false;
+        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    if (fd < 0) {
+        result.error = path + ": " + std::strerror(errno);
+        return result;
+    }
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno == EWOULDBLOCK) {
+            result.lock = SaveRootLock::HeldElsewhere;
+            result.holder = readHolder(fd);
+        } else {
+            result.error = path + ": " + std::strerror(errno);
+        }
+        close(fd);
+        return result;
+    }
+    if (writable) {
+        writeHolder(fd);
+    }
+    // The descriptor stays open, and the lock held, until the process ends.
+    result.lock = SaveRootLock::Taken;
+    return result;
+}
+
+} // namespace qvplatform
