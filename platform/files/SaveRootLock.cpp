@@ -24,14 +24,20 @@ pid_t readHolder(int fd)
     return holder > 0 ? pid_t(holder) : 0;
 }
 
-void writeHolder(int fd)
+void writeHolder(const std::string& path)
 {
-    const std::string text = std::to_string(long(getpid())) + "\n";
-    // Only a help for the message of a second copy: a full disk leaves the file as it was.
-    if (ftruncate(fd, 0) == 0) {
-        const ssize_t written = pwrite(fd, text.data(), text.size(), 0);
-        (void)written;
+    // A descriptor of its own: the held one is read-only, so that the lock keeps no file open for
+    // writing (which would stop the file system from being remounted read-only). Closing this one
+    // leaves the lock, which belongs to the other. Only a help for the message of a second copy,
+    // which a full disk leaves without the number.
+    const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) {
+        return;
     }
+    const std::string text = std::to_string(long(getpid())) + "\n";
+    const ssize_t written = write(fd, text.data(), text.size());
+    (void)written;
+    close(fd);
 }
 
 } // namespace
@@ -40,11 +46,9 @@ SaveRootLockResult lockSaveRoot(const std::string& root)
 {
     SaveRootLockResult result;
     const std::string path = root + "/" + SaveRootLockFileName;
-    bool writable = true;
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // A lock needs no write access, and a read-only folder may still hold the file.
+    int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
-        // A read-only folder may still hold the file, and a lock needs no write access.
-        writable = false;
         fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     }
     if (fd < 0) {
@@ -64,9 +68,7 @@ SaveRootLockResult lockSaveRoot(const std::string& root)
         close(fd);
         return result;
     }
-    if (writable) {
-        writeHolder(fd);
-    }
+    writeHolder(path);
     // The descriptor stays open, and the lock held, until the process ends.
     result.lock = SaveRootLock::Taken;
     return result;

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -98,6 +101,30 @@ TEST(SaveRootLockTest, AProgramTheHolderStartsDoesNotKeepTheLock)
     kill(program, SIGKILL);
     close(done[0]);
     close(started[0]);
+}
+
+TEST(SaveRootLockTest, TheLockKeepsNoFileOpenForWriting)
+{
+    // A file open for writing would keep the file system from being remounted read-only.
+    vhtest::TempDir root;
+    ASSERT_EQ(lockSaveRoot(root.path()).lock, SaveRootLock::Taken);
+    const std::string file = root.path() + "/" + qvplatform::SaveRootLockFileName;
+    int held = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error).string() != file) {
+            continue;
+        }
+        ++held;
+        std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
+        std::string line;
+        while (std::getline(info, line)) {
+            if (line.rfind("flags:", 0) == 0) {
+                EXPECT_EQ(std::stoi(line.substr(6), nullptr, 8) & O_ACCMODE, O_RDONLY) << line;
+            }
+        }
+    }
+    EXPECT_EQ(held, 1);
 }
 
 TEST(SaveRootLockTest, AFolderWhereNoFileCanBeMadeHasNoLockAndSaysWhy)
