@@ -28,8 +28,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -256,7 +256,8 @@ protected:
 TEST_F(CloseAndContinueSmokeTest, ClosingTheWindowSavesTheGameThatContinueBringsBack)
 {
     // The window manager's close message.
-    playEndAndContinue("close", [this]() { return vhtest::closeWindowAndWait(*this, std::chrono::seconds(60)); });
+    playEndAndContinue("close",
+                       [this]() { return vhtest::closeWindowAndWait(*this, std::chrono::seconds(60)); });
 }
 
 TEST_F(CloseAndContinueSmokeTest, ATerminationSignalSavesTheGameAsClosingTheWindowDoes)
@@ -265,7 +266,8 @@ TEST_F(CloseAndContinueSmokeTest, ATerminationSignalSavesTheGameAsClosingTheWind
     playEndAndContinue("sigterm", [this]() {
         kill(game.pid(), SIGTERM);
         int status = 0;
-        return game.waitFor(std::chrono::seconds(60), status) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return game.waitFor(std::chrono::seconds(60), status) && WIFEXITED(status) &&
+               WEXITSTATUS(status) == 0;
     });
 }
 

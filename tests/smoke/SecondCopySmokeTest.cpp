@@ -44,7 +44,8 @@ TEST_F(SecondCopySmokeTest, ASecondCopySaysTheGameRunsAndEndsWithoutWriting)
     ASSERT_FALSE(before.empty());
 
     // Bounded, should it open a window of its own and run.
-    const std::string command = "DISPLAY=" + server.name() + " timeout 60 " + std::string(VH_GAME_EXE) + " 2>&1";
+    const std::string command =
+        "DISPLAY=" + server.name() + " timeout 60 " + std::string(VH_GAME_EXE) + " 2>&1";
     std::unique_ptr<FILE, int (*)(FILE*)> second(popen(command.c_str(), "r"), pclose);
     ASSERT_NE(second, nullptr);
     std::string said;

@@ -650,8 +650,9 @@ TEST_F(GameLoadingGlTest, LeavingThroughTheOptionsOnABrokenDiskAsksToLeaveUnsave
     for (const Case& c : {Case{"full", qvplatform::FileOperation::Write},
                           Case{"read-only", qvplatform::FileOperation::OpenForWriting}}) {
         const qvplatform::FileOperation failing = c.failing;
-        qvplatform::setFileFaultHook(
-            [failing](qvplatform::FileOperation operation, const std::string&) { return operation == failing; });
+        qvplatform::setFileFaultHook([failing](qvplatform::FileOperation operation, const std::string&) {
+            return operation == failing;
+        });
         vhui::window::askLeaveGame(options->getPageContext());
         auto* leave = dynamic_cast<vhui::QuestionPopupWidget*>(top());
         ASSERT_NE(leave, nullptr) << c.disk;
@@ -663,7 +664,8 @@ TEST_F(GameLoadingGlTest, LeavingThroughTheOptionsOnABrokenDiskAsksToLeaveUnsave
         ASSERT_NE(failed, nullptr) << c.disk << ": the failure goes unsaid";
         EXPECT_EQ(failed->getTextKey(), "T_WARNING_FAILED_SAVING_EXIT") << c.disk;
         EXPECT_TRUE(failed->isQuestion()) << c.disk;
-        ASSERT_EQ(stack->getStates().size(), 2u) << c.disk << ": the leave question is gone, the window stays";
+        ASSERT_EQ(stack->getStates().size(), 2u)
+            << c.disk << ": the leave question is gone, the window stays";
         EXPECT_EQ(stack->getStates().front().get(), options) << c.disk;
 
         // No stays in the options window with the last good save.
