@@ -22,6 +22,7 @@
 #include "game/drawables/tiles/TileFrameList.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/LevelendInfo.h"
+#include "game/instance/ProductServices.h"
 #include "game/instance/SaveGame.h"
 #include "game/instance/SaveGameGroup.h"
 #include "game/instance/Scenario.h"
@@ -36,6 +37,7 @@
 #include "platform/files/FileRoots.h"
 #include "platform/mainthread/MainThreadQueue.h"
 #include "scenes/LoadingSceneGame.h"
+#include "scenes/core/SceneStarts.h"
 #include "scenes/mainmenu/MainMenu.h"
 #include "scenes/mainmenu/MainMenuBackground.h"
 #include "scenes/mainmenu/MainMenuIntro.h"
@@ -469,19 +471,50 @@ TEST_F(GameLoadingGlTest, ContinuePassesOverADamagedNewestSaveAndSaysWhichAndWhy
         notice->answerNo();
         EXPECT_EQ(loadingSave(), "autosave00") << c.file;
 
-        // Said once: Continue now goes straight to the good save, and the menu offers that one.
+        // Said once: the next menu's Continue goes straight to the good save, and offers that one.
         stack->removeAll();
-        menu->continueGame();
+        stack->setBaseState(nullptr);
+        MainMenu* next = MainMenu::create(MainMenuBackground::create(false));
+        ASSERT_NE(next, nullptr);
+        stack->setBaseState(next);
+        ASSERT_NE(next->getContinueSave(), nullptr);
+        if (!c.truncate) {
+            EXPECT_EQ(next->getContinueSave()->getDirectory().getName(), "autosave00") << c.file;
+        }
+        next->continueGame();
         EXPECT_TRUE(stack->getStates().empty()) << c.file;
         EXPECT_EQ(loadingSave(), "autosave00") << c.file;
-        ASSERT_NE(menu->getContinueSave(), nullptr);
-        if (!c.truncate) {
-            EXPECT_EQ(menu->getContinueSave()->getDirectory().getName(), "autosave00") << c.file;
-        }
         stack->setBaseState(nullptr);
     }
     qvutil::Localization::clear();
     scene->release();
+}
+
+TEST_F(GameLoadingGlTest, TwoQuickPressesOfContinueReadTheSaveOnce)
+{
+    MapScene* scene = startMap("starter");
+    ASSERT_NE(scene, nullptr);
+    scene->checkFirstSave();
+    scene->release();
+    auto& starts = game::scenes::SceneStarts::get();
+    const auto loadSave = starts.loadSave;
+    int loads = 0;
+    starts.loadSave = [&loads, loadSave](const std::shared_ptr<game::SaveGame>& save, std::string& reason) {
+        ++loads;
+        return loadSave ? loadSave(save, reason) : nullptr;
+    };
+    MainMenu* menu = MainMenu::create(MainMenuBackground::create(false));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->getContinueSave(), nullptr);
+
+    // Both presses come before the frame that changes the scene.
+    menu->continueGame();
+    cocos2d::Scene* fade = cocos2d::Director::getInstance()->getNextScene();
+    menu->continueGame();
+    starts.loadSave = loadSave;
+    EXPECT_EQ(loads, 1);
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(cocos2d::Director::getInstance()->getNextScene(), fade);
 }
 
 TEST_F(GameLoadingGlTest, TheLandscapeKeepsFiftyCloudsAndPlaysItsRandomAnimationsOnTheirTracks)
@@ -593,6 +626,75 @@ TEST_F(GameLoadingGlTest, AFailedSaveAndExitAsksAndNoKeepsPlayingWithTheLastSave
 } // namespace
 
 namespace {
+
+TEST_F(GameLoadingGlTest, LeavingThroughTheOptionsOnABrokenDiskAsksToLeaveUnsavedOrStay)
+{
+    MapScene* scene = startMap("starter");
+    ASSERT_NE(scene, nullptr);
+    scene->onEnter();
+    scene->checkFirstSave();
+    const std::string uuid = scene->getGameInstance()->getMapUuid();
+    const std::int64_t goodTime = varnholt::SaveGameGroup::find(uuid)->getLastSave()->getTime();
+    glimmerix::ui::UiStack* stack = scene->getUiStack();
+    vhui::window::WindowBaseWidget* options = vhui::window::createOptionsMenu(scene, {"cat_settings"});
+    ASSERT_NE(options, nullptr);
+    stack->removeAll();
+    stack->push(options);
+    auto top = [stack]() { return stack->getStates().empty() ? nullptr : stack->getStates().back().get(); };
+
+    // A full disk fails the writes, a read-only one every file it would make.
+    struct Case {
+        const char* disk;
+        qvplatform::FileOperation failing;
+    };
+    for (const Case& c : {Case{"full", qvplatform::FileOperation::Write},
+                          Case{"read-only", qvplatform::FileOperation::OpenForWriting}}) {
+        const qvplatform::FileOperation failing = c.failing;
+        qvplatform::setFileFaultHook([failing](qvplatform::FileOperation operation, const std::string&) {
+            return operation == failing;
+        });
+        vhui::window::askLeaveGame(options->getPageContext());
+        auto* leave = dynamic_cast<vhui::QuestionPopupWidget*>(top());
+        ASSERT_NE(leave, nullptr) << c.disk;
+        leave->answerYes();
+        varnholt::runPendingMainThreadCalls();
+        qvplatform::setFileFaultHook(nullptr);
+        EXPECT_EQ(exits, 0) << c.disk;
+        auto* failed = dynamic_cast<vhui::QuestionPopupWidget*>(top());
+        ASSERT_NE(failed, nullptr) << c.disk << ": the failure goes unsaid";
+        EXPECT_EQ(failed->getTextKey(), "T_WARNING_FAILED_SAVING_EXIT") << c.disk;
+        EXPECT_TRUE(failed->isQuestion()) << c.disk;
+        ASSERT_EQ(stack->getStates().size(), 2u)
+            << c.disk << ": the leave question is gone, the window stays";
+        EXPECT_EQ(stack->getStates().front().get(), options) << c.disk;
+
+        // No stays in the options window with the last good save.
+        failed->answerNo();
+        varnholt::runPendingMainThreadCalls();
+        EXPECT_EQ(top(), options) << c.disk;
+        EXPECT_EQ(exits, 0) << c.disk;
+        EXPECT_FALSE(scene->isLeaving()) << c.disk;
+        EXPECT_EQ(varnholt::SaveGameGroup::find(uuid)->getLastSave()->getTime(), goodTime) << c.disk;
+    }
+
+    // Yes leaves without the save.
+    qvplatform::setFileFaultHook([](qvplatform::FileOperation operation, const std::string&) {
+        return operation == qvplatform::FileOperation::Write;
+    });
+    vhui::window::askLeaveGame(options->getPageContext());
+    dynamic_cast<vhui::QuestionPopupWidget*>(top())->answerYes();
+    varnholt::runPendingMainThreadCalls();
+    qvplatform::setFileFaultHook(nullptr);
+    auto* failed = dynamic_cast<vhui::QuestionPopupWidget*>(top());
+    ASSERT_NE(failed, nullptr);
+    failed->answerYes();
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(varnholt::SaveGameGroup::find(uuid)->getLastSave()->getTime(), goodTime);
+    qvutil::processMainThreadQueue();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    scene->onExit();
+    scene->release();
+}
 
 TEST_F(GameLoadingGlTest, TheInGameMenuTakesTheKeyboardAndTheOptionsWindowSavesAndLeaves)
 {
