@@ -1,6 +1,7 @@
 #include "engine/base/Ref.h"
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/DeleteHold.h"
 
 #include <cassert>
 
@@ -19,7 +20,7 @@ void Ref::retain()
 void Ref::release()
 {
     assert(_referenceCount.load() > 0 && "release on a released object");
-    if (_referenceCount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    if (_referenceCount.fetch_sub(1, std::memory_order_acq_rel) == 1 && !DeleteHold::keep(this)) {
         delete this;
     }
 }

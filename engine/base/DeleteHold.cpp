@@ -1,0 +1,51 @@
+#include "engine/base/DeleteHold.h"
+
+#include "engine/base/Ref.h"
+
+#include <vector>
+
+namespace cocos2d {
+
+namespace {
+
+struct HoldState {
+    int depth = 0;
+    std::vector<Ref*> kept;
+};
+
+thread_local HoldState t_hold;
+
+} // namespace
+
+DeleteHold::DeleteHold()
+{
+    ++t_hold.depth;
+}
+
+DeleteHold::~DeleteHold()
+{
+    HoldState& hold = t_hold;
+    if (--hold.depth > 0) {
+        return;
+    }
+    // What the kept objects let go in their destructors goes at once, no hold being open.
+    while (!hold.kept.empty()) {
+        std::vector<Ref*> kept;
+        kept.swap(hold.kept);
+        for (Ref* object : kept) {
+            delete object;
+        }
+    }
+}
+
+bool DeleteHold::keep(Ref* object)
+{
+    HoldState& hold = t_hold;
+    if (hold.depth == 0) {
+        return false;
+    }
+    hold.kept.push_back(object);
+    return true;
+}
+
+} // namespace cocos2d
