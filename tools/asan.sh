@@ -4,8 +4,8 @@
 # browsing views and the jumps of the event list and the buildings page, the building context
 # menu's lifetime, the map's frames through thunderstorms and a season change) with
 # VH_SANITIZE=address into ${ASAN_BUILD_DIR:-build-asan}, the build tools/soak.sh uses too, and runs
-# them. Any report, a leak at the end or a failed test
-# fails the run. Only these tests and the libraries they link are built.
+# them. Any report, a leak at the end or a failed test fails the run. Only these tests and the
+# libraries they link are built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${ASAN_BUILD_DIR:-build-asan}

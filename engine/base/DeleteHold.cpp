@@ -28,12 +28,13 @@ DeleteHold::~DeleteHold()
     if (--hold.depth > 0) {
         return;
     }
-    // What the kept objects let go in their destructors goes at once, no hold being open.
+    // The hold lets go of its references: the objects go, and what they let go in their
+    // destructors goes at once, no hold being open. One taken up again meanwhile lives on.
     while (!hold.kept.empty()) {
         std::vector<Ref*> kept;
         kept.swap(hold.kept);
         for (Ref* object : kept) {
-            delete object;
+            object->release();
         }
     }
 }

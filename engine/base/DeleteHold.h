@@ -16,7 +16,8 @@ public:
     DeleteHold(const DeleteHold&) = delete;
     DeleteHold& operator=(const DeleteHold&) = delete;
 
-    // For Ref::release: keeps the object when a hold is open on this thread, and says so.
+    // For Ref::release, when the object's count has reached zero: true when a hold is open on this
+    // thread, which then takes the last reference (the caller sets the count back to one).
     static bool keep(Ref* object);
 };
 

@@ -20,7 +20,11 @@ void Ref::retain()
 void Ref::release()
 {
     assert(_referenceCount.load() > 0 && "release on a released object");
-    if (_referenceCount.fetch_sub(1, std::memory_order_acq_rel) == 1 && !DeleteHold::keep(this)) {
+    if (_referenceCount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        if (DeleteHold::keep(this)) {
+            _referenceCount.store(1, std::memory_order_relaxed);
+            return;
+        }
         delete this;
     }
 }

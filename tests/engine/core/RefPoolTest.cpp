@@ -110,6 +110,9 @@ TEST_F(RefPoolTest, ObjectsLosingTheirLastReferenceInAHoldGoWhenTheLastHoldClose
     OwningNode* owner = OwningNode::create(&ownerDeleted, owned);
     ProbeNode* outside = ProbeNode::create("outside", nullptr, &outsideDeleted);
     outside->retain();
+    bool revivedDeleted = false;
+    ProbeNode* revived = ProbeNode::create("revived", nullptr, &revivedDeleted);
+    revived->retain();
     drainPool();
     ASSERT_FALSE(outsideDeleted);
 
@@ -121,12 +124,19 @@ TEST_F(RefPoolTest, ObjectsLosingTheirLastReferenceInAHoldGoWhenTheLastHoldClose
             EXPECT_FALSE(ownerDeleted);
         }
         EXPECT_FALSE(ownerDeleted) << "the outer hold is still open";
+        // Taken up again after its last release: it lives on with its new owner.
+        revived->release();
+        revived->retain();
         // A hold keeps only what goes on its own thread.
         std::thread([outside] { outside->release(); }).join();
         EXPECT_TRUE(outsideDeleted);
     }
     EXPECT_TRUE(ownerDeleted);
     EXPECT_TRUE(ownedDeleted) << "what the kept object lets go goes at once";
+    EXPECT_FALSE(revivedDeleted);
+    EXPECT_EQ(revived->getReferenceCount(), 1u);
+    revived->release();
+    EXPECT_TRUE(revivedDeleted);
 }
 
 TEST(ValueTest, ConvertsBetweenKindsAndComparesDeeply)
