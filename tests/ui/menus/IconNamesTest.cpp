@@ -1,7 +1,8 @@
 // Every icon the interface names is a frame of the generated sheets, drawn for it: the frame names
 // written out in the interface's code and the quests' code (string literals, not comments), every
-// picture and icon the build menu shows on each of its pages over a game with the game's building
-// classes, and the icon of every objective and fail condition of the shipped quest databases.
+// picture and icon the build menu and the in-game menu show on each of their pages over a game
+// with the game's building classes, and the icon of every objective and fail condition of the
+// shipped quest databases.
 // Controller buttons are looked up under each device's folder, as the game shows them. No icon is
 // a stand-in: one mark repeated under several names in different colours (see expectDrawn).
 #include "content/buildings/StaticBuildings.h"
@@ -22,8 +23,11 @@
 #include "ui/framework/ImageWidget.h"
 #include "ui/framework/Layout.h"
 #include "ui/framework/Properties.h"
+#include "ui/menus/IngameMenu.h"
 #include "ui/menus/scenarios/ScenarioSelectionMenuTab.h"
 #include "ui/toolkit/ControlModeWidgets.h"
+#include "ui/window/PageContentTabbedWidget.h"
+#include "ui/window/TabBarWidget.h"
 #include "ui/window/WindowBaseWidget.h"
 
 #include "engine/2d/SpriteFrameCache.h"
@@ -414,6 +418,54 @@ TEST_F(IconNamesTest, EveryPictureOfEveryBuildMenuPageIsInASheet)
         EXPECT_EQ(names.count(shown), 1u) << shown << " was not seen on the pages";
     }
     expectDrawn(names, buildingPictures);
+}
+
+TEST_F(IconNamesTest, EveryPictureOfEveryInGameMenuPageIsInASheet)
+{
+    loadTypes();
+    vhui::window::PageContext context;
+    context.gameInstance = &game;
+    const auto show = [&](const vhui::window::PageReference& path,
+                          std::map<std::string, std::string>& names) {
+        vhui::window::WindowBaseWidget* window = vhui::window::createIngameMenuFor(context, path);
+        if (!window) {
+            return std::vector<std::string>();
+        }
+        stack->push(window);
+        layoutStack();
+        for (int i = 0; i < 6; ++i) {
+            step(0.1f);
+        }
+        std::string where = "in-game menu";
+        for (const std::string& id : path) {
+            where += " " + id;
+        }
+        collectImages(window, where, names);
+        std::vector<std::string> subTabs;
+        if (auto* tabbed = dynamic_cast<vhui::window::PageContentTabbedWidget*>(window->getCurrentPage())) {
+            for (const auto& entry : tabbed->getEntries()) {
+                subTabs.push_back(entry.first.getId());
+            }
+        }
+        std::vector<std::string> categories;
+        for (const vhui::window::Tab& tab : window->getTabBar()->getTabs()) {
+            categories.push_back(tab.getId());
+        }
+        stack->removeAll();
+        return path.empty() ? categories : subTabs;
+    };
+    std::map<std::string, std::string> names;
+    int pages = 0;
+    for (const std::string& category : show({}, names)) {
+        for (const std::string& subTab : show({category}, names)) {
+            show({category, subTab}, names);
+            ++pages;
+        }
+    }
+    EXPECT_GT(pages, 15) << "the menu's pages were opened";
+    EXPECT_EQ(names.count("satisfaction_icon_tavern_complete.png"), 1u)
+        << "the desires page's rows were seen";
+    expectDrawn(names);
 }
 
 TEST_F(IconNamesTest, EveryObjectiveOfTheShippedQuestDatabasesHasItsIconInASheet)
