@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -365,6 +366,42 @@ TEST_F(SaveSlotsTest, TheJobReportsEachOutcome)
     EXPECT_EQ(varnholt::runPendingMainThreadCalls(), 1u);
     EXPECT_EQ(host.result, 1);
     EXPECT_EQ(host.log.back(), std::string("warning ") + VarnholtSaveGameUtil::FailedWarning);
+}
+
+TEST_F(SaveSlotsTest, AFailedSaveWritesWhyToStandardError)
+{
+    const struct {
+        const char* what;
+        std::function<SaveGameSlot()> save;
+        const char* said;
+    } cases[] = {
+        {"a write that throws",
+         []() -> SaveGameSlot { throw game::FailedToWriteFileException(qvutil::FilePath("x", 1)); },
+         "The game could not be saved: Failed to write file: 'savedata:x'"},
+        {"a save that is refused",
+         [this] {
+             host.refuseBuild = true;
+             return util.autosave();
+         },
+         "The game could not be saved: the save could not be built from the game"},
+        {"a save that returns nothing", [] { return SaveGameSlot{}; },
+         "The game could not be saved: no save was made"},
+    };
+    for (const auto& c : cases) {
+        varnholt::SaveJob job;
+        job.save = c.save;
+        ::testing::internal::CaptureStderr();
+        util.runSaveJob(job);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.said), std::string::npos) << c.what << ": " << said;
+        EXPECT_EQ(host.result, 1) << c.what;
+    }
+    host.refuseBuild = false;
+    varnholt::SaveJob job;
+    job.save = [this] { return util.autosave(); };
+    ::testing::internal::CaptureStderr();
+    util.runSaveJob(job);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "a save that succeeds says nothing";
 }
 
 TEST_F(SaveSlotsTest, AWriteErrorKeepsThePreviousSaveAndTheNextSaveCleansUp)
