@@ -46,6 +46,7 @@
 #include "scenes/mapscene/modes/MapBuildMode.h"
 #include "scenes/mapscene/modes/MapEraseMode.h"
 #include "tests/engine/render/RenderTestSupport.h"
+#include "tests/scenes/mapscene/LoadingSteps.h"
 #include "tests/scenes/mapscene/MapGlFixture.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TempSaveRoot.h"
@@ -69,6 +70,8 @@
 namespace {
 
 using game::scenes::mapscene::MapScene;
+using loadingsteps::runUntil;
+using loadingsteps::startMap;
 
 class GameLoadingGlTest : public mapgl::MapGlFixture {
 protected:
@@ -93,40 +96,6 @@ protected:
         audio::AudioController::destroyInstance();
         varnholt::VarnholtSaveGameSpaceWatcher::releaseInstance();
         MapGlFixture::TearDown();
-    }
-
-    // Runs the steps, one a frame, until the counter reaches `step` (false after `frames`).
-    // The worker decodes the preload meanwhile; up to a minute.
-    static bool runUntil(LoadingSceneGame* scene, int step)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (scene->getStepCounter() != step && std::chrono::steady_clock::now() < deadline) {
-            if (scene->getStepCounter() == LoadingSceneGame::Failed) {
-                return false;
-            }
-            scene->runStep();
-            if (scene->getStepCounter() == LoadingSceneGame::WaitForPreload) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-        }
-        return scene->getStepCounter() == step;
-    }
-
-    // The map scene of a new game of the scenario, entered as the running scene.
-    MapScene* startMap(const std::string& id)
-    {
-        LoadingSceneGame* loading = LoadingSceneGame::createWithScenario(game::Scenario::find(id));
-        if (!loading) {
-            return nullptr;
-        }
-        loading->retain();
-        const bool reached = runUntil(loading, LoadingSceneGame::WaitForPlayer);
-        MapScene* scene = reached ? loading->getMapScene() : nullptr;
-        if (scene) {
-            scene->retain();
-        }
-        loading->release();
-        return scene;
     }
 
     vhtest::TempSaveRoot saveRoot;
