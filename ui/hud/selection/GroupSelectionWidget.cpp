@@ -1,7 +1,6 @@
 #include "ui/hud/selection/GroupSelectionWidget.h"
 
 #include "ui/framework/ImageWidget.h"
-#include "ui/framework/ScrollBarWidget.h"
 #include "ui/framework/WidgetBuilder.h"
 #include "ui/toolkit/DividerWidgets.h"
 #include "ui/toolkit/SelectorWidgets.h"
@@ -215,11 +214,6 @@ Widget* GroupSelectionWidget::buildPanel()
         scroll->setHorizontalAlignment(glimmerix::ui::AlignFill);
         scroll->setVerticalAlignment(glimmerix::ui::AlignFill);
         scroll->setOrientation(glimmerix::ui::ScrollLayerWidget::Horizontal);
-        // A row that fits (the two streets) shows no bar: an empty track under the pictures reads
-        // as a label without words.
-        if (glimmerix::ui::DefaultScrollBarWidget* bar = scroll->getDefaultScrollBar()) {
-            bar->setVisibilityMode(glimmerix::ui::ScrollBarWidget::ShownWhenScrollable);
-        }
         scroll->setContent(listSelector.get());
         frame->setInnerBorder(0.0f, 0.0f, 7.0f, 7.0f);
         frame->setHorizontalAlignment(glimmerix::ui::AlignFill);
