@@ -1,8 +1,10 @@
 // The coast sandbox as a new game starts it from its shipped map: the buildings the map generator
 // placed stand there, its residences fill and the merchant arrives; a save of it loads back with
 // the same buildings, cliffs and deposits, and nothing is populated twice. A hunted animal's
-// corpse and its meat come back from a save too.
+// corpse and its meat come back from a save too. Greenmeadow's lake offers fisher huts several
+// spots near the town, far apart, where the build mode's preview shows green.
 #include "content/buildings/AnimalCorpse.h"
+#include "content/buildings/FisherHut.h"
 #include "content/buildings/Headquarters.h"
 #include "content/buildings/Mine.h"
 #include "content/buildings/Residence.h"
@@ -19,6 +21,7 @@
 #include "game/world/BuildingClass.h"
 #include "game/world/ResourceSlot.h"
 #include "game/world/TileMap.h"
+#include "game/world/TileMapListener.h"
 #include "game/world/Unit.h"
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
@@ -27,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -244,6 +249,70 @@ TEST(ShippedMaps, AHuntedAnimalsCorpseAndItsMeatLoadBack)
     ASSERT_NE(reloaded, nullptr);
     EXPECT_EQ(corpses(*reloaded->getMap()), before);
     reloaded->destroySubsystems();
+}
+
+// The build mode's preview judges a spot through a feedback receiver; only its answer counts here.
+class Preview : public game::map::IPlacementFeedbackReceiver {
+public:
+    void report(int, int, bool) override {}
+};
+
+TEST(ShippedMaps, GreenmeadowsLakeOffersFisherHutsSeveralSpotsNearTheTown)
+{
+    vhtest::TempSaveRoot saveRoot;
+    qvutil::setLocationRoot(qvutil::SaveData, saveRoot.path());
+    vhtown::useBuiltResources();
+    varnholt::getStaticBuildings();
+    varnholt::MapPopulator::getInstance();
+    const std::shared_ptr<game::Scenario> scenario = game::Scenario::find("starter");
+    ASSERT_NE(scenario, nullptr);
+    std::unique_ptr<varnholt::VarnholtGameInstance> game =
+        startGame(game::ScenarioSaveGame::create(*scenario), true);
+    ASSERT_NE(game, nullptr);
+    game::map::TileMap& map = *game->getMap();
+    const Building* headquarters = findFirst(map, varnholt::Headquarters::BaseId);
+    ASSERT_NE(headquarters, nullptr);
+    varnholt::FisherHut& hut = *varnholt::getStaticBuildings().fisherHuts[0];
+
+    // Within 16 tiles of the headquarters, as the quests' player looks for them.
+    constexpr int Near = 16;
+    const auto validSpots = [&] {
+        Building* preview = hut.createPreviewBuilding(game.get(), "");
+        preview->setMap(&map);
+        Preview verdict;
+        std::vector<std::pair<int, int>> spots;
+        for (int dy = -Near; dy <= Near; ++dy) {
+            for (int dx = -Near; dx <= Near; ++dx) {
+                const int x = headquarters->getTileX() + dx;
+                const int y = headquarters->getTileY() + dy;
+                if (dx * dx + dy * dy <= Near * Near && hut.canPlaceAt(preview, &map, x, y, &verdict)) {
+                    spots.emplace_back(x, y);
+                }
+            }
+        }
+        delete preview;
+        return spots;
+    };
+    const std::vector<std::pair<int, int>> spots = validSpots();
+    EXPECT_GE(spots.size(), 8u);
+
+    // Huts built one after another on the first spot still valid: the quests ask for five, and a
+    // player who picks his spots less tightly needs room to spare.
+    std::vector<std::pair<int, int>> built;
+    for (std::vector<std::pair<int, int>> left = spots; !left.empty(); left = validSpots()) {
+        Building* building = hut.createBuilding(game.get());
+        ASSERT_TRUE(map.placeBuilding(left.front().first, left.front().second, building));
+        built.push_back(left.front());
+    }
+    EXPECT_GE(built.size(), 6u);
+    double spread = 0.0;
+    for (const auto& a : built) {
+        for (const auto& b : built) {
+            spread = std::max(spread, std::hypot(a.first - b.first, a.second - b.second));
+        }
+    }
+    EXPECT_GE(spread, 15.0) << "the spots lie along one short stretch of shore";
+    game->destroySubsystems();
 }
 
 } // namespace
