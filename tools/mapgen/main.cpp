@@ -234,8 +234,8 @@ char starterGround(int x, int y)
     return 'g';
 }
 
-// A wide coast: the sea fills the east, two rivers wind from the west into it, and a bay in the
-// south-east is deep enough for deep water.
+// A wide coast: the sea fills the east, two rivers wind from the west into it, the north one
+// through a pond north of the town, and a bay in the south-east is deep enough for deep water.
 char coastGround(int x, int y)
 {
     const double shore = 96.0 + 6.0 * std::sin(y / 11.0);
@@ -245,6 +245,11 @@ char coastGround(int x, int y)
     const double north = 36.0 + 5.0 * std::sin(x / 9.0);
     const double south = 88.0 + 6.0 * std::cos(x / 13.0);
     if (std::fabs(y - north) <= 1.5 || std::fabs(y - south) <= 2.0) {
+        return 'w';
+    }
+    // Where the north river passes the town it widens into a pond whose straight shores take
+    // the town's first fisher huts.
+    if (x >= 46 && x <= 60 && y >= 27 && y <= 39) {
         return 'w';
     }
     if (inCircle(x, y, 30.0, 62.0, 8.0)) {
@@ -375,7 +380,13 @@ int main(int argc, char** argv)
         {"sandbox_coast.vhm",
          128,
          "T_MAP_SANDBOX_COAST_TITLE",
-         {{"wood", 100}, {"planks", 80}, {"stone", 60}, {"bread", 40}, {"taxrate", 20}, {"mod_decay", 80}},
+         {{"wood", 100},
+          {"planks", 80},
+          {"stone", 60},
+          {"bread", 150},
+          {"coins", 1000},
+          {"taxrate", 20},
+          {"mod_decay", 80}},
          {{"mode", "sandbox"}, {"season", "spring"}},
          coastGround,
          furnishCoast},
