@@ -118,6 +118,11 @@ public:
     Impl(game::GameInstance& game, const PlayPace& pace) : m_game(game), m_pace(pace), m_random(pace.seed)
     {
         m_pause = drawPause();
+        for (const Resource* resource : game::eco::ResourceGroups::food.getMembers()) {
+            if (const game::eco::Stock* stock = stockOf(resource)) {
+                m_foodBefore += stock->getAmount();
+            }
+        }
         m_game.addListener(static_cast<game::ScenarioListener*>(this));
         m_game.addListener(static_cast<game::ProductionListener*>(this));
         if (game::QuestHandler* quests = m_game.getQuestHandler()) {
@@ -331,43 +336,7 @@ private:
         }
         m_lastFood = wholeFood;
         if (m_pace.human && m_second % 300 == 0) {
-            const game::eco::Economy* economy = m_game.getEconomy();
-            std::string kinds;
-            for (const Resource* resource : game::eco::ResourceGroups::food.getMembers()) {
-                const game::eco::Stock* stock = stockOf(resource);
-                if (stock && stock->getAmount() >= 1.0f) {
-                    kinds += (kinds.empty() ? "" : " ") + resource->getId() + " " +
-                             std::to_string(std::lround(std::floor(stock->getAmount())));
-                }
-            }
-            // Made minus what the stock and the workshops' output gained: what the town ate (or
-            // what a full workshop lost).
-            float waiting = 0.0f;
-            int full = 0;
-            for (const Building* building : m_game.getMap()->getBuildings()) {
-                for (const game::map::ResourceSlot* slot : building->getResourceSlots()) {
-                    const game::map::ResourceSlotInfo* definition = slot->getDefinition();
-                    if (definition->isOutputOnly() &&
-                        game::eco::ResourceGroups::food.contains(definition->resource) &&
-                        !definition->hasFlag(game::map::ResourceSlotInfo::UseGlobalStock)) {
-                        waiting += slot->getStock()->getAmount();
-                        full += slot->getStock()->getFillLevel() >= 1.0f ? 1 : 0;
-                    }
-                }
-            }
-            const float made = m_foodMade - m_foodMadeBefore;
-            const float eaten = made - (food + waiting - m_foodBefore);
-            m_foodMadeBefore = m_foodMade;
-            m_foodBefore = food + waiting;
-            std::printf(
-                "play: %5ld food %ld (%s; %.0f waiting in workshops, %d full; %.0f made, %.0f eaten or lost "
-                "in five "
-                "minutes), coins %ld, %d inhabitants, happiness %.0f %% (food %.0f %%, water %.0f %%)%s\n",
-                m_second, wholeFood, kinds.c_str(), waiting, full, made, eaten, wholeCoins,
-                m_game.getMap() ? m_game.getMap()->countInhabitants() : 0,
-                economy ? economy->getHappiness() * 100.0f : 0.0f,
-                economy ? economy->getSatisfactionValue("food") * 100.0f : 0.0f,
-                economy ? economy->getSatisfactionValue("water") * 100.0f : 0.0f, describeStaff().c_str());
+            printStatus(food, wholeCoins);
         }
         if (food <= 0.0f && m_game.getMap() && m_game.getMap()->countInhabitants() > 0) {
             if (m_firstFood < 0) {
@@ -376,6 +345,41 @@ private:
                 fail("the town ran out of food");
             }
         }
+    }
+
+    // The town's food by kind, what the workshops hold, made and what left the food stocks in the
+    // last five minutes (eaten, or lost at a full store), coins, inhabitants and happiness.
+    void printStatus(float food, long coins)
+    {
+        std::string kinds;
+        for (const Resource* resource : game::eco::ResourceGroups::food.getMembers()) {
+            const game::eco::Stock* stock = stockOf(resource);
+            if (stock && stock->getAmount() >= 1.0f) {
+                kinds += (kinds.empty() ? "" : " ") + resource->getId() + " " +
+                         std::to_string(std::lround(std::floor(stock->getAmount())));
+            }
+        }
+        float waiting = 0.0f;
+        for (const Building* building : m_game.getMap()->getBuildings()) {
+            for (const game::map::ResourceSlot* slot : building->getResourceSlots()) {
+                const game::map::ResourceSlotInfo* definition = slot->getDefinition();
+                if (definition->isOutputOnly() &&
+                    game::eco::ResourceGroups::food.contains(definition->resource) &&
+                    !definition->hasFlag(game::map::ResourceSlotInfo::UseGlobalStock)) {
+                    waiting += slot->getStock()->getAmount();
+                }
+            }
+        }
+        const float made = m_foodMade - m_foodMadeBefore;
+        const float eaten = made - (food + waiting - m_foodBefore);
+        m_foodMadeBefore = m_foodMade;
+        m_foodBefore = food + waiting;
+        const game::eco::Economy* economy = m_game.getEconomy();
+        std::printf(
+            "play: %5ld food %.0f (%s; %.0f in workshops; %.0f made, %.0f gone in five minutes), coins %ld, "
+            "%d inhabitants, happiness %.0f %%\n",
+            m_second, std::floor(food), kinds.empty() ? "none" : kinds.c_str(), waiting, made, eaten, coins,
+            m_game.getMap()->countInhabitants(), economy ? economy->getHappiness() * 100.0f : 0.0f);
     }
 
     // The buildings the player had built keep their worker slots filled with jobless townsfolk,
@@ -439,24 +443,6 @@ private:
                 }
             }
         }
-    }
-
-    // The workers of the placed buildings that have jobs, as ", class workers/most".
-    std::string describeStaff() const
-    {
-        std::string text;
-        const TileMap* map = m_game.getMap();
-        for (const Placed& placed : m_placed) {
-            const Tile* tile = map ? map->getTile(placed.spot.x, placed.spot.y) : nullptr;
-            const Building* building = tile ? tile->building : nullptr;
-            if (building && building->getBuildingClass() == placed.buildingClass &&
-                !placed.buildingClass->getJobs().empty()) {
-                text += ", " + placed.buildingClass->getId() + " " +
-                        std::to_string(building->getWorkers().size()) + "/" +
-                        std::to_string(placed.buildingClass->getMaxWorkers());
-            }
-        }
-        return text;
     }
 
     // A human player answers the decay warning: a building with a repair price below half its
