@@ -40,6 +40,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -181,10 +182,11 @@ void run(varnholt::VarnholtGameInstance& game, long seconds)
 }
 
 // The loading scene's game path: the instance and its pre-load pass, the full load, the
-// population of a scenario started afresh, the start and the theme's tile frames. Why it failed
-// goes to `reason` when given, else to the error output.
+// population of a scenario started afresh (drawn from `seed` when given), the start and the
+// theme's tile frames. Why it failed goes to `reason` when given, else to the error output.
 std::unique_ptr<varnholt::VarnholtGameInstance> startGame(const std::shared_ptr<game::SaveGame>& save,
-                                                          bool scenario, std::string* reason = nullptr)
+                                                          bool scenario, std::string* reason = nullptr,
+                                                          std::optional<std::uint32_t> seed = std::nullopt)
 {
     auto fail = [reason](const std::string& why) {
         if (reason) {
@@ -208,8 +210,12 @@ std::unique_ptr<varnholt::VarnholtGameInstance> startGame(const std::shared_ptr<
         return fail(why);
     }
     if (scenario) {
+        std::optional<varnholt::MapPopulator> seeded;
+        if (seed) {
+            seeded.emplace(*seed);
+        }
         const varnholt::MapPopulator::Counts counts =
-            varnholt::MapPopulator::getInstance().populate(game->getMap());
+            (seeded ? *seeded : varnholt::MapPopulator::getInstance()).populate(game->getMap());
         std::printf("populated: %d patches, %d animals, %d ambient objects\n", counts.patches, counts.animals,
                     counts.ambientObjects);
     }
@@ -334,6 +340,12 @@ int runScenario(const ScenarioRunOptions& options)
     if (options.play) {
         QuestPlayer::installUiHooks();
     }
+    // A human pace replays the same with its seed.
+    std::optional<std::uint32_t> seed;
+    if (options.play && options.pace.human) {
+        seed = options.pace.seed;
+        seedTownRandom(*seed);
+    }
     std::unique_ptr<varnholt::VarnholtGameInstance> game;
     if (!options.scenario.empty()) {
         const std::shared_ptr<game::Scenario> row = game::Scenario::find(options.scenario);
@@ -342,7 +354,7 @@ int runScenario(const ScenarioRunOptions& options)
                          game::Scenario::ListPath);
             return 2;
         }
-        game = startGame(game::ScenarioSaveGame::create(*row), true);
+        game = startGame(game::ScenarioSaveGame::create(*row), true, nullptr, seed);
     } else if (options.newest) {
         game = startNewest(options.slots);
     } else {
@@ -359,7 +371,7 @@ int runScenario(const ScenarioRunOptions& options)
     }
     int played = 0;
     if (options.play) {
-        played = QuestPlayer(*game).play(options.seconds);
+        played = QuestPlayer(*game, options.pace).play(options.seconds);
     } else {
         run(*game, options.seconds);
     }

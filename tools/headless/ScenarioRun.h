@@ -5,6 +5,8 @@
 // end, into the map's save group; the newest save is then loaded back.
 #pragma once
 
+#include "tools/headless/QuestPlay.h"
+
 #include <string>
 
 namespace vhtown {
@@ -23,6 +25,8 @@ struct ScenarioRunOptions {
     // Follow the quests to the scenario's end (QuestPlay.h); the seconds are then the most the
     // run may take.
     bool play = false;
+    // The player's pace; a human pace also seeds the game's generator with its seed.
+    PlayPace pace;
     long seconds = 10;
 };
 

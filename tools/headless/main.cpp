@@ -8,11 +8,14 @@
 //     varnholt-headless (--scenario ID | --load DIR) [--seconds N] [--save DIR]
 //     varnholt-headless (--scenario ID | --newest) --slots ROOT [--seconds N]
 //     varnholt-headless --scenario ID --play [--seconds N] [--save DIR]
+//     varnholt-headless --scenario ID --human SEED [--seconds N] [--save DIR]
 //
 // --play follows the scenario's quests as a player does (building, trading, researching as
 // they ask) until the scenario finishes, at most N game seconds (an hour unless given), and
 // fails when it does not finish, when a step asks for more than the town can pay, or when the
-// food runs out before the town produced any (QuestPlay.h).
+// food runs out before the town produced any (QuestPlay.h). --human SEED plays so at a human pace:
+// a few game minutes before each step, each building on a random valid spot near the town, the
+// whole N game seconds (the scenario finished within them), failing whenever the food runs out.
 // --slots ROOT saves into the save slots below ROOT (three autosaves and a manual save) and loads
 // the newest save back; --newest starts from the newest save below ROOT that opens, naming the
 // newer ones it skipped. A run with a save root (ROOT, or the folder holding the save folder) keeps
@@ -82,7 +85,8 @@ int usage()
         "       varnholt-headless --quests DATABASE [--seconds N] [--check]\n"
         "       varnholt-headless (--scenario ID | --load DIR) [--seconds N] [--save DIR]\n"
         "       varnholt-headless (--scenario ID | --newest) --slots ROOT [--seconds N]\n"
-        "       varnholt-headless --scenario ID --play [--seconds N] [--save DIR]\n");
+        "       varnholt-headless --scenario ID --play [--seconds N] [--save DIR]\n"
+        "       varnholt-headless --scenario ID --human SEED [--seconds N] [--save DIR]\n");
     return 2;
 }
 
@@ -121,6 +125,14 @@ int main(int argc, char** argv)
             scenario.slots = argv[++i];
         } else if (std::strcmp(argv[i], "--play") == 0) {
             scenario.play = true;
+        } else if (std::strcmp(argv[i], "--human") == 0 && hasValue) {
+            long seed = 0;
+            if (!readInt(argv[++i], 0, 4294967295L, seed)) {
+                return usage();
+            }
+            scenario.play = true;
+            scenario.pace.human = true;
+            scenario.pace.seed = static_cast<std::uint32_t>(seed);
         } else if (std::strcmp(argv[i], "--newest") == 0) {
             scenario.newest = true;
         } else if (std::strcmp(argv[i], "--check") == 0) {
