@@ -266,9 +266,9 @@ TEST_F(GameLoadingGlTest, TheStreetCommandAndTheEraseKeyOpenTheirModesOverTheMap
 }
 
 // The first mission's street step starts while the build menu is open. The player who picks
-// Streets there goes on to lay the street: what the step asks must be in view over the street
-// building then, and no conversation of the step may wait for the street to be laid.
-TEST_F(GameLoadingGlTest, TheFirstMissionsStreetStepIsInViewWhenTheBuildMenuLeadsToTheStreets)
+// Streets there goes on to lay the street: no conversation of the step may wait for the street to
+// be laid, and the step's tooltip stands open, in view whenever the map is bare.
+TEST_F(GameLoadingGlTest, TheFirstMissionsStreetStepWaitsBehindNothingWhenTheBuildMenuLeadsToTheStreets)
 {
     // As the program does: the steps hear the windows open.
     game::installUiObjectiveHooks();
@@ -314,25 +314,43 @@ TEST_F(GameLoadingGlTest, TheFirstMissionsStreetStepIsInViewWhenTheBuildMenuLead
     ASSERT_NE(scene->getActiveBuildMode(), nullptr);
     EXPECT_EQ(scene->getActiveBuildMode()->getEntry().id, "group_streets");
 
-    // In view now: the step's tooltip on the map, or its conversation on the stack.
+    // The step speaks through its tooltip at the headquarters, open now; the map's tooltips give
+    // way while the player places the street (the conversation before said the step), and it is
+    // in view again as soon as the placing ends.
     const game::Quest* step = quests->findActive("TUT01_STREETS")->getQuest();
-    bool said = false;
     glimmerix::ui::TooltipContainerWidget* tooltips = scene->getMapWidget()->getMapObjectTooltipContainer();
-    if (tooltips && tooltips->getVisibility() == glimmerix::ui::Visible) {
+    ASSERT_NE(tooltips, nullptr);
+    auto stepTooltipOpen = [&]() {
         for (const auto& view : tooltips->getTooltips()) {
             auto* tooltip = dynamic_cast<glimmerix::ui::TooltipWidget*>(view.get());
             auto* content =
                 tooltip ? dynamic_cast<vhui::SimpleTooltipWidget*>(tooltip->getContent()) : nullptr;
-            said |= content && content->getTitleLabel()->getText() == step->title &&
-                    !content->getTextLabel()->getText().empty();
+            if (content && content->getTitleLabel()->getText() == step->title &&
+                !content->getTextLabel()->getText().empty()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(stepTooltipOpen()) << "the street step's tooltip is not open";
+    for (const auto& state : stack->getStates()) {
+        EXPECT_EQ(dynamic_cast<vhui::DialogPopupWidget*>(state.get()), nullptr)
+            << "a conversation covers the street building";
+    }
+    EXPECT_TRUE(stack->getQueue().empty()) << "a conversation waits until the street is laid";
+    for (const auto& state : std::vector<glimmerix::ui::RefPtr<glimmerix::ui::UiState>>(stack->getStates())) {
+        if (state->getId() == game::scenes::mapscene::TileMapWidget::BuildModeId) {
+            state->close();
         }
     }
+    frames(3);
+    std::string open;
     for (const auto& state : stack->getStates()) {
-        // The welcome went before the build menu opened: a conversation shown now is the step's.
-        said |= dynamic_cast<vhui::DialogPopupWidget*>(state.get()) != nullptr;
+        open += " " + state->getId();
     }
-    EXPECT_TRUE(said) << "nothing on screen says what the street step asks";
-    EXPECT_TRUE(stack->getQueue().empty()) << "a conversation waits until the street is laid";
+    EXPECT_EQ(tooltips->getVisibility(), glimmerix::ui::Visible)
+        << "the map's tooltips stay hidden under" << open;
+    EXPECT_TRUE(stepTooltipOpen());
     scene->onExit();
     scene->release();
 }

@@ -61,6 +61,8 @@ struct Step {
     std::vector<Objective> objectives;
     // The text keys of the conversation and the tooltips the step starts with.
     std::vector<std::string> texts;
+    // Those of its conversation alone.
+    std::vector<std::string> conversation;
     // The building selectors it marks or points its tooltip at.
     std::vector<std::string> marked;
 };
@@ -103,6 +105,7 @@ std::vector<Step> readSteps()
                     for (const tinyxml2::XMLElement* s = e->FirstChildElement("statement"); s;
                          s = s->NextSiblingElement("statement")) {
                         step.texts.push_back(s->Attribute("message") ? s->Attribute("message") : "");
+                        step.conversation.push_back(step.texts.back());
                     }
                 } else if (name == "show-tooltip") {
                     step.texts.push_back(e->Attribute("text") ? e->Attribute("text") : "");
@@ -318,10 +321,11 @@ protected:
     }
 
     // The step's words in the language loaded, one text.
-    static std::string wordsOf(const Step& step)
+    static std::string wordsOf(const Step& step) { return wordsOf(step.texts); }
+    static std::string wordsOf(const std::vector<std::string>& keys)
     {
         std::string words;
-        for (const std::string& key : step.texts) {
+        for (const std::string& key : keys) {
             EXPECT_TRUE(qvutil::Localization::hasText(key)) << key;
             words += qvutil::Localization::getTextRef(key) + "\n";
         }
@@ -338,7 +342,21 @@ TEST_F(TutorialTextsTest, EveryStepThatWaitsForThePlayerSaysWhatToDoInTheNamesOn
     ASSERT_GE(steps.size(), 18u);
     ScreenNames screen;
     int checked = 0;
+    const Step* before = nullptr;
     for (const Step& step : steps) {
+        // A step that begins as the build menu opens (the previous one waits for it) is hidden
+        // there: the menu covers its tooltip, and the map's tooltips give way while the player
+        // places what it asks for. The conversation of the step before must say it as well.
+        bool hidden = false;
+        if (before && before->mission == step.mission) {
+            for (const Objective& objective : before->objectives) {
+                const auto id = objective.attributes.find("id");
+                hidden |= objective.kind == "ui-view-opened" && id != objective.attributes.end() &&
+                          id->second == vhui::window::BuildMenuId;
+            }
+        }
+        const Step* announcing = hidden ? before : nullptr;
+        before = &step;
         SCOPED_TRACE("mission " + std::to_string(step.mission) + ", " + step.id);
         std::vector<Name> names;
         bool waitsForThePlayer = false;
@@ -363,6 +381,13 @@ TEST_F(TutorialTextsTest, EveryStepThatWaitsForThePlayerSaysWhatToDoInTheNamesOn
                     << language << ": the step's words do not name \"" << shown << "\" (" << name.what
                     << ")\n"
                     << words;
+                if (announcing) {
+                    const std::string told = lowered(wordsOf(announcing->conversation));
+                    EXPECT_NE(told.find(lowered(shown)), std::string::npos)
+                        << language << ": " << announcing->id << " does not say \"" << shown
+                        << "\" before the build menu hides the step\n"
+                        << told;
+                }
                 ++checked;
             }
         }
@@ -437,18 +462,24 @@ TEST_F(TutorialTextsTest, TheFirstStreetGoesTowardsTheForestWhereTheScreenShowsI
     std::string error;
     const int direction = forestDirectionOnScreen(error);
     ASSERT_GE(direction, 0) << error;
-    std::vector<Step> streets;
-    for (const Step& step : readSteps()) {
-        for (const Objective& objective : step.objectives) {
-            if (step.mission == 1 && objective.kind == "street") {
-                streets.push_back(step);
+    // The street step and the conversation before it, which says the step before the build menu
+    // hides it.
+    std::vector<std::string> keys;
+    const std::vector<Step> steps = readSteps();
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        for (const Objective& objective : steps[i].objectives) {
+            if (steps[i].mission == 1 && objective.kind == "street") {
+                ASSERT_GT(i, 0u);
+                ASSERT_TRUE(keys.empty()) << "two street steps";
+                keys = steps[i - 1].conversation;
+                keys.insert(keys.end(), steps[i].texts.begin(), steps[i].texts.end());
             }
         }
     }
-    ASSERT_EQ(streets.size(), 1u);
+    ASSERT_FALSE(keys.empty());
     for (std::size_t language = 0; language < std::size(Languages); ++language) {
         loadLanguage(Languages[language]);
-        const std::string words = wordsOf(streets[0]);
+        const std::string words = wordsOf(keys);
         const std::string& right = directions[std::size_t(direction)][language];
         EXPECT_NE(words.find(right), std::string::npos)
             << Languages[language] << ": the forest stands \"" << directions[std::size_t(direction)][0]
