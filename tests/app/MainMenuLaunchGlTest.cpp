@@ -38,23 +38,28 @@
 #include "scenes/mainmenu/OverlayMainMenu.h"
 #include "tests/support/TempSaveRoot.h"
 #include "ui/framework/AnimatedFrameWidget.h"
+#include "ui/framework/ImageWidget.h"
 #include "ui/framework/LinearLayoutWidget.h"
 #include "ui/framework/PointerEvent.h"
 #include "ui/framework/RootLayer.h"
 #include "ui/framework/TextWidget.h"
 #include "ui/framework/UiManager.h"
 #include "ui/framework/UiStack.h"
+#include "ui/menus/scenarios/ScenarioPage.h"
 #include "ui/toolkit/ActionInfoBarControllerWidget.h"
+#include "ui/toolkit/ButtonWidgets.h"
 #include "ui/toolkit/KeyBindingTable.h"
 #include "ui/toolkit/SelectorWidgets.h"
 #include "ui/toolkit/dialogs/QuestionPopupWidget.h"
 
+#include "ui/window/PageContentTabbedWidget.h"
 #include "ui/window/TabBarWidget.h"
 #include "ui/window/WindowBaseWidget.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 
@@ -561,6 +566,97 @@ TEST_F(MainMenuLaunchTest, TheMenuMusicPlaysOnTheNullDevice)
     delegate->applicationWillTerminate();
     EXPECT_TRUE(music->getPlaying().empty());
     EXPECT_FALSE(audio::AudioController::hasInstance());
+}
+
+// What the player who starts the coast sandbox with the pointer sees: the bandit question with
+// its two answers and the hint picture; yes, clicked, is stored in the profile.
+TEST_F(MainMenuLaunchTest, TheSandboxsBanditQuestionOffersBothAnswersAndItsPictureAndYesIsStored)
+{
+    MainMenu* menu = enteredMenu();
+    ASSERT_NE(menu, nullptr);
+    glimmerix::ui::UiStack* stack = menu->getStack();
+    game::UserProfile::getInstance()->getProperties().set<bool>(vhui::ScenarioPage::BanditsProfileKey, false);
+    auto clickOn = [this](glimmerix::ui::Widget* widget) {
+        const cocos2d::Rect bounds = widget->getWorldBounds();
+        click(cocos2d::Vec2(bounds.getMidX(), bounds.getMidY()));
+        cocos2d::Director::getInstance()->mainLoop();
+    };
+    auto settle = []() {
+        for (int frame = 0; frame < 20; ++frame) {
+            advance(0.05f);
+            cocos2d::Director::getInstance()->mainLoop();
+        }
+    };
+
+    clickOn(menu->findButton(MainMenu::StartText));
+    settle();
+    ASSERT_EQ(stack->getStates().size(), 1u);
+    auto* window = dynamic_cast<vhui::window::WindowBaseWidget*>(stack->getStates()[0].get());
+    ASSERT_NE(window, nullptr);
+    vhui::window::TabBarWidget* modes = window->getTabBar();
+    int sandbox = -1;
+    for (int i = 0; i < int(modes->getTabs().size()); ++i) {
+        sandbox = modes->getTabs()[i].getId() == "sandbox" ? i : sandbox;
+    }
+    ASSERT_GE(sandbox, 0);
+    clickOn(modes->getButton(sandbox));
+    settle();
+    auto* mode = dynamic_cast<vhui::window::PageContentTabbedWidget*>(window->getCurrentPage());
+    ASSERT_NE(mode, nullptr);
+    ASSERT_EQ(mode->getId(), "sandbox");
+    ASSERT_FALSE(mode->getEntries().empty());
+    clickOn(mode->getEntries().front().second.get());
+    settle();
+    auto* page = dynamic_cast<vhui::ScenarioPage*>(mode->getCurrentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->getId(), "sandbox_coast");
+    clickOn(page->getStartButton());
+    settle();
+
+    auto* question = dynamic_cast<vhui::QuestionPopupWidget*>(stack->getStates().back().get());
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->getTextKey(), vhui::ScenarioPage::BanditQuestion);
+    const cocos2d::Rect box = question->getWorldBounds();
+    // Two answers side by side, yes on the left, each shown with its own text.
+    glimmerix::ui::ButtonWidget* yes = question->getYesButton();
+    glimmerix::ui::ButtonWidget* no = question->getNoButton();
+    std::vector<glimmerix::ui::Widget*> shown;
+    for (const auto& [button, frame] : question->getButtons()) {
+        if (frame->getVisibility() == glimmerix::ui::Visible && button->isVisibleInTree() &&
+            button->getWorldBounds().size.width > 10.0f) {
+            shown.push_back(button);
+        }
+    }
+    EXPECT_EQ(shown, (std::vector<glimmerix::ui::Widget*>{yes, no}));
+    EXPECT_EQ(static_cast<vhui::UiButtonWidget*>(yes)->getText(), vhui::QuestionPopupWidget::YesText);
+    EXPECT_EQ(static_cast<vhui::UiButtonWidget*>(no)->getText(), vhui::QuestionPopupWidget::NoText);
+    EXPECT_LT(yes->getWorldBounds().getMaxX(), no->getWorldBounds().getMinX());
+    // The hint picture stands in the box, between the question and the answers.
+    std::vector<glimmerix::ui::Widget*> pictures;
+    std::function<void(glimmerix::ui::Widget*)> look = [&](glimmerix::ui::Widget* widget) {
+        auto* image = dynamic_cast<glimmerix::ui::ImageWidget*>(widget);
+        if (image && image->getImage() == vhui::ScenarioPage::BanditHint) {
+            pictures.push_back(image);
+        }
+        for (const auto& child : widget->getChildWidgets()) {
+            look(child.get());
+        }
+    };
+    look(question);
+    ASSERT_EQ(pictures.size(), 1u);
+    const cocos2d::Rect picture = pictures[0]->getWorldBounds();
+    EXPECT_TRUE(pictures[0]->isVisibleInTree());
+    EXPECT_GT(picture.size.width, 32.0f);
+    EXPECT_GT(picture.size.height, 32.0f);
+    EXPECT_TRUE(box.containsPoint(cocos2d::Vec2(picture.getMidX(), picture.getMidY())));
+    EXPECT_GT(picture.getMinY(), yes->getWorldBounds().getMaxY());
+    EXPECT_LT(picture.getMaxY(), question->getBodyLabel()->getWorldBounds().getMinY() + 0.5f);
+
+    // Yes, clicked: the answer is stored before the game starts loading.
+    clickOn(yes);
+    EXPECT_EQ(question->getPressedButtonId(), vhui::QuestionPopupWidget::AcceptId);
+    EXPECT_TRUE(game::UserProfile::getInstance()->getProperties().get<bool>(
+        vhui::ScenarioPage::BanditsProfileKey, false));
 }
 
 } // namespace
