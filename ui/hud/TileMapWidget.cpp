@@ -338,6 +338,9 @@ void TileMapWidget::onUncovered()
         scene->getMapLayer()->clearScrollState();
     }
     audio::AudioController::getInstance().restoreFromOverlay();
+    if (Overlay* overlay = scene ? scene->getOverlay() : nullptr) {
+        overlay->onMapUncovered();
+    }
     showMapTooltips(true);
     resetZoom();
     if (scene) {
