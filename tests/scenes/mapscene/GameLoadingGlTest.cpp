@@ -1000,11 +1000,15 @@ TEST_F(GameLoadingGlTest, TheLevelEndShowsItsFaceButtonsAndMusicAndPlaysOnOrLeav
     EXPECT_EQ(music(), wonTrack->id);
     ASSERT_FALSE(player->getPlaying().empty());
     EXPECT_EQ(player->getPlaying().back().flags, glimmerix::Keep);
-    // The panel stands centred, the emblem above it.
-    won->measure(1280, 720);
-    won->layout(cocos2d::Rect(390, 210, 500, 300));
+    // The panel and the emblem above it stand centred together.
+    const float reach = won->getEmblemReach();
+    EXPECT_GT(reach, vhui::LevelendMenu::EmblemLift);
+    const float measured = won->measure(1280, 720).height;
+    EXPECT_FLOAT_EQ(measured - reach, won->getPanel()->getMeasuredSize().height);
+    won->layout(cocos2d::Rect(390, (720 - 300 - reach) / 2, 500, 300 + reach));
     const cocos2d::Rect panel = won->getPanel()->getLayoutRect();
     EXPECT_FLOAT_EQ(panel.size.width, vhui::LevelendMenu::PanelWidth);
+    EXPECT_FLOAT_EQ(panel.size.height, vhui::LevelendMenu::PanelHeight);
     EXPECT_FLOAT_EQ(won->getEmblem()->getPositionX(), panel.getMidX());
     EXPECT_FLOAT_EQ(won->getEmblem()->getPositionY(), panel.getMaxY() + vhui::LevelendMenu::EmblemLift);
     // Back plays on although the button is not shown.
