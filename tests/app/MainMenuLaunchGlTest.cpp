@@ -17,6 +17,7 @@
 #include "engine/core/Scene.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventKeyboard.h"
+#include "engine/events/EventListeners.h"
 #include "engine/events/EventMouse.h"
 #include "framework/audio/BackgroundAudioController.h"
 #include "framework/controller/VHControllerManager.h"
@@ -52,11 +53,13 @@
 #include "ui/window/TabBarWidget.h"
 #include "ui/window/WindowBaseWidget.h"
 
+#include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -530,6 +533,94 @@ TEST_F(MainMenuLaunchTest, GamepadButtonsShowTheHintBarOverTheMenuAndTheOptionsW
               vhui::VHControllerManager::ModeController);
     EXPECT_EQ(bar->getVisibility(), glimmerix::ui::Collapsed);
     game::UserProfile::getInstance()->setActionBarEnabled(true);
+}
+
+// The mean brightness (0 to 255) of every frame drawn while it lives, read from the window's
+// buffer after the frame's drawing and before its swap.
+class FrameBrightness {
+public:
+    explicit FrameBrightness(const cocos2d::Size& frame)
+        : width(int(frame.width)), height(int(frame.height)), pixels(std::size_t(width * height) * 4)
+    {
+        listener = cocos2d::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+            cocos2d::Director::EVENT_AFTER_DRAW, [this](cocos2d::EventCustom*) { read(); });
+    }
+    ~FrameBrightness()
+    {
+        cocos2d::Director::getInstance()->getEventDispatcher()->removeEventListener(listener);
+    }
+
+    std::vector<double> means;
+
+private:
+    void read()
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        double sum = 0.0;
+        for (std::size_t i = 0; i < pixels.size(); i += 4) {
+            sum += (pixels[i] + pixels[i + 1] + pixels[i + 2]) / 3.0;
+        }
+        means.push_back(sum / double(std::size_t(width) * std::size_t(height)));
+    }
+
+    int width;
+    int height;
+    std::vector<unsigned char> pixels;
+    cocos2d::EventListenerCustom* listener = nullptr;
+};
+
+TEST_F(MainMenuLaunchTest, TheMenuOrTheNewGameWindowShowsInEveryFrameWhileTheWindowOpensAndCloses)
+{
+    MainMenu* menu = enteredMenu();
+    ASSERT_NE(menu, nullptr);
+    MainMenu::MenuButtonWidget* start = menu->findButton(MainMenu::StartText);
+    ASSERT_NE(start, nullptr);
+    glimmerix::ui::UiStack* stack = menu->getStack();
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    constexpr float Frame = 1.0f / 60.0f;
+    // Long enough for the window's entrance and the blurred background's fade (0.5 s each way).
+    constexpr int Frames = 45;
+
+    FrameBrightness brightness(view->getFrameSize());
+    director->mainLoop(Frame);
+    ASSERT_EQ(brightness.means.size(), 1u);
+    const double menuMean = brightness.means.front();
+    ASSERT_GT(menuMean, 40.0) << "the menu itself is not drawn";
+
+    // A black frame (or one barely above black) reads as the screen going out.
+    auto expectLit = [&](const char* phase) {
+        std::string dark;
+        for (std::size_t i = 1; i < brightness.means.size(); ++i) {
+            if (!(brightness.means[i] > menuMean / 3.0)) {
+                dark += " " + std::to_string(i) + " (" + std::to_string(int(brightness.means[i])) + ")";
+            }
+        }
+        EXPECT_TRUE(dark.empty()) << phase << ": dark frames of " << brightness.means.size() - 1 << ":"
+                                  << dark << "; the menu's mean is " << int(menuMean);
+    };
+
+    const cocos2d::Rect bounds = start->getWorldBounds();
+    click(cocos2d::Vec2(bounds.getMidX(), bounds.getMidY()));
+    for (int i = 0; i < Frames; ++i) {
+        director->mainLoop(Frame);
+    }
+    ASSERT_EQ(stack->getStates().size(), 1u);
+    EXPECT_TRUE(stack->coversBackground());
+    expectLit("opening");
+
+    brightness.means.resize(1);
+    cocos2d::EventKeyboard down(cocos2d::EventKeyboard::KeyCode::KEY_ESCAPE, true);
+    director->getEventDispatcher()->dispatchEvent(&down);
+    cocos2d::EventKeyboard up(cocos2d::EventKeyboard::KeyCode::KEY_ESCAPE, false);
+    director->getEventDispatcher()->dispatchEvent(&up);
+    for (int i = 0; i < Frames; ++i) {
+        director->mainLoop(Frame);
+    }
+    EXPECT_TRUE(stack->getStates().empty());
+    EXPECT_FALSE(stack->isDimmerShown());
+    expectLit("closing");
 }
 
 TEST_F(MainMenuLaunchTest, TheMenuMusicPlaysOnTheNullDevice)
