@@ -96,8 +96,6 @@ public:
     void onMarkerRefused(PlacementMarker* marker);
     void onMarkerTileChanged(PlacementMarker* marker);
     bool canAffordPlacement() const;
-    // One cost on the costs bar, marked when the town's stock does not cover it.
-    void showCost(const game::eco::Resource* resource, float amount);
 
     PlacementMarker* getMarker() const { return marker.get(); }
     int getMarkerKind() const { return markerKind; }

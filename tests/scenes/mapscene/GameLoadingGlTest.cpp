@@ -48,6 +48,7 @@
 #include "scenes/mapscene/modes/MapBuildMode.h"
 #include "scenes/mapscene/modes/MapEraseMode.h"
 #include "tests/engine/render/RenderTestSupport.h"
+#include "tests/scenes/mapscene/LoadingSteps.h"
 #include "tests/scenes/mapscene/MapGlFixture.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TempSaveRoot.h"
@@ -63,14 +64,18 @@
 
 #include <gtest/gtest.h>
 
+#include <utime.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
-#include <thread>
 
 namespace {
 
 using game::scenes::mapscene::MapScene;
+using loadingsteps::runUntil;
+using loadingsteps::startMap;
 
 class GameLoadingGlTest : public mapgl::MapGlFixture {
 protected:
@@ -95,40 +100,6 @@ protected:
         audio::AudioController::destroyInstance();
         varnholt::VarnholtSaveGameSpaceWatcher::releaseInstance();
         MapGlFixture::TearDown();
-    }
-
-    // Runs the steps, one a frame, until the counter reaches `step` (false after `frames`).
-    // The worker decodes the preload meanwhile; up to a minute.
-    static bool runUntil(LoadingSceneGame* scene, int step)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (scene->getStepCounter() != step && std::chrono::steady_clock::now() < deadline) {
-            if (scene->getStepCounter() == LoadingSceneGame::Failed) {
-                return false;
-            }
-            scene->runStep();
-            if (scene->getStepCounter() == LoadingSceneGame::WaitForPreload) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-        }
-        return scene->getStepCounter() == step;
-    }
-
-    // The map scene of a new game of the scenario, entered as the running scene.
-    MapScene* startMap(const std::string& id)
-    {
-        LoadingSceneGame* loading = LoadingSceneGame::createWithScenario(game::Scenario::find(id));
-        if (!loading) {
-            return nullptr;
-        }
-        loading->retain();
-        const bool reached = runUntil(loading, LoadingSceneGame::WaitForPlayer);
-        MapScene* scene = reached ? loading->getMapScene() : nullptr;
-        if (scene) {
-            scene->retain();
-        }
-        loading->release();
-        return scene;
     }
 
     vhtest::TempSaveRoot saveRoot;
@@ -409,35 +380,70 @@ TEST_F(GameLoadingGlTest, TheMainMenuOffersContinueAndLoadOnlyWithASaveAndResets
     EXPECT_EQ(buttonIds(menu), withoutSaves);
 }
 
+// Stamps saves a minute apart from September 2020 on, so that their header times differ without
+// waiting for the clock, and lie far from the times their files are written.
+class SaveClock {
+public:
+    static constexpr std::int64_t Start = 1600000000;
+
+    SaveClock() : previous(game::SaveGame::setClock(&next)) { now = Start; }
+    ~SaveClock() { game::SaveGame::setClock(previous); }
+    SaveClock(const SaveClock&) = delete;
+    SaveClock& operator=(const SaveClock&) = delete;
+
+private:
+    static std::int64_t next() { return now += 60; }
+
+    static std::int64_t now;
+    game::SaveGame::Clock previous;
+};
+
+std::int64_t SaveClock::now = SaveClock::Start;
+
+// The save of the game loading scene that the director is about to fade to; "" when none.
+std::string loadingSave()
+{
+    auto* fade = dynamic_cast<cocos2d::TransitionScene*>(cocos2d::Director::getInstance()->getNextScene());
+    auto* loading = fade ? dynamic_cast<LoadingSceneGame*>(fade->getInScene()) : nullptr;
+    return loading && loading->getSaveGame() ? loading->getSaveGame()->getDirectory().getName()
+                                             : std::string();
+}
+
+// Gives the file the modification time, in seconds since 1970.
+void setWrittenAt(const std::string& path, std::int64_t time)
+{
+    utimbuf times{};
+    times.actime = static_cast<time_t>(time);
+    times.modtime = static_cast<time_t>(time);
+    ASSERT_EQ(::utime(path.c_str(), &times), 0) << path;
+}
+
 TEST_F(GameLoadingGlTest, ContinuePassesOverADamagedNewestSaveAndSaysWhichAndWhyOnce)
 {
+    SaveClock clock;
     MapScene* scene = startMap("starter");
     ASSERT_NE(scene, nullptr);
     varnholt::VarnholtSaveGameUtil util(scene);
-    // Two good autosaves a second apart; each case then writes a newer manual save and damages it.
+    // Two good autosaves; each case then writes a newer manual save and damages it.
     ASSERT_NE(util.autosave().game, nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     const std::shared_ptr<game::SaveGame> good = util.autosave().game;
     ASSERT_NE(good, nullptr);
-    cocos2d::Director* director = cocos2d::Director::getInstance();
     qvutil::Localization::addText("T_SAVEGAMES_SKIPPED_NEWER", "{SAVE} | {REASON} | {OTHER}");
-    auto loadingSave = [director]() -> std::string {
-        auto* fade = dynamic_cast<cocos2d::TransitionScene*>(director->getNextScene());
-        auto* loading = fade ? dynamic_cast<LoadingSceneGame*>(fade->getInScene()) : nullptr;
-        return loading && loading->getSaveGame() ? loading->getSaveGame()->getDirectory().getName()
-                                                 : std::string();
-    };
 
     struct Case {
         const char* file;
         bool truncate;
     };
     for (const Case& c : {Case{"save", true}, Case{"map", false}, Case{"data", false}}) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
         const std::shared_ptr<game::SaveGame> newest = util.saveManual(0).game;
         ASSERT_NE(newest, nullptr);
+        ASSERT_GT(newest->getTime(), good->getTime());
         const std::filesystem::path file = newest->getDirectory().getFile(c.file).getNativePath();
         if (c.truncate) {
+            // The intact files were written when the save was; the header is damaged now.
+            for (const char* intact : {"map", "data"}) {
+                setWrittenAt(newest->getDirectory().getFile(intact).getNativePath(), newest->getTime());
+            }
             std::filesystem::resize_file(file, 7);
         } else {
             std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
@@ -457,10 +463,13 @@ TEST_F(GameLoadingGlTest, ContinuePassesOverADamagedNewestSaveAndSaysWhichAndWhy
         ASSERT_NE(notice, nullptr) << c.file;
         EXPECT_FALSE(notice->isQuestion());
         const std::string text = notice->getText();
-        // The skipped save by its name and time (a header that did not read has neither), why, and
-        // the save the game goes on from; no folder.
-        const std::string skipped = c.truncate ? qvutil::Localization::getTextRef("T_SAVEGAMES_DAMAGED_SLOT")
-                                               : qvutil::formatDateTime(newest->getTime() * 10000000LL);
+        // The skipped save by its name and the time it was saved (a header that did not read has no
+        // name, and its time is that of its intact files, not of the damage), why, and the save
+        // the game goes on from; no folder.
+        const std::string when = qvutil::formatDateTime(newest->getTime() * 10000000LL);
+        const std::string skipped =
+            c.truncate ? qvutil::Localization::getTextRef("T_SAVEGAMES_DAMAGED_SLOT") + " (" + when + ")"
+                       : when;
         EXPECT_NE(text.find(skipped), std::string::npos) << text;
         EXPECT_NE(text.find(qvutil::Localization::getTextRef("T_SAVEGAMES_REASON_DAMAGED")),
                   std::string::npos)
@@ -515,6 +524,65 @@ TEST_F(GameLoadingGlTest, TwoQuickPressesOfContinueReadTheSaveOnce)
     EXPECT_EQ(loads, 1);
     ASSERT_NE(fade, nullptr);
     EXPECT_EQ(cocos2d::Director::getInstance()->getNextScene(), fade);
+}
+
+// A town's "last" file lost (removed, emptied, or a folder in its place) costs nothing: its slots
+// are the town. The menu offers Continue and Load game, and Continue loads the newest save.
+TEST_F(GameLoadingGlTest, ATownWhoseLastFileIsLostIsStillOfferedAndContinued)
+{
+    SaveClock clock;
+    MapScene* scene = startMap("starter");
+    ASSERT_NE(scene, nullptr);
+    varnholt::VarnholtSaveGameUtil util(scene);
+    ASSERT_NE(util.autosave().game, nullptr);
+    ASSERT_NE(util.autosave().game, nullptr);
+    const std::shared_ptr<game::SaveGame> newest = util.saveManual(1).game;
+    ASSERT_NE(newest, nullptr);
+    const auto group = varnholt::SaveGameGroup::find(newest->getMapUuid());
+    ASSERT_NE(group, nullptr);
+    const std::filesystem::path lastFile = group->getDirectory().getFile("last").getNativePath();
+    scene->release();
+
+    const struct {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> lose;
+    } cases[] = {
+        {"removed", [](const std::filesystem::path& file) { std::filesystem::remove(file); }},
+        {"emptied", [](const std::filesystem::path& file) { std::ofstream(file, std::ios::trunc); }},
+        {"a folder",
+         [](const std::filesystem::path& file) {
+             std::filesystem::remove(file);
+             std::filesystem::create_directory(file);
+         }},
+    };
+    const std::vector<std::string> withSaves{MainMenu::ContinueText, MainMenu::LoadText,
+                                             MainMenu::StartText,    MainMenu::OptionsText,
+                                             MainMenu::CreditsText,  MainMenu::CloseText};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(lastFile);
+        std::ofstream(lastFile) << "autosave00";
+        c.lose(lastFile);
+        MainMenu* menu = MainMenu::create(MainMenuBackground::create(false));
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(buttonIds(menu), withSaves);
+        ASSERT_NE(menu->getContinueSave(), nullptr);
+        EXPECT_EQ(menu->getContinueSave()->getDirectory().getName(), "save01");
+        glimmerix::ui::RefPtr<glimmerix::ui::UiStack> stack(glimmerix::ui::UiStack::create());
+        stack->setBaseState(menu);
+        menu->continueGame();
+        EXPECT_TRUE(stack->getStates().empty()) << "nothing to tell";
+        ASSERT_EQ(loadingSave(), "save01");
+        auto* fade =
+            dynamic_cast<cocos2d::TransitionScene*>(cocos2d::Director::getInstance()->getNextScene());
+        auto* loading = dynamic_cast<LoadingSceneGame*>(fade->getInScene());
+        ASSERT_TRUE(runUntil(loading, LoadingSceneGame::WaitForPlayer)) << loading->getFailureReason();
+        ASSERT_NE(loading->getMapScene(), nullptr);
+        EXPECT_EQ(loading->getMapScene()->getGameInstance()->getMapUuid(), newest->getMapUuid());
+        std::ifstream written(lastFile);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "save01") << "written anew";
+        stack->setBaseState(nullptr);
+    }
 }
 
 TEST_F(GameLoadingGlTest, TheLandscapeKeepsFiftyCloudsAndPlaysItsRandomAnimationsOnTheirTracks)
