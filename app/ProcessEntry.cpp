@@ -118,6 +118,14 @@ void installCloseSignalHandlers(int repeatMs)
     }
 }
 
+void configureAllocator()
+{
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, LargeBlockBytes);
+    mallopt(M_TRIM_THRESHOLD, KeptHeapTopBytes);
+#endif
+}
+
 void ignoreBrokenPipes()
 {
     std::signal(SIGPIPE, SIG_IGN);
@@ -203,12 +211,7 @@ bool claimSaveRoot(std::ostream& err)
 int processMain(int argc, const char* const* argv)
 {
     cocos2d::StartupTrace::beginAtProcessStart("launch: process start to main");
-#if defined(__GLIBC__)
-    // Decoded pictures and the GL driver's copies of them are large and short-lived. A fixed
-    // threshold keeps each of them in its own mapping, returned to the system when freed, where
-    // the allocator's sliding threshold would soon keep them in the heap, which does not shrink.
-    mallopt(M_MMAP_THRESHOLD, 512 * 1024);
-#endif
+    configureAllocator();
     cocos2d::StartupTrace::next("launch: process start to main",
                                 "launch: window, GL and engine, to the first frame");
     const int answered = answerCommandLine(argc, argv, std::cout);

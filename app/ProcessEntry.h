@@ -34,6 +34,18 @@ inline constexpr int CloseSignalRepeatMs = 1000;
 // still saves, ends the process at once with the signal's default action.
 void installCloseSignalHandlers(int repeatMs = CloseSignalRepeatMs);
 
+// The allocator's settings (glibc's; nothing elsewhere). Decoded pictures and the GL driver's
+// copies of them are large and short-lived: a block of `LargeBlockBytes` or more gets a mapping of
+// its own, returned to the system when freed, where the allocator's sliding threshold would soon
+// keep such blocks in the heap. Fixing that threshold also fixes the heap's trim threshold, which
+// would stay at 128 KiB: a frame's passing blocks would then give the heap's top back and fault it
+// in again every frame. The heap keeps up to `KeptHeapTopBytes` free at its top instead (a resting
+// map's frame passes through about a megabyte); the loading scenes give the rest back when a scene
+// changes.
+inline constexpr int LargeBlockBytes = 512 * 1024;
+inline constexpr int KeptHeapTopBytes = 4 * 1024 * 1024;
+void configureAllocator();
+
 // Writes to a pipe or socket whose reader has gone fail with EPIPE instead of ending the process
 // (the HTTP layer asks curl not to touch signals, which leaves this to the program).
 void ignoreBrokenPipes();

@@ -1,7 +1,7 @@
 #include "audio/AudioList.h"
 
+#include "audio/SoundListRows.h"
 #include "framework/core/ReadFile.h"
-#include "framework/core/StringUtils.h"
 #include "game/world/RandomSource.h"
 
 #include <algorithm>
@@ -18,25 +18,6 @@ std::shared_ptr<AudioList>& sharedList()
 {
     static std::shared_ptr<AudioList> list;
     return list;
-}
-
-// The fields of a data line, split at every ';' with empty fields kept and each one trimmed;
-// missing trailing fields are empty.
-std::vector<std::string> splitFields(const std::string& line)
-{
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = line.find(';', start);
-        fields.push_back(
-            qvutil::trim(line.substr(start, end == std::string::npos ? std::string::npos : end - start)));
-        if (end == std::string::npos) {
-            break;
-        }
-        start = end + 1;
-    }
-    fields.resize(std::max(fields.size(), FieldCount));
-    return fields;
 }
 
 // A decimal number read like a C literal; 0 when the text is no finite number.
@@ -77,22 +58,7 @@ AudioList::AudioList(const std::string& text)
 
 void AudioList::parse(const std::string& text)
 {
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        // A line ends at LF, at CR or at the pair CR LF.
-        std::size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        const std::string line = text.substr(pos, end - pos);
-        pos = end + 1;
-        if (end < text.size() && text[end] == '\r' && pos < text.size() && text[pos] == '\n') {
-            ++pos;
-        }
-        if (line.empty() || line[0] == '#') {
-            continue;
-        }
-        const std::vector<std::string> fields = splitFields(line);
+    for (const std::vector<std::string>& fields : soundListRows(text, FieldCount)) {
         if (fields[0].empty() || fields[2].empty()) {
             continue;
         }

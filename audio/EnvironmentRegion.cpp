@@ -2,11 +2,10 @@
 
 #include "audio/AudioController.h"
 #include "audio/AudioList.h"
-#include "framework/core/StringUtils.h"
+#include "audio/SoundListRows.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/util/Random.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -157,33 +156,7 @@ std::vector<EnvironmentRegion> parseEnvironmentList(const std::string& text)
     for (const char* name : EnvironmentRegion::Names) {
         regions.emplace_back(name);
     }
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        // A line ends at LF, at CR or at the pair CR LF.
-        std::size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        const std::string line = text.substr(pos, end - pos);
-        pos = end + 1;
-        if (end < text.size() && text[end] == '\r' && pos < text.size() && text[pos] == '\n') {
-            ++pos;
-        }
-        if (line.empty() || line[0] == '#') {
-            continue;
-        }
-        std::vector<std::string> fields;
-        std::size_t start = 0;
-        while (true) {
-            const std::size_t semicolon = line.find(';', start);
-            fields.push_back(qvutil::trim(
-                line.substr(start, semicolon == std::string::npos ? std::string::npos : semicolon - start)));
-            if (semicolon == std::string::npos) {
-                break;
-            }
-            start = semicolon + 1;
-        }
-        fields.resize(std::max<std::size_t>(fields.size(), 7));
+    for (const std::vector<std::string>& fields : soundListRows(text, 7)) {
         EnvironmentSound sound;
         sound.name = fields[0];
         for (int season = 1; season <= 4; ++season) {

@@ -192,14 +192,26 @@ void LoadingScene::submitNext(cocos2d::CCPixelBuffer* buffer)
 bool LoadingScene::takeBuffer(cocos2d::CCPixelBuffer* buffer)
 {
     std::unique_lock<std::mutex> lock(bufferMutex);
-    bufferFreed.wait(lock, [this, buffer]() {
+    const auto freed = [this, buffer]() {
         return stopping || std::find(takenBuffers.begin(), takenBuffers.end(), buffer) == takenBuffers.end();
-    });
+    };
+    if (!freed()) {
+        workerWaitsForBuffer = true;
+        bufferFreed.notify_all();
+        bufferFreed.wait(lock, freed);
+        workerWaitsForBuffer = false;
+    }
     if (stopping) {
         return false;
     }
     takenBuffers.push_back(buffer);
     return true;
+}
+
+bool LoadingScene::waitUntilWorkerWaitsForBuffer(std::chrono::milliseconds limit)
+{
+    std::unique_lock<std::mutex> lock(bufferMutex);
+    return bufferFreed.wait_for(lock, limit, [this]() { return workerWaitsForBuffer; });
 }
 
 void LoadingScene::freeBuffer(cocos2d::CCPixelBuffer* buffer)

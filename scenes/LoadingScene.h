@@ -21,6 +21,7 @@
 #include "scenes/core/SceneStarts.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -96,6 +97,9 @@ public:
 
     // The pixel buffer's size for the next startPreloading (tests give a small one).
     void setPixelBufferSize(std::size_t size) { pixelBufferSize = size; }
+    // Tests: waits up to `limit` until the worker waits for the pixel buffer to be freed by an
+    // upload; false when it did not come to that.
+    bool waitUntilWorkerWaitsForBuffer(std::chrono::milliseconds limit);
 
     const util::TexturePreloadList& getPreloadList() const { return preloadList; }
     int getLoadedImageCount() const { return loadedImageCount.load(); }
@@ -157,6 +161,7 @@ private:
     std::condition_variable bufferFreed;
     std::vector<cocos2d::CCPixelBuffer*> takenBuffers;
     bool stopping = false;
+    bool workerWaitsForBuffer = false;
     std::size_t pixelBufferSize = DefaultPixelBufferSize;
     int bufferedUploads = 0;
     int directUploads = 0;

@@ -270,57 +270,85 @@ Graph buildGraph(const TileMap& map)
     return graph;
 }
 
-void BM_BoostAstar(benchmark::State& state)
+// The generated map's graph, built once for the benchmarks that use it.
+const Graph& boostGraph()
 {
-    World& w = world();
-    static Graph graph = buildGraph(*w.map);
-    const size_t n = boost::num_vertices(graph);
-    std::vector<Vertex> predecessors(n);
-    std::vector<float> distances(n);
-    std::vector<float> ranks(n);
-    std::vector<boost::default_color_type> colors(n);
-    double seconds = 0.0;
-    std::uint64_t examined = 0;
-    double costs = 0.0;
-    auto reset = [&](Vertex from) {
+    static const Graph graph = buildGraph(*world().map);
+    return graph;
+}
+
+// Boost's A* over the graph from one tile to another, with its property maps kept between
+// searches. Only search() runs the algorithm: the maps' reset before it is left out of its time.
+class BoostSearch {
+public:
+    explicit BoostSearch(const Graph& graph)
+        : graph(graph), predecessors(boost::num_vertices(graph)), distances(predecessors.size()),
+          ranks(predecessors.size()), colors(predecessors.size())
+    {
+    }
+
+    void reset(Vertex from)
+    {
         std::fill(distances.begin(), distances.end(), std::numeric_limits<float>::max());
         std::fill(ranks.begin(), ranks.end(), std::numeric_limits<float>::max());
         std::fill(colors.begin(), colors.end(), boost::white_color);
-        for (size_t i = 0; i < n; ++i) {
+        for (size_t i = 0; i < predecessors.size(); ++i) {
             predecessors[i] = i;
         }
         distances[from] = 0.0f;
-    };
+    }
+
+    // Searches until the goal is examined; the path's cost (of a reset search).
+    float search(Vertex from, Vertex to)
+    {
+        const auto index = boost::get(boost::vertex_index, graph);
+        try {
+            boost::astar_search_no_init(
+                graph, from, Manhattan(to),
+                boost::visitor(GoalVisitor(to, &examined))
+                    .predecessor_map(boost::make_iterator_property_map(predecessors.begin(), index))
+                    .distance_map(boost::make_iterator_property_map(distances.begin(), index))
+                    .rank_map(boost::make_iterator_property_map(ranks.begin(), index))
+                    .color_map(boost::make_iterator_property_map(colors.begin(), index))
+                    .distance_compare(std::less<float>())
+                    .distance_combine(std::plus<float>())
+                    .distance_inf(std::numeric_limits<float>::max())
+                    .distance_zero(0.0f));
+        } catch (const FoundGoal&) {
+        }
+        return distances[to];
+    }
+
+    // The tiles examined by all searches so far.
+    std::uint64_t examined = 0;
+
+private:
+    const Graph& graph;
+    std::vector<Vertex> predecessors;
+    std::vector<float> distances;
+    std::vector<float> ranks;
+    std::vector<boost::default_color_type> colors;
+};
+
+void BM_BoostAstar(benchmark::State& state)
+{
+    World& w = world();
+    BoostSearch boostSearch(boostGraph());
+    double seconds = 0.0;
+    double costs = 0.0;
     for (auto _ : state) {
         costs = 0.0;
         for (const auto& [a, b] : w.pairs) {
             const Vertex from = static_cast<Vertex>(a.y * Size + a.x);
             const Vertex to = static_cast<Vertex>(b.y * Size + b.x);
-            reset(from);
+            boostSearch.reset(from);
             const auto start = std::chrono::steady_clock::now();
-            try {
-                boost::astar_search_no_init(
-                    graph, from, Manhattan(to),
-                    boost::visitor(GoalVisitor(to, &examined))
-                        .predecessor_map(boost::make_iterator_property_map(
-                            predecessors.begin(), boost::get(boost::vertex_index, graph)))
-                        .distance_map(boost::make_iterator_property_map(
-                            distances.begin(), boost::get(boost::vertex_index, graph)))
-                        .rank_map(boost::make_iterator_property_map(ranks.begin(),
-                                                                    boost::get(boost::vertex_index, graph)))
-                        .color_map(boost::make_iterator_property_map(colors.begin(),
-                                                                     boost::get(boost::vertex_index, graph)))
-                        .distance_compare(std::less<float>())
-                        .distance_combine(std::plus<float>())
-                        .distance_inf(std::numeric_limits<float>::max())
-                        .distance_zero(0.0f));
-            } catch (const FoundGoal&) {
-            }
+            const float cost = boostSearch.search(from, to);
             seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            costs += distances[to];
+            costs += cost;
         }
     }
-    boostFigures = {static_cast<double>(examined) / seconds, costs / Pairs,
+    boostFigures = {static_cast<double>(boostSearch.examined) / seconds, costs / Pairs,
                     seconds / static_cast<double>(state.iterations())};
     state.counters["expansions_per_s"] = boostFigures.rate;
     state.counters["mean_cost"] = boostFigures.meanCost;
@@ -343,14 +371,8 @@ double threadCpuSeconds()
 void BM_InterleavedCpu(benchmark::State& state)
 {
     World& w = world();
-    static Graph graph = buildGraph(*w.map);
     pathfinding::PathFinder finder(*w.map);
-    const size_t n = boost::num_vertices(graph);
-    std::vector<Vertex> predecessors(n);
-    std::vector<float> distances(n);
-    std::vector<float> ranks(n);
-    std::vector<boost::default_color_type> colors(n);
-    std::uint64_t examined = 0;
+    BoostSearch boostSearch(boostGraph());
     double ours = 0.0;
     double theirs = 0.0;
     for (auto _ : state) {
@@ -363,32 +385,9 @@ void BM_InterleavedCpu(benchmark::State& state)
 
             const Vertex from = static_cast<Vertex>(a.y * Size + a.x);
             const Vertex to = static_cast<Vertex>(b.y * Size + b.x);
-            std::fill(distances.begin(), distances.end(), std::numeric_limits<float>::max());
-            std::fill(ranks.begin(), ranks.end(), std::numeric_limits<float>::max());
-            std::fill(colors.begin(), colors.end(), boost::white_color);
-            for (size_t i = 0; i < n; ++i) {
-                predecessors[i] = i;
-            }
-            distances[from] = 0.0f;
+            boostSearch.reset(from);
             start = threadCpuSeconds();
-            try {
-                boost::astar_search_no_init(
-                    graph, from, Manhattan(to),
-                    boost::visitor(GoalVisitor(to, &examined))
-                        .predecessor_map(boost::make_iterator_property_map(
-                            predecessors.begin(), boost::get(boost::vertex_index, graph)))
-                        .distance_map(boost::make_iterator_property_map(
-                            distances.begin(), boost::get(boost::vertex_index, graph)))
-                        .rank_map(boost::make_iterator_property_map(ranks.begin(),
-                                                                    boost::get(boost::vertex_index, graph)))
-                        .color_map(boost::make_iterator_property_map(colors.begin(),
-                                                                     boost::get(boost::vertex_index, graph)))
-                        .distance_compare(std::less<float>())
-                        .distance_combine(std::plus<float>())
-                        .distance_inf(std::numeric_limits<float>::max())
-                        .distance_zero(0.0f));
-            } catch (const FoundGoal&) {
-            }
+            boostSearch.search(from, to);
             theirs += threadCpuSeconds() - start;
         }
     }

@@ -59,8 +59,7 @@ int Application::run(ApplicationConfig& config)
         qvutil::installMainThreadPump();
     }
 
-    _frameIntervalMs = frameIntervalForRefreshRate(monitorRefreshRate(pacingMonitor(view)));
-    _frameLimiter = false;
+    _pacing.setInterval(frameIntervalForRefreshRate(monitorRefreshRate(pacingMonitor(view))), false);
 
     if (!view || !view->isOpenGLReady()) {
         // Without a window there is nothing to run frames for; shut down instead of spinning.
@@ -86,9 +85,7 @@ int Application::run(ApplicationConfig& config)
     // Only measuring runs set its variable.
     FrameTimeLog frameLog;
     bool firstFrame = true;
-    uint32_t last = currentMilliseconds();
-    uint32_t frameStart = last;
-    DisplayPaceProbe paceProbe;
+    _pacing.start(currentMilliseconds());
     while (!view->windowShouldClose()) {
         if (takeWindowCloseRequest()) {
             // A termination signal: the window closes the normal way, on this thread.
@@ -105,26 +102,9 @@ int Application::run(ApplicationConfig& config)
             StartupTrace::end("launch: first frame drawn");
             StartupTrace::end("launch: window, GL and engine, to the first frame");
         }
-        if (!_frameLimiter) {
-            // Without vertical sync, or with swaps that do not wait for it, frames would come as
-            // fast as they are drawn: once they clearly outrun the display, they are paced to it.
-            const uint32_t now = currentMilliseconds();
-            if (paceProbe.record(elapsedMilliseconds(now, frameStart), _frameIntervalMs)) {
-                _frameLimiter = true;
-                last = now;
-            }
-            frameStart = now;
-        }
-        if (_frameLimiter) {
-            const uint32_t now = currentMilliseconds();
-            const uint32_t sleepMs =
-                limiterSleepMilliseconds(elapsedMilliseconds(now, last), _frameIntervalMs);
-            if (sleepMs > 0) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
-            }
-            // The next frame starts when the sleep was to end: its own work is what it measures,
-            // and what the sleep overran is taken from the next one.
-            last = now + sleepMs;
+        const uint32_t sleepMs = _pacing.frameEnded(currentMilliseconds());
+        if (sleepMs > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
         }
     }
 
@@ -141,8 +121,7 @@ void Application::setAnimationInterval(float interval)
     if (!settings.accepted) {
         return;
     }
-    _frameIntervalMs = settings.frameIntervalMs;
-    _frameLimiter = settings.limiter;
+    _pacing.setInterval(settings.frameIntervalMs, settings.limiter);
     if (view && view->isOpenGLReady()) {
         glfwSwapInterval(settings.swapInterval);
     }
@@ -150,7 +129,17 @@ void Application::setAnimationInterval(float interval)
 
 float Application::getAnimationInterval()
 {
-    return float(double(_frameIntervalMs) / 1000.0);
+    return float(double(_pacing.frameIntervalMs()) / 1000.0);
+}
+
+void Application::setVerticalSync(bool enabled)
+{
+    Director* director = Director::peekInstance();
+    GLView* view = director ? director->getOpenGLView() : nullptr;
+    if (view && view->isOpenGLReady()) {
+        glfwSwapInterval(enabled ? 1 : 0);
+    }
+    _pacing.restartProbe();
 }
 
 void runShutdownSequence(Application* app, GLView* view)

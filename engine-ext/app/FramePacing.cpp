@@ -66,34 +66,6 @@ uint32_t currentMilliseconds()
     return uint32_t(uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
 }
 
-uint32_t elapsedMilliseconds(uint32_t now, uint32_t last)
-{
-    // Unsigned subtraction is taken modulo 2^32, which is exactly the wrap of the clock.
-    return now - last;
-}
-
-uint32_t limiterSleepMilliseconds(uint32_t elapsedMs, int frameIntervalMs)
-{
-    if (frameIntervalMs <= 0 || elapsedMs >= uint32_t(frameIntervalMs)) {
-        return 0;
-    }
-    return uint32_t(frameIntervalMs) - elapsedMs;
-}
-
-bool DisplayPaceProbe::record(uint32_t frameMs, int frameIntervalMs)
-{
-    if (outrunsDisplay()) {
-        return true;
-    }
-    // Short: under three quarters of the interval.
-    if (frameIntervalMs > 0 && uint64_t(frameMs) * 4 < uint64_t(frameIntervalMs) * 3) {
-        ++shortFrames;
-    } else {
-        shortFrames = 0;
-    }
-    return outrunsDisplay();
-}
-
 int monitorRefreshRate(GLFWmonitor* monitor)
 {
     if (const int forced = s_refreshRateOverride.load()) {

@@ -1,7 +1,10 @@
 // The arithmetic of the run loop's frame pacing, kept apart from the loop so that it can be checked
 // without a window: the frame interval a monitor's refresh rate gives, the swap interval and sleeping
-// limiter a requested animation interval gives, and the wrap-safe millisecond clock of the limiter.
+// limiter a requested animation interval gives, and the millisecond clock the loop feeds its pacer
+// (engine/platform/FramePacer.h) with.
 #pragma once
+
+#include "engine/platform/FramePacer.h"
 
 #include <cstdint>
 
@@ -32,34 +35,6 @@ AnimationIntervalSettings animationIntervalSettings(float intervalSeconds, int r
 
 // The run loop's clock: milliseconds on a steady clock, kept in 32 bits, so it wraps.
 uint32_t currentMilliseconds();
-
-// now - last on the wrapping clock: right across the wrap as long as less than 49 days passed.
-uint32_t elapsedMilliseconds(uint32_t now, uint32_t last);
-
-// How long the limiter sleeps after a frame that took `elapsedMs`: the rest of the interval, or 0.
-uint32_t limiterSleepMilliseconds(uint32_t elapsedMs, int frameIntervalMs);
-
-// Whether the loop draws faster than the display shows. With vertical sync off, or on a display
-// server whose buffer swaps return at once although a swap interval is set (a virtual framebuffer,
-// some remote desktops), frames come as fast as the processors allow, and every frame beyond the
-// display's rate is work no one sees. The probe is fed the length of each frame (loop start to
-// loop start); a run of frames each clearly shorter than the interval shows it, and the loop then
-// paces itself with its sleeping limiter. One frame of three quarters of the interval or more starts
-// the run over, so a display whose swaps wait is never taken for one that does not.
-class DisplayPaceProbe {
-public:
-    // Frames in a row that must be short; a display that waits lets at most its queued frames
-    // (two or three) through early.
-    static constexpr int RunLength = 30;
-
-    // True when the frames so far outran the display; stays true until reset.
-    bool record(uint32_t frameMs, int frameIntervalMs);
-    bool outrunsDisplay() const { return shortFrames >= RunLength; }
-    void reset() { shortFrames = 0; }
-
-private:
-    int shortFrames = 0;
-};
 
 // The refresh rate of the monitor's current video mode; the default rate without a monitor or mode,
 // or when the mode reports 0 Hz.

@@ -1,11 +1,12 @@
 // The platform's application object: the process's only instance (getInstance points to it while
 // it lives). The engine defines the singleton and the destructor, which destroys the autorelease
 // pool manager; the run loop (`run`) and the frame interval (`setAnimationInterval`,
-// `getAnimationInterval`) belong to the application shell and are defined there, so only
+// `getAnimationInterval`, `setVerticalSync`) belong to the application shell and are defined there, so only
 // programs that link the shell may create an Application. The engine itself never calls them.
 #pragma once
 
 #include "engine/platform/ApplicationProtocol.h"
+#include "engine/platform/FramePacer.h"
 
 namespace cocos2d {
 
@@ -26,11 +27,13 @@ public:
 
     void setAnimationInterval(float interval) override;
     float getAnimationInterval() override;
+    // Turns vertical sync on (swap interval 1) or off (0) in the window's context, once there is
+    // one. The frames seen so far were paced by the old swap interval: the pacer judges anew.
+    void setVerticalSync(bool enabled);
 
 protected:
-    // Milliseconds per frame and whether the run loop sleeps away the rest of each frame.
-    int _frameIntervalMs = 16;
-    bool _frameLimiter = true;
+    // The frame interval, the sleeping limiter and the probe that turns it on.
+    FramePacer _pacing;
 
 private:
     static Application* s_sharedApplication;

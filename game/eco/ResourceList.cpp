@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace game::eco {
 
@@ -83,24 +84,25 @@ void ResourceList::save(DataChunk& chunk) const
 
 bool ResourceList::load(DataChunk& chunk)
 {
-    m_entries.clear();
     std::uint8_t count = 0;
     chunk.read8(count);
     if (payloadReadFailed(chunk) || !payloadHolds(chunk, count, 5)) {
         return false;
     }
-    m_entries.reserve(count);
+    // Read aside: a record that fails leaves the list as it was.
+    Entries entries;
+    entries.reserve(count);
     for (int i = 0; i < count; ++i) {
         std::uint8_t index = 0;
         float amount = 0.0f;
         chunk.read8(index);
         readSavedFloat(chunk, amount, -MaxSavedAmount, MaxSavedAmount);
         if (payloadReadFailed(chunk)) {
-            m_entries.clear();
             return false;
         }
-        m_entries.emplace_back(Resource::findByIndex(index), amount);
+        entries.emplace_back(Resource::findByIndex(index), amount);
     }
+    m_entries = std::move(entries);
     return true;
 }
 

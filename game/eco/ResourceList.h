@@ -66,9 +66,9 @@ public:
 
     // A count byte (the entry count modulo 256), then per entry the index byte and the float.
     void save(DataChunk& chunk) const;
-    // Empties the list and reads the entries as stored, without merging; an index that names
-    // no resource reads as a null resource. False, with the list left empty, when the payload
-    // ends before the stored count of entries.
+    // Replaces the list by the entries as stored, without merging; an index that names no
+    // resource reads as a null resource. False, with the list unchanged, when the payload ends
+    // before the stored count of entries or an amount is no number within the saved range.
     bool load(DataChunk& chunk);
 
     const Entries& getEntries() const { return m_entries; }

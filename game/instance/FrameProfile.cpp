@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 #if defined(__unix__)
 #include <sys/resource.h>
@@ -63,7 +64,15 @@ std::unique_ptr<FrameProfile> FrameProfile::fromEnvironment()
     return std::make_unique<FrameProfile>(threshold);
 }
 
-FrameProfile::FrameProfile(double thresholdMs) : m_thresholdMs(thresholdMs) {}
+FrameProfile::Times FrameProfile::systemTimes()
+{
+    return {cpuNowMs(), wallNowMs()};
+}
+
+FrameProfile::FrameProfile(double thresholdMs, Clock clock)
+    : m_thresholdMs(thresholdMs), m_clock(std::move(clock))
+{
+}
 
 void FrameProfile::beginFrame()
 {
@@ -72,17 +81,17 @@ void FrameProfile::beginFrame()
     }
     m_phases.clear();
     threadCounts(m_faults, m_switches);
-    m_frameCpu = m_phaseCpu = cpuNowMs();
-    m_frameWall = m_phaseWall = wallNowMs();
+    const Times now = m_clock();
+    m_frameCpu = m_phaseCpu = now.cpuMs;
+    m_frameWall = m_phaseWall = now.wallMs;
 }
 
 void FrameProfile::mark(const char* phase)
 {
-    const double cpu = cpuNowMs();
-    const double wall = wallNowMs();
-    m_phases.push_back({phase, cpu - m_phaseCpu, wall - m_phaseWall});
-    m_phaseCpu = cpu;
-    m_phaseWall = wall;
+    const Times now = m_clock();
+    m_phases.push_back({phase, now.cpuMs - m_phaseCpu, now.wallMs - m_phaseWall});
+    m_phaseCpu = now.cpuMs;
+    m_phaseWall = now.wallMs;
 }
 
 void FrameProfile::endFrame()
@@ -90,8 +99,9 @@ void FrameProfile::endFrame()
     if (--m_depth > 0) {
         return;
     }
-    const double cpu = cpuNowMs() - m_frameCpu;
-    const double wall = wallNowMs() - m_frameWall;
+    const Times now = m_clock();
+    const double cpu = now.cpuMs - m_frameCpu;
+    const double wall = now.wallMs - m_frameWall;
     const long frame = m_frame++;
     if (cpu <= m_thresholdMs && wall <= m_thresholdMs) {
         return;

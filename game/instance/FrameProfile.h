@@ -6,6 +6,7 @@
 // frames only test a null pointer.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,10 +15,21 @@ namespace game {
 
 class FrameProfile {
 public:
+    // The clocks a profile reads, in milliseconds from any origin.
+    struct Times {
+        // The game thread's processor time.
+        double cpuMs = 0.0;
+        double wallMs = 0.0;
+    };
+    using Clock = std::function<Times()>;
+    // The calling thread's processor clock (the wall clock where the system has none per thread)
+    // and the steady wall clock.
+    static Times systemTimes();
+
     // A profile when VH_FRAME_PROFILE is set, else null.
     static std::unique_ptr<FrameProfile> fromEnvironment();
 
-    explicit FrameProfile(double thresholdMs);
+    explicit FrameProfile(double thresholdMs, Clock clock = &FrameProfile::systemTimes);
 
     // Starts a frame; its first phase runs until the first mark. Nested calls (an override that
     // wraps its base's update) belong to the outermost frame.
@@ -41,6 +53,7 @@ private:
     };
 
     double m_thresholdMs;
+    Clock m_clock;
     long m_frame = 0;
     int m_depth = 0;
     double m_frameCpu = 0.0;

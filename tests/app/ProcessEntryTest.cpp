@@ -8,10 +8,15 @@
 
 #include <unistd.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -143,5 +148,33 @@ TEST(ProcessEntryTest, ABrokenPipeIsAnErrorNotTheEndOfTheProcess)
     EXPECT_EQ(errno, EPIPE);
     close(ends[1]);
 }
+
+#if defined(__GLIBC__)
+// A large block gets a mapping of its own, also after one was freed (the allocator's sliding
+// threshold would take the next one into the heap); a passing block below that size, freed at the
+// heap's top, stays the heap's, so that the next frame's does not fault the same pages in again.
+TEST(ProcessEntryTest, LargeBlocksAreMappedAndPassingOnesLeaveTheHeapTopInPlace)
+{
+    varnholt::configureAllocator();
+    constexpr std::size_t Large = 4u << 20;
+    for (int round = 0; round < 2; ++round) {
+        const std::size_t mappedBefore = mallinfo2().hblkhd;
+        // Volatile: the compiler may not leave out an allocation that nothing reads.
+        void* volatile block = std::malloc(Large);
+        ASSERT_NE(block, nullptr);
+        EXPECT_GE(mallinfo2().hblkhd, mappedBefore + Large) << "round " << round;
+        std::free(block);
+    }
+
+    constexpr std::size_t Passing = std::size_t(varnholt::LargeBlockBytes) - 4096;
+    for (int frame = 0; frame < 3; ++frame) {
+        void* volatile block = std::malloc(Passing);
+        ASSERT_NE(block, nullptr);
+        std::memset(block, 1, Passing);
+        std::free(block);
+        EXPECT_GE(mallinfo2().keepcost, Passing) << "frame " << frame << ": the heap's top was given back";
+    }
+}
+#endif
 
 } // namespace

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 namespace {
 
@@ -83,11 +82,14 @@ TEST_F(LoadingSceneGlTest, ASceneThatGoesWhileTheWorkerWaitsForTheBufferEndsAtOn
 {
     ListLoadingScene* scene = ListLoadingScene::create(
         {{"images/hud/hud-1", 1.0f}, {"images/hud/icons", 1.0f}, {"images/menu/menu_particles", 1.0f}});
+    bool destroyed = false;
+    scene->destroyed = &destroyed;
     scene->startPreloading();
     // No frame uploads the first image: the worker holds the second one until the scene goes.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(scene->waitUntilWorkerWaitsForBuffer(std::chrono::seconds(60)));
     // The destructor wakes the waiting worker before it joins it (else this would never return).
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_TRUE(destroyed);
 }
 
 TEST_F(LoadingSceneGlTest, AnImageLargerThanTheBufferIsUploadedFromItsOwnMemory)

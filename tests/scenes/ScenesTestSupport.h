@@ -75,9 +75,17 @@ public:
 
     int frames = 0;
     int mostPerFrame = 0;
+    // Set when the scene is destroyed.
+    bool* destroyed = nullptr;
 
 private:
     explicit ListLoadingScene(util::TexturePreloadList list) : wanted(std::move(list)) {}
+    ~ListLoadingScene() override
+    {
+        if (destroyed) {
+            *destroyed = true;
+        }
+    }
     util::TexturePreloadList wanted;
 };
 

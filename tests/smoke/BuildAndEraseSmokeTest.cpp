@@ -15,8 +15,7 @@
 #include "platform/profile/UserProfile.h"
 #include "tests/smoke/IntroScreens.h"
 #include "tests/smoke/ScreenPictures.h"
-#include "tests/support/TempSaveRoot.h"
-#include "tests/support/XTestInput.h"
+#include "tests/smoke/SmokeGameTest.h"
 
 // gtest comes before Xlib, whose macros (None, Bool) would break its headers.
 #include <gtest/gtest.h>
@@ -27,15 +26,10 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <memory>
-#include <regex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -47,36 +41,6 @@ using vhtest::grab;
 using vhtest::keepShot;
 using vhtest::Picture;
 using vhtest::waitUntil;
-
-void pause(int milliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
-// The output of a command.
-std::string run(const std::string& command)
-{
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) {
-        return out;
-    }
-    std::array<char, 512> buffer{};
-    while (fgets(buffer.data(), int(buffer.size()), pipe.get())) {
-        out += buffer.data();
-    }
-    return out;
-}
-
-// A whole number after the pattern's group in the text; -1 when it is not there.
-long numberAfter(const std::string& text, const std::string& pattern)
-{
-    std::smatch match;
-    if (std::regex_search(text, match, std::regex(pattern + "([0-9]+)"))) {
-        return std::stol(match[1].str());
-    }
-    return -1;
-}
 
 // The site's bare earth: brown, warmer than the grass, not the grey of rock nor the iron grey of
 // the progress bar's frame.
@@ -140,15 +104,13 @@ EarthPatch newEarth(const Picture& before, const Picture& after, int x0, int y0,
     return patch;
 }
 
-class BuildAndEraseSmokeTest : public ::testing::Test, protected vhtest::XTestGame {
+class BuildAndEraseSmokeTest : public vhtest::SmokeGameTest {
 protected:
     explicit BuildAndEraseSmokeTest(int width = 1280, int height = 720)
-        : vhtest::XTestGame(std::to_string(width) + "x" + std::to_string(height) + "x24"),
+        : vhtest::SmokeGameTest(std::to_string(width) + "x" + std::to_string(height) + "x24"),
           scale(width / 1280.0), shotPrefix(width == 1280 ? std::string() : std::to_string(width) + "_")
     {
     }
-
-    void TearDown() override { game.stop(SIGKILL); }
 
     // The window's pixel for a pixel of the picture at 1280 x 720.
     int s(int v) const { return int(v * scale + 0.5); }
@@ -158,10 +120,6 @@ protected:
     // A pause for the game to act on input, longer at larger windows, whose frames take longer to
     // draw (the game runs on a software renderer here).
     void settle(int milliseconds) const { pause(int(milliseconds * scale)); }
-
-    fs::path saveGames() const { return vhtest::saveGamesFolder(saveRoot.path()); }
-
-    fs::path lastSave() const { return vhtest::lastSave(saveGames()); }
 
     // Intro, menu, New game, the first scenario and the loading view, until the map's first save.
     std::string enterMap()
@@ -179,13 +137,7 @@ protected:
         const bool saved = waitUntil(std::chrono::seconds(120), [&]() {
             focusWindow();
             tap(XK_Return);
-            std::error_code error;
-            for (const auto& entry : fs::recursive_directory_iterator(saveGames(), error)) {
-                if (entry.path().filename() == game::SaveGame::ThumbnailFileName) {
-                    return true;
-                }
-            }
-            return false;
+            return newestSaveAfter(fs::file_time_type::min());
         });
         if (!saved) {
             shot("enter_failed");
@@ -198,20 +150,6 @@ protected:
         }
         pause(800);
         return "";
-    }
-
-    bool saveAndExit(const fs::file_time_type& after)
-    {
-        if (!vhtest::openOptionsOverMap(*this)) {
-            return false;
-        }
-        vhtest::leaveThroughOptions(*this);
-        return waitUntil(std::chrono::seconds(30), [&]() {
-            const fs::path save = lastSave();
-            std::error_code error;
-            return !save.empty() &&
-                   fs::last_write_time(save / game::SaveGame::ThumbnailFileName, error) > after;
-        });
     }
 
     // The street: T, a click at the start, a click 15 tiles on (the view shows 32 points per
@@ -314,7 +252,6 @@ protected:
                    std::to_string(seconds) + " 2>&1");
     }
 
-    vhtest::TempSaveRoot saveRoot;
     double scale = 1.0;
     std::string shotPrefix;
     Picture beforeHut;
@@ -346,7 +283,7 @@ TEST_F(BuildAndEraseSmokeTest, StreetHutRefusalEraseAndTheFirstQuest)
         << "the site's ground fills its box: a rectangle, not a diamond";
     layAndEraseStreet();
 
-    ASSERT_TRUE(saveAndExit(firstSave)) << "save and exit wrote no save";
+    ASSERT_TRUE(leaveAndSave(firstSave)) << "save and exit wrote no save";
     game.stop(SIGKILL);
 
     const std::string saved = summaryOf(lastSave(), 1);
@@ -434,7 +371,7 @@ TEST_F(BuildAndEraseSmokeTest, ScenarioToFirstReward)
     pause(1500);
     EXPECT_TRUE(vhtest::mapBare(*this)) << "a conversation covers the map";
 
-    ASSERT_TRUE(saveAndExit(firstSave)) << "save and exit wrote no save";
+    ASSERT_TRUE(leaveAndSave(firstSave)) << "save and exit wrote no save";
     ASSERT_TRUE(waitUntil(std::chrono::seconds(30), [&]() { return vhtest::menuColumnTop(*this) >= 0; }))
         << "no main menu after leaving";
     ASSERT_TRUE(vhtest::closeWindowAndWait(*this, std::chrono::seconds(30))) << "the game did not quit";
@@ -478,7 +415,7 @@ TEST_P(BuildAndEraseAtWindowSizeTest, TheHutGoesOnOpenGrassAndTheSaveHoldsItsSit
     shot("build_start");
     layStreetAndHut();
     layAndEraseStreet();
-    ASSERT_TRUE(saveAndExit(firstSave)) << "save and exit wrote no save";
+    ASSERT_TRUE(leaveAndSave(firstSave)) << "save and exit wrote no save";
     game.stop(SIGKILL);
 
     const std::string saved = summaryOf(lastSave(), 1);

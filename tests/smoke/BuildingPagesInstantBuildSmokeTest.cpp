@@ -60,11 +60,6 @@ constexpr const char* SiteName = "smoke_site";
 // menu.
 constexpr std::pair<int, int> SitePlaces[] = {{600, 280}, {620, 270}, {640, 260}};
 
-void pause(int milliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
 // "starter" with a marketplace's construction site on the first free place from the middle of the
 // map outwards, and the prestige to finish it. Empty on success, else why not.
 std::string prepareSave(const fs::path& root)

@@ -64,11 +64,6 @@ constexpr int PortraitY0 = 305;
 constexpr int PortraitX1 = 390;
 constexpr int PortraitY1 = 380;
 
-void pause(int milliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
 // "starter" with a bakery at the first free place from the middle outwards (where the trade test
 // puts its marketplace) and two jobless townsmen below it.
 std::string prepareSave(const fs::path& root)

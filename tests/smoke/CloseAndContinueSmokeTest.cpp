@@ -12,8 +12,7 @@
 #include "platform/files/FileRoots.h"
 #include "tests/smoke/IntroScreens.h"
 #include "tests/smoke/ScreenPictures.h"
-#include "tests/support/TempSaveRoot.h"
-#include "tests/support/XTestInput.h"
+#include "tests/smoke/SmokeGameTest.h"
 
 // gtest comes before Xlib, whose macros (None, Bool) would break its headers.
 #include <gtest/gtest.h>
@@ -23,18 +22,13 @@
 #include <signal.h>
 #include <sys/wait.h>
 
-#include <array>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
-#include <memory>
-#include <regex>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -42,85 +36,8 @@ namespace fs = std::filesystem;
 using vhtest::keepShot;
 using vhtest::waitUntil;
 
-constexpr int Width = 1280;
-
-void pause(int milliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
-std::string run(const std::string& command)
-{
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) {
-        return out;
-    }
-    std::array<char, 512> buffer{};
-    while (fgets(buffer.data(), int(buffer.size()), pipe.get())) {
-        out += buffer.data();
-    }
-    return out;
-}
-
-// A whole number after the pattern in the text; -1 when it is not there.
-long numberAfter(const std::string& text, const std::string& pattern)
-{
-    std::smatch match;
-    if (std::regex_search(text, match, std::regex(pattern + "([0-9]+)"))) {
-        return std::stol(match[1].str());
-    }
-    return -1;
-}
-
-std::string bytesOf(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::map<std::string, std::string> filesBelow(const fs::path& folder)
-{
-    std::map<std::string, std::string> files;
-    std::error_code error;
-    for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
-        if (entry.is_regular_file()) {
-            files[fs::relative(entry.path(), folder).string()] = bytesOf(entry.path());
-        }
-    }
-    return files;
-}
-
-fs::file_time_type stamp(const fs::path& file)
-{
-    std::error_code error;
-    const fs::file_time_type time = fs::last_write_time(file, error);
-    return error ? fs::file_time_type::min() : time;
-}
-
-class CloseAndContinueSmokeTest : public ::testing::Test, protected vhtest::XTestGame {
+class CloseAndContinueSmokeTest : public vhtest::SmokeGameTest {
 protected:
-    void TearDown() override { game.stop(SIGKILL); }
-
-    fs::path saveGames() const
-    {
-        return fs::path(saveRoot.path()) / "Quellfield" / "com.qv.varnholt.renewed" / "savegames";
-    }
-    fs::path lastGroup() const
-    {
-        std::ifstream in(saveGames() / "last");
-        std::string group;
-        std::getline(in, group);
-        return group.empty() ? fs::path() : saveGames() / group;
-    }
-    fs::path lastSlot() const
-    {
-        const fs::path group = lastGroup();
-        std::ifstream in(group / "last");
-        std::string slot;
-        std::getline(in, slot);
-        return slot.empty() ? fs::path() : group / slot;
-    }
     // The play time in seconds in the slot's header; -1 when it does not read.
     static int playTime(const fs::path& slot)
     {
@@ -136,25 +53,6 @@ protected:
         return numberAfter(summary, "ambient objects, ");
     }
 
-    // Intro to the main menu, its buttons in.
-    bool enterMenu()
-    {
-        if (!startGame(VH_GAME_EXE).empty()) {
-            return false;
-        }
-        vhtest::passDisclaimer(*this, std::chrono::seconds(60));
-        if (!waitUntil(std::chrono::seconds(60),
-                       [this]() { return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200; })) {
-            return false;
-        }
-        focusWindow();
-        tap(XK_Return);
-        const bool shown =
-            waitUntil(std::chrono::seconds(30), [&]() { return vhtest::menuColumnTop(*this) >= 0; });
-        // The buttons fade in one after another.
-        pause(1500);
-        return shown;
-    }
     // Through the loading view with a key, until the map has run for a while.
     void continueIntoMap()
     {
@@ -165,19 +63,6 @@ protected:
             return false;
         });
     }
-    // Options over the map, "leave_game", yes; true when a save newer than `after` came.
-    bool leaveAndSave(const fs::file_time_type& after)
-    {
-        if (!vhtest::openOptionsOverMap(*this)) {
-            return false;
-        }
-        vhtest::leaveThroughOptions(*this);
-        return waitUntil(std::chrono::seconds(30), [&]() {
-            const fs::path slot = lastSlot();
-            return !slot.empty() && stamp(slot / game::SaveGame::ThumbnailFileName) > after;
-        });
-    }
-
     // New game of "starter", a street, 40 s of play, then `end`, which must end the game by
     // itself: the save written on the way out holds the play time and the street; after a restart
     // Continue brings that game back, and its save on leaving has them still.
@@ -188,7 +73,7 @@ protected:
         ASSERT_GE(freshStreets, 0);
 
         // New game, the first scenario, through the loading view until its first autosave.
-        ASSERT_TRUE(enterMenu()) << "no main menu";
+        ASSERT_TRUE(enterMenu(VH_GAME_EXE)) << "no main menu";
         const fs::file_time_type start = fs::file_time_type::clock::now() - std::chrono::hours(1);
         focusWindow();
         tap(XK_Return);
@@ -196,10 +81,9 @@ protected:
         ASSERT_TRUE(waitUntil(std::chrono::seconds(120), [&]() {
             focusWindow();
             tap(XK_Return);
-            const fs::path slot = lastSlot();
-            return !slot.empty() && stamp(slot / game::SaveGame::ThumbnailFileName) > start;
+            return newestSaveAfter(start);
         })) << "the map did not come";
-        const fs::path firstSave = lastSlot();
+        const fs::path firstSave = lastSave();
         const int firstTime = playTime(firstSave);
         ASSERT_GE(firstTime, 0);
         ASSERT_TRUE(vhtest::closeConversations(*this)) << "the welcome conversation stays";
@@ -223,10 +107,10 @@ protected:
         keepShot(*this, std::string(how) + "_street");
         pause(40000);
         keepShot(*this, std::string(how) + "_before");
-        const fs::file_time_type beforeClose = stamp(lastSlot() / game::SaveGame::ThumbnailFileName);
+        const fs::file_time_type beforeClose = stamp(lastSave() / game::SaveGame::ThumbnailFileName);
 
         ASSERT_TRUE(end()) << how << ": the game did not end by itself";
-        const fs::path closed = lastSlot();
+        const fs::path closed = lastSave();
         ASSERT_FALSE(closed.empty());
         EXPECT_GT(stamp(closed / game::SaveGame::ThumbnailFileName), beforeClose) << "no save at the close";
         const int closedTime = playTime(closed);
@@ -237,20 +121,18 @@ protected:
         EXPECT_GE(closedStreets, freshStreets + 10) << "the street is not in the save of the close";
 
         // A restart's Continue brings that game back; leaving saves it again with the same street.
-        ASSERT_TRUE(enterMenu()) << "no main menu after the restart";
+        ASSERT_TRUE(enterMenu(VH_GAME_EXE)) << "no main menu after the restart";
         const fs::file_time_type closedStamp = stamp(closed / game::SaveGame::ThumbnailFileName);
         focusWindow();
         tap(XK_Return);
         continueIntoMap();
         keepShot(*this, std::string(how) + "_continued");
         ASSERT_TRUE(leaveAndSave(closedStamp)) << "the continued game wrote no save on leaving";
-        const fs::path continued = lastSlot();
+        const fs::path continued = lastSave();
         EXPECT_EQ(continued.parent_path(), closed.parent_path()) << "another town was continued";
         EXPECT_GE(playTime(continued), closedTime);
         EXPECT_EQ(streetsOf(continued), closedStreets);
     }
-
-    vhtest::TempSaveRoot saveRoot;
 };
 
 TEST_F(CloseAndContinueSmokeTest, ClosingTheWindowSavesTheGameThatContinueBringsBack)
@@ -275,12 +157,11 @@ TEST_F(CloseAndContinueSmokeTest, ContinueGoesOnFromTheSaveBeforeADamagedNewestO
 {
     // Three saves of "starter" by the headless runner: two autosaves and the manual save after
     // them, which the "last" files name. Its map file gets damaged in the middle.
-    const fs::path root = fs::path(saveRoot.path()) / "Quellfield" / "com.qv.varnholt.renewed";
     const std::string command = std::string(VH_HEADLESS_EXE) + " --scenario starter --seconds 2 --slots " +
-                                root.string() + " > /dev/null";
+                                gameRoot().string() + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const fs::path group = lastGroup();
-    const fs::path newest = lastSlot();
+    const fs::path newest = lastSave();
     ASSERT_EQ(newest.filename(), "save00");
     for (const char* slot : {"autosave00", "autosave01"}) {
         ASSERT_TRUE(fs::exists(group / slot / game::SaveGame::SaveFileName)) << slot;
@@ -293,7 +174,7 @@ TEST_F(CloseAndContinueSmokeTest, ContinueGoesOnFromTheSaveBeforeADamagedNewestO
     }
     const std::map<std::string, std::string> damaged = filesBelow(newest);
 
-    ASSERT_TRUE(enterMenu()) << "no main menu";
+    ASSERT_TRUE(enterMenu(VH_GAME_EXE)) << "no main menu";
     keepShot(*this, "damaged_menu");
     const vhtest::Picture menu = vhtest::grab(*this);
     const fs::file_time_type started = fs::file_time_type::clock::now();

@@ -47,11 +47,6 @@ constexpr int Height = 720;
 // window's own layout puts them.
 constexpr int WindowDrop = 36;
 
-void pause(int ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
 // The tax rate the taxes page's slider shows, from its knob's place: the bright blue of the focused
 // knob along the slider's middle row (its notches at 0 %, 100 % and 200 % stand at x 575, 795 and
 // 1015, so 1 % is 2.2 pixels); -1 without a knob.
@@ -75,29 +70,8 @@ int knobPercent(const Picture& picture)
     return static_cast<int>(std::lround((double(sum) / count - 575.0) / 2.2));
 }
 
-std::string run(const std::string& command)
-{
-    std::string output;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) {
-        return output;
-    }
-    std::array<char, 512> buffer{};
-    while (fgets(buffer.data(), int(buffer.size()), pipe.get())) {
-        output += buffer.data();
-    }
-    return output;
-}
-
 class HappinessSmokeTest : public vhtest::SmokeGameTest {
 protected:
-    bool saveNewerThan(const fs::file_time_type& after) const
-    {
-        const fs::path save = lastSave();
-        std::error_code error;
-        return !save.empty() && fs::exists(save / game::SaveGame::ThumbnailFileName, error) &&
-               fs::last_write_time(save / game::SaveGame::ThumbnailFileName, error) > after;
-    }
     bool waitFor(const std::function<bool(const Picture&)>& expected, int seconds = 15)
     {
         return waitUntil(std::chrono::seconds(seconds), [&]() {
@@ -122,7 +96,7 @@ TEST_F(HappinessSmokeTest, TheTaxSliderRaisesTheRateThePagesShowAndTheSaveKeeps)
     ASSERT_TRUE(waitUntil(std::chrono::seconds(120), [&]() {
         focusWindow();
         tap(XK_Return);
-        return saveNewerThan(before);
+        return newestSaveAfter(before);
     })) << "the map did not come";
     pause(1500);
 

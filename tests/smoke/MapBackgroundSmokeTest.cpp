@@ -2,22 +2,21 @@
 // driven with XTest from the main menu into "starter": beside the welcome conversation and beside
 // the in-game window the map shows blurred and dimmed, neither black nor sharp, and it comes back
 // sharp when they close. VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM files).
-#include "game/instance/SaveGame.h"
 #include "tests/smoke/IntroScreens.h"
-#include "tests/support/TempSaveRoot.h"
-#include "tests/support/XTestInput.h"
+#include "tests/smoke/ScreenPictures.h"
+#include "tests/smoke/SmokeGameTest.h"
 
 // gtest comes before Xlib, whose macros (None, Bool) would break its headers.
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
-#include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -41,31 +40,34 @@ Strip stripOf(const vhtest::ScreenPicture& picture)
                                vhtest::MapStripX1, vhtest::MapStripY1)};
 }
 
-class MapBackgroundSmokeTest : public ::testing::Test, protected vhtest::XTestGame {
-protected:
-    void TearDown() override { game.stop(SIGKILL); }
+// Whether two reads of the strip agree: its brightness and its sharp detail the same but for what
+// the town's own movement changes.
+bool sameStrip(const Strip& a, const Strip& b)
+{
+    return std::abs(a.brightness - b.brightness) <= 0.015 * std::max(a.brightness, 1.0) &&
+           std::abs(a.sharp - b.sharp) <= std::max(4, a.sharp / 8);
+}
 
-    vhtest::ScreenPicture shot(const std::string& name)
+class MapBackgroundSmokeTest : public vhtest::SmokeGameTest {
+protected:
+    // The window once the strip has stopped changing (the blur and the dimming fade in and out):
+    // three reads in a row, 300 ms apart, that agree.
+    vhtest::ScreenPicture settledShot(const std::string& name)
     {
         vhtest::ScreenPicture picture = vhtest::grabArea(*this, 0, 0, Width, Height);
+        int agreeing = 0;
+        const bool settled = waitUntil(std::chrono::seconds(30), [&]() {
+            // waitUntil adds its own 100 ms.
+            pause(200);
+            vhtest::ScreenPicture next = vhtest::grabArea(*this, 0, 0, Width, Height);
+            agreeing = sameStrip(stripOf(picture), stripOf(next)) ? agreeing + 1 : 0;
+            picture = std::move(next);
+            return agreeing >= 2;
+        });
+        EXPECT_TRUE(settled) << "the map beside " << name << " kept changing";
         vhtest::keepPicture(picture, "background_" + name);
         return picture;
     }
-
-    bool anySave() const
-    {
-        std::error_code error;
-        const fs::path saves =
-            fs::path(saveRoot.path()) / "Quellfield" / "com.qv.varnholt.renewed" / "savegames";
-        for (const auto& entry : fs::recursive_directory_iterator(saves, error)) {
-            if (entry.path().filename() == game::SaveGame::ThumbnailFileName) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    vhtest::TempSaveRoot saveRoot;
 };
 
 // The share of pixels in [x0, x1) x [y0, y1) that differ clearly between two pictures.
@@ -103,35 +105,31 @@ TEST_F(MapBackgroundSmokeTest, ConversationsAndWindowsSitOverTheBlurredDimmedTow
     ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() {
         return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200;
     })) << "no main menu";
-    focusWindow();
-    tap(XK_Return);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    ASSERT_TRUE(vhtest::enterMainMenu(*this, std::chrono::seconds(30))) << "no menu buttons";
     tap(XK_Return);
     vhtest::startFirstScenario(*this);
 
     // Through the loading view with a key, until the map scene makes its first save.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    for (int keys = 0; !anySave() && std::chrono::steady_clock::now() < deadline; ++keys) {
+    for (int keys = 0;
+         !newestSaveAfter(fs::file_time_type::min()) && std::chrono::steady_clock::now() < deadline; ++keys) {
         if (keys < 40) {
             focusWindow();
             tap(XK_space);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        pause(150);
     }
-    ASSERT_TRUE(anySave()) << "the map did not start";
+    ASSERT_TRUE(newestSaveAfter(fs::file_time_type::min())) << "the map did not start";
 
     // The welcome conversation covers the map.
     ASSERT_TRUE(waitUntil(std::chrono::seconds(20), [this]() { return !vhtest::mapBare(*this); }))
         << "no conversation over the map";
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const Strip conversation = stripOf(shot("conversation"));
+    const Strip conversation = stripOf(settledShot("conversation"));
     focusWindow();
     tap(XK_Return);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    shot("conversation_typed");
+    settledShot("conversation_typed");
     ASSERT_TRUE(vhtest::closeConversations(*this)) << "the conversations stay";
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    const vhtest::ScreenPicture barePicture = shot("bare");
+    const vhtest::ScreenPicture barePicture = settledShot("bare");
     const Strip bare = stripOf(barePicture);
     ASSERT_GT(bare.sharp, vhtest::BareMapSharpPairs) << "no bare map";
     expectBlurredAndDimmed(conversation, bare, "the conversation");
@@ -141,8 +139,7 @@ TEST_F(MapBackgroundSmokeTest, ConversationsAndWindowsSitOverTheBlurredDimmedTow
     tap(XK_m);
     ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return !vhtest::mapBare(*this); }))
         << "no in-game window";
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    const vhtest::ScreenPicture windowPicture = shot("ingame_window");
+    const vhtest::ScreenPicture windowPicture = settledShot("ingame_window");
     EXPECT_GT(changedShare(windowPicture, barePicture, Width / 2 - 300, Height / 2 - 150, Width / 2 + 300,
                            Height / 2 + 150),
               0.5)
@@ -153,8 +150,7 @@ TEST_F(MapBackgroundSmokeTest, ConversationsAndWindowsSitOverTheBlurredDimmedTow
     tap(XK_Escape);
     ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return vhtest::mapBare(*this); }))
         << "the map stays covered";
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    const Strip again = stripOf(shot("bare_again"));
+    const Strip again = stripOf(settledShot("bare_again"));
     EXPECT_NEAR(again.brightness, bare.brightness, bare.brightness * 0.1);
 }
 

@@ -16,8 +16,7 @@
 #include "platform/files/FileRoots.h"
 #include "tests/smoke/IntroScreens.h"
 #include "tests/smoke/ScreenPictures.h"
-#include "tests/support/TempSaveRoot.h"
-#include "tests/support/XTestInput.h"
+#include "tests/smoke/SmokeGameTest.h"
 
 // gtest comes before Xlib, whose macros (None, Bool) would break its headers.
 #include <gtest/gtest.h>
@@ -47,80 +46,8 @@ using vhtest::waitUntil;
 
 constexpr int Width = 1280;
 
-std::string bytesOf(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Every file below the folder with its bytes.
-std::map<std::string, std::string> filesBelow(const fs::path& folder)
-{
-    std::map<std::string, std::string> files;
-    std::error_code error;
-    for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
-        if (entry.is_regular_file()) {
-            files[fs::relative(entry.path(), folder).string()] = bytesOf(entry.path());
-        }
-    }
-    return files;
-}
-
-class SaveLoadRoundTripSmokeTest : public ::testing::Test, protected vhtest::XTestGame {
+class SaveLoadRoundTripSmokeTest : public vhtest::SmokeGameTest {
 protected:
-    void TearDown() override { game.stop(SIGKILL); }
-
-    fs::path saveGames() const
-    {
-        return fs::path(saveRoot.path()) / "Quellfield" / "com.qv.varnholt.renewed" / "savegames";
-    }
-    fs::path lastGroup() const
-    {
-        std::ifstream in(saveGames() / "last");
-        std::string group;
-        std::getline(in, group);
-        return group.empty() ? fs::path() : saveGames() / group;
-    }
-    fs::path lastSlot() const
-    {
-        const fs::path group = lastGroup();
-        std::ifstream in(group / "last");
-        std::string slot;
-        std::getline(in, slot);
-        return slot.empty() ? fs::path() : group / slot;
-    }
-    static fs::file_time_type stamp(const fs::path& file)
-    {
-        std::error_code error;
-        const fs::file_time_type time = fs::last_write_time(file, error);
-        return error ? fs::file_time_type::min() : time;
-    }
-    void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-    void press(KeySym key, int ms = 700)
-    {
-        focusWindow();
-        tap(key);
-        pause(ms);
-    }
-
-    // Intro and menu; false when the menu's buttons never showed.
-    bool enterMenu()
-    {
-        if (!startGame(VH_GAME_EXE).empty()) {
-            return false;
-        }
-        vhtest::passDisclaimer(*this, std::chrono::seconds(60));
-        if (!waitUntil(std::chrono::seconds(60),
-                       [this]() { return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200; })) {
-            return false;
-        }
-        press(XK_Return, 0);
-        const bool shown =
-            waitUntil(std::chrono::seconds(30), [&]() { return vhtest::menuColumnTop(*this) >= 0; });
-        // The buttons fade in one after another.
-        pause(1500);
-        return shown;
-    }
     // Keys through the loading view until the newest slot's thumbnail is newer than `after`.
     bool waitForSave(const fs::file_time_type& after, bool keys)
     {
@@ -129,16 +56,14 @@ protected:
                 focusWindow();
                 tap(XK_Return);
             }
-            const fs::path slot = lastSlot();
-            return !slot.empty() && stamp(slot / game::SaveGame::ThumbnailFileName) > after;
+            return newestSaveAfter(after);
         });
     }
-    vhtest::TempSaveRoot saveRoot;
 };
 
 TEST_F(SaveLoadRoundTripSmokeTest, SaveIntoTheFirstRowLeaveLoadItAndLeaveAgain)
 {
-    ASSERT_TRUE(enterMenu()) << "no main menu";
+    ASSERT_TRUE(enterMenu(VH_GAME_EXE)) << "no main menu";
     const fs::file_time_type start = fs::file_time_type::clock::now() - std::chrono::hours(1);
     press(XK_Return, 0);
     vhtest::startFirstScenario(*this);
@@ -151,7 +76,7 @@ TEST_F(SaveLoadRoundTripSmokeTest, SaveIntoTheFirstRowLeaveLoadItAndLeaveAgain)
     // Options, the save page (its first row), yes.
     ASSERT_TRUE(vhtest::openOptionsOverMap(*this)) << "no options window";
     keepShot(*this, "options");
-    press(XK_Return);
+    press(XK_Return, 700);
     press(XK_Return, 1000);
     keepShot(*this, "new_save_question");
     press(XK_Left, 500);
@@ -167,7 +92,7 @@ TEST_F(SaveLoadRoundTripSmokeTest, SaveIntoTheFirstRowLeaveLoadItAndLeaveAgain)
     const std::string manual = bytesOf(group / "save00" / game::SaveGame::SaveFileName);
 
     // Back to the strip, "leave_game", yes: the main menu.
-    press(XK_Escape);
+    press(XK_Escape, 700);
     const fs::file_time_type saved = stamp(group / "save00" / game::SaveGame::ThumbnailFileName);
     vhtest::leaveThroughOptions(*this);
     ASSERT_TRUE(waitForSave(saved, false)) << "leaving wrote no save";
@@ -184,7 +109,7 @@ TEST_F(SaveLoadRoundTripSmokeTest, SaveIntoTheFirstRowLeaveLoadItAndLeaveAgain)
     press(XK_Return, 1000);
     press(XK_Down, 600);
     keepShot(*this, "load_rows");
-    const fs::file_time_type left = stamp(lastSlot() / game::SaveGame::ThumbnailFileName);
+    const fs::file_time_type left = stamp(lastSave() / game::SaveGame::ThumbnailFileName);
     press(XK_Return, 3000);
     keepShot(*this, "load_started");
     // The loaded town runs: its next save is an autosave of the same group and the same name.
@@ -214,16 +139,15 @@ TEST_F(SaveLoadRoundTripSmokeTest, SaveIntoTheFirstRowLeaveLoadItAndLeaveAgain)
 TEST_F(SaveLoadRoundTripSmokeTest, ADamagedSaveShowsItsReasonAndLoadsNothing)
 {
     // Saves of "starter" made by the headless runner: three autosaves and a manual save.
-    const fs::path slots = fs::path(saveRoot.path()) / "Quellfield" / "com.qv.varnholt.renewed";
     const std::string command = std::string(VH_HEADLESS_EXE) + " --scenario starter --seconds 2 --slots " +
-                                slots.string() + " > /dev/null";
+                                gameRoot().string() + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const fs::path group = lastGroup();
     ASSERT_TRUE(fs::exists(group / "save00" / game::SaveGame::SaveFileName)) << group;
     fs::resize_file(group / "save00" / game::SaveGame::SaveFileName, 7);
     const std::map<std::string, std::string> before = filesBelow(group);
 
-    ASSERT_TRUE(enterMenu()) << "no main menu";
+    ASSERT_TRUE(enterMenu(VH_GAME_EXE)) << "no main menu";
     // Continue (from the autosave before the damaged save), then Load; the group's tab, named by
     // its good saves, and the damaged row, last.
     press(XK_Down, 500);
@@ -295,7 +219,7 @@ TEST_F(SaveLoadRoundTripSmokeTest, SaveIntoASlotAndLoadItBackWithTheMouseAlone)
     ASSERT_TRUE(waitUntil(std::chrono::seconds(120), [&]() {
         click(640, 360);
         pause(500);
-        const fs::path slot = lastSlot();
+        const fs::path slot = lastSave();
         return !slot.empty() && stamp(slot / game::SaveGame::ThumbnailFileName) > start;
     })) << "clicks did not get past the loading view";
     const fs::path group = lastGroup();

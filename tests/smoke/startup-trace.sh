@@ -6,7 +6,9 @@
 # kind (machine work, a length the game fixes, or a wait for the player), start, end, length and
 # processor time, then the two start-up figures and the resident memory at the map. With
 # --rest-seconds it also measures the resting game: the processor time the whole process takes
-# (in cores) and the frames it draws per second, on the main menu and on the map.
+# (in cores), the frames it draws per second and the page faults per frame, on the main menu and
+# on the map; with --syscalls also the allocator's calls to the system per frame (brk, mmap,
+# munmap, madvise, counted by strace in a window of their own, since tracing slows the game).
 #
 # Not a test: it asserts no time. It measures, e.g.:
 #   tests/smoke/startup-trace.sh                      # 1920 x 1080, build/bin/varnholt
@@ -19,6 +21,7 @@
 #   --map-seconds S  seconds on the map before the memory is read (default 5)
 #   --detail       every preloaded sheet's decode, upload and sheet parsing on its own line
 #   --rest-seconds S  seconds of resting measured on the menu and on the map (default 0: none)
+#   --syscalls     with --rest-seconds, count the memory system calls per resting frame (strace)
 #   --keep DIR     keep the traces in DIR (default: a temporary folder)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -29,6 +32,7 @@ runs=1
 mapSeconds=5
 detail=0
 restSeconds=0
+syscalls=0
 keep=""
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -38,8 +42,9 @@ while [ $# -gt 0 ]; do
     --map-seconds) mapSeconds="$2"; shift 2 ;;
     --detail) detail=1; shift ;;
     --rest-seconds) restSeconds="$2"; shift 2 ;;
+    --syscalls) syscalls=1; shift ;;
     --keep) keep="$2"; shift 2 ;;
-    -h | --help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
     esac
 done
@@ -48,6 +53,7 @@ for exe in "${exes[@]}"; do
     [ -x "$exe" ] || { echo "no game at $exe" >&2; exit 2; }
 done
 command -v xdotool >/dev/null || { echo "xdotool is needed" >&2; exit 2; }
+[ $syscalls = 0 ] || command -v strace >/dev/null || { echo "strace is needed for --syscalls" >&2; exit 2; }
 
 work=${keep:-$(mktemp -d)}
 mkdir -p "$work"
@@ -92,21 +98,34 @@ memory() {
     awk '/^VmRSS/ {rss=$2} /^VmHWM/ {hwm=$2} END {printf "%.1f %.1f", rss/1024, hwm/1024}' "/proc/$1/status"
 }
 
-# The process's processor time (user and system, in clock ticks) and the frames in its frame log.
+# The process's processor time (user and system, in clock ticks), the frames in its frame log and
+# its page faults (minor and major, all threads).
 usage() {
-    echo "$(awk '{print $14 + $15}' "/proc/$1/stat") $(wc -l <"$2")"
+    echo "$(awk '{print $14 + $15}' "/proc/$1/stat") $(wc -l <"$2") $(awk '{print $10 + $12}' "/proc/$1/stat")"
 }
 
-# Processor use (cores) and frames per second over $restSeconds, after a second to settle.
+# Processor use (cores), frames per second and page faults per frame over $restSeconds, after a
+# second to settle; with --syscalls then the memory system calls per frame over another such window.
 rest() {
     local pid=$1 frames=$2 ticks
     sleep 1
-    local before after
+    local before after calls="-"
     before=$(usage "$pid" "$frames")
     sleep "$restSeconds"
     after=$(usage "$pid" "$frames")
+    if [ $syscalls = 1 ]; then
+        local counted="$work/strace.$pid" first last
+        first=$(wc -l <"$frames")
+        timeout -s INT "$restSeconds" strace -f -c -e trace=brk,mmap,munmap,madvise -o "$counted" -p "$pid" \
+            >/dev/null 2>&1 || true
+        last=$(wc -l <"$frames")
+        calls=$(awk -v f=$((last - first)) '$NF ~ /^(brk|mmap|munmap|madvise)$/ {n[$NF] = $4}
+            END {printf "brk=%.2f,mmap=%.2f,munmap=%.2f,madvise=%.2f", n["brk"] / f, n["mmap"] / f,
+                 n["munmap"] / f, n["madvise"] / f}' "$counted")
+    fi
     ticks=$(getconf CLK_TCK)
-    echo "$before $after" | awk -v s="$restSeconds" -v t="$ticks" '{printf "%.3f %.1f", ($3 - $1) / t / s, ($4 - $2) / s}'
+    echo "$before $after" | awk -v s="$restSeconds" -v t="$ticks" -v c="$calls" \
+        '{printf "%.3f %.1f %.1f %s", ($4 - $1) / t / s, ($5 - $2) / s, ($6 - $3) / ($5 - $2 > 0 ? $5 - $2 : 1), c}'
 }
 
 runOnce() {
@@ -263,8 +282,8 @@ for i, exe in enumerate(exes):
         rest = os.path.join(out, "rest")
         if os.path.exists(rest):
             for line in open(rest):
-                name, cores, fps = line.split()
-                rests.setdefault(name, []).append((float(cores), float(fps)))
+                name, cores, fps, faults, calls = line.split()
+                rests.setdefault(name, []).append((float(cores), float(fps), float(faults), calls))
     if last:
         print("(the last round that reached the map)")
         table(last)
@@ -281,5 +300,8 @@ for i, exe in enumerate(exes):
         print(f"memory at {k:8} VmRSS {statistics.median(x[0] for x in v):7.1f} MB  VmHWM {statistics.median(x[1] for x in v):7.1f} MB")
     for k, v in rests.items():
         print(f"resting on the {k:5} {statistics.median(x[0] for x in v):6.3f} cores  {statistics.median(x[1] for x in v):6.1f} frames/s"
-              f"   (rounds: {', '.join(f'{x[0]:.2f}' for x in v)})")
+              f"  {statistics.median(x[2] for x in v):7.1f} faults/frame   (rounds: {', '.join(f'{x[0]:.2f}' for x in v)})")
+        for x in v:
+            if x[3] != "-":
+                print(f"    system calls per resting frame on the {k}: {x[3].replace(',', ' ')}")
 PY

@@ -1,8 +1,5 @@
 #include "ui/buildmenu/BuildmenuTabbedWidget.h"
 
-#include "engine/2d/Sprite.h"
-#include "engine/actions/ActionEase.h"
-#include "engine/actions/ActionInterval.h"
 #include "ui/framework/AnimatedFrameWidget.h"
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/ImageWidget.h"
@@ -29,12 +26,7 @@ void BuildmenuTabbedWidget::addEntryTab(const Tab& tab)
     addTabButton(button, tab);
 }
 
-BuildmenuTab::~BuildmenuTab()
-{
-    if (questMarker) {
-        questMarker->release();
-    }
-}
+BuildmenuTab::~BuildmenuTab() = default;
 
 void BuildmenuTab::build()
 {
@@ -95,9 +87,7 @@ void BuildmenuTab::buildContent()
 void BuildmenuTab::onLayout(const cocos2d::Rect& rect)
 {
     PageTabMenuButtonWidget::onLayout(rect);
-    if (questMarker) {
-        questMarker->setPosition(cocos2d::Vec2(20.0f, rect.size.height - 12.0f));
-    }
+    questMarker.setPosition(cocos2d::Vec2(20.0f, rect.size.height - 12.0f));
 }
 
 void BuildmenuTab::onStateChanged(int state)
@@ -111,32 +101,15 @@ void BuildmenuTab::onStateChanged(int state)
 void BuildmenuTab::onModifierAdded(const std::string& key)
 {
     PageTabMenuButtonWidget::onModifierAdded(key);
-    if (key != Tab::QuestModifier || questMarker) {
-        return;
+    if (questMarker.modifierAdded(this, key)) {
+        invalidateLayout();
     }
-    questMarker = vhui::createSprite(QuestMarkerImage);
-    if (!questMarker) {
-        return;
-    }
-    questMarker->retain();
-    questMarker->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
-    questMarker->setScale(0.0f);
-    questMarker->runAction(cocos2d::RepeatForever::create(cocos2d::Sequence::createWithTwoActions(
-        cocos2d::EaseSineInOut::create(cocos2d::ScaleTo::create(0.75f, 1.0f)),
-        cocos2d::EaseSineInOut::create(cocos2d::ScaleTo::create(0.75f, 0.75f)))));
-    addChild(questMarker, 1);
-    invalidateLayout();
 }
 
 void BuildmenuTab::onModifierRemoved(const std::string& key)
 {
     PageTabMenuButtonWidget::onModifierRemoved(key);
-    if (key != Tab::QuestModifier || !questMarker) {
-        return;
-    }
-    questMarker->removeFromParentAndCleanup(true);
-    questMarker->release();
-    questMarker = nullptr;
+    questMarker.modifierRemoved(key);
 }
 
 } // namespace vhui::window

@@ -5,6 +5,7 @@
 
 #include "ui/framework/TextWidget.h"
 #include "ui/window/PageContentTabbedWidget.h"
+#include "ui/window/QuestMarker.h"
 
 namespace cocos2d {
 class Sprite;
@@ -25,7 +26,6 @@ protected:
 class BuildmenuTab : public PageTabMenuButtonWidget {
 public:
     static constexpr const char* FadeImage = "building_preview_fade.png";
-    static constexpr const char* QuestMarkerImage = "modifier_icon_questmarker.png";
     static constexpr int TitleTextStyle = 17;
     static constexpr uint8_t PreviewRestingOpacity = 95;
 
@@ -39,7 +39,7 @@ public:
     void buildContent();
     glimmerix::ui::AnimatedFrameWidget* getPreview() const { return preview.get(); }
     glimmerix::ui::TextWidget* getTitle() const { return title.get(); }
-    cocos2d::Sprite* getQuestMarker() const { return questMarker; }
+    cocos2d::Sprite* getQuestMarker() const { return questMarker.sprite(); }
 
 protected:
     friend class glimmerix::ui::Widget;
@@ -49,7 +49,7 @@ protected:
 private:
     glimmerix::ui::RefPtr<glimmerix::ui::AnimatedFrameWidget> preview;
     glimmerix::ui::RefPtr<glimmerix::ui::TextWidget> title;
-    cocos2d::Sprite* questMarker = nullptr;
+    QuestMarker questMarker;
 };
 
 } // namespace vhui::window

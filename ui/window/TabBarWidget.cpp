@@ -42,9 +42,6 @@ std::string displayText(const std::string& textOrId)
 TabButtonWidget::~TabButtonWidget()
 {
     tab.removeListener(this);
-    if (questMarker) {
-        questMarker->release();
-    }
     if (contentNode) {
         contentNode->release();
     }
@@ -91,10 +88,8 @@ void TabButtonWidget::onLayout(const cocos2d::Rect& rect)
     column->layout(placed);
     contentNode->setContentSize(rect.size);
     contentNode->setPosition(cocos2d::Vec2(rect.getMidX(), rect.getMidY()));
-    if (questMarker) {
-        questMarker->setPosition(cocos2d::Vec2(rect.origin.x + placed.origin.x,
-                                               rect.origin.y + placed.origin.y + placed.size.height));
-    }
+    questMarker.setPosition(
+        cocos2d::Vec2(rect.origin.x + placed.origin.x, rect.origin.y + placed.origin.y + placed.size.height));
 }
 
 void TabButtonWidget::setDisplayMode(int mode)
@@ -154,31 +149,14 @@ void TabButtonWidget::onPointerLeave(PointerEvent& event)
 
 void TabButtonWidget::onModifierAdded(const std::string& key)
 {
-    if (key != Tab::QuestModifier || questMarker) {
-        return;
+    if (questMarker.modifierAdded(this, key)) {
+        invalidateLayout();
     }
-    questMarker = vhui::createSprite(QuestMarkerImage);
-    if (!questMarker) {
-        return;
-    }
-    questMarker->retain();
-    questMarker->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
-    questMarker->setScale(0.0f);
-    questMarker->runAction(cocos2d::RepeatForever::create(cocos2d::Sequence::createWithTwoActions(
-        cocos2d::EaseSineInOut::create(cocos2d::ScaleTo::create(0.75f, 1.0f)),
-        cocos2d::EaseSineInOut::create(cocos2d::ScaleTo::create(0.75f, 0.75f)))));
-    addChild(questMarker, 1);
-    invalidateLayout();
 }
 
 void TabButtonWidget::onModifierRemoved(const std::string& key)
 {
-    if (key != Tab::QuestModifier || !questMarker) {
-        return;
-    }
-    questMarker->removeFromParentAndCleanup(true);
-    questMarker->release();
-    questMarker = nullptr;
+    questMarker.modifierRemoved(key);
 }
 
 void TabButtonWidget::onPropertyChanged(IIconProperty*, const std::string* value)

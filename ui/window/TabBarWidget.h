@@ -14,6 +14,7 @@
 #include "ui/framework/LinearLayoutWidget.h"
 #include "ui/framework/Properties.h"
 #include "ui/framework/TextWidget.h"
+#include "ui/window/QuestMarker.h"
 #include "ui/window/Tab.h"
 
 #include <functional>
@@ -36,7 +37,6 @@ class TabButtonWidget : public glimmerix::ui::ButtonWidget,
                         public glimmerix::ui::ITitleProperty,
                         public TabListener {
 public:
-    static constexpr const char* QuestMarkerImage = "modifier_icon_questmarker.png";
     static constexpr int TitleTextStyle = 2;
 
     void build() override;
@@ -58,7 +58,7 @@ public:
     void animateTo(float scale, uint8_t opacity);
 
     cocos2d::Node* getContentNode() const { return contentNode; }
-    cocos2d::Sprite* getQuestMarker() const { return questMarker; }
+    cocos2d::Sprite* getQuestMarker() const { return questMarker.sprite(); }
     glimmerix::ui::ImageWidget* getIconImage() const { return iconImage.get(); }
     glimmerix::ui::TextWidget* getTitleText() const { return titleText.get(); }
 
@@ -78,7 +78,7 @@ private:
     glimmerix::ui::RefPtr<glimmerix::ui::TextWidget> titleText;
     int displayMode = 0;
     bool selected = false;
-    cocos2d::Sprite* questMarker = nullptr;
+    QuestMarker questMarker;
 };
 
 class TabBarWidget : public glimmerix::ui::Widget, public VHControllerListener {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
-#include <vector>
 
 namespace {
 
@@ -57,64 +57,6 @@ TEST(FramePacingTest, IntervalsThatAreNoFrameRateAreRefused)
     }
 }
 
-TEST(FramePacingTest, ElapsedTimeIsRightAcrossTheClockWrap)
-{
-    EXPECT_EQ(cocos2d::elapsedMilliseconds(120, 100), 20u);
-    EXPECT_EQ(cocos2d::elapsedMilliseconds(5, 0xFFFFFFF0u), 21u);
-    EXPECT_EQ(cocos2d::elapsedMilliseconds(0, 0xFFFFFFFFu), 1u);
-}
-
-TEST(FramePacingTest, LimiterSleepsTheRestOfTheIntervalOnly)
-{
-    EXPECT_EQ(cocos2d::limiterSleepMilliseconds(5, 20), 15u);
-    EXPECT_EQ(cocos2d::limiterSleepMilliseconds(20, 20), 0u);
-    // A frame that took longer than the interval is followed by no sleep.
-    EXPECT_EQ(cocos2d::limiterSleepMilliseconds(35, 20), 0u);
-    EXPECT_EQ(cocos2d::limiterSleepMilliseconds(0, 0), 0u);
-}
-
-TEST(FramePacingTest, ARunOfShortFramesShowsThatTheLoopOutrunsTheDisplay)
-{
-    struct Case {
-        const char* what;
-        std::vector<uint32_t> frames;
-        int intervalMs;
-        bool outruns;
-    };
-    const std::vector<uint32_t> shortRun(cocos2d::DisplayPaceProbe::RunLength, 5);
-    std::vector<uint32_t> broken(shortRun.begin(), shortRun.end() - 1);
-    broken.push_back(16);
-    broken.insert(broken.end(), shortRun.begin(), shortRun.end() - 1);
-    const Case cases[] = {
-        {"a full run of short frames", shortRun, 16, true},
-        {"one frame short of a run", std::vector<uint32_t>(shortRun.begin(), shortRun.end() - 1), 16, false},
-        {"a frame of the whole interval starts the run over", broken, 16, false},
-        {"three quarters of the interval is not short",
-         std::vector<uint32_t>(cocos2d::DisplayPaceProbe::RunLength * 2, 12), 16, false},
-        {"no interval", shortRun, 0, false},
-        {"a display at 30 frames a second", std::vector<uint32_t>(cocos2d::DisplayPaceProbe::RunLength, 16),
-         33, true},
-    };
-    for (const Case& c : cases) {
-        cocos2d::DisplayPaceProbe probe;
-        bool result = false;
-        for (uint32_t ms : c.frames) {
-            result = probe.record(ms, c.intervalMs);
-        }
-        EXPECT_EQ(result, c.outruns) << c.what;
-        EXPECT_EQ(probe.outrunsDisplay(), c.outruns) << c.what;
-    }
-
-    // Once shown, slow frames (the limiter's own) do not undo it; a reset does.
-    cocos2d::DisplayPaceProbe probe;
-    for (uint32_t ms : shortRun) {
-        probe.record(ms, 16);
-    }
-    EXPECT_TRUE(probe.record(40, 16));
-    probe.reset();
-    EXPECT_FALSE(probe.outrunsDisplay());
-}
-
 // An application without a window: the run loop's frame interval state as setAnimationInterval
 // leaves it.
 class PacedApplication : public cocos2d::Application {
@@ -123,8 +65,27 @@ public:
     void applicationDidEnterBackground() override {}
     void applicationWillEnterForeground() override {}
 
-    int frameIntervalMs() const { return _frameIntervalMs; }
-    bool limiter() const { return _frameLimiter; }
+    int frameIntervalMs() const { return _pacing.frameIntervalMs(); }
+    bool limiter() const { return _pacing.limiter(); }
+
+    // Frames of 2 ms, as many as it takes the run loop to see that they outrun a 60 Hz display.
+    void outrunTheDisplay()
+    {
+        _pacing.start(frameEnd);
+        for (int frame = 0; frame < 100 && !_pacing.outrunsDisplay(); ++frame) {
+            shortFrame();
+        }
+    }
+    // One more frame of 2 ms; the sleep the loop then takes.
+    uint32_t shortFrame()
+    {
+        const uint32_t sleep = _pacing.frameEnded(frameEnd += 2);
+        frameEnd += sleep;
+        return sleep;
+    }
+
+private:
+    uint32_t frameEnd = 0;
 };
 
 class ApplicationIntervalTest : public ::testing::Test {
@@ -158,6 +119,41 @@ TEST_F(ApplicationIntervalTest, ARefusedIntervalChangesNothing)
     app.setAnimationInterval(0.0f);
     EXPECT_EQ(app.frameIntervalMs(), 33);
     EXPECT_FALSE(app.limiter());
+}
+
+// Once the frames outran the display and the loop paces them by sleeping, a new interval or a
+// change of vertical sync makes the loop judge anew: frames paced by the old settings say nothing
+// about the new ones. The limiter the probe turned on goes off until a new run of short frames
+// shows it again; a limiter the new interval asks for stays.
+TEST_F(ApplicationIntervalTest, ANewIntervalOrVerticalSyncLetsTheLoopJudgeThePaceAnew)
+{
+    struct Case {
+        const char* what;
+        void (*change)(PacedApplication&);
+        bool limiter;
+    };
+    const Case cases[] = {
+        {"the monitor's interval", [](PacedApplication& app) { app.setAnimationInterval(1.0f / 60.0f); },
+         false},
+        {"half the monitor's rate", [](PacedApplication& app) { app.setAnimationInterval(1.0f / 30.0f); },
+         false},
+        {"vertical sync on", [](PacedApplication& app) { app.setVerticalSync(true); }, false},
+        {"vertical sync off", [](PacedApplication& app) { app.setVerticalSync(false); }, false},
+        {"an interval that asks for the limiter",
+         [](PacedApplication& app) { app.setAnimationInterval(1.0f / 50.0f); }, true},
+    };
+    for (const Case& c : cases) {
+        PacedApplication app;
+        app.setAnimationInterval(1.0f / 60.0f);
+        app.outrunTheDisplay();
+        ASSERT_TRUE(app.limiter()) << c.what;
+        EXPECT_GT(app.shortFrame(), 0u) << c.what;
+
+        c.change(app);
+        EXPECT_EQ(app.limiter(), c.limiter) << c.what;
+        EXPECT_EQ(app.shortFrame() > 0, c.limiter) << c.what << ": the next frame";
+        EXPECT_EQ(app.limiter(), c.limiter) << c.what << ": after the next frame";
+    }
 }
 
 } // namespace

@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 namespace {
 
 bool g_singletonReleased = false;
@@ -38,8 +36,8 @@ public:
     void applicationWillEnterForeground() override {}
     void applicationWillTerminate() override { terminated = true; }
 
-    int frameIntervalMs() const { return _frameIntervalMs; }
-    bool limiter() const { return _frameLimiter; }
+    int frameIntervalMs() const { return _pacing.frameIntervalMs(); }
+    bool limiter() const { return _pacing.limiter(); }
 
     bool launched = false;
     bool terminated = false;
@@ -75,54 +73,6 @@ TEST(RunLoopTest, PoppingTheLastSceneEndsTheLoopAndRunsTheShutDown)
     EXPECT_EQ(cocos2d::Director::peekInstance(), nullptr);
     EXPECT_TRUE(g_singletonReleased);
     EXPECT_EQ(qvutil::getSingletonCount(), 0u);
-}
-
-// Runs a scene until the loop paces its frames by sleeping (or a bound of frames), then pops it.
-class PacingApplication : public PoppingApplication {
-public:
-    bool applicationDidFinishLaunching() override
-    {
-        cocos2d::Director* director = cocos2d::Director::getInstance();
-        director->runWithScene(cocos2d::Scene::create());
-        director->getEventDispatcher()->addCustomEventListener(
-            cocos2d::Director::EVENT_AFTER_UPDATE, [this, director](cocos2d::EventCustom*) {
-                ++frames;
-                if (limiter() && pacedFrames++ == 0) {
-                    pacedSince = std::chrono::steady_clock::now();
-                }
-                if (pacedFrames == 20) {
-                    pacedFor = std::chrono::steady_clock::now() - pacedSince;
-                }
-                if (pacedFrames == 20 || frames == 2000) {
-                    director->popScene();
-                }
-            });
-        return true;
-    }
-
-    int pacedFrames = 0;
-    std::chrono::steady_clock::time_point pacedSince;
-    std::chrono::steady_clock::duration pacedFor{};
-};
-
-TEST(RunLoopTest, FramesThatOutrunTheDisplayArePacedToItBySleeping)
-{
-    // Without vertical sync, and with it on the virtual framebuffer the tests draw into, whose
-    // swaps return at once.
-    for (const bool vsync : {false, true}) {
-        PacingApplication app;
-        cocos2d::ApplicationConfig config = smallWindow();
-        config.vsync = vsync;
-
-        EXPECT_EQ(app.run(config), 0);
-        EXPECT_TRUE(app.limiter()) << "vsync " << vsync << ": still unpaced after " << app.frames
-                                   << " frames";
-        ASSERT_EQ(app.pacedFrames, 20) << "vsync " << vsync;
-        // 19 intervals between the first paced frame and the twentieth, each at least one interval.
-        EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(app.pacedFor).count(),
-                  19 * (app.frameIntervalMs() - 1))
-            << "vsync " << vsync;
-    }
 }
 
 TEST(RunLoopTest, AWindowThatCannotBeCreatedEndsTheRunWithoutALaunch)

@@ -9,6 +9,7 @@
 #include <tinyxml2.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -155,10 +156,30 @@ TEST(ResourceList, LoadKeepsUnknownIndexesAsNullAndRefusesShortPayloads)
     inflated.write8(std::uint8_t(20));
     inflated.write32(1.0f);
     EXPECT_FALSE(list.load(inflated));
-    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(list.size(), 1u) << "a refused payload changes nothing";
 
     game::DataChunk empty(game::DataChunk::KindData, 0, 1, 0);
     EXPECT_FALSE(list.load(empty));
+    EXPECT_EQ(list.size(), 1u);
+}
+
+TEST(ResourceList, AnAmountThatIsNoSavedNumberRefusesTheWholeListAndChangesNothing)
+{
+    const float refused[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                             2.0e9f, -2.0e9f};
+    for (const float amount : refused) {
+        // A good entry first, then the bad amount.
+        game::DataChunk chunk(game::DataChunk::KindData, 0, 1, 0);
+        chunk.write8(std::uint8_t(2));
+        chunk.write8(Resources::stone.getIndex());
+        chunk.write32(4.0f);
+        chunk.write8(Resources::wood.getIndex());
+        chunk.write32(amount);
+        const ResourceList kept{{&Resources::tools, 3.0f}};
+        ResourceList list = kept;
+        EXPECT_FALSE(list.load(chunk)) << amount;
+        EXPECT_EQ(list, kept) << amount;
+    }
 }
 
 TEST(ResourceList, FromXmlReadsResourceChildrenOnly)

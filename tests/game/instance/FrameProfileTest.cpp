@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
+#include <regex>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -28,26 +27,42 @@ TEST(FrameProfile, TheVariableGivesTheThresholdOrTheDefault)
 
 TEST(FrameProfile, OnlySlowFramesAreWrittenWithTheirPhasesAndNestedFramesCountOnce)
 {
-    game::FrameProfile profile(5.0);
+    game::FrameProfile::Times now{100.0, 1000.0};
+    game::FrameProfile profile(5.0, [&now]() { return now; });
+    const auto pass = [&now](double cpuMs, double wallMs) {
+        now.cpuMs += cpuMs;
+        now.wallMs += wallMs;
+    };
     testing::internal::CaptureStderr();
+    // At the threshold: not slow.
     profile.beginFrame();
+    pass(5.0, 5.0);
     profile.mark("quick");
     profile.endFrame();
     // A nested frame (an override around its base's update) belongs to the outer one.
     profile.beginFrame();
     profile.beginFrame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    pass(1.0, 20.0);
     profile.mark("sleeping");
     profile.endFrame();
+    pass(0.0625, 0.078125);
     profile.mark("after");
     profile.endFrame();
+    // Slow by its processor time alone.
+    profile.beginFrame();
+    pass(6.0, 3.0);
+    profile.mark("busy");
+    profile.endFrame();
     const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(profile.getFrameCount(), 2);
+
+    EXPECT_EQ(profile.getFrameCount(), 3);
     EXPECT_EQ(log.find("frame 0"), std::string::npos) << log;
-    EXPECT_NE(log.find("frame 1: "), std::string::npos) << log;
-    EXPECT_NE(log.find(" sleeping "), std::string::npos) << log;
     // Phases under a tenth of a millisecond are left out.
-    EXPECT_EQ(log.find(" after "), std::string::npos) << log;
+    const std::regex written("frame 1: cpu 1\\.06 ms, wall 20\\.08 ms, -?[0-9]+ faults, -?[0-9]+ switches; "
+                             "sleeping 1\\.00/20\\.00\n"
+                             "frame 2: cpu 6\\.00 ms, wall 3\\.00 ms, -?[0-9]+ faults, -?[0-9]+ switches; "
+                             "busy 6\\.00/3\\.00\n");
+    EXPECT_TRUE(std::regex_match(log, written)) << log;
 }
 
 } // namespace

@@ -163,8 +163,7 @@ TEST_F(BuildMenuWindowTest, TheQuestMarkerComesOnceWithItsKeyAndGoesWithIt)
 {
     // The marker's frame without its sheet's texture.
     cocos2d::SpriteFrameCache::getInstance()->addSpriteFrame(
-        cocos2d::SpriteFrame::createWithTexture(nullptr, cocos2d::Rect(0, 0, 16, 16)),
-        BuildmenuTab::QuestMarkerImage);
+        cocos2d::SpriteFrame::createWithTexture(nullptr, cocos2d::Rect(0, 0, 16, 16)), QuestMarker::Image);
     WindowBaseWidget* window = open();
     auto* page = dynamic_cast<BuildmenuTabbedWidget*>(window->getCurrentPage());
     ASSERT_NE(page, nullptr);

@@ -6,6 +6,7 @@
 #include "engine/core/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerCustom.h"
+#include "engine/platform/Application.h"
 #include "framework/audio/BackgroundAudioController.h"
 #include "framework/controller/VHControllerManager.h"
 #include "framework/l10n/Localization.h"
@@ -22,8 +23,6 @@
 #include "ui/toolkit/controls/ToggleWidget.h"
 #include "ui/window/MapSceneView.h"
 #include "ui/window/WindowBaseWidget.h"
-
-#include <GLFW/glfw3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -359,8 +358,8 @@ void SettingsPage::setBorderScrollingEnabled(bool enabled)
 void SettingsPage::setVSyncEnabled(bool enabled)
 {
     game::UserProfile::getInstance()->setVSyncEnabled(enabled);
-    if (desktopView() && desktopView()->getWindow()) {
-        glfwSwapInterval(enabled ? 1 : 0);
+    if (cocos2d::Application* application = cocos2d::Application::getInstance()) {
+        application->setVerticalSync(enabled);
     }
     // Stored on leaving like every other setting: a change of this row alone must reach the file.
     changed = true;

@@ -1,0 +1,121 @@
+#include "engine/platform/FramePacer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+TEST(FramePacingTest, ElapsedTimeIsRightAcrossTheClockWrap)
+{
+    EXPECT_EQ(cocos2d::elapsedMilliseconds(120, 100), 20u);
+    EXPECT_EQ(cocos2d::elapsedMilliseconds(5, 0xFFFFFFF0u), 21u);
+    EXPECT_EQ(cocos2d::elapsedMilliseconds(0, 0xFFFFFFFFu), 1u);
+}
+
+TEST(FramePacingTest, LimiterSleepsTheRestOfTheIntervalOnly)
+{
+    EXPECT_EQ(cocos2d::limiterSleepMilliseconds(5, 20), 15u);
+    EXPECT_EQ(cocos2d::limiterSleepMilliseconds(20, 20), 0u);
+    // A frame that took longer than the interval is followed by no sleep.
+    EXPECT_EQ(cocos2d::limiterSleepMilliseconds(35, 20), 0u);
+    EXPECT_EQ(cocos2d::limiterSleepMilliseconds(0, 0), 0u);
+}
+
+TEST(FramePacingTest, ARunOfShortFramesShowsThatTheLoopOutrunsTheDisplay)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint32_t> frames;
+        int intervalMs;
+        bool outruns;
+    };
+    const std::vector<uint32_t> shortRun(cocos2d::DisplayPaceProbe::RunLength, 5);
+    std::vector<uint32_t> broken(shortRun.begin(), shortRun.end() - 1);
+    broken.push_back(16);
+    broken.insert(broken.end(), shortRun.begin(), shortRun.end() - 1);
+    const Case cases[] = {
+        {"a full run of short frames", shortRun, 16, true},
+        {"one frame short of a run", std::vector<uint32_t>(shortRun.begin(), shortRun.end() - 1), 16, false},
+        {"a frame of the whole interval starts the run over", broken, 16, false},
+        {"three quarters of the interval is not short",
+         std::vector<uint32_t>(cocos2d::DisplayPaceProbe::RunLength * 2, 12), 16, false},
+        {"no interval", shortRun, 0, false},
+        {"a display at 30 frames a second", std::vector<uint32_t>(cocos2d::DisplayPaceProbe::RunLength, 16),
+         33, true},
+    };
+    for (const Case& c : cases) {
+        cocos2d::DisplayPaceProbe probe;
+        bool result = false;
+        for (uint32_t ms : c.frames) {
+            result = probe.record(ms, c.intervalMs);
+        }
+        EXPECT_EQ(result, c.outruns) << c.what;
+        EXPECT_EQ(probe.outrunsDisplay(), c.outruns) << c.what;
+    }
+
+    // Once shown, slow frames (the limiter's own) do not undo it; a reset does.
+    cocos2d::DisplayPaceProbe probe;
+    for (uint32_t ms : shortRun) {
+        probe.record(ms, 16);
+    }
+    EXPECT_TRUE(probe.record(40, 16));
+    probe.reset();
+    EXPECT_FALSE(probe.outrunsDisplay());
+}
+
+// The run loop's pacing fed the frame times the loop would see: frames that outrun the display
+// (vertical sync off, or swaps that return at once) run unpaced until a run of them shows it; from
+// then on each one sleeps the rest of its interval, so the frames keep to the display's rate.
+TEST(RunLoopTest, FramesThatOutrunTheDisplayArePacedToItBySleeping)
+{
+    constexpr int Interval = 16;
+    cocos2d::FramePacer pacer;
+    pacer.setInterval(Interval, false);
+    // The clock wraps on the way.
+    uint32_t now = 0xFFFFFFC0u;
+    pacer.start(now);
+    for (int frame = 1; frame < cocos2d::DisplayPaceProbe::RunLength; ++frame) {
+        now += 2;
+        ASSERT_EQ(pacer.frameEnded(now), 0u) << "frame " << frame;
+    }
+    EXPECT_FALSE(pacer.limiter());
+    now += 2;
+    EXPECT_EQ(pacer.frameEnded(now), uint32_t(Interval)) << "the frame that shows it sleeps a whole interval";
+    EXPECT_TRUE(pacer.limiter());
+    now += Interval;
+
+    // Twenty paced frames of 2 ms work take twenty intervals.
+    const uint32_t pacedSince = now;
+    for (int frame = 0; frame < 20; ++frame) {
+        now += 2;
+        now += pacer.frameEnded(now);
+    }
+    EXPECT_EQ(now - pacedSince, uint32_t(20 * Interval));
+    // A sleep that overran by 3 ms is taken from the next frame; a frame longer than the interval
+    // is followed by no sleep, and the pacing goes on.
+    now += 3 + 2;
+    EXPECT_EQ(pacer.frameEnded(now), uint32_t(Interval - 5));
+    now += Interval - 5 + 40;
+    EXPECT_EQ(pacer.frameEnded(now), 0u);
+    now += 2;
+    EXPECT_EQ(pacer.frameEnded(now), uint32_t(Interval - 2));
+    EXPECT_TRUE(pacer.limiter());
+
+    // Frames the display holds to its rate are never paced; an interval that asks for the limiter
+    // paces from the first frame.
+    cocos2d::FramePacer waiting;
+    waiting.setInterval(Interval, false);
+    waiting.start(0);
+    for (uint32_t end = Interval; end <= 200 * Interval; end += Interval) {
+        ASSERT_EQ(waiting.frameEnded(end), 0u);
+    }
+    EXPECT_FALSE(waiting.limiter());
+    cocos2d::FramePacer asked;
+    asked.setInterval(20, true);
+    asked.start(0);
+    EXPECT_EQ(asked.frameEnded(5), 15u);
+}
+
+} // namespace
