@@ -6,6 +6,7 @@
 #include "game/instance/SaveGame.h"
 #include "platform/files/FileRoots.h"
 #include "tests/smoke/IntroScreens.h"
+#include "tests/smoke/SaveFolderWalk.h"
 #include "tests/smoke/ScreenPictures.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/XTestInput.h"
@@ -82,13 +83,7 @@ protected:
     {
         const fs::path folder =
             fs::path(saveRoot.path()) / "Quellfield" / "com.qv.varnholt.renewed" / "savegames";
-        std::error_code error;
-        for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
-            if (entry.path().filename() == game::SaveGame::ThumbnailFileName) {
-                return true;
-            }
-        }
-        return false;
+        return vhtest::hasFileNamedBelow(folder, game::SaveGame::ThumbnailFileName);
     }
 
     vhtest::TempSaveRoot saveRoot;

@@ -9,6 +9,7 @@
 #include "platform/files/FileRoots.h"
 #include "platform/profile/UserProfile.h"
 #include "tests/smoke/IntroScreens.h"
+#include "tests/smoke/SaveFolderWalk.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/XTestInput.h"
 
@@ -106,16 +107,7 @@ protected:
         return fs::path(saveRoot.path()) / "Quellfield" / "com.qv.varnholt.renewed" / "savegames";
     }
 
-    bool anySave() const
-    {
-        std::error_code error;
-        for (const auto& entry : fs::recursive_directory_iterator(saveGames(), error)) {
-            if (entry.path().filename() == game::SaveGame::ThumbnailFileName) {
-                return true;
-            }
-        }
-        return false;
-    }
+    bool anySave() const { return vhtest::hasFileNamedBelow(saveGames(), game::SaveGame::ThumbnailFileName); }
 
     // The save icon's blue body in the bottom left corner.
     bool saveIconShown() { return vhtest::readArea(*this, 8, Height - 130, 80, 80, 2).blue; }

@@ -11,6 +11,7 @@
 // VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM files).
 #include "game/instance/SaveGame.h"
 #include "tests/smoke/IntroScreens.h"
+#include "tests/smoke/SaveFolderWalk.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/XTestInput.h"
 
@@ -225,13 +226,7 @@ protected:
         const bool saved = waitUntil(std::chrono::seconds(120), [&]() {
             focusWindow();
             tap(XK_Return);
-            std::error_code error;
-            for (const auto& entry : fs::recursive_directory_iterator(saveGames(), error)) {
-                if (entry.path().filename() == game::SaveGame::ThumbnailFileName) {
-                    return true;
-                }
-            }
-            return false;
+            return vhtest::hasFileNamedBelow(saveGames(), game::SaveGame::ThumbnailFileName);
         });
         if (!saved) {
             return "no map: the first autosave did not come";

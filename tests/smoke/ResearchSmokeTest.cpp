@@ -10,6 +10,7 @@
 #include "platform/files/FileRoots.h"
 #include "platform/profile/UserProfile.h"
 #include "tests/smoke/IntroScreens.h"
+#include "tests/smoke/SaveFolderWalk.h"
 #include "tests/smoke/ScreenPictures.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/XTestInput.h"
@@ -42,13 +43,7 @@ protected:
     {
         const fs::path saves =
             fs::path(saveRoot.path()) / "Quellfield" / "com.qv.varnholt.renewed" / "savegames";
-        std::error_code error;
-        for (const auto& entry : fs::recursive_directory_iterator(saves, error)) {
-            if (entry.path().filename() == game::SaveGame::ThumbnailFileName) {
-                return true;
-            }
-        }
-        return false;
+        return vhtest::hasFileNamedBelow(saves, game::SaveGame::ThumbnailFileName);
     }
 
     // The pixels that differ in a rectangle of two pictures.

@@ -7,6 +7,7 @@
 
 #include "game/instance/SaveGame.h"
 #include "tests/smoke/IntroScreens.h"
+#include "tests/smoke/SaveFolderWalk.h"
 #include "tests/smoke/ScreenPictures.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/XTestInput.h"
@@ -82,27 +83,10 @@ protected:
         std::ifstream in(file, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    // Calls `visit` with every regular file below the folder. The game renames and removes its
-    // temporary files while it saves: a file or folder that goes during the walk is left out
-    // rather than ending it.
     template <typename Visit>
     static void forEachFileBelow(const std::filesystem::path& folder, const Visit& visit)
     {
-        std::error_code error;
-        std::filesystem::directory_iterator it(folder, error);
-        for (const std::filesystem::directory_iterator end; !error && it != end; it.increment(error)) {
-            const std::filesystem::path path = it->path();
-            std::error_code kindError;
-            const std::filesystem::file_status status = std::filesystem::symlink_status(path, kindError);
-            if (kindError) {
-                continue;
-            }
-            if (std::filesystem::is_directory(status)) {
-                forEachFileBelow(path, visit);
-            } else if (std::filesystem::is_regular_file(status)) {
-                visit(path);
-            }
-        }
+        vhtest::forEachFileBelow(folder, visit);
     }
     // Every file below the folder, by its path relative to the folder, with its bytes; a file that
     // goes before it is read is left out.

@@ -7,6 +7,7 @@
 // VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM files).
 #include "game/instance/SaveGame.h"
 #include "tests/smoke/IntroScreens.h"
+#include "tests/smoke/SaveFolderWalk.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/XTestInput.h"
 
@@ -87,15 +88,7 @@ public:
     }
     bool hasAutosave() const
     {
-        std::error_code error;
-        for (const auto& group : fs::directory_iterator(saveGames(), error)) {
-            for (const auto& slot : fs::directory_iterator(group.path(), error)) {
-                if (fs::exists(slot.path() / game::SaveGame::ThumbnailFileName, error)) {
-                    return true;
-                }
-            }
-        }
-        return false;
+        return vhtest::hasFileNamedBelow(saveGames(), game::SaveGame::ThumbnailFileName);
     }
 
     // From the first frame to the running map of "starter": the intro, the menu's Start, the
