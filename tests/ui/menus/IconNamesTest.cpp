@@ -55,11 +55,6 @@ std::string readFile(const fs::path& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-bool isWordChar(char c)
-{
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
-
 // The contents of the string literals of a C++ source, one per line; comments and character
 // literals are left out.
 std::vector<std::string> stringLiterals(const std::string& source)
