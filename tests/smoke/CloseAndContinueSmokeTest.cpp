@@ -1,6 +1,6 @@
 // Closing the window in the middle of a game, and Continue over a damaged save, in the real
 // executable on an X server of its own with a fresh save root. First a new game of "starter": a
-// street laid with the street command and two clicks, 40 s of play, then the window manager's
+// street laid with the street command and two clicks, 20 s of play, then the window manager's
 // close message (WM_DELETE_WINDOW), or SIGTERM: the game ends by itself, and the save it wrote on
 // the way out holds the play time and the street at the close (read by the headless runner); after a restart
 // Continue brings that game back, and its save on leaving has them still. Then three saves of one
@@ -63,7 +63,7 @@ protected:
             return false;
         });
     }
-    // New game of "starter", a street, 40 s of play, then `end`, which must end the game by
+    // New game of "starter", a street, 20 s of play, then `end`, which must end the game by
     // itself: the save written on the way out holds the play time and the street; after a restart
     // Continue brings that game back, and its save on leaving has them still.
     void playEndAndContinue(const char* how, const std::function<bool()>& end)
@@ -105,7 +105,7 @@ protected:
         tap(XK_Escape);
         pause(1000);
         keepShot(*this, std::string(how) + "_street");
-        pause(40000);
+        pause(20000);
         keepShot(*this, std::string(how) + "_before");
         const fs::file_time_type beforeClose = stamp(lastSave() / game::SaveGame::ThumbnailFileName);
 
@@ -114,9 +114,9 @@ protected:
         ASSERT_FALSE(closed.empty());
         EXPECT_GT(stamp(closed / game::SaveGame::ThumbnailFileName), beforeClose) << "no save at the close";
         const int closedTime = playTime(closed);
-        // 40 s of play and more since the first save; a busy machine's long frames count a little
+        // 20 s of play and more since the first save; a busy machine's long frames count a little
         // less. The last save before the end holds the first save's time.
-        EXPECT_GE(closedTime, firstTime + 30) << "the save holds the play time of " << firstTime << " s";
+        EXPECT_GE(closedTime, firstTime + 15) << "the save holds the play time of " << firstTime << " s";
         const long closedStreets = streetsOf(closed);
         EXPECT_GE(closedStreets, freshStreets + 10) << "the street is not in the save of the close";
 
