@@ -566,7 +566,7 @@ void TileMapLayer::setOpenArea(const cocos2d::Rect& area)
     }
     updateClampRect(scale);
     if (restorePending) {
-        // The HUD is laid out after the map: the restored view may reach further now.
+        // The HUD is laid out after the map: the saved view may reach further now.
         setPosition(getViewCentre() - restoredCentre * scale);
     } else {
         setPosition(getPosition());
@@ -651,6 +651,7 @@ void TileMapLayer::restoreCamera()
     // The town is looked at a little above its centre tile.
     float lift = 32.0f;
     bool found = false;
+    bool savedView = false;
     game::GameInstance* game = tileMap->getGame();
     if (game) {
         const glimmerix::Properties& properties = game->getProperties();
@@ -662,6 +663,7 @@ void TileMapLayer::restoreCamera()
             target = getTilePosition(cx, cy);
             lift = static_cast<float>(projection.tileHeight()) / 4.0f;
             found = true;
+            savedView = true;
         }
     }
     if (!found) {
@@ -695,8 +697,10 @@ void TileMapLayer::restoreCamera()
     zoom = std::isnan(zoom) ? 0.0f : zoom;
     setZoomAround(wanted, getViewCentre());
     setPosition(getViewCentre() - target * currentScale());
+    // A saved view is what the player saw: once the HUD has said how far the camera may reach
+    // past its bars, the view goes back there. The town opens within the map's own edges.
     restoredCentre = target;
-    restorePending = true;
+    restorePending = savedView;
 }
 
 void TileMapLayer::moveCameraBy(const cocos2d::Vec2& delta)

@@ -306,7 +306,7 @@ private:
     cocos2d::Rect viewport;
     cocos2d::Rect openArea;
     bool cameraReady = false;
-    // The restored view's centre (layer point), until the first frame after the restore.
+    // A restored saved view's centre (layer point), until the first frame after the restore.
     cocos2d::Vec2 restoredCentre;
     bool restorePending = false;
     float zoom = 0.0f;

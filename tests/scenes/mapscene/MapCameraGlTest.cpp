@@ -201,27 +201,35 @@ TEST_P(MapCameraTest, EveryTileABuildingMayTakeComesClearOfTheHudUnderThePointer
 
 TEST_P(MapCameraTest, ALoadedGameOpensOnItsSavedViewAndStaysThereWhileThePointerRests)
 {
-    TileMapLayer* layer = scene->getTileMapLayer();
-    // A view away from the town, saved with the game.
-    layer->setZoom(0.6f);
-    layer->setPosition(layer->getPosition() + cocos2d::Vec2(-400.0f, 250.0f));
-    const TileCoord savedTile = layer->getCentreTile();
-    const float savedZoom = layer->getZoom();
-    varnholt::VarnholtSaveGameUtil util(scene);
-    const std::shared_ptr<game::SaveGame> save = util.autosave().game;
-    ASSERT_NE(save, nullptr);
+    // A view away from the town, and one pushed as far as it goes towards the top right, where
+    // the map's edges lie out from under the HUD's bars: each is saved with the game.
+    for (const cocos2d::Vec2 shift : {cocos2d::Vec2(-400.0f, 250.0f), cocos2d::Vec2(-1e6f, -1e6f)}) {
+        SCOPED_TRACE(std::to_string(shift.x) + "," + std::to_string(shift.y));
+        TileMapLayer* layer = scene->getTileMapLayer();
+        layer->setZoom(0.6f);
+        layer->setPosition(layer->getPosition() + shift);
+        const TileCoord savedTile = layer->getCentreTile();
+        const float savedZoom = layer->getZoom();
+        const cocos2d::Vec2 savedPosition = layer->getPosition();
+        varnholt::VarnholtSaveGameUtil util(scene);
+        const std::shared_ptr<game::SaveGame> save = util.autosave().game;
+        ASSERT_NE(save, nullptr);
 
-    enterLoaded(save);
-    layer = scene->getTileMapLayer();
-    EXPECT_EQ(layer->getCentreTile(), savedTile);
-    EXPECT_NEAR(layer->getZoom(), savedZoom, 1e-4f);
-    const cocos2d::Vec2 opened = layer->getPosition();
-    for (int i = 0; i < kRestingFrames; ++i) {
-        frame();
+        enterLoaded(save);
+        layer = scene->getTileMapLayer();
+        EXPECT_EQ(layer->getCentreTile(), savedTile);
+        EXPECT_NEAR(layer->getZoom(), savedZoom, 1e-4f);
+        // Within a tile of the saved view: the save keeps the tile under the centre.
+        EXPECT_LE(std::fabs(layer->getPosition().x - savedPosition.x), 32.0f * layer->getScale());
+        EXPECT_LE(std::fabs(layer->getPosition().y - savedPosition.y), 16.0f * layer->getScale());
+        const cocos2d::Vec2 opened = layer->getPosition();
+        for (int i = 0; i < kRestingFrames; ++i) {
+            frame();
+        }
+        EXPECT_EQ(layer->getPosition(), opened) << "the view moved by " << (layer->getPosition() - opened).x
+                                                << "," << (layer->getPosition() - opened).y;
+        EXPECT_EQ(layer->getCentreTile(), savedTile);
     }
-    EXPECT_EQ(layer->getPosition(), opened) << "the view moved by " << (layer->getPosition() - opened).x
-                                            << "," << (layer->getPosition() - opened).y;
-    EXPECT_EQ(layer->getCentreTile(), savedTile);
 }
 
 TEST_P(MapCameraTest, ANewMapOpensOnItsTownAndStaysThere)
@@ -255,9 +263,12 @@ TEST_P(MapCameraTest, ANewMapOpensOnItsTownAndStaysThere)
         EXPECT_EQ(layer->getPosition(), opened) << id;
         const int hx = static_cast<int>(hq->getX() + 0.5f) + hq->getWidth() / 2;
         const int hy = static_cast<int>(hq->getY() + 0.5f) + hq->getHeight() / 2;
+        // The town is in view, clear of the HUD (as near the middle as the map's edges let it).
         const cocos2d::Vec2 shown = layer->layerToView(layer->getTilePosition(hx, hy));
+        EXPECT_TRUE(isOpen(shown, hudBoxes()))
+            << id << ": the headquarters show at " << shown.x << "," << shown.y;
         EXPECT_LT(std::fabs(shown.x - viewSize.width / 2.0f), viewSize.width / 4.0f) << id;
-        EXPECT_LT(std::fabs(shown.y - viewSize.height / 2.0f), viewSize.height / 4.0f) << id;
+        EXPECT_LT(std::fabs(shown.y - viewSize.height / 2.0f), viewSize.height / 3.0f) << id;
     }
 }
 
