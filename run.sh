@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game and its resource tree (not the tests and benchmarks: test.sh builds those) and
-# starts it. Without an X display the game runs inside a virtual one (Xvfb); it can then be
-# watched only through screenshots.
+# starts it. Without an X display the game runs inside a virtual one (Xvfb, tools/run-in-xvfb.sh);
+# it can then be watched only through screenshots. Ctrl-C, a hang-up of the terminal or SIGTERM to
+# this script make the game save and end, as closing its window does.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
@@ -9,6 +10,6 @@ BUILD_TARGETS="varnholt" ./tools/build.sh
 GAME="${BUILD_DIR:-build}/bin/varnholt"
 if [ -z "${DISPLAY:-}" ]; then
     echo "No display found: running the game inside Xvfb (virtual screen 1920x1080)."
-    exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" "$GAME" "$@"
+    exec ./tools/run-in-xvfb.sh "$GAME" "$@"
 fi
 exec "$GAME" "$@"

@@ -1,11 +1,16 @@
 #include "app/ProcessEntry.h"
 
 #include "app/ApplicationMain.h"
+#include "engine-ext/app/WindowCloseRequest.h"
 #include "engine/base/StartupTrace.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/SaveRootLock.h"
 #include "platform/store/StoreClient.h"
 
 #include <GLFW/glfw3.h>
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +20,7 @@
 #include <string>
 
 #include <signal.h>
+#include <time.h>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -35,6 +41,32 @@ void handleFatalSignal(int signalNumber, siginfo_t* info, void*)
     // returns, then ends the process as it would have without the handler.
     std::signal(signalNumber, SIG_DFL);
     raise(signalNumber);
+}
+
+constexpr int CloseSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// The monotonic time of the first close signal in ms (plus one, so that it is never 0), or 0.
+std::atomic<long long> s_firstCloseSignalMs{0};
+static_assert(std::atomic<long long>::is_always_lock_free);
+std::atomic<int> s_closeSignalRepeatMs{CloseSignalRepeatMs};
+
+// Only async-signal-safe work: clock_gettime, atomics, signal and raise.
+void handleCloseSignal(int signalNumber)
+{
+    const int savedErrno = errno;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long nowMs = static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000 + 1;
+    long long firstMs = 0;
+    if (s_firstCloseSignalMs.compare_exchange_strong(firstMs, nowMs)) {
+        cocos2d::requestWindowClose();
+    } else if (nowMs - firstMs >= s_closeSignalRepeatMs.load()) {
+        // Asked again while the game saves: the player means it. The signal is blocked until
+        // this returns, then ends the process as it would have without the handler.
+        std::signal(signalNumber, SIG_DFL);
+        raise(signalNumber);
+    }
+    errno = savedErrno;
 }
 
 } // namespace
@@ -65,6 +97,23 @@ void installFatalSignalHandler()
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
     sigemptyset(&action.sa_mask);
     for (int signalNumber : FatalSignals) {
+        sigaction(signalNumber, &action, nullptr);
+    }
+}
+
+void installCloseSignalHandlers(int repeatMs)
+{
+    s_closeSignalRepeatMs.store(repeatMs);
+    struct sigaction action {};
+    action.sa_handler = &handleCloseSignal;
+    // A save in progress on another thread must not see its writes fail with EINTR.
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (int signalNumber : CloseSignals) {
+        struct sigaction current {};
+        if (sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
+            continue;
+        }
         sigaction(signalNumber, &action, nullptr);
     }
 }
@@ -128,6 +177,29 @@ bool canOpenDisplay(std::ostream& err)
     return opened;
 }
 
+bool claimSaveRoot(std::ostream& err)
+{
+    const std::string root = qvplatform::getSaveRootPath();
+    const qvplatform::SaveRootLockResult result = qvplatform::lockSaveRoot(root);
+    switch (result.lock) {
+    case qvplatform::SaveRootLock::Taken:
+        return true;
+    case qvplatform::SaveRootLock::HeldElsewhere:
+        err << "Varnholt is already running";
+        if (result.holder > 0) {
+            err << " (process " << result.holder << ")";
+        }
+        err << " on the data folder " << root
+            << "; this copy ends without touching its saves and settings.\n";
+        return false;
+    case qvplatform::SaveRootLock::Unavailable:
+        break;
+    }
+    err << "Varnholt could not make sure that no other copy runs on its data folder (" << result.error
+        << "); it starts all the same.\n";
+    return true;
+}
+
 int processMain(int argc, const char* const* argv)
 {
     cocos2d::StartupTrace::beginAtProcessStart("launch: process start to main");
@@ -145,8 +217,13 @@ int processMain(int argc, const char* const* argv)
     }
     ignoreBrokenPipes();
     installFatalSignalHandler();
+    installCloseSignalHandlers();
     // Checked before the platform starts, which creates the save root and writes into it.
     if (!canOpenDisplay(std::cerr)) {
+        return 1;
+    }
+    // Before anything reads the profile: a second copy would overwrite the first one's files.
+    if (!claimSaveRoot(std::cerr)) {
         return 1;
     }
     return runGuarded(&applicationMain);

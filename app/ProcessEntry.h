@@ -1,6 +1,7 @@
 // The process entry's guard rails: the catch-all that turns an exception escaping the application
-// main into exit code -1, and the fatal-signal handler that asks the store platform for a crash
-// dump before the process dies with the signal's default action.
+// main into exit code -1, the fatal-signal handler that asks the store platform for a crash dump
+// before the process dies with the signal's default action, and the termination signals that end
+// the game as closing its window does.
 #pragma once
 
 #include <functional>
@@ -22,6 +23,17 @@ int runGuarded(const std::function<int()>& body);
 // its default action.
 void installFatalSignalHandler();
 
+// How long after a first termination signal another one counts as the same request, in ms.
+inline constexpr int CloseSignalRepeatMs = 1000;
+
+// Installs the handler of SIGTERM, SIGINT and SIGHUP, each unless the process started with it
+// ignored (as under nohup). The first of them asks the run loop to close the window as its close
+// button would, so that the game and the profile are saved before the process ends. Another one
+// within `repeatMs` is the same request (a terminal's Ctrl-C reaches a wrapper script that passes
+// it on as well as the game; a shut-down signals every process); a later one, while the game
+// still saves, ends the process at once with the signal's default action.
+void installCloseSignalHandlers(int repeatMs = CloseSignalRepeatMs);
+
 // Writes to a pipe or socket whose reader has gone fail with EPIPE instead of ending the process
 // (the HTTP layer asks curl not to touch signals, which leaves this to the program).
 void ignoreBrokenPipes();
@@ -34,8 +46,15 @@ int answerCommandLine(int argc, const char* const* argv, std::ostream& out);
 // ./run.sh starts a virtual display). Nothing is written anywhere else.
 bool canOpenDisplay(std::ostream& err);
 
+// Takes the save root for this process (qvplatform::lockSaveRoot). False, with one line on `err`
+// naming the data folder and the copy that runs on it, when another copy of the game holds it:
+// this copy must then end before it reads or writes anything there. A lock that cannot be tried
+// is reported on `err` and the game runs on.
+bool claimSaveRoot(std::ostream& err);
+
 // The whole process: the command line, the handlers, the display check (before anything is
-// written below the save root), then the application main inside the catch-all.
+// written below the save root), the save root's lock (exit code 1 while another copy runs on it),
+// then the application main inside the catch-all.
 int processMain(int argc, const char* const* argv);
 
 } // namespace varnholt

@@ -2,9 +2,10 @@
 # Builds the tests that need the whole tree under AddressSanitizer and LeakSanitizer (the game's
 # tear-down, hostile quest databases, the research cards and the quest pages of the menus, the map's
 # browsing views and the jumps of the event list and the buildings page, the building context
-# menu's lifetime) with VH_SANITIZE=address into ${ASAN_BUILD_DIR:-build-asan},
-# the build tools/soak.sh uses too, and runs them. Any report, a leak at the end or a failed test
-# fails the run. Only these tests and the libraries they link are built.
+# menu's lifetime, the map's frames through thunderstorms and a season change) with
+# VH_SANITIZE=address into ${ASAN_BUILD_DIR:-build-asan}, the build tools/soak.sh uses too, and runs
+# them. Any report, a leak at the end or a failed test fails the run. Only these tests and the
+# libraries they link are built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${ASAN_BUILD_DIR:-build-asan}

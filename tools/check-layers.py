@@ -1,11 +1,21 @@
 #!/usr/bin/env python3
 """Checks the library graph of the source tree: no library reaches itself through its links (a
-cycle), and every library links only libraries of its own layer or of lower layers.
+cycle), every library links only libraries of its own layer or of lower layers, and no source file
+includes a header of a higher layer.
 
-The graph comes from the CMake files below the source roots: every vh_library call (its DEPS and
-PRIVATE_DEPS), every target_link_libraries call and every add_executable there. A link to an
-umbrella target (engine, platform, framework, ...) counts as a link to every library below that
-folder; links to anything that is not a library of the tree (system packages) are left out.
+The links come from every CMake file of the tree (each CMakeLists.txt and .cmake file outside the
+build folders, and any other file a literal include() reads), wherever they are written: vh_library
+calls (DEPS and PRIVATE_DEPS), target_link_libraries, the link properties set through set_property
+and set_target_properties. The libraries of the layers are those defined below the source roots.
+A link to an umbrella target (engine, platform, framework, ...) counts as a link to every library
+below that folder. A link of a layer library must name a library of the tree or an imported target
+of a package the tree finds (pkg_check_modules' PkgConfig::NAME, find_package's NAME::...); a
+variable, a generator expression, any other name, a target that stands beside the layers (tools,
+tests), a link call whose target is a variable that may name a layer library, link_libraries and
+cmake_language fail the check, naming the file and line.
+
+The includes come from every source file below the source roots: "path" and <path> relative to the
+tree or to the file's folder, and a macro the tree defines as a path.
 
 The layers, bottom to top:
 
@@ -16,13 +26,16 @@ A library may link libraries of lower layers and of its own layer, as long as no
 
 Links and cycles that the tree still has and that are being taken apart are listed in
 tools/layers-known.txt; the check names them without failing, and fails on every other one. A
-listed entry that no longer occurs is reported so that the list gets shorter.
+listed link also lets the first library's files include the second's headers. A listed entry
+that no longer occurs is reported so that the list gets shorter.
 
 Usage: tools/check-layers.py [--root DIR] [--known FILE] [--graph]
-Exit status: 0 when the graph keeps the rule, 1 when it does not, 2 on a usage error.
+Exit status: 0 when the tree keeps the rule, 1 when it does not, 2 on a usage error.
 """
 
 import argparse
+import fnmatch
+import functools
 import os
 import re
 import sys
@@ -47,97 +60,502 @@ LAYER_OF_PREFIX = {
     "app": "app",
 }
 
-CALL_RE = re.compile(r"\b(vh_library|target_link_libraries|add_executable|add_library)\s*\(", re.IGNORECASE)
-KEYWORDS = {"DEPS", "PRIVATE_DEPS", "SOURCES", "PART_OF", "NO_UNITY", "NO_UNITY_BUILD", "PUBLIC", "PRIVATE", "INTERFACE",
-            "STATIC", "SHARED", "OBJECT"}
+VH_LIBRARY_KEYWORDS = {"DEPS", "PRIVATE_DEPS", "SOURCES", "PART_OF", "NO_UNITY", "NO_UNITY_BUILD"}
+LINK_KEYWORDS = {"PUBLIC", "PRIVATE", "INTERFACE", "LINK_PUBLIC", "LINK_PRIVATE", "LINK_INTERFACE_LIBRARIES",
+                 "debug", "optimized", "general"}
+LINK_PROPERTIES = {"LINK_LIBRARIES", "INTERFACE_LINK_LIBRARIES", "INTERFACE_LINK_LIBRARIES_DIRECT",
+                   "LINK_INTERFACE_LIBRARIES", "IMPORTED_LINK_INTERFACE_LIBRARIES"}
+# The build helpers whose links the check takes from their calls (vh_library's DEPS and PART_OF,
+# the composites and umbrellas built from them): the links inside their bodies are theirs.
+MODELLED_HELPERS = {"vh_library", "vh_define_composites", "vh_define_umbrellas"}
+SOURCE_SUFFIXES = (".h", ".hh", ".hpp", ".hxx", ".inl", ".ipp", ".c", ".cc", ".cpp", ".cxx", ".m", ".mm")
 
 
-def strip_comments(text):
-    return "\n".join(re.sub(r"#.*$", "", line) for line in text.splitlines())
-
-
-def calls(text):
-    """Yields (command, [arguments]) for the calls the graph needs."""
-    for match in CALL_RE.finditer(text):
-        depth = 1
-        i = match.end()
-        while i < len(text) and depth:
-            if text[i] == "(":
-                depth += 1
-            elif text[i] == ")":
-                depth -= 1
-            i += 1
-        yield match.group(1).lower(), text[match.end():i - 1].split()
-
-
+@functools.lru_cache(maxsize=None)
 def layer_of(folder):
     best = None
-    for prefix, layer in LAYER_OF_PREFIX.items():
+    for prefix in LAYER_OF_PREFIX:
         if folder == prefix or folder.startswith(prefix + "/"):
             if best is None or len(prefix) > len(best):
                 best = prefix
     return LAYER_OF_PREFIX[best] if best else None
 
 
-def read_graph(root):
-    """Returns ({library: folder}, {library: set of linked names}) for the tree at root."""
-    folders = {}
-    links = {}
-    part_of = {}
-    for source_root in SOURCE_ROOTS:
-        top = os.path.join(root, source_root)
-        for dirpath, dirnames, filenames in os.walk(top):
-            dirnames.sort()
-            if "CMakeLists.txt" not in filenames:
+# ---- CMake files
+
+class Command:
+    def __init__(self, name, args, line, path, scope):
+        self.name = name      # lower case
+        self.args = args      # [(text, line)]
+        self.line = line
+        self.path = path      # relative to the root
+        self.scope = scope    # the function or macro whose body holds it, else None
+
+    def where(self, line=None):
+        return f"{self.path}:{line or self.line}"
+
+
+IDENTIFIER = re.compile(r"[A-Za-z_][A-Za-z0-9_]*")
+BRACKET_OPEN = re.compile(r"\[(=*)\[")
+
+
+def skip_comment(text, i, line):
+    """i at '#': returns the position after the comment and the line there."""
+    bracket = BRACKET_OPEN.match(text, i + 1)
+    if bracket:
+        end = text.find("]" + bracket.group(1) + "]", bracket.end())
+        end = len(text) if end < 0 else end + len(bracket.group(1)) + 2
+    else:
+        end = text.find("\n", i)
+        end = len(text) if end < 0 else end
+    return end, line + text.count("\n", i, end)
+
+
+def parse_arguments(text, i, line):
+    """i after the command's '(': returns ([(argument, line)], position after ')', line there)."""
+    args = []
+    depth = 1
+    n = len(text)
+    while i < n:
+        c = text[i]
+        if c == "\n":
+            line += 1
+            i += 1
+        elif c in " \t\r":
+            i += 1
+        elif c == "#":
+            i, line = skip_comment(text, i, line)
+        elif c == "(":
+            depth += 1
+            i += 1
+        elif c == ")":
+            depth -= 1
+            i += 1
+            if depth == 0:
+                break
+        elif c == '"':
+            start_line = line
+            value = []
+            i += 1
+            while i < n and text[i] != '"':
+                if text[i] == "\\" and i + 1 < n:
+                    i += 1
+                    if text[i] == "\n":
+                        line += 1
+                        i += 1
+                        continue
+                if text[i] == "\n":
+                    line += 1
+                value.append(text[i])
+                i += 1
+            i += 1
+            args.append(("".join(value), start_line))
+        elif BRACKET_OPEN.match(text, i):
+            bracket = BRACKET_OPEN.match(text, i)
+            close = "]" + bracket.group(1) + "]"
+            end = text.find(close, bracket.end())
+            end = n if end < 0 else end
+            args.append((text[bracket.end():end], line))
+            line += text.count("\n", i, end)
+            i = end + len(close)
+        else:
+            start = i
+            while i < n and text[i] not in ' \t\r\n()#"':
+                i += 2 if text[i] == "\\" else 1
+            args.append((text[start:i], line))
+    return args, i, line
+
+
+def parse_cmake(text):
+    """The commands of a CMake file as (lower-case name, [(argument, line)], line)."""
+    commands = []
+    i = 0
+    line = 1
+    n = len(text)
+    while i < n:
+        c = text[i]
+        if c == "\n":
+            line += 1
+            i += 1
+        elif c == "#":
+            i, line = skip_comment(text, i, line)
+        elif c.isalpha() or c == "_":
+            match = IDENTIFIER.match(text, i)
+            j = match.end()
+            while j < n and text[j] in " \t":
+                j += 1
+            if j < n and text[j] == "(":
+                args, i, end_line = parse_arguments(text, j + 1, line)
+                commands.append((match.group(0).lower(), args, line))
+                line = end_line
+            else:
+                i = match.end()
+        else:
+            i += 1
+    return commands
+
+
+def cmake_files(root):
+    """Every CMakeLists.txt and .cmake file below root, outside hidden and build folders."""
+    for dirpath, dirnames, filenames in os.walk(root):
+        top = os.path.samefile(dirpath, root)
+        dirnames[:] = sorted(d for d in dirnames
+                             if not d.startswith(".") and not (top and d.startswith("build"))
+                             and not os.path.exists(os.path.join(dirpath, d, "CMakeCache.txt")))
+        for name in sorted(filenames):
+            if name == "CMakeLists.txt" or name.endswith(".cmake"):
+                yield os.path.relpath(os.path.join(dirpath, name), root).replace(os.sep, "/")
+
+
+def included_file(root, path, argument):
+    """The tree file a literal include() argument names, '' for a CMake module, None when unknown."""
+    folder = os.path.dirname(path)
+    for variable in ("CMAKE_CURRENT_LIST_DIR", "CMAKE_CURRENT_SOURCE_DIR"):
+        argument = argument.replace("${" + variable + "}", os.path.join(root, folder))
+    for variable in ("PROJECT_SOURCE_DIR", "CMAKE_SOURCE_DIR", "CMAKE_HOME_DIRECTORY"):
+        argument = argument.replace("${" + variable + "}", root)
+    if "$" in argument:
+        return None
+    if "/" not in argument and "." not in argument:
+        candidates = [os.path.join(root, folder, argument + ".cmake"), os.path.join(root, "cmake", argument + ".cmake")]
+    else:
+        candidates = [os.path.join(root, folder, argument), os.path.join(root, argument)]
+    for candidate in candidates:
+        if os.path.isfile(candidate):
+            rel = os.path.relpath(os.path.realpath(candidate), os.path.realpath(root)).replace(os.sep, "/")
+            return "" if rel.startswith("../") else rel
+    return ""
+
+
+def read_commands(root, problems):
+    """Every command of the tree's CMake files, with the file and the body that hold it."""
+    commands = []
+    queue = list(cmake_files(root))
+    seen = set(queue)
+    while queue:
+        path = queue.pop(0)
+        try:
+            with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+                parsed = parse_cmake(f.read())
+        except OSError as error:
+            problems.append(f"{path}: cannot read it: {error}")
+            continue
+        scopes = []
+        for name, args, line in parsed:
+            if name in ("function", "macro") and args:
+                scopes.append(args[0][0])
+            elif name in ("endfunction", "endmacro") and scopes:
+                scopes.pop()
+            command = Command(name, args, line, path, scopes[-1] if scopes else None)
+            commands.append(command)
+            if name == "include" and args:
+                target = included_file(root, path, args[0][0])
+                if target is None:
+                    problems.append(f"{command.where()}: include({args[0][0]}) reads a file the check cannot tell")
+                elif target and target not in seen:
+                    seen.add(target)
+                    queue.append(target)
+    return commands
+
+
+def variables_of(commands):
+    """{(file, variable): values} from set(), foreach() and list(APPEND) of each file; '*' joins the
+    values of a variable that another command writes (string(), get_filename_component(), ...)."""
+    values = {}
+    mentioned = set()
+    for command in commands:
+        words = [text for text, _ in command.args]
+        if not words:
+            continue
+        if command.name == "set":
+            items = [w for w in words[1:] if w not in ("PARENT_SCOPE", "CACHE", "FORCE")]
+            values.setdefault((command.path, words[0]), set()).update(items)
+        elif command.name == "foreach":
+            items = words[1:]
+            if items[:2] == ["IN", "ITEMS"]:
+                items = items[2:]
+            elif items[:2] == ["IN", "LISTS"]:
+                items = ["${" + w + "}" for w in items[2:] if w != "ITEMS"]
+            elif items[:1] in (["IN"], ["RANGE"]):
+                items = ["*"]
+            values.setdefault((command.path, words[0]), set()).update(items)
+        elif command.name == "list" and words[0] in ("APPEND", "PREPEND", "INSERT") and len(words) > 1:
+            values.setdefault((command.path, words[1]), set()).update(words[2:])
+        else:
+            mentioned.update((command.path, w) for w in words if IDENTIFIER.fullmatch(w))
+    for key in mentioned:
+        if key in values:
+            values[key].add("*")
+    return values
+
+
+VARIABLE = re.compile(r"\$\{([^${}]*)\}")
+
+
+def name_patterns(text, path, variables, depth=0):
+    """The names a target argument may stand for, as shell patterns ('*' for what is unknown)."""
+    match = VARIABLE.search(text)
+    if not match:
+        return {"*"} if "$" in text else {text}
+    known = variables.get((path, match.group(1)))
+    if not known or depth > 4:
+        return name_patterns(text[:match.start()] + "*" + text[match.end():], path, variables, depth + 1)
+    result = set()
+    for value in known:
+        result |= name_patterns(text[:match.start()] + value + text[match.end():], path, variables, depth + 1)
+        if len(result) > 64:
+            return {"*"}
+    return result
+
+
+class Tree:
+    """The libraries of the tree and their links, as written."""
+
+    def __init__(self):
+        self.folders = {}         # layer library -> its folder
+        self.beside = {}          # target defined outside the source roots -> its folder
+        self.aliases = {}
+        self.imported = set()
+        self.namespaces = set()
+        self.part_of = {}
+        self.links = {}           # layer library -> [(item, where)]
+
+
+def in_source_root(folder):
+    return folder.split("/")[0] in SOURCE_ROOTS
+
+
+def read_tree(root, problems):
+    commands = read_commands(root, problems)
+    variables = variables_of(commands)
+    tree = Tree()
+    executables = set()       # (file, body, name text) of add_executable calls
+
+    for command in commands:
+        args = [text for text, _ in command.args]
+        if command.name in ("vh_library", "add_library", "add_executable") and args:
+            folder = os.path.dirname(command.path)
+            name = args[0]
+            if command.name == "add_executable":
+                executables.add((command.path, command.scope, name))
+            if "$" in name:
+                if command.scope not in MODELLED_HELPERS and in_source_root(folder):
+                    problems.append(f"{command.where()}: {command.name}({name} ...) names its target through a "
+                                    "variable the check cannot resolve")
                 continue
-            folder = os.path.relpath(dirpath, root).replace(os.sep, "/")
-            with open(os.path.join(dirpath, "CMakeLists.txt"), encoding="utf-8") as f:
-                text = strip_comments(f.read())
-            for command, args in calls(text):
-                if not args or "$" in args[0]:
-                    continue
-                name = args[0]
-                if command in ("vh_library", "add_executable", "add_library"):
-                    folders[name] = folder
-                    links.setdefault(name, set())
-                    if command == "vh_library":
-                        section = None
-                        for arg in args[1:]:
-                            if arg in KEYWORDS:
-                                section = arg
-                            elif section in ("DEPS", "PRIVATE_DEPS"):
-                                links[name].add(arg)
-                            elif section == "PART_OF":
-                                part_of[name] = arg
-                                section = None
-                else:
-                    links.setdefault(name, set()).update(a for a in args[1:] if a not in KEYWORDS)
-    # A library built from parts (vh_library's PART_OF) is one node: its parts' names stand for it,
-    # it links what its parts link, and it sits in the layer of its parts' folders.
-    for part, composite in sorted(part_of.items()):
+            if command.name == "add_library" and "ALIAS" in args[1:2]:
+                tree.aliases[name] = args[2] if len(args) > 2 else ""
+            elif command.name == "add_library" and "IMPORTED" in args:
+                tree.imported.add(name)
+            elif in_source_root(folder):
+                tree.folders[name] = folder
+                tree.links.setdefault(name, [])
+                if command.name == "vh_library" and "PART_OF" in args[1:-1]:
+                    tree.part_of[name] = args[args.index("PART_OF") + 1]
+                    if "$" in tree.part_of[name]:
+                        problems.append(f"{command.where()}: {name} is part of {tree.part_of[name]}, a library "
+                                        "the check cannot resolve")
+                    # vh_library compiles a part's files into an object library of this name.
+                    tree.aliases[name + "_objects"] = name
+            else:
+                tree.beside[name] = folder
+        elif command.name in ("pkg_check_modules", "pkg_search_module") and "IMPORTED_TARGET" in args:
+            tree.imported.add("PkgConfig::" + args[0])
+        elif command.name == "find_package" and args:
+            tree.namespaces.add(args[0])
+
+    composites = set(tree.part_of.values())
+    umbrellas = umbrella_names(tree) - set(tree.folders) - composites
+
+    def link_targets(command, texts):
+        """The layer libraries a link call of these target arguments adds links to."""
+        result = []
+        for text in texts:
+            if "$" not in text:
+                name = tree.aliases.get(text, text)
+                if name in tree.folders or name in composites:
+                    tree.links.setdefault(name, [])
+                    result.append(name)
+                elif name in umbrellas and command.scope not in MODELLED_HELPERS:
+                    problems.append(f"{command.where()}: {command.name}({text} ...) links the umbrella target of "
+                                    f"{text}/, which stands for every library below it: link each library's own "
+                                    "libraries")
+                continue
+            if command.scope in MODELLED_HELPERS or (command.path, command.scope, text) in executables:
+                continue
+            names = sorted(set(tree.folders) | composites | umbrella_names(tree))
+            may = sorted({name for pattern in name_patterns(text, command.path, variables)
+                          for name in fnmatch.filter(names, pattern)})
+            if may:
+                problems.append(f"{command.where()}: {command.name}({text} ...) may link {', '.join(may[:3])}"
+                                f"{' ...' if len(may) > 3 else ''}, a library of the layers, through a variable "
+                                "the check cannot resolve: name the library")
+        return result
+
+    for command in commands:
+        args = command.args
+        words = [text for text, _ in args]
+        if command.name == "vh_library" and words and "$" not in words[0] and words[0] in tree.folders:
+            name = words[0]
+            section = None
+            for text, line in args[1:]:
+                if text in VH_LIBRARY_KEYWORDS:
+                    section = text
+                elif section in ("DEPS", "PRIVATE_DEPS"):
+                    tree.links[name].append((text, command.where(line)))
+                elif section == "PART_OF":
+                    section = None
+        elif command.name == "target_link_libraries" and words:
+            for name in link_targets(command, words[:1]):
+                tree.links[name].extend((text, command.where(line)) for text, line in args[1:])
+        elif command.name == "set_property" and "TARGET" in words[:1] and "PROPERTY" in words:
+            at = words.index("PROPERTY")
+            if at + 1 < len(words) and words[at + 1] in LINK_PROPERTIES:
+                targets = [w for w in words[1:at] if w not in ("APPEND", "APPEND_STRING")]
+                for name in link_targets(command, targets):
+                    tree.links[name].extend((text, command.where(line)) for text, line in args[at + 2:])
+        elif command.name == "set_target_properties" and "PROPERTIES" in words:
+            at = words.index("PROPERTIES")
+            pairs = args[at + 1:]
+            for i in range(0, len(pairs) - 1, 2):
+                if pairs[i][0] in LINK_PROPERTIES:
+                    for name in link_targets(command, words[:at]):
+                        tree.links[name].append((pairs[i + 1][0], command.where(pairs[i + 1][1])))
+        elif command.name == "link_libraries" and command.scope not in MODELLED_HELPERS:
+            problems.append(f"{command.where()}: link_libraries links every later target of its folder, "
+                            "the check cannot tell which: link each library's own libraries")
+        elif command.name == "cmake_language" and words[:1] in (["CALL"], ["EVAL"]):
+            problems.append(f"{command.where()}: cmake_language({words[0]} ...) runs commands the check cannot read")
+    return tree
+
+
+def umbrella_names(tree):
+    return {folder.split("/")[0].replace("-", "_") for folder in tree.folders.values()}
+
+
+def build_graph(tree, problems):
+    """({library: folder}, {library: {linked library: where}}) with the parts of a library built
+    from parts (vh_library's PART_OF) standing for it: it links what its parts link, and it sits in
+    the layer of its parts' folders."""
+    folders = dict(tree.folders)
+    links = {name: list(items) for name, items in tree.links.items()}
+    for part, composite in sorted(tree.part_of.items()):
         folder = folders.pop(part)
         layers = {layer_of(folder), layer_of(folders.setdefault(composite, folder))}
         if len(layers) > 1:
-            raise ValueError(f"{composite}: its parts lie in different layers ({' '.join(sorted(map(str, layers)))})")
-        links.setdefault(composite, set()).update(links.pop(part, set()))
-    for name in links:
-        links[name] = {part_of.get(link, link) for link in links[name]}
-    # Umbrella targets stand for every library below their folder.
+            problems.append(f"{composite}: its parts lie in different layers ({' '.join(sorted(map(str, layers)))})")
+            return None, None
+        links.setdefault(composite, []).extend(links.pop(part, []))
     umbrellas = {}
     for name, folder in folders.items():
         umbrellas.setdefault(folder.split("/")[0].replace("-", "_"), set()).add(name)
+
     graph = {}
     for name in folders:
-        targets = set()
-        for link in links.get(name, ()):
-            if link in folders:
-                targets.add(link)
-            elif link in umbrellas:
-                targets.update(umbrellas[link])
-        targets.discard(name)
-        graph[name] = targets
+        edges = {}
+        for item, where in links.get(name, ()):
+            if item in LINK_KEYWORDS:
+                continue
+            if "$" in item:
+                problems.append(f"{where}: {name} links {item}, a variable or generator expression the check "
+                                "cannot resolve: name the library")
+                continue
+            for piece in filter(None, item.split(";")):
+                piece = tree.aliases.get(piece, piece)
+                piece = tree.part_of.get(piece, piece)
+                if piece in folders:
+                    targets = {piece}
+                elif piece in umbrellas:
+                    targets = umbrellas[piece]
+                elif piece in tree.imported or ("::" in piece and piece.split("::")[0] in tree.namespaces):
+                    continue
+                elif piece in tree.beside:
+                    problems.append(f"{where}: {name} links {piece} ({tree.beside[piece]}), which stands beside "
+                                    "the layers")
+                    continue
+                else:
+                    problems.append(f"{where}: {name} links {piece}, which is neither a library of the tree nor "
+                                    "an imported target of a package the tree finds")
+                    continue
+                for target in targets:
+                    if target != name:
+                        edges.setdefault(target, where)
+        graph[name] = edges
     return folders, graph
 
+
+# ---- includes
+
+INCLUDE = re.compile(r"^[ \t]*#[ \t]*include(?!\w)[ \t]*([^\n]*)", re.M)
+DEFINE = re.compile(r"^[ \t]*#[ \t]*define[ \t]+(\w+)[ \t]+(\"[^\"\n]*\"|<[^>\n]*>)", re.M)
+
+
+def read_includes(root):
+    """[(file, line, written, header path relative to the root or None)] of every source file below
+    the source roots."""
+    files = []
+    defines = {}
+    for source_root in SOURCE_ROOTS:
+        for dirpath, dirnames, filenames in os.walk(os.path.join(root, source_root)):
+            dirnames[:] = sorted(d for d in dirnames if not d.startswith("."))
+            for name in sorted(filenames):
+                if not name.endswith(SOURCE_SUFFIXES):
+                    continue
+                path = os.path.join(dirpath, name)
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    text = f.read()
+                if "include" not in text:
+                    continue
+                files.append((os.path.relpath(path, root).replace(os.sep, "/"), text))
+                if "define" in text:
+                    for match in DEFINE.finditer(text):
+                        defines[match.group(1)] = match.group(2)
+
+    @functools.lru_cache(maxsize=None)
+    def folder_beside(folder, name):
+        return os.path.isdir(os.path.join(root, folder, name))
+
+    def beside(folder, header):
+        return folder_beside(folder, header.split("/", 1)[0]) and os.path.isfile(os.path.join(root, folder, header))
+
+    result = []
+    for path, text in files:
+        folder = os.path.dirname(path)
+        for match in INCLUDE.finditer(text):
+            written = match.group(1).strip()
+            operand = written
+            if operand and (operand[0].isalpha() or operand[0] == "_"):
+                operand = defines.get(IDENTIFIER.match(operand).group(0), "")
+            if not operand or operand[0] not in "\"<":
+                continue
+            header = operand[1:].split('"' if operand[0] == '"' else ">", 1)[0]
+            # A quoted path is looked up beside the file first.
+            if operand[0] == '"' and (header.startswith(("./", "../")) or not in_source_root(header) or
+                                      beside(folder, header)):
+                resolved = os.path.normpath(os.path.join(folder, header))
+            else:
+                resolved = os.path.normpath(header)
+            resolved = resolved.replace(os.sep, "/")
+            if resolved.startswith("../") or not in_source_root(resolved):
+                continue
+            line = text.count("\n", 0, match.start()) + 1
+            result.append((path, line, written, resolved))
+    return result
+
+
+def library_of_file(path, libraries_by_folder, part_of):
+    """The libraries of the nearest folder above the file that defines one, with the library built
+    from a part."""
+    folder = os.path.dirname(path)
+    while folder:
+        if folder in libraries_by_folder:
+            names = libraries_by_folder[folder]
+            return names + [part_of[name] for name in names if name in part_of]
+        folder = os.path.dirname(folder)
+    return []
+
+
+# ---- known entries, cycles
 
 def strongly_connected(graph):
     """The components of more than one library (Tarjan), each sorted."""
@@ -239,7 +657,8 @@ def main():
                         "of the tree; 'none' for an empty list)")
     parser.add_argument("--graph", action="store_true", help="print every library with its layer and links")
     args = parser.parse_args()
-    known_path = args.known or os.path.join(args.root, "tools", "layers-known.txt")
+    root = os.path.abspath(args.root)
+    known_path = args.known or os.path.join(root, "tools", "layers-known.txt")
     if args.known == "none":
         known_path = None
     try:
@@ -248,31 +667,33 @@ def main():
         print(f"check-layers: {error}", file=sys.stderr)
         return 2
 
-    try:
-        folders, graph = read_graph(args.root)
-    except ValueError as error:
-        print(f"check-layers: {error}", file=sys.stderr)
+    problems = []
+    tree = read_tree(root, problems)
+    folders, graph = build_graph(tree, problems)
+    if folders is None:
+        for problem in problems:
+            print(f"check-layers: {problem}", file=sys.stderr)
         return 1
     if not folders:
-        print(f"check-layers: no libraries below {args.root}", file=sys.stderr)
+        print(f"check-layers: no libraries below {root}", file=sys.stderr)
         return 2
     if args.graph:
         for name in sorted(folders):
             print(f"{name} [{layer_of(folders[name])}] -> {' '.join(sorted(graph[name]))}")
 
-    failed = False
     seen_cycles = []
+    listed = set().union(*known_cycles) if known_cycles else set()
     for component in strongly_connected(graph):
         # Through a library no listed cycle holds, when there is one: that is what closed the cycle.
-        listed = set().union(*known_cycles) if known_cycles else set()
         start = next((name for name in component if name not in listed), component[0])
-        cycle = " -> ".join(one_cycle(graph, component, start))
-        if any(set(component) <= listed for listed in known_cycles):
+        path = one_cycle(graph, component, start)
+        cycle = " -> ".join(path)
+        if any(set(component) <= entry for entry in known_cycles):
             print(f"check-layers: known cycle of {len(component)} libraries ({' '.join(component)}): {cycle}")
             seen_cycles.append(set(component))
         else:
-            print(f"check-layers: cycle: {cycle}\n    libraries in the cycle: {' '.join(component)}", file=sys.stderr)
-            failed = True
+            steps = "".join(f"\n    {a} -> {b}: {graph[a][b]}" for a, b in zip(path, path[1:]))
+            problems.append(f"cycle: {cycle}\n    libraries in the cycle: {' '.join(component)}{steps}")
 
     seen_links = set()
     rank = {layer: i for i, layer in enumerate(LAYER_NAMES)}
@@ -286,19 +707,36 @@ def main():
                 print(f"check-layers: known upward link: {name} ({own}) -> {target} ({other})")
                 seen_links.add((name, target))
             else:
-                print(f"check-layers: {name} ({folders[name]}, layer {own}) links {target} ({folders[target]}, "
-                      f"layer {other}), a higher layer", file=sys.stderr)
-                failed = True
+                problems.append(f"{graph[name][target]}: {name} ({folders[name]}, layer {own}) links {target} "
+                                f"({folders[target]}, layer {other}), a higher layer")
 
-    for listed in known_cycles:
-        if not any(component <= listed for component in seen_cycles):
-            print(f"check-layers: listed cycle no longer occurs, remove it from the list: {' '.join(sorted(listed))}")
+    libraries_by_folder = {}
+    for name, folder in tree.folders.items():
+        libraries_by_folder.setdefault(folder, []).append(name)
+    for path, line, written, header in read_includes(root):
+        own = layer_of(os.path.dirname(path))
+        other = layer_of(os.path.dirname(header))
+        if own is None or other is None or rank[other] <= rank[own]:
+            continue
+        pairs = {(a, b) for a in library_of_file(path, libraries_by_folder, tree.part_of)
+                 for b in library_of_file(header, libraries_by_folder, tree.part_of)}
+        excused = pairs & known_links
+        if excused:
+            seen_links |= excused
+            continue
+        problems.append(f"{path}:{line}: includes {written} ({os.path.dirname(header)}, layer {other}) from layer "
+                        f"{own}, a higher layer")
+
+    for entry in known_cycles:
+        if not any(component <= entry for component in seen_cycles):
+            print(f"check-layers: listed cycle no longer occurs, remove it from the list: {' '.join(sorted(entry))}")
     for source, target in sorted(known_links - seen_links):
         print(f"check-layers: listed link no longer occurs, remove it from the list: {source} -> {target}")
 
-    if failed:
-        print("check-layers: the library graph breaks the layering (see the README's layout section)",
-              file=sys.stderr)
+    if problems:
+        for problem in problems:
+            print(f"check-layers: {problem}", file=sys.stderr)
+        print("check-layers: the tree breaks the layering (see the README's layout section)", file=sys.stderr)
         return 1
     return 0
 

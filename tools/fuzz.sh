@@ -5,8 +5,8 @@
 #   tools/fuzz.sh TARGET [--minutes N] [libFuzzer options...]
 #
 # TARGET is a file name of fuzz/targets/ without ".cpp" (e.g. "ogg"). The run is seeded from the
-# target's corpus in fuzz/seeds/, the matching files of the game's own resources and the fault
-# inputs in ../shared/fault-inputs when that folder exists. What the fuzzer finds is kept outside
+# target's corpus in fuzz/seeds/ (which holds the inputs that once broke its loader) and the
+# matching files of the game's own resources. What the fuzzer finds is kept outside
 # the repository, in ${VARNHOLT_FUZZ_CORPUS:-$XDG_CACHE_HOME/varnholt-fuzz}/TARGET/ (the growing
 # corpus) and TARGET-artifacts/ (crashing, hanging or leaking inputs).
 set -euo pipefail
@@ -89,9 +89,6 @@ for pattern in "${patterns[@]}"; do
     find "$build/bin/resources" -name "$pattern" -type f -size -256k -exec cp {} "$seeds/" \;
 done
 seedDirs=("$root/fuzz/seeds/$target" "$seeds")
-if [ -d "$root/../shared/fault-inputs" ]; then
-    seedDirs+=("$root/../shared/fault-inputs")
-fi
 
 # The language files are read entry by entry: a few kilobytes reach every path of the reader,
 # while the shipped files (100 KB each) made libFuzzer take their length as its limit, so that

@@ -6,10 +6,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The fonts: Noto Serif, from which the asset generator draws the game's bitmap font (Latin
+# letters only), and Noto Sans CJK, from which the glyph rasteriser draws the Japanese texts.
 PACKAGES=(
     cmake ninja-build ccache pkg-config g++ clang-format clang
     libglfw3-dev libglew-dev libgl-dev libx11-dev libxtst-dev
-    libfreetype-dev libfontconfig-dev fonts-noto-core
+    libfreetype-dev libfontconfig-dev fonts-noto-core fonts-noto-cjk
     libpng-dev libjpeg-dev libtiff-dev zlib1g-dev
     libtinyxml2-dev libjsoncpp-dev libstb-dev
     libopenal-dev libopenal1 libcurl4-openssl-dev

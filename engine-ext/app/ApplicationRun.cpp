@@ -5,6 +5,7 @@
 #include "engine-ext/app/FramePacing.h"
 #include "engine-ext/app/FrameTimeLog.h"
 #include "engine-ext/app/OpenGLView.h"
+#include "engine-ext/app/WindowCloseRequest.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/StartupTrace.h"
 #include "engine/core/Director.h"
@@ -89,6 +90,11 @@ int Application::run(ApplicationConfig& config)
     uint32_t frameStart = last;
     DisplayPaceProbe paceProbe;
     while (!view->windowShouldClose()) {
+        if (takeWindowCloseRequest()) {
+            // A termination signal: the window closes the normal way, on this thread.
+            view->closeAsTheWindowWould();
+            continue;
+        }
         const auto frameBegin = std::chrono::steady_clock::now();
         view->pollEvents();
         director->mainLoop();

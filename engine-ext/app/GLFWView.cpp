@@ -99,6 +99,15 @@ template <typename... Args, void (*Callback)(Args...)> struct Guarded<void (*)(A
 // The function GLFW is given for a callback of the view.
 template <auto Callback> constexpr auto guarded = &Guarded<decltype(Callback), Callback>::call;
 
+void rethrowHeldException()
+{
+    if (s_heldException) {
+        std::exception_ptr held = s_heldException;
+        s_heldException = nullptr;
+        std::rethrow_exception(held);
+    }
+}
+
 } // namespace
 
 GLFWView::GLFWView()
@@ -356,16 +365,22 @@ bool GLFWView::windowShouldClose()
     return _closeRequested;
 }
 
+void GLFWView::closeAsTheWindowWould()
+{
+    if (_window) {
+        // As GLFW does it: the flag first, so that the callback may still clear it.
+        glfwSetWindowShouldClose(_window, GLFW_TRUE);
+    }
+    guarded<&GLFWView::onGLFWWindowClose>(_window);
+    rethrowHeldException();
+}
+
 void GLFWView::pollEvents()
 {
     if (_glfwStarted) {
         glfwPollEvents();
     }
-    if (s_heldException) {
-        std::exception_ptr held = s_heldException;
-        s_heldException = nullptr;
-        std::rethrow_exception(held);
-    }
+    rethrowHeldException();
 }
 
 void GLFWView::setFrameSize(float width, float height)

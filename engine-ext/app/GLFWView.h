@@ -51,6 +51,10 @@ public:
     void swapBuffers() override;
     // Sticky. A view without a window reports true: there is nothing to run frames for.
     bool windowShouldClose() override;
+    // Closes the window as the window manager's close message does: the close flag is set, then
+    // "glview_window_closing" and the application's background handler run (which save the game
+    // and the profile). An exception a listener raises is thrown from here.
+    void closeAsTheWindowWould();
     // Delivers the window's events. GLFW is C, so an exception a listener raises during the poll
     // is held until GLFW has returned and then thrown from here.
     void pollEvents() override;

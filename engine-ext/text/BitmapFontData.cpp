@@ -79,19 +79,27 @@ std::map<std::string, std::shared_ptr<BitmapFontData>>& fontCache()
     return cache;
 }
 
-void uploadAtlas(const std::vector<uint8_t>& pixels)
+// Uploads the atlas rows from `top` on, `rows` of them, which hold the glyph just made: the whole
+// atlas (4 MiB) is sent only when the texture is new.
+void uploadAtlas(const std::vector<uint8_t>& pixels, int top, int rows)
 {
-    if (s_atlasTexture == 0) {
+    const int size = NativeGlyphAtlas::kSize;
+    const bool fresh = s_atlasTexture == 0 || !glIsTexture(s_atlasTexture);
+    if (fresh) {
         glGenTextures(1, &s_atlasTexture);
     }
     GL::bindTexture2D(s_atlasTexture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, NativeGlyphAtlas::kSize, NativeGlyphAtlas::kSize, 0, GL_ALPHA,
-                 GL_UNSIGNED_BYTE, pixels.data());
+    if (fresh) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, size, size, 0, GL_ALPHA, GL_UNSIGNED_BYTE, pixels.data());
+        return;
+    }
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, size, rows, GL_ALPHA, GL_UNSIGNED_BYTE,
+                    pixels.data() + std::size_t(top) * size);
 }
 
 } // namespace
@@ -262,7 +270,7 @@ BitmapGlyph BitmapFontData::getNativeGlyph(uint32_t codePoint)
     }
     const BitmapGlyph glyph = atlas.add(codePoint, bitmap, info);
     if (glyph.valid) {
-        uploadAtlas(atlas.pixels());
+        uploadAtlas(atlas.pixels(), glyph.y, glyph.height);
         // The director's reset empties the table; hook into the director that runs now.
         static Director* hooked = nullptr;
         Director* director = Director::getInstance();

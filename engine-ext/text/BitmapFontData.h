@@ -1,8 +1,8 @@
 // A parsed distance-field bitmap font: the ".fnt" text file (key=value lines in the manner of
 // the common bitmap-font text format) with its page textures, glyphs and kerning pairs, shared
 // per path through a process-wide cache. Also the process-wide native glyph table: characters a
-// font lacks are rendered by the platform's rasteriser into one 512 x 512 alpha texture that the
-// label binds as its second texture. Main thread only.
+// font lacks are rendered by the platform's rasteriser into one square alpha texture (the native
+// glyph atlas) that the label binds as its second texture. Main thread only.
 //
 // Conventions of the game's ".fnt" files: "chnl" is the channel index (0 red to 3 alpha),
 // "padding" (up, right, down, left) is the empty margin around every glyph, and "yoffset" is the

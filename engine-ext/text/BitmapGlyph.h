@@ -9,6 +9,10 @@ namespace cocos2d {
 struct BitmapGlyph {
     // Page numbers from this one on lie in the native glyph atlas.
     static constexpr int kNativePage = 2;
+    // The side of the square native glyph atlas in pixels. A glyph drawn at 128 pixels takes about
+    // 48 x 48 there with its gaps, so the atlas holds every character the Japanese texts use (some
+    // 850) at once.
+    static constexpr int kNativeAtlasSize = 2048;
     // Channels above kAlphaChannel are the alpha of the native glyph atlas.
     static constexpr int kAlphaChannel = 3;
 

@@ -21,18 +21,18 @@ const BitmapGlyph* NativeGlyphAtlas::find(uint32_t codePoint) const
 
 bool NativeGlyphAtlas::reserve(int w, int h, int* x, int* y)
 {
-    if (w + 2 * kGap > kSize || h + 2 * kGap > kSize) {
+    if (w + 2 * kGap > m_size || h + 2 * kGap > m_size) {
         return false;
     }
     int nx = m_x;
     int ny = m_y;
     int shelf = m_shelfHeight;
-    if (nx + w + kGap > kSize) {
+    if (nx + w + kGap > m_size) {
         ny += shelf + kGap;
         nx = kGap;
         shelf = 0;
     }
-    if (ny + h + kGap > kSize) {
+    if (ny + h + kGap > m_size) {
         // Below the last shelf there is no room. Only when no stored glyph uses the pixels (after
         // a reset) may packing start again from the top.
         if (!m_glyphs.empty()) {
@@ -64,12 +64,12 @@ BitmapGlyph NativeGlyphAtlas::add(uint32_t codePoint, const uint8_t* bitmap,
         return BitmapGlyph();
     }
     if (m_pixels.empty()) {
-        m_pixels.assign(size_t(kSize) * kSize, 0);
+        m_pixels.assign(size_t(m_size) * m_size, 0);
     }
     const DistanceField field = DistanceField::build(bitmap, info.width, info.height);
     for (int j = 0; j < field.height; ++j) {
         std::copy_n(&field.pixels[size_t(j) * field.width], field.width,
-                    &m_pixels[size_t(y + j) * kSize + x]);
+                    &m_pixels[size_t(y + j) * m_size + x]);
     }
 
     BitmapGlyph glyph;

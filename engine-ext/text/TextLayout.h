@@ -38,7 +38,7 @@ public:
     static constexpr uint32_t kNewline = 10;
     static constexpr uint32_t kSoftHyphen = 0xAD;
     static constexpr uint32_t kEllipsis = 0x2026;
-    static constexpr int kAtlasSize = 512;
+    static constexpr int kAtlasSize = BitmapGlyph::kNativeAtlasSize;
     // Quads are addressed with 16-bit indices.
     static constexpr int kMaxQuads = 16384;
 

@@ -1,6 +1,7 @@
 #include "engine/base/Ref.h"
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/DeleteHold.h"
 
 #include <cassert>
 
@@ -20,6 +21,10 @@ void Ref::release()
 {
     assert(_referenceCount.load() > 0 && "release on a released object");
     if (_referenceCount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        if (DeleteHold::keep(this)) {
+            _referenceCount.store(1, std::memory_order_relaxed);
+            return;
+        }
         delete this;
     }
 }

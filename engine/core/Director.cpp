@@ -3,6 +3,7 @@
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/DeleteHold.h"
 #include "engine/base/Macros.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
@@ -289,15 +290,21 @@ void Director::drawScene()
     }
 
     pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-    if (_beforeVisitHook) {
-        _beforeVisitHook();
-    }
-    if (_runningScene) {
-        _runningScene->render(_renderer, Mat4::IDENTITY);
-    }
-    if (_notificationNode) {
-        _notificationNode->visit(_renderer, Mat4::IDENTITY, 0);
-        _renderer->render();
+    {
+        // The queued commands point into their nodes: what loses its last reference during the
+        // visit (a node that a layout or a callback takes out of the tree after it queued its
+        // drawing) is deleted once the queues have been rendered.
+        DeleteHold hold;
+        if (_beforeVisitHook) {
+            _beforeVisitHook();
+        }
+        if (_runningScene) {
+            _runningScene->render(_renderer, Mat4::IDENTITY);
+        }
+        if (_notificationNode) {
+            _notificationNode->visit(_renderer, Mat4::IDENTITY, 0);
+            _renderer->render();
+        }
     }
     _eventDispatcher->dispatchCustomEvent(EVENT_AFTER_DRAW);
     popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);

@@ -3,6 +3,7 @@
 #include "engine/core/Director.h"
 #include "game/drawables/BuildingSlots.h"
 #include "game/drawables/DrawableFrames.h"
+#include "game/drawables/DrawnPixels.h"
 #include "game/world/BuildingClass.h"
 
 namespace game::drawables {
@@ -58,6 +59,11 @@ void BuildingDrawable::refreshVisitorSlots()
     for (map::VisitorSlot* slot : slots.getVisitorSlots(building)) {
         onVisitorSlotChanged(slot, getVisitorStatus(slot), slots.getVisitor(slot));
     }
+}
+
+bool BuildingDrawable::hitTest(const cocos2d::Vec2& point)
+{
+    return IDrawable::hitTest(point) || nodeDrawsAt(peekNode(), point);
 }
 
 } // namespace game::drawables

@@ -152,7 +152,7 @@ void BuildingDynamicDrawable::updateBounds()
 
 bool BuildingDynamicDrawable::hitTest(const cocos2d::Vec2& point)
 {
-    if (SelectionShape* shape = getSelectionShape(); shape && shape->contains(point)) {
+    if (BuildingDrawable::hitTest(point)) {
         return true;
     }
     for (const auto& instance : instances) {

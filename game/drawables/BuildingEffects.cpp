@@ -72,6 +72,7 @@ void playCloud(game::map::Building* building, const std::string& name)
     if (!sprite) {
         return;
     }
+    sprite->setTag(CloudTag);
     sprite->setScale(std::max(w, h) * 0.5f);
     const float height = sprite->getContentSize().height;
     sprite->setAnchorPoint(cocos2d::Vec2(0.5f, height > 0.0f ? 32.0f / height : 0.0f));

@@ -40,7 +40,10 @@ cocos2d::Node* showResourceBubble(const game::eco::ResourceAmount& amount, game:
 cocos2d::Node* showWishBubble(const std::string& need, float amount, game::map::Unit* unit, float duration);
 
 // The clouds, above the building's node, scaled to its footprint; finished and destroyed play
-// their sounds.
+// their sounds. A cloud carries CloudTag: it plays to its end even while the game pauses, so that
+// a conversation that pauses the game at once (a quest met by the building just finished) does not
+// leave the cloud's first frame hanging over the building.
+constexpr int CloudTag = 0x0c10d;
 void playBuildCloudEffect(game::map::Building* building);
 void playDestructionCloudEffect(game::map::Building* building);
 void playRepairEffect(game::map::Building* building);

@@ -58,8 +58,10 @@ void StockyardProperty::update()
     if (!m_stockyard) {
         return;
     }
+    // Goods promised to a carrier still lie in the store and take its room until they are
+    // fetched: counting only the unreserved goods made the figure drop while carriers queued.
     const float capacity = m_stockyard->getCapacity();
-    reportIfChanged(std::min(m_stockyard->getStoredAmount(), capacity), capacity);
+    reportIfChanged(std::min(m_stockyard->getTotalAmount(), capacity), capacity);
 }
 
 void StockyardProperty::reportIfChanged(float stored, float capacity)

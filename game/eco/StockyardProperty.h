@@ -1,8 +1,8 @@
-// Follows one stockyard: how much it stores (its stored amount, never more than its capacity) and
-// its capacity. It listens to the stockyard and to each of its stocks and calls report whenever
-// either value differs from what it reported last (0 and 0 at first; the stored amount compared is
-// the clamped one it reported). The HUD's fill-level display and the quest system's stockyard
-// objective derive from it.
+// Follows one stockyard: how much it stores (every good in it, those reserved for a carrier
+// included, never more than its capacity) and its capacity. It listens to the stockyard and to
+// each of its stocks and calls report whenever either value differs from what it reported last
+// (0 and 0 at first; the stored amount compared is the clamped one it reported). The HUD's
+// fill-level display and the quest system's stockyard objective derive from it.
 #pragma once
 
 #include "game/eco/StockListener.h"

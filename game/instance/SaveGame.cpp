@@ -2,6 +2,8 @@
 
 #include "platform/chunks/DataChunk.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <sstream>
 
@@ -66,6 +68,38 @@ bool fail(std::string* reason, const std::string& what)
     return false;
 }
 
+std::int64_t systemClock()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+SaveGame::Clock s_clock = nullptr;
+
+// A folder stands where a file of the save belongs.
+bool isFolder(const qvutil::FilePath& path)
+{
+    return path.isValid() && path.getDirectory().getSubDirectory(path.getFileName()).exists();
+}
+
+// Why an entry of a save cannot be read as a file: missing, or a folder in its place.
+std::string entryFault(const qvutil::FilePath& path)
+{
+    return describe(path) + (isFolder(path) ? ": not a file" : ": missing");
+}
+
+// When the file was last written, in seconds since 1970; 0 when it cannot be told.
+std::int64_t writtenAt(const qvutil::FilePath& path)
+{
+    struct stat status {};
+    const std::string native = path.isValid() ? path.getNativePath() : std::string();
+    if (native.empty() || ::stat(native.c_str(), &status) != 0) {
+        return 0;
+    }
+    return static_cast<std::int64_t>(status.st_mtime);
+}
+
 } // namespace
 
 SaveGame::SaveGame() = default;
@@ -104,6 +138,7 @@ bool SaveGame::readHeader()
     }
     m_name = std::move(header.name);
     m_time = header.time;
+    m_headerRead = true;
     m_properties = std::move(header.properties);
     clearInvalid();
     return true;
@@ -155,13 +190,45 @@ bool SaveGame::validate()
     return true;
 }
 
+bool SaveGame::checkEntries()
+{
+    for (const qvutil::FilePath& path : {getSavePath(), getMapPath(), getDataPath()}) {
+        if (!path.exists()) {
+            markInvalid(entryFault(path));
+            return false;
+        }
+    }
+    return true;
+}
+
+SaveGame::Clock SaveGame::setClock(Clock clock)
+{
+    const Clock previous = s_clock;
+    s_clock = clock;
+    return previous;
+}
+
+std::int64_t SaveGame::getSavedTime() const
+{
+    if (m_headerRead) {
+        return m_time;
+    }
+    std::int64_t newest = 0;
+    for (const qvutil::FilePath& path : {getSavePath(), getMapPath(), getDataPath()}) {
+        const std::int64_t written = writtenAt(path);
+        if (written > newest && readChunkFileStrict(path)) {
+            newest = written;
+        }
+    }
+    return newest;
+}
+
 void SaveGame::save()
 {
     beforeSave();
-    m_time =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
+    m_time = s_clock ? s_clock() : systemClock();
     createHeaderChunk(m_name, m_time, getMapUuid(), m_properties)->writeFile(getSavePath());
+    m_headerRead = true;
     if (m_mapChunk) {
         m_mapChunk->writeFile(getMapPath());
     }
@@ -296,7 +363,7 @@ void SaveGame::clearInvalid()
 std::shared_ptr<DataChunk> SaveGame::readSaveFile(const qvutil::FilePath& path, std::string* reason)
 {
     if (!path.exists()) {
-        fail(reason, describe(path) + ": missing");
+        fail(reason, entryFault(path));
         return nullptr;
     }
     if (!DataChunk::isChunkFile(path)) {

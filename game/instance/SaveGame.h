@@ -73,10 +73,26 @@ public:
     // three passed.
     virtual bool validate();
 
+    // True when the folder's "save", "map" and "data" are all there as files; otherwise the
+    // save is marked invalid with the first entry that is missing or is not a file. Nothing is
+    // read. A successful check leaves the flag alone.
+    bool checkEntries();
+
     // Writes "save" (the header, stamped with the current time), then "map" and "data" when
     // set, and clears the invalid flag. The first file that cannot be written throws
     // FailedToWriteFileException; the later ones are not written.
     void save();
+
+    // The clock that stamps saves, in seconds since 1970; null restores the system clock.
+    // Returns the previous one (tests give saves their times with it).
+    using Clock = std::int64_t (*)();
+    static Clock setClock(Clock clock);
+
+    // When the save was written, in seconds since 1970: the header's time once the header has
+    // been read; for a header that does not read, the time the newest of its files that still
+    // reads whole was written (a damaged file's own time is when it was damaged); 0 when
+    // neither can be told.
+    std::int64_t getSavedTime() const;
 
     // The header chunk for these values (tag 0, version 4, compressed).
     static std::shared_ptr<DataChunk> createHeaderChunk(const std::string& name, std::int64_t time,
@@ -131,6 +147,8 @@ private:
     qvutil::Directory m_directory;
     std::string m_name;
     std::int64_t m_time = 0;
+    // Set once the header was read or written.
+    bool m_headerRead = false;
     glimmerix::Properties m_properties;
     std::shared_ptr<DataChunk> m_mapChunk;
     std::shared_ptr<DataChunk> m_dataChunk;

@@ -4,8 +4,6 @@
 #include "game/instance/SaveGame.h"
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <utility>
@@ -22,16 +20,6 @@ bool endsWith(const std::string& text, const std::string& suffix)
 {
     return text.size() >= suffix.size() &&
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-// When the file was last written, in seconds since 1970; 0 when it cannot be told.
-std::int64_t writtenAt(const qvutil::FilePath& path)
-{
-    struct stat status {};
-    if (!path.isValid() || ::stat(path.getNativePath().c_str(), &status) != 0) {
-        return 0;
-    }
-    return static_cast<std::int64_t>(status.st_mtime);
 }
 
 } // namespace
@@ -68,37 +56,32 @@ std::shared_ptr<SaveGameGroup> SaveGameGroup::open(const qvutil::Directory& dire
     if (repair) {
         recover(directory);
     }
-    if (readLast(directory).empty()) {
+    // The group is its slots; "last" only says which one to take without reading them all.
+    SaveGameGroup scratch(directory);
+    scratch.createSlots();
+    if (scratch.m_slots.empty()) {
         return nullptr;
     }
+    auto group = std::make_shared<SaveGameGroup>(directory);
     const std::string last = readLastSlot(directory);
-    if (!last.empty()) {
-        const qvutil::Directory slot = directory.getSubDirectory(last);
-        if (game::SaveGame::isSaveGameFolder(slot)) {
-            auto group = std::make_shared<SaveGameGroup>(directory);
-            group->m_lastSave = game::SaveGame::create(slot);
+    for (const SaveGameSlot& slot : scratch.m_slots) {
+        if (slot.getName() == last && !slot.game->isInvalid()) {
+            group->m_lastSave = game::SaveGame::create(slot.game->getDirectory());
             return group;
         }
     }
 
-    // "last" names no complete slot: take the newest one that is left.
-    SaveGameGroup scratch(directory);
-    scratch.createSlots();
+    // "last" is missing, unreadable or names no complete slot: take the newest good one.
     scratch.loadSlotHeaders();
-    const SaveGameSlot* newest = nullptr;
-    for (const SaveGameSlot& slot : scratch.m_slots) {
-        if (!newest || slot.game->getTime() > newest->game->getTime()) {
-            newest = &slot;
+    if (const SaveGameSlot* newest = scratch.newestGoodSlot()) {
+        if (repair) {
+            writeLast(directory, newest->getName());
         }
+        group->m_lastSave = game::SaveGame::create(newest->game->getDirectory());
+        return group;
     }
-    if (!newest) {
-        return nullptr;
-    }
-    if (repair) {
-        writeLast(directory, newest->getName());
-    }
-    auto group = std::make_shared<SaveGameGroup>(directory);
-    group->m_lastSave = game::SaveGame::create(directory.getSubDirectory(newest->getName()));
+    // Only damaged slots: the group is still listed, so that they can be seen and deleted.
+    group->m_lastSave = game::SaveGame::create(scratch.m_slots.front().game->getDirectory());
     return group;
 }
 
@@ -108,7 +91,7 @@ std::shared_ptr<game::SaveGame> SaveGameGroup::openNewest(const SaveOpener& open
     struct Candidate {
         std::shared_ptr<game::SaveGame> save;
         std::int64_t time = 0;
-        bool headerRead = false;
+        bool usable = false;
     };
     std::vector<Candidate> candidates;
     std::vector<std::shared_ptr<SaveGameGroup>> groups = listAll();
@@ -127,9 +110,8 @@ std::shared_ptr<game::SaveGame> SaveGameGroup::openNewest(const SaveOpener& open
         for (const SaveGameSlot& slot : slots) {
             Candidate candidate;
             candidate.save = slot.game;
-            candidate.headerRead = slot.game->readHeader();
-            candidate.time =
-                candidate.headerRead ? slot.game->getTime() : writtenAt(slot.game->getSavePath());
+            candidate.usable = slot.game->readHeader() && slot.game->checkEntries();
+            candidate.time = slot.game->getSavedTime();
             candidates.push_back(std::move(candidate));
         }
     }
@@ -137,7 +119,7 @@ std::shared_ptr<game::SaveGame> SaveGameGroup::openNewest(const SaveOpener& open
                      [](const Candidate& a, const Candidate& b) { return a.time > b.time; });
     for (const Candidate& candidate : candidates) {
         std::string reason;
-        if (!candidate.headerRead) {
+        if (!candidate.usable) {
             reason = candidate.save->getInvalidReason();
         } else if (open(candidate.save, reason)) {
             return candidate.save;
@@ -175,7 +157,8 @@ bool SaveGameGroup::recover(const qvutil::Directory& directory)
     bool clean = true;
     for (qvutil::Directory folder : directory.listDirectories()) {
         const std::string name = folder.getName();
-        if (name == ScratchFolderName) {
+        // A folder where the "last" file belongs would keep it from ever being written again.
+        if (name == ScratchFolderName || name == LastFileName) {
             clean = folder.remove() && clean;
             continue;
         }
@@ -222,8 +205,9 @@ void SaveGameGroup::createSlots()
             slot.kind = kind;
             slot.index = index;
             const qvutil::Directory folder = m_directory.getSubDirectory(slot.getName());
-            if (folder.exists() && game::SaveGame::isSaveGameFolder(folder)) {
+            if (folder.exists()) {
                 slot.game = game::SaveGame::create(folder);
+                slot.game->checkEntries();
                 m_slots.push_back(std::move(slot));
             }
         }
@@ -233,21 +217,28 @@ void SaveGameGroup::createSlots()
 void SaveGameGroup::loadSlotHeaders()
 {
     for (SaveGameSlot& slot : m_slots) {
-        if (slot.game && slot.game->getMapUuid().empty()) {
-            slot.game->readHeader();
+        if (slot.game && slot.game->getMapUuid().empty() && slot.game->readHeader()) {
+            // A header that reads clears the flag; a missing file of the slot still stands.
+            slot.game->checkEntries();
         }
     }
 }
 
-void SaveGameGroup::updateLast()
+const SaveGameSlot* SaveGameGroup::newestGoodSlot() const
 {
     const SaveGameSlot* newest = nullptr;
     for (const SaveGameSlot& slot : m_slots) {
-        if (!newest || slot.game->getTime() > newest->game->getTime()) {
+        if (slot.game && !slot.game->isInvalid() &&
+            (!newest || slot.game->getTime() > newest->game->getTime())) {
             newest = &slot;
         }
     }
-    if (newest) {
+    return newest;
+}
+
+void SaveGameGroup::updateLast()
+{
+    if (const SaveGameSlot* newest = newestGoodSlot()) {
         writeLast(m_directory, newest->getName());
     }
 }
@@ -272,13 +263,13 @@ bool SaveGameGroup::remove(const std::shared_ptr<game::SaveGame>& save)
 std::string SaveGameGroup::readLast(const qvutil::Directory& directory)
 {
     const qvutil::FilePath file = directory.getFile(LastFileName);
-    if (!file.exists() || file.getSize() > kLastFileLimit) {
+    if (!file.exists()) {
         return std::string();
     }
     qvutil::InputStreamHandle in = file.openInputStream();
-    qvutil::DataBuffer buffer = in.readAll();
+    qvutil::DataBuffer buffer = in.readAtMost(static_cast<int>(kLastFileLimit) + 1);
     std::string text;
-    if (buffer.data && buffer.size > 0) {
+    if (buffer.data && buffer.size > 0 && buffer.size <= static_cast<int>(kLastFileLimit)) {
         text.assign(reinterpret_cast<const char*>(buffer.data), static_cast<std::size_t>(buffer.size));
     }
     qvutil::freeBuffer(buffer);

@@ -3,6 +3,9 @@
 // while a save is written. The save-games folder's own "last" names the group saved last.
 // Groups are plain values, built anew from the folders on every use.
 //
+// A group is its slot folders: "last" only saves reading every slot header, and a "last" that is
+// missing, empty or unreadable is written anew from the newest good slot.
+//
 // Folder names come only from checked text: a group id must be a version-4 UUID and a "last"
 // file must name one of the eight slots; anything else counts as missing. A save that was
 // interrupted while it rotated the slots leaves "<slot>.old" folders, which the next open or
@@ -46,15 +49,18 @@ public:
     static std::vector<std::shared_ptr<SaveGameGroup>> listAll(bool repair = true);
     // The group of a map UUID; null for text that is no UUID or a folder that is no group.
     static std::shared_ptr<SaveGameGroup> find(const std::string& id);
-    // Null when the folder has no "last" file or no complete slot. A "last" naming a missing,
-    // incomplete or unknown slot is rewritten to the newest complete slot (with repair).
+    // Null when the folder holds no slot folder. The last save is the slot "last" names when that
+    // slot is complete; otherwise (no "last", or one naming a missing, incomplete or unknown
+    // slot) the newest slot whose header reads and whose files are all there, which "last" is
+    // rewritten to (with repair). A group whose slots are all damaged still opens, with its
+    // first slot as the last save, so that the load page shows them.
     static std::shared_ptr<SaveGameGroup> open(const qvutil::Directory& directory, bool repair = true);
 
-    // The save to continue with: of the complete slots of every group, newest first, the first
-    // whose header reads and that `open` opens. A slot whose header does not read takes its place
-    // by the time its header file was written; of equal times the group and slot that the "last"
-    // files name come first. The slots passed over before it go into `skipped` (when given),
-    // newest first, each with its reason. Null when no slot opens.
+    // The save to continue with: of the slots of every group, newest first, the first whose
+    // header reads, whose files are all there and that `open` opens. A slot whose header does not
+    // read takes its place by its saved time (SaveGame::getSavedTime); of equal times the group
+    // and slot that the "last" files name come first. The slots passed over before it go into `skipped` (when
+    // given), newest first, each with its reason. Null when no slot opens.
     static std::shared_ptr<game::SaveGame> openNewest(const SaveOpener& open = readSave,
                                                       std::vector<SkippedSave>* skipped = nullptr);
     // The opener that reads the save's data and map files (what a load needs before the game is
@@ -62,7 +68,8 @@ public:
     static bool readSave(const std::shared_ptr<game::SaveGame>& save, std::string& reason);
 
     // Puts back the slot folders an interrupted rotation moved aside, deletes the other aside
-    // folders, the scratch folder and a half-written "last" file. Errors are left for the next
+    // folders, the scratch folder, a half-written "last" file and a folder in the place of
+    // "last". Errors are left for the next
     // call; true when nothing is left over.
     static bool recover(const qvutil::Directory& directory);
     // Recovers every group folder (named by a UUID) of the save-games folder, so that what an
@@ -74,11 +81,13 @@ public:
     const std::shared_ptr<game::SaveGame>& getLastSave() const { return m_lastSave; }
     const std::vector<SaveGameSlot>& getSlots() const { return m_slots; }
 
-    // Lists the slots whose folders hold complete saves (nothing is read).
+    // Lists every slot whose folder exists; a slot whose "save", "map" or "data" is missing or is
+    // not a file is marked invalid with that reason (nothing is read).
     void createSlots();
-    // Reads the header of every listed slot whose save has no "map.uuid" yet.
+    // Reads the header of every listed slot whose save has no "map.uuid" yet; a slot with a
+    // missing file stays invalid although its header reads.
     void loadSlotHeaders();
-    // Writes the name of the listed slot with the newest header time into "last".
+    // Writes the name of the newest good listed slot (see newestGoodSlot) into "last".
     void updateLast();
     // Deletes the slot holding this save and updates "last"; false when it is not listed or
     // cannot be deleted.
@@ -95,6 +104,10 @@ public:
     static std::string readLastGroupId();
 
 private:
+    // The listed slot with the newest header time that is not invalid, the first of equal
+    // times; null when there is none.
+    const SaveGameSlot* newestGoodSlot() const;
+
     qvutil::Directory m_directory;
     std::shared_ptr<game::SaveGame> m_lastSave;
     std::vector<SaveGameSlot> m_slots;

@@ -9,6 +9,7 @@
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
 #include "platform/chunks/DataChunk.h"
 
+#include <cstdio>
 #include <exception>
 #include <utility>
 
@@ -40,6 +41,21 @@ std::string fileImage(game::DataChunk& chunk)
 bool fileHolds(const qvutil::FilePath& path, game::DataChunk& chunk)
 {
     return path.sync() && readFileBytes(path) == fileImage(chunk);
+}
+
+// Why the last save returned no game. Saves run on the main thread only, and the job that
+// reports a save holds another copy of the utility than the one that saved: the reason waits here.
+std::string& refusal()
+{
+    static std::string why;
+    return why;
+}
+
+// Notes why the save returns nothing; returns null for the caller to return.
+std::shared_ptr<game::SaveGame> refuse(const std::string& why)
+{
+    refusal() = why;
+    return nullptr;
 }
 
 std::vector<std::string> slotNames(int kind)
@@ -83,18 +99,22 @@ bool VarnholtSaveGameUtil::verifyWrittenSave(game::SaveGame& save)
 
 std::shared_ptr<game::SaveGame> VarnholtSaveGameUtil::saveToSlots(const std::vector<std::string>& names)
 {
+    refusal().clear();
     game::GameInstance* game = m_host ? m_host->getSavedGame() : nullptr;
     if (!game) {
-        return nullptr;
+        return refuse("no game is running");
     }
     m_host->storeCameraState();
     const std::string uuid = game->getMapUuid();
-    if (!game::SaveGame::isUuidV4(uuid) || names.empty()) {
-        return nullptr;
+    if (!game::SaveGame::isUuidV4(uuid)) {
+        return refuse("the game has no map UUID to name its save group");
+    }
+    if (names.empty()) {
+        return refuse("no slot was named");
     }
     for (const std::string& name : names) {
         if (!SaveGameSlot::isSlotName(name)) {
-            return nullptr;
+            return refuse("\"" + name + "\" is no save slot");
         }
     }
 
@@ -103,20 +123,20 @@ std::shared_ptr<game::SaveGame> VarnholtSaveGameUtil::saveToSlots(const std::vec
     const qvutil::Directory scratch = group.getSubDirectory(SaveGameGroup::ScratchFolderName);
     // Whatever an earlier save left behind must go before the slots can move.
     if (!SaveGameGroup::recover(group)) {
-        return nullptr;
+        return refuse("what an earlier save left in the save group could not be cleared away");
     }
 
     std::shared_ptr<game::SaveGame> save = m_host->createSaveGame(scratch);
     if (!save) {
-        return nullptr;
+        return refuse("the save could not be built from the game");
     }
     save->save();
     m_host->finishSave(*save);
     if (!verifyWrittenSave(*save)) {
-        return nullptr;
+        return refuse("the written save did not read back as written");
     }
     if (!rotateSlots(group, names)) {
-        return nullptr;
+        return refuse("the save slots could not be moved to take the new save");
     }
 
     // The new slot stands: from here on the save has succeeded. A "last" file that cannot be
@@ -178,13 +198,25 @@ void VarnholtSaveGameUtil::runSaveJob(const SaveJob& job)
 {
     bool saved = false;
     SaveGameSlot slot;
+    std::string why = "no save was made";
+    refusal().clear();
     try {
         if (job.save) {
             slot = job.save();
             saved = slot.game != nullptr;
+            if (!refusal().empty()) {
+                why = refusal();
+            }
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         saved = false;
+        why = error.what();
+    }
+    if (!saved) {
+        // The failure action may only be a warning on a window that is closing: the reason goes
+        // to the log, which is standard error.
+        std::fprintf(stderr, "The game could not be saved: %s\n", why.c_str());
+        std::fflush(stderr);
     }
     if (m_host) {
         m_host->setSaveResult(saved ? 2 : 1);

@@ -55,7 +55,8 @@ public:
     // Starts the indicator and queues the job on the main-thread queue.
     void postSaveJob(SaveJob job);
     // Runs the job now: the indicator gets 2 and the success action runs when the save function
-    // returned a slot with a save; otherwise (also when it threw) 1 and the failure action.
+    // returned a slot with a save; otherwise (also when it threw) 1 and the failure action, and
+    // the reason (the exception's text, or why no save was made) goes to standard error.
     void runSaveJob(const SaveJob& job);
     // The message box "T_WARNING_FAILED_SAVING".
     void showSaveFailedWarning();

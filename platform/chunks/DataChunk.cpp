@@ -241,6 +241,22 @@ bool readExactly(std::istream& in, std::size_t length, std::string& out)
     return true;
 }
 
+// Appends exactly `length` bytes of the file stream to `out`, in steps, for the same reason.
+bool readStreamExactly(qvutil::IInputStream& in, std::size_t length, std::string& out)
+{
+    std::size_t left = length;
+    while (left > 0) {
+        const std::size_t step = std::min(kReadStep, left);
+        const std::size_t before = out.size();
+        out.resize(before + step);
+        if (!in.read(&out[before], static_cast<int>(step))) {
+            return false;
+        }
+        left -= step;
+    }
+    return true;
+}
+
 } // namespace
 
 DataChunk::DataChunk() : m_payload(std::ios::in | std::ios::out | std::ios::binary) {}
@@ -411,15 +427,34 @@ std::shared_ptr<DataChunk> DataChunk::readFile(const qvutil::FilePath& path, Rea
         return nullptr;
     }
     qvutil::InputStreamHandle in = path.openInputStream();
-    qvutil::DataBuffer buffer = in.readAll();
-    std::shared_ptr<DataChunk> root;
-    if (buffer.data && buffer.size >= 4 &&
-        std::equal(buffer.data, buffer.data + 4, reinterpret_cast<const unsigned char*>(Magic))) {
-        root = decode(reinterpret_cast<const char*>(buffer.data) + 4,
-                      static_cast<std::size_t>(buffer.size) - 4, reading);
+    if (!in.isOpen()) {
+        return nullptr;
     }
-    qvutil::freeBuffer(buffer);
-    return root;
+    // Only what the root chunk's header names is read: the magic, the header, the stored
+    // payload and its check value. A length past what one decode may inflate is damage.
+    unsigned char head[sizeof(Magic) + kHeaderSize];
+    if (!in->read(head, static_cast<int>(sizeof(head))) ||
+        !std::equal(head, head + sizeof(Magic), reinterpret_cast<const unsigned char*>(Magic))) {
+        return nullptr;
+    }
+    const std::size_t length = readLE(head + sizeof(Magic) + 5, 4);
+    if (length > s_inflateLimit) {
+        return nullptr;
+    }
+    std::string bytes(reinterpret_cast<const char*>(head + sizeof(Magic)), kHeaderSize);
+    if (!readStreamExactly(*in.get(), length + kCheckSize, bytes)) {
+        return nullptr;
+    }
+    // The writer writes nothing after the root chunk. A few stray bytes there are ignored; a
+    // file much longer than its chunk (padded, or two files run together) is damaged.
+    qvutil::DataBuffer rest;
+    const bool restRead = in->readAll(&rest, static_cast<int>(MaxTrailingBytes) + 1);
+    const bool padded = restRead && rest.size > static_cast<int>(MaxTrailingBytes);
+    qvutil::freeBuffer(rest);
+    if (padded) {
+        return nullptr;
+    }
+    return decode(bytes.data(), bytes.size(), reading);
 }
 
 void DataChunk::writeFile(const qvutil::FilePath& path)

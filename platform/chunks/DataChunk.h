@@ -151,7 +151,9 @@ public:
     // True when the file exists and begins with the magic.
     static bool isChunkFile(const qvutil::FilePath& path);
     // The root chunk of the file; null when the file is missing, empty, does not begin with the
-    // magic, or cannot be decoded (see decode for the strict read).
+    // magic, or cannot be decoded (see decode for the strict read). Only the bytes the root
+    // chunk's header names are read: a root that stores more than MaxInflatedBytes, and a file
+    // that goes on for more than MaxTrailingBytes after its root chunk, are damaged and null.
     static std::shared_ptr<DataChunk> readFile(const qvutil::FilePath& path,
                                                Reading reading = Reading::Lenient);
     // Writes the magic and this chunk as the root of a new file, replacing any existing one.
@@ -198,6 +200,10 @@ bool compressBytes(const std::string& input, std::string& output);
 // zlib inflate of `input` into `output`; true on success. Fails for a damaged stream and for
 // one that would inflate beyond the limit (MaxInflatedBytes).
 bool uncompressBytes(const std::string& input, std::string& output);
+
+// The most bytes a chunk file may hold after its root chunk and still read. The writer writes
+// none; a file much longer than its chunk was padded or damaged.
+constexpr std::size_t MaxTrailingBytes = 4096;
 
 // The most bytes one decode of a file may inflate in total. A damaged or hostile file cannot
 // make the reader allocate beyond this; the largest real saves stay far below it.

@@ -77,10 +77,30 @@ bool FileInputStream_fstream::readAll(qvutil::DataBuffer* buffer, int size)
             return false;
         }
         wanted = end;
+    } else {
+        // The block is no larger than what the file still holds: a size taken from damaged
+        // bytes costs only the bytes that are there. A stream that cannot seek is read as asked.
+        const std::streamoff here = m_stream.tellg();
+        if (here >= 0) {
+            m_stream.seekg(0, std::ios::end);
+            const std::streamoff end = m_stream.tellg();
+            m_stream.seekg(here, std::ios::beg);
+            if (end < 0 || !m_stream) {
+                return false;
+            }
+            wanted = std::min<long long>(wanted, end - here);
+        } else {
+            m_stream.clear();
+        }
     }
+    // A read of more than the file holds ends the stream, as it would have with a full block.
+    const bool shortened = size >= 1 && wanted < size;
     buffer->data = nullptr;
     buffer->size = 0;
     if (wanted == 0) {
+        if (shortened) {
+            m_stream.peek();
+        }
         return true;
     }
     auto* block = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(wanted)));
@@ -97,6 +117,9 @@ bool FileInputStream_fstream::readAll(qvutil::DataBuffer* buffer, int size)
                        static_cast<unsigned char*>(std::realloc(block, static_cast<size_t>(got)))) {
             block = shrunk;
         }
+    }
+    if (shortened) {
+        m_stream.peek();
     }
     buffer->data = block;
     buffer->size = static_cast<int>(got);

@@ -40,6 +40,15 @@ DataBuffer InputStreamHandle::readAll()
     return buffer;
 }
 
+DataBuffer InputStreamHandle::readAtMost(int limit)
+{
+    DataBuffer buffer;
+    if (limit > 0 && m_stream && m_stream->isOpen()) {
+        m_stream->readAll(&buffer, limit);
+    }
+    return buffer;
+}
+
 void InputStreamHandle::reset()
 {
     if (m_stream) {

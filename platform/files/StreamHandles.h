@@ -25,6 +25,10 @@ public:
     // The whole file from its start; an empty buffer for an empty handle or a closed stream.
     // The caller frees the block.
     DataBuffer readAll();
+    // At most `limit` bytes from the current position (the start of a stream just opened), for
+    // readers that take only small files: asking one byte more than they take tells them a file
+    // that is too long without reading it.
+    DataBuffer readAtMost(int limit);
 
     // Closes and deletes the stream now; the handle is empty afterwards.
     void reset();

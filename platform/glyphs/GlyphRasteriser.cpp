@@ -49,6 +49,14 @@ bool hasChar(FcPattern* font, uint32_t codePoint)
            FcCharSetHasChar(charset, codePoint);
 }
 
+// The blocks of the Han, kana and full-width characters, whose shapes differ between the CJK
+// languages.
+bool isCjk(uint32_t codePoint)
+{
+    return (codePoint >= 0x2E80 && codePoint <= 0x9FFF) || (codePoint >= 0xF900 && codePoint <= 0xFAFF) ||
+           (codePoint >= 0xFE30 && codePoint <= 0xFE4F) || (codePoint >= 0xFF00 && codePoint <= 0xFFEF);
+}
+
 long quarter(double pixels)
 {
     return std::lround(pixels / kFieldScale);
@@ -82,6 +90,10 @@ FallbackFace findFallbackFontFace(uint32_t codePoint)
     FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
     FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    if (isCjk(codePoint)) {
+        // Japanese is the game's one CJK language: its glyph forms, whatever the desktop's locale.
+        FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+    }
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
 

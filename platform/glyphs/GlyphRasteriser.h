@@ -1,7 +1,8 @@
 // The native glyph rasteriser: draws one character that the game's bitmap fonts lack with a
-// system font that can show it. fontconfig picks the fallback face and FreeType renders the
-// glyph at a character height of 128 pixels; the metrics come already divided by 4, the
-// reduction the distance-field atlas applies to the bitmap.
+// system font that can show it. fontconfig picks the fallback face (a Japanese one for Han, kana
+// and full-width characters) and FreeType renders the glyph at a character height of 128
+// pixels; the metrics come already divided by 4, the reduction the distance-field atlas applies
+// to the bitmap.
 #pragma once
 
 #include <cstdint>

@@ -36,15 +36,20 @@ const char* const kEarlyMaps[] = {
     "sandbox_delta.vhm", "sandbox_cliff.vhm",
 };
 
+// A profile is a few kilobytes of settings: a file far larger than this is no plain-text
+// profile and is not read whole.
+constexpr int kPlainTextLimit = 4 << 20;
+
+// The file's bytes; empty for a missing file and for one longer than a plain-text profile can be.
 std::string readRawBytes(const qvutil::FilePath& file)
 {
     if (!file.exists()) {
         return {};
     }
     qvutil::InputStreamHandle in = file.openInputStream();
-    qvutil::DataBuffer buffer = in.readAll();
+    qvutil::DataBuffer buffer = in.readAtMost(kPlainTextLimit + 1);
     std::string bytes;
-    if (buffer.data && buffer.size > 0) {
+    if (buffer.data && buffer.size > 0 && buffer.size <= kPlainTextLimit) {
         bytes.assign(reinterpret_cast<const char*>(buffer.data), static_cast<std::size_t>(buffer.size));
     }
     qvutil::freeBuffer(buffer);

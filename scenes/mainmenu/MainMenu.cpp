@@ -365,7 +365,7 @@ void MainMenu::refreshSaveButtons()
 
 void MainMenu::continueGame()
 {
-    if (!continueSave) {
+    if (!continueSave || gameStarting) {
         return;
     }
     // The newest save that opens now, passing over the newer ones that do not.
@@ -408,7 +408,12 @@ void MainMenu::continueGame()
         updateContinueSave();
         return;
     }
-    auto start = [loading]() {
+    glimmerix::ui::RefPtr<MainMenu> menu(this);
+    auto start = [menu, loading]() {
+        if (menu->gameStarting) {
+            return;
+        }
+        menu->gameStarting = true;
         cocos2d::Director::getInstance()->replaceScene(
             cocos2d::TransitionFade::create(FadeDuration, loading.get()));
     };

@@ -111,7 +111,8 @@ public:
     void refreshContinueEntry() override { updateContinueSave(); }
     // Loads the newest save that opens. A newer one passed over is named, with why, in a notice
     // whose OK goes on (once per save in a run; closing the notice stays in the menu). When no
-    // save opens the menu stays, tells why the newest did not, and Continue goes.
+    // save opens the menu stays, tells why the newest did not, and Continue goes. Once the game
+    // starts, Continue does nothing more.
     void continueGame();
 
     void onEnter() override;
@@ -159,6 +160,8 @@ private:
     MenuButtonWidget* loadButton = nullptr;
     std::shared_ptr<game::SaveGame> continueSave;
     std::vector<MenuButtonWidget*> buttons;
+    // A game is on its way in: another press before the scene changes would read its save again.
+    bool gameStarting = false;
 };
 
 } // namespace varnholt

@@ -4,6 +4,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scheduler.h"
+#include "game/drawables/BuildingEffects.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/VarnholtSaveGameUtil.h"
 #include "game/quests/AchievementCounters.h"
@@ -168,7 +169,11 @@ void GameController::pause()
         return;
     }
     running = false;
-    forSubtree(pauseRoot, [](cocos2d::Node* node) { node->pause(); });
+    forSubtree(pauseRoot, [](cocos2d::Node* node) {
+        if (node->getTag() != util::CloudTag) {
+            node->pause();
+        }
+    });
     speed = 0.0f;
     setTimeScale(1.0f);
     tellListeners(0, 0.0f);

@@ -42,6 +42,7 @@
 #include "ui/hud/Overlay.h"
 #include "ui/hud/TileMapWidget.h"
 #include "ui/hud/VarnholtGameUi.h"
+#include "ui/menus/QuestionAsking.h"
 #include "ui/toolkit/ToolkitImages.h"
 #include "ui/toolkit/dialogs/QuestionPopupWidget.h"
 
@@ -453,7 +454,9 @@ void MapScene::saveGame()
         vhui::QuestionPopupWidget* question = vhui::QuestionPopupWidget::create(
             varnholt::VarnholtSaveGameUtil::FailedOnExitWarning, [this]() { exitToMainMenu(); }, nullptr);
         if (question) {
-            uiStack->push(question);
+            // Asked from the options window's leave question, which closes (and everything pushed
+            // above it) once this returns.
+            vhui::showAfterAnswer(uiStack, question);
         }
     };
     util.runSaveJob(job);

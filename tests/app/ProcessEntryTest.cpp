@@ -1,4 +1,5 @@
 #include "app/ProcessEntry.h"
+#include "engine-ext/app/WindowCloseRequest.h"
 #include "platform/files/FileRoots.h"
 #include "platform/store/StoreClient.h"
 #include "tests/support/TempSaveRoot.h"
@@ -112,6 +113,23 @@ TEST(ProcessEntryTest, WithoutADisplayTheGameSaysSoAndTouchesNothing)
         setenv("DISPLAY", previous.c_str(), 1);
     }
     EXPECT_TRUE(std::filesystem::is_empty(saveRoot.path()));
+}
+
+// Under nohup (or as a background job of a script) a hang-up or Ctrl-C is not the game's to answer.
+void signalIgnoredAtStart(int signalNumber)
+{
+    std::signal(signalNumber, SIG_IGN);
+    varnholt::installCloseSignalHandlers();
+    std::raise(signalNumber);
+    std::exit(cocos2d::takeWindowCloseRequest() ? 1 : 0);
+}
+
+TEST(ProcessEntryTest, ASignalIgnoredAtTheStartStaysIgnored)
+{
+    ::testing::GTEST_FLAG(death_test_style) = "fast";
+    for (int signalNumber : {SIGHUP, SIGINT}) {
+        EXPECT_EXIT(signalIgnoredAtStart(signalNumber), ::testing::ExitedWithCode(0), "") << signalNumber;
+    }
 }
 
 TEST(ProcessEntryTest, ABrokenPipeIsAnErrorNotTheEndOfTheProcess)

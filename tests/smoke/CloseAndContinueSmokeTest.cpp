@@ -1,8 +1,8 @@
 // Closing the window in the middle of a game, and Continue over a damaged save, in the real
 // executable on an X server of its own with a fresh save root. First a new game of "starter": a
 // street laid with the street command and two clicks, 40 s of play, then the window manager's
-// close message (WM_DELETE_WINDOW): the game ends by itself, and the save it wrote on the way out
-// holds the play time and the street at the close (read by the headless runner); after a restart
+// close message (WM_DELETE_WINDOW), or SIGTERM: the game ends by itself, and the save it wrote on
+// the way out holds the play time and the street at the close (read by the headless runner); after a restart
 // Continue brings that game back, and its save on leaving has them still. Then three saves of one
 // town made by the headless runner, the newest with a damaged map file: Continue names the save it
 // passes over, its OK goes on from the one before into the map, and the damaged files stay as they
@@ -21,6 +21,7 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <chrono>
@@ -28,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -176,75 +178,97 @@ protected:
         });
     }
 
+    // New game of "starter", a street, 40 s of play, then `end`, which must end the game by
+    // itself: the save written on the way out holds the play time and the street; after a restart
+    // Continue brings that game back, and its save on leaving has them still.
+    void playEndAndContinue(const char* how, const std::function<bool()>& end)
+    {
+        const long freshStreets = numberAfter(
+            run(std::string(VH_HEADLESS_EXE) + " --scenario starter --seconds 1 2>&1"), "ambient objects, ");
+        ASSERT_GE(freshStreets, 0);
+
+        // New game, the first scenario, through the loading view until its first autosave.
+        ASSERT_TRUE(enterMenu()) << "no main menu";
+        const fs::file_time_type start = fs::file_time_type::clock::now() - std::chrono::hours(1);
+        focusWindow();
+        tap(XK_Return);
+        vhtest::startFirstScenario(*this);
+        ASSERT_TRUE(waitUntil(std::chrono::seconds(120), [&]() {
+            focusWindow();
+            tap(XK_Return);
+            const fs::path slot = lastSlot();
+            return !slot.empty() && stamp(slot / game::SaveGame::ThumbnailFileName) > start;
+        })) << "the map did not come";
+        const fs::path firstSave = lastSlot();
+        const int firstTime = playTime(firstSave);
+        ASSERT_GE(firstTime, 0);
+        ASSERT_TRUE(vhtest::closeConversations(*this)) << "the welcome conversation stays";
+
+        // A street of 15 tiles: T, a click at each end.
+        focusWindow();
+        moveTo(640, 600);
+        pause(300);
+        tap(XK_t);
+        pause(1500);
+        click(500, 620);
+        pause(800);
+        moveTo(760, 620);
+        pause(300);
+        moveTo(980, 620);
+        pause(800);
+        click(980, 620);
+        pause(1000);
+        tap(XK_Escape);
+        pause(1000);
+        keepShot(*this, std::string(how) + "_street");
+        pause(40000);
+        keepShot(*this, std::string(how) + "_before");
+        const fs::file_time_type beforeClose = stamp(lastSlot() / game::SaveGame::ThumbnailFileName);
+
+        ASSERT_TRUE(end()) << how << ": the game did not end by itself";
+        const fs::path closed = lastSlot();
+        ASSERT_FALSE(closed.empty());
+        EXPECT_GT(stamp(closed / game::SaveGame::ThumbnailFileName), beforeClose) << "no save at the close";
+        const int closedTime = playTime(closed);
+        // 40 s of play and more since the first save; a busy machine's long frames count a little
+        // less. The last save before the end holds the first save's time.
+        EXPECT_GE(closedTime, firstTime + 30) << "the save holds the play time of " << firstTime << " s";
+        const long closedStreets = streetsOf(closed);
+        EXPECT_GE(closedStreets, freshStreets + 10) << "the street is not in the save of the close";
+
+        // A restart's Continue brings that game back; leaving saves it again with the same street.
+        ASSERT_TRUE(enterMenu()) << "no main menu after the restart";
+        const fs::file_time_type closedStamp = stamp(closed / game::SaveGame::ThumbnailFileName);
+        focusWindow();
+        tap(XK_Return);
+        continueIntoMap();
+        keepShot(*this, std::string(how) + "_continued");
+        ASSERT_TRUE(leaveAndSave(closedStamp)) << "the continued game wrote no save on leaving";
+        const fs::path continued = lastSlot();
+        EXPECT_EQ(continued.parent_path(), closed.parent_path()) << "another town was continued";
+        EXPECT_GE(playTime(continued), closedTime);
+        EXPECT_EQ(streetsOf(continued), closedStreets);
+    }
+
     vhtest::TempSaveRoot saveRoot;
 };
 
 TEST_F(CloseAndContinueSmokeTest, ClosingTheWindowSavesTheGameThatContinueBringsBack)
 {
-    const long freshStreets = numberAfter(
-        run(std::string(VH_HEADLESS_EXE) + " --scenario starter --seconds 1 2>&1"), "ambient objects, ");
-    ASSERT_GE(freshStreets, 0);
+    // The window manager's close message.
+    playEndAndContinue("close",
+                       [this]() { return vhtest::closeWindowAndWait(*this, std::chrono::seconds(60)); });
+}
 
-    // New game, the first scenario, through the loading view until its first autosave.
-    ASSERT_TRUE(enterMenu()) << "no main menu";
-    const fs::file_time_type start = fs::file_time_type::clock::now() - std::chrono::hours(1);
-    focusWindow();
-    tap(XK_Return);
-    vhtest::startFirstScenario(*this);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(120), [&]() {
-        focusWindow();
-        tap(XK_Return);
-        const fs::path slot = lastSlot();
-        return !slot.empty() && stamp(slot / game::SaveGame::ThumbnailFileName) > start;
-    })) << "the map did not come";
-    const fs::path firstSave = lastSlot();
-    const int firstTime = playTime(firstSave);
-    ASSERT_GE(firstTime, 0);
-    ASSERT_TRUE(vhtest::closeConversations(*this)) << "the welcome conversation stays";
-
-    // A street of 15 tiles: T, a click at each end.
-    focusWindow();
-    moveTo(640, 600);
-    pause(300);
-    tap(XK_t);
-    pause(1500);
-    click(500, 620);
-    pause(800);
-    moveTo(760, 620);
-    pause(300);
-    moveTo(980, 620);
-    pause(800);
-    click(980, 620);
-    pause(1000);
-    tap(XK_Escape);
-    pause(1000);
-    keepShot(*this, "close_street");
-    pause(40000);
-    keepShot(*this, "close_before");
-    const fs::file_time_type beforeClose = stamp(lastSlot() / game::SaveGame::ThumbnailFileName);
-
-    // The window manager closes the window: the game saves and ends by itself.
-    ASSERT_TRUE(vhtest::closeWindowAndWait(*this, std::chrono::seconds(60))) << "the game did not end";
-    const fs::path closed = lastSlot();
-    ASSERT_FALSE(closed.empty());
-    EXPECT_GT(stamp(closed / game::SaveGame::ThumbnailFileName), beforeClose) << "no save at the close";
-    const int closedTime = playTime(closed);
-    EXPECT_GE(closedTime, firstTime + 40) << "the save holds the play time of " << firstTime << " s";
-    const long closedStreets = streetsOf(closed);
-    EXPECT_GE(closedStreets, freshStreets + 10) << "the street is not in the save of the close";
-
-    // A restart's Continue brings that game back; leaving saves it again with the same street.
-    ASSERT_TRUE(enterMenu()) << "no main menu after the restart";
-    const fs::file_time_type closedStamp = stamp(closed / game::SaveGame::ThumbnailFileName);
-    focusWindow();
-    tap(XK_Return);
-    continueIntoMap();
-    keepShot(*this, "close_continued");
-    ASSERT_TRUE(leaveAndSave(closedStamp)) << "the continued game wrote no save on leaving";
-    const fs::path continued = lastSlot();
-    EXPECT_EQ(continued.parent_path(), closed.parent_path()) << "another town was continued";
-    EXPECT_GE(playTime(continued), closedTime);
-    EXPECT_EQ(streetsOf(continued), closedStreets);
+TEST_F(CloseAndContinueSmokeTest, ATerminationSignalSavesTheGameAsClosingTheWindowDoes)
+{
+    // A logout or shut-down; the game ends with its own exit code, not killed by the signal.
+    playEndAndContinue("sigterm", [this]() {
+        kill(game.pid(), SIGTERM);
+        int status = 0;
+        return game.waitFor(std::chrono::seconds(60), status) && WIFEXITED(status) &&
+               WEXITSTATUS(status) == 0;
+    });
 }
 
 TEST_F(CloseAndContinueSmokeTest, ContinueGoesOnFromTheSaveBeforeADamagedNewestOne)

@@ -2,13 +2,15 @@
 // definition its tab icon, its tab background and its page preview, drawn from the building art of
 // the entry's class (a group's from its first member), so every class keeps its silhouette and
 // colours in the menu; a distinct icon per category; the fade over the tab pictures; and the
-// small symbols of the building-information rows that no other sheet draws.
+// symbols of the building-information rows and the build button that no other sheet draws.
 #include "tools/assetgen/AssetGen.h"
 #include "tools/assetgen/BuildingArt.h"
 #include "tools/assetgen/Canvas.h"
+#include "tools/assetgen/InfoSymbols.h"
 #include "tools/assetgen/SheetPacker.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -206,29 +208,6 @@ Raster paintFade()
     return r;
 }
 
-// A small round symbol: a coloured disc with a light mark of its own shape.
-Raster paintSymbol(uint32_t colour, int mark)
-{
-    Canvas canvas(28, 28);
-    canvas.disc(14, 14, 13, colour);
-    const uint32_t light = rgba(245, 240, 225);
-    switch (mark % 4) {
-    case 0:
-        canvas.disc(14, 14, 5, light);
-        break;
-    case 1:
-        canvas.rect(8, 12, 12, 4, light);
-        break;
-    case 2:
-        canvas.fill({{14, 6}, {21, 20}, {7, 20}}, light);
-        break;
-    default:
-        canvas.rect(9, 9, 10, 10, light);
-        break;
-    }
-    return canvas.toRaster();
-}
-
 Raster paintArrow()
 {
     Canvas canvas(24, 20);
@@ -264,37 +243,43 @@ bool generateBuildMenuImages(assetgen::Context& ctx)
     }
     frames.push_back({"building_preview_fade.png", paintFade()});
     frames.push_back({"production_property_arrow.png", paintArrow()});
-    const std::pair<const char*, uint32_t> symbols[] = {
-        {"info_icon_healing.png", rgba(70, 160, 90)},
-        {"info_icon_tree.png", rgba(50, 110, 55)},
-        {"building_icon_field_wheat.png", rgba(210, 175, 60)},
-        {"building_icon_field_herbs.png", rgba(90, 150, 80)},
-        {"building_icon_sheep_pasture.png", rgba(200, 200, 190)},
-        {"building_icon_field_hops.png", rgba(120, 170, 70)},
-        {"building_icon_field_grape.png", rgba(130, 70, 130)},
-        {"info_icon_shore.png", rgba(60, 120, 190)},
-        {"res_deer.png", rgba(150, 100, 60)},
-        {"info_icon_street.png", rgba(160, 120, 80)},
-        {"info_icon_street_stone.png", rgba(150, 150, 145)},
-        {"info_icon_bridge.png", rgba(120, 90, 60)},
-        {"info_icon_extinguish.png", rgba(200, 70, 50)},
-        {"res_cloths_n_juwelry.png", rgba(170, 120, 190)},
-        {"info_icon_merchant.png", rgba(190, 150, 60)},
-        {"info_icon_juice_brew.png", rgba(200, 140, 50)},
-        {"info_icon_soldier_needs.png", rgba(130, 130, 150)},
-        {"info_icon_geologist.png", rgba(120, 100, 80)},
-        {"trade_autotrade.png", rgba(80, 140, 170)},
-        {"satisfaction_icon_deco.png", rgba(80, 160, 150)},
-        {"info_icon_capacity.png", rgba(100, 120, 170)},
-        {"res_townie.png", rgba(200, 170, 130)},
-        {"info_icon_deposit_ore.png", rgba(140, 90, 70)},
-        {"info_icon_deposit_stone.png", rgba(150, 150, 150)},
-        {"info_icon_deposit_nuggets.png", rgba(220, 190, 60)},
-        {"subcat_icon_repair_s.png", rgba(170, 140, 90)},
+    // The symbols of the information rows and the build button that no other sheet draws, each
+    // with a drawing of its own.
+    const char* const symbols[] = {
+        "info_icon_healing.png",
+        "info_icon_tree.png",
+        "building_icon_field_wheat.png",
+        "building_icon_field_herbs.png",
+        "building_icon_sheep_pasture.png",
+        "building_icon_field_hops.png",
+        "building_icon_field_grape.png",
+        "info_icon_shore.png",
+        "res_deer.png",
+        "info_icon_street.png",
+        "info_icon_street_stone.png",
+        "info_icon_bridge.png",
+        "info_icon_extinguish.png",
+        "res_cloths_n_juwelry.png",
+        "info_icon_merchant.png",
+        "info_icon_juice_brew.png",
+        "info_icon_soldier_needs.png",
+        "info_icon_geologist.png",
+        "trade_autotrade.png",
+        "info_icon_capacity.png",
+        "res_townie.png",
+        "info_icon_deposit_ore.png",
+        "info_icon_deposit_stone.png",
+        "info_icon_deposit_nuggets.png",
+        "subcat_icon_repair_s.png",
     };
-    int mark = 0;
-    for (const auto& [name, colour] : symbols) {
-        frames.push_back({name, paintSymbol(colour, mark++)});
+    for (const char* name : symbols) {
+        std::string error;
+        const assetgen::InfoSymbol* symbol = assetgen::drawableInfoSymbol(name, error);
+        if (!symbol) {
+            std::fprintf(stderr, "assetgen: buildmenu: %s\n", error.c_str());
+            return false;
+        }
+        frames.push_back({name, assetgen::paintInfoSymbol(*symbol, 32)});
     }
     return assetgen::writeSpriteSheet(ctx, "images/ui/buildmenu", frames, 2048);
 }

@@ -1,11 +1,13 @@
-// Placeholder assets of the quests: the objectives' default icons in one simple XML sheet
+// The quests' assets: the objectives' default icons in one simple XML sheet
 // (images/hud/quest_objectives) and the three notification sounds. The quests' ticket icons are
 // in the notification sheet.
 #include "tools/assetgen/AssetGen.h"
 #include "tools/assetgen/Canvas.h"
 #include "tools/assetgen/IconArt.h"
+#include "tools/assetgen/InfoSymbols.h"
 #include "tools/assetgen/VorbisEncoder.h"
 
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
@@ -16,9 +18,10 @@ namespace {
 using assetgen::Raster;
 using assetgen::rgba;
 
-// The objectives' default icons: 40 x 40 rounded tiles in a colour taken from the name, with a
-// light mark, so that different icons look different. The info icons the top bar shares with the
-// objectives are drawn on the top bar's sheet.
+// The objectives' default icons: 40 x 40 round tiles, each with a symbol of its own: the needs
+// and desires the happiness pages list show an icon of the set, light on a disc of their colour;
+// the others the information symbols. A name without a drawing fails the sheet. The info icons
+// the top bar shares with the objectives are drawn on the top bar's sheet.
 bool generateObjectiveIcons(assetgen::Context& ctx)
 {
     std::vector<std::string> names = {"info_icon_house.png",
@@ -38,16 +41,20 @@ bool generateObjectiveIcons(assetgen::Context& ctx)
                              "cloths", "jewelry", "tavern", "tavern_complete", "juice", "brew"}) {
         names.push_back(std::string("satisfaction_icon_") + need + ".png");
     }
-    const std::map<std::string, const char*> symbols = {
-        {"satisfaction_icon_food.png", "bread"},
-        {"satisfaction_icon_decay.png", "trowel"},
-        {"satisfaction_icon_deco.png", "flower-pot"},
-        {"satisfaction_icon_market.png", "shop"},
-        {"satisfaction_icon_tavern_complete.png", "beer-stein"},
-        {"satisfaction_icon_entertainment.png", "juggler"},
-        {"satisfaction_icon_religion.png", "church"},
-        {"satisfaction_icon_cloths.png", "shirt"},
-        {"satisfaction_icon_jewelry.png", "gem-necklace"}};
+    // The same icons as the townsfolk's wish bubbles.
+    const std::map<std::string, const char*> needs = {{"satisfaction_icon_food.png", "bread"},
+                                                      {"satisfaction_icon_water.png", "water-drop"},
+                                                      {"satisfaction_icon_decay.png", "trowel"},
+                                                      {"satisfaction_icon_deco.png", "flower-pot"},
+                                                      {"satisfaction_icon_market.png", "shop"},
+                                                      {"satisfaction_icon_entertainment.png", "juggler"},
+                                                      {"satisfaction_icon_religion.png", "church"},
+                                                      {"satisfaction_icon_cloths.png", "shirt"},
+                                                      {"satisfaction_icon_jewelry.png", "gem-necklace"},
+                                                      {"satisfaction_icon_tavern.png", "tavern-sign"},
+                                                      {"satisfaction_icon_tavern_complete.png", "hot-meal"},
+                                                      {"satisfaction_icon_juice.png", "drink-me"},
+                                                      {"satisfaction_icon_brew.png", "beer-stein"}};
     constexpr int icon = 40;
     constexpr int columns = 8;
     const int rows = int((names.size() + columns - 1) / columns);
@@ -57,26 +64,30 @@ bool generateObjectiveIcons(assetgen::Context& ctx)
     xml << "<TextureAtlas imagePath=\"quest_objectives.png\" width=\"" << sheet.width << "\" height=\""
         << sheet.height << "\">\n";
     for (size_t i = 0; i < names.size(); ++i) {
-        uint32_t hash = 2166136261u;
-        for (char c : names[i]) {
-            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-        }
-        const uint32_t colour = rgba(90 + hash % 140, 90 + (hash >> 8) % 140, 90 + (hash >> 16) % 140);
-        Raster tile(icon, icon, 0);
-        tile.fillCircle(20, 20, 18, rgba(40, 35, 30));
-        tile.fillCircle(20, 20, 15, colour);
-        tile.fillRect(14, 18, 12, 4, rgba(250, 245, 230));
-        // Food and the desires the happiness pages list each show a symbol of their own.
-        const auto symbol = symbols.find(names[i]);
-        Raster art;
+        Raster tile;
         std::string error;
-        if (symbol != symbols.end() && assetgen::gameIcons().loaded() &&
-            assetgen::gameIcons().render(symbol->second, 28, rgba(250, 245, 230), art, error)) {
+        const auto need = needs.find(names[i]);
+        if (need != needs.end()) {
+            uint32_t hash = 2166136261u;
+            for (char c : names[i]) {
+                hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+            }
+            const uint32_t colour = rgba(90 + hash % 140, 90 + (hash >> 8) % 140, 90 + (hash >> 16) % 140);
+            Raster art;
+            if (!assetgen::gameIcons().render(need->second, 28, rgba(250, 245, 230), art, error)) {
+                std::fprintf(stderr, "assetgen: quest objectives: %s\n", error.c_str());
+                return false;
+            }
             assetgen::Canvas c(icon, icon);
             c.disc(20, 20, 18, rgba(40, 35, 30));
             c.disc(20, 20, 15, assetgen::shade(colour, 0.55));
             c.drawRaster(art, 6, 6);
             tile = c.toRaster();
+        } else if (const assetgen::InfoSymbol* symbol = assetgen::drawableInfoSymbol(names[i], error)) {
+            tile = assetgen::paintInfoTile(*symbol, icon);
+        } else {
+            std::fprintf(stderr, "assetgen: quest objectives: %s\n", error.c_str());
+            return false;
         }
         const int x = int(i % columns) * icon;
         const int y = int(i / columns) * icon;

@@ -27,7 +27,7 @@ constexpr int kRate = 22050;
 constexpr int kCell = 32;
 constexpr int kColumns = 8;
 
-enum class Look { Cloud, Wish, Trader, Body };
+enum class Look { Cloud, Angry, Wish, Trader, Body };
 
 struct Frame {
     std::string name;
@@ -62,6 +62,40 @@ Raster cloud(uint32_t colour, int step)
     return c.toRaster();
 }
 
+// The cloud over a complaining townsperson: a small dark thundercloud with a bolt under it and a red
+// anger mark on it, swelling a little with the step. A red cloud wider than the figure read as a
+// red crown on a trunk, the townsperson as a walking bush.
+Raster angryCloud(int step)
+{
+    assetgen::Canvas c(kCell, kCell);
+    const double grow = static_cast<double>(step) * 0.3;
+    c.fillStroke(
+        {{17.0, 17.0}, {13.5, 24.0}, {16.0, 24.0}, {13.0, 31.0}, {20.5, 22.0}, {17.5, 22.0}, {20.0, 17.0}},
+        rgba(250, 210, 60), rgba(150, 100, 20), 0.6);
+    cairo_t* cr = c.cr();
+    for (int pass = 0; pass < 2; ++pass) {
+        const double extra = pass == 0 ? 1.0 : 0.0;
+        cairo_new_path(cr);
+        const double puffs[3][3] = {{11.0, 15.0, 4.0}, {21.0, 15.0, 4.0}, {16.0, 11.0, 5.0}};
+        for (const auto& p : puffs) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, p[0], p[1], p[2] + grow + extra, 0.0, 2.0 * M_PI);
+        }
+        c.setColour(pass == 0 ? rgba(40, 40, 48, 240) : rgba(92, 92, 104, 240));
+        cairo_fill(cr);
+    }
+    // The anger mark: four short strokes bent away from a point, in red.
+    const double mx = 20.5;
+    const double my = 8.0 - grow * 0.5;
+    for (int i = 0; i < 4; ++i) {
+        const double a = M_PI / 4.0 + i * M_PI / 2.0;
+        const double dx = std::cos(a);
+        const double dy = std::sin(a);
+        c.line({mx + dx * 1.2, my + dy * 1.2}, {mx + dx * 3.4, my + dy * 3.4}, rgba(220, 30, 30), 1.3);
+    }
+    return c.toRaster();
+}
+
 // The merchant standing behind a counter; the frames raise his arm in turn.
 Raster trader(uint32_t colour, int step)
 {
@@ -79,7 +113,7 @@ std::vector<Frame> effectFrames()
     std::vector<Frame> frames;
     for (int i = 0; i < 4; ++i) {
         frames.push_back({"illnesscloud." + std::to_string(i) + ".png", rgba(120, 170, 60, 200), i});
-        frames.push_back({"angrycloud." + std::to_string(i) + ".png", rgba(200, 40, 30, 220), i});
+        frames.push_back({"angrycloud." + std::to_string(i) + ".png", 0, i, Look::Angry});
     }
     for (int i = 0; i < 6; ++i) {
         frames.push_back(
@@ -136,6 +170,9 @@ bool writeEffectSheet(assetgen::Context& ctx)
         switch (frame.look) {
         case Look::Cloud:
             cell = cloud(frame.colour, frame.step);
+            break;
+        case Look::Angry:
+            cell = angryCloud(frame.step);
             break;
         case Look::Wish:
             cell = assetgen::paintGoodsIcon(frame.name, kCell, kCell);

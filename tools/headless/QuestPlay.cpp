@@ -1,6 +1,9 @@
 #include "tools/headless/QuestPlay.h"
 
+#include "content/buildings/BuildingRules.h"
+#include "content/buildings/ConstructionSite.h"
 #include "content/buildings/StaticBuildings.h"
+#include "game/eco/Economy.h"
 #include "game/eco/GlobalStock.h"
 #include "game/eco/Merchant.h"
 #include "game/eco/PriceList.h"
@@ -29,6 +32,7 @@
 #include "game/world/ResourceSlot.h"
 #include "game/world/Tile.h"
 #include "game/world/TileMap.h"
+#include "game/world/TileMapListener.h"
 #include "game/world/Unit.h"
 #include "tools/headless/town/TownGenerator.h"
 
@@ -36,6 +40,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -85,6 +90,12 @@ int remainingOf(const ObjectiveTracker& tracker)
     return std::max(0, static_cast<int>(std::ceil(target - tracker.getProgress() * target - 0.001f)));
 }
 
+// The build mode's placement feedback, of which only the answer counts.
+class PlacementVerdict : public game::map::IPlacementFeedbackReceiver {
+public:
+    void report(int, int, bool) override {}
+};
+
 std::string describe(const ResourceList& list)
 {
     std::string text;
@@ -104,8 +115,14 @@ class QuestPlayer::Impl : public game::ScenarioListener,
                           public game::ProductionListener,
                           public game::QuestListener {
 public:
-    explicit Impl(game::GameInstance& game) : m_game(game)
+    Impl(game::GameInstance& game, const PlayPace& pace) : m_game(game), m_pace(pace), m_random(pace.seed)
     {
+        m_pause = drawPause();
+        for (const Resource* resource : game::eco::ResourceGroups::food.getMembers()) {
+            if (const game::eco::Stock* stock = stockOf(resource)) {
+                m_foodBefore += stock->getAmount();
+            }
+        }
         m_game.addListener(static_cast<game::ScenarioListener*>(this));
         m_game.addListener(static_cast<game::ProductionListener*>(this));
         if (game::QuestHandler* quests = m_game.getQuestHandler()) {
@@ -147,6 +164,9 @@ public:
 
     void onResourceProduced(game::map::Unit*, const Resource* resource, float amount) override
     {
+        if (amount > 0.0f && game::eco::ResourceGroups::food.contains(resource)) {
+            m_foodMade += amount;
+        }
         if (amount > 0.0f && game::eco::ResourceGroups::food.contains(resource) && m_firstFood < 0) {
             m_firstFood = m_second;
             std::printf("play: %5ld first %s produced in town\n", m_second, resource->getId().c_str());
@@ -161,6 +181,13 @@ public:
             return;
         }
         staffNewBuildings();
+        if (m_pace.human) {
+            repairDecayed();
+        }
+        if (m_finishedAt >= 0) {
+            // Finished at a human pace: the player keeps the town going and asks for nothing more.
+            return;
+        }
         game::QuestHandler* quests = m_game.getQuestHandler();
         if (!quests) {
             fail("the game has no quests");
@@ -205,20 +232,29 @@ public:
             if (started == m_startedAt.end() || second - started->second < ReadingSeconds) {
                 continue;
             }
+            if (m_pace.human && second - std::max(started->second, m_lastStep) < m_pause) {
+                continue;
+            }
             for (const auto& objective : tracker->getObjectiveTrackers()) {
-                if (!objective->isReached()) {
-                    act(*quest, *objective);
-                }
+                const bool stepped = !objective->isReached() && act(*quest, *objective);
                 if (isOver()) {
+                    return;
+                }
+                if (stepped && m_pace.human) {
+                    // One step, then the next pause.
+                    m_lastStep = second;
+                    m_pause = drawPause();
                     return;
                 }
             }
         }
     }
 
-    bool isOver() const { return m_finishedAt >= 0 || !m_failure.empty(); }
+    bool isOver() const { return (m_finishedAt >= 0 && !m_pace.human) || !m_failure.empty(); }
+
     const std::string& getFailure() const { return m_failure; }
     game::GameInstance& getGame() const { return m_game; }
+    const PlayPace& getPace() const { return m_pace; }
 
     int report() const
     {
@@ -255,6 +291,9 @@ public:
             return 1;
         }
         std::printf("play: finished after %ld game seconds\n", m_finishedAt);
+        if (m_pace.human) {
+            std::printf("play: played on to second %ld; food at the end %ld\n", m_second, m_lastFood);
+        }
         return 0;
     }
 
@@ -295,20 +334,74 @@ private:
             m_lowestCoins = wholeCoins;
             m_lowestCoinsAt = m_second;
         }
-        if (food <= 0.0f && m_firstFood < 0 && m_game.getMap() && m_game.getMap()->countInhabitants() > 0) {
-            fail("the town ran out of food before it produced any");
+        m_lastFood = wholeFood;
+        if (m_pace.human && m_second % 300 == 0) {
+            printStatus(food, wholeCoins);
         }
+        if (food <= 0.0f && m_game.getMap() && m_game.getMap()->countInhabitants() > 0) {
+            if (m_firstFood < 0) {
+                fail("the town ran out of food before it produced any");
+            } else if (m_pace.human) {
+                fail("the town ran out of food");
+            }
+        }
+    }
+
+    // The town's food by kind, what the workshops hold, made and what left the food stocks in the
+    // last five minutes (eaten, or lost at a full store), coins, inhabitants and happiness.
+    void printStatus(float food, long coins)
+    {
+        std::string kinds;
+        for (const Resource* resource : game::eco::ResourceGroups::food.getMembers()) {
+            const game::eco::Stock* stock = stockOf(resource);
+            if (stock && stock->getAmount() >= 1.0f) {
+                kinds += (kinds.empty() ? "" : " ") + resource->getId() + " " +
+                         std::to_string(std::lround(std::floor(stock->getAmount())));
+            }
+        }
+        float waiting = 0.0f;
+        for (const Building* building : m_game.getMap()->getBuildings()) {
+            for (const game::map::ResourceSlot* slot : building->getResourceSlots()) {
+                const game::map::ResourceSlotInfo* definition = slot->getDefinition();
+                if (definition->isOutputOnly() &&
+                    game::eco::ResourceGroups::food.contains(definition->resource) &&
+                    !definition->hasFlag(game::map::ResourceSlotInfo::UseGlobalStock)) {
+                    waiting += slot->getStock()->getAmount();
+                }
+            }
+        }
+        const float made = m_foodMade - m_foodMadeBefore;
+        const float eaten = made - (food + waiting - m_foodBefore);
+        m_foodMadeBefore = m_foodMade;
+        m_foodBefore = food + waiting;
+        const game::eco::Economy* economy = m_game.getEconomy();
+        std::printf(
+            "play: %5ld food %.0f (%s; %.0f in workshops; %.0f made, %.0f gone in five minutes), coins %ld, "
+            "%d inhabitants, happiness %.0f %%\n",
+            m_second, std::floor(food), kinds.empty() ? "none" : kinds.c_str(), waiting, made, eaten, coins,
+            m_game.getMap()->countInhabitants(), economy ? economy->getHappiness() * 100.0f : 0.0f);
     }
 
     // The buildings the player had built keep their worker slots filled with jobless townsfolk,
     // as the context menu's workers page fills them (the builders who become a new building's
-    // first workers do not stay). A townsman on his way there counts.
+    // first workers do not stay). A townsman on his way there counts. A site placed while nobody
+    // was free gets its builders once townsfolk are.
     void staffNewBuildings()
     {
         TileMap* map = m_game.getMap();
         for (const Placed& placed : m_placed) {
             const Tile* tile = map->getTile(placed.spot.x, placed.spot.y);
             Building* building = tile ? tile->building : nullptr;
+            if (building && building->getWorkers().empty() &&
+                dynamic_cast<const varnholt::ConstructionSite*>(building->getBuildingClass())) {
+                hireBuilders(building);
+                if (!building->getWorkers().empty()) {
+                    std::printf("play: %5ld gave the site of %s at %d,%d %zu builders\n", m_second,
+                                placed.buildingClass->getId().c_str(), placed.spot.x, placed.spot.y,
+                                building->getWorkers().size());
+                }
+                continue;
+            }
             const auto& jobs = placed.buildingClass->getJobs();
             if (!building || building->getBuildingClass() != placed.buildingClass || jobs.empty()) {
                 continue;
@@ -334,6 +427,40 @@ private:
                 std::printf("play: %5ld gave the %s at %d,%d %d worker%s\n", m_second,
                             placed.buildingClass->getId().c_str(), placed.spot.x, placed.spot.y, given,
                             given == 1 ? "" : "s");
+            }
+        }
+    }
+
+    // A construction site's builders, from the free townsfolk.
+    void hireBuilders(Building* site)
+    {
+        const BuildingClass* siteClass = site->getBuildingClass();
+        for (game::map::UnitClass* job : siteClass->getJobs()) {
+            while (static_cast<std::int32_t>(site->getWorkers().size()) < siteClass->getMaxWorkers()) {
+                game::map::Unit* worker = m_game.getMap()->findFreeWorker(job);
+                if (!worker || !site->tryAssignWorker(worker)) {
+                    break;
+                }
+            }
+        }
+    }
+
+    // A human player answers the decay warning: a building with a repair price below half its
+    // durability is repaired when the town can pay it (one a second).
+    void repairDecayed()
+    {
+        for (Building* building : m_game.getMap()->getBuildings()) {
+            const BuildingClass* buildingClass = building->getBuildingClass();
+            if (buildingClass->getDecayRate() <= 0.0f || buildingClass->getBaseRepairCosts().empty() ||
+                building->getDurability() >= 0.5f) {
+                continue;
+            }
+            const ResourceList costs = building->getMissingRepairCosts();
+            if (varnholt::repairBuilding(building, costs)) {
+                std::printf("play: %5ld repaired the %s at %d,%d for %s\n", m_second,
+                            building->getBuildingClass()->getId().c_str(), building->getTileX(),
+                            building->getTileY(), describe(costs).c_str());
+                return;
             }
         }
     }
@@ -374,41 +501,58 @@ private:
         return false;
     }
 
-    void act(const game::Quest& quest, ObjectiveTracker& tracker)
+    // Does what the objective asks for; true when the player took a step (placed, laid, traded,
+    // started or opened something).
+    bool act(const game::Quest& quest, ObjectiveTracker& tracker)
     {
         game::Objective* objective = tracker.getObjective();
         if (auto* opened = dynamic_cast<game::ObjectiveUiViewOpened*>(objective)) {
             tell(quest, "opened the view " + opened->getId(),
                  [&](game::UiEventListener* listener) { listener->onViewOpened(opened->getId()); });
-        } else if (auto* closed = dynamic_cast<game::ObjectiveUiViewClosed*>(objective)) {
+            return true;
+        }
+        if (auto* closed = dynamic_cast<game::ObjectiveUiViewClosed*>(objective)) {
             tell(quest, "closed the view " + closed->getId(),
                  [&](game::UiEventListener* listener) { listener->onViewClosed(closed->getId()); });
-        } else if (auto* button = dynamic_cast<game::ObjectiveUiButtonPressed*>(objective)) {
+            return true;
+        }
+        if (auto* button = dynamic_cast<game::ObjectiveUiButtonPressed*>(objective)) {
             tell(quest, "pressed " + button->getId(), [&](game::UiEventListener* listener) {
                 bool rejected = false;
                 listener->onButtonPressed(button->getId(), rejected);
             });
-        } else if (auto* street = dynamic_cast<game::ObjectiveStreetConstructed*>(objective)) {
-            if (m_acted.insert(&tracker).second) {
-                layStreet(quest, street->getStreetType(), remainingOf(tracker));
+            return true;
+        }
+        if (auto* street = dynamic_cast<game::ObjectiveStreetConstructed*>(objective)) {
+            if (!m_acted.insert(&tracker).second) {
+                return false;
             }
-        } else if (auto* built = dynamic_cast<game::ObjectiveBuildingBase*>(objective)) {
+            layStreet(quest, street->getStreetType(), remainingOf(tracker));
+            return true;
+        }
+        if (auto* built = dynamic_cast<game::ObjectiveBuildingBase*>(objective)) {
             const bool asksForSites = dynamic_cast<game::ObjectiveBuildingConstructed*>(objective) ||
                                       dynamic_cast<game::ObjectiveBuildingConstructionStarted*>(objective);
-            if (asksForSites && m_acted.insert(&tracker).second) {
-                for (int i = remainingOf(tracker); i > 0 && !isOver(); --i) {
-                    placeSite(quest, built->getBuildingClass(), built->getSelector());
-                }
+            if (!asksForSites || !m_acted.insert(&tracker).second) {
+                return false;
             }
-        } else if (auto* buy = dynamic_cast<game::ObjectiveBuyResource*>(objective)) {
-            trade(quest, buy->getResource(), remainingOf(tracker));
-        } else if (auto* sell = dynamic_cast<game::ObjectiveSellResource*>(objective)) {
-            trade(quest, sell->getResource(), -remainingOf(tracker));
-        } else if (auto* research = dynamic_cast<game::ObjectiveResearched*>(objective)) {
-            startResearch(quest, research->getResearchId());
+            for (int i = remainingOf(tracker); i > 0 && !isOver(); --i) {
+                placeSite(quest, built->getBuildingClass(), built->getSelector());
+            }
+            return true;
+        }
+        if (auto* buy = dynamic_cast<game::ObjectiveBuyResource*>(objective)) {
+            return trade(quest, buy->getResource(), remainingOf(tracker));
+        }
+        if (auto* sell = dynamic_cast<game::ObjectiveSellResource*>(objective)) {
+            return trade(quest, sell->getResource(), -remainingOf(tracker));
+        }
+        if (auto* research = dynamic_cast<game::ObjectiveResearched*>(objective)) {
+            return startResearch(quest, research->getResearchId());
         }
         // Everything else (goods produced, taxes, town level, soldiers, population) comes with
         // time.
+        return false;
     }
 
     template <typename Call> void tell(const game::Quest& quest, const std::string& what, Call call)
@@ -497,7 +641,7 @@ private:
 
     // Where a player puts a building: a harvester beside the nearest source of its goods, anything
     // else near the town's centre.
-    Coordinate anchorFor(const BuildingClass& buildingClass) const
+    Coordinate anchorFor(const BuildingClass& buildingClass, bool& harvester) const
     {
         const Coordinate centre = townCentre();
         std::set<const Resource*> harvested;
@@ -522,6 +666,7 @@ private:
                 }
             }
         }
+        harvester = nearest != nullptr;
         return nearest ? Coordinate(nearest->getTileX(), nearest->getTileY()) : centre;
     }
 
@@ -578,9 +723,34 @@ private:
         preview->setMap(map);
         const int w = preview->getWidth();
         const int h = preview->getHeight();
-        const Coordinate anchor = anchorFor(*buildingClass);
+        bool harvester = false;
+        const Coordinate anchor = anchorFor(*buildingClass, harvester);
         bool found = false;
         Coordinate spot;
+        // The build mode's preview judges with a feedback receiver, which some classes check
+        // more strictly (a fisher hut's open water in front).
+        PlacementVerdict verdict;
+        const auto fits = [&](const Coordinate& at) {
+            return buildingClass->canPlaceAt(preview, map, at.x, at.y, &verdict) &&
+                   requirementsMet(*buildingClass, at.x, at.y, w, h);
+        };
+        if (m_pace.human) {
+            // Any valid spot near the anchor, as a player picks one.
+            const int near = harvester ? m_pace.nearSource : m_pace.nearTown;
+            std::vector<Coordinate> spots;
+            for (int dy = -near; dy <= near; ++dy) {
+                for (int dx = -near; dx <= near; ++dx) {
+                    const Coordinate at(anchor.x + dx, anchor.y + dy);
+                    if (dx * dx + dy * dy <= near * near && fits(at)) {
+                        spots.push_back(at);
+                    }
+                }
+            }
+            if (!spots.empty()) {
+                spot = spots[std::uniform_int_distribution<std::size_t>(0, spots.size() - 1)(m_random)];
+                found = true;
+            }
+        }
         const int reach = std::max(map->getWidth(), map->getHeight());
         for (int r = 0; r <= reach && !found; ++r) {
             // The ring of distance r around the anchor, nearest first.
@@ -596,8 +766,7 @@ private:
                 return distance2(anchor, a.x, a.y) < distance2(anchor, b.x, b.y);
             });
             for (const Coordinate& at : ring) {
-                if (buildingClass->canPlaceAt(preview, map, at.x, at.y, nullptr) &&
-                    requirementsMet(*buildingClass, at.x, at.y, w, h)) {
+                if (fits(at)) {
                     spot = at;
                     found = true;
                     break;
@@ -645,15 +814,7 @@ private:
             }
         } else {
             m_game.notifyConstructionStarted(object, buildingClass);
-            const BuildingClass* siteClass = object->getBuildingClass();
-            for (game::map::UnitClass* job : siteClass->getJobs()) {
-                while (static_cast<std::int32_t>(object->getWorkers().size()) < siteClass->getMaxWorkers()) {
-                    game::map::Unit* worker = map->findFreeWorker(job);
-                    if (!worker || !object->tryAssignWorker(worker)) {
-                        break;
-                    }
-                }
-            }
+            hireBuilders(object);
         }
         m_placed.push_back({buildingClass, spot});
         std::printf("play: %5ld %s: placed %s%s at %d,%d for %s, %zu builders\n", m_second, quest.id.c_str(),
@@ -663,36 +824,36 @@ private:
 
     // Buys (amount above 0) or sells with the merchant within its volumes, as the trade page does;
     // the player waits while the merchant is away.
-    void trade(const game::Quest& quest, const Resource* resource, int amount)
+    bool trade(const game::Quest& quest, const Resource* resource, int amount)
     {
         game::eco::Merchant* merchant = m_game.getMerchant();
         game::eco::Trader* trader = m_game.getTrader();
         game::eco::PriceList* prices = m_game.getPriceList();
         if (amount == 0 || !merchant || !trader || !prices || !resource) {
-            return;
+            return false;
         }
         if (merchant->getState() != game::eco::Merchant::StateAvailable) {
-            return;
+            return false;
         }
         const float volume = amount > 0 ? merchant->getSellVolume() - merchant->getBoughtVolume()
                                         : merchant->getBuyVolume() - merchant->getSoldVolume();
         const int traded = std::min(std::abs(amount), static_cast<int>(std::floor(volume)));
         if (traded <= 0) {
-            return;
+            return false;
         }
         ResourceList goods;
         if (amount > 0) {
             ResourceList price;
             price.add(&game::eco::Resources::coins, prices->getBuyPrice(resource, traded));
             if (!canPay(quest, "buying " + std::to_string(traded) + " " + resource->getId(), price)) {
-                return;
+                return false;
             }
             goods.add(resource, static_cast<float>(traded));
         } else {
             ResourceList sold;
             sold.add(resource, static_cast<float>(traded));
             if (!canPay(quest, "selling", sold)) {
-                return;
+                return false;
             }
             goods.add(resource, -static_cast<float>(traded));
         }
@@ -704,30 +865,32 @@ private:
         }
         std::printf("play: %5ld %s: %s %d %s\n", m_second, quest.id.c_str(), amount > 0 ? "bought" : "sold",
                     traded, resource->getId().c_str());
+        return true;
     }
 
-    void startResearch(const game::Quest& quest, const std::string& id)
+    bool startResearch(const game::Quest& quest, const std::string& id)
     {
         game::ResearchHandler* handler = m_game.getResearchHandler();
         game::Research* research = handler ? handler->findResearch(id) : nullptr;
         if (!research) {
             fail(quest.id + " asks for the research " + id + ", which the catalogue does not hold");
-            return;
+            return false;
         }
         if (handler->getCurrent() == research || handler->isResearched(research)) {
-            return;
+            return false;
         }
         if (handler->getCurrent()) {
             // Another research runs; the player waits for it.
-            return;
+            return false;
         }
         if (!handler->startResearch(research)) {
             fail(quest.id + " asks for the research " + id + ", which cannot start at town level " +
                  std::to_string(m_game.getTownLevel()));
-            return;
+            return false;
         }
         std::printf("play: %5ld %s: started the research %s (%.0f s)\n", m_second, quest.id.c_str(),
                     id.c_str(), handler->getRemaining());
+        return true;
     }
 
     // The buildings the player placed, at their origins.
@@ -736,7 +899,21 @@ private:
         Coordinate spot;
     };
 
+    long drawPause()
+    {
+        return std::uniform_int_distribution<long>(m_pace.shortestPause, m_pace.longestPause)(m_random);
+    }
+
     game::GameInstance& m_game;
+    const PlayPace m_pace;
+    std::mt19937 m_random;
+    // The second of the last step and the pause before the next (human pace).
+    long m_lastStep = 0;
+    long m_pause = 0;
+    long m_lastFood = 0;
+    float m_foodMade = 0.0f;
+    float m_foodMadeBefore = 0.0f;
+    float m_foodBefore = 0.0f;
     long m_second = 0;
     std::vector<Placed> m_placed;
     std::map<const QuestTracker*, long> m_startedAt;
@@ -757,7 +934,10 @@ void QuestPlayer::installUiHooks()
     game::setUiListenerHooks(addUiListener, removeUiListener);
 }
 
-QuestPlayer::QuestPlayer(game::GameInstance& game) : m_impl(std::make_unique<Impl>(game)) {}
+QuestPlayer::QuestPlayer(game::GameInstance& game, const PlayPace& pace)
+    : m_impl(std::make_unique<Impl>(game, pace))
+{
+}
 
 QuestPlayer::~QuestPlayer() = default;
 
@@ -765,11 +945,20 @@ int QuestPlayer::play(long seconds)
 {
     game::GameInstance& game = m_impl->getGame();
     const float frame = 1.0f / 60.0f;
+    // A human pace replays the same with its seed: the path searches run between the frames.
+    const bool replaying = m_impl->getPace().human;
     for (long second = 1; second <= seconds && !isOver(); ++second) {
         for (int i = 0; i < 60; ++i) {
+            if (replaying) {
+                holdPathSearches(game);
+            }
             game.update(frame, frame);
             game.realtimeUpdate(frame);
-            letPathFinderWork(game);
+            if (replaying) {
+                answerPathSearches(game);
+            } else {
+                letPathFinderWork(game);
+            }
         }
         afterSecond(second);
     }

@@ -31,6 +31,7 @@
 #include "platform/files/FileRoots.h"
 #include "platform/profile/UserProfile.h"
 #include "tools/headless/QuestPlay.h"
+#include "tools/headless/SaveRootCopy.h"
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"
 
@@ -40,8 +41,10 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <system_error>
 
 namespace vhtown {
 
@@ -76,12 +79,71 @@ std::string saveRootOf(const ScenarioRunOptions& options)
     return folder.empty() ? std::string() : absoluteFolder(folder).parent_path().string();
 }
 
+// The save root of a run that saves: made when it is missing. False, saying why, when it cannot be
+// made (a file in its way, a folder without the right to write).
+bool makeSaveRoot(const std::string& saveRoot)
+{
+    std::error_code error;
+    std::filesystem::create_directories(saveRoot, error);
+    if (!error && !std::filesystem::is_directory(saveRoot, error)) {
+        error = std::make_error_code(std::errc::not_a_directory);
+    }
+    if (error) {
+        // Name the file in the way, when there is one.
+        std::string why = error.message();
+        std::error_code ignored;
+        for (std::filesystem::path part = saveRoot; !part.empty() && part != part.parent_path();
+             part = part.parent_path()) {
+            if (std::filesystem::exists(part, ignored)) {
+                if (!std::filesystem::is_directory(part, ignored)) {
+                    why = part.string() + " is a file";
+                }
+                break;
+            }
+        }
+        std::fprintf(stderr, "cannot make the save root %s: %s\n", saveRoot.c_str(), why.c_str());
+        return false;
+    }
+    return true;
+}
+
+// A run that only reads a player's saves (--load without --save, --newest) plays on a copy of
+// them, so that nothing it writes reaches the player's saves or profile: for --load the save
+// folder and the files beside its save groups (the profile), for --newest every save group.
+// `load` becomes the copied save folder. False, saying why, when there is nothing to copy.
+bool copySaves(const ScenarioRunOptions& options, SaveRootCopy& copy, std::string& load)
+{
+    std::string error;
+    if (!copy.make(error)) {
+        std::fprintf(stderr, "cannot copy the saves: %s\n", error.c_str());
+        return false;
+    }
+    if (options.newest) {
+        const std::filesystem::path root = absoluteFolder(options.slots);
+        if (!copy.copyFolder(root / "savegames", "savegames", error)) {
+            std::fprintf(stderr, "no save below %s opens: %s\n", root.c_str(), error.c_str());
+            return false;
+        }
+        std::printf("playing on a copy of the saves below %s: nothing below it is written\n", root.c_str());
+        return true;
+    }
+    const std::filesystem::path folder = absoluteFolder(options.load);
+    const std::filesystem::path beside = folder.parent_path() / "savegames";
+    std::error_code ignored;
+    if (!copy.copyFolder(folder, folder.filename().string(), error) ||
+        (std::filesystem::is_directory(beside, ignored) && !copy.copyFiles(beside, "savegames", error))) {
+        std::fprintf(stderr, "cannot load the game: %s\n", error.c_str());
+        return false;
+    }
+    load = (copy.getRoot() / folder.filename()).string();
+    return true;
+}
+
 // Town level and experience belong to the player and live in the profile beside the save groups,
 // as in the game: a run with a save root reads "savegames/profile" there and writes it back with
 // every save, so that a save loaded by a later run gives the saving run's summary.
 void usePlayerProfile(const std::string& saveRoot)
 {
-    std::filesystem::create_directories(saveRoot);
     qvutil::setLocationRoot(qvutil::SaveData, saveRoot);
     game::UserProfile::destroyInstance();
     game::PlayerProfile::installAsPlayerProfile();
@@ -181,10 +243,11 @@ void run(varnholt::VarnholtGameInstance& game, long seconds)
 }
 
 // The loading scene's game path: the instance and its pre-load pass, the full load, the
-// population of a scenario started afresh, the start and the theme's tile frames. Why it failed
-// goes to `reason` when given, else to the error output.
+// population of a scenario started afresh (drawn from `seed` when given), the start and the
+// theme's tile frames. Why it failed goes to `reason` when given, else to the error output.
 std::unique_ptr<varnholt::VarnholtGameInstance> startGame(const std::shared_ptr<game::SaveGame>& save,
-                                                          bool scenario, std::string* reason = nullptr)
+                                                          bool scenario, std::string* reason = nullptr,
+                                                          std::optional<std::uint32_t> seed = std::nullopt)
 {
     auto fail = [reason](const std::string& why) {
         if (reason) {
@@ -208,8 +271,12 @@ std::unique_ptr<varnholt::VarnholtGameInstance> startGame(const std::shared_ptr<
         return fail(why);
     }
     if (scenario) {
+        std::optional<varnholt::MapPopulator> seeded;
+        if (seed) {
+            seeded.emplace(*seed);
+        }
         const varnholt::MapPopulator::Counts counts =
-            varnholt::MapPopulator::getInstance().populate(game->getMap());
+            (seeded ? *seeded : varnholt::MapPopulator::getInstance()).populate(game->getMap());
         std::printf("populated: %d patches, %d animals, %d ambient objects\n", counts.patches, counts.animals,
                     counts.ambientObjects);
     }
@@ -246,8 +313,9 @@ private:
     game::GameInstance* m_game;
 };
 
-// The newest save that opens into a game, saying which newer ones it passed over and why.
-std::unique_ptr<varnholt::VarnholtGameInstance> startNewest(const std::string& root)
+// The newest save of the copy that opens into a game, saying which newer ones it passed over and
+// why, with the paths of the player's saves the copy came from.
+std::unique_ptr<varnholt::VarnholtGameInstance> startNewest(const std::string& root, const SaveRootCopy& copy)
 {
     std::unique_ptr<varnholt::VarnholtGameInstance> game;
     std::vector<varnholt::SkippedSave> skipped;
@@ -258,7 +326,8 @@ std::unique_ptr<varnholt::VarnholtGameInstance> startNewest(const std::string& r
         },
         &skipped);
     for (const varnholt::SkippedSave& skip : skipped) {
-        std::printf("skipped %s: %s\n", skip.save->getDirectory().getPath().c_str(), skip.reason.c_str());
+        const std::string line = "skipped " + skip.save->getDirectory().getPath() + ": " + skip.reason;
+        std::printf("%s\n", copy.shown(line, absoluteFolder(root)).c_str());
     }
     if (!newest) {
         std::fprintf(stderr, "no save below %s opens\n", root.c_str());
@@ -323,7 +392,21 @@ int runScenario(const ScenarioRunOptions& options)
 {
     useBuiltResources();
     loadEnglishTexts();
-    const std::string saveRoot = saveRootOf(options);
+    // Made first, so that it goes last, after every game that played on it.
+    SaveRootCopy copy;
+    std::string load = options.load;
+    std::string saveRoot;
+    if (options.newest || (!options.load.empty() && options.save.empty())) {
+        if (!copySaves(options, copy, load)) {
+            return 1;
+        }
+        saveRoot = copy.getRoot().string();
+    } else {
+        saveRoot = saveRootOf(options);
+        if (!saveRoot.empty() && !makeSaveRoot(saveRoot)) {
+            return 1;
+        }
+    }
     if (!saveRoot.empty()) {
         usePlayerProfile(saveRoot);
     }
@@ -334,6 +417,12 @@ int runScenario(const ScenarioRunOptions& options)
     if (options.play) {
         QuestPlayer::installUiHooks();
     }
+    // A human pace replays the same with its seed.
+    std::optional<std::uint32_t> seed;
+    if (options.play && options.pace.human) {
+        seed = options.pace.seed;
+        seedTownRandom(*seed);
+    }
     std::unique_ptr<varnholt::VarnholtGameInstance> game;
     if (!options.scenario.empty()) {
         const std::shared_ptr<game::Scenario> row = game::Scenario::find(options.scenario);
@@ -342,11 +431,11 @@ int runScenario(const ScenarioRunOptions& options)
                          game::Scenario::ListPath);
             return 2;
         }
-        game = startGame(game::ScenarioSaveGame::create(*row), true);
+        game = startGame(game::ScenarioSaveGame::create(*row), true, nullptr, seed);
     } else if (options.newest) {
-        game = startNewest(options.slots);
+        game = startNewest(options.slots, copy);
     } else {
-        game = loadSave(saveFolder(options.load));
+        game = loadSave(saveFolder(load));
     }
     if (!game) {
         return 1;
@@ -359,7 +448,7 @@ int runScenario(const ScenarioRunOptions& options)
     }
     int played = 0;
     if (options.play) {
-        played = QuestPlayer(*game).play(options.seconds);
+        played = QuestPlayer(*game, options.pace).play(options.seconds);
     } else {
         run(*game, options.seconds);
     }

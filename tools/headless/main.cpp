@@ -8,15 +8,19 @@
 //     varnholt-headless (--scenario ID | --load DIR) [--seconds N] [--save DIR]
 //     varnholt-headless (--scenario ID | --newest) --slots ROOT [--seconds N]
 //     varnholt-headless --scenario ID --play [--seconds N] [--save DIR]
+//     varnholt-headless --scenario ID --human SEED [--seconds N] [--save DIR]
 //
 // --play follows the scenario's quests as a player does (building, trading, researching as
 // they ask) until the scenario finishes, at most N game seconds (an hour unless given), and
 // fails when it does not finish, when a step asks for more than the town can pay, or when the
-// food runs out before the town produced any (QuestPlay.h).
+// food runs out before the town produced any (QuestPlay.h). --human SEED plays so at a human pace:
+// a few game minutes before each step, each building on a random valid spot near the town, the
+// whole N game seconds (the scenario finished within them), failing whenever the food runs out.
 // --slots ROOT saves into the save slots below ROOT (three autosaves and a manual save) and loads
 // the newest save back; --newest starts from the newest save below ROOT that opens, naming the
-// newer ones it skipped. A run with a save root (ROOT, or the folder holding the save folder) keeps
-// the player's profile there.
+// newer ones it skipped, and saves into a copy of ROOT's saves. A run with a save root (ROOT, or the
+// folder holding the save folder) keeps the player's profile there; a run that only reads saves
+// (--newest, --load without --save) writes nothing below their root.
 // --town SEED seeds the game's generator and runs 30 game minutes unless --frames or --seconds
 // say otherwise; the path searches then run between the frames, so that a seed replays the same. --production
 // adds the production quarter: the headquarters and warehouses with their carriers, the sawmills fed by the
@@ -82,8 +86,34 @@ int usage()
         "       varnholt-headless --quests DATABASE [--seconds N] [--check]\n"
         "       varnholt-headless (--scenario ID | --load DIR) [--seconds N] [--save DIR]\n"
         "       varnholt-headless (--scenario ID | --newest) --slots ROOT [--seconds N]\n"
-        "       varnholt-headless --scenario ID --play [--seconds N] [--save DIR]\n");
+        "       varnholt-headless --scenario ID --play [--seconds N] [--save DIR]\n"
+        "       varnholt-headless --scenario ID --human SEED [--seconds N] [--save DIR]\n");
     return 2;
+}
+
+// A command line the runner refuses: what is wrong with it, then the usage.
+int refuse(const std::string& why)
+{
+    std::fprintf(stderr, "varnholt-headless: %s\n", why.c_str());
+    return usage();
+}
+
+int refuseValue(const char* option, const char* value)
+{
+    return refuse(std::string(option) + ": \"" + value + "\" is not a value it takes");
+}
+
+// The options that take a value, none of which may be empty: an empty scenario id or folder
+// would otherwise read as the option left out.
+bool takesValue(const char* argument)
+{
+    for (const char* option : {"--quests", "--stage", "--scenario", "--load", "--save", "--slots", "--frames",
+                               "--seconds", "--town", "--units", "--buildings", "--events", "--speed"}) {
+        if (std::strcmp(argument, option) == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -107,6 +137,9 @@ int main(int argc, char** argv)
     vhtown::ScenarioRunOptions scenario;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
+        if (takesValue(argv[i]) && (!hasValue || argv[i + 1][0] == '\0')) {
+            return refuse(std::string(argv[i]) + " needs a value");
+        }
         if (std::strcmp(argv[i], "--quests") == 0 && hasValue) {
             quests.database = argv[++i];
         } else if (std::strcmp(argv[i], "--stage") == 0 && hasValue) {
@@ -121,6 +154,14 @@ int main(int argc, char** argv)
             scenario.slots = argv[++i];
         } else if (std::strcmp(argv[i], "--play") == 0) {
             scenario.play = true;
+        } else if (std::strcmp(argv[i], "--human") == 0 && hasValue) {
+            long seed = 0;
+            if (!readInt(argv[++i], 0, 4294967295L, seed)) {
+                return usage();
+            }
+            scenario.play = true;
+            scenario.pace.human = true;
+            scenario.pace.seed = static_cast<std::uint32_t>(seed);
         } else if (std::strcmp(argv[i], "--newest") == 0) {
             scenario.newest = true;
         } else if (std::strcmp(argv[i], "--check") == 0) {
@@ -132,36 +173,36 @@ int main(int argc, char** argv)
             mining = true;
         } else if (std::strcmp(argv[i], "--frames") == 0 && hasValue) {
             if (!readInt(argv[++i], 0, 100000000, frames)) {
-                return usage();
+                return refuseValue(argv[i - 1], argv[i]);
             }
         } else if (std::strcmp(argv[i], "--seconds") == 0 && hasValue) {
             if (!readInt(argv[++i], 0, 1000000, seconds)) {
-                return usage();
+                return refuseValue(argv[i - 1], argv[i]);
             }
             quests.seconds = seconds;
         } else if (std::strcmp(argv[i], "--town") == 0 && hasValue) {
             if (!readInt(argv[++i], 0, 4294967295L, townSeed)) {
-                return usage();
+                return refuseValue(argv[i - 1], argv[i]);
             }
         } else if (std::strcmp(argv[i], "--units") == 0 && hasValue) {
             if (!readInt(argv[++i], 0, 100000, units)) {
-                return usage();
+                return refuseValue(argv[i - 1], argv[i]);
             }
         } else if (std::strcmp(argv[i], "--buildings") == 0 && hasValue) {
             if (!readInt(argv[++i], 0, 100000, buildings)) {
-                return usage();
+                return refuseValue(argv[i - 1], argv[i]);
             }
         } else if (std::strcmp(argv[i], "--events") == 0 && hasValue) {
             if (!vhtown::parseTownEvents(argv[++i], events)) {
-                return usage();
+                return refuseValue(argv[i - 1], argv[i]);
             }
             withEvents = true;
         } else if (std::strcmp(argv[i], "--speed") == 0 && hasValue) {
             if (!readInt(argv[++i], 0, 16, speed)) {
-                return usage();
+                return refuseValue(argv[i - 1], argv[i]);
             }
         } else {
-            return usage();
+            return refuse(std::string("unknown argument \"") + argv[i] + "\"");
         }
     }
 
@@ -171,19 +212,26 @@ int main(int argc, char** argv)
     if (!scenario.scenario.empty() || !scenario.load.empty() || scenario.newest) {
         const int starts =
             (scenario.scenario.empty() ? 0 : 1) + (scenario.load.empty() ? 0 : 1) + (scenario.newest ? 1 : 0);
-        if (starts != 1 || (scenario.newest && scenario.slots.empty()) ||
-            (!scenario.slots.empty() && (!scenario.save.empty() || !scenario.load.empty())) ||
-            (scenario.play && (scenario.scenario.empty() || !scenario.slots.empty()))) {
-            return usage();
+        if (starts != 1) {
+            return refuse("give one of --scenario, --load and --newest");
+        }
+        if (scenario.newest && scenario.slots.empty()) {
+            return refuse("--newest needs --slots ROOT");
+        }
+        if (!scenario.slots.empty() && (!scenario.save.empty() || !scenario.load.empty())) {
+            return refuse("--slots goes with --scenario or --newest, without --save");
+        }
+        if (scenario.play && (scenario.scenario.empty() || !scenario.slots.empty())) {
+            return refuse("--play goes with --scenario, without --slots");
         }
         scenario.seconds = seconds >= 0 ? seconds : (scenario.play ? 3600 : scenario.seconds);
         return vhtown::runScenario(scenario);
     }
     if (!scenario.save.empty() || !scenario.slots.empty() || scenario.play) {
-        return usage();
+        return refuse("--save, --slots and --play need --scenario, --load or --newest");
     }
     if (quests.check) {
-        return usage();
+        return refuse("--check needs --quests");
     }
     if (frames < 0) {
         // Game seconds at the chosen speed: 30 game minutes for a seeded town, else ten.
@@ -224,7 +272,7 @@ int main(int argc, char** argv)
     if (!stage.empty()) {
         staged = vhtown::stageEvent(stage, game);
         if (!staged) {
-            return usage();
+            return refuseValue("--stage", stage.c_str());
         }
     }
     std::unique_ptr<vhtown::WinterRun> winter;

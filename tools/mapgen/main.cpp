@@ -212,24 +212,30 @@ bool inCircle(int x, int y, double cx, double cy, double radius)
     return dx * dx + dy * dy <= radius * radius;
 }
 
-// A small valley: meadows around a lake in the north-east and a rocky ridge in the south. The
-// lake's south shore runs straight, as a fishing lodge needs, beside the town's street.
+// A small valley: meadows around a lake in the north-east and a pond in the west, a patch of bare
+// earth south of the forest and a rocky ridge in the south. The shores that face the town run
+// straight for their whole length, as fisher huts need: the lake's west shore and its south shore
+// above the town's street, the pond's north and east shores beside the street's west end. The
+// lake's far side is round; meadows, walkable, surround the pond.
 char starterGround(int x, int y)
 {
-    if (inCircle(x, y, 44.0, 16.0, 10.0) && y <= 22) {
+    if (x >= 34 && y >= 3 && y <= 22 && (x <= 46 || inCircle(x, y, 46.0, 12.0, 12.0))) {
+        return 'w';
+    }
+    if (x >= 11 && x <= 19 && y >= 27 && y <= 34) {
         return 'w';
     }
     if (y > 56 && (x + y) % 7 < 3) {
         return 'r';
     }
-    if (inCircle(x, y, 20.0, 40.0, 6.0)) {
+    if (inCircle(x, y, 40.0, 50.0, 5.0)) {
         return 'e';
     }
     return 'g';
 }
 
-// A wide coast: the sea fills the east, two rivers wind from the west into it, and a bay in the
-// south-east is deep enough for deep water.
+// A wide coast: the sea fills the east, two rivers wind from the west into it, the north one
+// through a pond north of the town, and a bay in the south-east is deep enough for deep water.
 char coastGround(int x, int y)
 {
     const double shore = 96.0 + 6.0 * std::sin(y / 11.0);
@@ -239,6 +245,11 @@ char coastGround(int x, int y)
     const double north = 36.0 + 5.0 * std::sin(x / 9.0);
     const double south = 88.0 + 6.0 * std::cos(x / 13.0);
     if (std::fabs(y - north) <= 1.5 || std::fabs(y - south) <= 2.0) {
+        return 'w';
+    }
+    // Where the north river passes the town it widens into a pond whose straight shores take
+    // the town's first fisher huts.
+    if (x >= 46 && x <= 60 && y >= 27 && y <= 39) {
         return 'w';
     }
     if (inCircle(x, y, 30.0, 62.0, 8.0)) {
@@ -362,14 +373,20 @@ int main(int argc, char** argv)
         {"starter.vhm",
          64,
          "T_MAP_STARTER_TITLE",
-         {{"wood", 100}, {"planks", 40}, {"stone", 30}, {"bread", 40}, {"coins", 300}, {"taxrate", 15}},
+         {{"wood", 150}, {"planks", 40}, {"stone", 30}, {"bread", 150}, {"coins", 300}, {"taxrate", 15}},
          {{"mode", "scenario"}, {"season", "summer"}},
          starterGround,
          furnishStarter},
         {"sandbox_coast.vhm",
          128,
          "T_MAP_SANDBOX_COAST_TITLE",
-         {{"wood", 100}, {"planks", 80}, {"stone", 60}, {"bread", 40}, {"taxrate", 20}, {"mod_decay", 80}},
+         {{"wood", 100},
+          {"planks", 80},
+          {"stone", 60},
+          {"bread", 150},
+          {"coins", 1000},
+          {"taxrate", 20},
+          {"mod_decay", 80}},
          {{"mode", "sandbox"}, {"season", "spring"}},
          coastGround,
          furnishCoast},
@@ -382,24 +399,24 @@ int main(int argc, char** argv)
          nullptr},
         tutorialMap(
             1, "tutorial_campaign_mission01.vhm", "T_MAP_TUTORIAL_01_TITLE", Lesson::Streets,
-            {{"wood", 80}, {"planks", 40}, {"stone", 30}, {"bread", 30}, {"coins", 300}, {"taxrate", 10}}),
+            {{"wood", 80}, {"planks", 40}, {"stone", 30}, {"bread", 220}, {"coins", 300}, {"taxrate", 10}}),
         tutorialMap(
             2, "tutorial_campaign_mission02.vhm", "T_MAP_TUTORIAL_02_TITLE", Lesson::Workers,
-            {{"wood", 80}, {"planks", 30}, {"stone", 30}, {"bread", 30}, {"coins", 450}, {"taxrate", 10}}),
+            {{"wood", 80}, {"planks", 30}, {"stone", 30}, {"bread", 250}, {"coins", 450}, {"taxrate", 10}}),
         tutorialMap(
             3, "tutorial_campaign_mission03.vhm", "T_MAP_TUTORIAL_03_TITLE", Lesson::Trade,
-            {{"wood", 60}, {"planks", 40}, {"stone", 30}, {"bread", 30}, {"coins", 400}, {"taxrate", 10}}),
+            {{"wood", 60}, {"planks", 40}, {"stone", 30}, {"bread", 250}, {"coins", 400}, {"taxrate", 10}}),
         tutorialMap(
             4, "tutorial_campaign_mission04.vhm", "T_MAP_TUTORIAL_04_TITLE", Lesson::Taxes,
-            {{"wood", 60}, {"planks", 40}, {"stone", 30}, {"bread", 40}, {"coins", 100}, {"taxrate", 10}}),
+            {{"wood", 60}, {"planks", 40}, {"stone", 30}, {"bread", 330}, {"coins", 100}, {"taxrate", 10}}),
         tutorialMap(
             5, "tutorial_campaign_mission05.vhm", "T_MAP_TUTORIAL_05_TITLE", Lesson::Research,
-            {{"wood", 60}, {"planks", 40}, {"stone", 30}, {"bread", 40}, {"coins", 300}, {"taxrate", 15}}),
+            {{"wood", 60}, {"planks", 40}, {"stone", 30}, {"bread", 250}, {"coins", 300}, {"taxrate", 15}}),
         tutorialMap(6, "tutorial_campaign_mission06.vhm", "T_MAP_TUTORIAL_06_TITLE", Lesson::Soldiers,
-                    {{"wood", 100},
-                     {"planks", 80},
-                     {"stone", 80},
-                     {"bread", 40},
+                    {{"wood", 80},
+                     {"planks", 60},
+                     {"stone", 60},
+                     {"bread", 250},
                      {"tools", 15},
                      {"weapons", 20},
                      {"coins", 2000},

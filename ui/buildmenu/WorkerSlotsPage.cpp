@@ -1,6 +1,7 @@
 #include "ui/buildmenu/WorkerSlotsPage.h"
 
 #include "audio/AudioController.h"
+#include "framework/l10n/Localization.h"
 #include "game/world/AssignToTask.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
@@ -25,6 +26,7 @@
 #include "ui/toolkit/controls/ToggleSelectionWidget.h"
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 namespace vhui {
@@ -62,6 +64,19 @@ Widget* centred(Widget* widget)
     widget->setHorizontalAlignment(AlignCentre);
     widget->setVerticalAlignment(AlignCentre);
     return widget;
+}
+
+// A selector entry: the picture with its name beneath, so that a row says what it offers.
+Widget* namedEntry(Widget* picture, const std::string& textKey)
+{
+    auto* column = makeWidget<LinearLayoutWidget>();
+    column->setChildHorizontalAlignment(AlignCentre);
+    column->addChild(picture);
+    auto* name = makeWidget<TextWidget>();
+    name->setFontStyle(TextStyles::getInstance()->getStyle(WorkerSlotWidget::StateTextStyle));
+    name->setText(qvutil::Localization::getTextRef(textKey));
+    column->addChild(name);
+    return centred(column);
 }
 
 } // namespace
@@ -134,6 +149,16 @@ WorkerSlotWidget::SlotState WorkerSlotWidget::computeState(unsigned int slot, in
         return SlotState::Locked;
     }
     return slot >= n + j ? SlotState::NoWorker : SlotState::Selectable;
+}
+
+std::string WorkerSlotWidget::jobTextKey(const game::map::UnitClass* job)
+{
+    if (job && job->getName().empty() && !job->getTextKey().empty()) {
+        return job->getTextKey();
+    }
+    std::string id = job && !job->getName().empty() ? job->getName() : "worker";
+    std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return JobTextPrefix + id;
 }
 
 std::string WorkerSlotWidget::jobId(const game::map::UnitClass* job, std::size_t index)
@@ -273,7 +298,7 @@ ToggleSelectionWidget* WorkerSlotWidget::buildJobSelector(game::map::Building* b
         return nullptr;
     }
     selector->setHorizontalAlignment(AlignFill);
-    selector->addEntry(EmptyId, centred(vhui::pages::makeImage(EmptyImage)),
+    selector->addEntry(EmptyId, namedEntry(vhui::pages::makeImage(EmptyImage), NoJobText),
                        [this]() { selectJob(nullptr); });
     const game::map::BuildingClass* buildingClass = building ? building->getBuildingClass() : nullptr;
     std::string preselected = EmptyId;
@@ -286,7 +311,8 @@ ToggleSelectionWidget* WorkerSlotWidget::buildJobSelector(game::map::Building* b
                 continue;
             }
             const std::string id = jobId(job, i);
-            selector->addEntry(id, centred(vhui::pages::makeImage(getUnitClassIconName(job))),
+            selector->addEntry(id,
+                               namedEntry(vhui::pages::makeImage(getUnitClassIconName(job)), jobTextKey(job)),
                                [this, job]() { selectJob(job); });
             if (worker && job == current) {
                 preselected = id;

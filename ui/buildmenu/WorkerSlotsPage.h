@@ -62,6 +62,9 @@ public:
     static constexpr const char* JobsActionText = "T_MENU_ACTIONS_JOBS";
     static constexpr const char* ChoiceSound = "sfx_ui_switch_tabs_1";
     static constexpr int StateTextStyle = 9;
+    // The words under each entry of the job selector: the job's name, or that the slot has none.
+    static constexpr const char* NoJobText = "T_CONTEXT_MENU_WORKERS_JOB_NONE";
+    static constexpr const char* JobTextPrefix = "T_CONTEXT_MENU_WORKERS_JOB_";
 
     using BuildingGetter = std::function<game::map::Building*()>;
 
@@ -70,6 +73,9 @@ public:
     static SlotState computeState(unsigned int slot, int slots, std::size_t workers, int jobless);
     // The selector id of the job at that position of the class's job list.
     static std::string jobId(const game::map::UnitClass* job, std::size_t index);
+    // The text key of a job's name: the prefix and the job's id in capitals; for a job without an
+    // id the key its class names, else the prefix and "WORKER".
+    static std::string jobTextKey(const game::map::UnitClass* job);
 
     void build() override;
     cocos2d::Size computeSize(float maxWidth, float maxHeight) override;

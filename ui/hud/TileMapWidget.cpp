@@ -321,7 +321,8 @@ void TileMapWidget::onCovered()
         overlay->onMapCovered();
     }
     audio::AudioController::getInstance().dimForOverlay();
-    showMapTooltips(false);
+    covered = true;
+    showMapTooltips();
     resetZoom();
     if (scene) {
         scene->setMapGamepadActive(false);
@@ -338,18 +339,35 @@ void TileMapWidget::onUncovered()
         scene->getMapLayer()->clearScrollState();
     }
     audio::AudioController::getInstance().restoreFromOverlay();
-    showMapTooltips(true);
+    covered = false;
+    showMapTooltips();
     resetZoom();
     if (scene) {
         scene->setMapGamepadActive(true);
     }
 }
 
-void TileMapWidget::showMapTooltips(bool shown)
+bool TileMapWidget::placing() const
+{
+    const glimmerix::ui::UiStack* stack = getStack();
+    if (!stack) {
+        return false;
+    }
+    for (const auto& state : stack->getStates()) {
+        if (state->getId() == BuildModeId) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void TileMapWidget::showMapTooltips()
 {
     // Behind a window the map shows blurred; a tooltip or marker at an object would show there as
-    // a faint box, or beside a conversation's panel as if it belonged to it. They stay open and
-    // come back with the map.
+    // a faint box, or beside a conversation's panel as if it belonged to it. While the player
+    // places something they would stand over the very spot a quest asks to build on. They stay
+    // open and come back with the map.
+    const bool shown = !covered && !placing();
     for (glimmerix::ui::Widget* container : {markerContainer.get(), mapObjectTooltipContainer.get()}) {
         if (container) {
             container->setVisibility(shown ? glimmerix::ui::Visible : glimmerix::ui::Hidden);
@@ -360,6 +378,7 @@ void TileMapWidget::showMapTooltips(bool shown)
 void TileMapWidget::onRefresh()
 {
     refreshCursor();
+    showMapTooltips();
 }
 
 void TileMapWidget::refreshCursor()

@@ -52,6 +52,8 @@ public:
     static constexpr const char* ZoomInCommand = "ingame.zoom.in";
     static constexpr const char* ZoomOutCommand = "ingame.zoom.out";
     static constexpr const char* ZoomScheduleKey = "zoom";
+    // The widget id of the map scene's build mode, which the map's tooltips give way to.
+    static constexpr const char* BuildModeId = "build_mode";
 
     static TileMapWidget* create(MapSceneView* scene);
 
@@ -114,8 +116,11 @@ private:
     void pressZoom(const glimmerix::ui::KeyBinding& binding);
     void releaseZoom(const glimmerix::ui::KeyBinding& binding);
     void resetZoom();
-    // Shows or hides the containers of the tooltips and markers at map objects.
-    void showMapTooltips(bool shown);
+    // Shows the containers of the tooltips and markers at map objects while the map is neither
+    // covered nor in the build mode, whose placement marker they would hide; hides them otherwise.
+    void showMapTooltips();
+    // Whether a build mode is on the stack.
+    bool placing() const;
     void toggleHud();
     void pressAtCursor();
     void setSpeed(float value);
@@ -133,6 +138,7 @@ private:
     float zoomRate = 0.0f;
     // The map cursor's mode the UI stack asked for last.
     int cursorMode = -1;
+    bool covered = false;
 };
 
 } // namespace game::scenes::mapscene

@@ -42,11 +42,25 @@ void QuestListPage::build()
     PageContentTabbedWidget::build();
     game::GameInstance* game = getPageContext().gameInstance;
     game::QuestHandler* handler = game ? game->getQuestHandler() : nullptr;
+    const window::Tab empty(EmptyTabId, "", qvutil::Localization::getTextRef(EmptyMessage),
+                            SimpleMessagePage::createFactory(EmptyMessage));
+    setDefaultTab(empty);
+    listQuests();
+    if (handler) {
+        handler->addQuestListener(this);
+        registered = true;
+    }
+}
+
+void QuestListPage::listQuests()
+{
+    game::GameInstance* game = getPageContext().gameInstance;
+    game::QuestHandler* handler = game ? game->getQuestHandler() : nullptr;
     std::vector<game::QuestTracker*> mainList;
     std::vector<game::QuestTracker*> sideList;
     if (handler) {
         for (const auto& tracker : handler->getActiveTrackers()) {
-            if (tracker->getState() == game::QuestTracker::Pending || !tracker->getQuest()->visible) {
+            if (!isListed(tracker.get())) {
                 continue;
             }
             (tracker->getQuest()->isKeyQuest ? mainList : sideList).push_back(tracker.get());
@@ -63,15 +77,48 @@ void QuestListPage::build()
     if (!sideList.empty()) {
         addQuestGroup(SideGroupTitle, sideList);
     }
-    const window::Tab empty(EmptyTabId, "", qvutil::Localization::getTextRef(EmptyMessage),
-                            SimpleMessagePage::createFactory(EmptyMessage));
-    setDefaultTab(empty);
     if (mainList.empty() && sideList.empty()) {
-        addTextTab(empty);
+        addTextTab(window::Tab(EmptyTabId, "", qvutil::Localization::getTextRef(EmptyMessage),
+                               SimpleMessagePage::createFactory(EmptyMessage)));
     }
-    if (handler) {
-        handler->addQuestListener(this);
-        registered = true;
+}
+
+bool QuestListPage::isListed(const game::QuestTracker* tracker)
+{
+    return tracker->getState() != game::QuestTracker::Pending && tracker->getQuest()->visible;
+}
+
+void QuestListPage::questStarted(game::QuestTracker* tracker)
+{
+    // A quest that starts while the page is open (the next one, right after a claim) is listed at
+    // once: the page never says there is no quest while the new quest's notice shows.
+    if (!tracker || !isListed(tracker) || questTabs.count(tracker) != 0) {
+        return;
+    }
+    RefPtr<Widget> hold(this);
+    std::string selected;
+    const int index = getSelectedIndex();
+    if (index >= 0 && size_t(index) < getEntries().size()) {
+        selected = getEntries()[size_t(index)].first.getId();
+    }
+    std::vector<std::string> ids;
+    for (const auto& entry : getEntries()) {
+        ids.push_back(entry.first.getId());
+    }
+    for (const std::string& id : ids) {
+        removeTab(id);
+    }
+    questTabs.clear();
+    const std::vector<RefPtr<Widget>> headers = getTabList()->getChildrenWidgets();
+    for (const RefPtr<Widget>& header : headers) {
+        getTabList()->removeChild(header.get());
+    }
+    listQuests();
+    if (selected.empty() || selected == EmptyTabId) {
+        selected = getEntries().empty() ? std::string() : getEntries().front().first.getId();
+    }
+    if (!selected.empty()) {
+        selectTabById(selected);
     }
 }
 

@@ -1,9 +1,8 @@
 // The quests category of the in-game menu: the running quests, key quests in a main group and the
 // others in a side group, each quest a tab whose page is its quest page. Quests whose objectives
-// are reached come first in their group, otherwise the handler's order is kept. Built once: a
-// quest that starts while the page is open is listed when the page is built again, while a quest
-// the handler removes (claimed, failed) loses its tab at once; with none left the page shows that
-// there is no quest.
+// are reached come first in their group, otherwise the handler's order is kept. A quest the
+// handler removes (claimed, failed) loses its tab at once, and one that starts while the page is
+// open gets its tab at once; with none running the page shows that there is no quest.
 #pragma once
 
 #include "game/quests/QuestListener.h"
@@ -38,6 +37,8 @@ public:
 
     // The handler has taken the quest out of its active list.
     void questFinished(game::QuestTracker* tracker) override;
+    // A quest has begun: the list is made again with it, the chosen tab kept.
+    void questStarted(game::QuestTracker* tracker) override;
     void onQuestRemoved(game::QuestTracker* tracker);
 
     const std::map<game::QuestTracker*, window::Tab>& getQuestTabs() const { return questTabs; }
@@ -48,6 +49,11 @@ protected:
     ~QuestListPage() override;
 
 private:
+    // Steps of the build that list the running quests, or the no-quest tab without one.
+    void listQuests();
+    // Running (no longer waiting for its start) and visible.
+    static bool isListed(const game::QuestTracker* tracker);
+
     std::map<game::QuestTracker*, window::Tab> questTabs;
     bool registered = false;
 };

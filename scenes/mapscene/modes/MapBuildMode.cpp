@@ -311,7 +311,7 @@ void MapBuildMode::startPlacement(game::map::BuildingClass* value)
     buildingCosts = game ? value->getConstructionCosts(game) : value->getBaseConstructionCosts();
     if (costsBar) {
         for (const auto& amount : buildingCosts) {
-            showCost(amount.resource, amount.amount);
+            costsBar->setCost(amount.resource, amount.amount);
         }
     }
     variant = drawVariant(value->getId(), false);
@@ -555,17 +555,6 @@ const game::eco::ResourceList& MapBuildMode::getCurrentCosts() const
     }
 }
 
-void MapBuildMode::showCost(const game::eco::Resource* resource, float amount)
-{
-    if (!costsBar) {
-        return;
-    }
-    game::GameInstance* game = tileMapLayer->getTileMap()->getGame();
-    const game::eco::GlobalStock* stock = game ? game->getGlobalStock() : nullptr;
-    const bool covered = !stock || stock->hasResource(game::eco::ResourceAmount{resource, amount});
-    costsBar->setCost(resource, amount, covered);
-}
-
 bool MapBuildMode::canAffordPlacement() const
 {
     if (markerKind == MarkerNone) {
@@ -601,10 +590,10 @@ void MapBuildMode::refreshAffordability()
         costs = marker->computeCosts(buildingCosts);
         marker->setEnabled(canAffordPlacement());
         if (costsBar) {
-            // A free placement shows no figure: coins at 0 hide it.
-            showCost(&game::eco::Resources::coins, costs.getAmount(&game::eco::Resources::coins));
+            // The coins always, so that a free stretch shows 0 and not the last stretch's price.
+            costsBar->setCost(&game::eco::Resources::coins, costs.getAmount(&game::eco::Resources::coins));
             for (const auto& amount : costs) {
-                showCost(amount.resource, amount.amount);
+                costsBar->setCost(amount.resource, amount.amount);
             }
         }
         break;

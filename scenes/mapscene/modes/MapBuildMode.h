@@ -115,8 +115,6 @@ public:
     const std::string& getRefusalTextId() const { return refusalTextId; }
     glimmerix::ui::Widget* getRefusalPanel() const { return refusalPanel.get(); }
     glimmerix::ui::TextWidget* getRefusalText() const { return refusalText.get(); }
-    // One cost on the costs bar, marked when the town's stock does not cover it.
-    void showCost(const game::eco::Resource* resource, float amount);
 
     PlacementMarker* getMarker() const { return marker.get(); }
     int getMarkerKind() const { return markerKind; }

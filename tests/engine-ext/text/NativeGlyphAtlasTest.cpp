@@ -28,11 +28,14 @@ struct FakeGlyph {
     std::vector<uint8_t> pixels;
 };
 
+// The packing is shown on a small atlas; the labels' own is larger.
+constexpr int kTestSize = 512;
+
 } // namespace
 
 TEST(NativeGlyphAtlas, PacksOnShelvesAndFillsTheRecord)
 {
-    NativeGlyphAtlas atlas;
+    NativeGlyphAtlas atlas(kTestSize);
     FakeGlyph tall(60);
     FakeGlyph wide(100);
     const BitmapGlyph first = atlas.add('A', tall.pixels.data(), tall.info);
@@ -71,7 +74,7 @@ TEST(NativeGlyphAtlas, PacksOnShelvesAndFillsTheRecord)
 
 TEST(NativeGlyphAtlas, AFullAtlasRefusesGlyphsInsteadOfWritingPastItsEnd)
 {
-    NativeGlyphAtlas atlas;
+    NativeGlyphAtlas atlas(kTestSize);
     FakeGlyph big(100);
     int placed = 0;
     for (uint32_t code = 1; code <= 40; ++code) {
@@ -93,7 +96,7 @@ TEST(NativeGlyphAtlas, AFullAtlasRefusesGlyphsInsteadOfWritingPastItsEnd)
 
 TEST(NativeGlyphAtlas, ResetKeepsThePackingPositionUntilTheAtlasRunsOut)
 {
-    NativeGlyphAtlas atlas;
+    NativeGlyphAtlas atlas(kTestSize);
     FakeGlyph g(40);
     atlas.add('a', g.pixels.data(), g.info);
     atlas.add('b', g.pixels.data(), g.info);

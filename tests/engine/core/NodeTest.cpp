@@ -309,4 +309,85 @@ TEST_F(NodeTest, NodeLeavingTheTreeDuringItsDrawLivesUntilTheFrameIsRendered)
     }
 }
 
+// Queues a command that notes whether the node still lives when the renderer runs it.
+class QueuingNode : public Node {
+public:
+    struct Record {
+        bool deleted = false;
+        bool ran = false;
+        bool aliveAtRender = false;
+    };
+
+    static QueuingNode* create(Record* record)
+    {
+        auto* node = new QueuingNode();
+        node->init();
+        node->_record = record;
+        node->autorelease();
+        return node;
+    }
+
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override
+    {
+        _command.init(0.0f, transform, flags);
+        Record* record = _record;
+        _command.func = [record] {
+            record->ran = true;
+            record->aliveAtRender = !record->deleted;
+        };
+        renderer->addCommand(&_command);
+    }
+
+protected:
+    ~QueuingNode() override { _record->deleted = true; }
+
+private:
+    Record* _record = nullptr;
+    CustomCommand _command;
+};
+
+// Takes another node out of the tree in its own visit, as a layout that drops a node does.
+class TakingOutNode : public Node {
+public:
+    static TakingOutNode* create(Node* victim)
+    {
+        auto* node = new TakingOutNode();
+        node->init();
+        node->_victim = victim;
+        node->autorelease();
+        return node;
+    }
+
+    void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override
+    {
+        if (_victim && _victim->getParent()) {
+            _victim->removeFromParent();
+        }
+        Node::visit(renderer, parentTransform, parentFlags);
+    }
+
+private:
+    Node* _victim = nullptr;
+};
+
+TEST_F(NodeTest, NodeTakenOutByALaterVisitLivesUntilTheFrameIsRendered)
+{
+    Scene* scene = startScene();
+    QueuingNode::Record record;
+    QueuingNode* queued = QueuingNode::create(&record);
+    Node* holder = Node::create();
+    holder->addChild(queued);
+    scene->addChild(holder, 0);
+    scene->addChild(TakingOutNode::create(holder), 1);
+    const ptrdiff_t children = scene->getChildrenCount();
+    // Only the tree holds the nodes now, as it does a frame after they were made.
+    drainPool();
+
+    director->mainLoop(1.0f / 60);
+    EXPECT_EQ(scene->getChildrenCount(), children - 1);
+    EXPECT_TRUE(record.ran);
+    EXPECT_TRUE(record.aliveAtRender) << "the queued command of a node taken out ran on freed memory";
+    EXPECT_TRUE(record.deleted) << "gone after the frame's render";
+}
+
 } // namespace

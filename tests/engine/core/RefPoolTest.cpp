@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 
+#include "engine/base/DeleteHold.h"
 #include "engine/base/Value.h"
 #include "engine/math/AffineTransform.h"
 #include "engine/math/Mat4.h"
@@ -73,6 +74,69 @@ TEST_F(RefPoolTest, ScopedPoolReleasesOnlyItsOwnObjects)
     EXPECT_FALSE(outerDeleted);
     drainPool();
     EXPECT_TRUE(outerDeleted);
+}
+
+// A node that lets another go when it is deleted, as a parent lets its children go.
+class OwningNode : public Node {
+public:
+    // Not autoreleased: the caller holds the one reference.
+    static OwningNode* create(bool* deleted, Ref* owned)
+    {
+        auto* node = new OwningNode(deleted, owned);
+        node->init();
+        return node;
+    }
+
+protected:
+    OwningNode(bool* deleted, Ref* owned) : _deleted(deleted), _owned(owned) {}
+    ~OwningNode() override
+    {
+        *_deleted = true;
+        _owned->release();
+    }
+
+private:
+    bool* _deleted;
+    Ref* _owned;
+};
+
+TEST_F(RefPoolTest, ObjectsLosingTheirLastReferenceInAHoldGoWhenTheLastHoldCloses)
+{
+    bool ownerDeleted = false;
+    bool ownedDeleted = false;
+    bool outsideDeleted = false;
+    ProbeNode* owned = ProbeNode::create("owned", nullptr, &ownedDeleted);
+    owned->retain();
+    OwningNode* owner = OwningNode::create(&ownerDeleted, owned);
+    ProbeNode* outside = ProbeNode::create("outside", nullptr, &outsideDeleted);
+    outside->retain();
+    bool revivedDeleted = false;
+    ProbeNode* revived = ProbeNode::create("revived", nullptr, &revivedDeleted);
+    revived->retain();
+    drainPool();
+    ASSERT_FALSE(outsideDeleted);
+
+    {
+        DeleteHold outer;
+        {
+            DeleteHold inner;
+            owner->release();
+            EXPECT_FALSE(ownerDeleted);
+        }
+        EXPECT_FALSE(ownerDeleted) << "the outer hold is still open";
+        // Taken up again after its last release: it lives on with its new owner.
+        revived->release();
+        revived->retain();
+        // A hold keeps only what goes on its own thread.
+        std::thread([outside] { outside->release(); }).join();
+        EXPECT_TRUE(outsideDeleted);
+    }
+    EXPECT_TRUE(ownerDeleted);
+    EXPECT_TRUE(ownedDeleted) << "what the kept object lets go goes at once";
+    EXPECT_FALSE(revivedDeleted);
+    EXPECT_EQ(revived->getReferenceCount(), 1u);
+    revived->release();
+    EXPECT_TRUE(revivedDeleted);
 }
 
 TEST(ValueTest, ConvertsBetweenKindsAndComparesDeeply)

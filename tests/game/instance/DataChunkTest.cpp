@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -376,6 +377,38 @@ TEST_F(ChunkFileTest, StrictFileReadTellsDamagedFromGoodFiles)
 
     writeRaw(path, good.substr(0, good.size() - 1));
     EXPECT_FALSE(game::readChunkFileStrict(path));
+}
+
+TEST_F(ChunkFileTest, OnlyTheNamedChunkIsReadAndAFileMuchLongerIsDamaged)
+{
+    const std::string good = "QVSV" + sampleTree()->encode();
+    const qvutil::FilePath path("savegames/slot/map", qvutil::SaveData);
+    auto reads = [&path](const std::string& what) {
+        const bool lenient = game::readChunkFile(path) != nullptr;
+        const bool strict = game::readChunkFileStrict(path) != nullptr;
+        EXPECT_EQ(lenient, strict) << what;
+        return lenient;
+    };
+    writeRaw(path, good + std::string(game::MaxTrailingBytes, '\0'));
+    EXPECT_TRUE(reads("a few stray bytes"));
+    writeRaw(path, good + std::string(game::MaxTrailingBytes + 1, '\0'));
+    EXPECT_FALSE(reads("one byte more"));
+
+    // Padded with zeros to 64 MiB: sparse, so it costs no disk, and refused after the chunk and a
+    // few kilobytes past it were read.
+    writeRaw(path, good);
+    std::filesystem::resize_file(path.getNativePath(), std::uintmax_t(64) << 20);
+    EXPECT_FALSE(reads("padded with zeros"));
+
+    // A header that names more stored bytes than a decode may take is refused before they are
+    // read.
+    std::string huge = good;
+    huge[4 + 5] = '\xff';
+    huge[4 + 6] = '\xff';
+    huge[4 + 7] = '\xff';
+    huge[4 + 8] = '\x7f';
+    writeRaw(path, huge);
+    EXPECT_FALSE(reads("a length past the limit"));
 }
 
 TEST_F(ChunkFileTest, UnwritablePathThrowsWithThePrintedPath)

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -35,6 +37,12 @@ class UuidGame : public gametest::TestGameInstance {
 public:
     void setUuid(const std::string& uuid) { m_mapUuid = uuid; }
 };
+
+bool endsWith(const std::string& text, const std::string& ending)
+{
+    return text.size() >= ending.size() &&
+           text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+}
 
 std::string readAll(const qvutil::FilePath& path)
 {
@@ -233,18 +241,108 @@ TEST_F(SaveSlotsTest, GroupsRepairTheirLastFile)
     EXPECT_FALSE(SaveGameGroup::find("not-a-uuid"));
 }
 
-TEST_F(SaveSlotsTest, QuicksavesAreListedAndIncompleteSlotsAreNot)
+TEST_F(SaveSlotsTest, QuicksavesAndIncompleteSlotsAreListedTheIncompleteAsDamaged)
 {
     writeSlot("quicksave01", 50);
     writeSlot("save00", 40);
+    writeSlot("save01", 60);
+    writeSlot("save02", 70);
     group().getSubDirectory("save00").getFile("map").remove();
-    ASSERT_TRUE(SaveGameGroup::writeLast(group(), "quicksave01"));
+    group().getSubDirectory("save01").getFile("data").remove();
+    ASSERT_TRUE(group().getSubDirectory("save01").getSubDirectory("data").create());
+    group().getSubDirectory("save02").getFile("save").remove();
+    ASSERT_TRUE(SaveGameGroup::writeLast(group(), "save01"));
     SaveGameGroup listed(group());
     listed.createSlots();
-    ASSERT_EQ(listed.getSlots().size(), 1u);
+    listed.loadSlotHeaders();
+    ASSERT_EQ(listed.getSlots().size(), 4u);
     EXPECT_EQ(listed.getSlots()[0].kind, SaveGameSlot::Quicksave);
     EXPECT_EQ(listed.getSlots()[0].index, 1);
+    EXPECT_FALSE(listed.getSlots()[0].game->isInvalid());
+    const char* reasons[] = {"save00/map: missing", "save01/data: not a file", "save02/save: missing"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::shared_ptr<SaveGame>& save = listed.getSlots()[i + 1].game;
+        EXPECT_TRUE(save->isInvalid()) << reasons[i];
+        EXPECT_TRUE(endsWith(save->getInvalidReason(), reasons[i])) << save->getInvalidReason();
+    }
+
+    // "last" names an incomplete slot: the group opens on the complete one, though it is older.
+    auto opened = SaveGameGroup::find(kUuid);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->getLastSave()->getDirectory().getName(), "quicksave01");
+    EXPECT_EQ(SaveGameGroup::readLast(group()), "quicksave01");
     EXPECT_EQ(util.getLastSaves().size(), 1u);
+    std::vector<varnholt::SkippedSave> skipped;
+    const std::shared_ptr<SaveGame> chosen = SaveGameGroup::openNewest(SaveGameGroup::readSave, &skipped);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->getDirectory().getName(), "quicksave01");
+    // The slot without a header goes by the time its other files were written: now.
+    ASSERT_EQ(skipped.size(), 2u);
+    EXPECT_TRUE(endsWith(skipped[0].reason, "save02/save: missing")) << skipped[0].reason;
+    EXPECT_TRUE(endsWith(skipped[1].reason, "save01/data: not a file")) << skipped[1].reason;
+
+    // Incomplete slots alone still make a group, so that the load page shows them.
+    group().getSubDirectory("quicksave01").remove();
+    opened = SaveGameGroup::find(kUuid);
+    ASSERT_TRUE(opened);
+    EXPECT_FALSE(SaveGameGroup::openNewest());
+}
+
+TEST_F(SaveSlotsTest, AGroupWhoseLastFileIsLostOpensOnItsNewestGoodSlot)
+{
+    const struct {
+        const char* what;
+        std::function<void(const qvutil::Directory&)> lose;
+    } cases[] = {
+        {"removed", [](const qvutil::Directory& folder) { folder.getFile("last").remove(); }},
+        {"emptied",
+         [](const qvutil::Directory& folder) {
+             folder.getFile("last").remove();
+             qvutil::OutputStreamHandle out = folder.getFile("last").openOutputStream();
+             out->close();
+         }},
+        {"a folder",
+         [](const qvutil::Directory& folder) {
+             folder.getFile("last").remove();
+             folder.getSubDirectory("last").create();
+             folder.getSubDirectory("last").getFile("inside").openOutputStream()->close();
+         }},
+        {"too long to be a name",
+         [](const qvutil::Directory& folder) {
+             const std::string text(1000, 'a');
+             qvutil::OutputStreamHandle out = folder.getFile("last").openOutputStream();
+             out->write(text.data(), static_cast<int>(text.size()));
+             out->close();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        group().remove();
+        writeSlot("autosave00", 300);
+        writeSlot("autosave01", 200);
+        // The newest of all, but without its map.
+        writeSlot("save02", 400);
+        group().getSubDirectory("save02").getFile("map").remove();
+        ASSERT_TRUE(SaveGameGroup::writeLast(group(), "autosave01"));
+        ASSERT_TRUE(SaveGameGroup::writeLast(root(), kUuid));
+        c.lose(group());
+
+        // Listing without repair writes nothing, and still finds the town.
+        ASSERT_EQ(SaveGameGroup::listAll(false).size(), 1u);
+        EXPECT_EQ(SaveGameGroup::readLast(group()), "");
+        EXPECT_TRUE(util.hasSaves());
+        auto opened = SaveGameGroup::find(kUuid);
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(opened->getLastSave()->getDirectory().getName(), "autosave00");
+        EXPECT_EQ(SaveGameGroup::readLast(group()), "autosave00") << "\"last\" is written anew";
+        std::vector<varnholt::SkippedSave> skipped;
+        const std::shared_ptr<SaveGame> chosen = SaveGameGroup::openNewest(SaveGameGroup::readSave, &skipped);
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(chosen->getDirectory().getName(), "autosave00");
+        ASSERT_EQ(skipped.size(), 1u);
+        EXPECT_EQ(skipped[0].save->getDirectory().getName(), "save02");
+        EXPECT_TRUE(endsWith(skipped[0].reason, "save02/map: missing")) << skipped[0].reason;
+    }
 }
 
 TEST_F(SaveSlotsTest, TheNewestSaveThatOpensIsChosenAndTheDamagedNewerOnesAreNamed)
@@ -255,12 +353,27 @@ TEST_F(SaveSlotsTest, TheNewestSaveThatOpensIsChosenAndTheDamagedNewerOnesAreNam
         // Keeps this many bytes of the file, then appends the text.
         std::size_t keep;
         const char* append;
-    } damages[] = {
-        {"save", 0, "not a save"}, {"save", 0, ""},  {"save", 12, ""},      {"save", 20, "\x7f\x7f\x7f"},
-        {"data", 0, "garbage"},    {"data", 14, ""}, {"map", 0, "garbage"}, {"map", 10, "\x01\x02"},
+        // Then pads the file with zeros to this size (sparse, so it costs no disk).
+        std::uintmax_t padTo = 0;
+    };
+    const std::size_t whole = std::string::npos;
+    const std::uintmax_t padded = std::uintmax_t(64) << 20;
+    const Damage damages[] = {
+        {"save", 0, "not a save"},
+        {"save", 0, ""},
+        {"save", 12, ""},
+        {"save", 20, "\x7f\x7f\x7f"},
+        {"data", 0, "garbage"},
+        {"data", 14, ""},
+        {"map", 0, "garbage"},
+        {"map", 10, "\x01\x02"},
+        {"save", whole, "", padded},
+        {"map", whole, "", padded},
+        {"data", whole, "", padded},
     };
     for (const Damage& damage : damages) {
-        SCOPED_TRACE(std::string(damage.file) + " keeps " + std::to_string(damage.keep));
+        SCOPED_TRACE(std::string(damage.file) + " keeps " + std::to_string(damage.keep) + " padded to " +
+                     std::to_string(damage.padTo));
         group().remove();
         writeSlot("autosave01", 100);
         writeSlot("save00", 200);
@@ -276,6 +389,9 @@ TEST_F(SaveSlotsTest, TheNewestSaveThatOpensIsChosenAndTheDamagedNewerOnesAreNam
                 out->write(bytes.data(), static_cast<int>(bytes.size()));
             }
             out->close();
+        }
+        if (damage.padTo) {
+            std::filesystem::resize_file(file.getNativePath(), damage.padTo);
         }
 
         std::vector<varnholt::SkippedSave> skipped;
@@ -365,6 +481,42 @@ TEST_F(SaveSlotsTest, TheJobReportsEachOutcome)
     EXPECT_EQ(varnholt::runPendingMainThreadCalls(), 1u);
     EXPECT_EQ(host.result, 1);
     EXPECT_EQ(host.log.back(), std::string("warning ") + VarnholtSaveGameUtil::FailedWarning);
+}
+
+TEST_F(SaveSlotsTest, AFailedSaveWritesWhyToStandardError)
+{
+    const struct {
+        const char* what;
+        std::function<SaveGameSlot()> save;
+        const char* said;
+    } cases[] = {
+        {"a write that throws",
+         []() -> SaveGameSlot { throw game::FailedToWriteFileException(qvutil::FilePath("x", 1)); },
+         "The game could not be saved: Failed to write file: 'savedata:x'"},
+        {"a save that is refused",
+         [this] {
+             host.refuseBuild = true;
+             return util.autosave();
+         },
+         "The game could not be saved: the save could not be built from the game"},
+        {"a save that returns nothing", [] { return SaveGameSlot{}; },
+         "The game could not be saved: no save was made"},
+    };
+    for (const auto& c : cases) {
+        varnholt::SaveJob job;
+        job.save = c.save;
+        ::testing::internal::CaptureStderr();
+        util.runSaveJob(job);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.said), std::string::npos) << c.what << ": " << said;
+        EXPECT_EQ(host.result, 1) << c.what;
+    }
+    host.refuseBuild = false;
+    varnholt::SaveJob job;
+    job.save = [this] { return util.autosave(); };
+    ::testing::internal::CaptureStderr();
+    util.runSaveJob(job);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "a save that succeeds says nothing";
 }
 
 TEST_F(SaveSlotsTest, AWriteErrorKeepsThePreviousSaveAndTheNextSaveCleansUp)

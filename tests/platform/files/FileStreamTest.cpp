@@ -58,6 +58,25 @@ TEST_F(FileStreams, ReadAllFromStartOrFromHere)
     EXPECT_FALSE(second->read(half, 1));
 }
 
+TEST_F(FileStreams, ReadAtMostTakesNoMoreThanTheLimitOrTheFile)
+{
+    writeNative(saveRoot() + "/data.bin", std::string("01234567", 8));
+    auto head = FilePath("data.bin", SaveData).openInputStream();
+    DataBuffer part = head.readAtMost(3);
+    EXPECT_EQ(text(part), "012");
+    qvutil::freeBuffer(part);
+    EXPECT_TRUE(head.isOpen());
+
+    // A limit far past the file: the block holds the file, and the stream has ended.
+    auto whole = FilePath("data.bin", SaveData).openInputStream();
+    DataBuffer all = whole.readAtMost(1 << 30);
+    EXPECT_EQ(all.size, 8);
+    EXPECT_EQ(text(all), "01234567");
+    qvutil::freeBuffer(all);
+    EXPECT_FALSE(whole.isOpen());
+    EXPECT_EQ(whole.readAtMost(4).data, nullptr);
+}
+
 TEST_F(FileStreams, SkipPastTheEndAndShortReads)
 {
     writeNative(saveRoot() + "/short.bin", "abc");

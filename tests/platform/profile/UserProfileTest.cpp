@@ -217,6 +217,27 @@ TEST_F(DamagedProfileTest, DamagedFilesFallBackToTheBackupAndKeepIt)
     }
 }
 
+// A good profile padded with zeros to 64 MiB (sparse: no disk) is damaged: the backup's settings
+// load without the padding being read, and the next save moves the file aside.
+TEST_F(DamagedProfileTest, AProfilePaddedWithZerosFallsBackToTheBackup)
+{
+    writeRaw("savegames/profile", saved);
+    writeRaw("savegames/profile.bak", good);
+    const std::uintmax_t padded = std::uintmax_t(64) << 20;
+    std::filesystem::resize_file(native("savegames/profile"), padded);
+
+    UserProfile* profile = nextRun();
+    EXPECT_EQ(profile->getWindowMode(), 2);
+    EXPECT_EQ(profile->getResolutionWidth(), -1);
+    profile->setVSyncEnabled(true);
+    ASSERT_TRUE(profile->save());
+    EXPECT_EQ(readRaw("savegames/profile.bak"), good);
+    EXPECT_EQ(std::filesystem::file_size(native("savegames/profile.damaged")), padded);
+    profile = nextRun();
+    EXPECT_TRUE(profile->isVSyncEnabled());
+    EXPECT_EQ(profile->getWindowMode(), 2);
+}
+
 // Random bytes with and without zero bytes, with and without the magic, and every kind of
 // truncation of a saved profile: none of them may cost the player the backup's settings.
 TEST_F(DamagedProfileTest, ThousandRandomFilesNeverReplaceTheBackup)

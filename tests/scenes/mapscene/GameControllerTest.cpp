@@ -3,8 +3,12 @@
 // paused, that a frame allocates nothing, and that a finished visible quest moves the profile's
 // quest count and the quest-count achievements.
 #include "scenes/mapscene/GameController.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/actions/ActionManager.h"
 #include "engine/core/Director.h"
+#include "engine/core/Node.h"
 #include "engine/core/Scheduler.h"
+#include "game/drawables/BuildingEffects.h"
 #include "game/instance/ProfileProperties.h"
 #include "game/quests/Achievement.h"
 #include "game/quests/Quest.h"
@@ -136,6 +140,34 @@ TEST(GameControllerTest, ListenersHearTheSpeedModesAndAPausedGameResumesAtNormal
     EXPECT_EQ(leaving.heard.size(), 1u);
     EXPECT_TRUE(controller.isRunning());
     EXPECT_FLOAT_EQ(controller.getSpeed(), 1.0f);
+}
+
+// A pause stops every node under the map, but a building's cloud plays to its end: a conversation
+// that pauses the game as the building is finished leaves no cloud's first frame hanging.
+TEST(GameControllerTest, APauseStopsTheMapsNodesButABuildingsCloudPlaysOut)
+{
+    SteppedGame game;
+    GameController controller;
+    cocos2d::Node* root = cocos2d::Node::create();
+    root->retain();
+    cocos2d::Node* building = cocos2d::Node::create();
+    cocos2d::Node* cloud = cocos2d::Node::create();
+    cloud->setTag(util::CloudTag);
+    root->addChild(building);
+    root->addChild(cloud);
+    root->onEnter();
+    controller.init(&game, nullptr, root);
+    building->runAction(cocos2d::MoveBy::create(1.0f, cocos2d::Vec2(10.0f, 0.0f)));
+    cloud->runAction(cocos2d::MoveBy::create(1.0f, cocos2d::Vec2(10.0f, 0.0f)));
+    controller.pause();
+    cocos2d::ActionManager* actions = cocos2d::Director::getInstance()->getActionManager();
+    actions->update(0.0f);
+    actions->update(0.5f);
+    EXPECT_FLOAT_EQ(building->getPositionX(), 0.0f);
+    EXPECT_GT(cloud->getPositionX(), 4.0f) << "the cloud stopped with the game";
+    controller.resume();
+    root->onExit();
+    root->release();
 }
 
 TEST(GameControllerTest, WhilePausedOnlyTheRealTimeCounts)

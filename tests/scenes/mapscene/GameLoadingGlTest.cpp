@@ -22,6 +22,7 @@
 #include "game/drawables/tiles/TileFrameList.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/LevelendInfo.h"
+#include "game/instance/ProductServices.h"
 #include "game/instance/SaveGame.h"
 #include "game/instance/SaveGameGroup.h"
 #include "game/instance/Scenario.h"
@@ -36,6 +37,7 @@
 #include "platform/files/FileRoots.h"
 #include "platform/mainthread/MainThreadQueue.h"
 #include "scenes/LoadingSceneGame.h"
+#include "scenes/core/SceneStarts.h"
 #include "scenes/mainmenu/MainMenu.h"
 #include "scenes/mainmenu/MainMenuBackground.h"
 #include "scenes/mainmenu/MainMenuIntro.h"
@@ -46,6 +48,7 @@
 #include "scenes/mapscene/modes/MapBuildMode.h"
 #include "scenes/mapscene/modes/MapEraseMode.h"
 #include "tests/engine/render/RenderTestSupport.h"
+#include "tests/scenes/mapscene/LoadingSteps.h"
 #include "tests/scenes/mapscene/MapGlFixture.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TempSaveRoot.h"
@@ -61,14 +64,18 @@
 
 #include <gtest/gtest.h>
 
+#include <utime.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
-#include <thread>
 
 namespace {
 
 using game::scenes::mapscene::MapScene;
+using loadingsteps::runUntil;
+using loadingsteps::startMap;
 
 class GameLoadingGlTest : public mapgl::MapGlFixture {
 protected:
@@ -93,40 +100,6 @@ protected:
         audio::AudioController::destroyInstance();
         varnholt::VarnholtSaveGameSpaceWatcher::releaseInstance();
         MapGlFixture::TearDown();
-    }
-
-    // Runs the steps, one a frame, until the counter reaches `step` (false after `frames`).
-    // The worker decodes the preload meanwhile; up to a minute.
-    static bool runUntil(LoadingSceneGame* scene, int step)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (scene->getStepCounter() != step && std::chrono::steady_clock::now() < deadline) {
-            if (scene->getStepCounter() == LoadingSceneGame::Failed) {
-                return false;
-            }
-            scene->runStep();
-            if (scene->getStepCounter() == LoadingSceneGame::WaitForPreload) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-        }
-        return scene->getStepCounter() == step;
-    }
-
-    // The map scene of a new game of the scenario, entered as the running scene.
-    MapScene* startMap(const std::string& id)
-    {
-        LoadingSceneGame* loading = LoadingSceneGame::createWithScenario(game::Scenario::find(id));
-        if (!loading) {
-            return nullptr;
-        }
-        loading->retain();
-        const bool reached = runUntil(loading, LoadingSceneGame::WaitForPlayer);
-        MapScene* scene = reached ? loading->getMapScene() : nullptr;
-        if (scene) {
-            scene->retain();
-        }
-        loading->release();
-        return scene;
     }
 
     vhtest::TempSaveRoot saveRoot;
@@ -407,35 +380,70 @@ TEST_F(GameLoadingGlTest, TheMainMenuOffersContinueAndLoadOnlyWithASaveAndResets
     EXPECT_EQ(buttonIds(menu), withoutSaves);
 }
 
+// Stamps saves a minute apart from September 2020 on, so that their header times differ without
+// waiting for the clock, and lie far from the times their files are written.
+class SaveClock {
+public:
+    static constexpr std::int64_t Start = 1600000000;
+
+    SaveClock() : previous(game::SaveGame::setClock(&next)) { now = Start; }
+    ~SaveClock() { game::SaveGame::setClock(previous); }
+    SaveClock(const SaveClock&) = delete;
+    SaveClock& operator=(const SaveClock&) = delete;
+
+private:
+    static std::int64_t next() { return now += 60; }
+
+    static std::int64_t now;
+    game::SaveGame::Clock previous;
+};
+
+std::int64_t SaveClock::now = SaveClock::Start;
+
+// The save of the game loading scene that the director is about to fade to; "" when none.
+std::string loadingSave()
+{
+    auto* fade = dynamic_cast<cocos2d::TransitionScene*>(cocos2d::Director::getInstance()->getNextScene());
+    auto* loading = fade ? dynamic_cast<LoadingSceneGame*>(fade->getInScene()) : nullptr;
+    return loading && loading->getSaveGame() ? loading->getSaveGame()->getDirectory().getName()
+                                             : std::string();
+}
+
+// Gives the file the modification time, in seconds since 1970.
+void setWrittenAt(const std::string& path, std::int64_t time)
+{
+    utimbuf times{};
+    times.actime = static_cast<time_t>(time);
+    times.modtime = static_cast<time_t>(time);
+    ASSERT_EQ(::utime(path.c_str(), &times), 0) << path;
+}
+
 TEST_F(GameLoadingGlTest, ContinuePassesOverADamagedNewestSaveAndSaysWhichAndWhyOnce)
 {
+    SaveClock clock;
     MapScene* scene = startMap("starter");
     ASSERT_NE(scene, nullptr);
     varnholt::VarnholtSaveGameUtil util(scene);
-    // Two good autosaves a second apart; each case then writes a newer manual save and damages it.
+    // Two good autosaves; each case then writes a newer manual save and damages it.
     ASSERT_NE(util.autosave().game, nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     const std::shared_ptr<game::SaveGame> good = util.autosave().game;
     ASSERT_NE(good, nullptr);
-    cocos2d::Director* director = cocos2d::Director::getInstance();
     qvutil::Localization::addText("T_SAVEGAMES_SKIPPED_NEWER", "{SAVE} | {REASON} | {OTHER}");
-    auto loadingSave = [director]() -> std::string {
-        auto* fade = dynamic_cast<cocos2d::TransitionScene*>(director->getNextScene());
-        auto* loading = fade ? dynamic_cast<LoadingSceneGame*>(fade->getInScene()) : nullptr;
-        return loading && loading->getSaveGame() ? loading->getSaveGame()->getDirectory().getName()
-                                                 : std::string();
-    };
 
     struct Case {
         const char* file;
         bool truncate;
     };
     for (const Case& c : {Case{"save", true}, Case{"map", false}, Case{"data", false}}) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
         const std::shared_ptr<game::SaveGame> newest = util.saveManual(0).game;
         ASSERT_NE(newest, nullptr);
+        ASSERT_GT(newest->getTime(), good->getTime());
         const std::filesystem::path file = newest->getDirectory().getFile(c.file).getNativePath();
         if (c.truncate) {
+            // The intact files were written when the save was; the header is damaged now.
+            for (const char* intact : {"map", "data"}) {
+                setWrittenAt(newest->getDirectory().getFile(intact).getNativePath(), newest->getTime());
+            }
             std::filesystem::resize_file(file, 7);
         } else {
             std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
@@ -455,10 +463,13 @@ TEST_F(GameLoadingGlTest, ContinuePassesOverADamagedNewestSaveAndSaysWhichAndWhy
         ASSERT_NE(notice, nullptr) << c.file;
         EXPECT_FALSE(notice->isQuestion());
         const std::string text = notice->getText();
-        // The skipped save by its name and time (a header that did not read has neither), why, and
-        // the save the game goes on from; no folder.
-        const std::string skipped = c.truncate ? qvutil::Localization::getTextRef("T_SAVEGAMES_DAMAGED_SLOT")
-                                               : qvutil::formatDateTime(newest->getTime() * 10000000LL);
+        // The skipped save by its name and the time it was saved (a header that did not read has no
+        // name, and its time is that of its intact files, not of the damage), why, and the save
+        // the game goes on from; no folder.
+        const std::string when = qvutil::formatDateTime(newest->getTime() * 10000000LL);
+        const std::string skipped =
+            c.truncate ? qvutil::Localization::getTextRef("T_SAVEGAMES_DAMAGED_SLOT") + " (" + when + ")"
+                       : when;
         EXPECT_NE(text.find(skipped), std::string::npos) << text;
         EXPECT_NE(text.find(qvutil::Localization::getTextRef("T_SAVEGAMES_REASON_DAMAGED")),
                   std::string::npos)
@@ -469,19 +480,109 @@ TEST_F(GameLoadingGlTest, ContinuePassesOverADamagedNewestSaveAndSaysWhichAndWhy
         notice->answerNo();
         EXPECT_EQ(loadingSave(), "autosave00") << c.file;
 
-        // Said once: Continue now goes straight to the good save, and the menu offers that one.
+        // Said once: the next menu's Continue goes straight to the good save, and offers that one.
         stack->removeAll();
-        menu->continueGame();
+        stack->setBaseState(nullptr);
+        MainMenu* next = MainMenu::create(MainMenuBackground::create(false));
+        ASSERT_NE(next, nullptr);
+        stack->setBaseState(next);
+        ASSERT_NE(next->getContinueSave(), nullptr);
+        if (!c.truncate) {
+            EXPECT_EQ(next->getContinueSave()->getDirectory().getName(), "autosave00") << c.file;
+        }
+        next->continueGame();
         EXPECT_TRUE(stack->getStates().empty()) << c.file;
         EXPECT_EQ(loadingSave(), "autosave00") << c.file;
-        ASSERT_NE(menu->getContinueSave(), nullptr);
-        if (!c.truncate) {
-            EXPECT_EQ(menu->getContinueSave()->getDirectory().getName(), "autosave00") << c.file;
-        }
         stack->setBaseState(nullptr);
     }
     qvutil::Localization::clear();
     scene->release();
+}
+
+TEST_F(GameLoadingGlTest, TwoQuickPressesOfContinueReadTheSaveOnce)
+{
+    MapScene* scene = startMap("starter");
+    ASSERT_NE(scene, nullptr);
+    scene->checkFirstSave();
+    scene->release();
+    auto& starts = game::scenes::SceneStarts::get();
+    const auto loadSave = starts.loadSave;
+    int loads = 0;
+    starts.loadSave = [&loads, loadSave](const std::shared_ptr<game::SaveGame>& save, std::string& reason) {
+        ++loads;
+        return loadSave ? loadSave(save, reason) : nullptr;
+    };
+    MainMenu* menu = MainMenu::create(MainMenuBackground::create(false));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->getContinueSave(), nullptr);
+
+    // Both presses come before the frame that changes the scene.
+    menu->continueGame();
+    cocos2d::Scene* fade = cocos2d::Director::getInstance()->getNextScene();
+    menu->continueGame();
+    starts.loadSave = loadSave;
+    EXPECT_EQ(loads, 1);
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(cocos2d::Director::getInstance()->getNextScene(), fade);
+}
+
+// A town's "last" file lost (removed, emptied, or a folder in its place) costs nothing: its slots
+// are the town. The menu offers Continue and Load game, and Continue loads the newest save.
+TEST_F(GameLoadingGlTest, ATownWhoseLastFileIsLostIsStillOfferedAndContinued)
+{
+    SaveClock clock;
+    MapScene* scene = startMap("starter");
+    ASSERT_NE(scene, nullptr);
+    varnholt::VarnholtSaveGameUtil util(scene);
+    ASSERT_NE(util.autosave().game, nullptr);
+    ASSERT_NE(util.autosave().game, nullptr);
+    const std::shared_ptr<game::SaveGame> newest = util.saveManual(1).game;
+    ASSERT_NE(newest, nullptr);
+    const auto group = varnholt::SaveGameGroup::find(newest->getMapUuid());
+    ASSERT_NE(group, nullptr);
+    const std::filesystem::path lastFile = group->getDirectory().getFile("last").getNativePath();
+    scene->release();
+
+    const struct {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> lose;
+    } cases[] = {
+        {"removed", [](const std::filesystem::path& file) { std::filesystem::remove(file); }},
+        {"emptied", [](const std::filesystem::path& file) { std::ofstream(file, std::ios::trunc); }},
+        {"a folder",
+         [](const std::filesystem::path& file) {
+             std::filesystem::remove(file);
+             std::filesystem::create_directory(file);
+         }},
+    };
+    const std::vector<std::string> withSaves{MainMenu::ContinueText, MainMenu::LoadText,
+                                             MainMenu::StartText,    MainMenu::OptionsText,
+                                             MainMenu::CreditsText,  MainMenu::CloseText};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(lastFile);
+        std::ofstream(lastFile) << "autosave00";
+        c.lose(lastFile);
+        MainMenu* menu = MainMenu::create(MainMenuBackground::create(false));
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(buttonIds(menu), withSaves);
+        ASSERT_NE(menu->getContinueSave(), nullptr);
+        EXPECT_EQ(menu->getContinueSave()->getDirectory().getName(), "save01");
+        glimmerix::ui::RefPtr<glimmerix::ui::UiStack> stack(glimmerix::ui::UiStack::create());
+        stack->setBaseState(menu);
+        menu->continueGame();
+        EXPECT_TRUE(stack->getStates().empty()) << "nothing to tell";
+        ASSERT_EQ(loadingSave(), "save01");
+        auto* fade =
+            dynamic_cast<cocos2d::TransitionScene*>(cocos2d::Director::getInstance()->getNextScene());
+        auto* loading = dynamic_cast<LoadingSceneGame*>(fade->getInScene());
+        ASSERT_TRUE(runUntil(loading, LoadingSceneGame::WaitForPlayer)) << loading->getFailureReason();
+        ASSERT_NE(loading->getMapScene(), nullptr);
+        EXPECT_EQ(loading->getMapScene()->getGameInstance()->getMapUuid(), newest->getMapUuid());
+        std::ifstream written(lastFile);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "save01") << "written anew";
+        stack->setBaseState(nullptr);
+    }
 }
 
 TEST_F(GameLoadingGlTest, TheLandscapeKeepsFiftyCloudsAndPlaysItsRandomAnimationsOnTheirTracks)
@@ -593,6 +694,75 @@ TEST_F(GameLoadingGlTest, AFailedSaveAndExitAsksAndNoKeepsPlayingWithTheLastSave
 } // namespace
 
 namespace {
+
+TEST_F(GameLoadingGlTest, LeavingThroughTheOptionsOnABrokenDiskAsksToLeaveUnsavedOrStay)
+{
+    MapScene* scene = startMap("starter");
+    ASSERT_NE(scene, nullptr);
+    scene->onEnter();
+    scene->checkFirstSave();
+    const std::string uuid = scene->getGameInstance()->getMapUuid();
+    const std::int64_t goodTime = varnholt::SaveGameGroup::find(uuid)->getLastSave()->getTime();
+    glimmerix::ui::UiStack* stack = scene->getUiStack();
+    vhui::window::WindowBaseWidget* options = vhui::window::createOptionsMenu(scene, {"cat_settings"});
+    ASSERT_NE(options, nullptr);
+    stack->removeAll();
+    stack->push(options);
+    auto top = [stack]() { return stack->getStates().empty() ? nullptr : stack->getStates().back().get(); };
+
+    // A full disk fails the writes, a read-only one every file it would make.
+    struct Case {
+        const char* disk;
+        qvplatform::FileOperation failing;
+    };
+    for (const Case& c : {Case{"full", qvplatform::FileOperation::Write},
+                          Case{"read-only", qvplatform::FileOperation::OpenForWriting}}) {
+        const qvplatform::FileOperation failing = c.failing;
+        qvplatform::setFileFaultHook([failing](qvplatform::FileOperation operation, const std::string&) {
+            return operation == failing;
+        });
+        vhui::window::askLeaveGame(options->getPageContext());
+        auto* leave = dynamic_cast<vhui::QuestionPopupWidget*>(top());
+        ASSERT_NE(leave, nullptr) << c.disk;
+        leave->answerYes();
+        varnholt::runPendingMainThreadCalls();
+        qvplatform::setFileFaultHook(nullptr);
+        EXPECT_EQ(exits, 0) << c.disk;
+        auto* failed = dynamic_cast<vhui::QuestionPopupWidget*>(top());
+        ASSERT_NE(failed, nullptr) << c.disk << ": the failure goes unsaid";
+        EXPECT_EQ(failed->getTextKey(), "T_WARNING_FAILED_SAVING_EXIT") << c.disk;
+        EXPECT_TRUE(failed->isQuestion()) << c.disk;
+        ASSERT_EQ(stack->getStates().size(), 2u)
+            << c.disk << ": the leave question is gone, the window stays";
+        EXPECT_EQ(stack->getStates().front().get(), options) << c.disk;
+
+        // No stays in the options window with the last good save.
+        failed->answerNo();
+        varnholt::runPendingMainThreadCalls();
+        EXPECT_EQ(top(), options) << c.disk;
+        EXPECT_EQ(exits, 0) << c.disk;
+        EXPECT_FALSE(scene->isLeaving()) << c.disk;
+        EXPECT_EQ(varnholt::SaveGameGroup::find(uuid)->getLastSave()->getTime(), goodTime) << c.disk;
+    }
+
+    // Yes leaves without the save.
+    qvplatform::setFileFaultHook([](qvplatform::FileOperation operation, const std::string&) {
+        return operation == qvplatform::FileOperation::Write;
+    });
+    vhui::window::askLeaveGame(options->getPageContext());
+    dynamic_cast<vhui::QuestionPopupWidget*>(top())->answerYes();
+    varnholt::runPendingMainThreadCalls();
+    qvplatform::setFileFaultHook(nullptr);
+    auto* failed = dynamic_cast<vhui::QuestionPopupWidget*>(top());
+    ASSERT_NE(failed, nullptr);
+    failed->answerYes();
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(varnholt::SaveGameGroup::find(uuid)->getLastSave()->getTime(), goodTime);
+    qvutil::processMainThreadQueue();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    scene->onExit();
+    scene->release();
+}
 
 TEST_F(GameLoadingGlTest, TheInGameMenuTakesTheKeyboardAndTheOptionsWindowSavesAndLeaves)
 {

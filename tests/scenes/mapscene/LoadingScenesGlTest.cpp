@@ -41,6 +41,7 @@
 #include "scenes/mapscene/TileMapLayer.h"
 #include "scenes/mapscene/render/WeatherLayer.h"
 #include "tests/engine/render/RenderTestSupport.h"
+#include "tests/scenes/mapscene/LoadingSteps.h"
 #include "tests/scenes/mapscene/MapGlFixture.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TempSaveRoot.h"
@@ -49,12 +50,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 namespace {
 
 using game::scenes::mapscene::MapScene;
+using loadingsteps::runUntil;
+using loadingsteps::startMap;
 
 class LoadingScenesGlTest : public mapgl::MapGlFixture {
 protected:
@@ -74,33 +74,6 @@ protected:
         audio::AudioController::destroyInstance();
         varnholt::VarnholtSaveGameSpaceWatcher::releaseInstance();
         MapGlFixture::TearDown();
-    }
-
-    // Runs steps until the counter reaches `step`; the worker decodes meanwhile. Up to a minute.
-    template <typename Scene> static bool runUntil(Scene* scene, int step)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (scene->getStepCounter() != step && std::chrono::steady_clock::now() < deadline) {
-            scene->runStep();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return scene->getStepCounter() == step;
-    }
-
-    MapScene* startMap(const std::string& id)
-    {
-        LoadingSceneGame* loading = LoadingSceneGame::createWithScenario(game::Scenario::find(id));
-        if (!loading) {
-            return nullptr;
-        }
-        loading->retain();
-        const bool reached = runUntil(loading, LoadingSceneGame::WaitForPlayer);
-        MapScene* scene = reached ? loading->getMapScene() : nullptr;
-        if (scene) {
-            scene->retain();
-        }
-        loading->release();
-        return scene;
     }
 
     // The scene the director put in place after one frame, through its transition.

@@ -664,9 +664,6 @@ TEST_F(BuildModeTest, TheStreetGroupLaysAndPaysAndKeepsItsStartAcrossTypes)
     EXPECT_EQ(marker->getStreetType(), stone());
     EXPECT_FLOAT_EQ(mode->getCurrentCosts().getAmount(&game::eco::Resources::coins), 10 * 12.0f);
     EXPECT_FALSE(marker->isEnabled()) << "100 coins do not pay 120";
-    ASSERT_NE(mode->getCostsBar(), nullptr);
-    EXPECT_TRUE(mode->getCostsBar()->showsMissing(&game::eco::Resources::coins))
-        << "the bar shows what is missing";
     mode->confirmPlacement();
     EXPECT_EQ(mode->getLastSound(), MapBuildMode::RefusedSound);
     EXPECT_EQ(world->map->getTile(20, 20)->street, nullptr);
@@ -674,7 +671,6 @@ TEST_F(BuildModeTest, TheStreetGroupLaysAndPaysAndKeepsItsStartAcrossTypes)
     // Back to dirt: affordable again, and searched again at the next tile.
     mode->onGroupEntrySelected(0);
     EXPECT_TRUE(marker->isEnabled());
-    EXPECT_FALSE(mode->getCostsBar()->showsMissing(&game::eco::Resources::coins));
     EXPECT_FALSE(marker->isPathValid());
     mode->moveMarkerTo(inTile(23, 20), false);
     mode->moveMarkerTo(inTile(24, 20), false);

@@ -28,6 +28,7 @@
 #include "scenes/LoadingSceneGame.h"
 #include "scenes/mapscene/MapScene.h"
 #include "tests/engine/render/RenderTestSupport.h"
+#include "tests/scenes/mapscene/LoadingSteps.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TempSaveRoot.h"
 #include "ui/framework/UiStack.h"
@@ -35,9 +36,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 namespace vhtest {
 
@@ -104,26 +103,7 @@ protected:
 
     static ::game::scenes::mapscene::MapScene* startMap(const std::string& id)
     {
-        ::LoadingSceneGame* loading = ::LoadingSceneGame::createWithScenario(::game::Scenario::find(id));
-        if (!loading) {
-            return nullptr;
-        }
-        loading->retain();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (loading->getStepCounter() != ::LoadingSceneGame::WaitForPlayer &&
-               loading->getStepCounter() != ::LoadingSceneGame::Failed &&
-               std::chrono::steady_clock::now() < deadline) {
-            loading->runStep();
-            if (loading->getStepCounter() == ::LoadingSceneGame::WaitForPreload) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-        }
-        ::game::scenes::mapscene::MapScene* map = loading->getMapScene();
-        if (map) {
-            map->retain();
-        }
-        loading->release();
-        return map;
+        return ::loadingsteps::startMap(id);
     }
 
     // Runs the actions of every node for `seconds`, in frames of 1/60 s.

@@ -1,6 +1,7 @@
-// The Game Icons set: loading the npm package's icons.json, its errors, rendering, and the icon
-// table's ids all present in the pinned package.
+// The Game Icons set: loading the npm package's icons.json, its errors, rendering, and the ids of
+// the icon table and of the information symbols all present in the pinned package.
 #include "tools/assetgen/IconArt.h"
+#include "tools/assetgen/InfoSymbols.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,14 @@ TEST(IconSet, EveryTableIconIsInThePinnedPackageAndDrawsOnItsBadge)
             EXPECT_TRUE(set.has(entry.icon)) << entry.key << " -> " << entry.icon;
         }
     }
+    for (const assetgen::InfoSymbol& symbol : assetgen::infoSymbols()) {
+        std::string reason;
+        EXPECT_NE(assetgen::drawableInfoSymbol(symbol.name, reason), nullptr) << reason;
+        EXPECT_NE(symbol.icon == nullptr, symbol.draw == nullptr) << symbol.name << ": an icon or a drawing";
+    }
+    std::string reason;
+    EXPECT_EQ(assetgen::drawableInfoSymbol("info_icon_unknown.png", reason), nullptr);
+    EXPECT_NE(reason.find("info_icon_unknown.png"), std::string::npos) << reason;
     // The same key twice gives the same pixels; different goods differ; keys not in the table and
     // keys without an icon get a badge drawn with Cairo.
     const assetgen::Raster bread = assetgen::paintGoodsIcon("res_bread.png", 32, 32);

@@ -1,14 +1,19 @@
 // The coast sandbox as a new game starts it from its shipped map: the buildings the map generator
 // placed stand there, its residences fill and the merchant arrives; a save of it loads back with
 // the same buildings, cliffs and deposits, and nothing is populated twice. A hunted animal's
-// corpse and its meat come back from a save too.
+// corpse and its meat come back from a save too. Greenmeadow's lake offers fisher huts several
+// spots near the town, far apart, where the build mode's preview shows green; the coast sandbox
+// starts with what a first food chain needs.
 #include "content/buildings/AnimalCorpse.h"
+#include "content/buildings/FisherHut.h"
 #include "content/buildings/Headquarters.h"
 #include "content/buildings/Mine.h"
 #include "content/buildings/Residence.h"
 #include "content/buildings/Ruin.h"
 #include "content/buildings/StaticBuildings.h"
+#include "game/eco/GlobalStock.h"
 #include "game/eco/Resource.h"
+#include "game/eco/ResourceList.h"
 #include "game/eco/Stock.h"
 #include "game/instance/MapPopulator.h"
 #include "game/instance/SaveGame.h"
@@ -19,14 +24,19 @@
 #include "game/world/BuildingClass.h"
 #include "game/world/ResourceSlot.h"
 #include "game/world/TileMap.h"
+#include "game/world/TileMapListener.h"
 #include "game/world/Unit.h"
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tools/headless/town/HeadlessGame.h"
+#include "tools/headless/town/TownGenerator.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -244,6 +254,136 @@ TEST(ShippedMaps, AHuntedAnimalsCorpseAndItsMeatLoadBack)
     ASSERT_NE(reloaded, nullptr);
     EXPECT_EQ(corpses(*reloaded->getMap()), before);
     reloaded->destroySubsystems();
+}
+
+// The build mode's preview judges a spot through a feedback receiver; only its answer counts here.
+class Preview : public game::map::IPlacementFeedbackReceiver {
+public:
+    void report(int, int, bool) override {}
+};
+
+// Where a fisher hut may stand within `near` tiles of the headquarters, as the build mode's
+// preview shows it green.
+std::vector<std::pair<int, int>> fisherHutSpots(varnholt::VarnholtGameInstance& game, int near)
+{
+    game::map::TileMap& map = *game.getMap();
+    const Building* headquarters = findFirst(map, varnholt::Headquarters::BaseId);
+    if (!headquarters) {
+        ADD_FAILURE() << "no headquarters";
+        return {};
+    }
+    varnholt::FisherHut& hut = *varnholt::getStaticBuildings().fisherHuts[0];
+    Building* preview = hut.createPreviewBuilding(&game, "");
+    preview->setMap(&map);
+    Preview verdict;
+    std::vector<std::pair<int, int>> spots;
+    for (int dy = -near; dy <= near; ++dy) {
+        for (int dx = -near; dx <= near; ++dx) {
+            const int x = headquarters->getTileX() + dx;
+            const int y = headquarters->getTileY() + dy;
+            if (dx * dx + dy * dy <= near * near && hut.canPlaceAt(preview, &map, x, y, &verdict)) {
+                spots.emplace_back(x, y);
+            }
+        }
+    }
+    delete preview;
+    return spots;
+}
+
+std::unique_ptr<varnholt::VarnholtGameInstance> newGameOf(const char* id)
+{
+    vhtown::useBuiltResources();
+    varnholt::getStaticBuildings();
+    varnholt::MapPopulator::getInstance();
+    const std::shared_ptr<game::Scenario> scenario = game::Scenario::find(id);
+    if (!scenario) {
+        ADD_FAILURE() << "no scenario " << id;
+        return nullptr;
+    }
+    return startGame(game::ScenarioSaveGame::create(*scenario), true);
+}
+
+// Within 16 tiles of the headquarters, as the quests' player looks for them.
+constexpr int NearTown = 16;
+
+TEST(ShippedMaps, GreenmeadowsLakeOffersFisherHutsSeveralSpotsNearTheTown)
+{
+    vhtest::TempSaveRoot saveRoot;
+    qvutil::setLocationRoot(qvutil::SaveData, saveRoot.path());
+    std::unique_ptr<varnholt::VarnholtGameInstance> game = newGameOf("starter");
+    ASSERT_NE(game, nullptr);
+    const std::vector<std::pair<int, int>> spots = fisherHutSpots(*game, NearTown);
+    EXPECT_GE(spots.size(), 8u);
+
+    // Huts built one after another on the first spot still valid: the quests ask for six, and a
+    // player who picks his spots less tightly finds more a little farther out.
+    varnholt::FisherHut& hut = *varnholt::getStaticBuildings().fisherHuts[0];
+    std::vector<std::pair<int, int>> built;
+    for (std::vector<std::pair<int, int>> left = spots; !left.empty();
+         left = fisherHutSpots(*game, NearTown)) {
+        Building* building = hut.createBuilding(game.get());
+        ASSERT_TRUE(game->getMap()->placeBuilding(left.front().first, left.front().second, building));
+        built.push_back(left.front());
+    }
+    EXPECT_GE(built.size(), 6u);
+    double spread = 0.0;
+    for (const auto& a : built) {
+        for (const auto& b : built) {
+            spread = std::max(spread, std::hypot(a.first - b.first, a.second - b.second));
+        }
+    }
+    EXPECT_GE(spread, 15.0) << "the spots lie along one short stretch of shore";
+    game->destroySubsystems();
+}
+
+// A new player of the coast sandbox starts a first food chain at once: four fisher huts near the
+// town, paid from the start stock and staffed; the town's food then lasts the first game hour.
+TEST(ShippedMaps, TheCoastSandboxStartsWithAFirstFoodChain)
+{
+    vhtest::TempSaveRoot saveRoot;
+    qvutil::setLocationRoot(qvutil::SaveData, saveRoot.path());
+    std::unique_ptr<varnholt::VarnholtGameInstance> game = newGameOf("sandbox_coast");
+    ASSERT_NE(game, nullptr);
+    game::map::TileMap& map = *game->getMap();
+    game::eco::GlobalStock& stock = *game->getGlobalStock();
+    varnholt::FisherHut& hut = *varnholt::getStaticBuildings().fisherHuts[0];
+    for (int i = 0; i < 4; ++i) {
+        const std::vector<std::pair<int, int>> spots = fisherHutSpots(*game, NearTown);
+        ASSERT_FALSE(spots.empty()) << "no room for fisher hut " << i + 1 << " near the town";
+        const game::eco::ResourceList costs = hut.getConstructionCosts(game.get());
+        ASSERT_TRUE(stock.canAfford(costs)) << "the start stock does not pay fisher hut " << i + 1;
+        stock.pay(costs);
+        Building* building = hut.createBuilding(game.get());
+        ASSERT_TRUE(
+            map.placeBuilding(spots[spots.size() / 2].first, spots[spots.size() / 2].second, building));
+        game::map::Unit* fisher = map.findFreeWorker(hut.getJobs().front());
+        ASSERT_NE(fisher, nullptr);
+        fisher->assignTo(hut.getJobs().front(), building);
+    }
+    const auto food = [&] {
+        float sum = 0.0f;
+        for (const game::eco::Resource* resource : game::eco::ResourceGroups::food.getMembers()) {
+            if (const game::eco::Stock* held = stock.getStock(resource)) {
+                sum += held->getAmount();
+            }
+        }
+        return sum;
+    };
+    float lowest = food();
+    const float frame = 1.0f / 60.0f;
+    for (int second = 0; second < 3600; ++second) {
+        for (int i = 0; i < 60; ++i) {
+            game->update(frame, frame);
+            game->realtimeUpdate(frame);
+            vhtown::letPathFinderWork(*game);
+        }
+        lowest = std::min(lowest, food());
+        ASSERT_GT(lowest, 0.0f) << "the town ran out of food at second " << second;
+    }
+    EXPECT_GT(stock.getStock(&game::eco::Resources::fish)->getAmount(), 0.0f) << "no fish reached the store";
+    std::printf("lowest food %.0f, at the end %.0f, %d inhabitants\n", lowest, food(),
+                map.countInhabitants());
+    game->destroySubsystems();
 }
 
 } // namespace

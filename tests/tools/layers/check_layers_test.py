@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs tools/check-layers.py on small trees written for each case: a planted cycle, a link up the
-layers, a library built from parts, the known-list that lets an existing one pass, and the shipped
-tree itself."""
+layers, a library built from parts, the known-list that lets an existing one pass, the ways round
+the check (a link it cannot resolve, a link written elsewhere than the library's folder, an include
+of a higher layer's header), and the shipped tree itself."""
 
 import os
 import subprocess
@@ -20,12 +21,16 @@ def run(root, known=None):
 
 class CheckLayersTest(unittest.TestCase):
     def tree(self, libraries, known=None):
-        """libraries: {folder: CMake text}; returns the root of a scratch tree."""
+        """libraries: {folder: its CMakeLists.txt, or file path: its text}; returns the root of a
+        scratch tree."""
         scratch = tempfile.TemporaryDirectory()
         self.addCleanup(scratch.cleanup)
-        for folder, text in libraries.items():
-            os.makedirs(os.path.join(scratch.name, folder), exist_ok=True)
-            with open(os.path.join(scratch.name, folder, "CMakeLists.txt"), "w") as f:
+        for name, text in libraries.items():
+            path = os.path.join(scratch.name, name)
+            if "." not in os.path.basename(name):
+                path = os.path.join(path, "CMakeLists.txt")
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w") as f:
                 f.write(text)
         known_path = None
         if known is not None:
@@ -39,8 +44,32 @@ class CheckLayersTest(unittest.TestCase):
             # (name, libraries, expected exit status, text the output must hold)
             ("acyclic and layered",
              {"engine/base": "vh_library(engine_base)",
-              "game/world": "vh_library(game_world DEPS engine_base PkgConfig::ZLIB)",
-              "ui/hud": "vh_library(ui_hud DEPS game_world engine)"},
+              "game/world": "vh_library(game_world DEPS engine_base PkgConfig::ZLIB Threads::Threads)",
+              "ui/hud": "vh_library(ui_hud DEPS game_world engine)",
+              "cmake/Dependencies.cmake": "find_package(Threads)\npkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)"},
+             0, ""),
+            ("targets beside the layers link anything, through variables too",
+             {"game/world": "vh_library(game_world)",
+              "ui/hud": "vh_library(ui_hud DEPS game_world)",
+              "fuzz/CMakeLists.txt":
+                  "foreach(source a.cpp b.cpp)\n"
+                  "    get_filename_component(name \"${source}\" NAME_WE)\n"
+                  "    set(target fuzz_${name})\n"
+                  "    add_executable(${target} \"${source}\")\n"
+                  "    target_link_libraries(${target} PRIVATE ui_hud ${EXTRA})\n"
+                  "    target_link_libraries(fuzz_${name} PRIVATE \"$<LINK_GROUP:RESCAN,ui_hud,game_world>\")\n"
+                  "endforeach()",
+              "cmake/Helpers.cmake":
+                  "function(vh_gtest name)\n"
+                  "    cmake_parse_arguments(ARG \"\" \"\" \"DEPS\" ${ARGN})\n"
+                  "    add_executable(${name} test.cpp)\n"
+                  "    target_link_libraries(${name} PRIVATE ${ARG_DEPS})\n"
+                  "endfunction()\n"
+                  "function(vh_library name) # its links come from its calls\n"
+                  "    target_link_libraries(${name} PUBLIC ${ARG_DEPS})\n"
+                  "endfunction()",
+              "tools/town/CMakeLists.txt": "add_library(vh_town STATIC t.cpp)\n"
+                                           "target_link_libraries(vh_town PUBLIC ui_hud game_world)"},
              0, ""),
             ("cycle inside one layer",
              {"game/world": "vh_library(game_world DEPS game_eco)",
@@ -83,6 +112,107 @@ class CheckLayersTest(unittest.TestCase):
                 result = run(root)
                 self.assertEqual(result.returncode, status, result.stdout + result.stderr)
                 self.assertIn(text, result.stdout + result.stderr)
+
+    def test_links_the_check_cannot_read_or_that_are_written_elsewhere_fail(self):
+        layered = {"game/world": "vh_library(game_world)", "ui/hud": "vh_library(ui_hud DEPS game_world)"}
+        cases = [
+            # (name, files over the two libraries, text the error output must hold)
+            ("a variable in DEPS",
+             {"game/world": "set(EXTRA ui_hud)\nvh_library(game_world DEPS framework_core\n    ${EXTRA})"},
+             "game/world/CMakeLists.txt:3: game_world links ${EXTRA}, a variable or generator expression"),
+            ("a generator expression in DEPS",
+             {"game/world": "vh_library(game_world DEPS $<$<BOOL:1>:ui_hud>)"},
+             "game/world/CMakeLists.txt:1: game_world links $<$<BOOL:1>:ui_hud>, a variable or generator"),
+            ("a generator expression in target_link_libraries",
+             {"game/world": "vh_library(game_world)\n"
+                            "target_link_libraries(game_world PUBLIC \"$<LINK_GROUP:RESCAN,ui_hud>\")"},
+             "game/world/CMakeLists.txt:2: game_world links $<LINK_GROUP:RESCAN,ui_hud>"),
+            ("a link in an included .cmake file",
+             {"game/world": "vh_library(game_world)\ninclude(links.cmake)",
+              "game/world/links.cmake": "# the links\ntarget_link_libraries(game_world PUBLIC ui_hud)"},
+             "game/world/links.cmake:2: game_world (game/world, layer model) links ui_hud (ui/hud, layer ui)"),
+            ("a link in an included file of another name",
+             {"game/world": "vh_library(game_world)\ninclude(${CMAKE_CURRENT_LIST_DIR}/links.txt)",
+              "game/world/links.txt": "target_link_libraries(game_world PUBLIC ui_hud)"},
+             "game/world/links.txt:1: game_world (game/world, layer model) links ui_hud"),
+            ("target_link_libraries of a library written in another folder",
+             {"tools/extra": "add_executable(extra main.cpp)\ntarget_link_libraries(game_world PUBLIC ui_hud)"},
+             "tools/extra/CMakeLists.txt:2: game_world (game/world, layer model) links ui_hud"),
+            ("a link property set in another folder",
+             {"ui/hud": "vh_library(ui_hud DEPS game_world)\n"
+                        "set_property(TARGET game_world APPEND PROPERTY INTERFACE_LINK_LIBRARIES ui_hud)"},
+             "ui/hud/CMakeLists.txt:2: game_world (game/world, layer model) links ui_hud"),
+            ("a link through a function of the tree",
+             {"cmake/Links.cmake": "function(vh_link a b)\n    target_link_libraries(${a} PUBLIC ${b})\nendfunction()",
+              "game/world": "vh_library(game_world)\nvh_link(game_world ui_hud)"},
+             "cmake/Links.cmake:2: target_link_libraries(${a} ...) may link game, game_world"),
+            ("a link of a part's object library",
+             {"game/world": "vh_library(game_world PART_OF game_model)",
+              "tools/extra": "target_link_libraries(game_world_objects PUBLIC ui_hud)"},
+             "tools/extra/CMakeLists.txt:1: game_model (game/world, layer model) links ui_hud"),
+            ("a link of a library built from parts",
+             {"game/world": "vh_library(game_world PART_OF game_model)",
+              "tools/extra": "target_link_libraries(game_model PUBLIC ui_hud)"},
+             "tools/extra/CMakeLists.txt:1: game_model (game/world, layer model) links ui_hud"),
+            ("a link of an umbrella target",
+             {"tools/extra": "target_link_libraries(game INTERFACE ui_hud)"},
+             "tools/extra/CMakeLists.txt:1: target_link_libraries(game ...) links the umbrella target of game/"),
+            ("a name that is no library",
+             {"game/world": "vh_library(game_world DEPS ui_hud_typo)"},
+             "game_world links ui_hud_typo, which is neither a library of the tree nor an imported target"),
+            ("a target beside the layers",
+             {"game/world": "vh_library(game_world DEPS vh_town)",
+              "tools/town": "add_library(vh_town STATIC t.cpp)\ntarget_link_libraries(vh_town PUBLIC ui_hud)"},
+             "game_world links vh_town (tools/town), which stands beside the layers"),
+            ("link_libraries",
+             {"CMakeLists.txt": "link_libraries(ui_hud)"},
+             "CMakeLists.txt:1: link_libraries links every later target of its folder"),
+        ]
+        for name, files, text in cases:
+            with self.subTest(name):
+                root, _ = self.tree({**layered, **files})
+                result = run(root)
+                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+                self.assertIn(text, result.stderr)
+
+    def test_includes_of_a_higher_layer_fail(self):
+        libraries = {folder: f"vh_library({folder.replace('/', '_')})" for folder in
+                     ["engine/base", "platform/files", "framework/core", "game/world", "content/buildings",
+                      "audio", "ui/hud", "scenes/core", "app"]}
+        cases = [
+            # (file, its text, the include's line when it is forbidden, else 0)
+            ("game/world/Tile.cpp", '#include "game/world/Tile.h"\n#include "ui/hud/Hud.h"', 2),
+            ("game/world/Tile.h", "#pragma once\n#include <scenes/core/Scene.h>", 2),
+            ("content/buildings/Mill.cpp", '#include "app/AppDelegate.h"', 1),
+            ("engine/base/Node.h", '#include "ui/hud/Hud.h"', 1),
+            ("platform/files/Path.cpp", '#  include "scenes/core/Scene.h"', 1),
+            ("framework/core/Props.cpp", '#include "app/AppDelegate.h"', 1),
+            ("platform/files/Path.cpp", '#include "game/world/Tile.h"', 1),
+            ("framework/core/Props.h", "#include <content/buildings/Mill.h>", 1),
+            ("framework/core/Props.h", '#include "audio/Sound.h"', 1),
+            ("game/world/Tile.cpp", '#include "../../ui/hud/Hud.h"', 1),
+            ("game/world/Tile.cpp", '#define HUD_HEADER "ui/hud/Hud.h"\n#include HUD_HEADER', 2),
+            ("ui/hud/Hud.cpp", '#include "game/world/Tile.h"\n#include "Hud.h"\n#include "app/Start.h"', 3),
+            ("ui/hud/Hud.cpp", '#include "game/world/Tile.h"\n#include "Hud.h"\n#include "scenes/core/X.h"', 3),
+            ("ui/hud/Hud.cpp", '#include "game/world/Tile.h"\n#include "Hud.h"', 0),
+            ("game/world/Tile.cpp",
+             '#include "framework/core/Props.h"\n#include <vector>\n#include FT_FREETYPE_H\n// #include "ui/x.h"', 0),
+        ]
+        for path, text, line in cases:
+            with self.subTest(f"{path}: {text}"):
+                root, _ = self.tree({**libraries, path: text})
+                result = run(root)
+                if line:
+                    self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+                    self.assertIn(f"{path}:{line}: includes ", result.stderr)
+                else:
+                    self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+        # A listed link lets the library's files include the other's headers.
+        files = {**libraries, "platform/files/Path.cpp": '#include "framework/core/Props.h"'}
+        root, known = self.tree(files, "link: platform_files -> framework_core\n")
+        self.assertEqual(run(root, known).returncode, 0)
+        self.assertEqual(run(root).returncode, 1)
 
     def test_known_entries_pass_but_a_grown_cycle_fails(self):
         libraries = {"game/world": "vh_library(game_world DEPS game_eco)",

@@ -6,6 +6,7 @@
 #include "content/buildings/StaticBuildings.h"
 #include "content/townsfolk/TownieController.h"
 #include "engine/actions/ActionManager.h"
+#include "framework/l10n/Localization.h"
 #include "game/eco/GlobalStock.h"
 #include "game/eco/PriceList.h"
 #include "game/eco/Resource.h"
@@ -242,6 +243,8 @@ TEST(WorkerSlotRules, StatesJobIdsAndTheLargestSlotCount)
     game::map::BuildingClass* bakery = game.getTypes()->findBuildingClass("building_bakery");
     ASSERT_NE(bakery, nullptr);
     EXPECT_EQ(WorkerSlotWidget::jobId(bakery->getJobs()[0], 3), "item_3") << "a job without an id";
+    EXPECT_EQ(WorkerSlotWidget::jobTextKey(armory->getJobs()[1]), "T_CONTEXT_MENU_WORKERS_JOB_ARMORER");
+    EXPECT_EQ(WorkerSlotWidget::jobTextKey(bakery->getJobs()[0]), "T_CONTEXT_MENU_WORKERS_JOB_WORKER");
 }
 
 TEST_F(ManagementPagesTest, ASlotTheLevelLacksIsLocked)
@@ -293,6 +296,9 @@ TEST_F(ManagementPagesTest, AnEmptySlotWithJoblessTownsfolkOffersTheJobsWithEmpt
     EXPECT_EQ(row->getActions().count(glimmerix::ui::Command::CursorLLeft), 1u);
     EXPECT_EQ(row->getActions().count(glimmerix::ui::Command::CursorLRight), 1u);
     EXPECT_TRUE(shows(row, "icon_unitclass_armorer.png"));
+    // Every entry says in words what it offers, under its picture.
+    EXPECT_TRUE(shows(row, qvutil::Localization::getTextRef(WorkerSlotWidget::NoJobText)));
+    EXPECT_TRUE(shows(row, qvutil::Localization::getTextRef("T_CONTEXT_MENU_WORKERS_JOB_ARMORER")));
 }
 
 TEST_F(ManagementPagesTest, ASlotWithAWorkerShowsItAndItsJobWithoutChoosingAgain)

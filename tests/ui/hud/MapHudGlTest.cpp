@@ -14,6 +14,8 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
+#include "engine/events/EventMouse.h"
+#include "engine/events/Touch.h"
 #include "engine/gl/GLStateCache.h"
 #include "engine/math/AffineTransform.h"
 #include "engine/renderer/Renderer.h"
@@ -47,12 +49,14 @@
 #include "scenes/mapscene/modes/MapBuildMode.h"
 #include "scenes/mapscene/modes/MapSelector.h"
 #include "scenes/mapscene/modes/PlacementMarker.h"
+#include "scenes/mapscene/modes/PlacementMarkerStreet.h"
 #include "scenes/mapscene/render/MapObjectsLayer.h"
 #include "tests/engine/render/RenderTestSupport.h"
 #include "tests/scenes/mapscene/StarterMapGlTest.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/audio/RecordingSoundComponent.h"
+#include "ui/framework/PointerAdapter.h"
 #include "ui/framework/PointerEvent.h"
 #include "ui/framework/RootLayer.h"
 #include "ui/framework/TooltipControllerWidget.h"
@@ -67,6 +71,8 @@
 #include "ui/hud/TooltipControllerMapObjectWidget.h"
 #include "ui/hud/VarnholtGameUi.h"
 #include "ui/hud/notifications/MainNotificationDisplayAreaWidget.h"
+#include "ui/hud/topbar/GameSpeedIndicatorWidget.h"
+#include "ui/hud/topbar/TopInfoBarWidget.h"
 #include "ui/menus/IngameMenu.h"
 #include "ui/pages/TicketFilterPopupWidget.h"
 #include "ui/pages/TicketListPage.h"
@@ -435,6 +441,50 @@ TEST_F(MapHudGlTest, InTheBuildModeTheZoomKeysTurnAroundThePlacementMarker)
     EXPECT_LT(layer->convertToWorldSpace(point).distance(before), 1.0f)
         << "the map under the marker stays where it was on the screen";
     map->onZoomKeyReleased(ZoomInKey);
+}
+
+// In the street mode the pointer over the speed buttons is theirs: the marker does not follow it
+// there, and a click presses the button and starts no street under it.
+TEST_F(MapHudGlTest, InTheStreetModeAClickOnTheSpeedButtonsPressesThemAndLeavesTheMapAlone)
+{
+    game::scenes::mapscene::GameController* controller = scene->getGameController();
+    ui->toggleStreetBuildMode();
+    game::scenes::mapscene::MapBuildMode* build = scene->getActiveBuildMode();
+    ASSERT_NE(build, nullptr);
+    for (int i = 0; i < 10; ++i) {
+        cocos2d::Director::getInstance()->getScheduler()->update(0.1f);
+    }
+    auto* marker = dynamic_cast<game::scenes::mapscene::PlacementMarkerStreet*>(build->getMarker());
+    ASSERT_NE(marker, nullptr);
+    ASSERT_FLOAT_EQ(controller->getSpeed(), 1.0f);
+    cocos2d::Director::getInstance()->getRenderer()->clear();
+    scene->visit();
+
+    glimmerix::ui::PointerAdapter* pointer = scene->getRootLayer()->getPointerAdapter();
+    auto mouseTo = [pointer](const cocos2d::Vec2& at) {
+        cocos2d::EventMouse event(cocos2d::EventMouse::MouseEventType::MOUSE_MOVE);
+        event.setCursorPosition(at.x, at.y);
+        pointer->onMouseMove(&event);
+        pointer->updateEvents(1.0f / 60.0f);
+    };
+    // The pointer on the map first: the marker follows it.
+    const cocos2d::Rect speed = scene->getOverlay()->getTopBar()->getGameSpeed()->getWorldBounds();
+    const cocos2d::Vec2 onMap(float(Width) / 2.0f, float(Height) / 2.0f);
+    mouseTo(onMap);
+    const cocos2d::Vec2 followed = marker->getPosition();
+    const cocos2d::Vec2 onButton(speed.getMidX(), speed.getMidY());
+    mouseTo(onButton);
+    EXPECT_EQ(marker->getPosition(), followed) << "the marker went under the speed buttons";
+
+    auto* touch = new cocos2d::Touch();
+    touch->autorelease();
+    touch->setTouchInfo(0, onButton.x, onButton.y);
+    pointer->onTouchBegan(touch, nullptr);
+    pointer->onTouchEnded(touch, nullptr);
+    EXPECT_FLOAT_EQ(controller->getSpeed(), 5.0f) << "the button was not pressed";
+    EXPECT_EQ(marker->getPosition(), followed);
+    EXPECT_EQ(marker->getStage(), 0) << "a street was started under the button";
+    EXPECT_EQ(scene->getActiveBuildMode(), build);
 }
 
 TEST_F(MapHudGlTest, AWindowPausesTheGameAndStopsTheZoomAndClosingItResumesAtNormalSpeed)
@@ -895,7 +945,7 @@ TEST_F(MapHudGlTest, TheEventFiltersWarningChoiceReachesTheHudAndTravelsWithTheS
 // Behind a conversation or a window the map shows blurred: the tooltips and markers at its objects
 // wait hidden, still open, and come back with the map; a state that does not cover the map (a
 // modal tooltip) leaves them shown.
-TEST_F(MapHudGlTest, MapTooltipsAndMarkersHideWhileAConversationOrAWindowCoversTheMap)
+TEST_F(MapHudGlTest, MapTooltipsAndMarkersHideWhileAConversationOrAWindowCoversTheMapOrTheBuildModeIsOn)
 {
     TileMapWidget* map = scene->getMapWidget();
     game::GameInstance* game = scene->getGameInstance();
@@ -936,6 +986,18 @@ TEST_F(MapHudGlTest, MapTooltipsAndMarkersHideWhileAConversationOrAWindowCoversT
         EXPECT_TRUE(shown()) << name << " closed";
         EXPECT_TRUE(stillOpen()) << name << " closed";
     }
+
+    // The build mode covers nothing, but its placement marker goes where the quest's tooltip
+    // points (the site the quest asks for): tooltips and markers give way to it.
+    ui->toggleStreetBuildMode();
+    ASSERT_NE(scene->getActiveBuildMode(), nullptr);
+    EXPECT_FALSE(shown()) << "build mode";
+    EXPECT_TRUE(stillOpen()) << "build mode";
+    ui->toggleStreetBuildMode();
+    advance(0.6f);
+    ASSERT_EQ(scene->getActiveBuildMode(), nullptr);
+    EXPECT_TRUE(shown()) << "build mode closed";
+    EXPECT_TRUE(stillOpen()) << "build mode closed";
 
     ui->showMapObjectTooltip(game->getMap()->getBuildings().front(), "T_TITLE", "T_TEXT",
                              VarnholtGameUi::ModalMode);

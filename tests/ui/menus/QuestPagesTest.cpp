@@ -228,6 +228,32 @@ TEST_F(QuestPagesTest, TheLastClaimLeavesTheEmptyMessageAndATutorialCountsNothin
     EXPECT_NE(dynamic_cast<vhui::SimpleMessagePage*>(list->getCurrentPage()), nullptr);
 }
 
+// The next quest starts right after a claim, while the page is open: it is listed and shown at
+// once, not the message that there is no quest beside the new quest's notice.
+TEST_F(QuestPagesTest, AQuestThatStartsAfterAClaimIsListedAndShownAtOnce)
+{
+    QuestGame& g = start(R"(<questdb>
+        <quest id="FIRST" title="T_FIRST" start="instant">
+          <objectives><test-flag name="first" target="2"/></objectives></quest>
+        <quest id="NEXT" title="T_NEXT" start="instant">
+          <start_condition><test-flag name="go"/></start_condition>
+          <objectives><test-flag name="next" target="2"/></objectives></quest></questdb>)");
+    TestTracker::find("first")->set(true);
+    makeList();
+    pageOf("FIRST")->onClaim();
+    ASSERT_NE(dynamic_cast<vhui::SimpleMessagePage*>(list->getCurrentPage()), nullptr);
+
+    TestTracker::find("go")->set(true);
+    g.handler().update(0.1f);
+    ASSERT_NE(g.active("NEXT"), nullptr);
+    ASSERT_NE(g.active("NEXT")->getState(), game::QuestTracker::Pending);
+    EXPECT_EQ(strip(), (std::vector<std::string>{"header", "divider", "NEXT_button"}));
+    auto* page = dynamic_cast<QuestPage*>(list->getCurrentPage());
+    ASSERT_NE(page, nullptr) << "the page still says there is no quest";
+    EXPECT_EQ(page->getId(), "NEXT");
+    EXPECT_EQ(list->getQuestTabs().size(), 1u);
+}
+
 TEST_F(QuestPagesTest, ARepeatedQuestIsClaimableAgainAndAnAndNotQuestKeepsItsButton)
 {
     QuestGame& g = start(R"(<questdb>

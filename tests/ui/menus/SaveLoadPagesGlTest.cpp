@@ -25,6 +25,7 @@
 #include "tests/support/game/TestGame.h"
 #include "tests/ui/menus/MenusTestSupport.h"
 #include "ui/framework/TextWidget.h"
+#include "ui/menus/GameStart.h"
 #include "ui/menus/LoadGameMenu.h"
 #include "ui/menus/NewGameMenu.h"
 #include "ui/menus/OptionsMenu.h"
@@ -420,9 +421,22 @@ TEST_F(SaveLoadPagesTest, ATownIsListedByItsGoodSavesAndLoadsFromTheMenuWithoutT
     stack->remove(message);
 
     // From the main menu a good row loads at once: no question about progress that would be lost.
+    // A second press before the scene changes reads the save no more.
+    const window::SceneSwitcher switcher = window::getSceneSwitcher();
+    window::SceneSwitcher counting = switcher;
+    int loads = 0;
+    counting.loadSave = [&loads, switcher](const std::shared_ptr<game::SaveGame>& save) {
+        ++loads;
+        return switcher.loadSave(save);
+    };
+    window::setSceneSwitcher(counting);
     page->getEntries()[0]->select();
     EXPECT_EQ(top<QuestionPopupWidget>(), nullptr);
     auto* fade = dynamic_cast<cocos2d::TransitionScene*>(cocos2d::Director::getInstance()->getNextScene());
+    page->getEntries()[0]->select();
+    window::setSceneSwitcher(switcher);
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(cocos2d::Director::getInstance()->getNextScene(), fade);
     ASSERT_NE(fade, nullptr) << "nothing loads";
     auto* loading = dynamic_cast<LoadingSceneGame*>(fade->getInScene());
     ASSERT_NE(loading, nullptr);

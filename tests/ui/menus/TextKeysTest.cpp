@@ -1,7 +1,7 @@
 // Every text key the game names stands in each of the five languages: the "T_" keys written out in
 // the code (string literals, not comments) and in the data files, and the keys the code builds from
-// ids: the building classes' names and descriptions, the resources and resource groups, the needs
-// and desires with their tooltips on the happiness pages, the research items' names and
+// ids: the building classes' names and descriptions, their jobs' names, the resources and resource groups,
+// the needs and desires with their tooltips on the happiness pages, the research items' names and
 // descriptions, the achievements' names, the build menu's groups with their descriptions, and the
 // military supplies' tooltips. A key that ends in "_" is the prefix of built keys; a data file's
 // "{text}" template is expanded with the ids it is read with (its keys come with the building
@@ -18,10 +18,12 @@
 #include "game/quests/ResearchTree.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/TypesList.h"
+#include "game/world/UnitClass.h"
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/game/TestGame.h"
+#include "ui/buildmenu/WorkerSlotsPage.h"
 #include "ui/hud/notifications/UiNames.h"
 #include "ui/pages/HappinessDesiresPage.h"
 
@@ -223,7 +225,12 @@ TEST_F(TextKeysTest, EveryKeyBuiltFromAnIdStandsInEveryLanguage)
     for (const game::map::BuildingClass* buildingClass : game.getTypes()->getBuildingClasses()) {
         add(buildingClass->getNameTextId(), "building", buildingClass->getId());
         add(buildingClass->getInfoTextId(), "building", buildingClass->getId());
+        // The workers tab names each job under its icon.
+        for (const game::map::UnitClass* job : buildingClass->getJobs()) {
+            add(vhui::WorkerSlotWidget::jobTextKey(job), "job", buildingClass->getId());
+        }
     }
+    add(vhui::WorkerSlotWidget::NoJobText, "job", "none");
     for (const game::eco::Resource* resource : game::eco::Resource::getAll()) {
         if (resource != &game::eco::Resources::none) {
             add("T_GAME_RESSOURCE_" + upper(resource->getId()), "resource", resource->getId());
@@ -269,8 +276,8 @@ TEST_F(TextKeysTest, EveryKeyBuiltFromAnIdStandsInEveryLanguage)
         add("T_STATISTICS_MENU_SUBCATEGORY_SUPPLIES_" + upper(supply->getId()) + "_TOOLTIP",
             "military supply", supply->getId());
     }
-    for (const char* family : {"building", "resource", "resource group", "need", "research", "achievement",
-                               "build menu", "military supply"}) {
+    for (const char* family : {"building", "job", "resource", "resource group", "need", "research",
+                               "achievement", "build menu", "military supply"}) {
         EXPECT_GT(families[family], 0) << family;
     }
     expectInEveryLanguage(keys);

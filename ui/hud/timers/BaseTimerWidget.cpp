@@ -52,4 +52,12 @@ glimmerix::ui::PointerEventHandler::Result BaseTimerWidget::onClick(glimmerix::u
     return ContentWidget::onClick(event);
 }
 
+glimmerix::ui::PointerEventHandler::Result BaseTimerWidget::onPointerEnter(glimmerix::ui::PointerEvent& event)
+{
+    if (getOnAction()) {
+        return Taken;
+    }
+    return ContentWidget::onPointerEnter(event);
+}
+
 } // namespace vhui

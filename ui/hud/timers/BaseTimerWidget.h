@@ -16,6 +16,8 @@ public:
     void build() override;
     void update(float dt) override;
     Result onClick(glimmerix::ui::PointerEvent& event) override;
+    // A badge with an action keeps the pointer from the map mode under it, as it keeps its click.
+    Result onPointerEnter(glimmerix::ui::PointerEvent& event) override;
 
     // Reads the model's value into the timer.
     virtual void refresh() = 0;

@@ -126,4 +126,9 @@ GameSpeedIndicatorWidget::Result GameSpeedIndicatorWidget::onClick(glimmerix::ui
     return Taken;
 }
 
+GameSpeedIndicatorWidget::Result GameSpeedIndicatorWidget::onPointerEnter(glimmerix::ui::PointerEvent&)
+{
+    return controller ? Taken : NotTaken;
+}
+
 } // namespace game::scenes::mapscene

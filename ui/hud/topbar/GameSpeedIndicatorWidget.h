@@ -32,6 +32,9 @@ public:
     // Mode 0 paused, 1 normal speed, 2 any other speed.
     void onGameSpeedChanged(int mode, float speed) override;
     Result onClick(glimmerix::ui::PointerEvent& event) override;
+    // The pointer over the indicator is the indicator's: a map mode under it (the build mode's
+    // marker) does not follow it there.
+    Result onPointerEnter(glimmerix::ui::PointerEvent& event) override;
 
     int getShownMode() const { return shownMode; }
     glimmerix::ui::AnimatedFrameWidget* getFrame(int mode) const { return frames[size_t(mode)]; }

@@ -49,13 +49,15 @@ void TopResourceCostsBarWidget::build()
     auto* background = Widget::create<UiBarBackgroundWidget>();
     background->setContent(row.get());
     container->addChild(background);
+    // Nothing to show yet: no empty background either.
+    container->setVisible(false);
 
     const game::eco::Resource* resources[] = {&game::eco::Resources::coins, &game::eco::Resources::prestige};
     for (const game::eco::Resource* resource : resources) {
         ResourceDisplayWidget* display = Widget::create<ResourceDisplayWidget>();
         display->setMinimumTextWidth(60.0f);
         display->setMargins(0.0f, 5.0f, 0.0f, 0.0f);
-        display->setFontStyle(TextStyles::getInstance()->getStyle(CoveredStyle));
+        display->setFontStyle(TextStyles::getInstance()->getStyle(CostStyle));
         display->setResource(resource);
         display->setImmediate(true);
         display->setVisibility(2);
@@ -65,18 +67,8 @@ void TopResourceCostsBarWidget::build()
     attachChild(container.get(), this);
 }
 
-void TopResourceCostsBarWidget::show(ResourceDisplayWidget* display, float amount, bool covered,
-                                     bool& missing)
+void TopResourceCostsBarWidget::show(ResourceDisplayWidget* display, float amount)
 {
-    if (amount == 0.0f) {
-        // Nothing of this resource: the display goes, and the row gives it no room.
-        display->setVisibility(2);
-        return;
-    }
-    if (missing == covered) {
-        missing = !covered;
-        display->setFontStyle(TextStyles::getInstance()->getStyle(covered ? CoveredStyle : MissingStyle));
-    }
     display->setAmount(-amount);
     if (display->getVisibility() != 0) {
         display->setVisibility(0);
@@ -84,21 +76,13 @@ void TopResourceCostsBarWidget::show(ResourceDisplayWidget* display, float amoun
     }
 }
 
-void TopResourceCostsBarWidget::setCost(const game::eco::Resource* resource, float amount, bool covered)
+void TopResourceCostsBarWidget::setCost(const game::eco::Resource* resource, float amount)
 {
     if (resource == &game::eco::Resources::coins) {
-        show(coinsCost.get(), amount, covered, coinsMissing);
+        show(coinsCost.get(), amount);
     } else if (resource == &game::eco::Resources::prestige) {
-        show(prestigeCost.get(), amount, covered, prestigeMissing);
+        show(prestigeCost.get(), amount);
     }
-}
-
-bool TopResourceCostsBarWidget::showsMissing(const game::eco::Resource* resource) const
-{
-    if (resource == &game::eco::Resources::coins) {
-        return coinsMissing;
-    }
-    return resource == &game::eco::Resources::prestige && prestigeMissing;
 }
 
 cocos2d::Size TopResourceCostsBarWidget::computeSize(float maxWidth, float maxHeight)
@@ -119,6 +103,7 @@ void TopResourceCostsBarWidget::onLayout(const cocos2d::Rect& rect)
     } else if (prestigeCost->getVisibility() == 0) {
         target = topBar->getPrestigeDisplay();
     }
+    container->setVisible(target != nullptr);
     if (!target) {
         return;
     }

@@ -1,9 +1,8 @@
 // While the player places a building or another object on the map, this bar shows what the placement
 // costs in coins and prestige, as negative numbers directly below the matching entries of the top
-// information bar. The build mode creates it, hands it the top bar and reports each cost; a cost of
-// 0 hides that display again, so browsing to an item without coin costs leaves no old figure. A
-// cost the town's stock does not cover shows in the warning style of the other cost rows, so the
-// player sees why a placement is refused before trying it.
+// information bar. The build mode creates it, hands it the top bar and reports each cost. A display
+// shows from its resource's first cost on and stays for the bar's life; a cost is shown the same
+// whether the stock covers it or not. Until a display shows, the bar draws nothing at all.
 #pragma once
 
 #include "ui/framework/RefPtr.h"
@@ -27,16 +26,12 @@ namespace vhui {
 class TopResourceCostsBarWidget : public glimmerix::ui::Widget {
 public:
     static constexpr float LeftOffset = 5.0f;
-    // Font styles of the text-style table: a cost the stock covers, and one it does not.
-    static constexpr int CoveredStyle = 9;
-    static constexpr int MissingStyle = 13;
+    // The costs' font style of the text-style table.
+    static constexpr int CostStyle = 9;
 
     void setTopBar(game::scenes::mapscene::TopInfoBarWidget* bar);
-    // Coins and prestige only; other resources are ignored. `covered` tells whether the stock
-    // holds the amount.
-    void setCost(const game::eco::Resource* resource, float amount, bool covered = true);
-    // Whether the display of the resource shows its cost as not covered.
-    bool showsMissing(const game::eco::Resource* resource) const;
+    // Coins and prestige only; other resources are ignored.
+    void setCost(const game::eco::Resource* resource, float amount);
 
     void build() override;
     cocos2d::Size computeSize(float maxWidth, float maxHeight) override;
@@ -53,7 +48,7 @@ protected:
     ~TopResourceCostsBarWidget() override;
 
 private:
-    void show(game::widgets::ResourceDisplayWidget* display, float amount, bool covered, bool& missing);
+    void show(game::widgets::ResourceDisplayWidget* display, float amount);
 
     game::scenes::mapscene::TopInfoBarWidget* topBar = nullptr;
     glimmerix::ui::RefPtr<glimmerix::ui::LinearLayoutWidget> container;
@@ -61,8 +56,6 @@ private:
     glimmerix::ui::RefPtr<game::widgets::ResourceDisplayWidget> coinsCost;
     glimmerix::ui::RefPtr<game::widgets::ResourceDisplayWidget> prestigeCost;
     bool laidOut = false;
-    bool coinsMissing = false;
-    bool prestigeMissing = false;
 };
 
 } // namespace vhui

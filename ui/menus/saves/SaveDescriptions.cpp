@@ -5,8 +5,6 @@
 #include "platform/device/Timestamp.h"
 #include "ui/menus/saves/SaveGameEntryWidget.h"
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <sstream>
 
@@ -35,16 +33,6 @@ bool endsWith(const std::string& text, const std::string& suffix)
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-std::int64_t writtenAt(const qvutil::FilePath& path)
-{
-    struct stat status {};
-    const std::string native = path.getNativePath();
-    if (native.empty() || ::stat(native.c_str(), &status) != 0) {
-        return 0;
-    }
-    return static_cast<std::int64_t>(status.st_mtime);
-}
-
 } // namespace
 
 std::string SaveDescriptions::describeSave(const game::SaveGame& save)
@@ -54,7 +42,7 @@ std::string SaveDescriptions::describeSave(const game::SaveGame& save)
     if (name.empty() && time == 0) {
         // The header never read: neither its name nor its time is known.
         name = qvutil::Localization::getTextRef(SaveGameEntryWidget::DamagedSlotText);
-        time = writtenAt(save.getSavePath());
+        time = save.getSavedTime();
     }
     if (time <= 0) {
         return name;

@@ -19,8 +19,8 @@ public:
     static constexpr const char* NotRebuiltText = "T_SAVEGAMES_REASON_NOT_REBUILT";
     static constexpr const char* SkippedNewerText = "T_SAVEGAMES_SKIPPED_NEWER";
 
-    // "Name (date time)"; a save whose header never read is "Damaged save" with the time its
-    // header file was written, when that can be told.
+    // "Name (date time)"; a save whose header never read is "Damaged save" with its saved time
+    // (the newest of its files that still read), when that can be told.
     static std::string describeSave(const game::SaveGame& save);
     // The localised reason for the loader's account of a failure of this save.
     static std::string describeReason(const game::SaveGame& save, const std::string& reason);

@@ -164,7 +164,12 @@ QuestionPopupWidget* SaveGameGroupLoadPage::askLoad(const std::shared_ptr<game::
 
 bool SaveGameGroupLoadPage::loadSave(const std::shared_ptr<game::SaveGame>& save)
 {
-    return window::startLoadingScene(window::loadSave(save), questionStack());
+    if (gameStarting) {
+        // A second press before the scene changes would read the save again.
+        return false;
+    }
+    gameStarting = window::startLoadingScene(window::loadSave(save), questionStack());
+    return gameStarting;
 }
 
 QuestionPopupWidget* SaveGameGroupLoadPage::askDelete(SaveGameEntryWidget* entry,

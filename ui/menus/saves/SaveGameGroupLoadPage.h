@@ -59,7 +59,7 @@ public:
     QuestionPopupWidget* askLoad(const std::shared_ptr<game::SaveGame>& save);
     QuestionPopupWidget* askDelete(SaveGameEntryWidget* entry, const std::shared_ptr<game::SaveGame>& save);
     // Loads the save through the game's loading scene; false (with the message shown) when it
-    // cannot be loaded.
+    // cannot be loaded, and while a game this page started is on its way in.
     bool loadSave(const std::shared_ptr<game::SaveGame>& save);
     // False, with "T_SAVEGAMES_DELETE_FAILED" shown and the row kept, when the files stay.
     bool deleteSave(SaveGameEntryWidget* entry, const std::shared_ptr<game::SaveGame>& save);
@@ -80,6 +80,7 @@ private:
     std::shared_ptr<varnholt::SaveGameGroup> group;
     cocos2d::EventListenerCustom* savedListener = nullptr;
     bool refreshNeeded = false;
+    bool gameStarting = false;
 };
 
 // The load page of the options window over a running map: the running map's group, without an

@@ -1,12 +1,11 @@
 // The resource-costs bar: coins and prestige only, shown at once as negative numbers, lined up 5
-// points left of the top bar's coins entry (else its prestige entry), a cost of 0 hiding its
-// display again, and a cost the stock does not cover shown in the warning style.
+// points left of the top bar's coins entry (else its prestige entry); a display stays once shown,
+// a cost of 0 included, and a bar with nothing to show draws nothing, not even its background.
 #include "game/eco/Resource.h"
 #include "tests/ui/hud/topbar/TopBarFixture.h"
 #include "ui/hud/topbar/TopInfoBarWidget.h"
 #include "ui/hud/topbar/TopResourceCostsBarWidget.h"
 #include "ui/hud/values/ResourceDisplayWidgets.h"
-#include "ui/toolkit/TextStyles.h"
 
 namespace {
 
@@ -46,11 +45,14 @@ protected:
     TopResourceCostsBarWidget* costs = nullptr;
 };
 
-TEST_F(CostsBarTest, OtherResourcesLeaveTheBarEmpty)
+TEST_F(CostsBarTest, OtherResourcesLeaveTheBarEmptyAndUndrawn)
 {
+    layout();
+    EXPECT_FALSE(costs->getContainer()->isVisible()) << "an empty background under the top bar";
     costs->setCost(&Resources::wood, 30.0f);
     layout();
     EXPECT_FALSE(costs->isContainerLaidOut());
+    EXPECT_FALSE(costs->getContainer()->isVisible());
     EXPECT_EQ(costs->getCoinsCost()->getVisibility(), 2);
     EXPECT_EQ(costs->getPrestigeCost()->getVisibility(), 2);
 }
@@ -69,10 +71,11 @@ TEST_F(CostsBarTest, ACoinsCostShowsAtOnceBelowTheCoinsEntry)
     EXPECT_EQ(shown(costs->getCoinsCost()), -900) << "no counting";
 }
 
-TEST_F(CostsBarTest, CoinsAndPrestigeLineUpWithCoinsAndACostOfZeroHidesItsDisplay)
+TEST_F(CostsBarTest, CoinsAndPrestigeLineUpWithCoinsAndACostOfZeroStaysShown)
 {
     costs->setCost(&Resources::prestige, 4.0f);
     layout();
+    EXPECT_TRUE(costs->getContainer()->isVisible());
     const float prestigeLeft = topBar->getPrestigeDisplay()->getWorldBounds().getMinX();
     EXPECT_FLOAT_EQ(costs->getContainer()->getWorldBounds().getMinX(), std::round(prestigeLeft - 5.0f));
     costs->setCost(&Resources::coins, 20.0f);
@@ -82,34 +85,15 @@ TEST_F(CostsBarTest, CoinsAndPrestigeLineUpWithCoinsAndACostOfZeroHidesItsDispla
     EXPECT_FLOAT_EQ(costs->getContainer()->getWorldBounds().getMinX(), std::round(coinsLeft - 5.0f));
     EXPECT_EQ(costs->getPrestigeCost()->getVisibility(), 0);
 
-    // Browsing to an item without coin costs: the build mode reports 0 and the figure goes.
+    // A stretch of street that costs nothing (the street just laid): 0, in the same place.
     costs->setCost(&Resources::coins, 0.0f);
-    EXPECT_EQ(costs->getCoinsCost()->getVisibility(), 2);
-    layout();
-    EXPECT_FLOAT_EQ(costs->getContainer()->getWorldBounds().getMinX(), std::round(prestigeLeft - 5.0f));
     costs->setCost(&Resources::prestige, 0.0f);
     layout();
-    EXPECT_FALSE(costs->isContainerLaidOut());
-}
-
-TEST_F(CostsBarTest, ACostTheStockDoesNotCoverShowsInTheWarningStyleUntilItIsCoveredAgain)
-{
-    const vhui::TextStyles* styles = vhui::TextStyles::getInstance();
-    const cocos2d::FontStyle& covered = styles->getStyle(TopResourceCostsBarWidget::CoveredStyle);
-    const cocos2d::FontStyle& missing = styles->getStyle(TopResourceCostsBarWidget::MissingStyle);
-    ASSERT_FALSE(covered == missing);
-    costs->setCost(&Resources::coins, 150.0f);
-    EXPECT_FALSE(costs->showsMissing(&Resources::coins));
-    EXPECT_TRUE(costs->getCoinsCost()->getFontStyle() == covered);
-    costs->setCost(&Resources::coins, 240.0f, false);
-    costs->setCost(&Resources::prestige, 4.0f);
-    EXPECT_TRUE(costs->showsMissing(&Resources::coins));
-    EXPECT_TRUE(costs->getCoinsCost()->getFontStyle() == missing);
-    EXPECT_FALSE(costs->showsMissing(&Resources::prestige)) << "each cost on its own";
-    EXPECT_TRUE(costs->getPrestigeCost()->getFontStyle() == covered);
-    costs->setCost(&Resources::coins, 30.0f, true);
-    EXPECT_FALSE(costs->showsMissing(&Resources::coins));
-    EXPECT_TRUE(costs->getCoinsCost()->getFontStyle() == covered);
+    EXPECT_EQ(costs->getCoinsCost()->getVisibility(), 0);
+    EXPECT_EQ(shown(costs->getCoinsCost()), 0);
+    ASSERT_TRUE(costs->isContainerLaidOut());
+    EXPECT_TRUE(costs->getContainer()->isVisible());
+    EXPECT_FLOAT_EQ(costs->getContainer()->getWorldBounds().getMinX(), std::round(coinsLeft - 5.0f));
 }
 
 } // namespace

@@ -195,6 +195,52 @@ TEST_F(HudValuesTest, TheStockyardShowsItsClampedFillAndZeroWithoutRoom)
     EXPECT_TRUE(wood.getListeners().empty());
 }
 
+// Goods a carrier has been promised lie in the store until he fetches them: the figure stays at
+// what the stock holds while carriers queue for a construction site (as after a load, when they
+// all reserve at once), and does not move when they are released.
+TEST_F(HudValuesTest, TheStockyardCountsGoodsPromisedToCarriers)
+{
+    struct Promise : game::eco::StockReservation {
+        Promise(game::eco::Stock* from, float amount) : from(from), amount(amount)
+        {
+            from->addReservation(this);
+        }
+        ~Promise() override { releaseFromOwner(); }
+        float getReservedAmount() const override { return amount; }
+        bool isOutgoingFrom(const game::eco::Stock* stock) const override { return stock == from; }
+        void releaseFromOwner() override
+        {
+            if (from) {
+                from->removeReservation(this);
+                from = nullptr;
+            }
+        }
+        game::eco::Stock* from;
+        float amount;
+    };
+    auto yard = std::make_shared<game::eco::Stockyard>(500.0f);
+    game::eco::Stock wood(&game::eco::Resources::wood, yard);
+    game::eco::Stock planks(&game::eco::Resources::planks, yard);
+    game::eco::Stock stone(&game::eco::Resources::stone, yard);
+    wood.setClamped(141.0f);
+    planks.setClamped(40.0f);
+    stone.setClamped(30.0f);
+    auto* display = make<StockyardDisplayWidget>();
+    display->setStockyard(yard);
+    EXPECT_EQ(shown(display, "fill_level"), 42);
+    {
+        Promise first(&wood, 36.0f);
+        Promise second(&planks, 25.0f);
+        ASSERT_FLOAT_EQ(yard->getStoredAmount(), 150.0f);
+        EXPECT_EQ(shown(display, "fill_level"), 42);
+        EXPECT_FLOAT_EQ(display->getReportedStored(), 211.0f);
+    }
+    EXPECT_EQ(shown(display, "fill_level"), 42);
+    wood.take(41.0f);
+    EXPECT_EQ(shown(display, "fill_level"), 34) << "goods fetched leave the figure";
+    display->setStockyard(nullptr);
+}
+
 TEST_F(HudValuesTest, ValueFunctionsArePolledAndTruncated)
 {
     float needs = 55.7f;

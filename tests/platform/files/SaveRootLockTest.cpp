@@ -1,0 +1,137 @@
+// The save root's lock: one holder at a time, the holder's process id for the message of a second
+// copy, the lock gone with its process however that ends, and not kept by a program the holder
+// starts (a browser opened from the game may outlive it).
+#include "platform/files/SaveRootLock.h"
+#include "tests/support/TempSaveRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using qvplatform::lockSaveRoot;
+using qvplatform::SaveRootLock;
+
+// Blocks until every write end of the pipe is closed.
+void waitForEof(int readEnd)
+{
+    char byte = 0;
+    while (read(readEnd, &byte, 1) > 0) {
+    }
+}
+
+TEST(SaveRootLockTest, OneProcessHoldsTheRootUntilItEndsHoweverItEnds)
+{
+    vhtest::TempDir root;
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        const char taken = lockSaveRoot(root.path()).lock == SaveRootLock::Taken ? 'y' : 'n';
+        (void)!write(ready[1], &taken, 1);
+        char byte = 0;
+        (void)!read(release[0], &byte, 1);
+        _exit(0);
+    }
+    char taken = 0;
+    ASSERT_EQ(read(ready[0], &taken, 1), 1);
+    EXPECT_EQ(taken, 'y');
+
+    const qvplatform::SaveRootLockResult second = lockSaveRoot(root.path());
+    EXPECT_EQ(second.lock, SaveRootLock::HeldElsewhere);
+    EXPECT_EQ(second.holder, holder);
+
+    // Killed, it leaves the lock to the next copy.
+    kill(holder, SIGKILL);
+    int status = 0;
+    waitpid(holder, &status, 0);
+    EXPECT_EQ(lockSaveRoot(root.path()).lock, SaveRootLock::Taken);
+    const qvplatform::SaveRootLockResult again = lockSaveRoot(root.path());
+    EXPECT_EQ(again.lock, SaveRootLock::HeldElsewhere);
+    EXPECT_EQ(again.holder, getpid());
+    for (int end : {ready[0], ready[1], release[0], release[1]}) {
+        close(end);
+    }
+}
+
+TEST(SaveRootLockTest, AProgramTheHolderStartsDoesNotKeepTheLock)
+{
+    vhtest::TempDir root;
+    // Its write end closes when the holder has ended and the program it started has replaced
+    // itself with another executable.
+    int done[2];
+    ASSERT_EQ(pipe2(done, O_CLOEXEC), 0);
+    int started[2];
+    ASSERT_EQ(pipe(started), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        if (lockSaveRoot(root.path()).lock != SaveRootLock::Taken) {
+            _exit(1);
+        }
+        const pid_t program = fork();
+        if (program == 0) {
+            execl("/bin/sleep", "sleep", "60", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        (void)!write(started[1], &program, sizeof(program));
+        _exit(0);
+    }
+    close(done[1]);
+    close(started[1]);
+    pid_t program = 0;
+    ASSERT_EQ(read(started[0], &program, sizeof(program)), ssize_t(sizeof(program)));
+    int status = 0;
+    waitpid(holder, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    waitForEof(done[0]);
+
+    EXPECT_EQ(kill(program, 0), 0) << "the started program runs on";
+    EXPECT_EQ(lockSaveRoot(root.path()).lock, SaveRootLock::Taken);
+    kill(program, SIGKILL);
+    close(done[0]);
+    close(started[0]);
+}
+
+TEST(SaveRootLockTest, TheLockKeepsNoFileOpenForWriting)
+{
+    // A file open for writing would keep the file system from being remounted read-only.
+    vhtest::TempDir root;
+    ASSERT_EQ(lockSaveRoot(root.path()).lock, SaveRootLock::Taken);
+    const std::string file = root.path() + "/" + qvplatform::SaveRootLockFileName;
+    int held = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error).string() != file) {
+            continue;
+        }
+        ++held;
+        std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
+        std::string line;
+        while (std::getline(info, line)) {
+            if (line.rfind("flags:", 0) == 0) {
+                EXPECT_EQ(std::stoi(line.substr(6), nullptr, 8) & O_ACCMODE, O_RDONLY) << line;
+            }
+        }
+    }
+    EXPECT_EQ(held, 1);
+}
+
+TEST(SaveRootLockTest, AFolderWhereNoFileCanBeMadeHasNoLockAndSaysWhy)
+{
+    const qvplatform::SaveRootLockResult result = lockSaveRoot("/nonexistent-folder/of-the-test");
+    EXPECT_EQ(result.lock, SaveRootLock::Unavailable);
+    EXPECT_NE(result.error.find(qvplatform::SaveRootLockFileName), std::string::npos) << result.error;
+}
+
+} // namespace

@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""The headless runner's command line and save roots: the arguments it refuses and the save roots
+it cannot make, each with a message naming it; and the runs that only read a player's saves
+(--newest, --load without --save), which leave every file and folder below the root as it was.
+
+Usage: headless_runner_test.py RUNNER SCRATCH [unittest arguments]"""
+
+import hashlib
+import os
+import shutil
+import subprocess
+import sys
+import unittest
+
+RUNNER = ""
+SCRATCH = ""
+
+
+def run(*args, tmp=None):
+    env = dict(os.environ)
+    if tmp:
+        env["TMPDIR"] = tmp
+    return subprocess.run([RUNNER, *map(str, args)], capture_output=True, text=True, env=env, timeout=240)
+
+
+def fresh(name):
+    path = os.path.join(SCRATCH, name)
+    shutil.rmtree(path, ignore_errors=True)
+    os.makedirs(path)
+    return path
+
+
+def snapshot(root):
+    """Every file and folder below root: its kind, its time, and the checksum of a file."""
+    entries = {}
+    for dirpath, dirnames, filenames in os.walk(root):
+        for name in dirnames + filenames:
+            path = os.path.join(dirpath, name)
+            info = os.lstat(path)
+            digest = None
+            if name in filenames:
+                with open(path, "rb") as f:
+                    digest = hashlib.sha256(f.read()).hexdigest()
+            entries[os.path.relpath(path, root)] = (name in dirnames, info.st_mtime_ns, digest)
+    return entries
+
+
+class RefusedArgumentsTest(unittest.TestCase):
+    def test_refused_with_a_reason(self):
+        work = fresh("refused")
+        file = os.path.join(work, "FILE")
+        with open(file, "w") as f:
+            f.write("not a folder")
+        quick = ["--scenario", "starter", "--seconds", "0"]
+        cases = [
+            # arguments, exit status, what the error output must say
+            (quick + ["--slots", file], 1, f"cannot make the save root {file}: {file} is a file"),
+            (["--newest", "--slots", file], 1, f"no save below {file} opens"),
+            (quick + ["--save", file + "/x"], 1, f"cannot make the save root {file}: {file} is a file"),
+            (["--load", file + "/x"], 1, f"cannot load the game: {file}/x is no folder"),
+            (quick + ["--slots", "/proc/nope"], 1, "cannot make the save root /proc/nope:"),
+            (["--newest", "--slots", "/proc/nope"], 1, "no save below /proc/nope opens"),
+            (["--scenario", ""], 2, "--scenario needs a value"),
+            (["--load", ""], 2, "--load needs a value"),
+            (quick + ["--save", ""], 2, "--save needs a value"),
+            (["--seconds"], 2, "--seconds needs a value"),
+            (["--seconds", "soon"], 2, '--seconds: "soon" is not a value it takes'),
+            (["--bogus"], 2, 'unknown argument "--bogus"'),
+            (quick + ["--newest"], 2, "give one of --scenario, --load and --newest"),
+        ]
+        for args, status, message in cases:
+            with self.subTest(" ".join(args)):
+                result = run(*args)
+                self.assertEqual(result.returncode, status, result.stderr)
+                self.assertIn(message, result.stderr)
+        with open(file) as f:
+            self.assertEqual(f.read(), "not a folder")
+
+
+class ReadOnlyRunsTest(unittest.TestCase):
+    def test_reading_a_save_root_writes_nothing_below_it(self):
+        work = fresh("read-only")
+        made = os.path.join(work, "made")
+        # Slot saves of a map's group, a save folder beside the groups, and the profile.
+        result = run("--scenario", "starter", "--seconds", 20, "--slots", made)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        result = run("--scenario", "starter", "--seconds", 2, "--save", os.path.join(made, "game"))
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        groups = [name for name in os.listdir(os.path.join(made, "savegames")) if name.count("-") == 4]
+        self.assertEqual(len(groups), 1, os.listdir(os.path.join(made, "savegames")))
+        # An interrupted save's leftover, which the game clears from a root it plays on.
+        os.makedirs(os.path.join(made, "savegames", groups[0], "tmp", "save00"))
+        # A copy of the root, as a player's save root would be tried.
+        root = os.path.join(work, "root")
+        shutil.copytree(made, root, symlinks=True)
+        before = snapshot(root)
+        self.assertIn(os.path.join("savegames", "profile"), before)
+        tmp = fresh("read-only-tmp")
+
+        for args, says in [
+                (["--newest", "--slots", root, "--seconds", 4], "reloaded: same summary"),
+                (["--load", os.path.join(root, "game"), "--seconds", 4], "map: "),
+                (["--load", os.path.join(root, "savegames", groups[0], "autosave00"), "--seconds", 4], "map: ")]:
+            with self.subTest(" ".join(map(str, args))):
+                result = run(*args, tmp=tmp)
+                self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+                self.assertIn(says, result.stdout)
+                after = snapshot(root)
+                changed = sorted(path for path in set(before) | set(after) if before.get(path) != after.get(path))
+                self.assertEqual(changed, [], "the run changed files below the root it read")
+                self.assertEqual(os.listdir(tmp), [], "the run left its copy behind")
+
+
+if __name__ == "__main__":
+    RUNNER, SCRATCH = sys.argv[1], sys.argv[2]
+    unittest.main(argv=[sys.argv[0]] + sys.argv[3:])

@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""Runs tools/run-in-xvfb.sh with a stand-in for the game that writes down the signals it gets and
+whether its X server still takes connections when they come: SIGTERM to the script, and Ctrl-C or a
+hang-up of a terminal (the signal to the script's whole process group), each reach the program,
+with its server still up; the script ends with the program's status and takes the server along."""
+
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
+SCRIPT = os.path.join(ROOT, "tools", "run-in-xvfb.sh")
+
+# The stand-in: reports "ready" with its display, then waits for a signal; after the first it waits a
+# little for more, writes what came, whether the server answered then, and exits with 7.
+PROGRAM = r"""
+import os, signal, socket, sys, time
+out = sys.argv[1]
+display = os.environ.get("DISPLAY", "")
+def server_up():
+    s = socket.socket(socket.AF_UNIX)
+    try:
+        s.connect("/tmp/.X11-unix/X" + display.lstrip(":").split(".")[0])
+        return True
+    except OSError:
+        return False
+    finally:
+        s.close()
+got = []
+def take(number, frame):
+    got.append((signal.Signals(number).name, server_up()))
+for number in (signal.SIGTERM, signal.SIGHUP):
+    signal.signal(number, take)
+if signal.getsignal(signal.SIGINT) != signal.SIG_IGN:
+    signal.signal(signal.SIGINT, take)
+with open(out + ".ready", "w") as f:
+    f.write(display)
+deadline = time.monotonic() + 20
+while not got and time.monotonic() < deadline:
+    time.sleep(0.02)
+time.sleep(0.5)
+with open(out, "w") as f:
+    f.write(" ".join(name + ("+server" if up else "-server") for name, up in got))
+sys.exit(7)
+"""
+
+
+class RunInXvfbTest(unittest.TestCase):
+    def run_until_signalled(self, send):
+        """Starts the script in a session of its own, waits for the program, calls send(pid) and
+        returns (what the program wrote, the script's status, the display)."""
+        scratch = tempfile.TemporaryDirectory()
+        self.addCleanup(scratch.cleanup)
+        out = os.path.join(scratch.name, "signals")
+        env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+        script = subprocess.Popen([SCRIPT, sys.executable, "-c", PROGRAM, out], env=env,
+                                  start_new_session=True, stdin=subprocess.DEVNULL)
+        self.addCleanup(lambda: script.poll() is None and os.killpg(script.pid, signal.SIGKILL))
+        deadline = time.monotonic() + 30
+        while not os.path.exists(out + ".ready") and time.monotonic() < deadline:
+            self.assertIsNone(script.poll(), "the script ended before the program was ready")
+            time.sleep(0.05)
+        time.sleep(0.2)
+        with open(out + ".ready") as f:
+            display = f.read()
+        self.assertTrue(display.startswith(":"), display)
+        send(script.pid)
+        status = script.wait(timeout=30)
+        with open(out) as f:
+            return f.read(), status, display
+
+    def assert_server_gone(self, display):
+        socket_path = "/tmp/.X11-unix/X" + display.lstrip(":")
+        deadline = time.monotonic() + 10
+        while os.path.exists(socket_path) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertFalse(os.path.exists(socket_path), "the X server outlives the script")
+
+    def test_sigterm_to_the_script_reaches_the_program(self):
+        got, status, display = self.run_until_signalled(lambda pid: os.kill(pid, signal.SIGTERM))
+        self.assertEqual(got, "SIGTERM+server")
+        self.assertEqual(status, 7)
+        self.assert_server_gone(display)
+
+    def test_ctrl_c_reaches_the_program_once_while_its_server_runs(self):
+        got, status, display = self.run_until_signalled(lambda pid: os.killpg(pid, signal.SIGINT))
+        self.assertEqual(got, "SIGTERM+server")
+        self.assertEqual(status, 7)
+        self.assert_server_gone(display)
+
+    def test_a_hang_up_reaches_the_program_while_its_server_runs(self):
+        # The program gets the hang-up itself and the script's SIGTERM: the game takes both as one.
+        got, status, display = self.run_until_signalled(lambda pid: os.killpg(pid, signal.SIGHUP))
+        self.assertEqual(sorted(got.split()), ["SIGHUP+server", "SIGTERM+server"])
+        self.assertEqual(status, 7)
+        self.assert_server_gone(display)
+
+
+if __name__ == "__main__":
+    unittest.main()
