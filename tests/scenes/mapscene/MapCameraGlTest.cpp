@@ -76,9 +76,25 @@ protected:
         renderer->clear();
     }
 
+    void TearDown() override
+    {
+        dropActions();
+        StarterMapGlTest::TearDown();
+    }
+
+    // An action still running on the scene would keep it past the fixture's teardown, into the
+    // director's, after the resources it lets go of are gone.
+    void dropActions()
+    {
+        if (scene) {
+            cocos2d::Director::getInstance()->getActionManager()->removeAllActionsFromTarget(scene);
+        }
+    }
+
     // The scene of a saved game, entered in place of the fixture's.
     void enterLoaded(const std::shared_ptr<game::SaveGame>& save)
     {
+        dropActions();
         scene->onExit();
         ::qvutil::processMainThreadQueue();
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
@@ -236,6 +252,7 @@ TEST_P(MapCameraTest, ANewMapOpensOnItsTownAndStaysThere)
 {
     for (const char* id : {"starter", "sandbox_coast"}) {
         if (std::string(id) != "starter") {
+            dropActions();
             scene->onExit();
             ::qvutil::processMainThreadQueue();
             cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
