@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the game and its resource tree (not the tests and benchmarks: test.sh builds those) and
-# starts it. Without an X display the game runs inside a virtual one (Xvfb, tools/run-in-xvfb.sh);
-# it can then be watched only through screenshots. Ctrl-C, a hang-up of the terminal or SIGTERM to
-# this script make the game save and end, as closing its window does.
+# starts it. Without an X display the game runs inside a virtual one (Xvfb, tools/run-in-xvfb.sh),
+# whose number the script prints, so that a VNC server such as x11vnc can show it. Ctrl-C, a
+# hang-up of the terminal or SIGTERM to this script make the game save and end, as closing its
+# window does.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh

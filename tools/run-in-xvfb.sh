@@ -32,6 +32,7 @@ if [ -z "$display" ]; then
     cat "$work/xvfb.log" >&2
     exit 1
 fi
+echo "The virtual display is :$display (to watch and play: x11vnc -display :$display -localhost, then a VNC viewer)." >&2
 pass_on() {
     if [ -n "$program" ]; then
         kill -TERM "$program" 2>/dev/null || true

@@ -211,6 +211,16 @@ void GameController::showStartedConversations()
         return;
     }
     startedConversationsShown = true;
+    // A quest the start began may already be over (its objective held at once, such as a town
+    // level the player reached in an earlier game): its opening words still come, before those
+    // of the quests that followed it.
+    if (const game::QuestDatabase* database = quests->getDatabase()) {
+        for (const std::string& id : quests->getFinishedIds()) {
+            if (const game::Quest* quest = database->findQuest(id)) {
+                showConversation(scene, quest->onStartedConversation.get());
+            }
+        }
+    }
     for (const auto& tracker : quests->getActiveTrackers()) {
         if (tracker && tracker->getState() == game::QuestTracker::InProgress && tracker->getQuest()) {
             showConversation(scene, tracker->getQuest()->onStartedConversation.get());

@@ -58,8 +58,8 @@ public:
     // a success taken back returns it to InProgress.
     void questStateChanged(game::QuestTracker* tracker, int oldState, int newState) override;
     // The quests that started before the map's HUD existed (a new game starts its instant quests
-    // while it loads) play their opening conversations now; only the first call plays them (the
-    // map scene enters again after a theme switch).
+    // while it loads) play their opening conversations now, those that finished meanwhile first;
+    // only the first call plays them (the map scene enters again after a theme switch).
     void showStartedConversations();
     void questFinished(game::QuestTracker* tracker) override;
     // ScenarioListener

@@ -12,11 +12,13 @@
 #include "engine-ext/text/BitmapLabel.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
+#include "engine/2d/Transition.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventKeyboard.h"
+#include "engine/events/EventListeners.h"
 #include "engine/events/EventMouse.h"
 #include "framework/audio/BackgroundAudioController.h"
 #include "framework/controller/VHControllerManager.h"
@@ -33,30 +35,38 @@
 #include "platform/mainthread/MainThreadQueue.h"
 #include "platform/profile/UserProfile.h"
 #include "scenes/IntroScene.h"
+#include "scenes/LoadingSceneGame.h"
 #include "scenes/mainmenu/MainMenu.h"
 #include "scenes/mainmenu/MainMenuScene.h"
 #include "scenes/mainmenu/OverlayMainMenu.h"
 #include "tests/support/TempSaveRoot.h"
 #include "ui/framework/AnimatedFrameWidget.h"
+#include "ui/framework/ImageWidget.h"
 #include "ui/framework/LinearLayoutWidget.h"
 #include "ui/framework/PointerEvent.h"
 #include "ui/framework/RootLayer.h"
 #include "ui/framework/TextWidget.h"
 #include "ui/framework/UiManager.h"
 #include "ui/framework/UiStack.h"
+#include "ui/menus/GameStart.h"
+#include "ui/menus/scenarios/ScenarioPage.h"
 #include "ui/toolkit/ActionInfoBarControllerWidget.h"
+#include "ui/toolkit/ButtonWidgets.h"
 #include "ui/toolkit/KeyBindingTable.h"
 #include "ui/toolkit/SelectorWidgets.h"
 #include "ui/toolkit/dialogs/QuestionPopupWidget.h"
-
+#include "ui/window/PageContentTabbedWidget.h"
 #include "ui/window/TabBarWidget.h"
 #include "ui/window/WindowBaseWidget.h"
 
+#include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -532,6 +542,155 @@ TEST_F(MainMenuLaunchTest, GamepadButtonsShowTheHintBarOverTheMenuAndTheOptionsW
     game::UserProfile::getInstance()->setActionBarEnabled(true);
 }
 
+// The mean brightness (0 to 255) of every frame drawn while it lives, read from the window's
+// buffer after the frame's drawing and before its swap.
+class FrameBrightness {
+public:
+    explicit FrameBrightness(const cocos2d::Size& frame)
+        : width(int(frame.width)), height(int(frame.height)), pixels(std::size_t(width * height) * 4)
+    {
+        listener = cocos2d::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+            cocos2d::Director::EVENT_AFTER_DRAW, [this](cocos2d::EventCustom*) { read(); });
+    }
+    ~FrameBrightness()
+    {
+        cocos2d::Director::getInstance()->getEventDispatcher()->removeEventListener(listener);
+    }
+
+    std::vector<double> means;
+
+private:
+    void read()
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        double sum = 0.0;
+        for (std::size_t i = 0; i < pixels.size(); i += 4) {
+            sum += (pixels[i] + pixels[i + 1] + pixels[i + 2]) / 3.0;
+        }
+        means.push_back(sum / double(std::size_t(width) * std::size_t(height)));
+    }
+
+    int width;
+    int height;
+    std::vector<unsigned char> pixels;
+    cocos2d::EventListenerCustom* listener = nullptr;
+};
+
+TEST_F(MainMenuLaunchTest, TheMenuOrTheNewGameWindowShowsInEveryFrameWhileTheWindowOpensAndCloses)
+{
+    MainMenu* menu = enteredMenu();
+    ASSERT_NE(menu, nullptr);
+    MainMenu::MenuButtonWidget* start = menu->findButton(MainMenu::StartText);
+    ASSERT_NE(start, nullptr);
+    glimmerix::ui::UiStack* stack = menu->getStack();
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    constexpr float Frame = 1.0f / 60.0f;
+    // Long enough for the window's entrance and the blurred background's fade (0.5 s each way).
+    constexpr int Frames = 45;
+
+    FrameBrightness brightness(view->getFrameSize());
+    director->mainLoop(Frame);
+    ASSERT_EQ(brightness.means.size(), 1u);
+    const double menuMean = brightness.means.front();
+    ASSERT_GT(menuMean, 40.0) << "the menu itself is not drawn";
+
+    // A black frame (or one barely above black) reads as the screen going out.
+    auto expectLit = [&](const char* phase) {
+        std::string dark;
+        for (std::size_t i = 1; i < brightness.means.size(); ++i) {
+            if (!(brightness.means[i] > menuMean / 3.0)) {
+                dark += " " + std::to_string(i) + " (" + std::to_string(int(brightness.means[i])) + ")";
+            }
+        }
+        EXPECT_TRUE(dark.empty()) << phase << ": dark frames of " << brightness.means.size() - 1 << ":"
+                                  << dark << "; the menu's mean is " << int(menuMean);
+    };
+
+    const cocos2d::Rect bounds = start->getWorldBounds();
+    click(cocos2d::Vec2(bounds.getMidX(), bounds.getMidY()));
+    for (int i = 0; i < Frames; ++i) {
+        director->mainLoop(Frame);
+    }
+    ASSERT_EQ(stack->getStates().size(), 1u);
+    EXPECT_TRUE(stack->coversBackground());
+    expectLit("opening");
+
+    brightness.means.resize(1);
+    cocos2d::EventKeyboard down(cocos2d::EventKeyboard::KeyCode::KEY_ESCAPE, true);
+    director->getEventDispatcher()->dispatchEvent(&down);
+    cocos2d::EventKeyboard up(cocos2d::EventKeyboard::KeyCode::KEY_ESCAPE, false);
+    director->getEventDispatcher()->dispatchEvent(&up);
+    for (int i = 0; i < Frames; ++i) {
+        director->mainLoop(Frame);
+    }
+    EXPECT_TRUE(stack->getStates().empty());
+    EXPECT_FALSE(stack->isDimmerShown());
+    expectLit("closing");
+}
+
+// New game, then the first scenario's start: the window shows over the menu in every frame, the
+// fade to the loading screen is the only stretch that goes dark (its middle, shorter than the fade
+// itself), and the loading screen is lit from its first frame without the fade's cover.
+TEST_F(MainMenuLaunchTest, FromNewGameToTheLoadingScreenOnlyTheFadesMiddleIsDark)
+{
+    MainMenu* menu = enteredMenu();
+    ASSERT_NE(menu, nullptr);
+    MainMenu::MenuButtonWidget* start = menu->findButton(MainMenu::StartText);
+    ASSERT_NE(start, nullptr);
+    glimmerix::ui::UiStack* stack = menu->getStack();
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    constexpr float Frame = 1.0f / 60.0f;
+
+    FrameBrightness brightness(view->getFrameSize());
+    director->mainLoop(Frame);
+    ASSERT_EQ(brightness.means.size(), 1u);
+    const double menuMean = brightness.means.front();
+    ASSERT_GT(menuMean, 40.0) << "the menu itself is not drawn";
+    auto dark = [&](std::size_t i) { return !(brightness.means[i] > menuMean / 3.0); };
+
+    const cocos2d::Rect bounds = start->getWorldBounds();
+    click(cocos2d::Vec2(bounds.getMidX(), bounds.getMidY()));
+    for (int i = 0; i < 10; ++i) {
+        director->mainLoop(Frame);
+    }
+    ASSERT_EQ(stack->getStates().size(), 1u);
+    for (std::size_t i = 1; i < brightness.means.size(); ++i) {
+        EXPECT_FALSE(dark(i)) << "frame " << i << " after New game is dark (" << int(brightness.means[i])
+                              << ")";
+    }
+
+    auto* window = dynamic_cast<vhui::window::WindowBaseWidget*>(stack->getStates().front().get());
+    ASSERT_NE(window, nullptr);
+    auto* tabs = dynamic_cast<vhui::window::PageContentTabbedWidget*>(window->getCurrentPage());
+    ASSERT_NE(tabs, nullptr);
+    auto* page = dynamic_cast<vhui::ScenarioPage*>(tabs->getCurrentPage());
+    ASSERT_NE(page, nullptr);
+    brightness.means.resize(1);
+    std::vector<bool> inFade(1, false);
+    EXPECT_EQ(page->onStartPressed(), nullptr) << "the first scenario asks a question";
+    ASSERT_FALSE(page->getStartButton()->isEnabled()) << "the game did not start";
+    for (int i = 0; i < 120 && brightness.means.size() < 100; ++i) {
+        director->mainLoop(Frame);
+        inFade.push_back(dynamic_cast<cocos2d::TransitionScene*>(director->getRunningScene()) != nullptr);
+    }
+    ASSERT_NE(dynamic_cast<LoadingSceneGame*>(director->getRunningScene()), nullptr);
+    ASSERT_TRUE(inFade[1]) << "no fade to the loading screen";
+    int darkInFade = 0;
+    for (std::size_t i = 1; i < brightness.means.size(); ++i) {
+        if (dark(i)) {
+            EXPECT_TRUE(inFade[i]) << "frame " << i << " is dark outside the fade ("
+                                   << int(brightness.means[i]) << ")";
+            darkInFade += inFade[i] ? 1 : 0;
+        }
+    }
+    // The fade darkens over its first half and lightens over its second: only its middle is dark.
+    EXPECT_LT(darkInFade, int(vhui::window::GameStartFadeDuration / Frame) * 2 / 3);
+    EXPECT_FALSE(inFade.back()) << "the fade did not end";
+    EXPECT_FALSE(dark(brightness.means.size() - 1)) << "the loading screen is dark";
+}
+
 TEST_F(MainMenuLaunchTest, TheMenuMusicPlaysOnTheNullDevice)
 {
     if (audioUsedBefore) {
@@ -561,6 +720,97 @@ TEST_F(MainMenuLaunchTest, TheMenuMusicPlaysOnTheNullDevice)
     delegate->applicationWillTerminate();
     EXPECT_TRUE(music->getPlaying().empty());
     EXPECT_FALSE(audio::AudioController::hasInstance());
+}
+
+// What the player who starts the coast sandbox with the pointer sees: the bandit question with
+// its two answers and the hint picture; yes, clicked, is stored in the profile.
+TEST_F(MainMenuLaunchTest, TheSandboxsBanditQuestionOffersBothAnswersAndItsPictureAndYesIsStored)
+{
+    MainMenu* menu = enteredMenu();
+    ASSERT_NE(menu, nullptr);
+    glimmerix::ui::UiStack* stack = menu->getStack();
+    game::UserProfile::getInstance()->getProperties().set<bool>(vhui::ScenarioPage::BanditsProfileKey, false);
+    auto clickOn = [this](glimmerix::ui::Widget* widget) {
+        const cocos2d::Rect bounds = widget->getWorldBounds();
+        click(cocos2d::Vec2(bounds.getMidX(), bounds.getMidY()));
+        cocos2d::Director::getInstance()->mainLoop();
+    };
+    auto settle = []() {
+        for (int frame = 0; frame < 20; ++frame) {
+            advance(0.05f);
+            cocos2d::Director::getInstance()->mainLoop();
+        }
+    };
+
+    clickOn(menu->findButton(MainMenu::StartText));
+    settle();
+    ASSERT_EQ(stack->getStates().size(), 1u);
+    auto* window = dynamic_cast<vhui::window::WindowBaseWidget*>(stack->getStates()[0].get());
+    ASSERT_NE(window, nullptr);
+    vhui::window::TabBarWidget* modes = window->getTabBar();
+    int sandbox = -1;
+    for (int i = 0; i < int(modes->getTabs().size()); ++i) {
+        sandbox = modes->getTabs()[i].getId() == "sandbox" ? i : sandbox;
+    }
+    ASSERT_GE(sandbox, 0);
+    clickOn(modes->getButton(sandbox));
+    settle();
+    auto* mode = dynamic_cast<vhui::window::PageContentTabbedWidget*>(window->getCurrentPage());
+    ASSERT_NE(mode, nullptr);
+    ASSERT_EQ(mode->getId(), "sandbox");
+    ASSERT_FALSE(mode->getEntries().empty());
+    clickOn(mode->getEntries().front().second.get());
+    settle();
+    auto* page = dynamic_cast<vhui::ScenarioPage*>(mode->getCurrentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->getId(), "sandbox_coast");
+    clickOn(page->getStartButton());
+    settle();
+
+    auto* question = dynamic_cast<vhui::QuestionPopupWidget*>(stack->getStates().back().get());
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->getTextKey(), vhui::ScenarioPage::BanditQuestion);
+    const cocos2d::Rect box = question->getWorldBounds();
+    // Two answers side by side, yes on the left, each shown with its own text.
+    glimmerix::ui::ButtonWidget* yes = question->getYesButton();
+    glimmerix::ui::ButtonWidget* no = question->getNoButton();
+    std::vector<glimmerix::ui::Widget*> shown;
+    for (const auto& [button, frame] : question->getButtons()) {
+        if (frame->getVisibility() == glimmerix::ui::Visible && button->isVisibleInTree() &&
+            button->getWorldBounds().size.width > 10.0f) {
+            shown.push_back(button);
+        }
+    }
+    EXPECT_EQ(shown, (std::vector<glimmerix::ui::Widget*>{yes, no}));
+    EXPECT_EQ(static_cast<vhui::UiButtonWidget*>(yes)->getText(), vhui::QuestionPopupWidget::YesText);
+    EXPECT_EQ(static_cast<vhui::UiButtonWidget*>(no)->getText(), vhui::QuestionPopupWidget::NoText);
+    EXPECT_LT(yes->getWorldBounds().getMaxX(), no->getWorldBounds().getMinX());
+    // The hint picture stands in the box, between the question and the answers.
+    std::vector<glimmerix::ui::Widget*> pictures;
+    std::function<void(glimmerix::ui::Widget*)> look = [&](glimmerix::ui::Widget* widget) {
+        auto* image = dynamic_cast<glimmerix::ui::ImageWidget*>(widget);
+        if (image && image->getImage() == vhui::ScenarioPage::BanditHint) {
+            pictures.push_back(image);
+        }
+        for (const auto& child : widget->getChildWidgets()) {
+            look(child.get());
+        }
+    };
+    look(question);
+    ASSERT_EQ(pictures.size(), 1u);
+    const cocos2d::Rect picture = pictures[0]->getWorldBounds();
+    EXPECT_TRUE(pictures[0]->isVisibleInTree());
+    EXPECT_GT(picture.size.width, 32.0f);
+    EXPECT_GT(picture.size.height, 32.0f);
+    EXPECT_TRUE(box.containsPoint(cocos2d::Vec2(picture.getMidX(), picture.getMidY())));
+    EXPECT_GT(picture.getMinY(), yes->getWorldBounds().getMaxY());
+    EXPECT_LT(picture.getMaxY(), question->getBodyLabel()->getWorldBounds().getMinY() + 0.5f);
+
+    // Yes, clicked: the answer is stored before the game starts loading.
+    clickOn(yes);
+    EXPECT_EQ(question->getPressedButtonId(), vhui::QuestionPopupWidget::AcceptId);
+    EXPECT_TRUE(game::UserProfile::getInstance()->getProperties().get<bool>(
+        vhui::ScenarioPage::BanditsProfileKey, false));
 }
 
 } // namespace

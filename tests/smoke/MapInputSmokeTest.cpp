@@ -388,7 +388,7 @@ TEST_F(MapInputSmokeTest, HoverWheelDragCoverageAndClickOnTheStarterMap)
 
 using MapBrowseSmokeTest = MapInputSmokeTest;
 
-TEST_F(MapBrowseSmokeTest, QuickMenuFollowViewAndBuildingViewOnTheStarterMap)
+TEST_F(MapBrowseSmokeTest, TheHeadquartersContextMenuLeadsToTheBuildingView)
 {
     const std::string failure = enterMap();
     ASSERT_TRUE(failure.empty()) << failure;
@@ -402,61 +402,26 @@ TEST_F(MapBrowseSmokeTest, QuickMenuFollowViewAndBuildingViewOnTheStarterMap)
         pause(150);
     }
     pause(1200);
-    // A secondary click on the headquarters' walls opens the quick menu around the pointer.
     const auto [gx, gy] = greyestPlace(grab());
     const int hx = gx;
     const int hy = gy + 20;
+
+    // The context menu of the headquarters at its grey walls; its actions key (X) opens the action
+    // drop-down, whose last entry, "buildings of this kind", opens the building view: its strip at
+    // the bottom. The back key returns to the map: the strip goes.
     moveTo(hx, hy);
     pause(800);
-    const Picture map = grab();
-    click(hx, hy, 3);
-    pause(1200);
-    const Picture menu = grab();
-    keepShot("map_browse_quick_menu");
-    const int ring = changed(map, menu, hx - 90, hy - 90, hx + 90, hy + 90);
-    std::printf("quick menu at %d,%d: %d changed pixels\n", hx, hy, ring);
-    ASSERT_GT(ring, 400) << "no quick menu around the pointer";
-
-    // Its top entry, 55 points above the middle, opens the follow view: the strip at the bottom,
-    // and the camera gliding onto the worker moves the map.
-    click(hx, hy - 55);
-    pause(2500);
-    const Picture follow = grab();
-    keepShot("map_browse_follow");
-    const int strip = changed(map, follow, 340, 540, 940, Height);
-    const int moved = changed(map, follow, 200, 120, 1080, 480);
-    std::printf("follow view: strip %d, map %d changed pixels\n", strip, moved);
-    EXPECT_GT(strip, 500) << "no follow view at the bottom";
-    EXPECT_GT(moved, 3000) << "the camera did not move to the worker";
-
-    // Escape closes it: the strip goes.
-    focusWindow();
-    tap(XK_Escape);
-    pause(1500);
-    const Picture closed = grab();
-    keepShot("map_browse_follow_closed");
-    const int left = changed(follow, closed, 340, 540, 940, Height);
-    // The strip's panel is about 220 x 60 pixels, 3,300 of them counted.
-    EXPECT_GT(left, 1500) << "the follow view stayed";
-
-    // The context menu of the building at the grey walls (the headquarters or, with the camera
-    // moved to the worker, a house before them); its actions key (X) opens the action drop-down,
-    // whose last entry, "buildings of this kind", opens the building view: its strip at the
-    // bottom (the camera glides to the chosen building meanwhile, so the middle changes as
-    // well). The back key returns to the map: the strip goes.
-    moveTo(150, 660);
-    pause(500);
-    const auto [bx, by] = greyestPlace(grab());
-    moveTo(bx, by + 20);
-    pause(800);
     const Picture beforeMenu = grab();
-    click(bx, by + 20);
-    pause(1500);
-    const Picture contextMenu = grab();
+    click(hx, hy);
+    int window = 0;
+    waitUntil(std::chrono::seconds(10), [&]() {
+        window = changed(beforeMenu, grab(), 340, 160, 940, 560);
+        return window > 8000;
+    });
     keepShot("map_browse_context_menu");
-    const int window = changed(beforeMenu, contextMenu, 340, 160, 940, 560);
-    std::printf("context menu at %d,%d: %d changed pixels\n", bx, by + 20, window);
+    std::printf("context menu at %d,%d: %d changed pixels\n", hx, hy, window);
     ASSERT_GT(window, 8000) << "no context menu";
+    pause(500);
     focusWindow();
     tap(XK_x);
     pause(1000);
@@ -466,20 +431,107 @@ TEST_F(MapBrowseSmokeTest, QuickMenuFollowViewAndBuildingViewOnTheStarterMap)
     }
     keepShot("map_browse_actions");
     tap(XK_Return);
-    pause(2500);
+    int viewStrip = 0;
+    waitUntil(std::chrono::seconds(10), [&]() {
+        viewStrip = changed(beforeMenu, grab(), 340, 540, 940, Height);
+        return viewStrip > 500;
+    });
+    pause(1500);
     const Picture buildingView = grab();
     keepShot("map_browse_building_view");
-    const int viewStrip = changed(beforeMenu, buildingView, 340, 540, 940, Height);
     std::printf("building view: strip %d changed pixels\n", viewStrip);
-    EXPECT_GT(viewStrip, 500) << "no building view at the bottom";
+    ASSERT_GT(viewStrip, 500) << "no building view at the bottom";
     focusWindow();
     tap(XK_Escape);
-    pause(1500);
-    const Picture back = grab();
+    int stripGone = 0;
+    waitUntil(std::chrono::seconds(10), [&]() {
+        stripGone = changed(buildingView, grab(), 340, 540, 940, Height);
+        return stripGone > 1500;
+    });
     keepShot("map_browse_building_view_closed");
-    const int stripGone = changed(buildingView, back, 340, 540, 940, Height);
     std::printf("building view closed: %d changed pixels at the bottom\n", stripGone);
-    EXPECT_GT(stripGone, 1500) << "the building view stayed";
+    ASSERT_GT(stripGone, 1500) << "the building view stayed";
+}
+
+TEST_F(MapBrowseSmokeTest, TheQuickMenuOfTheHeadquartersFollowsItsWorkers)
+{
+    const std::string failure = enterMap();
+    ASSERT_TRUE(failure.empty()) << failure;
+
+    // Zoomed in about the headquarters, the camera has room to glide in every direction.
+    const auto [zx, zy] = greyestPlace(grab());
+    moveTo(zx, zy + 20);
+    pause(300);
+    for (int i = 0; i < 4; ++i) {
+        wheel(4);
+        pause(150);
+    }
+    pause(1200);
+
+    // A secondary click on the headquarters' walls opens the quick menu around the pointer. Its top
+    // entry, 55 points above the middle, follows the workers: the strip at the bottom, and the
+    // camera gliding onto the worker moves the map. The entry is on once the headquarters has
+    // workers; until then the right entry puts a free townsman in, as a player would.
+    const auto [qx, qy] = greyestPlace(grab());
+    const int mx = qx;
+    const int my = qy + 20;
+    Picture map;
+    int ring = 0;
+    int strip = 0;
+    int moved = 0;
+    for (int attempt = 0; attempt < 4 && strip <= 500; ++attempt) {
+        moveTo(mx, my);
+        pause(800);
+        map = grab();
+        click(mx, my, 3);
+        pause(1200);
+        const Picture menu = grab();
+        keepShot("map_browse_quick_menu");
+        ring = changed(map, menu, mx - 90, my - 90, mx + 90, my + 90);
+        std::printf("quick menu at %d,%d: %d changed pixels\n", mx, my, ring);
+        ASSERT_GT(ring, 400) << "no quick menu around the pointer";
+        click(mx, my - 55);
+        waitUntil(std::chrono::seconds(6), [&]() {
+            const Picture now = grab();
+            strip = changed(map, now, 340, 540, 940, Height);
+            moved = changed(map, now, 200, 120, 1080, 480);
+            return strip > 500 && moved > 3000;
+        });
+        if (strip > 500) {
+            break;
+        }
+        // The follow entry was off: the click went to the map (or closed the menu). Whatever it
+        // opened goes with Escape only when something covers the map; then the right entry.
+        if (changed(map, grab(), 340, 160, 940, 560) > 8000) {
+            focusWindow();
+            tap(XK_Escape);
+            pause(1500);
+        }
+        moveTo(mx, my);
+        pause(500);
+        click(mx, my, 3);
+        pause(1200);
+        click(mx + 55, my);
+        pause(3000);
+    }
+    pause(1000);
+    const Picture follow = grab();
+    keepShot("map_browse_follow");
+    std::printf("follow view: strip %d, map %d changed pixels\n", strip, moved);
+    EXPECT_GT(strip, 500) << "no follow view at the bottom";
+    EXPECT_GT(moved, 3000) << "the camera did not move to the worker";
+
+    // Escape closes it: the strip goes. The strip's panel is about 220 x 60 pixels, 3,300 of them
+    // counted.
+    focusWindow();
+    tap(XK_Escape);
+    int left = 0;
+    waitUntil(std::chrono::seconds(10), [&]() {
+        left = changed(follow, grab(), 340, 540, 940, Height);
+        return left > 1500;
+    });
+    keepShot("map_browse_follow_closed");
+    EXPECT_GT(left, 1500) << "the follow view stayed";
 }
 
 } // namespace

@@ -4,16 +4,16 @@
 // the fade into the loading scene has darkened is printed (the fade's own first frame is not yet
 // darker). Through the loading view, the mission's first conversation covers the map; once it is
 // closed, B opens the build menu, which is what the first quest waits for, so the second quest
-// starts with its own conversation. Leaving through the options window saves the game, whose
-// summary (read by the headless runner) names the mission's map and its second quest. Every other
-// mission is started the same way from its place in the tutorial strip (Down to it), and its first
-// step is done as the player does it: the second mission's context menu by a click on the castle,
-// the third's stock, the fourth's happiness and the fifth's research by their keys (F2, F5, F3),
-// the sixth's barracks from the build menu, placed with the pointer and built while the game runs
-// fast. And the level end's way on: from a save of the first mission prepared at its last quest
-// (the quest list), F1 opens the quest list, the mission ends with the level end, and its focused
-// "next" loads the second mission. VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM
-// files).
+// starts; its words stand in a tooltip over the map, and no conversation waits behind the menu.
+// Leaving through the options window saves the game, whose summary (read by the headless runner)
+// names the mission's map and its second quest. Every other mission is started the same way from
+// its place in the tutorial strip (Down to it), and its first step is done as the player does it:
+// the second mission's context menu by a click on the castle, the third's stock, the fourth's
+// happiness and the fifth's research by their keys (F2, F5, F3), the sixth's barracks from the
+// build menu, placed with the pointer and built while the game runs fast. And the level end's way
+// on: from a save of the first mission prepared at its last quest (the quest list), F1 opens the
+// quest list, the mission ends with the level end, and its focused "next" loads the second
+// mission. VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM files).
 #include "game/instance/SaveGame.h"
 #include "game/instance/VarnholtGameInstance.h"
 #include "game/quests/Quest.h"
@@ -286,14 +286,15 @@ TEST_F(TutorialSmokeTest, TheTutorialTabStartsTheFirstMissionWhoseQuestsFollowTh
     pause(1000);
     vhtest::keepShot(*this, "tutorial_first_quest");
 
-    // B opens the build menu: the first quest is met, and the second one's conversation comes.
+    // B opens the build menu: the first quest is met, and the second one speaks through its
+    // tooltip at the headquarters; once the menu is closed nothing covers the map.
     tap(XK_b);
     pause(1500);
     vhtest::keepShot(*this, "tutorial_build_menu");
     tap(XK_Escape);
     pause(2000);
-    EXPECT_TRUE(waitUntil(std::chrono::seconds(15), [&]() { return conversationShown(); }))
-        << "the second quest's conversation did not come";
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(15), [&]() { return !conversationShown(); }))
+        << "something waited behind the build menu";
     vhtest::keepShot(*this, "tutorial_second_quest");
 
     // Out through the options window, which saves.

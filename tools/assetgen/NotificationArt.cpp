@@ -323,13 +323,14 @@ void flag(const Canvas& c, double x, double y, double s, uint32_t colour)
     c.fill({{x + 0.28 * s, y + 0.08 * s}, {x + 0.88 * s, y + 0.28 * s}, {x + 0.28 * s, y + 0.5 * s}}, colour);
 }
 
-// Two silhouettes in one square: the second small in the lower right corner over a dark halo.
+// Two silhouettes in one square: the second small in the upper right corner over a dark halo. The
+// lower right corner stays free for the count a notification writes there.
 Shape withBadge(Shape main, Shape badge, uint32_t badgeColour)
 {
     return [main, badge, badgeColour](const Canvas& c, double x, double y, double s, uint32_t colour) {
-        main(c, x - 0.06 * s, y - 0.04 * s, s * 0.86, colour);
-        c.disc(x + 0.76 * s, y + 0.76 * s, 0.26 * s, assetgen::rgba(45, 35, 28));
-        badge(c, x + 0.55 * s, y + 0.55 * s, 0.42 * s, badgeColour);
+        main(c, x - 0.06 * s, y + 0.18 * s, s * 0.86, colour);
+        c.disc(x + 0.76 * s, y + 0.24 * s, 0.26 * s, assetgen::rgba(45, 35, 28));
+        badge(c, x + 0.55 * s, y + 0.03 * s, 0.42 * s, badgeColour);
     };
 }
 
@@ -465,7 +466,7 @@ Raster lightGlyph(const std::string& iconKey, int size)
 }
 
 // The glyph of a key of the icon table in the list disc or the map marker, with a large badge in
-// its lower right corner.
+// its upper right corner (in the list disc the lower right one takes the notification's count).
 Raster badgedIcon(const std::string& iconKey, const Shape& badge, uint32_t badgeColour, bool map)
 {
     const Shape none = [](const Canvas&, double, double, double, uint32_t) {};
@@ -483,10 +484,10 @@ Raster badgedIcon(const std::string& iconKey, const Shape& badge, uint32_t badge
             c.drawRaster(assetgen::paintGoodsIcon(iconKey, 24, 24), 7.0, 6.0);
         }
     } else {
-        c.drawRaster(lightGlyph(iconKey, 26), 6.0, 6.0);
+        c.drawRaster(lightGlyph(iconKey, 26), 6.0, 14.0);
     }
     const double bx = 22.0;
-    const double by = map ? 14.0 : 22.0;
+    const double by = map ? 14.0 : 3.0;
     c.disc(bx + 11.0, by + 11.0, 13.0, rgba(45, 35, 28));
     badge(c, bx + 1.0, by + 1.0, 20.0, badgeColour);
     return c.toRaster();

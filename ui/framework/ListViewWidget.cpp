@@ -241,6 +241,9 @@ void ListViewWidget::removeEntryOf(Widget* item)
         if (inner) {
             inner->removeChild(wrapper.get());
         }
+        // The item leaves its wrapper too, free to be inserted again (the notification area
+        // reuses its rows).
+        wrapper->setContent(nullptr);
         for (size_t i = index; i < entries.size(); ++i) {
             restart(entries[i], entries[i].offset + e);
         }

@@ -585,6 +585,18 @@ void UiStack::visit(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTran
     }
     sortAllChildren();
     const uint32_t flags = processParentFlags(parentTransform, parentFlags);
+    if (!coversBackground()) {
+        // The dimmer's picture does not hide them yet (it fades in or out, or has no texture):
+        // what lies below it is drawn on the screen as well, so that the picture fades over it
+        // rather than over an empty black frame.
+        for (ptrdiff_t i = 0; i < getChildren().size(); ++i) {
+            cocos2d::Node* child = getChildren().at(i);
+            if (child == dimmerNode) {
+                break;
+            }
+            visitHeld(child, renderer, flags);
+        }
+    }
     backgroundRenderTarget->begin();
     // What the painter and the children below the dimmer queue goes into the target's queue.
     const int queue = renderer->getCurrentRenderQueueID();

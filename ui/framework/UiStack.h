@@ -51,8 +51,9 @@ public:
     const std::vector<RefPtr<UiState>>& getStates() const { return states; }
     const std::vector<RefPtr<UiState>>& getQueue() const { return queue; }
 
-    // Everything below the dimmer is drawn through the target while the dimmer is shown; not
-    // owned, set by the scene.
+    // Everything below the dimmer is drawn through the target while the dimmer is shown (and on
+    // the screen as well until the dimmer covers it, see coversBackground); not owned, set by the
+    // scene.
     void setBackgroundRenderTarget(IRenderTarget* target) { backgroundRenderTarget = target; }
     IRenderTarget* getBackgroundRenderTarget() const { return backgroundRenderTarget; }
     // A widget shown in the dimmer's place instead of the dark colour area (a blurred copy of the

@@ -284,11 +284,47 @@ void Overlay::onMapCovered()
 {
     if (notificationArea && notificationArea->getArea()) {
         notificationArea->getArea()->collapseAll();
+        notificationArea->getArea()->setHeld(true);
     }
     if (fastForwardLabel) {
         fastForwardLabel->stopAllActions();
         fastForwardLabel->setVisible(false);
     }
+    // Over a window, a conversation or the level end the popup would cover their lower part: it
+    // leaves the screen and plays again from its start once the map shows.
+    if (popupFrame && popupFrame->getContent()) {
+        RefPtr<glimmerix::ui::Widget> hold(popupFrame->getContent());
+        popupFrame->setContent(nullptr);
+    }
+}
+
+void Overlay::onMapUncovered()
+{
+    if (notificationArea && notificationArea->getArea()) {
+        notificationArea->getArea()->setHeld(false);
+    }
+    // A state queued behind the one just closed is pushed in this same frame; the popup waits for
+    // it rather than show and go again at once.
+    stopActionByTag(ShowWaitingPopupTag);
+    cocos2d::Action* next = cocos2d::Sequence::createWithTwoActions(
+        cocos2d::DelayTime::create(0.0f), cocos2d::CallFunc::create([this]() {
+            if (!popupQueue.empty() && popupFrame && !popupFrame->getContent() && !isMapCovered()) {
+                showFrontPopup();
+            }
+        }));
+    next->setTag(ShowWaitingPopupTag);
+    runAction(next);
+}
+
+bool Overlay::isMapCovered() const
+{
+    const glimmerix::ui::UiStack* stack = getStack();
+    if (!stack) {
+        return false;
+    }
+    const auto& states = stack->getStates();
+    return std::any_of(states.begin(), states.end(),
+                       [](const RefPtr<glimmerix::ui::UiState>& state) { return state->isCovering(); });
 }
 
 bool Overlay::isFastForwardShown() const
@@ -316,7 +352,7 @@ void Overlay::enqueuePopup(vhui::QueuedPopupWidget* popup)
         return;
     }
     popupQueue.emplace_back(popup);
-    if (popupQueue.size() == 1) {
+    if (popupQueue.size() == 1 && !isMapCovered()) {
         showFrontPopup();
     }
 }
@@ -338,7 +374,7 @@ void Overlay::onPopupFinished(vhui::QueuedPopupWidget* popup)
     finishedPopup = popup;
     popupFrame->setContent(nullptr);
     popupQueue.pop_front();
-    if (!popupQueue.empty()) {
+    if (!popupQueue.empty() && !isMapCovered()) {
         showFrontPopup();
     }
 }

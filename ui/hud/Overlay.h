@@ -52,6 +52,8 @@ class Overlay : public glimmerix::ui::UiState,
                 public vhui::VHControllerListener {
 public:
     static constexpr int FastForwardStyle = 21;
+    // The action that shows the waiting popup once the map is uncovered.
+    static constexpr int ShowWaitingPopupTag = 0x51d;
 
     // Made by the map scene with its game-UI root (either may be null in tests).
     static Overlay* create(VarnholtGameUi* gameUi, MapSceneView* scene);
@@ -68,12 +70,18 @@ public:
     Result onHoldBegin(glimmerix::ui::PointerEvent& event) override { return NotTaken; }
     Result onScroll(glimmerix::ui::PointerEvent& event, float amount) override { return NotTaken; }
 
-    // Appends the popup; it shows at once when the queue was empty.
+    // Appends the popup; it shows at once when the queue was empty and nothing covers the map.
     void enqueuePopup(vhui::QueuedPopupWidget* popup);
     // The UI stack's top state offers these actions: the hint bar shows them.
     void setActions(const std::map<std::string, glimmerix::ui::Action>& actions);
-    // The map widget was covered: notifications collapse, the fast-forward label goes.
+    // The map widget was covered: notifications collapse and hold, the fast-forward label goes,
+    // and a popup on screen goes back to waiting at the queue's front.
     void onMapCovered();
+    // The map widget is uncovered: the notifications slide out what waited, and on the next frame,
+    // unless the map is covered again by then, the popup at the queue's front shows.
+    void onMapUncovered();
+    // Whether a state on the UI stack covers the map (a window, a conversation, the level end).
+    bool isMapCovered() const;
 
     // The saving routine's view of the save icon.
     void playSavingAnimation();

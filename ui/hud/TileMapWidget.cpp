@@ -339,6 +339,9 @@ void TileMapWidget::onUncovered()
         scene->getMapLayer()->clearScrollState();
     }
     audio::AudioController::getInstance().restoreFromOverlay();
+    if (Overlay* overlay = scene ? scene->getOverlay() : nullptr) {
+        overlay->onMapUncovered();
+    }
     covered = false;
     showMapTooltips();
     resetZoom();

@@ -228,9 +228,23 @@ ButtonWidget* LevelendMenu::findButton(const std::string& id) const
     return nullptr;
 }
 
+float LevelendMenu::getEmblemReach() const
+{
+    // The emblem stands on its origin, as tall as its skeleton.
+    const spine::SkeletonData* data = emblem ? emblem->getSkeletonData() : nullptr;
+    return data ? EmblemLift + data->height : 0.0f;
+}
+
 cocos2d::Size LevelendMenu::computeSize(float maxWidth, float maxHeight)
 {
-    return panel ? panel->measure(maxWidth, maxHeight) : cocos2d::Size::ZERO;
+    if (!panel) {
+        return cocos2d::Size::ZERO;
+    }
+    // The emblem counts to the menu's height: the stack centres panel and emblem together, so the
+    // emblem stays below the top bar.
+    cocos2d::Size size = panel->measure(maxWidth, maxHeight);
+    size.height += getEmblemReach();
+    return size;
 }
 
 void LevelendMenu::onLayout(const cocos2d::Rect& rect)
@@ -238,7 +252,8 @@ void LevelendMenu::onLayout(const cocos2d::Rect& rect)
     if (!panel) {
         return;
     }
-    panel->layout(rect);
+    const float reach = getEmblemReach();
+    panel->layout(cocos2d::Rect(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height - reach));
     if (emblem) {
         const cocos2d::Rect& laid = panel->getLayoutRect();
         emblem->setPosition(cocos2d::Vec2(laid.getMidX(), laid.getMaxY() + EmblemLift));

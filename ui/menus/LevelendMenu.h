@@ -76,6 +76,8 @@ public:
     glimmerix::ui::LinearLayoutWidget* getButtonColumn() const { return buttonColumn.get(); }
     glimmerix::ui::ButtonWidget* findButton(const std::string& id) const;
     spine::CCSpineSkeletonNode* getEmblem() const { return emblem; }
+    // How far the emblem reaches above the panel: its lift and its skeleton's height (0 without).
+    float getEmblemReach() const;
     glimmerix::ui::FrameWidget* getPanel() const { return panel.get(); }
 
 protected:

@@ -29,6 +29,9 @@
 #include "game/instance/ScenarioSaveGame.h"
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
 #include "game/instance/VarnholtSaveGameUtil.h"
+#include "game/quests/Quest.h"
+#include "game/quests/QuestHandler.h"
+#include "game/quests/QuestTracker.h"
 #include "platform/audio/AudioCategories.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/device/Timestamp.h"
@@ -52,14 +55,21 @@
 #include "tests/scenes/mapscene/MapGlFixture.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TempSaveRoot.h"
+#include "ui/buildmenu/BuildMenuPages.h"
+#include "ui/framework/TooltipWidget.h"
 #include "ui/framework/UiStack.h"
+#include "ui/hud/TileMapWidget.h"
 #include "ui/hud/VarnholtGameUi.h"
 #include "ui/menus/IngameMenu.h"
 #include "ui/menus/LevelendMenu.h"
 #include "ui/menus/OptionsMenu.h"
 #include "ui/menus/TitlePage.h"
+#include "ui/quests/UiObjectiveHooks.h"
+#include "ui/toolkit/ButtonWidgets.h"
 #include "ui/toolkit/DialogPopupWidget.h"
+#include "ui/toolkit/SimpleTooltipWidget.h"
 #include "ui/toolkit/dialogs/QuestionPopupWidget.h"
+#include "ui/window/PageContentTabbedWidget.h"
 #include "ui/window/WindowBaseWidget.h"
 
 #include <gtest/gtest.h>
@@ -253,6 +263,132 @@ TEST_F(GameLoadingGlTest, TheStreetCommandAndTheEraseKeyOpenTheirModesOverTheMap
     EXPECT_EQ(scene->getActiveEraseMode(), nullptr);
     scene->onExit();
     scene->release();
+}
+
+// The first mission's street step starts while the build menu is open. The player who picks
+// Streets there goes on to lay the street: no conversation of the step may wait for the street to
+// be laid, and the step's tooltip stands open, in view whenever the map is bare.
+TEST_F(GameLoadingGlTest, TheFirstMissionsStreetStepWaitsBehindNothingWhenTheBuildMenuLeadsToTheStreets)
+{
+    // As the program does: the steps hear the windows open.
+    game::installUiObjectiveHooks();
+    MapScene* scene = startMap("tutorial_campaign_mission01");
+    ASSERT_NE(scene, nullptr);
+    scene->onEnter();
+    glimmerix::ui::UiStack* stack = scene->getUiStack();
+    game::scenes::mapscene::VarnholtGameUi* ui = scene->getGameUi();
+    game::QuestHandler* quests = scene->getGameInstance()->getQuestHandler();
+    auto frames = [](int count) {
+        for (int i = 0; i < count; ++i) {
+            cocos2d::Director::getInstance()->getScheduler()->update(0.1f);
+        }
+    };
+    auto running = [quests](const char* id) {
+        const game::QuestTracker* tracker = quests->findActive(id);
+        return tracker && tracker->getState() == game::QuestTracker::InProgress;
+    };
+    // The welcome, read; B opens the build menu, which the first step waits for.
+    stack->clear();
+    frames(5);
+    ASSERT_TRUE(running("TUT01_BUILDMENU"));
+    ui->toggleBuildMenu();
+    for (int i = 0; i < 50 && !running("TUT01_STREETS"); ++i) {
+        frames(1);
+    }
+    ASSERT_TRUE(running("TUT01_STREETS"));
+    auto* menu = dynamic_cast<vhui::window::WindowBaseWidget*>(ui->getBuildMenu());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(stack->getStates().back().get(), menu) << "the build menu stays open";
+
+    // Streets, from the build menu's infrastructure tab.
+    menu->openTabPath({"cat_build_infrastructure", "group_streets"});
+    auto* category = dynamic_cast<vhui::window::PageContentTabbedWidget*>(menu->getCurrentPage());
+    ASSERT_NE(category, nullptr);
+    auto* streets = dynamic_cast<vhui::BuildMenuEntryPage*>(category->getCurrentPage());
+    ASSERT_NE(streets, nullptr);
+    ASSERT_EQ(streets->getEntry().id, "group_streets");
+    vhui::UiButtonWidget* build = streets->getBuildButton()->getButton();
+    ASSERT_TRUE(build->isEnabled()) << "the streets are locked";
+    build->processCommand(glimmerix::ui::Command::Action, glimmerix::ui::Event::shared());
+    frames(5);
+    ASSERT_NE(scene->getActiveBuildMode(), nullptr);
+    EXPECT_EQ(scene->getActiveBuildMode()->getEntry().id, "group_streets");
+
+    // The step speaks through its tooltip at the headquarters, open now; the map's tooltips give
+    // way while the player places the street (the conversation before said the step), and it is
+    // in view again as soon as the placing ends.
+    const game::Quest* step = quests->findActive("TUT01_STREETS")->getQuest();
+    glimmerix::ui::TooltipContainerWidget* tooltips = scene->getMapWidget()->getMapObjectTooltipContainer();
+    ASSERT_NE(tooltips, nullptr);
+    auto stepTooltipOpen = [&]() {
+        for (const auto& view : tooltips->getTooltips()) {
+            auto* tooltip = dynamic_cast<glimmerix::ui::TooltipWidget*>(view.get());
+            auto* content =
+                tooltip ? dynamic_cast<vhui::SimpleTooltipWidget*>(tooltip->getContent()) : nullptr;
+            if (content && content->getTitleLabel()->getText() == step->title &&
+                !content->getTextLabel()->getText().empty()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(stepTooltipOpen()) << "the street step's tooltip is not open";
+    for (const auto& state : stack->getStates()) {
+        EXPECT_EQ(dynamic_cast<vhui::DialogPopupWidget*>(state.get()), nullptr)
+            << "a conversation covers the street building";
+    }
+    EXPECT_TRUE(stack->getQueue().empty()) << "a conversation waits until the street is laid";
+    for (const auto& state : std::vector<glimmerix::ui::RefPtr<glimmerix::ui::UiState>>(stack->getStates())) {
+        if (state->getId() == game::scenes::mapscene::TileMapWidget::BuildModeId) {
+            state->close();
+        }
+    }
+    frames(3);
+    std::string open;
+    for (const auto& state : stack->getStates()) {
+        open += " " + state->getId();
+    }
+    EXPECT_EQ(tooltips->getVisibility(), glimmerix::ui::Visible)
+        << "the map's tooltips stay hidden under" << open;
+    EXPECT_TRUE(stepTooltipOpen());
+    scene->onExit();
+    scene->release();
+}
+
+// The fifth mission's first step, a town level, is met while the map loads: at once when the
+// player's town level carried over from the missions before, else by the experience it gives.
+// Its words still come first when the map shows, then the next step's.
+TEST_F(GameLoadingGlTest, AStepMetWhileTheMapLoadsStillSaysItsWordsFirst)
+{
+    for (const char* level : {"3", "1"}) {
+        SCOPED_TRACE(std::string("town level ") + level);
+        varnholt::getPlayerProperties().set<std::string>("townlevel", level);
+        varnholt::getPlayerProperties().set<std::string>("townlevel.xp", level[0] == '3' ? "900" : "0");
+        MapScene* scene = startMap("tutorial_campaign_mission05");
+        ASSERT_NE(scene, nullptr);
+        game::QuestHandler* quests = scene->getGameInstance()->getQuestHandler();
+        ASSERT_EQ(quests->findActive("TUT05_LEVEL"), nullptr)
+            << "the step is still running: the case to show";
+        scene->onEnter();
+        glimmerix::ui::UiStack* stack = scene->getUiStack();
+        std::vector<std::string> said;
+        for (int i = 0; i < 5 && !stack->getStates().empty(); ++i) {
+            auto* dialogue = dynamic_cast<vhui::DialogPopupWidget*>(stack->getStates().back().get());
+            ASSERT_NE(dialogue, nullptr);
+            said.push_back(dialogue->getViews().front().textArea->getText());
+            stack->remove(dialogue);
+            stack->pushQueued();
+        }
+        const game::QuestDatabase* database = quests->getDatabase();
+        std::vector<std::string> expected;
+        for (const char* id : {"TUT05_LEVEL", "TUT05_OPEN"}) {
+            expected.push_back(qvutil::Localization::getTextRef(
+                database->findQuest(id)->onStartedConversation->front().message));
+        }
+        EXPECT_EQ(said, expected);
+        scene->onExit();
+        scene->release();
+    }
 }
 
 TEST_F(GameLoadingGlTest, FocusReturnOpensTheInGameMenuUnlessAModalStateIsOpen)
@@ -864,11 +1000,15 @@ TEST_F(GameLoadingGlTest, TheLevelEndShowsItsFaceButtonsAndMusicAndPlaysOnOrLeav
     EXPECT_EQ(music(), wonTrack->id);
     ASSERT_FALSE(player->getPlaying().empty());
     EXPECT_EQ(player->getPlaying().back().flags, glimmerix::Keep);
-    // The panel stands centred, the emblem above it.
-    won->measure(1280, 720);
-    won->layout(cocos2d::Rect(390, 210, 500, 300));
+    // The panel and the emblem above it stand centred together.
+    const float reach = won->getEmblemReach();
+    EXPECT_GT(reach, vhui::LevelendMenu::EmblemLift);
+    const float measured = won->measure(1280, 720).height;
+    EXPECT_FLOAT_EQ(measured - reach, won->getPanel()->getMeasuredSize().height);
+    won->layout(cocos2d::Rect(390, (720 - 300 - reach) / 2, 500, 300 + reach));
     const cocos2d::Rect panel = won->getPanel()->getLayoutRect();
     EXPECT_FLOAT_EQ(panel.size.width, vhui::LevelendMenu::PanelWidth);
+    EXPECT_FLOAT_EQ(panel.size.height, vhui::LevelendMenu::PanelHeight);
     EXPECT_FLOAT_EQ(won->getEmblem()->getPositionX(), panel.getMidX());
     EXPECT_FLOAT_EQ(won->getEmblem()->getPositionY(), panel.getMaxY() + vhui::LevelendMenu::EmblemLift);
     // Back plays on although the button is not shown.

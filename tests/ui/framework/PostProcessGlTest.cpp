@@ -1,6 +1,7 @@
 // The post-process widgets in a real GL context: the render texture is made by the first layout
 // and only grows, and what is drawn into it reaches the screen through the sprite, over opaque
-// black; a UI stack's background shows what its painter draws under the stack.
+// black; a UI stack's background shows what its painter draws under the stack, and what lies
+// below its dimmer stays on the screen until the background covers it.
 #include "engine/2d/ClippingNode.h"
 #include "engine/2d/LayerColor.h"
 #include "engine/2d/RenderTexture.h"
@@ -34,6 +35,20 @@ class CoveringState : public UiState {
 protected:
     friend class Widget;
     CoveringState() { setStateFlags(CoveringFlag | ModalFlag); }
+};
+
+// A state painted green all over: what a scene shows under its windows (the main menu).
+class PaintedState : public UiState {
+protected:
+    friend class Widget;
+    void build() override
+    {
+        paint = cocos2d::LayerColor::create(Color4B(0, 255, 0, 255));
+        addChild(paint);
+    }
+    void onLayout(const Rect& rect) override { paint->setContentSize(rect.size); }
+
+    cocos2d::LayerColor* paint = nullptr;
 };
 
 class PostProcessGlTest : public rendertest::RenderFixture {};
@@ -244,6 +259,62 @@ TEST_F(PostProcessGlTest, AStackShowsWhatItsPainterDrawsUnderItAndCoversItOnceFa
     advance(UiStack::DimmerFadeSeconds + 0.1f);
     EXPECT_TRUE(stack->isDimmerShown());
     EXPECT_FALSE(stack->coversBackground());
+    root->onExit();
+}
+
+TEST_F(PostProcessGlTest, WhatLiesBelowTheDimmerStaysOnTheScreenUntilTheBackgroundCoversIt)
+{
+    dk::WidgetBuilder<PostProcessRendererWidget> inner;
+    dk::WidgetBuilder<PostProcessWidget> outer(dk::content = inner.widgetPtr());
+    // The background darkens what it copies, so that the copy tells itself from the original.
+    outer.widgetPtr()->setTint(cocos2d::Color3B(128, 128, 128));
+    UiStack* stack = UiStack::create();
+    stack->setBackgroundRenderTarget(inner.widgetPtr());
+    stack->setBackgroundWidget(outer.widgetPtr());
+    stack->setBaseState(Widget::create<PaintedState>());
+    cocos2d::Node* root = cocos2d::Node::create();
+    root->addChild(stack);
+    root->onEnter();
+    auto frame = [&]() {
+        stack->measure(kSize, kSize);
+        stack->layout(Rect(0, 0, kSize, kSize));
+        drawNode(root, cocos2d::Color4F(1, 1, 1, 1));
+        return at(kSize * 3 / 4, kSize / 2);
+    };
+    auto advance = [&](float seconds) {
+        for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f) {
+            director()->getActionManager()->update(1.0f / 60.0f);
+        }
+    };
+    const Color4B green(0, 255, 0, 255);
+    const Color4B copy(0, 128, 0, 255);
+    EXPECT_TRUE(near(frame(), green));
+
+    // The window's first frame: the background has not begun to fade in, and the state under it
+    // shows as it was rather than the empty frame.
+    CoveringState* window = Widget::create<CoveringState>();
+    stack->push(window);
+    EXPECT_TRUE(near(frame(), green));
+    // Half-way the copy lies half over it; once faded in, the copy alone shows.
+    advance(UiStack::DimmerFadeSeconds / 2.0f);
+    const Color4B halfWay = frame();
+    EXPECT_GT(halfWay.g, copy.g + 30);
+    EXPECT_LT(halfWay.g, green.g - 30);
+    advance(UiStack::DimmerFadeSeconds);
+    ASSERT_TRUE(stack->coversBackground());
+    EXPECT_TRUE(near(frame(), copy, 4));
+
+    // Closing fades the copy out over the state again, not over the empty frame's white.
+    stack->remove(window);
+    stack->refresh();
+    advance(UiStack::DimmerFadeSeconds / 2.0f);
+    const Color4B closing = frame();
+    EXPECT_GT(closing.g, copy.g + 10);
+    EXPECT_LT(closing.g, green.g - 10);
+    EXPECT_LT(closing.r, 10);
+    advance(UiStack::DimmerFadeSeconds);
+    EXPECT_FALSE(stack->isDimmerShown());
+    EXPECT_TRUE(near(frame(), green));
     root->onExit();
 }
 

@@ -449,6 +449,22 @@ TEST_F(ListViewTest, AnItemInsertedAgainWhileItFadesOutStaysInItsNewPlace)
     EXPECT_EQ(list->getEntries()[0].wrapper->getParentWidget(), list->getInner());
 }
 
+TEST_F(ListViewTest, AnItemInsertedAgainAfterItsFadeTakesItsNewPlace)
+{
+    list->removeChild(items[1]);
+    step(0.0f);
+    step(1.0f);
+    ASSERT_EQ(list->getEntries().size(), 2u);
+    EXPECT_EQ(items[1]->getParentWidget(), nullptr) << "the item stays in its old wrapper";
+    ::testing::internal::CaptureStderr();
+    list->insertChild(0, items[1]);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    ASSERT_EQ(list->getEntries().size(), 3u);
+    EXPECT_EQ(items[1]->getParentWidget(), list->getEntries()[0].wrapper);
+    EXPECT_EQ(list->getEntries()[0].wrapper->getParentWidget(), list->getInner());
+    EXPECT_TRUE(items[1]->isRunning());
+}
+
 TEST_F(ListViewTest, ACollapsedItemTakesOnlyTheGapAndSnappingRoundsUp)
 {
     items[1]->setVisibility(Collapsed);

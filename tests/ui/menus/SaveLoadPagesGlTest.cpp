@@ -3,11 +3,13 @@
 // page's slots and a save into one (also on a full disk), the space warning's threshold, the load
 // window's group tabs, deleting saves and groups (also when the files cannot be deleted), damaged
 // saves, the scenario tabs and the start button, and the options windows' tabs.
+#include "engine-ext/text/BitmapLabel.h"
 #include "engine/2d/Transition.h"
 #include "engine/core/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "framework/l10n/LanguageParser.h"
 #include "framework/l10n/Localization.h"
+#include "framework/l10n/choice/LanguageList.h"
 #include "game/instance/ProductServices.h"
 #include "game/instance/SaveGame.h"
 #include "game/instance/SaveGameGroup.h"
@@ -48,6 +50,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -589,6 +592,51 @@ TEST_F(SaveLoadPagesTest, ScenarioTabsListEachModesMapsAndNothingElse)
         }
     }
     EXPECT_EQ(listed, (std::vector<std::vector<std::string>>{{}, {"calm", "war+soldiers"}, {"coast"}}));
+}
+
+// The new-game window's cards of the shipped maps, in each of the game's five languages: every
+// title shows whole on its card, on two lines where one is too short, never cut with an ellipsis.
+TEST_F(SaveLoadPagesTest, EveryMissionCardShowsItsWholeTitleInEveryLanguage)
+{
+    for (const char* language : {"en", "de", "es", "fr", "ja"}) {
+        SCOPED_TRACE(language);
+        qvutil::LanguageParserOSXStrings parser;
+        qvutil::Localization::load(parser, game::LanguageFolder, qvutil::Locale(language, ""));
+        window::WindowBaseWidget* window = window::createNewGameMenu();
+        ASSERT_NE(window, nullptr);
+        stack->push(window);
+        int cards = 0;
+        for (const char* mode : {"tutorial", "scenario", "sandbox"}) {
+            ASSERT_TRUE(window->openTabPath({mode})) << mode;
+            layoutStack();
+            std::vector<ScenarioSelectionMenuTab*> found;
+            std::function<void(glimmerix::ui::Widget*)> collect = [&](glimmerix::ui::Widget* widget) {
+                if (auto* card = dynamic_cast<ScenarioSelectionMenuTab*>(widget)) {
+                    found.push_back(card);
+                }
+                for (const auto& child : widget->getChildWidgets()) {
+                    collect(child.get());
+                }
+            };
+            collect(window);
+            for (ScenarioSelectionMenuTab* card : found) {
+                cocos2d::BitmapLabel* label = card->getTitleText()->getLabel();
+                ASSERT_NE(label, nullptr);
+                const std::string title = label->getString();
+                EXPECT_FALSE(label->getLayout().truncated) << title << " is cut";
+                const cocos2d::Rect text = card->getTitleText()->getWorldBounds();
+                const cocos2d::Rect bounds = card->getWorldBounds();
+                EXPECT_GE(text.getMinX(), bounds.getMinX()) << title;
+                EXPECT_LE(text.getMaxX(), bounds.getMaxX() + 0.5f) << title;
+                EXPECT_LE(text.getMaxY(), bounds.getMaxY() + 0.5f) << title << " stands above its card";
+                ++cards;
+            }
+        }
+        EXPECT_GE(cards, 8);
+        stack->remove(window);
+        step(1.0f);
+    }
+    qvutil::Localization::clear();
 }
 
 TEST_F(SaveLoadPagesTest, EveryShippedScenarioHasBothBanners)

@@ -209,6 +209,7 @@ void NotificationDisplayAreaWidget::addNotification(const game::TicketEntry& ent
     if (!widget) {
         return;
     }
+    widget->setHeld(held);
     widget->setIcon(data.icon);
     widget->setTitle(data.title);
     widget->setForegroundColor(data.colour);
@@ -298,7 +299,8 @@ void NotificationDisplayAreaWidget::removeNotification(const std::shared_ptr<gam
     if (widget->getCount() > 0) {
         return;
     }
-    if (!widget->isShowPending() || widget->hasSlideFinished()) {
+    // A slide still held back behind a window never shows: the row need not wait for it.
+    if (!widget->isShowPending() || widget->hasSlideFinished() || widget->isSlideWaiting()) {
         // An earlier wait for the slide's end is over too: the row goes now and may be reused.
         pendingClose.erase(ticket.get());
         removeRow(widget.get());
@@ -317,7 +319,7 @@ void NotificationDisplayAreaWidget::closePending(float)
         NotificationWidget* widget = it->second.widget.get();
         if (widget->getCount() > 0) {
             it = pendingClose.erase(it);
-        } else if (!widget->isShowPending() || widget->hasSlideFinished()) {
+        } else if (!widget->isShowPending() || widget->hasSlideFinished() || widget->isSlideWaiting()) {
             const auto found = findEntry(it->second.ticket);
             if (found != entries.end() && found->widget.get() == widget) {
                 entries.erase(found);
@@ -337,6 +339,14 @@ void NotificationDisplayAreaWidget::collapseAll()
 {
     for (const Entry& entry : entries) {
         entry.widget->collapse();
+    }
+}
+
+void NotificationDisplayAreaWidget::setHeld(bool hold)
+{
+    held = hold;
+    for (const Entry& entry : entries) {
+        entry.widget->setHeld(hold);
     }
 }
 

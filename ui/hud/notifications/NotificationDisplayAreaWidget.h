@@ -70,6 +70,10 @@ public:
                          float delay);
     void removeNotification(const std::shared_ptr<game::TicketInfo>& ticket);
     void collapseAll();
+    // Holds every notification, those added later too, while something covers the map (see
+    // NotificationWidget::setHeld); releasing lets the waiting ones slide out.
+    void setHeld(bool held);
+    bool isHeld() const { return held; }
     void setMaxHeight(float height);
 
     std::vector<Entry>::iterator findEntry(const std::shared_ptr<game::TicketInfo>& ticket);
@@ -111,6 +115,7 @@ private:
     glimmerix::ui::RefPtr<cocos2d::ClippingRectangleNode> clipNode;
     glimmerix::ui::RefPtr<cocos2d::Sprite> bottomEdge;
     bool heightLimited = false;
+    bool held = false;
     float maxHeight = 0.0f;
 };
 

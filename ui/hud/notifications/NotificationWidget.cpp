@@ -276,6 +276,12 @@ bool NotificationWidget::hasSlideFinished() const
 
 void NotificationWidget::slideOut(const std::string& sound)
 {
+    if (held) {
+        slideWaiting = true;
+        waitingSound = sound;
+        return;
+    }
+    slideWaiting = false;
     resting = false;
     const float c = currentSlideWidth();
     if (!sound.empty() && soundPlayer()) {
@@ -381,6 +387,8 @@ void NotificationWidget::collapse()
 void NotificationWidget::recycle()
 {
     collapse();
+    slideWaiting = false;
+    waitingSound.clear();
     if (highlight) {
         stopOn(highlight.get(), blinkAction.get());
         highlight->setOpacity(0);
@@ -421,26 +429,47 @@ bool NotificationWidget::hitTest(const cocos2d::Vec2& worldPoint)
     return iconImage && iconImage->hitTest(worldPoint);
 }
 
+void NotificationWidget::setHeld(bool hold)
+{
+    if (held == hold) {
+        return;
+    }
+    held = hold;
+    if (!held && slideWaiting && showPending) {
+        slideOut(waitingSound);
+    }
+    slideWaiting = slideWaiting && held;
+}
+
 glimmerix::ui::PointerEventHandler::Result NotificationWidget::onPointerEnter(glimmerix::ui::PointerEvent&)
 {
-    expand();
+    if (!held) {
+        expand();
+    }
     return Taken;
 }
 
 void NotificationWidget::onPointerLeave(glimmerix::ui::PointerEvent&)
 {
-    collapse();
+    // A held notification did not open, and its waiting slide stays.
+    if (!held) {
+        collapse();
+    }
 }
 
 glimmerix::ui::PointerEventHandler::Result NotificationWidget::onHoldBegin(glimmerix::ui::PointerEvent&)
 {
-    expand();
+    if (!held) {
+        expand();
+    }
     return Taken;
 }
 
 void NotificationWidget::onHoldEnd(glimmerix::ui::PointerEvent&)
 {
-    collapse();
+    if (!held) {
+        collapse();
+    }
 }
 
 glimmerix::ui::PointerEventHandler::Result NotificationWidget::onClick(glimmerix::ui::PointerEvent&)

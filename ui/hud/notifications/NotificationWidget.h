@@ -60,6 +60,12 @@ public:
     void slideOut(const std::string& sound);
     void expand();
     void collapse();
+    // While a window or a conversation covers the map, a notification would open over it: a held
+    // one keeps its slide-out for later and does not open when pointed at. Releasing it slides out
+    // what waited.
+    void setHeld(bool held);
+    bool isHeld() const { return held; }
+    bool isSlideWaiting() const { return slideWaiting; }
 
     int getCount() const { return count; }
     bool isShowPending() const { return showPending; }
@@ -119,6 +125,9 @@ private:
     bool countDecreased = false;
     float flashTime = 0.0f;
     bool showPending = true;
+    bool held = false;
+    bool slideWaiting = false;
+    std::string waitingSound;
     // Collapsed, and neither sliding nor opened since.
     bool resting = false;
     unsigned use = 0;

@@ -1,6 +1,7 @@
 #include "ui/hud/selection/GroupSelectionWidget.h"
 
 #include "ui/framework/ImageWidget.h"
+#include "ui/framework/ScrollBarWidget.h"
 #include "ui/framework/WidgetBuilder.h"
 #include "ui/toolkit/DividerWidgets.h"
 #include "ui/toolkit/SelectorWidgets.h"
@@ -215,11 +216,13 @@ Widget* GroupSelectionWidget::buildPanel()
         scroll->setVerticalAlignment(glimmerix::ui::AlignFill);
         scroll->setOrientation(glimmerix::ui::ScrollLayerWidget::Horizontal);
         scroll->setContent(listSelector.get());
+        listScroll = scroll;
         frame->setInnerBorder(0.0f, 0.0f, 7.0f, 7.0f);
         frame->setHorizontalAlignment(glimmerix::ui::AlignFill);
         frame->setVerticalAlignment(glimmerix::ui::AlignFill);
         frame->setContent(scroll.get());
     } else {
+        listScroll = nullptr;
         RefPtr<glimmerix::ui::LinearLayoutWidget> column = make<glimmerix::ui::LinearLayoutWidget>();
         column->setOrientation(glimmerix::ui::LinearLayoutWidget::Vertical);
         column->setChildHorizontalAlignment(glimmerix::ui::AlignCentre);
@@ -484,7 +487,25 @@ cocos2d::Size GroupSelectionWidget::computeSize(float maxWidth, float maxHeight)
     if (closeFrame) {
         closeFrame->measure(maxWidth, maxHeight);
     }
-    return rootRow ? rootRow->measure(maxWidth, maxHeight) : cocos2d::Size::ZERO;
+    if (!rootRow) {
+        return cocos2d::Size::ZERO;
+    }
+    cocos2d::Size size = rootRow->measure(maxWidth, maxHeight);
+    // A row that fits (the two streets) has no scroll bar and keeps no room for one: its empty
+    // track under the pictures would read as a label without words. The bar comes (and stays
+    // while it is needed) once the row is wider than the panel. The mode changes only when the
+    // answer does, so that measuring does not ask for a new layout each time.
+    glimmerix::ui::DefaultScrollBarWidget* bar = listScroll ? listScroll->getDefaultScrollBar() : nullptr;
+    if (bar && listSelector) {
+        const bool fits = listSelector->getMeasuredSize().width <= listScroll->getMeasuredSize().width + 0.5f;
+        const int wanted =
+            fits ? glimmerix::ui::ScrollBarWidget::NeverShown : glimmerix::ui::ScrollBarWidget::AlwaysShown;
+        if (bar->getVisibilityMode() != wanted) {
+            bar->setVisibilityMode(wanted);
+            size = rootRow->measure(maxWidth, maxHeight);
+        }
+    }
+    return size;
 }
 
 void GroupSelectionWidget::onLayout(const cocos2d::Rect& rect)

@@ -17,6 +17,7 @@
 #include "ui/framework/Widget.h"
 #include "ui/toolkit/ControlModeWidgets.h"
 #include "ui/toolkit/SelectorWidgets.h"
+#include "ui/toolkit/UiScrollLayerWidget.h"
 
 #include <functional>
 #include <string>
@@ -103,6 +104,8 @@ public:
     glimmerix::ui::LinearLayoutWidget* getListLayout() const { return listLayout.get(); }
     // Frames the focused entry in list mode; null in browse mode.
     SubmenuSelectorWidget* getListSelector() const { return listSelector.get(); }
+    // The list's scroll layer in list mode; null in browse mode.
+    UiScrollLayerWidget* getListScroll() const { return listScroll.get(); }
     glimmerix::ui::StackLayoutWidget* getBrowseLayout() const { return browseLayout.get(); }
     glimmerix::ui::Widget* getCloseFrame() const { return closeFrame.get(); }
     glimmerix::ui::ButtonWidget* getCloseButton() const { return closeButton.get(); }
@@ -124,6 +127,8 @@ private:
     glimmerix::ui::RefPtr<glimmerix::ui::StackLayoutWidget> panel;
     glimmerix::ui::RefPtr<glimmerix::ui::LinearLayoutWidget> listLayout;
     glimmerix::ui::RefPtr<SubmenuSelectorWidget> listSelector;
+    // The list's scroll layer; null in browse mode.
+    glimmerix::ui::RefPtr<UiScrollLayerWidget> listScroll;
     glimmerix::ui::RefPtr<glimmerix::ui::StackLayoutWidget> browseLayout;
     glimmerix::ui::RefPtr<glimmerix::ui::FrameWidget> panelFrame;
     glimmerix::ui::RefPtr<glimmerix::ui::AnimatedFrameWidget> lbHint;

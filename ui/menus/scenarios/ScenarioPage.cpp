@@ -242,25 +242,23 @@ QuestionPopupWidget* ScenarioPage::onStartPressed()
     if (!stack) {
         return nullptr;
     }
-    QuestionPopupWidget* popup = QuestionPopupWidget::create(BanditQuestion, nullptr, nullptr);
+    // Both answers are given here: a popup made without a yes answer is a one-button message.
+    QuestionPopupWidget* popup = QuestionPopupWidget::create(
+        BanditQuestion,
+        []() { game::UserProfile::getInstance()->getProperties().set<bool>(BanditsProfileKey, true); },
+        []() { game::UserProfile::getInstance()->getProperties().set<bool>(BanditsProfileKey, false); });
     if (!popup) {
         return nullptr;
     }
-    if (FrameWidget* content = popup->getContentFrame()) {
-        // The hint picture under the question.
+    if (LinearLayoutWidget* column = popup->getCostsColumn()) {
+        // The hint picture under the question, above the answers.
         auto* hint = makeWidget<ImageWidget>();
         hint->setImage(BanditHint);
         auto* frame = makeWidget<FrameWidget>();
         frame->setMargins(50.0f, 50.0f, 0.0f, 0.0f);
         frame->setContent(hint);
-        if (auto* layout = dynamic_cast<LinearLayoutWidget*>(content->getContent())) {
-            layout->addChild(frame);
-        }
+        column->addChild(frame);
     }
-    popup->setOnAccept(
-        []() { game::UserProfile::getInstance()->getProperties().set<bool>(BanditsProfileKey, true); });
-    popup->setOnDecline(
-        []() { game::UserProfile::getInstance()->getProperties().set<bool>(BanditsProfileKey, false); });
     RefPtr<ScenarioPage> page(this);
     popup->setOnResult([page, properties](const std::string& result) {
         if (!result.empty()) {

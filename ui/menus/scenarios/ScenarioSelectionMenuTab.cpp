@@ -54,7 +54,9 @@ void ScenarioSelectionMenuTab::build()
     const window::Tab& tab = getTab();
     const bool completed = !tab.isEmpty() && game::UserProfile::getInstance()->isCompleted(tab.getId());
 
-    titleText = makeWidget<TextWidget>();
+    // A title too long for the bar (the German, Spanish and French mission names) wraps onto a
+    // second line rather than end in an ellipsis; its lines stand at the right.
+    titleText = makeWidget<TextAreaWidget>();
     titleText->setFontStyle(TextStyles::getInstance()->getStyle(TitleStyle));
     titleText->setTextOverflow(2);
     titleText->setHorizontalAlignment(AlignRight);

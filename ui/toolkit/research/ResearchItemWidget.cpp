@@ -20,6 +20,7 @@
 #include "ui/toolkit/TextStyles.h"
 #include "ui/toolkit/research/ResearchPopupWidget.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vhui {
@@ -30,6 +31,35 @@ using glimmerix::ui::RefPtr;
 using research::frame;
 using research::image;
 using research::text;
+
+namespace {
+
+// The card's layers over each other: the name block hangs from the top and the lower band stands
+// on the bottom, and the card is at least as tall as both together, so the effect under the
+// name never slips behind the status line, whatever the banner's height and the font's.
+class CardStackWidget : public glimmerix::ui::StackLayoutWidget {
+public:
+    void setEnds(glimmerix::ui::Widget* top, glimmerix::ui::Widget* bottom)
+    {
+        upper = top;
+        lower = bottom;
+    }
+    cocos2d::Size computeSize(float maxWidth, float maxHeight) override
+    {
+        cocos2d::Size size = StackLayoutWidget::computeSize(maxWidth, maxHeight);
+        if (upper && lower) {
+            size.height =
+                std::max(size.height, upper->getMeasuredSize().height + lower->getMeasuredSize().height);
+        }
+        return size;
+    }
+
+private:
+    glimmerix::ui::Widget* upper = nullptr;
+    glimmerix::ui::Widget* lower = nullptr;
+};
+
+} // namespace
 
 ResearchItemWidget::ResearchItemWidget(game::GameInstance* game, glimmerix::ui::UiStack* stack,
                                        game::Research* research)
@@ -88,6 +118,8 @@ void ResearchItemWidget::refresh()
     }
     filledStars.clear();
     newIndicator = nullptr;
+    effectText = nullptr;
+    status = nullptr;
     shownState = research->getState(game);
 
     if (selectAction) {
@@ -109,7 +141,7 @@ void ResearchItemWidget::refresh()
 glimmerix::ui::Widget* ResearchItemWidget::buildCard()
 {
     const bool locked = shownState == game::Research::Locked;
-    auto* stackLayout = makeWidget<glimmerix::ui::StackLayoutWidget>();
+    auto* stackLayout = makeWidget<CardStackWidget>();
     stackLayout->setHorizontalAlignment(glimmerix::ui::AlignFill);
 
     auto* bannerFrame = makeWidget<glimmerix::ui::AnimatedFrameWidget>();
@@ -131,7 +163,8 @@ glimmerix::ui::Widget* ResearchItemWidget::buildCard()
     auto* names = makeWidget<glimmerix::ui::LinearLayoutWidget>();
     names->setChildHorizontalAlignment(glimmerix::ui::AlignRight);
     names->addChild(text(research->getName(), 2));
-    names->addChild(text(firstEffectText(*research), 13));
+    effectText = text(firstEffectText(*research), 13);
+    names->addChild(effectText.get());
     auto* namesFrame = makeWidget<glimmerix::ui::AnimatedFrameWidget>();
     namesFrame->setContent(names);
     namesFrame->setCascadeOpacityEnabled(true);
@@ -162,7 +195,8 @@ glimmerix::ui::Widget* ResearchItemWidget::buildCard()
         newIndicator = indicator;
         band->addChild(indicator);
     }
-    band->addChild(buildStatus());
+    status = buildStatus();
+    band->addChild(status.get());
     auto* lower = makeWidget<glimmerix::ui::LinearLayoutWidget>();
     lower->setHorizontalAlignment(glimmerix::ui::AlignFill);
     lower->addChild(makeWidget<DividerHorizontalSoftWidget>());
@@ -171,6 +205,7 @@ glimmerix::ui::Widget* ResearchItemWidget::buildCard()
     lowerFrame->setHorizontalAlignment(glimmerix::ui::AlignFill);
     lowerFrame->setVerticalAlignment(glimmerix::ui::AlignBottom);
     stackLayout->addChild(lowerFrame);
+    stackLayout->setEnds(nameBlock, lowerFrame);
     return stackLayout;
 }
 

@@ -58,6 +58,9 @@ public:
     }
     glimmerix::ui::Widget* getNewIndicator() const { return newIndicator.get(); }
     glimmerix::ui::LinearLayoutWidget* getContent() const { return content.get(); }
+    // The first effect's text and the status line of the current card.
+    glimmerix::ui::Widget* getEffectText() const { return effectText.get(); }
+    glimmerix::ui::Widget* getStatus() const { return status.get(); }
 
     // The first effect as a percentage: "+25%" for 1.25, "-20%" for 0.8; empty without effects.
     static std::string firstEffectText(const game::Research& research);
@@ -76,6 +79,8 @@ private:
 
     glimmerix::ui::RefPtr<glimmerix::ui::LinearLayoutWidget> content;
     glimmerix::ui::RefPtr<glimmerix::ui::Widget> newIndicator;
+    glimmerix::ui::RefPtr<glimmerix::ui::Widget> effectText;
+    glimmerix::ui::RefPtr<glimmerix::ui::Widget> status;
     std::vector<glimmerix::ui::RefPtr<glimmerix::ui::AnimatedFrameWidget>> filledStars;
     game::GameInstance* game = nullptr;
     glimmerix::ui::UiStack* stack = nullptr;

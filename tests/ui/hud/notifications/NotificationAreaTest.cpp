@@ -12,6 +12,7 @@
 #include "game/world/TileMap.h"
 #include "tests/ui/framework/UiTestSupport.h"
 #include "tests/ui/hud/HudTestSupport.h"
+#include "ui/framework/PointerEvent.h"
 #include "ui/hud/notifications/MainNotificationDisplayAreaWidget.h"
 #include "ui/hud/notifications/NotificationDisplayAreaWidget.h"
 #include "ui/hud/notifications/UiNames.h"
@@ -207,6 +208,39 @@ TEST_F(NotificationAreaTest, ARemovalDuringTheSlideWaitsAndARestingOneGoesAtOnce
     EXPECT_EQ(second->getArea()->getEntries().size(), 1u);
     EXPECT_EQ(second->getArea()->getPendingCloseCount(), 0u);
     centre->removeTicket(&senders[1], again);
+}
+
+TEST_F(NotificationAreaTest, AHeldAreaSlidesOutOnlyOnItsReleaseAndDropsAWithdrawnWaitingRowAtOnce)
+{
+    // Held while a window covers the map: a new notification neither slides out nor opens when
+    // pointed at, and slides out with its sound once released.
+    makeMain();
+    area()->setHeld(true);
+    auto late = ticket(3, "late");
+    centre->postTicket(&senders[0], late);
+    NotificationWidget* row = area()->findEntry(late)->widget.get();
+    run(1.0f);
+    EXPECT_TRUE(sounds.empty());
+    EXPECT_FALSE(row->isSliding());
+    EXPECT_TRUE(row->isSlideWaiting());
+    glimmerix::ui::PointerEvent pointer;
+    row->onPointerEnter(pointer);
+    row->onPointerLeave(pointer);
+    EXPECT_FLOAT_EQ(row->getBackground()->getContentSize().width, NotificationWidget::IconSize);
+    area()->setHeld(false);
+    EXPECT_EQ(sounds, std::vector<std::string>{"sfx_ui_alert_requirement"});
+    EXPECT_TRUE(row->isSliding());
+
+    // Withdrawn while its slide waits, it goes at once.
+    area()->setHeld(true);
+    auto brief = ticket(3, "brief");
+    centre->postTicket(&senders[1], brief);
+    run(1.0f);
+    centre->removeTicket(&senders[1], brief);
+    EXPECT_EQ(area()->getPendingCloseCount(), 0u);
+    EXPECT_EQ(area()->findEntry(brief), area()->getEntries().end());
+    area()->setHeld(false);
+    centre->removeTicket(&senders[0], late);
 }
 
 TEST_F(NotificationAreaTest, ARowThatLeftCarriesTheNextTicketAsNewAndItsOldSlideIsDropped)

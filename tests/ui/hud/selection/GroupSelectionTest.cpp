@@ -1,9 +1,10 @@
 // The group selection: browsing with and without wrap-around, clamped selections, refused cursor
 // commands and the tab commands, the focus choosing the entry in list mode (framed by the list's
-// selector), the close button's place, and removing the last entry whose close handler drops the
-// widget itself.
+// selector), the list's scroll bar only when the list does not fit, the close button's place, and
+// removing the last entry whose close handler drops the widget itself.
 #include "engine/core/Scene.h"
 #include "tests/ui/framework/UiTestSupport.h"
+#include "ui/framework/ScrollBarWidget.h"
 #include "ui/framework/WidgetBuilder.h"
 #include "ui/hud/selection/GroupSelectionWidget.h"
 
@@ -144,6 +145,42 @@ TEST_F(GroupSelectionTest, TheCloseButtonCoversThePanelsTopRightCorner)
                                  panelOrigin.y + panel->getMeasuredSize().height - 0.75f * button.height);
     EXPECT_FLOAT_EQ(selection->getCloseFrame()->getPositionX(), std::round(expected.x));
     EXPECT_FLOAT_EQ(selection->getCloseFrame()->getPositionY(), std::round(expected.y));
+}
+
+// A list that fits (the two streets) shows no scroll bar and keeps no room for one: an empty track
+// under the pictures reads as a label without words, and its strip would take clicks meant for
+// the map below. A list wider than the panel gets the bar, and loses it again once it fits.
+TEST_F(GroupSelectionTest, TheListsScrollBarAndItsRoomComeOnlyWhenTheListIsWiderThanThePanel)
+{
+    auto place = [this] {
+        const cocos2d::Size size = selection->measure(1280.0f, 720.0f);
+        selection->layout(cocos2d::Rect(0.0f, 0.0f, size.width, size.height));
+        return size;
+    };
+    fill(2);
+    const cocos2d::Size fitting = place();
+    vhui::UiScrollLayerWidget* scroll = selection->getListScroll();
+    ASSERT_NE(scroll, nullptr);
+    glimmerix::ui::DefaultScrollBarWidget* bar = scroll->getDefaultScrollBar();
+    ASSERT_NE(bar, nullptr);
+    const float listHeight = selection->getListSelector()->getMeasuredSize().height;
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FLOAT_EQ(scroll->getMeasuredSize().height, listHeight) << "room is kept for a bar";
+
+    for (int i = 2; i < 20; ++i) {
+        selection->addItem(uitest::Probe::make(40.0f, 40.0f), "entry_" + std::to_string(i));
+    }
+    const cocos2d::Size crowded = place();
+    EXPECT_TRUE(bar->isVisible());
+    const float room = bar->getMeasuredSize().height + bar->getGap();
+    EXPECT_FLOAT_EQ(scroll->getMeasuredSize().height, listHeight + room);
+    EXPECT_FLOAT_EQ(crowded.height, fitting.height + room);
+
+    for (int i = 2; i < 20; ++i) {
+        selection->removeItem("entry_" + std::to_string(i));
+    }
+    EXPECT_FLOAT_EQ(place().height, fitting.height);
+    EXPECT_FALSE(bar->isVisible());
 }
 
 // The close handler of the last entry drops the only reference to the widget (as a view mode that

@@ -1,0 +1,147 @@
+// One notification with the game's font and its generated icons: the count it writes into the
+// icon's lower right corner leaves the icon's own badge (the new quest's "!", the finished quest's
+// tick, a missing good's "!") uncovered, and its title stays inside the pill it slides out, in
+// every language.
+#include "ui/hud/notifications/NotificationWidget.h"
+
+#include "engine-ext/sprites/Scale9Sprite.h"
+#include "engine-ext/text/BitmapLabel.h"
+#include "engine/2d/SpriteFrameCache.h"
+#include "engine/core/Director.h"
+#include "engine/renderer/Renderer.h"
+#include "framework/l10n/LanguageParser.h"
+#include "framework/l10n/Localization.h"
+#include "framework/l10n/choice/LanguageList.h"
+#include "framework/resources/ResourceManager.h"
+#include "framework/sprites/SpriteSheet.h"
+#include "platform/enginefiles/EngineFileDelegate.h"
+#include "platform/files/FileRoots.h"
+#include "tests/engine/render/RenderTestSupport.h"
+#include "ui/framework/AnimatedFrameWidget.h"
+#include "ui/framework/TextWidget.h"
+#include "ui/framework/WidgetBuilder.h"
+#include "ui/toolkit/ToolkitImages.h"
+
+#include <GL/glew.h>
+
+#include <cmath>
+
+namespace {
+
+using vhui::NotificationWidget;
+
+class NotificationGlTest : public rendertest::RenderFixture {
+protected:
+    void SetUp() override
+    {
+        RenderFixture::SetUp();
+        previousRoot = qvutil::getLocationRoot(qvutil::Resources);
+        qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);
+        qvutil::installEngineFileDelegate();
+        vhui::loadToolkitImages();
+        qvutil::SpriteSheetRequest sheet(qvutil::FilePath("images/hud/notifications", qvutil::Resources),
+                                         nullptr);
+        sheet.keepPngExtension = 1;
+        ASSERT_TRUE(qvutil::loadSpriteSheet(sheet));
+    }
+    void TearDown() override
+    {
+        drainPool();
+        qvutil::Localization::clear();
+        util::ResourceManager::destroyInstance();
+        cocos2d::SpriteFrameCache::getInstance()->removeSpriteFrames();
+        qvutil::setLocationRoot(qvutil::Resources, previousRoot);
+        RenderFixture::TearDown();
+    }
+
+    NotificationWidget* make(const std::string& icon, const std::string& title)
+    {
+        NotificationWidget* widget =
+            glimmerix::ui::declarative::WidgetBuilder<NotificationWidget>().widgetPtr();
+        widget->setIcon(icon);
+        widget->setTitle(title);
+        return widget;
+    }
+    static void place(NotificationWidget* widget)
+    {
+        const cocos2d::Size size = widget->measure(kSize, kSize);
+        widget->layout(cocos2d::Rect(10.0f, 10.0f, size.width, size.height));
+    }
+
+    std::string previousRoot;
+};
+
+TEST_F(NotificationGlTest, TheCountLeavesTheIconsBadgeUncovered)
+{
+    // Each icon with its badge's colour.
+    const struct {
+        const char* icon;
+        cocos2d::Color3B badge;
+    } icons[] = {{"notification_ui_quest_new.png", {250, 215, 80}},
+                 {"notification_ui_quest_finished.png", {110, 210, 90}},
+                 {"notification_ui_quest_failed.png", {230, 70, 50}},
+                 {"notification_ui_missing_resource_meat.png", {240, 70, 50}},
+                 {"notification_ui_missing_harvest_water.png", {240, 190, 60}}};
+    for (const auto& [icon, badge] : icons) {
+        SCOPED_TRACE(icon);
+        NotificationWidget* widget = make(icon, "");
+        const auto draw = [&](int n) {
+            widget->setCount(n);
+            place(widget);
+            drawNode(widget);
+            glFinish();
+            return context.readPixels();
+        };
+        const std::vector<uint8_t> plain = draw(1);
+        const std::vector<uint8_t> counted = draw(2);
+        // The pixels the count changes are those it covers: none of them is the badge's.
+        int written = 0;
+        int covered = 0;
+        for (std::size_t i = 0; i + 3 < plain.size(); i += 4) {
+            if (std::abs(plain[i] - counted[i]) + std::abs(plain[i + 1] - counted[i + 1]) +
+                    std::abs(plain[i + 2] - counted[i + 2]) <
+                30) {
+                continue;
+            }
+            ++written;
+            const int distance = std::abs(plain[i] - badge.r) + std::abs(plain[i + 1] - badge.g) +
+                                 std::abs(plain[i + 2] - badge.b);
+            covered += distance < 60 ? 1 : 0;
+        }
+        EXPECT_GT(written, 20) << "no count drawn";
+        EXPECT_EQ(covered, 0) << "the count stands over the badge";
+    }
+}
+
+TEST_F(NotificationGlTest, AnOpenedTitleStaysInsideItsPillInEveryLanguage)
+{
+    for (const char* language : {"en", "de", "es", "fr", "ja"}) {
+        SCOPED_TRACE(language);
+        qvutil::LanguageParserOSXStrings parser;
+        qvutil::Localization::load(parser, game::LanguageFolder, qvutil::Locale(language, ""));
+        const std::string waiting = qvutil::Localization::getText(
+            "T_NOTIFICATION_BUILDING_MISSING_RESOURCE", "RESSOURCE",
+            qvutil::Localization::getTextRef("T_GAME_HARVEST_WATER").c_str(), nullptr);
+        for (const std::string& title : {waiting, qvutil::Localization::getTextRef("T_GAME_QUEST_NEW")}) {
+            NotificationWidget* widget = make("notification_ui_quest_new.png", title);
+            place(widget);
+            widget->expand();
+            place(widget);
+            cocos2d::Scale9Sprite* pill = widget->getBackground();
+            const cocos2d::Rect drawn = cocos2d::RectApplyTransform(
+                cocos2d::Rect(cocos2d::Vec2::ZERO, pill->getContentSize()), pill->getNodeToWorldTransform());
+            glimmerix::ui::Widget* text = widget->getTitlePanel()->getContent();
+            cocos2d::BitmapLabel* label = static_cast<glimmerix::ui::TextWidget*>(
+                                              static_cast<glimmerix::ui::ContentWidget*>(text)->getContent())
+                                              ->getLabel();
+            ASSERT_NE(label, nullptr);
+            const cocos2d::Rect written =
+                cocos2d::RectApplyTransform(cocos2d::Rect(cocos2d::Vec2::ZERO, label->getContentSize()),
+                                            label->getNodeToWorldTransform());
+            EXPECT_GT(written.size.width, 10.0f) << title;
+            EXPECT_LE(written.getMaxX(), drawn.getMaxX()) << title << " runs past its pill";
+        }
+    }
+}
+
+} // namespace
