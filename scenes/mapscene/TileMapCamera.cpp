@@ -53,24 +53,36 @@ cocos2d::Vec2 ClampRect::clamp(const cocos2d::Vec2& position) const
 
 ClampRect computeClampRect(const MapExtent& extent, float scale, const cocos2d::Size& viewport)
 {
+    return computeClampRect(extent, scale, viewport,
+                            cocos2d::Rect(0.0f, 0.0f, viewport.width, viewport.height));
+}
+
+ClampRect computeClampRect(const MapExtent& extent, float scale, const cocos2d::Size& viewport,
+                           const cocos2d::Rect& open)
+{
     const float bx = extent.offset.x * scale;
     const float by = extent.offset.y * scale;
     const float fw = extent.size.width * scale;
     const float fh = extent.size.height * scale;
+    // Only the part of the open area that lies in the view counts.
+    const float left = std::max(0.0f, open.getMinX());
+    const float right = std::max(left, std::min(viewport.width, open.getMaxX()));
+    const float bottom = std::max(0.0f, open.getMinY());
+    const float top = std::max(bottom, std::min(viewport.height, open.getMaxY()));
     ClampRect rect;
     if (viewport.width > fw) {
         rect.xMin = (viewport.width - fw) / 2.0f - bx;
         rect.xRange = 0.0f;
     } else {
-        rect.xMin = viewport.width - fw - bx;
-        rect.xRange = fw - viewport.width;
+        rect.xMin = right - fw - bx;
+        rect.xRange = fw - (right - left);
     }
     if (viewport.height > fh) {
         rect.yMin = (viewport.height - fh) / 2.0f - by;
         rect.yRange = 0.0f;
     } else {
-        rect.yMin = viewport.height - fh - by;
-        rect.yRange = fh - viewport.height;
+        rect.yMin = top - fh - by;
+        rect.yRange = fh - (top - bottom);
     }
     return rect;
 }

@@ -43,6 +43,11 @@ struct ClampRect {
 
 // When the scaled map is narrower than the view, the position is fixed so that it is centred.
 ClampRect computeClampRect(const MapExtent& extent, float scale, const cocos2d::Size& viewport);
+// The same where the HUD covers the view's edges and leaves `open` (in the view's coordinates)
+// clear: each edge of the map may come as far as the same edge of the open part, so that what lies
+// along it can be brought out from under the HUD.
+ClampRect computeClampRect(const MapExtent& extent, float scale, const cocos2d::Size& viewport,
+                           const cocos2d::Rect& open);
 
 struct ScrollState {
     cocos2d::Vec2 velocity;

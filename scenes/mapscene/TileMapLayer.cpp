@@ -527,7 +527,7 @@ void TileMapLayer::setViewport(const cocos2d::Rect& rect)
     const float previous = zoom;
     zoom = limits.clamp(std::isnan(previous) ? 0.0f : previous);
     setScale(currentScale());
-    clampRect = computeClampRect(extent, currentScale(), viewport.size);
+    updateClampRect(currentScale());
     updateVisibleArea();
     if (cameraReady) {
         setPosition(getViewCentre() - oldCentre * currentScale());
@@ -546,12 +546,40 @@ void TileMapLayer::applyScale(float scale, const cocos2d::Vec2& viewPoint)
     }
     const cocos2d::Vec2 anchor = viewToLayer(viewPoint);
     setScale(scale);
-    clampRect = computeClampRect(extent, scale, viewport.size);
+    updateClampRect(scale);
     setPosition(viewPoint - anchor * scale);
     if (mapSelector) {
         mapSelector->updateScale();
     }
     bringMarkerIntoView();
+}
+
+void TileMapLayer::setOpenArea(const cocos2d::Rect& area)
+{
+    if (area.equals(openArea)) {
+        return;
+    }
+    openArea = area;
+    const float scale = getScaleX();
+    if (!(scale > 0.0f) || viewport.size.width <= 0.0f || viewport.size.height <= 0.0f) {
+        return;
+    }
+    updateClampRect(scale);
+    if (restorePending) {
+        // The HUD is laid out after the map: the saved view may reach further now.
+        setPosition(getViewCentre() - restoredCentre * scale);
+    } else {
+        setPosition(getPosition());
+    }
+}
+
+void TileMapLayer::updateClampRect(float scale)
+{
+    cocos2d::Rect open(0.0f, 0.0f, viewport.size.width, viewport.size.height);
+    if (openArea.size.width > 0.0f && openArea.size.height > 0.0f) {
+        open = cocos2d::Rect(openArea.origin - viewport.origin, openArea.size);
+    }
+    clampRect = computeClampRect(extent, scale, viewport.size, open);
 }
 
 void TileMapLayer::setZoom(float value)
@@ -620,15 +648,22 @@ void TileMapLayer::updateVisibleArea()
 void TileMapLayer::restoreCamera()
 {
     cocos2d::Vec2 target;
+    // The town is looked at a little above its centre tile.
+    float lift = 32.0f;
     bool found = false;
+    bool savedView = false;
     game::GameInstance* game = tileMap->getGame();
     if (game) {
         const glimmerix::Properties& properties = game->getProperties();
         const int cx = properties.get<int>("camera.center.x", 0);
         const int cy = properties.get<int>("camera.center.y", 0);
         if (cx >= 0 && cy >= 0 && cx < mapWidth && cy < mapHeight && tileMap->isInPlayArea(cx, cy, 0)) {
+            // The saved tile is the one under the centre: its middle goes back there, so that the
+            // view opens where it was saved and saving again keeps the same tile.
             target = getTilePosition(cx, cy);
+            lift = static_cast<float>(projection.tileHeight()) / 4.0f;
             found = true;
+            savedView = true;
         }
     }
     if (!found) {
@@ -655,13 +690,17 @@ void TileMapLayer::restoreCamera()
             target = sum / static_cast<float>(count);
         }
     }
-    target.y += 32.0f;
+    target.y += lift;
     const bool saved = game && game->getProperties().contains("camera.zoom");
     const float savedZoom = saved ? game->getProperties().get<float>("camera.zoom", 0.25f) : 0.25f;
     const float wanted = restoredZoom(saved, savedZoom, limits);
     zoom = std::isnan(zoom) ? 0.0f : zoom;
     setZoomAround(wanted, getViewCentre());
     setPosition(getViewCentre() - target * currentScale());
+    // A saved view is what the player saw: once the HUD has said how far the camera may reach
+    // past its bars, the view goes back there. The town opens within the map's own edges.
+    restoredCentre = target;
+    restorePending = savedView;
 }
 
 void TileMapLayer::moveCameraBy(const cocos2d::Vec2& delta)
@@ -830,6 +869,7 @@ void TileMapLayer::followObject()
 
 void TileMapLayer::update(float dt)
 {
+    restorePending = false;
     const float step = std::min(0.1f, dt);
     const float real = step / speedRoot;
     const float frames = real * 60.0f;

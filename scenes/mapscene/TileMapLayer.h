@@ -89,6 +89,10 @@ public:
     void fadeInAfterThemeSwitch();
     cocos2d::Node* getThemeSwitchCover() const { return themeSwitchCover; }
     void setViewport(const cocos2d::Rect& viewport) override;
+    // The part of the viewport that the HUD's bars leave clear (view coordinates; empty: all of
+    // it). The camera may bring every edge of the map out from under the bars.
+    void setOpenArea(const cocos2d::Rect& area) override;
+    const cocos2d::Rect& getOpenArea() const { return openArea; }
 
     // Coordinates.
     cocos2d::Vec2 tileToPosition(float x, float y, float height) const;
@@ -277,6 +281,7 @@ private:
     TileMapLayer() = default;
     bool init(MapScene* scene, game::map::TileMap* map, const std::vector<TileLayoutEntry>& layout);
     void applyScale(float scale, const cocos2d::Vec2& viewPoint);
+    void updateClampRect(float scale);
     void updateVisibleArea();
     void updateZoomLimits();
     void followObject();
@@ -299,7 +304,11 @@ private:
     MapScene* scene = nullptr;
     bool shownOnScreen = true;
     cocos2d::Rect viewport;
+    cocos2d::Rect openArea;
     bool cameraReady = false;
+    // A restored saved view's centre (layer point), until the first frame after the restore.
+    cocos2d::Vec2 restoredCentre;
+    bool restorePending = false;
     float zoom = 0.0f;
     ZoomLimits limits;
     MapExtent extent;

@@ -55,10 +55,10 @@ constexpr int Width = 1280;
 constexpr int Height = 720;
 constexpr float StartPrestige = 10000.0f;
 constexpr const char* SiteName = "smoke_site";
-// Where the site's selection area lies on the screen of the continued game (the camera starts at
-// the map's middle, the 5 x 5 site four tiles up and left of it): a click on any of them opens its
-// menu.
-constexpr std::pair<int, int> SitePlaces[] = {{600, 280}, {620, 270}, {640, 260}};
+// Where the site's selection area lies on the screen of the continued game (the camera opens on
+// the headquarters, as near the window's middle as the map's edges let it, and stays there; the
+// 5 x 5 site lies left of the castle): a click on any of them opens its menu.
+constexpr std::pair<int, int> SitePlaces[] = {{425, 285}, {445, 275}, {465, 265}};
 
 // "starter" with a marketplace's construction site on the first free place from the middle of the
 // map outwards, and the prestige to finish it. Empty on success, else why not.

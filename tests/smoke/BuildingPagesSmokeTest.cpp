@@ -55,10 +55,11 @@ constexpr int Height = 720;
 constexpr const char* WorkshopId = "building_bakery";
 // Where the townsmen start: this many tiles below the bakery's corner.
 constexpr int TownieOffset = 8;
-// The bakery on the screen when the save is continued, and the first worker row's picture inside
-// the context menu.
-constexpr int BakeryX = 630;
-constexpr int BakeryY = 280;
+// The bakery on the screen when the save is continued (the camera opens on the headquarters, as
+// near the window's middle as the map's edges let it, and stays there), and the first worker
+// row's picture inside the context menu.
+constexpr int BakeryX = 505;
+constexpr int BakeryY = 290;
 constexpr int PortraitX0 = 320;
 constexpr int PortraitY0 = 305;
 constexpr int PortraitX1 = 390;

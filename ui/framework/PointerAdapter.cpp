@@ -87,7 +87,18 @@ void PointerAdapter::stopAll()
 {
     queueAllTouches();
     releaseQueuedTouches();
+    // The release ends a press, not the pointer's place: hover goes on where the mouse last was.
+    // Before the mouse has said where it is there is no place to hover (a made-up event would put
+    // the pointer in the window's corner, where the map scrolls), so hover waits for its move.
+    if (!mouseSeen) {
+        if (running) {
+            mouseEvent.phase = PointerEvent::Hovering;
+            mouseEvent.target = nullptr;
+        }
+        return;
+    }
     cocos2d::EventMouse up(cocos2d::EventMouse::MouseEventType::MOUSE_UP);
+    up.setCursorPosition(mouseEvent.location.x, mouseEvent.location.y);
     onMouseUp(&up);
 }
 
@@ -407,6 +418,7 @@ void PointerAdapter::onMouseUp(cocos2d::EventMouse* event)
     mouseEvent.phase = PointerEvent::Hovering;
     mouseEvent.target = nullptr;
     mouseEvent.startLocation = mouseEvent.location = mouseEvent.previousLocation = event->getLocation();
+    mouseSeen = true;
     onMouseMove(event);
 }
 
@@ -416,6 +428,7 @@ void PointerAdapter::onMouseMove(cocos2d::EventMouse* event)
         return;
     }
     mouseEvent.location = event->getLocation();
+    mouseSeen = true;
     if (!mouseEvent.target) {
         mouseEvent.target = findTarget(
             rootWidget, mouseEvent, [this](PointerEventHandler& h) { return h.onPointerEnter(mouseEvent); });

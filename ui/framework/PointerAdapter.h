@@ -86,6 +86,8 @@ private:
     cocos2d::EventListenerMouse* mouseListener = nullptr;
     std::vector<PointerEvent> touchEvents;
     PointerEvent mouseEvent;
+    // The mouse has told where it is (its location is the pointer's).
+    bool mouseSeen = false;
     std::set<RefPtr<cocos2d::Touch>> pendingReleases;
 };
 

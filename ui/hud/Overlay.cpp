@@ -22,15 +22,36 @@
 #include "ui/toolkit/ActionInfoBarControllerWidget.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/TextStyles.h"
+#include "ui/window/MapLayerView.h"
 #include "ui/window/MapSceneView.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace game::scenes::mapscene {
 
 using glimmerix::ui::RefPtr;
 
 namespace {
+
+// What a bar draws: the world boxes of its visible widgets that hold no widgets of their own.
+void collectDrawnBoxes(glimmerix::ui::Widget* widget, std::vector<cocos2d::Rect>& boxes)
+{
+    if (!widget || widget->getVisibility() != glimmerix::ui::Visible || !widget->isVisible()) {
+        return;
+    }
+    if (widget->getChildWidgets().empty()) {
+        const cocos2d::Rect box = widget->getWorldBounds();
+        if (box.size.width > 0.0f && box.size.height > 0.0f) {
+            boxes.push_back(box);
+        }
+        return;
+    }
+    for (const RefPtr<glimmerix::ui::Widget>& child : widget->getChildWidgets()) {
+        collectDrawnBoxes(child.get(), boxes);
+    }
+}
 
 glimmerix::ui::RelativeLayoutWidget* overlayLayer(float left, float right, float top, float bottom)
 {
@@ -201,6 +222,55 @@ void Overlay::onLayout(const cocos2d::Rect& rect)
     if (fastForwardLabel) {
         fastForwardLabel->setPosition(rect.getMidX(), rect.getMidY());
     }
+    updateMapOpenArea();
+}
+
+void Overlay::updateMapOpenArea()
+{
+    MapLayerView* map = mapScene ? mapScene->getMapLayer() : nullptr;
+    cocos2d::Node* space = map && map->getLayerNode() ? map->getLayerNode()->getParent() : nullptr;
+    if (!space) {
+        return;
+    }
+    // Every box of the bars keeps the open part away from the window's edge nearest to it: the
+    // band along that edge grows until it holds the box.
+    const cocos2d::Rect window = getWorldBounds();
+    std::vector<cocos2d::Rect> boxes;
+    for (glimmerix::ui::Widget* bar : {static_cast<glimmerix::ui::Widget*>(topBar.get()),
+                                       static_cast<glimmerix::ui::Widget*>(sideToolbar.get()),
+                                       static_cast<glimmerix::ui::Widget*>(hintBar.get())}) {
+        collectDrawnBoxes(bar, boxes);
+    }
+    float left = 0.0f;
+    float right = 0.0f;
+    float top = 0.0f;
+    float bottom = 0.0f;
+    for (const cocos2d::Rect& box : boxes) {
+        if (!box.intersectsRect(window)) {
+            continue;
+        }
+        const float fromLeft = box.getMaxX() - window.getMinX();
+        const float fromRight = window.getMaxX() - box.getMinX();
+        const float fromTop = window.getMaxY() - box.getMinY();
+        const float fromBottom = box.getMaxY() - window.getMinY();
+        const float least = std::min({fromLeft, fromRight, fromTop, fromBottom});
+        if (least == fromTop) {
+            top = std::max(top, fromTop);
+        } else if (least == fromRight) {
+            right = std::max(right, fromRight);
+        } else if (least == fromBottom) {
+            bottom = std::max(bottom, fromBottom);
+        } else {
+            left = std::max(left, fromLeft);
+        }
+    }
+    const cocos2d::Vec2 a =
+        space->convertToNodeSpace(cocos2d::Vec2(window.getMinX() + left, window.getMinY() + bottom));
+    const cocos2d::Vec2 b =
+        space->convertToNodeSpace(cocos2d::Vec2(window.getMaxX() - right, window.getMaxY() - top));
+    map->setOpenArea(cocos2d::Rect(std::min(a.x, b.x), std::min(a.y, b.y),
+                                   std::max(0.0f, std::fabs(b.x - a.x)),
+                                   std::max(0.0f, std::fabs(b.y - a.y))));
 }
 
 void Overlay::setActions(const std::map<std::string, glimmerix::ui::Action>& actions)

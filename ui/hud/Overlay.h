@@ -122,6 +122,8 @@ protected:
     ~Overlay() override;
 
 private:
+    // Tells the map which part of the window the bars leave clear.
+    void updateMapOpenArea();
     void showFrontPopup();
     void onPopupFinished(vhui::QueuedPopupWidget* popup);
     void onNotificationAreaAction();

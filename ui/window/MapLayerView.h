@@ -27,6 +27,8 @@ public:
     virtual cocos2d::Node* getLayerNode() = 0;
     virtual glimmerix::ui::PointerEventHandler* getPointerHandler() = 0;
     virtual void setViewport(const cocos2d::Rect& viewport) = 0;
+    // The part of the viewport the HUD's bars leave clear, in the viewport's space.
+    virtual void setOpenArea(const cocos2d::Rect& area) = 0;
     virtual cocos2d::Vec2 layerToView(const cocos2d::Vec2& layerPoint) const = 0;
     virtual cocos2d::Vec2 getViewCentre() const = 0;
     virtual void moveCameraToObject(game::map::MapObject* object, float duration) = 0;

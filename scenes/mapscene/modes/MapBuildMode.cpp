@@ -8,6 +8,7 @@
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/core/Director.h"
+#include "framework/l10n/Localization.h"
 #include "game/drawables/IDrawable.h"
 #include "game/eco/GlobalStock.h"
 #include "game/eco/Resource.h"
@@ -36,6 +37,7 @@
 #include "ui/hud/Overlay.h"
 #include "ui/hud/selection/GroupSelectionWidget.h"
 #include "ui/hud/topbar/TopResourceCostsBarWidget.h"
+#include "ui/toolkit/BackgroundWidgets.h"
 #include "ui/toolkit/TextStyles.h"
 
 #include <new>
@@ -51,6 +53,7 @@ namespace {
 constexpr int kStarTextStyle = 18;
 constexpr const char* kBuildText = "T_MENU_ACTIONS_BUILD";
 constexpr const char* kCancelText = "T_MENU_ACTIONS_CANCEL";
+constexpr const char* kRefusalKey = "refusal";
 
 game::map::BuildingClass* findClass(TileMapLayer* layer, const std::string& id)
 {
@@ -156,11 +159,65 @@ void MapBuildMode::build()
         mapScene->closeMapModes();
         mapScene->setActiveBuildMode(this);
     }
+    makeRefusalPanel();
     if (entryKind == SingleBuilding) {
         setupBuilding();
     } else {
         setupGroup();
     }
+}
+
+void MapBuildMode::makeRefusalPanel()
+{
+    refusalText = dk::WidgetBuilder<glimmerix::ui::TextWidget>().widgetPtr();
+    auto* background = glimmerix::ui::Widget::create<vhui::UiBarBackgroundWidget>();
+    background->setContent(refusalText.get());
+    dk::WidgetBuilder<glimmerix::ui::LinearLayoutWidget> panel(
+        dk::horizontalAlignment = glimmerix::ui::AlignCentre,
+        dk::verticalAlignment = glimmerix::ui::AlignTop);
+    panel.widgetPtr()->addChild(background);
+    refusalPanel = panel.widgetPtr();
+    refusalPanel->setVisibility(glimmerix::ui::Collapsed);
+    attachChild(refusalPanel.get(), this);
+}
+
+bool MapBuildMode::coinsMissing() const
+{
+    const float coins = getCurrentCosts().getAmount(&game::eco::Resources::coins);
+    if (!(coins > 0.0f)) {
+        return false;
+    }
+    game::GameInstance* game = tileMapLayer->getTileMap()->getGame();
+    const game::eco::GlobalStock* stock = game ? game->getGlobalStock() : nullptr;
+    return stock && !stock->hasResource(game::eco::ResourceAmount{&game::eco::Resources::coins, coins});
+}
+
+void MapBuildMode::refreshRefusal()
+{
+    std::string id;
+    int style = RefusalTextStyle;
+    if (marker && !marker->isMarkerPlaceable()) {
+        // A marker the stock disabled is refused everywhere: that comes first.
+        if (!marker->isEnabled() && coinsMissing()) {
+            id = NoCoinsText;
+            style = NoCoinsTextStyle;
+        } else if (buildingClass) {
+            id = buildingClass->getPlacementTextId();
+        }
+    }
+    if (id == refusalTextId || !refusalPanel) {
+        return;
+    }
+    refusalTextId = id;
+    if (id.empty()) {
+        refusalPanel->setVisibility(glimmerix::ui::Collapsed);
+        return;
+    }
+    if (const vhui::TextStyles* styles = vhui::TextStyles::getInstance()) {
+        refusalText->setFontStyle(styles->getStyle(style));
+    }
+    refusalText->setText(qvutil::Localization::getTextRef(id));
+    refusalPanel->setVisibility(glimmerix::ui::Visible);
 }
 
 void MapBuildMode::makeCostsBar()
@@ -380,6 +437,7 @@ void MapBuildMode::moveMarkerTo(const cocos2d::Vec2& layerPoint, bool snap)
     marker->moveTo(layerPoint.x, layerPoint.y, snap);
     marker->recomputePlaceable();
     addMarkerToMap();
+    refreshRefusal();
 }
 
 void MapBuildMode::onGroupEntrySelected(int index)
@@ -511,6 +569,7 @@ void MapBuildMode::onMarkerTileChanged(PlacementMarker* changed)
 {
     if (changed == marker.get()) {
         refreshAffordability();
+        refreshRefusal();
     }
 }
 
@@ -632,6 +691,7 @@ void MapBuildMode::onMarkerCancelled(PlacementMarker*)
 void MapBuildMode::onMarkerRefused(PlacementMarker*)
 {
     playSound(RefusedSound, false);
+    refreshRefusal();
 }
 
 void MapBuildMode::closeMode()
@@ -707,6 +767,20 @@ glimmerix::ui::PointerEventHandler::Result MapBuildMode::onClick(glimmerix::ui::
     return Taken;
 }
 
+void MapBuildMode::onEnter()
+{
+    HudViewUiState::onEnter();
+    // The marker also moves without the mode: the scrolling camera carries it, the gamepad's cursor
+    // leads it, its delayed snap lands.
+    schedule([this](float) { refreshRefusal(); }, kRefusalKey);
+}
+
+void MapBuildMode::onExit()
+{
+    unschedule(kRefusalKey);
+    HudViewUiState::onExit();
+}
+
 void MapBuildMode::onCovered()
 {
     setVisible(false);
@@ -746,6 +820,9 @@ cocos2d::Size MapBuildMode::computeSize(float maxWidth, float maxHeight)
     if (costsBar) {
         costsBar->measure(maxWidth, maxHeight);
     }
+    if (refusalPanel) {
+        refusalPanel->measure(maxWidth, maxHeight);
+    }
     return groupPanel ? groupPanel->measure(maxWidth, maxHeight) : cocos2d::Size::ZERO;
 }
 
@@ -754,8 +831,18 @@ void MapBuildMode::onLayout(const cocos2d::Rect& rect)
     if (groupPanel) {
         groupPanel->layout(rect);
     }
+    float below = 0.0f;
     if (costsBar) {
         costsBar->layout(rect);
+        if (costsBar->isContainerLaidOut()) {
+            below = costsBar->getMeasuredSize().height;
+        }
+    }
+    if (refusalPanel) {
+        // Centred at the top, under the costs when they show.
+        const cocos2d::Size size = refusalPanel->getMeasuredSize();
+        refusalPanel->layout(cocos2d::Rect(rect.getMidX() - size.width / 2.0f,
+                                           rect.getMaxY() - below - size.height, size.width, size.height));
     }
 }
 

@@ -1,9 +1,10 @@
 // The map mode in which the player places what the build menu offered: one building class, or a
 // group (the streets, the fields, the decorations) from which the player picks the member to
 // place in a strip at the bottom. It owns one placement marker, turns the marker's reports into
-// sounds, payments and streets, shows the costs of fields, forests and streets in the costs bar,
-// and ends after a placement unless the class places many. It stays through a removeAll of the
-// UI stack (a menu opened over it), and leaves with a fade of the construction highlight.
+// sounds, payments and streets, shows the costs of fields, forests and streets in the costs bar
+// and, under it, why the marker is refused, and ends after a placement unless the class places
+// many. It stays through a removeAll of the UI stack (a menu opened over it), and leaves with a
+// fade of the construction highlight.
 //
 // An entry or group member without a building class on the map's game, or a group without
 // members, makes no mode (create answers null and the caller stays where it is).
@@ -20,6 +21,9 @@
 
 namespace game::map {
 class BuildingClass;
+}
+namespace glimmerix::ui {
+class TextWidget;
 }
 namespace vhui {
 class GroupSelectionWidget;
@@ -52,6 +56,11 @@ public:
     static constexpr const char* FieldSound = "sfx_ui_building_placing_fields";
     static constexpr const char* StreetSound = "sfx_ui_building_placing_road";
     static constexpr const char* RefusedSound = "sfx_ui_building_placing_not_possible";
+    // Said under the top bar while the marker is refused because the coins do not cover it.
+    static constexpr const char* NoCoinsText = "T_GAME_CONSTRUCT_NO_COINS";
+    // Text styles of the refusal line: the class's placement text, and the missing coins.
+    static constexpr int RefusalTextStyle = 9;
+    static constexpr int NoCoinsTextStyle = 13;
 
     // Null when the scene has no map or the entry names nothing placeable.
     static MapBuildMode* create(MapScene* scene, const game::BuildMenuEntry& entry, int kind);
@@ -66,6 +75,8 @@ public:
     void build() override;
     cocos2d::Size computeSize(float maxWidth, float maxHeight) override;
     void onLayout(const cocos2d::Rect& rect) override;
+    void onEnter() override;
+    void onExit() override;
     void onCovered() override;
     void onUncovered() override;
     void onShown() override;
@@ -96,6 +107,14 @@ public:
     void onMarkerRefused(PlacementMarker* marker);
     void onMarkerTileChanged(PlacementMarker* marker);
     bool canAffordPlacement() const;
+    // Shows why the marker is refused, under the top bar (below the costs), and hides the line
+    // once it may be placed: the missing coins when they disabled it, else the placement text of
+    // the class. Runs every frame and whenever the mode moves the marker.
+    void refreshRefusal();
+    // The text key of the refusal line; empty while it is hidden.
+    const std::string& getRefusalTextId() const { return refusalTextId; }
+    glimmerix::ui::Widget* getRefusalPanel() const { return refusalPanel.get(); }
+    glimmerix::ui::TextWidget* getRefusalText() const { return refusalText.get(); }
 
     PlacementMarker* getMarker() const { return marker.get(); }
     int getMarkerKind() const { return markerKind; }
@@ -122,6 +141,9 @@ private:
     void setupBuilding();
     void setupGroup();
     void makeCostsBar();
+    void makeRefusalPanel();
+    // The coins the current placement costs are more than the town's.
+    bool coinsMissing() const;
     void startPlacement(game::map::BuildingClass* value);
     void startBuildingMarker(const std::string& variantName);
     void startStreetMarker();
@@ -151,6 +173,9 @@ private:
     glimmerix::ui::RefPtr<vhui::GroupSelectionWidget> groupSelection;
     glimmerix::ui::RefPtr<glimmerix::ui::Widget> groupPanel;
     glimmerix::ui::RefPtr<vhui::TopResourceCostsBarWidget> costsBar;
+    glimmerix::ui::RefPtr<glimmerix::ui::Widget> refusalPanel;
+    glimmerix::ui::RefPtr<glimmerix::ui::TextWidget> refusalText;
+    std::string refusalTextId;
     glimmerix::ui::RefPtr<PlacementMarker> marker;
     int controlMode = vhui::VHControllerManager::ModeDesktop;
     std::string variant;

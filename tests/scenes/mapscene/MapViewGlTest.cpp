@@ -1,8 +1,8 @@
 // The "starter" map at the window sizes a player meets, where the interface is scaled by 1, 1.5
 // and 2: the map's view is the whole window, the camera shows nothing beyond the map's playable
-// part at the opening view, at either end of the zoom or scrolled against any edge, and the
-// lumberjack's hut follows the pointer onto the tile under it, anywhere in the window, and is
-// placed there.
+// part in the window's part clear of the HUD at the opening view, at either end of the zoom or
+// scrolled against any edge, and the lumberjack's hut follows the pointer onto the tile under it,
+// anywhere in that part, and is placed there.
 #include "game/world/Building.h"
 #include "game/world/TileMap.h"
 #include "scenes/mapscene/TileMapLayer.h"
@@ -46,11 +46,12 @@ class MapViewTest : public vhtest::StarterMapGlTest, public ::testing::WithParam
 protected:
     MapViewTest() { viewSize = cocos2d::Size(float(GetParam().width), float(GetParam().height)); }
 
-    // The layer rectangle the window shows.
+    // The layer rectangle the window shows clear of the HUD's bars.
     cocos2d::Rect shown(const TileMapLayer* layer) const
     {
-        const cocos2d::Vec2 a = layer->viewToLayer(cocos2d::Vec2::ZERO);
-        const cocos2d::Vec2 b = layer->viewToLayer(cocos2d::Vec2(viewSize.width, viewSize.height));
+        const cocos2d::Rect& open = layer->getOpenArea();
+        const cocos2d::Vec2 a = layer->viewToLayer(open.origin);
+        const cocos2d::Vec2 b = layer->viewToLayer(cocos2d::Vec2(open.getMaxX(), open.getMaxY()));
         return cocos2d::Rect(a.x, a.y, b.x - a.x, b.y - a.y);
     }
 };
@@ -60,6 +61,9 @@ TEST_P(MapViewTest, TheViewIsTheWindowInsideThePlayableMapAndTheHutGoesOnTheTile
     TileMapLayer* layer = scene->getTileMapLayer();
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->getViewport(), cocos2d::Rect(0.0f, 0.0f, viewSize.width, viewSize.height));
+    const cocos2d::Rect& clear = layer->getOpenArea();
+    ASSERT_GT(clear.size.width, viewSize.width / 2.0f) << "the HUD leaves most of the window clear";
+    ASSERT_GT(clear.size.height, viewSize.height / 2.0f);
 
     const game::scenes::mapscene::MapExtent& extent = layer->getExtent();
     const cocos2d::Rect playable(extent.offset.x, extent.offset.y, extent.size.width, extent.size.height);
@@ -85,8 +89,8 @@ TEST_P(MapViewTest, TheViewIsTheWindowInsideThePlayableMapAndTheHutGoesOnTheTile
     layer->setZoom(openingZoom);
     layer->setPosition(openingPosition);
 
-    // The hut follows the pointer all over the window, whose upper and right parts showed what
-    // lies beyond the map while the map's view was the interface's unscaled size.
+    // The hut follows the pointer all over the window's clear part, whose upper and right parts
+    // showed what lies beyond the map while the map's view was the interface's unscaled size.
     game::BuildMenuEntry entry;
     entry.id = "building_lumberjack";
     MapBuildMode* mode = MapBuildMode::create(scene, entry, MapBuildMode::SingleBuilding);
@@ -105,6 +109,9 @@ TEST_P(MapViewTest, TheViewIsTheWindowInsideThePlayableMapAndTheHutGoesOnTheTile
         for (float fx = 0.05f; fx < 0.95f; fx += 0.05f) {
             glimmerix::ui::PointerEvent hover;
             hover.location = cocos2d::Vec2(viewSize.width * fx, viewSize.height * fy);
+            if (!clear.containsPoint(hover.location)) {
+                continue;
+            }
             mode->onPointerHover(hover);
             const cocos2d::Vec2 point = layer->viewToLayer(hover.location);
             const TileCoord under = layer->positionToTile(point, true);

@@ -7,6 +7,7 @@
 #include "engine/2d/SpriteBatchNode.h"
 #include "engine/textures/TextureAtlas.h"
 #include "framework/controller/VHControllerManager.h"
+#include "framework/l10n/Localization.h"
 #include "game/eco/GlobalStock.h"
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
@@ -23,6 +24,7 @@
 #include "scenes/mapscene/modes/PlacementMarkerStreet.h"
 #include "scenes/mapscene/render/MapObjectsLayer.h"
 #include "tests/scenes/mapscene/MapInputFixture.h"
+#include "ui/framework/TextWidget.h"
 #include "ui/framework/UiStack.h"
 #include "ui/hud/topbar/TopResourceCostsBarWidget.h"
 
@@ -753,6 +755,54 @@ TEST_F(BuildModeTest, FieldsAndInstantBuildingsAreRefusedWhenTheCoinsWentSinceTh
         EXPECT_EQ(mode->getLastSound(), c.placed) << c.id;
         EXPECT_GT(world->map->getBuildings().size(), before) << c.id;
         EXPECT_FLOAT_EQ(coinAmount(), 100.0f - c.price) << c.id;
+    }
+}
+
+TEST_F(BuildModeTest, ARefusedMarkerShowsItsClassTextOrThatTheCoinsAreMissing)
+{
+    makeLayer();
+    hut.setPlacementTextId("T_GAME_CONSTRUCT_ON_COAST");
+    setCoins(100.0f);
+    struct Step {
+        const char* id;
+        int x;
+        bool water;
+        float coins;
+        std::string shown;
+    };
+    // The hut is paid on its site: only its ground refuses it. The kiosk is built at once for 20
+    // coins: without them it is refused everywhere, and says so before its ground.
+    for (const Step& step :
+         {Step{"hut", 20, false, 100.0f, ""}, Step{"hut", 20, true, 100.0f, "T_GAME_CONSTRUCT_ON_COAST"},
+          Step{"hut", 20, true, 5.0f, "T_GAME_CONSTRUCT_ON_COAST"}, Step{"kiosk", 24, false, 100.0f, ""},
+          Step{"kiosk", 24, false, 5.0f, MapBuildMode::NoCoinsText},
+          Step{"kiosk", 24, true, 5.0f, MapBuildMode::NoCoinsText},
+          Step{"kiosk", 24, true, 100.0f, "T_GAME_CONSTRUCT_ON_DIRT"}}) {
+        SCOPED_TRACE(std::string(step.id) + " at " + std::to_string(step.x) +
+                     (step.water ? " in water" : "") + " with " + std::to_string(int(step.coins)) + " coins");
+        world->setTileGround(step.x, 20, game::map::GroundType::getBuiltIn(step.water ? 'w' : 'g'));
+        world->map->invalidateStepCosts();
+        setCoins(step.coins);
+        game::BuildMenuEntry single;
+        single.id = step.id;
+        glimmerix::ui::RefPtr<MapBuildMode> mode(
+            MapBuildMode::create(nullptr, layer, single, MapBuildMode::SingleBuilding));
+        ASSERT_NE(mode.get(), nullptr);
+        mode->moveMarkerTo(inTile(step.x, 20), false);
+        EXPECT_EQ(mode->getMarker()->isMarkerPlaceable(), step.shown.empty());
+        EXPECT_EQ(mode->getRefusalTextId(), step.shown);
+        ASSERT_NE(mode->getRefusalPanel(), nullptr);
+        EXPECT_EQ(mode->getRefusalPanel()->getVisibility() == glimmerix::ui::Visible, !step.shown.empty());
+        if (!step.shown.empty()) {
+            EXPECT_EQ(mode->getRefusalText()->getText(), qvutil::Localization::getTextRef(step.shown));
+        }
+        // The marker goes where it may stand, and the line goes.
+        if (step.coins > 20.0f) {
+            mode->moveMarkerTo(inTile(step.x + 4, 24), false);
+            EXPECT_TRUE(mode->getMarker()->isMarkerPlaceable());
+            EXPECT_EQ(mode->getRefusalTextId(), "");
+            EXPECT_NE(mode->getRefusalPanel()->getVisibility(), glimmerix::ui::Visible);
+        }
     }
 }
 

@@ -117,6 +117,15 @@ TEST(TileMapCamera, ClampRectangleCentresASmallMap)
     EXPECT_FLOAT_EQ(rect.xRange, 0);
     EXPECT_FLOAT_EQ(rect.xMin, (1280 - 960) / 2.0f - 544);
     EXPECT_FLOAT_EQ(rect.clamp(Vec2(123, 0)).x, rect.xMin);
+    // Bands of the HUD along the right (100) and the top (130): the map's right edge may come to
+    // x 1180 and its top edge to y 590, its other edges stay at the view's.
+    rect = computeClampRect(extent, 1.0f, Size(1280, 720), cocos2d::Rect(0, 0, 1180, 590));
+    const Vec2 low = rect.clamp(Vec2(-1e6f, -1e6f));
+    const Vec2 high = rect.clamp(Vec2(1e6f, 1e6f));
+    EXPECT_FLOAT_EQ(low.x + extent.offset.x + extent.size.width, 1180);
+    EXPECT_FLOAT_EQ(low.y + extent.offset.y + extent.size.height, 590);
+    EXPECT_FLOAT_EQ(high.x + extent.offset.x, 0);
+    EXPECT_FLOAT_EQ(high.y + extent.offset.y, 0);
 }
 
 TEST(TileMapCamera, DragStartsAtTenUnitsAndAppliesTheWholeDrag)

@@ -183,6 +183,26 @@ TEST_F(PointerAdapterTest, HoverFollowsTheMouseAcrossFocusableWidgets)
     EXPECT_EQ(adapter->getMouseEvent().target.get(), nullptr);
 }
 
+TEST_F(PointerAdapterTest, EnteringAgainHoversWhereTheMouseWasAndNowhereBeforeItHasMoved)
+{
+    // Entering ends gestures with a release that knows no cursor position: before the mouse has
+    // moved nothing is hovered, not the window's corner (where "left" lies).
+    left->setFocusable(true);
+    right->setFocusable(true);
+    adapter->onExit();
+    adapter->onEnter();
+    adapter->updateEvents(0.016f);
+    EXPECT_EQ(adapter->getMouseEvent().target.get(), nullptr);
+    EXPECT_TRUE(log.empty());
+    mouse(cocos2d::EventMouse::MouseEventType::MOUSE_MOVE, 150, 50);
+    adapter->onExit();
+    adapter->onEnter();
+    adapter->updateEvents(0.016f);
+    EXPECT_EQ(adapter->getMouseEvent().target.get(), right);
+    EXPECT_EQ(adapter->getMouseEvent().location, cocos2d::Vec2(150, 50));
+    EXPECT_EQ(log, (Log{"right enter", "right enter"})) << "the release drops the target without a leave";
+}
+
 TEST_F(PointerAdapterTest, HiddenWidgetsAndEverythingInsideNeverReceivePointerEvents)
 {
     left->setVisibility(Hidden);
