@@ -285,8 +285,9 @@ TEST_F(MapViewSmokeTest, TheStarterMapShowsItsTownAndFollowsThePointer)
 
     // A drag takes the map with it, as far as the play area reaches: on this small map at the
     // opening zoom the view spans nearly the whole play area, so a drag to the left and one back
-    // to the right move the picture by at most a few hundred pixels in all. Each drag takes more
-    // than a second, as a player's does, so that a slow machine still sees it over several frames.
+    // to the right move the picture by at most a few hundred pixels in all, and never further than
+    // the pointer went (the map's edge may come out from under the side toolbar, no further). Each drag takes
+    // more than a second, as a player's does, so that a slow machine still sees it over several frames.
     const Picture beforeDrags = vhtest::grab(*this);
     drag(Width / 2 + 150, Height / 2, Width / 2 - 150, Height / 2, 60);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -296,15 +297,15 @@ TEST_F(MapViewSmokeTest, TheStarterMapShowsItsTownAndFollowsThePointer)
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     vhtest::keepShot(*this, "map_dragged_right");
     const Picture afterRight = vhtest::grab(*this);
-    const auto [leftX, leftY] = estimateShift(beforeDrags, afterLeft, 240);
-    const auto [rightX, rightY] = estimateShift(afterLeft, afterRight, 240);
+    const auto [leftX, leftY] = estimateShift(beforeDrags, afterLeft, 320);
+    const auto [rightX, rightY] = estimateShift(afterLeft, afterRight, 320);
     std::printf("the drags moved the picture by %d,%d and %d,%d\n", leftX, leftY, rightX, rightY);
     // (At the play area's edge the view rebounds by a few pixels; the camera's glide and rebound
     // run per frame, so on a loaded machine, where a drag spans fewer frames, a little further.)
     EXPECT_LE(leftX, 32);
     EXPECT_GE(rightX, -32);
     EXPECT_GE(rightX - leftX, 100) << "the drags did not move the map";
-    EXPECT_LE(rightX, 240) << "the view left the play area";
+    EXPECT_LE(rightX, 316) << "the map moved further than the pointer";
     EXPECT_LE(std::abs(leftY) + std::abs(rightY), 24) << "a level drag moved the map up or down";
 
     // The zoom key (R) enlarges the picture around the centre; then the camera keys (A, D) move
