@@ -298,8 +298,9 @@ TEST_F(TradeSmokeTest, BuyFromTheMerchantThenDiscardFromTheStock)
     std::this_thread::sleep_for(std::chrono::seconds(3));
     const vhtest::ScreenPicture map = shot("map");
 
-    // The marketplace's context window; its next tab (E) is the merchant's.
-    click(630, 280);
+    // The continued game opens on the view it was saved with. The marketplace's context window; its
+    // next tab (E) is the merchant's.
+    click(450, 285);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     const vhtest::ScreenPicture market = shot("market");
     ASSERT_GT(changedInMiddle(map, market), 20000) << "no context window of the marketplace";
@@ -321,7 +322,7 @@ TEST_F(TradeSmokeTest, BuyFromTheMerchantThenDiscardFromTheStock)
 
     // The headquarters' context window and its stock tab (the third icon, after workers and
     // information): throw 3 tools away.
-    click(940, 130);
+    click(760, 130);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     shot("headquarters");
     click(499, 120);
