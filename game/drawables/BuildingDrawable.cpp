@@ -61,9 +61,9 @@ void BuildingDrawable::refreshVisitorSlots()
     }
 }
 
-bool BuildingDrawable::hitTest(const cocos2d::Vec2& point)
+bool BuildingDrawable::drawsAt(const cocos2d::Vec2& point)
 {
-    return IDrawable::hitTest(point) || nodeDrawsAt(peekNode(), point);
+    return nodeDrawsAt(peekNode(), point);
 }
 
 } // namespace game::drawables

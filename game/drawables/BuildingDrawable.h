@@ -15,9 +15,9 @@ public:
 
     void detach() override;
     void onNodeCreated(cocos2d::Node* node) override;
-    // The selection shape, and besides it every pixel the building's node draws: a click on the
-    // drawn building (its roof, a tower's top) picks it, wherever the shape falls short of the art.
-    bool hitTest(const cocos2d::Vec2& point) override;
+    // Every pixel the building's node draws: a click on the drawn building (its roof, a tower's
+    // top) picks it, wherever the selection shape falls short of the art.
+    bool drawsAt(const cocos2d::Vec2& point) override;
 
     // Reports every visitor slot of the building to onVisitorSlotChanged with its status.
     void refreshVisitorSlots();

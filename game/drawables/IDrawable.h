@@ -68,6 +68,9 @@ public:
     virtual SelectionShape* getSelectionShape() { return selectionShape; }
     // The point is in the main node's space.
     virtual bool hitTest(const cocos2d::Vec2& point);
+    // Whether the drawn art covers the point (main node's space), where the selection shape may
+    // fall short of it; picking asks it only when no object's shape takes the point.
+    virtual bool drawsAt(const cocos2d::Vec2& point) { return false; }
     virtual const cocos2d::Rect& getBounds();
     virtual void update(float dt) {}
     virtual cocos2d::GLProgramState* getShaderState(cocos2d::Node* node);

@@ -272,6 +272,9 @@ game::map::Building* TileMapLayer::objectAt(const cocos2d::Vec2& viewPoint, int 
     const int sum = tile.x + tile.y;
     const int diff = tile.x - tile.y;
     const game::map::Building* previous = nullptr;
+    // A flat object in front (a forecourt's paving) draws under the walls behind it: a selection
+    // shape takes the point first, the drawn art of the frontmost object only where no shape does.
+    game::map::Building* drawnThere = nullptr;
     cocos2d::SpriteFrame* coin = nullptr;
     bool coinLooked = false;
     for (int s = sum + 10; s >= sum - 3; --s) {
@@ -317,9 +320,12 @@ game::map::Building* TileMapLayer::objectAt(const cocos2d::Vec2& viewPoint, int 
             if (drawable->hitTest(offset)) {
                 return building;
             }
+            if (!drawnThere && drawable->drawsAt(offset)) {
+                drawnThere = building;
+            }
         }
     }
-    return nullptr;
+    return drawnThere;
 }
 
 std::set<game::map::Building*> TileMapLayer::objectsInBrush(const cocos2d::Vec2& viewPoint, float rx,

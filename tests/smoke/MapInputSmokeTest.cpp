@@ -474,7 +474,7 @@ TEST_F(MapBrowseSmokeTest, TheQuickMenuOfTheHeadquartersFollowsItsWorkers)
     int ring = 0;
     int strip = 0;
     int moved = 0;
-    for (int attempt = 0; attempt < 4 && strip <= 500; ++attempt) {
+    for (int attempt = 0; attempt < 4 && strip <= 3000; ++attempt) {
         moveTo(mx, my);
         pause(800);
         map = grab();
@@ -483,16 +483,17 @@ TEST_F(MapBrowseSmokeTest, TheQuickMenuOfTheHeadquartersFollowsItsWorkers)
         const Picture menu = grab();
         keepShot("map_browse_quick_menu");
         ring = changed(map, menu, mx - 90, my - 90, mx + 90, my + 90);
-        std::printf("quick menu at %d,%d: %d changed pixels\n", mx, my, ring);
+        const int entry = changed(map, menu, mx - 20, my - 75, mx + 20, my - 35);
+        std::printf("quick menu at %d,%d: %d changed pixels, %d in its top entry\n", mx, my, ring, entry);
         ASSERT_GT(ring, 400) << "no quick menu around the pointer";
         click(mx, my - 55);
         waitUntil(std::chrono::seconds(6), [&]() {
             const Picture now = grab();
             strip = changed(map, now, 340, 540, 940, Height);
             moved = changed(map, now, 200, 120, 1080, 480);
-            return strip > 500 && moved > 3000;
+            return strip > 3000 && moved > 3000;
         });
-        if (strip > 500) {
+        if (strip > 3000) {
             break;
         }
         // The follow entry was off: the click went to the map (or closed the menu). Whatever it
@@ -513,7 +514,7 @@ TEST_F(MapBrowseSmokeTest, TheQuickMenuOfTheHeadquartersFollowsItsWorkers)
     const Picture follow = grab();
     keepShot("map_browse_follow");
     std::printf("follow view: strip %d, map %d changed pixels\n", strip, moved);
-    EXPECT_GT(strip, 500) << "no follow view at the bottom";
+    EXPECT_GT(strip, 3000) << "no follow view at the bottom";
     EXPECT_GT(moved, 3000) << "the camera did not move to the worker";
 
     // Escape closes it: the strip goes. The strip's panel is about 220 x 60 pixels, 3,300 of them

@@ -87,7 +87,8 @@ TEST_F(BuildingPickingGlTest, EveryBuildingClassIsPickedWhereverItIsDrawn)
         const std::vector<std::uint8_t> white = drawOver(node, place, 1.0f);
         const cocos2d::Mat4 toNode = (place * node->getNodeToParentTransform()).getInversed();
         auto picked = [&](float x, float y) {
-            return drawable->hitTest(toNode.transformPoint2(cocos2d::Vec2(x, y)));
+            const cocos2d::Vec2 point = toNode.transformPoint2(cocos2d::Vec2(x, y));
+            return drawable->hitTest(point) || drawable->drawsAt(point);
         };
         int drawn = 0;
         int missed = 0;
