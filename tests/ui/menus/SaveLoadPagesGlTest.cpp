@@ -629,6 +629,9 @@ TEST_F(SaveLoadPagesTest, EveryMissionCardShowsItsWholeTitleInEveryLanguage)
                 EXPECT_GE(text.getMinX(), bounds.getMinX()) << title;
                 EXPECT_LE(text.getMaxX(), bounds.getMaxX() + 0.5f) << title;
                 EXPECT_LE(text.getMaxY(), bounds.getMaxY() + 0.5f) << title << " stands above its card";
+                // A card grows by a second title line at most, so that the strip still shows the
+                // missions one below the other.
+                EXPECT_LE(bounds.size.height, 2.0f * 68.0f) << title << " makes its card too tall";
                 ++cards;
             }
         }

@@ -58,7 +58,7 @@ void ScenarioSelectionMenuTab::build()
     // second line rather than end in an ellipsis; its lines stand at the right.
     titleText = makeWidget<TextAreaWidget>();
     titleText->setFontStyle(TextStyles::getInstance()->getStyle(TitleStyle));
-    titleText->setTextOverflow(2);
+    titleText->setTextOverflow(0);
     titleText->setHorizontalAlignment(AlignRight);
     titleText->setText(tab.isEmpty() ? std::string() : tab.getTitle());
     auto* titleFrame = makeWidget<FrameWidget>();
