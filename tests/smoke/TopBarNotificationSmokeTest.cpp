@@ -211,14 +211,21 @@ TEST_F(TopBarSmokeTest, TheBarShowsItsTooltipAndTheSpeedIndicatorTogglesFastForw
     // A click on the fast-forward image of the speed indicator shows "×5" in the middle; a second
     // click hides it.
     EXPECT_LT(centreLabelPixels(left), 100);
+    // The label fades in and out: each is waited for, as a loaded machine draws the fade slower.
     click(1222, 68);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    const Picture fast = grab();
+    Picture fast;
+    waitUntil(std::chrono::seconds(5), [&]() {
+        fast = grab();
+        return centreLabelPixels(fast) > 300;
+    });
     shot("fast_forward", fast);
     EXPECT_GT(centreLabelPixels(fast), 300) << "no x5 label";
     click(1222, 68);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    const Picture normal = grab();
+    Picture normal;
+    waitUntil(std::chrono::seconds(5), [&]() {
+        normal = grab();
+        return centreLabelPixels(normal) < 100;
+    });
     shot("normal_speed", normal);
     EXPECT_LT(centreLabelPixels(normal), 100) << "the x5 label stayed";
     EXPECT_TRUE(game.running());

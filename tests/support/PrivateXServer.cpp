@@ -60,7 +60,16 @@ PrivateXServer::~PrivateXServer()
         XCloseDisplay(m_display);
     }
     if (m_pid > 0) {
+        // A server that does not end on SIGTERM within a few seconds (seen once on a loaded
+        // machine) would hang the test program in its tear-down: it is killed then.
         kill(m_pid, SIGTERM);
+        for (int i = 0; i < 100; ++i) {
+            if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+                return;
+            }
+            usleep(50000);
+        }
+        kill(m_pid, SIGKILL);
         waitpid(m_pid, nullptr, 0);
     }
 }
