@@ -100,12 +100,14 @@ Centroid stoneCentroid(const Picture& picture)
 // window differ. Samples are counted, not their differences summed, so that something that does
 // not move with the map (a tooltip that flips to the other side of its target, walking townsfolk)
 // costs only its own area.
-std::pair<int, int> estimateShift(const Picture& before, const Picture& after, int range)
+std::pair<int, int> estimateShift(const Picture& before, const Picture& after, int range,
+                                  int verticalRange = -1)
 {
     constexpr int Tolerance = 48;
     long best = LONG_MAX;
     std::pair<int, int> shift{0, 0};
-    for (int dy = -range / 2; dy <= range / 2; dy += 4) {
+    const int rangeY = verticalRange < 0 ? range / 2 : verticalRange;
+    for (int dy = -rangeY; dy <= rangeY; dy += 4) {
         for (int dx = -range; dx <= range; dx += 4) {
             long differing = 0;
             for (int y = Height / 2 - 120; y < Height / 2 + 120 && differing < best; y += 12) {
@@ -297,8 +299,10 @@ TEST_F(MapViewSmokeTest, TheStarterMapShowsItsTownAndFollowsThePointer)
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     vhtest::keepShot(*this, "map_dragged_right");
     const Picture afterRight = vhtest::grab(*this);
-    const auto [leftX, leftY] = estimateShift(beforeDrags, afterLeft, 320);
-    const auto [rightX, rightY] = estimateShift(afterLeft, afterRight, 320);
+    // Level drags: a search up and down by more than the check below allows only finds the
+    // grass's pattern repeating elsewhere.
+    const auto [leftX, leftY] = estimateShift(beforeDrags, afterLeft, 320, 24);
+    const auto [rightX, rightY] = estimateShift(afterLeft, afterRight, 320, 24);
     std::printf("the drags moved the picture by %d,%d and %d,%d\n", leftX, leftY, rightX, rightY);
     // (At the play area's edge the view rebounds by a few pixels; the camera's glide and rebound
     // run per frame, so on a loaded machine, where a drag spans fewer frames, a little further.)
