@@ -207,9 +207,15 @@ void VisitCarpenterTask::repairStep()
         m_finished = true;
         return;
     }
+    const float damage = 1.0f - building->getDurability();
+    // A whole building costs nothing: repaired meanwhile, or by the last step before a load, whose
+    // record keeps the target but not the walk home.
+    if (!(damage > 0.0f)) {
+        m_homeRepaired = true;
+        return;
+    }
     Building* workplace = unit->getWorkplace();
     game::TicketCenter* tickets = game->getTicketCenter();
-    const float damage = 1.0f - building->getDurability();
     const float share = std::min(damage, MaxShare);
     game::eco::ResourceList costs;
     for (const game::eco::ResourceAmount& entry : building->getBuildingClass()->getRepairCosts(game)) {

@@ -516,14 +516,15 @@ void PickUpTask::read(DataChunk& chunk, TileMapDeSerializingContext& context)
     if (m_phase == 2) {
         m_phase = 1;
     }
-    restoreTransport();
+    // A unit being read is not on its map yet: the context knows the game.
+    Unit* unit = getUnit();
+    restoreTransport(context.getGame() ? context.getGame() : unit ? unit->getGame() : nullptr);
 }
 
-void PickUpTask::restoreTransport()
+void PickUpTask::restoreTransport(GameInstance* game)
 {
     Unit* unit = getUnit();
-    GameInstance* game = unit ? unit->getGame() : nullptr;
-    TransportManager* transport = game ? game->getTransportManager() : nullptr;
+    TransportManager* transport = unit && game ? game->getTransportManager() : nullptr;
     if (!transport) {
         return;
     }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 namespace game {
+class GameInstance;
 struct TicketEntry;
 class TicketInfo;
 } // namespace game
@@ -69,7 +70,7 @@ protected:
     void cancelReservation();
     void onSourceFound(ResourceSlot* slot, PathFinderResult result, const Path* path);
     // After a read: the reservation and visitor slot of the phase the task was saved in.
-    void restoreTransport();
+    void restoreTransport(GameInstance* game);
 
     int m_phase = 0;
     eco::ResourceAmount m_goods;

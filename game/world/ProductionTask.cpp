@@ -191,7 +191,8 @@ void ProductionTask::read(DataChunk& chunk, TileMapDeSerializingContext& context
     m_finished = finished != 0;
     Unit* unit = getUnit();
     Building* workplace = unit ? unit->getWorkplace() : nullptr;
-    GameInstance* game = workplace ? workplace->getGame() : nullptr;
+    // The workplace being read is not on its map yet: the context knows the game.
+    GameInstance* game = context.getGame() ? context.getGame() : workplace ? workplace->getGame() : nullptr;
     if (m_started && !m_finished && !m_outputs.empty() && workplace && game && game->getTransportManager()) {
         const eco::ResourceAmount& first = m_outputs.getEntries().front();
         if (ResourceSlot* slot = workplace->findResourceSlot(first.resource, ResourceSlotInfo::Output)) {

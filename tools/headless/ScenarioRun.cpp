@@ -1,5 +1,6 @@
 #include "tools/headless/ScenarioRun.h"
 
+#include "content/buildings/ConstructionSite.h"
 #include "content/buildings/StaticBuildings.h"
 #include "framework/l10n/LanguageParser.h"
 #include "framework/l10n/Localization.h"
@@ -26,7 +27,10 @@
 #include "game/quests/QuestTracker.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
+#include "game/world/PickUpTask.h"
+#include "game/world/ResourceSlot.h"
 #include "game/world/TileMap.h"
+#include "game/world/Unit.h"
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
 #include "platform/profile/UserProfile.h"
@@ -156,6 +160,50 @@ void loadEnglishTexts()
     qvutil::Localization::load(parser, game::LanguageFolder, qvutil::Localization::defaultLocale);
 }
 
+// The construction sites: what their materials still lack, and what of it their builders carry to
+// them, taken from the town's stock already and not to be paid again. Empty without sites.
+std::string describeSites(game::map::TileMap& map)
+{
+    int sites = 0;
+    std::map<std::string, float> lacking;
+    std::map<std::string, float> carried;
+    for (const game::map::Building* site : map.getBuildings()) {
+        if (!dynamic_cast<const varnholt::ConstructionSite*>(site->getBuildingClass())) {
+            continue;
+        }
+        ++sites;
+        for (const game::map::ResourceSlot* slot : site->getResourceSlots()) {
+            const game::eco::Stock* stock = slot->getStock();
+            if (slot->getDefinition()->hasFlag(game::map::ResourceSlotInfo::ConstructionMaterial)) {
+                lacking[stock->getResource()->getName()] +=
+                    stock->getStockyard()->getCapacity() - stock->getAmount();
+            }
+        }
+        for (const game::map::Unit* builder : site->getWorkers()) {
+            const auto* delivery = dynamic_cast<const game::map::PickUpTask*>(builder->getCurrentTask());
+            const game::eco::ResourceAmount& goods = builder->getCarried();
+            if (delivery && delivery->getTarget() && delivery->getTarget()->getBuilding() == site &&
+                goods.resource && goods.amount > 0.0f) {
+                carried[goods.resource->getName()] += goods.amount;
+            }
+        }
+    }
+    if (sites == 0) {
+        return {};
+    }
+    std::ostringstream out;
+    out << "sites: " << sites << ", lacking";
+    for (const auto& [name, amount] : lacking) {
+        out << " " << name << ":" << std::lround(amount);
+    }
+    out << "; carried";
+    for (const auto& [name, amount] : carried) {
+        out << " " << name << ":" << std::lround(amount);
+    }
+    out << "\n";
+    return out.str();
+}
+
 std::string summarize(varnholt::VarnholtGameInstance& game)
 {
     std::ostringstream out;
@@ -197,6 +245,7 @@ std::string summarize(varnholt::VarnholtGameInstance& game)
         }
         out << "; " << quests->getFinishedIds().size() << " finished\n";
     }
+    out << describeSites(*map);
     return out.str();
 }
 

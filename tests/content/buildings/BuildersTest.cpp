@@ -1,5 +1,6 @@
 // The construction workers: their loads, the share of open needs between two builders, the visit
-// that finishes a site, the state hook, and a site built from a store in a running game.
+// that finishes a site, the state hook, and a site built from a store in a running game, also
+// across a save and load.
 #include "BuildingFixtures.h"
 
 #include "content/townsfolk/ConstructionWorker.h"
@@ -9,6 +10,7 @@
 #include "game/world/Unit.h"
 #include "game/world/UnitController.h"
 #include "game/world/VisitorSlot.h"
+#include "platform/chunks/DataChunk.h"
 #include "tests/game/world/WorldFixtures.h"
 
 #include <chrono>
@@ -66,11 +68,13 @@ struct BuildersTest : BuildingsFixture {
             if (std::chrono::steady_clock::now() > end) {
                 return false;
             }
-            auto lock = map.lock();
-            if (game::map::PathFinderQueueThreaded* queue = map.peekPathFinderQueue()) {
+            // The game's map: the one loaded in place of the first, too.
+            TileMap& current = *world.game.getMap();
+            auto lock = current.lock();
+            if (game::map::PathFinderQueueThreaded* queue = current.peekPathFinderQueue()) {
                 queue->deliverResults();
             }
-            map.updateFrameList(dt);
+            current.updateFrameList(dt);
             lock.unlock();
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
@@ -216,4 +220,47 @@ TEST_F(BuildersTest, BuildersCarryTheMaterialsFromAStoreAndFinishTheSite)
     const float wood = storeBuilding->getResourceSlots()[0]->getStock()->getAmount();
     EXPECT_TRUE(wood == 440.0f || wood == 400.0f) << wood;
     EXPECT_FLOAT_EQ(storeBuilding->getResourceSlots()[1]->getStock()->getAmount(), 496.0f);
+}
+
+TEST_F(BuildersTest, ASiteSavedWhileABuilderCarriesItsCoinsIsPaidOnceAfterTheLoad)
+{
+    workshop.addConstructionCost(&Resources::wood, 12.0f);
+    workshop.addConstructionCost(&Resources::coins, 175.0f);
+    world.game.getTypes()->addPackage(
+        "builders", game::TypesList::makeUnownedPackage("builders", {&store, &statics.constructionSite}));
+    Building* storeBuilding = place(store, 30, 20);
+    ASSERT_NE(storeBuilding, nullptr);
+    for (game::map::ResourceSlot* slot : storeBuilding->getResourceSlots()) {
+        slot->getStock()->setClamped(500.0f);
+    }
+    Building* site = placeSite(workshop, 18, 20);
+    ASSERT_NE(site, nullptr);
+    const Unit* builders[] = {addBuilder(site, 17.0f, 22.0f), addBuilder(site, 18.0f, 22.0f)};
+    // Saved while the coins are on their way from the store to the site.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            for (const Unit* unit : builders) {
+                const auto* pickUp = dynamic_cast<const game::map::PickUpTask*>(unit->getCurrentTask());
+                if (pickUp && pickUp->getGoods().resource == &Resources::coins && pickUp->getPhase() == 8) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        0.25f));
+    const std::shared_ptr<game::DataChunk> saved = map.saveTileMap();
+    world.game.setMap(nullptr);
+    world.game.setMap(TileMap::loadTileMap(&world.game, *saved));
+    TileMap* loaded = world.game.getMap();
+    ASSERT_NE(loaded, nullptr);
+
+    auto built = [&] {
+        return loaded->findBuildings([&](Building* b) { return b->getBuildingClass() == &workshop; });
+    };
+    EXPECT_TRUE(runUntil([&] { return !built().empty(); }, 0.25f));
+    ASSERT_EQ(built().size(), 1u);
+    const auto stores = loaded->findBuildings([&](Building* b) { return b->getBuildingClass() == &store; });
+    ASSERT_EQ(stores.size(), 1u);
+    EXPECT_FLOAT_EQ(stores[0]->getResourceSlots()[2]->getStock()->getAmount(), 325.0f) << "coins";
+    EXPECT_FLOAT_EQ(stores[0]->getResourceSlots()[0]->getStock()->getAmount(), 488.0f) << "wood";
 }

@@ -281,6 +281,34 @@ TEST_F(JobsFixture, ARepairStepPaysAtLeastOneOfEachCostAndNothingForAPartialList
                                         game::eco::Resource::findByName("stone"))));
 }
 
+TEST_F(JobsFixture, ACarpenterSavedOnHisWayHomeFromAFullRepairPaysNothingMoreOnceLoaded)
+{
+    Building* workshop = place(yard, 18, 18);
+    Building* damaged = place(hut, 22, 18);
+    damaged->setDurability(0.8f);
+    Unit* man = worker(carpenter, workshop);
+    varnholt::VisitCarpenterTask task(man);
+    task.setTarget(repairSlot(damaged));
+    stock("wood", 100.0f);
+    stock("stone", 100.0f);
+    Draws::queue() = {0u};
+    task.repairStep();
+    ASSERT_TRUE(task.isGoingHomeRepaired());
+    ASSERT_FLOAT_EQ(stockOf("wood"), 98.0f);
+
+    // The record keeps the target but not the walk home: the loaded task goes back to the
+    // building, whole now.
+    std::string bytes;
+    std::unique_ptr<game::map::UnitTask> copy = roundTrip(task, man, &bytes);
+    auto* loaded = dynamic_cast<varnholt::VisitCarpenterTask*>(copy.get());
+    ASSERT_NE(loaded, nullptr);
+    man->setState(Unit::StateIdle);
+    loaded->repairStep();
+    EXPECT_FLOAT_EQ(stockOf("wood"), 98.0f);
+    EXPECT_FLOAT_EQ(stockOf("stone"), 99.0f);
+    EXPECT_TRUE(loaded->isGoingHomeRepaired());
+}
+
 TEST_F(JobsFixture, ACarpenterRecordNamingASlotTheBuildingLacksLoadsWithoutATarget)
 {
     varnholt::CarpenterUnit& job = carpenter;

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace unittest;
 using game::DataChunk;
 using game::eco::Resources;
@@ -207,4 +209,98 @@ TEST_F(SaveFixture, AProductionRunLoadedMidwayDeliversItsFirstOutputWhenTheWaitE
     unit->update(1.5f);
     EXPECT_FLOAT_EQ(workshop->getResourceSlots()[1]->getStock()->getAmount(), 3.0f);
     unit->setJob(nullptr, nullptr);
+}
+
+// Goods under way when the game is saved move once after the load, whatever the carrier was doing:
+// walking to the store, taking the goods there, carrying them or unloading them; and a production
+// run saved midway delivers its output. The map is saved and read whole, so that the units and
+// buildings are off their map while they are read, as in a loaded game.
+TEST(TransportAcrossALoad, GoodsUnderWayAtTheSaveMoveOnceAfterTheMapIsLoaded)
+{
+    worldtest::TestClass storeClass{"store", 2, 2};
+    worldtest::TestClass workshopClass{"workshop", 2, 2};
+    auto* job = new TestJob();
+    storeClass.addResourceSlot(ResourceSlotInfo(100.0f, &Resources::wood, ResourceSlotInfo::Output));
+    workshopClass.addResourceSlot(ResourceSlotInfo(10.0f, &Resources::wood, ResourceSlotInfo::Input));
+    workshopClass.addResourceSlot(ResourceSlotInfo(10.0f, &Resources::planks, ResourceSlotInfo::Output));
+    auto* bench = new VisitorSlotInfo("bench");
+    bench->unitClasses.push_back(job);
+    workshopClass.addVisitorSlot(bench);
+    workshopClass.addJob(job);
+
+    auto pickUp = [](Unit* unit, Building* workshop) -> UnitTask* {
+        auto* task = new PickUpTask(unit, {&Resources::wood, 4.0f}, workshop->getResourceSlots()[0],
+                                    ResourceSlotInfo::Output, 0.0f);
+        task->setTargetWork(2.0f, true);
+        return task;
+    };
+    auto production = [](Unit* unit, Building*) -> UnitTask* {
+        auto* task = new ProductionTask(unit, game::eco::ResourceList{{&Resources::wood, 2.0f}},
+                                        game::eco::ResourceList{{&Resources::planks, 1.0f}});
+        task->setProductionTime(4.0f);
+        return task;
+    };
+    auto phase = [](int wanted) {
+        return [wanted](UnitTask* task) {
+            auto* carrying = dynamic_cast<PickUpTask*>(task);
+            return carrying && carrying->getPhase() == wanted;
+        };
+    };
+    auto producing = [](UnitTask* task) {
+        auto* run = dynamic_cast<ProductionTask*>(task);
+        return run && run->isStarted();
+    };
+    struct Case {
+        const char* moment;
+        std::function<UnitTask*(Unit*, Building*)> make;
+        std::function<bool(UnitTask*)> saveWhen;
+        // The store's wood, the workshop's wood and planks once the task is over.
+        float store;
+        float wood;
+        float planks;
+    };
+    const Case cases[] = {
+        {"walking to the store", pickUp, phase(3), 96.0f, 9.0f, 0.0f},
+        {"taking the goods at the store", pickUp, phase(5), 96.0f, 9.0f, 0.0f},
+        {"carrying the goods", pickUp, phase(8), 96.0f, 9.0f, 0.0f},
+        {"unloading at the workshop", pickUp, phase(9), 96.0f, 9.0f, 0.0f},
+        {"producing", production, producing, 100.0f, 3.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moment);
+        UnitWorld w;
+        game::GameInstance& game = w.world.game;
+        game.getTypes()->addPackage(
+            "test", game::TypesList::makeUnownedPackage("test", {&storeClass, &workshopClass}));
+        Building* store = storeClass.createBuilding(&game);
+        ASSERT_TRUE(w.map.placeBuilding(30, 20, store));
+        store->getResourceSlots()[0]->getStock()->setClamped(100.0f);
+        Building* workshop = workshopClass.createBuilding(&game);
+        ASSERT_TRUE(w.map.placeBuilding(14, 20, workshop));
+        workshop->getResourceSlots()[0]->getStock()->setClamped(5.0f);
+        Unit* unit = w.addUnit(22.0f, 22.0f);
+        unit->setJob(job, workshop);
+        unit->addTask(c.make(unit, workshop));
+        ASSERT_TRUE(w.runUntil([&] { return c.saveWhen(unit->getCurrentTask()); }));
+
+        const std::shared_ptr<DataChunk> saved = w.map.saveTileMap();
+        game.setMap(nullptr);
+        ASSERT_TRUE(game.getTransportManager()->getReservations().empty());
+        game.setMap(TileMap::loadTileMap(&game, *saved));
+        TileMap* map = game.getMap();
+        ASSERT_TRUE(map);
+        ASSERT_EQ(map->getUnits().size(), 1u);
+        Unit* loaded = map->getUnits()[0];
+        EXPECT_TRUE(
+            w.runUntil([&] { return !loaded->getCurrentTask() && loaded->getState() == Unit::StateIdle; }));
+        const Building* storeAgain =
+            map->findBuildings([&](Building* b) { return b->getBuildingClass() == &storeClass; })[0];
+        const Building* workshopAgain =
+            map->findBuildings([&](Building* b) { return b->getBuildingClass() == &workshopClass; })[0];
+        EXPECT_FLOAT_EQ(storeAgain->getResourceSlots()[0]->getStock()->getAmount(), c.store);
+        EXPECT_FLOAT_EQ(workshopAgain->getResourceSlots()[0]->getStock()->getAmount(), c.wood);
+        EXPECT_FLOAT_EQ(workshopAgain->getResourceSlots()[1]->getStock()->getAmount(), c.planks);
+        EXPECT_EQ(loaded->getCarried().amount, 0.0f);
+        EXPECT_TRUE(game.getTransportManager()->getReservations().empty());
+    }
 }

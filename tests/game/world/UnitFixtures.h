@@ -103,14 +103,16 @@ struct UnitWorld {
         return unit;
     }
 
-    // One frame: results, then the per-frame list, under the map mutex.
+    // One frame of the game's map (the one loaded in place of the first, too): results, then the
+    // per-frame list, under the map mutex.
     void frame(float dt = 1.0f / 60.0f)
     {
-        auto lock = map.lock();
-        if (PathFinderQueueThreaded* queue = map.peekPathFinderQueue()) {
+        TileMap& current = *world.game.getMap();
+        auto lock = current.lock();
+        if (PathFinderQueueThreaded* queue = current.peekPathFinderQueue()) {
             queue->deliverResults();
         }
-        map.updateFrameList(dt);
+        current.updateFrameList(dt);
     }
 
     // Runs frames until the condition holds (at most 20 s of real time); false when it never did.

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """The headless runner's command line and save roots: the arguments it refuses and the save roots
 it cannot make, each with a message naming it; and the runs that only read a player's saves
-(--newest, --load without --save), which leave every file and folder below the root as it was.
+(--newest, --load without --save), which leave every file and folder below the root as it was; and a
+construction site saved while a builder carries its coins, which the loaded game does not pay again.
 
 Usage: headless_runner_test.py RUNNER SCRATCH [unittest arguments]"""
 
 import hashlib
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -109,6 +111,43 @@ class ReadOnlyRunsTest(unittest.TestCase):
                 changed = sorted(path for path in set(before) | set(after) if before.get(path) != after.get(path))
                 self.assertEqual(changed, [], "the run changed files below the root it read")
                 self.assertEqual(os.listdir(tmp), [], "the run left its copy behind")
+
+
+def amounts(output, prefix, part=0):
+    """The amounts by resource name on the output's line that starts with prefix, from the part of it
+    between semicolons (the sites line lists what is lacking, then what is carried)."""
+    for line in output.splitlines():
+        if line.startswith(prefix):
+            section = line[len(prefix):].split(";")[part]
+            return {name: int(value) for name, value in re.findall(r"(\w+):(-?\d+)", section)}
+    return {}
+
+
+class SiteReloadTest(unittest.TestCase):
+    def test_coins_carried_to_a_site_at_the_save_are_not_paid_again(self):
+        work = fresh("site-reload")
+        game = os.path.join(work, "root", "game")
+        # The starter scenario's player places two townhouse sites at about 155 s; their builders
+        # carry the coins to them within the next half minute. The first save that holds coins on
+        # their way is the one played on (the play is cut short: its exit status does not count).
+        for seconds in range(156, 200):
+            shutil.rmtree(os.path.join(work, "root"), ignore_errors=True)
+            saved = run("--scenario", "starter", "--play", "--seconds", seconds, "--save", game)
+            self.assertIn("reloaded: same summary", saved.stdout, saved.stdout + saved.stderr)
+            if amounts(saved.stdout, "sites:", 1).get("Coins", 0) > 0:
+                break
+        else:
+            self.fail("no save between 156 and 199 s held coins on their way to a site")
+        coins = amounts(saved.stdout, "stocks:").get("Coins", 0)
+        owed = amounts(saved.stdout, "sites:", 0)["Coins"] - amounts(saved.stdout, "sites:", 1)["Coins"]
+        # The sites are finished within the next minute; nothing else of the town spends coins
+        # meanwhile, and taxes only add to them.
+        loaded = run("--load", game, "--seconds", 60)
+        self.assertEqual(loaded.returncode, 0, loaded.stdout + loaded.stderr)
+        after = amounts(loaded.stdout, "stocks:").get("Coins", 0)
+        self.assertGreaterEqual(after, coins - owed,
+                                f"saved with {coins} coins and sites owing {owed}:\n{saved.stdout}\n"
+                                f"{loaded.stdout}")
 
 
 if __name__ == "__main__":
