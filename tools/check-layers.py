@@ -14,8 +14,19 @@ variable, a generator expression, any other name, a target that stands beside th
 tests), a link call whose target is a variable that may name a layer library, link_libraries and
 cmake_language fail the check, naming the file and line.
 
-The includes come from every source file below the source roots: "path" and <path> relative to the
-tree or to the file's folder, and a macro the tree defines as a path.
+A link to an imported target or a package's target counts as a link to whatever the tree makes that
+target link (its INTERFACE_LINK_LIBRARIES and the like, wherever they are set). The files a layer
+library compiles (vh_library's SOURCES, add_library, target_sources) and the folders it looks for
+headers in (target_include_directories, include_directories, the include properties, those of the
+imported targets it links) must lie in its own layer or a lower one, never beside the layers.
+
+The includes come from every file below the source roots but the CMake, data and documentation
+files, whatever its name, from every file a layer library compiles and from every tree file those
+include: "path" and <path> looked up where the compiler looks (a quoted one beside the file, then in
+the include folders of the file's libraries, then from the top of the tree), and a macro the tree
+defines, object-like or function-like, that makes a path. An include that names a macro the tree
+defines but whose path the check cannot work out, or a header the check cannot place while the tree
+holds a file of that name, fails.
 
 The layers, bottom to top:
 
@@ -68,7 +79,18 @@ LINK_PROPERTIES = {"LINK_LIBRARIES", "INTERFACE_LINK_LIBRARIES", "INTERFACE_LINK
 # The build helpers whose links the check takes from their calls (vh_library's DEPS and PART_OF,
 # the composites and umbrellas built from them): the links inside their bodies are theirs.
 MODELLED_HELPERS = {"vh_library", "vh_define_composites", "vh_define_umbrellas"}
-SOURCE_SUFFIXES = (".h", ".hh", ".hpp", ".hxx", ".inl", ".ipp", ".c", ".cc", ".cpp", ".cxx", ".m", ".mm")
+INCLUDE_PROPERTIES = {"INCLUDE_DIRECTORIES", "INTERFACE_INCLUDE_DIRECTORIES", "INTERFACE_SYSTEM_INCLUDE_DIRECTORIES"}
+INCLUDE_KEYWORDS = {"SYSTEM", "AFTER", "BEFORE", "PUBLIC", "PRIVATE", "INTERFACE"}
+SOURCE_KEYWORDS = {"PUBLIC", "PRIVATE", "INTERFACE", "FILE_SET", "TYPE", "BASE_DIRS", "FILES", "HEADERS",
+                   "CXX_MODULES"}
+ADD_LIBRARY_KEYWORDS = {"STATIC", "SHARED", "MODULE", "OBJECT", "INTERFACE", "UNKNOWN", "EXCLUDE_FROM_ALL",
+                        "GLOBAL", "IMPORTED", "ALIAS"}
+# Files below the source roots that hold no C or C++ (every other file is read for its includes).
+NOT_SOURCE_SUFFIXES = (".txt", ".cmake", ".md", ".py", ".sh", ".json", ".xml", ".png", ".jpg", ".ogg", ".wav",
+                       ".ttf", ".otf", ".glsl", ".vert", ".frag", ".strings", ".csv", ".in")
+# Variables that name the tree's own top and those that name the build folder (outside the tree).
+ROOT_VARIABLES = ("PROJECT_SOURCE_DIR", "CMAKE_SOURCE_DIR", "CMAKE_HOME_DIRECTORY")
+BUILD_VARIABLES = ("PROJECT_BINARY_DIR", "CMAKE_BINARY_DIR", "CMAKE_CURRENT_BINARY_DIR")
 
 
 @functools.lru_cache(maxsize=None)
@@ -308,6 +330,49 @@ def name_patterns(text, path, variables, depth=0):
     return result
 
 
+def resolve_path(text, command, root, variables, depth=0):
+    """The places a path argument of a CMake call may name: ("tree", folder or file relative to the
+    root), ("outside", None) for the build folder, a package's folder or anything outside the tree,
+    ("unknown", text) when it hangs on something the check cannot read. A variable that no set() of
+    the tree writes is a package's result (find_path, pkg_check_modules) and lies outside."""
+    interface = re.fullmatch(r"\$<(BUILD_INTERFACE|INSTALL_INTERFACE|BUILD_LOCAL_INTERFACE):(.*)>", text)
+    if interface:
+        if interface.group(1) == "INSTALL_INTERFACE":
+            return [("outside", None)]
+        text = interface.group(2)
+    if "$<" in text:
+        return [("unknown", text)]
+    folder = os.path.join(root, os.path.dirname(command.path))
+    for variable in ("CMAKE_CURRENT_SOURCE_DIR", "CMAKE_CURRENT_LIST_DIR"):
+        text = text.replace("${" + variable + "}", folder)
+    for variable in ROOT_VARIABLES:
+        text = text.replace("${" + variable + "}", root)
+    if any("${" + variable + "}" in text for variable in BUILD_VARIABLES):
+        return [("outside", None)]
+    match = VARIABLE.search(text)
+    if match:
+        values = variables.get(match.group(1))
+        if not values:
+            return [("outside", None)]
+        if "*" in values or depth > 4 or len(values) > 64:
+            return [("unknown", text)]
+        result = []
+        for value in sorted(values):
+            for piece in value.split(";") or [""]:
+                result += resolve_path(text[:match.start()] + piece + text[match.end():], command, root, variables,
+                                       depth + 1)
+        return result
+    if "$" in text:
+        return [("unknown", text)]
+    path = os.path.normpath(text if os.path.isabs(text) else os.path.join(folder, text))
+    rel = os.path.relpath(path, root).replace(os.sep, "/")
+    if rel == ".":
+        return [("tree", "")]
+    if rel.startswith("../"):
+        return [("outside", None)]
+    return [("tree", rel)]
+
+
 class Tree:
     """The libraries of the tree and their links, as written."""
 
@@ -319,6 +384,11 @@ class Tree:
         self.namespaces = set()
         self.part_of = {}
         self.links = {}           # layer library -> [(item, where)]
+        self.foreign_links = {}   # imported or package target -> [(item, where)] the tree adds to it
+        self.foreign = set()      # imported or package targets the tree gives include folders
+        self.include_dirs = {}    # layer library -> [(folder relative to the root, where)]
+        self.folder_include_dirs = []  # (folder, include folder, where) of include_directories()
+        self.sources = {}         # layer library -> [(file relative to the root, where)]
 
 
 def in_source_root(folder):
@@ -328,6 +398,9 @@ def in_source_root(folder):
 def read_tree(root, problems):
     commands = read_commands(root, problems)
     variables = variables_of(commands)
+    all_variables = {}
+    for (_, name), values in variables.items():
+        all_variables.setdefault(name, set()).update(values)
     tree = Tree()
     executables = set()       # (file, body, name text) of add_executable calls
 
@@ -367,8 +440,10 @@ def read_tree(root, problems):
     composites = set(tree.part_of.values())
     umbrellas = umbrella_names(tree) - set(tree.folders) - composites
 
-    def link_targets(command, texts):
-        """The layer libraries a link call of these target arguments adds links to."""
+    def link_targets(command, texts, foreign=None):
+        """The layer libraries a link call of these target arguments adds links to; the imported and
+        package targets among them go to `foreign`, whose links a layer library inherits when it links
+        them."""
         result = []
         for text in texts:
             if "$" not in text:
@@ -376,6 +451,8 @@ def read_tree(root, problems):
                 if name in tree.folders or name in composites:
                     tree.links.setdefault(name, [])
                     result.append(name)
+                elif foreign is not None and (name in tree.imported or "::" in name):
+                    foreign.append(name)
                 elif name in umbrellas and command.scope not in MODELLED_HELPERS:
                     problems.append(f"{command.where()}: {command.name}({text} ...) links the umbrella target of "
                                     f"{text}/, which stands for every library below it: link each library's own "
@@ -392,35 +469,118 @@ def read_tree(root, problems):
                                 "the check cannot resolve: name the library")
         return result
 
+    def add_include_dirs(command, targets, items):
+        """Records the include folders a call adds to these targets; a layer library's folder of a
+        higher layer, or one the check cannot resolve, is a problem named later or here."""
+        names = []
+        for text in targets:
+            if "$" in text:
+                if command.scope in MODELLED_HELPERS or (command.path, command.scope, text) in executables:
+                    continue
+                names.append(None)
+            else:
+                name = tree.aliases.get(text, text)
+                if name in tree.folders or name in composites:
+                    names.append(name)
+                elif name in tree.imported or "::" in name:
+                    names.append(name)
+                    tree.foreign.add(name)
+        if not names:
+            return
+        for text, line in items:
+            for kind, place in resolve_path(text, command, root, all_variables):
+                if kind == "outside" or (kind == "tree" and place == ""):
+                    continue
+                if kind == "unknown" or None in names:
+                    problems.append(f"{command.where(line)}: {command.name} adds {text} to a library of the layers, "
+                                    "a folder or target the check cannot resolve: name both")
+                    continue
+                for name in names:
+                    tree.include_dirs.setdefault(name, []).append((place, command.where(line)))
+
+    def add_sources(command, targets, items):
+        """Records the files a call compiles into these layer libraries."""
+        names = []
+        for text in targets:
+            name = tree.aliases.get(text, text)
+            if name in tree.folders or name in composites:
+                names.append(name)
+        if not names:
+            return
+        for text, line in items:
+            for kind, place in resolve_path(text, command, root, all_variables):
+                if kind == "unknown" and command.scope not in MODELLED_HELPERS:
+                    problems.append(f"{command.where(line)}: {command.name} compiles {text} into "
+                                    f"{', '.join(names)}, a file the check cannot resolve: name it")
+                elif kind == "tree":
+                    for name in names:
+                        tree.sources.setdefault(name, []).append((place, command.where(line)))
+
     for command in commands:
         args = command.args
         words = [text for text, _ in args]
         if command.name == "vh_library" and words and "$" not in words[0] and words[0] in tree.folders:
             name = words[0]
             section = None
+            sources = []
             for text, line in args[1:]:
                 if text in VH_LIBRARY_KEYWORDS:
                     section = text
                 elif section in ("DEPS", "PRIVATE_DEPS"):
                     tree.links[name].append((text, command.where(line)))
+                elif section == "SOURCES":
+                    sources.append((text, line))
                 elif section == "PART_OF":
                     section = None
+            add_sources(command, [name], sources)
         elif command.name == "target_link_libraries" and words:
-            for name in link_targets(command, words[:1]):
+            foreign = []
+            for name in link_targets(command, words[:1], foreign):
                 tree.links[name].extend((text, command.where(line)) for text, line in args[1:])
+            for name in foreign:
+                tree.foreign_links.setdefault(name, []).extend((text, command.where(line)) for text, line in args[1:])
         elif command.name == "set_property" and "TARGET" in words[:1] and "PROPERTY" in words:
             at = words.index("PROPERTY")
+            targets = [w for w in words[1:at] if w not in ("APPEND", "APPEND_STRING")]
             if at + 1 < len(words) and words[at + 1] in LINK_PROPERTIES:
-                targets = [w for w in words[1:at] if w not in ("APPEND", "APPEND_STRING")]
-                for name in link_targets(command, targets):
+                foreign = []
+                for name in link_targets(command, targets, foreign):
                     tree.links[name].extend((text, command.where(line)) for text, line in args[at + 2:])
+                for name in foreign:
+                    tree.foreign_links.setdefault(name, []).extend(
+                        (text, command.where(line)) for text, line in args[at + 2:])
+            elif at + 1 < len(words) and words[at + 1] in INCLUDE_PROPERTIES:
+                add_include_dirs(command, targets, args[at + 2:])
         elif command.name == "set_target_properties" and "PROPERTIES" in words:
             at = words.index("PROPERTIES")
             pairs = args[at + 1:]
             for i in range(0, len(pairs) - 1, 2):
                 if pairs[i][0] in LINK_PROPERTIES:
-                    for name in link_targets(command, words[:at]):
+                    foreign = []
+                    for name in link_targets(command, words[:at], foreign):
                         tree.links[name].append((pairs[i + 1][0], command.where(pairs[i + 1][1])))
+                    for name in foreign:
+                        tree.foreign_links.setdefault(name, []).append(
+                            (pairs[i + 1][0], command.where(pairs[i + 1][1])))
+                elif pairs[i][0] in INCLUDE_PROPERTIES:
+                    add_include_dirs(command, words[:at], [pairs[i + 1]])
+        elif command.name == "target_include_directories" and words:
+            add_include_dirs(command, words[:1], [a for a in args[1:] if a[0] not in INCLUDE_KEYWORDS])
+        elif command.name == "include_directories" and command.scope not in MODELLED_HELPERS:
+            folder = os.path.dirname(command.path)
+            for text, line in args:
+                if text in INCLUDE_KEYWORDS:
+                    continue
+                for kind, place in resolve_path(text, command, root, all_variables):
+                    if kind == "tree":
+                        tree.folder_include_dirs.append((folder, place, command.where(line)))
+                    elif kind == "unknown":
+                        problems.append(f"{command.where(line)}: include_directories({text}) names a folder the "
+                                        "check cannot resolve")
+        elif command.name == "target_sources" and words:
+            add_sources(command, words[:1], [a for a in args[1:] if a[0] not in SOURCE_KEYWORDS])
+        elif command.name == "add_library" and words and "$" not in words[0] and words[0] in tree.folders:
+            add_sources(command, words[:1], [a for a in args[1:] if a[0] not in ADD_LIBRARY_KEYWORDS])
         elif command.name == "link_libraries" and command.scope not in MODELLED_HELPERS:
             problems.append(f"{command.where()}: link_libraries links every later target of its folder, "
                             "the check cannot tell which: link each library's own libraries")
@@ -453,11 +613,16 @@ def build_graph(tree, problems):
     graph = {}
     for name in folders:
         edges = {}
-        for item, where in links.get(name, ()):
+        # An imported or package target brings the links the tree gives it: they count as the
+        # library's own, named where the library links the target and where the target's link is.
+        work = [(item, where, "") for item, where in links.get(name, ())]
+        followed = set()
+        while work:
+            item, where, via = work.pop(0)
             if item in LINK_KEYWORDS:
                 continue
             if "$" in item:
-                problems.append(f"{where}: {name} links {item}, a variable or generator expression the check "
+                problems.append(f"{where}: {name} links {item}{via}, a variable or generator expression the check "
                                 "cannot resolve: name the library")
                 continue
             for piece in filter(None, item.split(";")):
@@ -468,10 +633,17 @@ def build_graph(tree, problems):
                 elif piece in umbrellas:
                     targets = umbrellas[piece]
                 elif piece in tree.imported or ("::" in piece and piece.split("::")[0] in tree.namespaces):
+                    if piece not in followed:
+                        followed.add(piece)
+                        work += [(text, where, f"{via} through {piece} ({at})")
+                                 for text, at in tree.foreign_links.get(piece, ())]
                     continue
                 elif piece in tree.beside:
-                    problems.append(f"{where}: {name} links {piece} ({tree.beside[piece]}), which stands beside "
+                    problems.append(f"{where}: {name} links {piece} ({tree.beside[piece]}){via}, which stands beside "
                                     "the layers")
+                    continue
+                elif via:
+                    # An imported target may name the system's libraries.
                     continue
                 else:
                     problems.append(f"{where}: {name} links {piece}, which is neither a library of the tree nor "
@@ -479,7 +651,7 @@ def build_graph(tree, problems):
                     continue
                 for target in targets:
                     if target != name:
-                        edges.setdefault(target, where)
+                        edges.setdefault(target, where + via)
         graph[name] = edges
     return folders, graph
 
@@ -487,60 +659,8 @@ def build_graph(tree, problems):
 # ---- includes
 
 INCLUDE = re.compile(r"^[ \t]*#[ \t]*include(?!\w)[ \t]*([^\n]*)", re.M)
-DEFINE = re.compile(r"^[ \t]*#[ \t]*define[ \t]+(\w+)[ \t]+(\"[^\"\n]*\"|<[^>\n]*>)", re.M)
-
-
-def read_includes(root):
-    """[(file, line, written, header path relative to the root or None)] of every source file below
-    the source roots."""
-    files = []
-    defines = {}
-    for source_root in SOURCE_ROOTS:
-        for dirpath, dirnames, filenames in os.walk(os.path.join(root, source_root)):
-            dirnames[:] = sorted(d for d in dirnames if not d.startswith("."))
-            for name in sorted(filenames):
-                if not name.endswith(SOURCE_SUFFIXES):
-                    continue
-                path = os.path.join(dirpath, name)
-                with open(path, encoding="utf-8", errors="replace") as f:
-                    text = f.read()
-                if "include" not in text:
-                    continue
-                files.append((os.path.relpath(path, root).replace(os.sep, "/"), text))
-                if "define" in text:
-                    for match in DEFINE.finditer(text):
-                        defines[match.group(1)] = match.group(2)
-
-    @functools.lru_cache(maxsize=None)
-    def folder_beside(folder, name):
-        return os.path.isdir(os.path.join(root, folder, name))
-
-    def beside(folder, header):
-        return folder_beside(folder, header.split("/", 1)[0]) and os.path.isfile(os.path.join(root, folder, header))
-
-    result = []
-    for path, text in files:
-        folder = os.path.dirname(path)
-        for match in INCLUDE.finditer(text):
-            written = match.group(1).strip()
-            operand = written
-            if operand and (operand[0].isalpha() or operand[0] == "_"):
-                operand = defines.get(IDENTIFIER.match(operand).group(0), "")
-            if not operand or operand[0] not in "\"<":
-                continue
-            header = operand[1:].split('"' if operand[0] == '"' else ">", 1)[0]
-            # A quoted path is looked up beside the file first.
-            if operand[0] == '"' and (header.startswith(("./", "../")) or not in_source_root(header) or
-                                      beside(folder, header)):
-                resolved = os.path.normpath(os.path.join(folder, header))
-            else:
-                resolved = os.path.normpath(header)
-            resolved = resolved.replace(os.sep, "/")
-            if resolved.startswith("../") or not in_source_root(resolved):
-                continue
-            line = text.count("\n", 0, match.start()) + 1
-            result.append((path, line, written, resolved))
-    return result
+DEFINE = re.compile(r"^[ \t]*#[ \t]*define[ \t]+(\w+)(\([^)\n]*\))?[ \t]*([^\n]*)", re.M)
+STRINGIZE = re.compile(r"(?<!#)#[ \t]*(\w+)")
 
 
 def library_of_file(path, libraries_by_folder, part_of):
@@ -553,6 +673,197 @@ def library_of_file(path, libraries_by_folder, part_of):
             return names + [part_of[name] for name in names if name in part_of]
         folder = os.path.dirname(folder)
     return []
+
+
+class Macros:
+    """The macros the tree's sources define, object-like and function-like, for the includes that
+    name their header through one."""
+
+    def __init__(self):
+        self.bodies = {}      # name -> [(parameters or None, body)]
+
+    def read(self, text):
+        text = text.replace("\\\n", " ")
+        for match in DEFINE.finditer(text):
+            parameters = None
+            if match.group(2) is not None:
+                parameters = [p.strip() for p in match.group(2)[1:-1].split(",") if p.strip()]
+            body = re.sub(r"/\*.*?\*/|//.*", "", match.group(3)).strip()
+            self.bodies.setdefault(match.group(1), []).append((parameters, body))
+
+    def expand(self, operand, depth=0):
+        """The "path" and <path> operands a written include may stand for; None when it names a macro
+        the tree does not define (a package's, such as FreeType's FT_FREETYPE_H); [] when the tree
+        defines it but the check cannot work out the path."""
+        operand = operand.strip()
+        if operand[:1] in ('"', "<"):
+            closing = '"' if operand[0] == '"' else ">"
+            end = operand.find(closing, 1)
+            return [operand[:end + 1]] if end > 0 else []
+        name = IDENTIFIER.match(operand)
+        if not name:
+            return []
+        if name.group(0) not in self.bodies:
+            return None
+        if depth > 8:
+            return []
+        rest = operand[name.end():].strip()
+        arguments = None
+        if rest.startswith("("):
+            close = rest.find(")")
+            if close < 0:
+                return []
+            arguments = [a.strip() for a in rest[1:close].split(",")]
+        result = []
+        for parameters, body in self.bodies[name.group(0)]:
+            if (parameters is None) != (arguments is None):
+                return []
+            if parameters is not None:
+                if len(parameters) != len(arguments):
+                    return []
+                values = dict(zip(parameters, arguments))
+                body = STRINGIZE.sub(lambda m: '"' + values[m.group(1)] + '"' if m.group(1) in values else m.group(0),
+                                     body)
+                body = re.sub(r"\w+", lambda m: values.get(m.group(0), m.group(0)), body)
+                body = re.sub(r"[ \t]*##[ \t]*", "", body)
+            # Adjacent string literals join.
+            if body.startswith('"'):
+                pieces = re.fullmatch(r'(\s*"[^"\n]*"\s*)+', body)
+                if pieces:
+                    body = '"' + "".join(re.findall(r'"([^"\n]*)"', body)) + '"'
+            expanded = self.expand(body, depth + 1)
+            if not expanded:
+                return []
+            result += expanded
+        return result
+
+
+def read_includes(root, tree, problems):
+    """[(file, line, written, header path relative to the root, how)] of every source file below
+    the source roots and of every file a library of the layers compiles, whatever its name, and of
+    every tree file they include. A header is looked up where the compiler looks: a quoted one beside
+    the file first, then in the include folders of the file's libraries (the tree's top is one of
+    every library), then below the top. An include the check can place nowhere, while the tree holds
+    a file of that name, is a problem."""
+    libraries_by_folder = {}
+    for name, folder in tree.folders.items():
+        libraries_by_folder.setdefault(folder, []).append(name)
+    listed = {}
+    for name, sources in tree.sources.items():
+        for path, _ in sources:
+            listed.setdefault(path, set()).add(name)
+
+    texts = {}
+
+    def text_of(path):
+        if path not in texts:
+            texts[path] = None
+            try:
+                with open(os.path.join(root, path), "rb") as f:
+                    data = f.read()
+            except OSError:
+                return None
+            if b"\0" not in data[:8192]:
+                texts[path] = data.decode("utf-8", errors="replace")
+        return texts[path]
+
+    queue = []
+    tree_files = {}       # base name -> [paths]
+    for source_root in SOURCE_ROOTS:
+        for dirpath, dirnames, filenames in os.walk(os.path.join(root, source_root)):
+            dirnames[:] = sorted(d for d in dirnames if not d.startswith("."))
+            for name in sorted(filenames):
+                path = os.path.relpath(os.path.join(dirpath, name), root).replace(os.sep, "/")
+                tree_files.setdefault(name, []).append(path)
+                if name != "CMakeLists.txt" and not name.endswith(NOT_SOURCE_SUFFIXES):
+                    queue.append(path)
+    queue += sorted(set(listed) - set(queue))
+
+    macros = Macros()
+    for path in queue:
+        text = text_of(path)
+        if text and "define" in text:
+            macros.read(text)
+
+    def libraries_of(path):
+        names = set(library_of_file(path, libraries_by_folder, tree.part_of))
+        for name in listed.get(path, ()):
+            names.add(name)
+            if name in tree.part_of:
+                names.add(tree.part_of[name])
+        return names
+
+    def include_folders(names):
+        folders = []
+        for name in sorted(names):
+            folders += [place for place, _ in tree.include_dirs.get(name, ())]
+            own = tree.folders.get(name)
+            if own is not None:
+                folders += [place for folder, place, _ in tree.folder_include_dirs
+                            if own == folder or own.startswith(folder + "/") or folder == ""]
+        return folders
+
+    def exists(path):
+        return os.path.isfile(os.path.join(root, path))
+
+    result = []
+    done = set()
+    while queue:
+        path = queue.pop(0)
+        if path in done:
+            continue
+        done.add(path)
+        text = text_of(path)
+        if not text or "include" not in text:
+            continue
+        folder = os.path.dirname(path)
+        folders = include_folders(libraries_of(path))
+        for match in INCLUDE.finditer(text):
+            written = match.group(1).strip()
+            written = re.sub(r"\s*(//.*|/\*.*)$", "", written)
+            line = text.count("\n", 0, match.start()) + 1
+            operands = macros.expand(written) if written else []
+            if operands is None:
+                continue
+            if not operands:
+                problems.append(f"{path}:{line}: includes {written}, a header the check cannot work out: write its "
+                                "path")
+                continue
+            for operand in operands:
+                quoted = operand[0] == '"'
+                header = operand[1:-1]
+                resolved = None
+                how = None
+                if quoted and (header.startswith(("./", "../")) or exists(os.path.join(folder, header))):
+                    resolved = os.path.normpath(os.path.join(folder, header))
+                if resolved is None:
+                    for place in folders:
+                        if exists(os.path.join(place, header)):
+                            resolved = os.path.normpath(os.path.join(place, header))
+                            how = place
+                            break
+                if resolved is None and (in_source_root(header) or exists(header)):
+                    resolved = os.path.normpath(header)
+                if resolved is None:
+                    name = os.path.basename(header)
+                    same = [p for p in tree_files.get(name, ()) if p == header or p.endswith("/" + header)]
+                    if same:
+                        problems.append(f"{path}:{line}: includes {written}, which the check cannot place through "
+                                        f"the include folders the build gives it; the tree holds {same[0]}: write "
+                                        "its path from the top of the tree")
+                        continue
+                    if not quoted:
+                        continue
+                    resolved = os.path.normpath(os.path.join(folder, header))
+                resolved = resolved.replace(os.sep, "/")
+                if resolved.startswith("../") or not in_source_root(resolved):
+                    if not resolved.startswith("../") and exists(resolved) and resolved not in done:
+                        queue.append(resolved)
+                    continue
+                if exists(resolved) and resolved not in done and resolved not in queue:
+                    queue.append(resolved)
+                result.append((path, line, written, resolved, how))
+    return result, libraries_of
 
 
 # ---- known entries, cycles
@@ -713,19 +1024,72 @@ def main():
     libraries_by_folder = {}
     for name, folder in tree.folders.items():
         libraries_by_folder.setdefault(folder, []).append(name)
-    for path, line, written, header in read_includes(root):
-        own = layer_of(os.path.dirname(path))
+
+    # A library looks for headers in the include folders of the imported targets it links, too.
+    for name in sorted(tree.links):
+        work = [item for item, _ in tree.links[name]]
+        seen = set()
+        while work:
+            for piece in filter(None, work.pop(0).split(";")):
+                piece = tree.aliases.get(piece, piece)
+                if piece in seen or not (piece in tree.imported or "::" in piece):
+                    continue
+                seen.add(piece)
+                work += [item for item, _ in tree.foreign_links.get(piece, ())]
+                for place, where in tree.include_dirs.get(piece, ()):
+                    tree.include_dirs.setdefault(name, []).append((place, f"{where} (through {piece})"))
+    for piece in tree.foreign:
+        tree.include_dirs.pop(piece, None)
+
+    def excused(names, others):
+        pairs = {(a, b) for a in names for b in others} & known_links
+        seen_links.update(pairs)
+        return bool(pairs)
+
+    def library_layer(name):
+        return layer_of(folders.get(name) or tree.folders.get(name))
+
+    # What a library compiles and where it looks for headers stay in its layer or below.
+    def check_place(name, place, where, what):
+        own = library_layer(name)
+        if own is None:
+            return
+        if not in_source_root(place):
+            problems.append(f"{where}: {name} ({own}) {what} {place}, which stands beside the layers")
+            return
+        other = layer_of(place if what != "compiles" else os.path.dirname(place))
+        if other is None or rank[other] <= rank[own]:
+            return
+        if excused({name, tree.part_of.get(name, name)}, library_of_file(place if what == "compiles" else place + "/x",
+                                                                        libraries_by_folder, tree.part_of)):
+            return
+        problems.append(f"{where}: {name} ({own}) {what} {place} (layer {other}), a higher layer")
+
+    for name, sources in sorted(tree.sources.items()):
+        for place, where in sources:
+            check_place(name, place, where, "compiles")
+    for name, places in sorted(tree.include_dirs.items()):
+        for place, where in places:
+            check_place(name, place, where, "adds to its include folders")
+    for folder, place, where in tree.folder_include_dirs:
+        for name, own_folder in sorted(tree.folders.items()):
+            if folder == "" or own_folder == folder or own_folder.startswith(folder + "/"):
+                check_place(name, place, where, "adds to its include folders")
+
+    includes, libraries_of = read_includes(root, tree, problems)
+    for path, line, written, header, how in includes:
+        names = libraries_of(path)
+        layers = [library_layer(name) for name in names if library_layer(name)] or [layer_of(os.path.dirname(path))]
+        layers = [layer for layer in layers if layer is not None]
+        own = min(layers, key=lambda layer: rank[layer]) if layers else None
         other = layer_of(os.path.dirname(header))
         if own is None or other is None or rank[other] <= rank[own]:
             continue
-        pairs = {(a, b) for a in library_of_file(path, libraries_by_folder, tree.part_of)
-                 for b in library_of_file(header, libraries_by_folder, tree.part_of)}
-        excused = pairs & known_links
-        if excused:
-            seen_links |= excused
+        if excused(names, library_of_file(header, libraries_by_folder, tree.part_of)):
             continue
-        problems.append(f"{path}:{line}: includes {written} ({os.path.dirname(header)}, layer {other}) from layer "
-                        f"{own}, a higher layer")
+        through = f" through the include folder {how}" if how else ""
+        problems.append(f"{path}:{line}: includes {written} ({os.path.dirname(header)}, layer {other}){through} "
+                        f"from layer {own}, a higher layer")
 
     for entry in known_cycles:
         if not any(component <= entry for component in seen_cycles):

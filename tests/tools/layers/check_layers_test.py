@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Runs tools/check-layers.py on small trees written for each case: a planted cycle, a link up the
 layers, a library built from parts, the known-list that lets an existing one pass, the ways round
-the check (a link it cannot resolve, a link written elsewhere than the library's folder, an include
-of a higher layer's header), and the shipped tree itself."""
+the check (a link it cannot resolve, a link written elsewhere than the library's folder or through an
+imported target, an include of a higher layer's header, directly, through an include folder or a
+macro or from a file of any name, a higher layer's source compiled in), and the shipped tree
+itself."""
 
 import os
 import subprocess
@@ -213,6 +215,91 @@ class CheckLayersTest(unittest.TestCase):
         root, known = self.tree(files, "link: platform_files -> framework_core\n")
         self.assertEqual(run(root, known).returncode, 0)
         self.assertEqual(run(root).returncode, 1)
+
+    def test_ways_round_through_targets_folders_macros_and_sources_fail(self):
+        layered = {"engine/base": "vh_library(engine_base)",
+                   "game/world": "vh_library(game_world)",
+                   "ui/hud": "vh_library(ui_hud DEPS game_world)",
+                   "ui/hud/AchievementPopups.h": "#pragma once",
+                   "cmake/Dependencies.cmake": "pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)"}
+        cases = [
+            # (name, files over the layered tree, text the error output must hold)
+            ("an imported target that links a higher layer",
+             {"game/world": "vh_library(game_world DEPS hud_bridge)\nadd_library(hud_bridge INTERFACE IMPORTED)\n"
+                            "set_target_properties(hud_bridge PROPERTIES INTERFACE_LINK_LIBRARIES ui_hud)"},
+             "game/world/CMakeLists.txt:1 through hud_bridge (game/world/CMakeLists.txt:3): game_world "
+             "(game/world, layer model) links ui_hud"),
+            ("a package's target given a higher layer's link elsewhere",
+             {"game/world": "vh_library(game_world DEPS PkgConfig::ZLIB)",
+              "tools/extra": "set_property(TARGET PkgConfig::ZLIB APPEND PROPERTY INTERFACE_LINK_LIBRARIES ui_hud)"},
+             "game_world (game/world, layer model) links ui_hud"),
+            ("an include folder of a higher layer and a bare include through it",
+             {"game/world": "vh_library(game_world)\n"
+                            "target_include_directories(game_world PRIVATE ${PROJECT_SOURCE_DIR}/ui/hud)",
+              "game/world/Tile.cpp": '#include "AchievementPopups.h"'},
+             'game/world/Tile.cpp:1: includes "AchievementPopups.h" (ui/hud, layer ui) through the include '
+             "folder ui/hud"),
+            ("an include folder given as a relative path",
+             {"game/world": "vh_library(game_world)\ntarget_include_directories(game_world PUBLIC ../../ui/hud)"},
+             "game/world/CMakeLists.txt:2: game_world (model) adds to its include folders ui/hud (layer ui)"),
+            ("an include folder of the directory",
+             {"game": "include_directories(${CMAKE_CURRENT_SOURCE_DIR}/../ui)"},
+             "game/CMakeLists.txt:1: game_world (model) adds to its include folders ui (layer ui)"),
+            ("an imported target's include folder",
+             {"game/world": "vh_library(game_world DEPS hud_headers)\nadd_library(hud_headers INTERFACE IMPORTED)\n"
+                            "target_include_directories(hud_headers INTERFACE ${PROJECT_SOURCE_DIR}/ui/hud)"},
+             "game_world (model) adds to its include folders ui/hud (layer ui)"),
+            ("a bare include the check cannot place",
+             {"game/world/Tile.cpp": '#include "AchievementPopups.h"'},
+             'game/world/Tile.cpp:1: includes "AchievementPopups.h", which the check cannot place'),
+            ("a function-like macro",
+             {"game/world/Tile.cpp": "#define VH_UI(x) <ui/hud/x>\n#include VH_UI(AchievementPopups.h)"},
+             "game/world/Tile.cpp:2: includes VH_UI(AchievementPopups.h) (ui/hud, layer ui)"),
+            ("a function-like macro that makes a string",
+             {"game/world/Names.h": '#define VH_UI(x) "ui/hud/" #x',
+              "game/world/Tile.cpp": "#include VH_UI(AchievementPopups.h)"},
+             "game/world/Tile.cpp:1: includes VH_UI(AchievementPopups.h) (ui/hud, layer ui)"),
+            ("a macro the check cannot work out",
+             {"game/world/Tile.cpp": "#define VH_PICK(x) VH_##x\n#include VH_PICK(HUD)"},
+             "game/world/Tile.cpp:2: includes VH_PICK(HUD), a header the check cannot work out"),
+            ("a higher layer's source compiled in",
+             {"game/world": "vh_library(game_world)\n"
+                            "target_sources(game_world PRIVATE ${PROJECT_SOURCE_DIR}/ui/hud/AchievementPopups.cpp)"},
+             "game/world/CMakeLists.txt:2: game_world (model) compiles ui/hud/AchievementPopups.cpp (layer ui)"),
+            ("a higher layer's source among a library's sources",
+             {"game/world": "vh_library(game_world SOURCES Tile.cpp ../../ui/hud/Hud.cpp)"},
+             "game/world/CMakeLists.txt:1: game_world (model) compiles ui/hud/Hud.cpp (layer ui)"),
+            ("a source beside the layers compiled in",
+             {"game/world": "add_library(game_world STATIC Tile.cpp ${PROJECT_SOURCE_DIR}/tools/town/Town.cpp)"},
+             "game_world (model) compiles tools/town/Town.cpp, which stands beside the layers"),
+            ("an include in a .inc file",
+             {"game/world/Tile.inc": '#include "ui/hud/Hud.h"'},
+             'game/world/Tile.inc:1: includes "ui/hud/Hud.h" (ui/hud, layer ui)'),
+            ("an include in a file of any name that a source includes",
+             {"game/world/Tile.cpp": '#include "Tile.parts"', "game/world/Tile.parts": '#include "ui/hud/Hud.h"'},
+             'game/world/Tile.parts:1: includes "ui/hud/Hud.h" (ui/hud, layer ui)'),
+        ]
+        for name, files, text in cases:
+            with self.subTest(name):
+                root, _ = self.tree({**layered, **files})
+                result = run(root)
+                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+                self.assertIn(text, result.stderr)
+
+        # What stays in its layer or outside the tree passes.
+        fine = {"game/world": "vh_library(game_world DEPS sys_libs PkgConfig::ZLIB)\n"
+                              "add_library(sys_libs INTERFACE IMPORTED)\n"
+                              "set_property(TARGET sys_libs PROPERTY INTERFACE_LINK_LIBRARIES m dl engine_base)\n"
+                              "target_include_directories(game_world PRIVATE detail ${STB_INCLUDE_DIRS} "
+                              "${CMAKE_CURRENT_BINARY_DIR}/generated)\n"
+                              "target_sources(game_world PRIVATE Tile.cpp ${CMAKE_CURRENT_BINARY_DIR}/Gen.cpp)",
+                "game/world/detail/Cell.h": "#pragma once",
+                "game/world/Tile.cpp": '#include "Cell.h"\n#define VH_BASE(x) <engine/base/x>\n'
+                                       "#include VH_BASE(Node.h)\n#include <vector>\n#include FT_FREETYPE_H",
+                "ui/hud/Hud.cpp": '#include "AchievementPopups.h"\n#include "game/world/Tile.h"'}
+        root, _ = self.tree({**layered, **fine})
+        result = run(root)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
     def test_known_entries_pass_but_a_grown_cycle_fails(self):
         libraries = {"game/world": "vh_library(game_world DEPS game_eco)",
