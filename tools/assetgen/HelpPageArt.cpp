@@ -299,15 +299,46 @@ Raster paintInstantBuildIcon(int size)
     return c.toRaster();
 }
 
-Raster paintBanditAttackHint(int size)
+Raster paintBanditAttackHint(int width, int height)
 {
-    Canvas c(size, size);
-    const double m = size / 2.0;
-    c.disc(m, m, m * 0.95, rgba(60, 20, 20));
-    c.disc(m, m, m * 0.82, rgba(200, 50, 40));
-    c.line({m - m * 0.45, m - m * 0.45}, {m + m * 0.45, m + m * 0.45}, rgba(235, 235, 240), size * 0.08);
-    c.line({m + m * 0.45, m - m * 0.45}, {m - m * 0.45, m + m * 0.45}, rgba(235, 235, 240), size * 0.08);
-    c.disc(m, m, m * 0.14, rgba(90, 60, 30));
+    Canvas c(width, height);
+    const double s = height / 120.0;
+    // Night over the town's grass, a house alight at the left: the flames glow out of the dark.
+    c.rect(0, 0, width, height, rgba(70, 110, 50));
+    grass(c, 11);
+    BuildingPose pose;
+    pose.level = 1;
+    building(c, "residence_00", 60 * s, 102 * s, int(92 * s), int(92 * s), pose);
+    dim(c, 0.4);
+    // A soft glow: discs of faint orange, smaller ones over larger ones.
+    auto glow = [&c](double x, double y, double r) {
+        for (int i = 0; i < 6; ++i) {
+            c.disc(x, y, r * (1.0 - i * 0.15), rgba(255, 150, 50, 16));
+        }
+    };
+    glow(56 * s, 36 * s, 36 * s);
+    fire(c, 48 * s, 34 * s, 17 * s);
+    fire(c, 76 * s, 44 * s, 12 * s);
+    // Two masked bandits come at it from the right, their torches raised.
+    const uint32_t clothing = rgba(60, 50, 40);
+    const uint32_t flame = rgba(250, 130, 30);
+    const double scale = 2.9 * s;
+    struct Bandit {
+        double x, y;
+        int frame;
+    };
+    for (const Bandit& bandit : {Bandit{130 * s, 106 * s, 0}, Bandit{172 * s, 114 * s, 1}}) {
+        const double left = bandit.x - 6.0 * scale;
+        const double top = bandit.y - 24.0 * scale;
+        glow(bandit.x + 4.0 * scale, top + 1.0 * scale, 8.0 * scale);
+        person(c, "bandit", clothing, bandit.x, bandit.y, scale, "walk", "w", bandit.frame);
+        c.drawRaster(paintTownieHat("fire", flame, "walk", "w", bandit.frame), left, top, scale);
+    }
+    // The picture's frame.
+    c.rect(0, 0, width, 2, Gold);
+    c.rect(0, height - 2, width, 2, Gold);
+    c.rect(0, 0, 2, height, Gold);
+    c.rect(width - 2, 0, 2, height, Gold);
     return c.toRaster();
 }
 

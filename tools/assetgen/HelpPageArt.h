@@ -67,10 +67,11 @@ void textLines(Canvas& c, double x, double y, double w, int lines,
 void dim(Canvas& c, double alpha = 0.45);
 
 // Sprite frames of the UI sheet that the encyclopedia and the options window name: the instant
-// build icon (a hammer in a burst), the bandit attack hint (crossed blades on a red badge), the
-// help category's book and the settings tabs' gear.
+// build icon (a hammer in a burst), the bandit attack hint (masked bandits with torches before a
+// burning house, the picture of the sandbox's bandit question), the help category's book and the
+// settings tabs' gear.
 Raster paintInstantBuildIcon(int size);
-Raster paintBanditAttackHint(int size);
+Raster paintBanditAttackHint(int width, int height);
 Raster paintHelpTabIcon(int size);
 Raster paintSettingsIcon(int size);
 

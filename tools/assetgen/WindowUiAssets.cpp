@@ -162,7 +162,7 @@ bool generateWindowUiImages(assetgen::Context& ctx)
         {"action_info_bar.png", actionInfoBar()},
         // The encyclopedia's and the options window's frames.
         {"subcat_icon_instantbuild.png", assetgen::help::paintInstantBuildIcon(64)},
-        {"hint_banditattack.png", assetgen::help::paintBanditAttackHint(64)},
+        {"hint_banditattack.png", assetgen::help::paintBanditAttackHint(200, 120)},
         {"tab_icon_helppage.png", assetgen::help::paintHelpTabIcon(48)},
         {"subcat_icon_options_settings.png", assetgen::help::paintSettingsIcon(48)},
     };

@@ -2,6 +2,9 @@
 
 #include "content/buildings/ConstructionSite.h"
 #include "content/buildings/StaticBuildings.h"
+#include "content/townsfolk/BanditController.h"
+#include "content/townsfolk/FireAction.h"
+#include "content/townsfolk/RaidAction.h"
 #include "framework/l10n/LanguageParser.h"
 #include "framework/l10n/Localization.h"
 #include "framework/l10n/choice/LanguageList.h"
@@ -233,6 +236,18 @@ std::string summarize(varnholt::VarnholtGameInstance& game)
             out << " " << stock->getResource()->getName() << ":" << std::lround(amount);
         }
     }
+    // The town events standing: burning buildings, bandits on the map and raids under way.
+    int burning = 0;
+    int raids = 0;
+    for (const game::map::Building* building : map->getBuildings()) {
+        burning += varnholt::FireAction::findActive(building) ? 1 : 0;
+        raids += varnholt::RaidAction::findRaidAction(building) ? 1 : 0;
+    }
+    int bandits = 0;
+    for (game::map::Unit* unit : map->getUnits()) {
+        bandits += varnholt::BanditController::of(unit) ? 1 : 0;
+    }
+    out << "\nevents: " << burning << " burning, " << bandits << " bandits, " << raids << " raids";
     out << "\nseason: " << (game.getSeason() ? game.getSeason()->id : std::string("none")) << ", town level "
         << game.getTownLevel() << ", experience " << game.getExperience() << ", "
         << game.getUnlockedKeys().size() << " unlocked keys, tax rate "
@@ -291,12 +306,14 @@ void run(varnholt::VarnholtGameInstance& game, long seconds)
     game.removeListener(&weather);
 }
 
-// The loading scene's game path: the instance and its pre-load pass, the full load, the
-// population of a scenario started afresh (drawn from `seed` when given), the start and the
-// theme's tile frames. Why it failed goes to `reason` when given, else to the error output.
+// The loading scene's game path: the instance and its pre-load pass, the start properties
+// copied into the game's properties, the full load, the population of a scenario started afresh
+// (drawn from `seed` when given), the start and the theme's tile frames. Why it failed goes to
+// `reason` when given, else to the error output.
 std::unique_ptr<varnholt::VarnholtGameInstance> startGame(const std::shared_ptr<game::SaveGame>& save,
                                                           bool scenario, std::string* reason = nullptr,
-                                                          std::optional<std::uint32_t> seed = std::nullopt)
+                                                          std::optional<std::uint32_t> seed = std::nullopt,
+                                                          const glimmerix::Properties& start = {})
 {
     auto fail = [reason](const std::string& why) {
         if (reason) {
@@ -313,6 +330,9 @@ std::unique_ptr<varnholt::VarnholtGameInstance> startGame(const std::shared_ptr<
     std::unique_ptr<varnholt::VarnholtGameInstance> game = varnholt::createGameInstance(save, &error);
     if (!game) {
         return fail(error);
+    }
+    for (const std::string& key : start.getKeys()) {
+        game->getProperties().set<std::string>(key, start.get<std::string>(key, ""));
     }
     if (!game->loadMap(*save)) {
         const std::string why = game->getLoadError();
@@ -480,7 +500,11 @@ int runScenario(const ScenarioRunOptions& options)
                          game::Scenario::ListPath);
             return 2;
         }
-        game = startGame(game::ScenarioSaveGame::create(*row), true, nullptr, seed);
+        glimmerix::Properties start;
+        if (options.bandits) {
+            start.set<std::string>("mode", "bandits");
+        }
+        game = startGame(game::ScenarioSaveGame::create(*row), true, nullptr, seed, start);
     } else if (options.newest) {
         game = startNewest(options.slots, copy);
     } else {

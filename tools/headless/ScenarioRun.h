@@ -29,6 +29,9 @@ struct ScenarioRunOptions {
     bool play = false;
     // The player's pace; a human pace also seeds the game's generator with its seed.
     PlayPace pace;
+    // A scenario started as after a yes to the sandbox's bandit question: the game property
+    // "mode" is "bandits" from the start.
+    bool bandits = false;
     long seconds = 10;
 };
 

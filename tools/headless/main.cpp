@@ -5,7 +5,7 @@
 //                       [--production] [--mining] [--events fire,plague,fair,respawn,bandits|all]
 //                       [--stage raid]
 //     varnholt-headless --quests DATABASE [--seconds N] [--check]
-//     varnholt-headless (--scenario ID | --load DIR) [--seconds N] [--save DIR]
+//     varnholt-headless (--scenario ID [--bandits] | --load DIR) [--seconds N] [--save DIR]
 //     varnholt-headless (--scenario ID | --newest) --slots ROOT [--seconds N]
 //     varnholt-headless --scenario ID --play [--seconds N] [--save DIR]
 //     varnholt-headless --scenario ID --human SEED [--seconds N] [--save DIR]
@@ -16,6 +16,8 @@
 // food runs out before the town produced any (QuestPlay.h). --human SEED plays so at a human pace:
 // a few game minutes before each step, each building on a random valid spot near the town, the
 // whole N game seconds (the scenario finished within them), failing whenever the food runs out.
+// --bandits starts the scenario as a yes to the sandbox's bandit question does (the game
+// property "mode" is "bandits").
 // --slots ROOT saves into the save slots below ROOT (three autosaves and a manual save) and loads
 // the newest save back; --newest starts from the newest save below ROOT that opens, naming the
 // newer ones it skipped, and saves into a copy of ROOT's saves. A run with a save root (ROOT, or the
@@ -84,7 +86,7 @@ int usage()
         "                         [--events fire,plague,fair,respawn,bandits|all]\n"
         "                         [--stage raid]\n"
         "       varnholt-headless --quests DATABASE [--seconds N] [--check]\n"
-        "       varnholt-headless (--scenario ID | --load DIR) [--seconds N] [--save DIR]\n"
+        "       varnholt-headless (--scenario ID [--bandits] | --load DIR) [--seconds N] [--save DIR]\n"
         "       varnholt-headless (--scenario ID | --newest) --slots ROOT [--seconds N]\n"
         "       varnholt-headless --scenario ID --play [--seconds N] [--save DIR]\n"
         "       varnholt-headless --scenario ID --human SEED [--seconds N] [--save DIR]\n");
@@ -162,6 +164,8 @@ int main(int argc, char** argv)
             scenario.play = true;
             scenario.pace.human = true;
             scenario.pace.seed = static_cast<std::uint32_t>(seed);
+        } else if (std::strcmp(argv[i], "--bandits") == 0) {
+            scenario.bandits = true;
         } else if (std::strcmp(argv[i], "--newest") == 0) {
             scenario.newest = true;
         } else if (std::strcmp(argv[i], "--check") == 0) {
@@ -221,14 +225,17 @@ int main(int argc, char** argv)
         if (!scenario.slots.empty() && (!scenario.save.empty() || !scenario.load.empty())) {
             return refuse("--slots goes with --scenario or --newest, without --save");
         }
+        if (scenario.bandits && scenario.scenario.empty()) {
+            return refuse("--bandits goes with --scenario");
+        }
         if (scenario.play && (scenario.scenario.empty() || !scenario.slots.empty())) {
             return refuse("--play goes with --scenario, without --slots");
         }
         scenario.seconds = seconds >= 0 ? seconds : (scenario.play ? 3600 : scenario.seconds);
         return vhtown::runScenario(scenario);
     }
-    if (!scenario.save.empty() || !scenario.slots.empty() || scenario.play) {
-        return refuse("--save, --slots and --play need --scenario, --load or --newest");
+    if (!scenario.save.empty() || !scenario.slots.empty() || scenario.play || scenario.bandits) {
+        return refuse("--save, --slots, --play and --bandits need --scenario, --load or --newest");
     }
     if (quests.check) {
         return refuse("--check needs --quests");

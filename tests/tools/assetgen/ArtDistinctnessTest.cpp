@@ -1,7 +1,9 @@
 // A player tells buildings and townsfolk apart by colour and shape: no two building classes at
-// level 1, and no two jobs' unit skins, may share both the dominant colour and the silhouette.
+// level 1, and no two jobs' unit skins, may share both the dominant colour and the silhouette. The
+// sandbox's bandit question shows a raid, not a badge that reads as the popup's close button.
 #include "tools/assetgen/BuildingArt.h"
 #include "tools/assetgen/FigureArt.h"
+#include "tools/assetgen/HelpPageArt.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +164,36 @@ TEST(ArtDistinctness, DrawingIsDeterministic)
     EXPECT_EQ(assetgen::paintBuilding(look, 80, 90).pixels, assetgen::paintBuilding(look, 80, 90).pixels);
     EXPECT_EQ(assetgen::paintTownieBody("farmer", 0x925070FFu, "walk", "w", 3).pixels,
               assetgen::paintTownieBody("farmer", 0x925070FFu, "walk", "w", 3).pixels);
+}
+
+// A picture of the town, opaque to its edges and wider than tall, with the flames' orange and the
+// bandits' dark clothes in it; a red disc with a white cross would read as the close button at the
+// popup's corner.
+TEST(ArtDistinctness, TheBanditQuestionsPictureShowsARaidAndNoRedBadge)
+{
+    const Raster hint = assetgen::help::paintBanditAttackHint(200, 120);
+    ASSERT_GT(hint.width, hint.height);
+    int opaque = 0;
+    int red = 0;
+    int flame = 0;
+    int dark = 0;
+    for (int y = 0; y < hint.height; ++y) {
+        for (int x = 0; x < hint.width; ++x) {
+            const uint32_t c = hint.get(x, y);
+            const int r = int(c >> 24);
+            const int g = int((c >> 16) & 0xFF);
+            const int b = int((c >> 8) & 0xFF);
+            opaque += (c & 0xFF) >= 250 ? 1 : 0;
+            red += (r > 170 && g < 80 && b < 80) ? 1 : 0;
+            flame += (r > 220 && g > 80 && g < 200 && b < 80) ? 1 : 0;
+            dark += (r < 80 && g < 70 && b < 60) ? 1 : 0;
+        }
+    }
+    const int total = hint.width * hint.height;
+    EXPECT_EQ(opaque, total) << "not a picture to its edges";
+    EXPECT_LT(red, total / 10) << "mostly red, as the close button";
+    EXPECT_GT(flame, total / 200) << "no flames";
+    EXPECT_GT(dark, total / 200) << "no bandits";
 }
 
 TEST(ArtDistinctness, LooksAreFoundByTheLongestIdPrefix)

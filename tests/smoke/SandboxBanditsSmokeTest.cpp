@@ -1,0 +1,183 @@
+// The coast sandbox started with the mouse alone on a fresh save root: New game, the "Sandbox" tab,
+// the start button and "No" to the bandit question, whose picture shows; then the map at the top
+// speed past the four game minutes after which a game in bandit mode gets its bandit camp. The
+// game, left through the options window (and continued when it has not come that far yet), saved a
+// military game without the bandit mode, and the headless runner finds in that save no bandit
+// camp, no bandit, no raid and no defence quest. VH_SMOKE_SHOTS names a folder for screenshots of
+// each stage (PPM files).
+#include "game/instance/SaveGame.h"
+#include "platform/files/FilePath.h"
+#include "platform/files/FileRoots.h"
+#include "tests/smoke/IntroScreens.h"
+#include "tests/smoke/ScreenPictures.h"
+#include "tests/smoke/SmokeGameTest.h"
+
+// gtest comes before Xlib, whose macros (None, Bool) would break its headers.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using vhtest::keepShot;
+using vhtest::waitUntil;
+
+constexpr int Width = 1280;
+constexpr int Height = 720;
+// The game seconds after which a game in bandit mode gets its camp (the coast's quest database),
+// and a minute more.
+constexpr int CampTime = 240;
+constexpr int PlayedPastCamp = CampTime + 60;
+// The question's "No", right of "Yes" under the picture, and the menu's "Continue" once a save
+// exists.
+constexpr int NoX = 739;
+constexpr int NoY = 453;
+constexpr int ContinueX = 128;
+constexpr int ContinueY = 293;
+
+class SandboxBanditsSmokeTest : public vhtest::SmokeGameTest {
+protected:
+    // The map, neither the loading view nor a conversation nor a window over it.
+    bool mapShown()
+    {
+        const vhtest::Picture picture = vhtest::grab(*this);
+        return !picture.empty() && !vhtest::showsLoadingView(picture) &&
+               vhtest::mapBareIn(picture.rgb, picture.width);
+    }
+
+    // Clicks through the loading view of a new map until its first save is newer than `after`,
+    // then through its welcome conversation until the map lies bare.
+    bool clickIntoMap(const fs::file_time_type& after)
+    {
+        const bool saved = waitUntil(std::chrono::seconds(180), [&]() {
+            click(Width / 2, Height / 2);
+            pause(500);
+            return newestSaveAfter(after);
+        });
+        return saved && waitUntil(std::chrono::seconds(60), [&]() {
+                   if (mapShown()) {
+                       return true;
+                   }
+                   click(Width / 2, Height / 2);
+                   pause(700);
+                   return false;
+               });
+    }
+
+    // From the main menu after leaving, Continue (its first button once a save exists) and Return
+    // through the loading view until the same map lies bare.
+    bool continueIntoMap()
+    {
+        const bool continued = waitUntil(std::chrono::seconds(60), [&]() {
+            if (vhtest::menuColumnTop(*this) < 0) {
+                return false;
+            }
+            pause(1500);
+            click(ContinueX, ContinueY);
+            return waitUntil(std::chrono::seconds(5), [&]() { return vhtest::menuColumnTop(*this) < 0; });
+        });
+        return continued && waitUntil(std::chrono::seconds(180), [&]() {
+                   if (mapShown()) {
+                       return true;
+                   }
+                   press(XK_Return, 700);
+                   return false;
+               });
+    }
+
+    // The fast-forward button of the speed panel at the top right.
+    void fastForward()
+    {
+        click(1222, 69);
+        pause(500);
+    }
+
+    // The header of the newest save.
+    glimmerix::Properties newestHeader()
+    {
+        const fs::path slot = lastSave();
+        qvutil::setLocationRoot(qvutil::SaveData, slot.parent_path().string());
+        auto save = game::SaveGame::create(qvutil::Directory(slot.filename().string(), qvutil::SaveData));
+        return save->readHeader() ? save->getProperties() : glimmerix::Properties();
+    }
+};
+
+TEST_F(SandboxBanditsSmokeTest, NoToTheBanditQuestionBringsNoCampNoRaidAndNoDefenceQuest)
+{
+    // The 1280 x 720 window shows the design space at one unit per pixel.
+    ASSERT_TRUE(startGame(VH_GAME_EXE).empty()) << "the game did not start";
+    XWindowAttributes attrs;
+    XGetWindowAttributes(dpy, window, &attrs);
+    auto iconShown = [&]() {
+        return vhtest::readArea(*this, attrs.width / 2 - 60, 0, 120, attrs.height).blue;
+    };
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), iconShown)) << "no disclaimer";
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
+        click(640, 360);
+        return waitUntil(std::chrono::seconds(3), [&]() { return !iconShown(); });
+    })) << "a click did not pass the disclaimer";
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() {
+        return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200;
+    })) << "no landscape";
+    click(640, 360);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(30), [&]() { return vhtest::menuColumnTop(*this) >= 0; }))
+        << "no main menu";
+    pause(1500);
+
+    // New game (the first button without saves), the "Sandbox" tab, its only map's start button:
+    // the bandit question with its picture between the question and the answers.
+    click(137, 414);
+    pause(1500);
+    click(448, 101);
+    pause(1500);
+    keepShot(*this, "sandbox_page");
+    click(800, 605);
+    pause(1500);
+    keepShot(*this, "bandit_question");
+    const fs::file_time_type start = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    click(NoX, NoY);
+    ASSERT_TRUE(clickIntoMap(start)) << "no map after No";
+    keepShot(*this, "map_after_no");
+
+    // The top speed until the game has played past the camp's time; the game is left (and saved)
+    // to read its play time, and continued when it is not yet there.
+    fastForward();
+    int played = 0;
+    auto playedPastCamp = [&]() {
+        // About the camp's time at the top speed on an idle machine.
+        pause(50000);
+        if (!leaveAndSave(fs::file_time_type::clock::now() - std::chrono::seconds(1))) {
+            return false;
+        }
+        played = newestHeader().get<int>("map.playtime", 0);
+        if (played >= PlayedPastCamp) {
+            return true;
+        }
+        if (continueIntoMap()) {
+            fastForward();
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(900), playedPastCamp))
+        << "the game did not play " << PlayedPastCamp << " game seconds (it played " << played << ")";
+
+    // A military game without the bandit mode, as the answer asked.
+    const glimmerix::Properties header = newestHeader();
+    EXPECT_EQ(header.get<std::string>("military", ""), "military.enabled");
+    EXPECT_NE(header.get<std::string>("mode", ""), "bandits");
+    // No camp, bandit, raid or defence quest in it.
+    const std::string summary =
+        run(std::string(VH_HEADLESS_EXE) + " --load '" + lastSave().string() + "' --seconds 0 2>&1");
+    EXPECT_NE(summary.find("buildings: "), std::string::npos) << summary;
+    EXPECT_EQ(summary.find("building_banditcamp"), std::string::npos) << summary;
+    EXPECT_NE(summary.find(" 0 bandits, 0 raids"), std::string::npos) << summary;
+    EXPECT_FALSE(std::regex_search(summary, std::regex("SANDBOX_DEFENCE:[123]"))) << summary;
+}
+
+} // namespace
