@@ -11,6 +11,7 @@
 #include "platform/profile/UserProfile.h"
 #include "platform/social/SocialGamingManager.h"
 #include "platform/util/Random.h"
+#include "ui/hud/VarnholtGameUi.h"
 #include "ui/quests/UiObjectiveHooks.h"
 
 #include <cstdint>
@@ -51,6 +52,7 @@ void installModelHooks()
     game::eco::ModifierCatalogue::setFrameLookup(&hasSpriteFrame);
     game::Objective::setFrameLookup(&hasSpriteFrame);
     game::installUiObjectiveHooks();
+    game::scenes::mapscene::VarnholtGameUi::installMapShake();
     setMainThreadPoster([](std::function<void()> call) { qvutil::runOnMainThread(std::move(call)); });
     game::PlayerProfile::installAsPlayerProfile();
 }

@@ -28,6 +28,12 @@ RewardAvalanche::AvalancheFactory& avalancheFactory()
     return factory;
 }
 
+RewardAvalanche::ViewShake& viewShake()
+{
+    static RewardAvalanche::ViewShake shake;
+    return shake;
+}
+
 std::mt19937& shuffleEngine()
 {
     static std::mt19937 engine{std::random_device{}()};
@@ -197,6 +203,11 @@ void RewardAvalanche::setAvalancheFactory(AvalancheFactory factory)
     avalancheFactory() = std::move(factory);
 }
 
+void RewardAvalanche::setViewShake(ViewShake shake)
+{
+    viewShake() = std::move(shake);
+}
+
 bool RewardAvalanche::parse(game::QuestDB_XmlParser& parser, game::AttributeMap& attributes)
 {
     if (!RewardSetDurabilityChange::parse(parser, attributes)) {
@@ -244,6 +255,9 @@ bool RewardAvalanche::apply(game::GameInstance* game)
 {
     if (!game || !game->getTheme() || game->getTheme()->id != "winter") {
         return false;
+    }
+    if (viewShake() && game->getGameUi()) {
+        viewShake()(game->getGameUi(), ShakeSeconds, ShakeAmplitude, 0.0f);
     }
     game::map::TileMap* map = game->getMap();
     if (!map) {

@@ -12,9 +12,12 @@
 #include <string>
 #include <vector>
 
-namespace game::map {
+namespace game {
+class IGameUi;
+namespace map {
 class MapObject;
 }
+} // namespace game
 
 namespace varnholt {
 
@@ -70,8 +73,16 @@ struct AvalancheParameters {
 
 class RewardAvalanche : public RewardSetDurabilityChange {
 public:
+    // The map view shakes while the snow comes down.
+    static constexpr float ShakeSeconds = 3.5f;
+    static constexpr float ShakeAmplitude = 30.0f;
+
     using AvalancheFactory = std::function<game::map::MapObject*(const AvalancheParameters& parameters)>;
     static void setAvalancheFactory(AvalancheFactory factory);
+    // Shakes the map view of the game's UI for `duration` seconds, from `amplitude` down to none,
+    // after `delay`; the HUD installs it, and a UI that has no map view ignores it.
+    using ViewShake = std::function<void(game::IGameUi* ui, float duration, float amplitude, float delay)>;
+    static void setViewShake(ViewShake shake);
 
     bool parse(game::QuestDB_XmlParser& parser, game::AttributeMap& attributes) override;
     std::string describe() const override;

@@ -32,6 +32,7 @@
 #include "game/instance/VarnholtGameInstance.h"
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
 #include "game/quests/Achievement.h"
+#include "game/quests/DurabilityRewards.h"
 #include "game/quests/QuestHandler.h"
 #include "game/quests/QuestTracker.h"
 #include "game/world/Building.h"
@@ -56,6 +57,7 @@
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/audio/RecordingSoundComponent.h"
+#include "tests/support/game/TestGame.h"
 #include "ui/framework/PointerAdapter.h"
 #include "ui/framework/PointerEvent.h"
 #include "ui/framework/RootLayer.h"
@@ -349,6 +351,32 @@ TEST_F(MapHudGlTest, CenterOnUsesTheDefaultMoveOnlyForMinusOne)
     EXPECT_NE(atOnce, before) << "a duration of 0 jumps at once";
     ui->centerOn(building, game::IGameUi::DefaultMoveDuration);
     EXPECT_EQ(layer->getPosition(), atOnce) << "already there";
+}
+
+// The avalanche shakes the map of the HUD root it is given; any other game UI has no map to shake.
+TEST_F(MapHudGlTest, AnAvalancheShakesTheMapOfTheHudRootItIsGiven)
+{
+    VarnholtGameUi::installMapShake();
+    game::scenes::mapscene::TileMapLayer* layer = scene->getTileMapLayer();
+    gametest::TestGameInstance winter;
+    winter.setThemeById("winter");
+    varnholt::RewardAvalanche reward;
+
+    gametest::RecordingGameUi other(&winter);
+    winter.setGameUi(&other);
+    EXPECT_TRUE(reward.apply(&winter));
+    advance(0.1f);
+    EXPECT_EQ(layer->getShakeOffset(), cocos2d::Vec2::ZERO);
+
+    winter.setGameUi(ui);
+    EXPECT_TRUE(reward.apply(&winter));
+    advance(0.1f);
+    const cocos2d::Vec2 offset = layer->getShakeOffset();
+    EXPECT_GT(std::abs(offset.x) + std::abs(offset.y), 5.0f);
+    EXPECT_LE(std::abs(offset.x), varnholt::RewardAvalanche::ShakeAmplitude);
+    EXPECT_LE(std::abs(offset.y), varnholt::RewardAvalanche::ShakeAmplitude);
+    winter.setGameUi(nullptr);
+    varnholt::RewardAvalanche::setViewShake(nullptr);
 }
 
 TEST_F(MapHudGlTest, ZoomKeysFollowThePressedKeyAndOnlyTheirOwnReleaseStopsThem)
