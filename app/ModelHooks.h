@@ -7,7 +7,7 @@ namespace varnholt {
 
 // Installs qvutil::globalRandom as the world's random source, the engine's shared sprite-frame
 // cache as the frame look-up of the modifier catalogue and of the quest objectives, the quest
-// system's UI objectives onto the UI manager, the HUD's map shake for the rewards that shake the
+// system's UI objectives onto the UI manager, the HUD's map shake for the model's shakes of the
 // view, the user profile's property store as the model's profile store, and the product
 // services. The start-up calls it once, after the platform.
 void installModelHooks();

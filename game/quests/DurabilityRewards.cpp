@@ -2,6 +2,7 @@
 
 #include "game/instance/GameInstance.h"
 #include "game/instance/Theme.h"
+#include "game/instance/ViewShake.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/RandomSource.h"
@@ -26,12 +27,6 @@ RewardAvalanche::AvalancheFactory& avalancheFactory()
 {
     static RewardAvalanche::AvalancheFactory factory;
     return factory;
-}
-
-RewardAvalanche::ViewShake& viewShake()
-{
-    static RewardAvalanche::ViewShake shake;
-    return shake;
 }
 
 std::mt19937& shuffleEngine()
@@ -203,11 +198,6 @@ void RewardAvalanche::setAvalancheFactory(AvalancheFactory factory)
     avalancheFactory() = std::move(factory);
 }
 
-void RewardAvalanche::setViewShake(ViewShake shake)
-{
-    viewShake() = std::move(shake);
-}
-
 bool RewardAvalanche::parse(game::QuestDB_XmlParser& parser, game::AttributeMap& attributes)
 {
     if (!RewardSetDurabilityChange::parse(parser, attributes)) {
@@ -256,9 +246,7 @@ bool RewardAvalanche::apply(game::GameInstance* game)
     if (!game || !game->getTheme() || game->getTheme()->id != "winter") {
         return false;
     }
-    if (viewShake() && game->getGameUi()) {
-        viewShake()(game->getGameUi(), ShakeSeconds, ShakeAmplitude, 0.0f);
-    }
+    game::shakeView(game->getGameUi(), ShakeSeconds, ShakeAmplitude, 0.0f);
     game::map::TileMap* map = game->getMap();
     if (!map) {
         return true;

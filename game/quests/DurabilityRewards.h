@@ -12,12 +12,9 @@
 #include <string>
 #include <vector>
 
-namespace game {
-class IGameUi;
-namespace map {
+namespace game::map {
 class MapObject;
 }
-} // namespace game
 
 namespace varnholt {
 
@@ -79,10 +76,6 @@ public:
 
     using AvalancheFactory = std::function<game::map::MapObject*(const AvalancheParameters& parameters)>;
     static void setAvalancheFactory(AvalancheFactory factory);
-    // Shakes the map view of the game's UI for `duration` seconds, from `amplitude` down to none,
-    // after `delay`; the HUD installs it, and a UI that has no map view ignores it.
-    using ViewShake = std::function<void(game::IGameUi* ui, float duration, float amplitude, float delay)>;
-    static void setViewShake(ViewShake shake);
 
     bool parse(game::QuestDB_XmlParser& parser, game::AttributeMap& attributes) override;
     std::string describe() const override;

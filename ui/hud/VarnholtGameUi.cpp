@@ -6,7 +6,7 @@
 #include "framework/l10n/choice/LanguageList.h"
 #include "game/buildmenu/BuildMenuConfig.h"
 #include "game/instance/GameInstance.h"
-#include "game/quests/DurabilityRewards.h"
+#include "game/instance/ViewShake.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/BuildingsPerClassCache.h"
@@ -280,13 +280,12 @@ void VarnholtGameUi::shakeMap(float duration, float amplitude, float delay)
 
 void VarnholtGameUi::installMapShake()
 {
-    varnholt::RewardAvalanche::setViewShake(
-        [](game::IGameUi* ui, float duration, float amplitude, float delay) {
-            // Only the product's HUD root has a map view to shake.
-            if (auto* root = dynamic_cast<VarnholtGameUi*>(ui)) {
-                root->shakeMap(duration, amplitude, delay);
-            }
-        });
+    game::setViewShake([](game::IGameUi* ui, float duration, float amplitude, float delay) {
+        // Only the product's HUD root has a map view to shake.
+        if (auto* root = dynamic_cast<VarnholtGameUi*>(ui)) {
+            root->shakeMap(duration, amplitude, delay);
+        }
+    });
 }
 
 const game::map::BuildingClass* VarnholtGameUi::findCoverageClass(game::GameInstance* game)

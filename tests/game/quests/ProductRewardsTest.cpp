@@ -6,6 +6,7 @@
 #include "game/instance/ProfileProperties.h"
 #include "game/instance/Scenario.h"
 #include "game/instance/Theme.h"
+#include "game/instance/ViewShake.h"
 #include "game/quests/DurabilityRewards.h"
 #include "game/world/RandomSource.h"
 #include "tests/game/quests/ProductFixtures.h"
@@ -395,11 +396,10 @@ TEST(ProductRewards, AvalancheRunsOnlyInWinterFromItsOrientation)
             return nullptr;
         });
     std::vector<std::string> shakes;
-    varnholt::RewardAvalanche::setViewShake(
-        [&](game::IGameUi* ui, float duration, float amplitude, float delay) {
-            shakes.push_back((ui == game.getGameUi() ? "game ui " : "other ui ") + std::to_string(duration) +
-                             " " + std::to_string(amplitude) + " " + std::to_string(delay));
-        });
+    game::setViewShake([&](game::IGameUi* ui, float duration, float amplitude, float delay) {
+        shakes.push_back((ui == game.getGameUi() ? "game ui " : "other ui ") + std::to_string(duration) +
+                         " " + std::to_string(amplitude) + " " + std::to_string(delay));
+    });
     gametest::RecordingGameUi ui(&game);
     game.setGameUi(&ui);
     EXPECT_FALSE(right->apply(&game));
@@ -415,7 +415,7 @@ TEST(ProductRewards, AvalancheRunsOnlyInWinterFromItsOrientation)
     game.setGameUi(nullptr);
     EXPECT_TRUE(right->apply(&game));
     EXPECT_EQ(shakes.size(), 1u);
-    varnholt::RewardAvalanche::setViewShake(nullptr);
+    game::setViewShake(nullptr);
     EXPECT_EQ(seen.startX, 20);
     EXPECT_EQ(seen.startY, 60);
     EXPECT_FLOAT_EQ(seen.directionX, 300.0f);
