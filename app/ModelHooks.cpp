@@ -11,6 +11,8 @@
 #include "platform/profile/UserProfile.h"
 #include "platform/social/SocialGamingManager.h"
 #include "platform/util/Random.h"
+#include "scenes/NextScenarioLoader.h"
+#include "ui/hud/VarnholtGameUi.h"
 #include "ui/quests/UiObjectiveHooks.h"
 
 #include <cstdint>
@@ -51,6 +53,8 @@ void installModelHooks()
     game::eco::ModifierCatalogue::setFrameLookup(&hasSpriteFrame);
     game::Objective::setFrameLookup(&hasSpriteFrame);
     game::installUiObjectiveHooks();
+    game::scenes::mapscene::VarnholtGameUi::installMapShake();
+    game::scenes::installNextScenarioLoader();
     setMainThreadPoster([](std::function<void()> call) { qvutil::runOnMainThread(std::move(call)); });
     game::PlayerProfile::installAsPlayerProfile();
 }

@@ -63,6 +63,7 @@ public:
               const std::shared_ptr<game::SaveGame>& saveGame);
     // Copied into the game's properties before the data and the map are loaded.
     void setInitialProperties(const glimmerix::Properties& properties);
+    const glimmerix::Properties& getInitialProperties() const { return initialProperties; }
 
     void createView() override;
     void fillPreloadList() override;

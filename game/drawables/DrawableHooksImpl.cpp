@@ -1,5 +1,6 @@
 #include "game/drawables/DrawableHooksImpl.h"
 
+#include "game/drawables/Avalanche.h"
 #include "game/drawables/BuildingDynamicDrawable.h"
 #include "game/drawables/BuildingDynamicDrawableData.h"
 #include "game/drawables/Bullet.h"
@@ -93,6 +94,21 @@ void installDrawableHooks()
             strike->setDelay(delay);
             strike->setChange(change);
             return strike;
+        });
+    // The avalanche reward's snow slides down over its area and strikes the buildings there as it
+    // arrives.
+    varnholt::RewardAvalanche::setAvalancheFactory(
+        [](const varnholt::AvalancheParameters& parameters) -> map::MapObject* {
+            map::AvalancheConfig config;
+            config.area = cocos2d::Rect(parameters.x, parameters.y, parameters.width, parameters.height);
+            config.columns = parameters.size;
+            config.tileX = parameters.startX;
+            config.tileY = parameters.startY;
+            config.startOffset = cocos2d::Vec2(parameters.directionX, parameters.directionY);
+            config.minChange = parameters.minChange;
+            config.maxChange = parameters.maxChange;
+            config.destroyOnNoDurability = parameters.destroyOnNoDurability;
+            return new map::Avalanche(config);
         });
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/instance/GameInstance.h"
 #include "game/instance/Theme.h"
+#include "game/instance/ViewShake.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/RandomSource.h"
@@ -245,6 +246,7 @@ bool RewardAvalanche::apply(game::GameInstance* game)
     if (!game || !game->getTheme() || game->getTheme()->id != "winter") {
         return false;
     }
+    game::shakeView(game->getGameUi(), ShakeSeconds, ShakeAmplitude, 0.0f);
     game::map::TileMap* map = game->getMap();
     if (!map) {
         return true;

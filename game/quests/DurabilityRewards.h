@@ -70,6 +70,10 @@ struct AvalancheParameters {
 
 class RewardAvalanche : public RewardSetDurabilityChange {
 public:
+    // The map view shakes while the snow comes down.
+    static constexpr float ShakeSeconds = 3.5f;
+    static constexpr float ShakeAmplitude = 30.0f;
+
     using AvalancheFactory = std::function<game::map::MapObject*(const AvalancheParameters& parameters)>;
     static void setAvalancheFactory(AvalancheFactory factory);
 

@@ -3,6 +3,7 @@
 #include "game/eco/ResourceList.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/Research.h"
+#include "game/instance/ViewShake.h"
 #include "game/quests/Analytics.h"
 #include "game/quests/RewardsGoods.h"
 #include "game/world/Building.h"
@@ -94,9 +95,9 @@ void EventHandler::onBuildingRemoved(game::map::TileMap* map, game::map::Buildin
     if (!building) {
         return;
     }
-    // The map view's shake belongs to the product's HUD, which a game without a view lacks.
     game::GameInstance* game = map && map->getGame() ? map->getGame() : gameOf(building);
     if (game) {
+        game::shakeView(game->getGameUi(), RemovalShakeSeconds, RemovalShakeAmplitude, RemovalShakeDelay);
         if (reason == "fire") {
             achievements::onBuildingBurnedDown(*game, *building);
         }

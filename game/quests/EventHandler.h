@@ -28,6 +28,11 @@ class EventHandler : public game::ProductionListener,
                      public VarnholtGameEventListener,
                      public RaidListener {
 public:
+    // A removed building shakes the map view a little, once the building has gone.
+    static constexpr float RemovalShakeDelay = 0.2f;
+    static constexpr float RemovalShakeSeconds = 0.4f;
+    static constexpr float RemovalShakeAmplitude = 10.0f;
+
     // Created on first use, kept until the process ends.
     static EventHandler* getInstance();
 
@@ -48,8 +53,8 @@ public:
     // ConstructionListener
     void onBuildingConstructed(game::map::TileMap* map, game::map::Building* building) override;
     void onBuildingUpgraded(game::map::TileMap* map, game::map::Building* building, int value) override;
-    // A removal by fire counts as burnt down; any removal may lose a mine of the avalanche
-    // scenario.
+    // Any removal shakes the map view; one by fire counts as burnt down; any may lose a mine of
+    // the avalanche scenario.
     void onBuildingRemoved(game::map::TileMap* map, game::map::Building* building,
                            const std::string& reason) override;
     // BuildingRepairedListener: repairs by quest rewards ("other") count nothing.

@@ -245,7 +245,7 @@ public:
 
     // Effects.
     void addShake(float duration, float amplitude, float t);
-    void shake(float duration, float amplitude, float delay);
+    void shake(float duration, float amplitude, float delay) override;
     const cocos2d::Vec2& getShakeOffset() const { return shakeOffset; }
     float getGooseTimer() const { return gooseTimer; }
     void setGooseTimer(float seconds) { gooseTimer = seconds; }

@@ -1,9 +1,13 @@
 // Placeholder sounds: short Ogg Vorbis tones for the music and the sound effects (among them the
-// building clouds', the avalanche's, the merchant's arrival and departure and the eight lightning
-// strikes'), written below "sounds/" with the folder and name the sound list gives them.
+// building clouds', the merchant's arrival and departure and the eight lightning strikes'), and
+// the avalanche's roar of noise, written below "sounds/" with the folder and name the sound list
+// gives them.
 #include "tools/assetgen/AssetGen.h"
 #include "tools/assetgen/VorbisEncoder.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -32,6 +36,39 @@ bool writeOgg(assetgen::Context& ctx, const std::string& relPath, const assetgen
 {
     std::vector<uint8_t> bytes = assetgen::encodeOggVorbis(pcm, kRate);
     return !bytes.empty() && ctx.writeFile(relPath, bytes);
+}
+
+// The avalanche going down, 3.5 s: a dark roar of sliding snow that swells while the mass comes
+// down, with a hiss of powder over it, a heavy thud where it strikes the buildings (2.5 s) and a
+// fading rumble after.
+std::vector<float> avalancheRumble()
+{
+    constexpr float Seconds = 3.5f;
+    constexpr float Strike = 2.5f;
+    const int count = static_cast<int>(Seconds * kRate);
+    std::vector<float> out(static_cast<size_t>(count));
+    uint32_t state = 0x5eed1234u;
+    float roar = 0.0f;
+    float roarLow = 0.0f;
+    float hiss = 0.0f;
+    for (int i = 0; i < count; ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        state = state * 1664525u + 1013904223u;
+        const float noise = static_cast<float>(state >> 8) / 8388608.0f - 1.0f;
+        // Two low-passes in a row make the roar dark; the hiss keeps more of the top.
+        roar += 0.04f * (noise - roar);
+        roarLow += 0.08f * (roar - roarLow);
+        hiss += 0.35f * (noise - hiss);
+        const float swell = std::min(1.0f, t / 0.6f) * (t < Strike ? 1.0f : std::exp(-(t - Strike) * 2.2f));
+        const float powder = std::min(1.0f, t / 1.2f) * std::max(0.0f, 1.0f - t / Seconds);
+        float sample = 3.4f * roarLow * swell + 0.12f * hiss * powder;
+        if (t >= Strike) {
+            const float since = t - Strike;
+            sample += 0.55f * std::exp(-since * 9.0f) * std::sin(2.0f * 3.14159265f * 55.0f * since);
+        }
+        out[static_cast<size_t>(i)] = std::clamp(sample, -0.95f, 0.95f);
+    }
+    return out;
 }
 
 bool generateMusic(assetgen::Context& ctx)
@@ -113,7 +150,6 @@ bool generateEffects(assetgen::Context& ctx)
         {"sounds/environment/sfx_environment_basic_birdsong_loop", {{2093, 0.2f}, {2637, 0.2f}, {0, 1.6f}}},
         {"sounds/ui/sfx_ui_building_finished", {{392, 0.1f}, {523, 0.1f}, {659, 0.2f}}},
         {"sounds/ui/sfx_ui_building_collapse", {{196, 0.15f}, {147, 0.15f}, {98, 0.3f}}},
-        {"sounds/events/sfx_avalanche_going_down", {{82, 1.5f}, {73, 1.5f}}},
         {"sounds/ui/sfx_ui_trader_arriving", {{440, 0.1f}, {554, 0.1f}, {659, 0.2f}}},
         {"sounds/ui/sfx_ui_trader_departing", {{659, 0.1f}, {554, 0.1f}, {440, 0.2f}}},
         {"sounds/ui/sfx_ui_trade_finished", {{880, 0.05f}, {1175, 0.05f}, {1568, 0.12f}}},
@@ -128,6 +164,7 @@ bool generateEffects(assetgen::Context& ctx)
         assetgen::PcmChannels pcm = {melody(effect.notes, 0.5f)};
         ok = writeOgg(ctx, std::string(effect.path) + ".ogg", pcm) && ok;
     }
+    ok = writeOgg(ctx, "sounds/events/sfx_avalanche_going_down.ogg", {avalancheRumble()}) && ok;
     // Eight thunder claps, each a little lower and longer than the one before.
     for (int i = 1; i <= 8; ++i) {
         const float low = 70.0f - i * 4.0f;

@@ -6,6 +6,7 @@
 #include "framework/l10n/choice/LanguageList.h"
 #include "game/buildmenu/BuildMenuConfig.h"
 #include "game/instance/GameInstance.h"
+#include "game/instance/ViewShake.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/BuildingsPerClassCache.h"
@@ -268,6 +269,23 @@ void VarnholtGameUi::showQuestDialogue(const game::QuestConversation& conversati
         popup->setStatements(conversation);
         uiStack->enqueue(popup);
     }
+}
+
+void VarnholtGameUi::shakeMap(float duration, float amplitude, float delay)
+{
+    if (MapLayerView* layer = mapScene ? mapScene->getMapLayer() : nullptr) {
+        layer->shake(duration, amplitude, delay);
+    }
+}
+
+void VarnholtGameUi::installMapShake()
+{
+    game::setViewShake([](game::IGameUi* ui, float duration, float amplitude, float delay) {
+        // Only the product's HUD root has a map view to shake.
+        if (auto* root = dynamic_cast<VarnholtGameUi*>(ui)) {
+            root->shakeMap(duration, amplitude, delay);
+        }
+    });
 }
 
 const game::map::BuildingClass* VarnholtGameUi::findCoverageClass(game::GameInstance* game)

@@ -103,6 +103,13 @@ public:
     void showLevelLost();
     void showQuestDialogue(const game::QuestConversation& conversation);
 
+    // Shakes the map view for `duration` seconds, from `amplitude` down to none, after `delay`;
+    // nothing without a map scene.
+    void shakeMap(float duration, float amplitude, float delay);
+    // Lets the model's shakes of the view (an avalanche, a removed building) reach the map of the
+    // HUD root they are given. Called once at start-up; calling it again changes nothing.
+    static void installMapShake();
+
     // The class the coverage view shows: the level-1 class of the first of watchtower, barracks
     // and fire watch that the town has a building of; the watchtower's when it has none. Null
     // without a game or without that class.

@@ -1,7 +1,7 @@
 // What the HUD asks of the map scene's tile map layer, which implements it: its node (whose parent
 // is the space the viewport is given in), the pointer input the map widget passes on, the
-// viewport, the camera's moves, scrolls and zooms, the map cursor and the HUD's parts drawn on
-// the map. Main thread only.
+// viewport, the camera's moves, scrolls and zooms, the map cursor, the HUD's parts drawn on the
+// map and the view's shake. Main thread only.
 #pragma once
 
 namespace cocos2d {
@@ -46,6 +46,8 @@ public:
     virtual void setCursorMode(int mode) = 0;
     // Shows or hides the icons over the map's objects.
     virtual void toggleObjectIcons() = 0;
+    // Shakes the view for `duration` seconds, from `amplitude` down to none, after `delay`.
+    virtual void shake(float duration, float amplitude, float delay) = 0;
 };
 
 } // namespace game::scenes::mapscene

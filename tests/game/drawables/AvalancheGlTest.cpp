@@ -4,6 +4,7 @@
 #include "game/drawables/Avalanche.h"
 #include "game/drawables/AvalancheParticleSystem.h"
 #include "game/drawables/SpriteDrawable.h"
+#include "game/quests/DurabilityRewards.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/TileMap.h"
@@ -328,6 +329,48 @@ TEST_F(AvalancheGlTest, StrikesTheBuildingsOfItsAreaAtTwoAndAHalfSecondsAndLeave
     avalanche->strike();
     EXPECT_FLOAT_EQ(inside->getDurability(), 0.2f);
     EXPECT_EQ(avalanche->getChanges().size(), 1u);
+}
+
+// The game's reward in winter, with the hooks the game installs: the snow comes down over the area
+// and strikes its building as it arrives, not when the reward is given.
+TEST_F(AvalancheGlTest, TheRewardSendsItsAvalancheDownOverTheAreaAndStrikesAsTheSnowArrives)
+{
+    HouseClass house;
+    Building* inside = addBuilding(house, 4.0f, 5.0f);
+    varnholt::RewardAvalanche reward;
+    reward.areaX = 3.0f;
+    reward.areaY = 3.0f;
+    reward.areaWidth = 4.0f;
+    reward.areaHeight = 4.0f;
+    reward.minChange = reward.maxChange = -40.0f;
+    reward.avalancheSize = 2;
+    world->game.setTheme(winter.get());
+    testsupport::ScopedSoundRecorder sounds;
+    ASSERT_TRUE(reward.apply(&world->game));
+
+    Avalanche* avalanche = nullptr;
+    for (game::map::MapObject* object : world->map->getObjects()) {
+        avalanche = avalanche ? avalanche : dynamic_cast<Avalanche*>(object);
+    }
+    ASSERT_NE(avalanche, nullptr) << "no avalanche on the map";
+    EXPECT_FLOAT_EQ(inside->getDurability(), 1.0f);
+    const AvalancheConfig& config = avalanche->getConfig();
+    EXPECT_EQ(config.area, cocos2d::Rect(3.0f, 3.0f, 4.0f, 4.0f));
+    EXPECT_EQ(config.columns, 2);
+    EXPECT_EQ(config.startOffset, cocos2d::Vec2(300.0f, 225.0f));
+    EXPECT_EQ(avalanche->getTileX(), 5);
+    EXPECT_EQ(avalanche->getTileY(), 7);
+
+    root()->addChild(avalanche->getDrawable()->getNode());
+    EXPECT_EQ(drawableOf(avalanche)->getEmitters().size(), 4u);
+    ASSERT_EQ(sounds.getRequests().size(), 1u);
+    EXPECT_EQ(sounds.getRequests()[0].soundId, "sfx_avalanche_going_down");
+    advance(2.45f);
+    EXPECT_FLOAT_EQ(inside->getDurability(), 1.0f);
+    advance(0.1f);
+    EXPECT_FLOAT_EQ(inside->getDurability(), 0.6f);
+    advance(16.6f);
+    EXPECT_EQ(avalanche->getMap(), nullptr);
 }
 
 TEST_F(AvalancheGlTest, AZeroAreaStrikesNothingAndMissingFramesLeaveOnlyTheParticlesOut)

@@ -2,12 +2,17 @@
 
 #include "framework/core/Properties.h"
 #include "game/instance/ProfileProperties.h"
+#include "game/instance/ViewShake.h"
 #include "game/quests/Achievement.h"
 #include "game/quests/AchievementListenerManager.h"
 #include "game/quests/Analytics.h"
 #include "tests/game/quests/ProductFixtures.h"
+#include "tests/support/game/TestGame.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -52,19 +57,37 @@ protected:
     RecordingAnalytics analytics;
 };
 
-TEST_F(EventHandlerTest, RemovalsCountAsBurntDownOnlyByFire)
+// Every removal asks the game's UI for a short shake of the map, after the building has gone;
+// only a removal by fire counts as burnt down. A game without a UI has no view to shake.
+TEST_F(EventHandlerTest, RemovalsShakeTheViewAndCountAsBurntDownOnlyByFire)
 {
     producttest::ProductGame game;
     auto house = producttest::makeClass("house");
     house->setAnalyticsKey("HOUSE");
     game::map::Building* a = game.place(*house, 2.0f, 2.0f);
     game::map::Building* b = game.place(*house, 4.0f, 2.0f);
+    game::map::Building* c = game.place(*house, 6.0f, 2.0f);
+    std::vector<std::string> shakes;
+    game::setViewShake([&](game::IGameUi* ui, float duration, float amplitude, float delay) {
+        shakes.push_back((ui == game.getGameUi() ? "game ui " : "other ui ") + std::to_string(duration) +
+                         " " + std::to_string(amplitude) + " " + std::to_string(delay));
+    });
+    gametest::RecordingGameUi ui(&game);
+    game.setGameUi(&ui);
+
     sink->onBuildingRemoved(game.getMap(), a, "disaster");
     EXPECT_EQ(profileCount("achievement.burnedDown"), 0);
     sink->onBuildingRemoved(game.getMap(), b, "fire");
     EXPECT_EQ(profileCount("achievement.burnedDown"), 1);
     EXPECT_EQ(game.getProperties().get<int>("achievement.burnedDown", 0), 1);
-    EXPECT_EQ(analytics.events, (std::vector<std::string>{"BUILDING_DESTRUCTED", "BUILDING_DESTRUCTED"}));
+    const std::string shake = "game ui 0.400000 10.000000 0.200000";
+    EXPECT_EQ(shakes, (std::vector<std::string>{shake, shake}));
+    game.setGameUi(nullptr);
+    sink->onBuildingRemoved(game.getMap(), c, "user_destroyed");
+    EXPECT_EQ(shakes.size(), 2u);
+    game::setViewShake(nullptr);
+    EXPECT_EQ(analytics.events, (std::vector<std::string>{"BUILDING_DESTRUCTED", "BUILDING_DESTRUCTED",
+                                                          "BUILDING_DESTRUCTED"}));
 }
 
 TEST_F(EventHandlerTest, SinkRulesFilterRepairsCuresAndKnockOuts)

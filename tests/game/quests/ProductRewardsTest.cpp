@@ -6,6 +6,7 @@
 #include "game/instance/ProfileProperties.h"
 #include "game/instance/Scenario.h"
 #include "game/instance/Theme.h"
+#include "game/instance/ViewShake.h"
 #include "game/quests/DurabilityRewards.h"
 #include "game/world/RandomSource.h"
 #include "tests/game/quests/ProductFixtures.h"
@@ -394,13 +395,27 @@ TEST(ProductRewards, AvalancheRunsOnlyInWinterFromItsOrientation)
             ++made;
             return nullptr;
         });
+    std::vector<std::string> shakes;
+    game::setViewShake([&](game::IGameUi* ui, float duration, float amplitude, float delay) {
+        shakes.push_back((ui == game.getGameUi() ? "game ui " : "other ui ") + std::to_string(duration) +
+                         " " + std::to_string(amplitude) + " " + std::to_string(delay));
+    });
+    gametest::RecordingGameUi ui(&game);
+    game.setGameUi(&ui);
     EXPECT_FALSE(right->apply(&game));
     EXPECT_EQ(made, 0);
+    EXPECT_TRUE(shakes.empty());
     game.setThemeById("winter");
     ASSERT_NE(game.getTheme(), nullptr);
     ASSERT_EQ(game.getTheme()->id, "winter");
     EXPECT_TRUE(right->apply(&game));
     EXPECT_EQ(made, 1);
+    EXPECT_EQ(shakes, (std::vector<std::string>{"game ui 3.500000 30.000000 0.000000"}));
+    // A game without a UI has no view to shake.
+    game.setGameUi(nullptr);
+    EXPECT_TRUE(right->apply(&game));
+    EXPECT_EQ(shakes.size(), 1u);
+    game::setViewShake(nullptr);
     EXPECT_EQ(seen.startX, 20);
     EXPECT_EQ(seen.startY, 60);
     EXPECT_FLOAT_EQ(seen.directionX, 300.0f);

@@ -29,6 +29,8 @@
 #include "game/instance/ScenarioSaveGame.h"
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
 #include "game/instance/VarnholtSaveGameUtil.h"
+#include "game/quests/Objective.h"
+#include "game/quests/ProductRewards.h"
 #include "game/quests/Quest.h"
 #include "game/quests/QuestHandler.h"
 #include "game/quests/QuestTracker.h"
@@ -40,6 +42,7 @@
 #include "platform/files/FileRoots.h"
 #include "platform/mainthread/MainThreadQueue.h"
 #include "scenes/LoadingSceneGame.h"
+#include "scenes/NextScenarioLoader.h"
 #include "scenes/core/SceneStarts.h"
 #include "scenes/mainmenu/MainMenu.h"
 #include "scenes/mainmenu/MainMenuBackground.h"
@@ -79,7 +82,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -1096,6 +1102,108 @@ TEST_F(GameLoadingGlTest, QuickPressesOfTheLevelEndsNextStartOneGame)
     scene->release();
     // The one queued switch hands the loading scene to the director, which lets it go at the end.
     qvutil::processMainThreadQueue();
+}
+
+// The game loading scene the director is about to fade to, and the fade; null when none.
+LoadingSceneGame* fadingTo(cocos2d::TransitionScene** fade = nullptr)
+{
+    auto* next = dynamic_cast<cocos2d::TransitionScene*>(cocos2d::Director::getInstance()->getNextScene());
+    if (fade) {
+        *fade = next;
+    }
+    return next ? dynamic_cast<LoadingSceneGame*>(next->getInScene()) : nullptr;
+}
+
+// Greenmeadow's last quest met, with the hooks the game installs: the level end comes first, and
+// only its play-on button leads on. Through the reward, the coast's loading scene then replaces
+// the map in a one-second fade, given the town's play time, speed, save group and military
+// setting. Back stays in Greenmeadow and the menu button leaves for the menu; neither loads the
+// coast.
+TEST_F(GameLoadingGlTest, GreenmeadowsLevelEndLeadsOnToTheCoastCarryingTheTownsRun)
+{
+    game::installUiObjectiveHooks();
+    game::scenes::installNextScenarioLoader();
+    const struct {
+        const char* press;
+        bool onward;
+        int exits;
+    } cases[] = {
+        {"back", false, 0},
+        {vhui::LevelendMenu::MenuId, false, 1},
+        {vhui::LevelendMenu::PlayOnId, true, 0},
+    };
+    const char* const carried[] = {"fastforward", "map.playtime", "map.realtime", "map.uuid", "military"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.press);
+        exits = 0;
+        MapScene* scene = startMap("starter");
+        ASSERT_NE(scene, nullptr);
+        scene->onEnter();
+        game::GameInstance* game = scene->getGameInstance();
+        glimmerix::Properties& properties = game->getProperties();
+        properties.set<std::string>("fastforward", "5");
+        properties.set<std::string>("map.playtime", "3600");
+        properties.set<std::string>("map.realtime", "4000");
+        properties.set<std::string>("military", "true");
+        properties.set<std::string>("unrelated", "stays");
+        glimmerix::ui::UiStack* stack = scene->getUiStack();
+        stack->clear();
+
+        // The town reaches its last goals.
+        game::QuestHandler* quests = game->getQuestHandler();
+        game::QuestTracker* end = quests->findActive("STARTER_END");
+        ASSERT_NE(end, nullptr);
+        ASSERT_EQ(end->getState(), game::QuestTracker::Pending);
+        end->start();
+        for (const auto& objective : end->getObjectiveTrackers()) {
+            objective->setState(game::ObjectiveTracker::Reached);
+        }
+        ASSERT_EQ(end->getState(), game::QuestTracker::Successful);
+        auto* menu = stack->getStates().empty()
+                         ? nullptr
+                         : dynamic_cast<vhui::LevelendMenu*>(stack->getStates().back().get());
+        ASSERT_NE(menu, nullptr) << "no level end";
+        EXPECT_EQ(menu->getResult(), vhui::LevelendMenu::Won);
+        EXPECT_EQ(levelendButtons(menu),
+                  (std::vector<std::string>{vhui::LevelendMenu::PlayOnId, vhui::LevelendMenu::MenuId}));
+        // The autosave before the level end runs; nothing leaves yet.
+        const cocos2d::Scene* before = cocos2d::Director::getInstance()->getNextScene();
+        qvutil::processMainThreadQueue();
+        ASSERT_EQ(cocos2d::Director::getInstance()->getNextScene(), before) << "the map left at once";
+
+        glimmerix::ui::Event event;
+        if (c.press == std::string("back")) {
+            stack->processCommand(glimmerix::ui::Command::Back, event);
+        } else {
+            menu->findButton(c.press)->processCommand(glimmerix::ui::Command::Action, event);
+        }
+        qvutil::processMainThreadQueue();
+        EXPECT_EQ(exits, c.exits);
+        cocos2d::TransitionScene* fade = nullptr;
+        LoadingSceneGame* loading = fadingTo(&fade);
+        if (!c.onward) {
+            EXPECT_EQ(cocos2d::Director::getInstance()->getNextScene(), before) << "a scene change started";
+        } else {
+            ASSERT_NE(loading, nullptr) << "no game loading scene to fade to";
+            EXPECT_NE(fade, before);
+            EXPECT_FLOAT_EQ(fade->getDuration(), 1.0f);
+            ASSERT_NE(loading->getScenario(), nullptr);
+            EXPECT_EQ(loading->getScenario()->getId(), "sandbox_coast");
+            const glimmerix::Properties& given = loading->getInitialProperties();
+            EXPECT_EQ(given.getKeys(), std::set<std::string>(std::begin(carried), std::end(carried)));
+            for (const char* key : carried) {
+                EXPECT_EQ(given.getString(key), properties.getString(key)) << key;
+            }
+            // The coast's game goes on in the town's save group.
+            ASSERT_TRUE(runUntil(loading, LoadingSceneGame::LayoutGround)) << loading->getFailureReason();
+            EXPECT_EQ(loading->getGameInstance()->getMapUuid(), game->getMapUuid());
+            EXPECT_EQ(loading->getGameInstance()->getProperties().getString("map.playtime"), "3600");
+        }
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        scene->onExit();
+        scene->release();
+    }
+    varnholt::RewardLoadGame::setSceneFactory(nullptr);
 }
 
 } // namespace

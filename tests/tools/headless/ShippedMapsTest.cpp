@@ -6,6 +6,7 @@
 // starts with what a first food chain needs.
 #include "content/buildings/AnimalCorpse.h"
 #include "content/buildings/FisherHut.h"
+#include "content/buildings/Guardtower.h"
 #include "content/buildings/Headquarters.h"
 #include "content/buildings/Mine.h"
 #include "content/buildings/Residence.h"
@@ -19,7 +20,10 @@
 #include "game/instance/SaveGame.h"
 #include "game/instance/Scenario.h"
 #include "game/instance/ScenarioSaveGame.h"
+#include "game/instance/Theme.h"
 #include "game/instance/VarnholtGameInstance.h"
+#include "game/quests/QuestHandler.h"
+#include "game/quests/QuestTracker.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/ResourceSlot.h"
@@ -383,6 +387,79 @@ TEST(ShippedMaps, TheCoastSandboxStartsWithAFirstFoodChain)
     EXPECT_GT(stock.getStock(&game::eco::Resources::fish)->getAmount(), 0.0f) << "no fish reached the store";
     std::printf("lowest food %.0f, at the end %.0f, %d inhabitants\n", lowest, food(),
                 map.countInhabitants());
+    game->destroySubsystems();
+}
+
+// The coast's defence quest, in a bandit game, waits for winter, when its avalanche can come: met
+// then, the snow comes down off the plateau north of the town over its south cliff, where the
+// mines stand on the veins, and strikes the buildings below it.
+TEST(ShippedMaps, TheCoastDefenceWaitsForWinterAndItsAvalancheStrikesBelowThePlateau)
+{
+    vhtest::TempSaveRoot saveRoot;
+    qvutil::setLocationRoot(qvutil::SaveData, saveRoot.path());
+    std::unique_ptr<varnholt::VarnholtGameInstance> game = newGameOf("sandbox_coast");
+    ASSERT_NE(game, nullptr);
+    game->setProperty("mode", "bandits");
+    game::map::TileMap& map = *game->getMap();
+    game::QuestTracker* defence = game->getQuestHandler()->findActive("SANDBOX_DEFENCE");
+    ASSERT_NE(defence, nullptr);
+    ASSERT_EQ(game->getTheme()->getId(), "spring");
+    EXPECT_EQ(defence->getState(), game::QuestTracker::Pending);
+
+    // Two guard towers at the foot of the cliff, east of the pond, staffed with four soldiers: the
+    // quest's first goal, held before winter.
+    varnholt::Guardtower& tower = varnholt::getStaticBuildings().guardtowers[0];
+    std::vector<Building*> below;
+    for (int x = 62; x < 72 && below.size() < 2; ++x) {
+        Building* building = tower.createBuilding(game.get());
+        if (tower.canPlaceAt(building, &map, x, 26, nullptr) && map.placeBuilding(x, 26, building)) {
+            tower.onConstructed(building, &map, x, 26);
+            below.push_back(building);
+        } else {
+            delete building;
+        }
+    }
+    ASSERT_EQ(below.size(), 2u);
+    for (Building* building : below) {
+        for (int i = 0; i < 2; ++i) {
+            game::map::Unit* soldier = map.findFreeWorker(tower.getJob());
+            ASSERT_NE(soldier, nullptr);
+            soldier->setJob(tower.getJob(), building);
+        }
+    }
+    const Building* headquarters = findFirst(map, "building_hq");
+    ASSERT_NE(headquarters, nullptr);
+    const float townHall = headquarters->getDurability();
+    EXPECT_EQ(defence, game->getQuestHandler()->findActive("SANDBOX_DEFENCE")) << "met before winter";
+    EXPECT_FLOAT_EQ(below[0]->getDurability(), 1.0f);
+
+    // Winter: the quest starts, is met by its soldiers and its avalanche (without a view, at once)
+    // damages the towers by a fifth to two fifths and leaves the town hall alone.
+    game->setSeasonById("winter");
+    EXPECT_EQ(game->getQuestHandler()->findActive("SANDBOX_DEFENCE"), nullptr);
+    const std::vector<std::string>& finished = game->getQuestHandler()->getFinishedIds();
+    EXPECT_NE(std::find(finished.begin(), finished.end(), "SANDBOX_DEFENCE"), finished.end());
+    for (Building* building : below) {
+        EXPECT_GE(building->getDurability(), 0.6f - 1e-4f);
+        EXPECT_LE(building->getDurability(), 0.8f + 1e-4f);
+    }
+    EXPECT_FLOAT_EQ(headquarters->getDurability(), townHall);
+    game->destroySubsystems();
+}
+
+// Without bandits (a "no" to the bandit question) the defence quest never starts, winter or not.
+TEST(ShippedMaps, TheCoastDefenceStaysAwayWithoutBandits)
+{
+    vhtest::TempSaveRoot saveRoot;
+    qvutil::setLocationRoot(qvutil::SaveData, saveRoot.path());
+    std::unique_ptr<varnholt::VarnholtGameInstance> game = newGameOf("sandbox_coast");
+    ASSERT_NE(game, nullptr);
+    game->setSeasonById("winter");
+    game::QuestTracker* defence = game->getQuestHandler()->findActive("SANDBOX_DEFENCE");
+    ASSERT_NE(defence, nullptr);
+    EXPECT_EQ(defence->getState(), game::QuestTracker::Pending);
+    const std::vector<std::string>& finished = game->getQuestHandler()->getFinishedIds();
+    EXPECT_EQ(std::find(finished.begin(), finished.end(), "SANDBOX_DEFENCE"), finished.end());
     game->destroySubsystems();
 }
 

@@ -31,7 +31,10 @@
 #include "game/instance/Scenario.h"
 #include "game/instance/VarnholtGameInstance.h"
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
+#include "game/instance/ViewShake.h"
 #include "game/quests/Achievement.h"
+#include "game/quests/DurabilityRewards.h"
+#include "game/quests/EventHandler.h"
 #include "game/quests/QuestHandler.h"
 #include "game/quests/QuestTracker.h"
 #include "game/world/Building.h"
@@ -56,6 +59,7 @@
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/audio/RecordingSoundComponent.h"
+#include "tests/support/game/TestGame.h"
 #include "ui/framework/PointerAdapter.h"
 #include "ui/framework/PointerEvent.h"
 #include "ui/framework/RootLayer.h"
@@ -349,6 +353,71 @@ TEST_F(MapHudGlTest, CenterOnUsesTheDefaultMoveOnlyForMinusOne)
     EXPECT_NE(atOnce, before) << "a duration of 0 jumps at once";
     ui->centerOn(building, game::IGameUi::DefaultMoveDuration);
     EXPECT_EQ(layer->getPosition(), atOnce) << "already there";
+}
+
+// The model's shakes reach the map of the HUD root they are given, after their delay and within
+// their amplitude; any other game UI has no map to shake. The avalanche shakes at once; a
+// building demolished in the running game shakes a little, once it has gone.
+TEST_F(MapHudGlTest, TheModelsShakesMoveTheMapOfTheHudRootOnlyAfterTheirDelay)
+{
+    VarnholtGameUi::installMapShake();
+    game::scenes::mapscene::TileMapLayer* layer = scene->getTileMapLayer();
+    game::GameInstance* game = scene->getGameInstance();
+    game::map::Building* building = nullptr;
+    for (game::map::Building* candidate : game->getMap()->getBuildings()) {
+        building = building ? building : candidate;
+    }
+    ASSERT_NE(building, nullptr);
+    gametest::TestGameInstance winter;
+    winter.setThemeById("winter");
+    varnholt::RewardAvalanche reward;
+    // The layer keeps the largest offset since the frame it last drew.
+    auto shaken = [layer]() {
+        const cocos2d::Vec2 offset = layer->getShakeOffset();
+        return std::max(std::abs(offset.x), std::abs(offset.y));
+    };
+    auto drawFrame = [this]() {
+        cocos2d::Director::getInstance()->getRenderer()->clear();
+        scene->visit();
+    };
+
+    gametest::RecordingGameUi other(&winter);
+    winter.setGameUi(&other);
+    EXPECT_TRUE(reward.apply(&winter));
+    advance(0.1f);
+    EXPECT_EQ(shaken(), 0.0f) << "a UI without a map";
+
+    const struct {
+        const char* what;
+        std::function<void()> cause;
+        float delay;
+        float amplitude;
+    } cases[] = {
+        {"avalanche",
+         [&]() {
+             winter.setGameUi(ui);
+             EXPECT_TRUE(reward.apply(&winter));
+             winter.setGameUi(nullptr);
+         },
+         0.0f, varnholt::RewardAvalanche::ShakeAmplitude},
+        {"demolished building", [&]() { building->demolish("disaster"); },
+         varnholt::EventHandler::RemovalShakeDelay, varnholt::EventHandler::RemovalShakeAmplitude},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        advance(4.0f);
+        drawFrame();
+        ASSERT_EQ(shaken(), 0.0f) << "the shake before has not ended";
+        c.cause();
+        if (c.delay > 0.0f) {
+            advance(c.delay - 0.05f);
+            EXPECT_EQ(shaken(), 0.0f) << "shaken before its delay";
+        }
+        advance(0.1f);
+        EXPECT_GT(shaken(), 0.1f * c.amplitude);
+        EXPECT_LE(shaken(), c.amplitude);
+    }
+    game::setViewShake(nullptr);
 }
 
 TEST_F(MapHudGlTest, ZoomKeysFollowThePressedKeyAndOnlyTheirOwnReleaseStopsThem)
