@@ -51,8 +51,8 @@ namespace {
 
 using game::map::Building;
 
-std::unique_ptr<varnholt::VarnholtGameInstance> startGame(const std::shared_ptr<game::SaveGame>& save,
-                                                          bool newGame)
+std::unique_ptr<varnholt::VarnholtGameInstance>
+startGame(const std::shared_ptr<game::SaveGame>& save, bool newGame, const glimmerix::Properties& start = {})
 {
     if (!save->loadData()) {
         ADD_FAILURE() << save->getInvalidReason();
@@ -63,6 +63,10 @@ std::unique_ptr<varnholt::VarnholtGameInstance> startGame(const std::shared_ptr<
     if (!game) {
         ADD_FAILURE() << error;
         return nullptr;
+    }
+    // The start properties the new-game page hands over, as the loading scene gives them.
+    for (const std::string& key : start.getKeys()) {
+        game->getProperties().set<std::string>(key, start.get<std::string>(key, ""));
     }
     if (!game->loadMap(*save)) {
         ADD_FAILURE() << game->getLoadError();
@@ -294,7 +298,8 @@ std::vector<std::pair<int, int>> fisherHutSpots(varnholt::VarnholtGameInstance& 
     return spots;
 }
 
-std::unique_ptr<varnholt::VarnholtGameInstance> newGameOf(const char* id)
+std::unique_ptr<varnholt::VarnholtGameInstance> newGameOf(const char* id,
+                                                          const glimmerix::Properties& start = {})
 {
     vhtown::useBuiltResources();
     varnholt::getStaticBuildings();
@@ -304,7 +309,7 @@ std::unique_ptr<varnholt::VarnholtGameInstance> newGameOf(const char* id)
         ADD_FAILURE() << "no scenario " << id;
         return nullptr;
     }
-    return startGame(game::ScenarioSaveGame::create(*scenario), true);
+    return startGame(game::ScenarioSaveGame::create(*scenario), true, start);
 }
 
 // Within 16 tiles of the headquarters, as the quests' player looks for them.
@@ -397,9 +402,11 @@ TEST(ShippedMaps, TheCoastDefenceWaitsForWinterAndItsAvalancheStrikesBelowThePla
 {
     vhtest::TempSaveRoot saveRoot;
     qvutil::setLocationRoot(qvutil::SaveData, saveRoot.path());
-    std::unique_ptr<varnholt::VarnholtGameInstance> game = newGameOf("sandbox_coast");
+    // A "yes" to the bandit question starts the game so.
+    glimmerix::Properties bandits;
+    bandits.set<std::string>("mode", "bandits");
+    std::unique_ptr<varnholt::VarnholtGameInstance> game = newGameOf("sandbox_coast", bandits);
     ASSERT_NE(game, nullptr);
-    game->setProperty("mode", "bandits");
     game::map::TileMap& map = *game->getMap();
     game::QuestTracker* defence = game->getQuestHandler()->findActive("SANDBOX_DEFENCE");
     ASSERT_NE(defence, nullptr);
