@@ -1,10 +1,11 @@
 // The coast sandbox started with the mouse alone on a fresh save root: New game, the "Sandbox" tab,
-// the start button and "No" to the bandit question, whose picture shows; then the map at the top
-// speed past the four game minutes after which a game in bandit mode gets its bandit camp. The
-// game, left through the options window (and continued when it has not come that far yet), saved a
-// military game without the bandit mode, and the headless runner finds in that save no bandit
-// camp, no bandit, no raid and no defence quest. VH_SMOKE_SHOTS names a folder for screenshots of
-// each stage (PPM files).
+// the start button and "No" to the bandit question, whose picture shows; then the map, left through
+// the options window. The game saved a military game without the bandit mode, and the headless
+// runner, playing that save on past the four game minutes after which a game in bandit mode gets
+// its bandit camp, finds no bandit camp, no bandit, no raid and no defence quest. The town plays on
+// in the headless runner, not in the window: the software renderer on a busy machine plays a game
+// minute in several minutes of real time. VH_SMOKE_SHOTS names a folder for screenshots of each
+// stage (PPM files).
 #include "game/instance/SaveGame.h"
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
@@ -20,6 +21,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <regex>
 #include <string>
 
 namespace {
@@ -34,12 +36,9 @@ constexpr int Height = 720;
 // and a minute more.
 constexpr int CampTime = 240;
 constexpr int PlayedPastCamp = CampTime + 60;
-// The question's "No", right of "Yes" under the picture, and the menu's "Continue" once a save
-// exists.
+// The question's "No", right of "Yes" under the picture.
 constexpr int NoX = 739;
 constexpr int NoY = 453;
-constexpr int ContinueX = 128;
-constexpr int ContinueY = 293;
 
 class SandboxBanditsSmokeTest : public vhtest::SmokeGameTest {
 protected:
@@ -68,34 +67,6 @@ protected:
                    pause(700);
                    return false;
                });
-    }
-
-    // From the main menu after leaving, Continue (its first button once a save exists) and Return
-    // through the loading view until the same map lies bare.
-    bool continueIntoMap()
-    {
-        const bool continued = waitUntil(std::chrono::seconds(60), [&]() {
-            if (vhtest::menuColumnTop(*this) < 0) {
-                return false;
-            }
-            pause(1500);
-            click(ContinueX, ContinueY);
-            return waitUntil(std::chrono::seconds(5), [&]() { return vhtest::menuColumnTop(*this) < 0; });
-        });
-        return continued && waitUntil(std::chrono::seconds(180), [&]() {
-                   if (mapShown()) {
-                       return true;
-                   }
-                   press(XK_Return, 700);
-                   return false;
-               });
-    }
-
-    // The fast-forward button of the speed panel at the top right.
-    void fastForward()
-    {
-        click(1222, 69);
-        pause(500);
     }
 
     // The header of the newest save.
@@ -145,35 +116,16 @@ TEST_F(SandboxBanditsSmokeTest, NoToTheBanditQuestionBringsNoCampNoRaidAndNoDefe
     ASSERT_TRUE(clickIntoMap(start)) << "no map after No";
     keepShot(*this, "map_after_no");
 
-    // The top speed until the game has played past the camp's time; the game is left (and saved)
-    // to read its play time, and continued when it is not yet there.
-    fastForward();
-    int played = 0;
-    auto playedPastCamp = [&]() {
-        // About the camp's time at the top speed on an idle machine.
-        pause(50000);
-        if (!leaveAndSave(fs::file_time_type::clock::now() - std::chrono::seconds(1))) {
-            return false;
-        }
-        played = newestHeader().get<int>("map.playtime", 0);
-        if (played >= PlayedPastCamp) {
-            return true;
-        }
-        if (continueIntoMap()) {
-            fastForward();
-        }
-        return false;
-    };
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(900), playedPastCamp))
-        << "the game did not play " << PlayedPastCamp << " game seconds (it played " << played << ")";
+    ASSERT_TRUE(leaveAndSave(fs::file_time_type::clock::now() - std::chrono::seconds(1)))
+        << "leaving through the options window wrote no save";
 
     // A military game without the bandit mode, as the answer asked.
     const glimmerix::Properties header = newestHeader();
     EXPECT_EQ(header.get<std::string>("military", ""), "military.enabled");
     EXPECT_NE(header.get<std::string>("mode", ""), "bandits");
-    // No camp, bandit, raid or defence quest in it.
-    const std::string summary =
-        run(std::string(VH_HEADLESS_EXE) + " --load '" + lastSave().string() + "' --seconds 0 2>&1");
+    // No camp, bandit, raid or defence quest in it, played on past the camp's time.
+    const std::string summary = run(std::string(VH_HEADLESS_EXE) + " --load '" + lastSave().string() +
+                                    "' --seconds " + std::to_string(PlayedPastCamp) + " 2>&1");
     EXPECT_NE(summary.find("buildings: "), std::string::npos) << summary;
     EXPECT_EQ(summary.find("building_banditcamp"), std::string::npos) << summary;
     EXPECT_NE(summary.find(" 0 bandits, 0 raids"), std::string::npos) << summary;
