@@ -22,6 +22,7 @@ using game::eco::ResourceAmount;
 using game::eco::Resources;
 using game::map::Building;
 using game::map::Coordinate;
+using game::map::PlacementRule;
 using game::map::TileBorder;
 using game::map::TileMap;
 
@@ -172,6 +173,9 @@ bool FisherHut::canPlaceAt(Building* building, TileMap* map, int x, int y,
             }
             if (feedback) {
                 feedback->report(x + i, y + j, free);
+                if (!free) {
+                    feedback->refuse(tile ? PlacementRule::TilesTaken : PlacementRule::OutsideMap);
+                }
                 result = result && free;
             } else if (!free) {
                 return false;
@@ -181,6 +185,9 @@ bool FisherHut::canPlaceAt(Building* building, TileMap* map, int x, int y,
     const int orientation = findCoastOrientation(map, x, y);
     game::map::reportPlacementArea(feedback, x, y, w, h, orientation != 0);
     if (orientation == 0) {
+        if (feedback) {
+            feedback->refuse(PlacementRule::ClassRule);
+        }
         return false;
     }
     if (building) {
@@ -199,6 +206,7 @@ bool FisherHut::canPlaceAt(Building* building, TileMap* map, int x, int y,
                                (orientation == 5 && at.y > y) || (orientation == 7 && at.x > x);
             if (front && !map->getGround().matchesGroundPattern(at.x, at.y, 2, 2, "wwww", "")) {
                 feedback->report(at.x, at.y, false);
+                feedback->refuse(PlacementRule::ClassRule);
                 result = false;
             }
         }

@@ -7,6 +7,7 @@
 #include "game/instance/ModifierSet.h"
 #include "game/world/Building.h"
 #include "game/world/ResourceSlot.h"
+#include "game/world/TileMapListener.h"
 
 namespace varnholt {
 
@@ -99,6 +100,12 @@ void Guardtower::tick(game::map::Building* building, float interval)
             slot->getStock()->take(amount);
         }
     }
+}
+
+const std::string& Guardtower::getRefusalTextId(game::map::PlacementRule rule) const
+{
+    static const std::string onGrass = "T_GAME_CONSTRUCT_ON_DIRT";
+    return rule == game::map::PlacementRule::Ground ? onGrass : AbstractBuildingClass::getRefusalTextId(rule);
 }
 
 game::drawables::IDrawable* Guardtower::createDrawable(game::map::Building* building)

@@ -17,6 +17,9 @@ public:
     // Every ten game seconds, whatever the interval says: the supplies of the guards at work.
     void tick(game::map::Building* building, float interval) override;
     game::drawables::IDrawable* createDrawable(game::map::Building* building) override;
+    // The placement text names the barracks it needs; ground it may not stand on is told by the
+    // text for building on grass.
+    const std::string& getRefusalTextId(game::map::PlacementRule rule) const override;
     // The class's job, owned by the class; null for a level other than 1, 2 or 3.
     GuardUnit* getJob() const { return m_job; }
 

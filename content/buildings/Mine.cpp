@@ -188,6 +188,9 @@ bool Mine::canPlaceAt(Building* building, TileMap* map, int x, int y,
             const game::map::Tile* tile = map->getTile(x + i, y + j);
             if (!tile) {
                 result = false;
+                if (feedback) {
+                    feedback->refuse(game::map::PlacementRule::OutsideMap);
+                }
             } else if (Building* occupant = tile->building) {
                 // A vein or ruined mine standing on the mine's origin, or the site this mine
                 // finishes.
@@ -197,6 +200,9 @@ bool Mine::canPlaceAt(Building* building, TileMap* map, int x, int y,
                                   static_cast<int>(occupant->getY() + 0.5f) == y;
                 result =
                     vein || (building && occupant->getBuildingClass()->canBeReplacedBy(occupant, building));
+                if (!result && feedback) {
+                    feedback->refuse(game::map::PlacementRule::TilesTaken);
+                }
             }
         }
     }
@@ -209,6 +215,9 @@ bool Mine::canPlaceAt(Building* building, TileMap* map, int x, int y,
     }
     game::map::reportPlacementArea(feedback, x, y, w, h, orientation != 0);
     if (orientation == 0) {
+        if (feedback) {
+            feedback->refuse(game::map::PlacementRule::ClassRule);
+        }
         return false;
     }
     const bool borders = checkPlacementBorders(building, map, x, y, feedback);

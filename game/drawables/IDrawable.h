@@ -69,8 +69,11 @@ public:
     // The point is in the main node's space.
     virtual bool hitTest(const cocos2d::Vec2& point);
     // Whether the drawn art covers the point (main node's space), where the selection shape may
-    // fall short of it; picking asks it only when no object's shape takes the point.
+    // fall short of it; picking takes the frontmost object drawn at a point before any shape.
     virtual bool drawsAt(const cocos2d::Vec2& point) { return false; }
+    // False for an object the player never picks on the map, neither by its shape nor by its art:
+    // a click there goes to what stands behind it, or to the map.
+    virtual bool isPickable() const { return true; }
     virtual const cocos2d::Rect& getBounds();
     virtual void update(float dt) {}
     virtual cocos2d::GLProgramState* getShaderState(cocos2d::Node* node);

@@ -38,6 +38,7 @@ namespace game::map {
 class Building;
 class BuildingClass;
 class IPlacementFeedbackReceiver;
+enum class PlacementRule;
 class TileMap;
 class TileMapSerializingContext;
 class TileMapDeSerializingContext;
@@ -141,6 +142,9 @@ public:
     virtual void applyPlacementBorders(Building* building, TileMap* map, int x, int y);
     virtual bool canPlaceAt(Building* building, TileMap* map, int x, int y,
                             IPlacementFeedbackReceiver* feedback) const;
+    // The text that tells the player the rule refused a spot: the placement text for the class's
+    // own rule and for the ground, texts of their own for the others.
+    virtual const std::string& getRefusalTextId(PlacementRule rule) const;
     virtual bool canBeReplacedBy(Building* occupant, Building* newcomer) const;
     virtual bool canBeReplacedBy(Building* occupant, const BuildingClass* newClass) const { return false; }
     // This class, or a member class of other (recursively).

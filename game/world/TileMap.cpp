@@ -28,6 +28,17 @@ void reportPlacementArea(IPlacementFeedbackReceiver* receiver, int x, int y, int
     }
 }
 
+PlacementRule PlacementRules::first() const
+{
+    for (PlacementRule rule : {PlacementRule::ClassRule, PlacementRule::Ground, PlacementRule::OutsideMap,
+                               PlacementRule::TooClose, PlacementRule::TilesTaken}) {
+        if (has(rule)) {
+            return rule;
+        }
+    }
+    return PlacementRule::ClassRule;
+}
+
 TileMap::TileMap(std::int32_t width, std::int32_t height, std::shared_ptr<glimmerix::Mutex> mapMutex)
     : m_deferred(std::make_unique<glimmerix::ActionQueue>(mapMutex ? std::move(mapMutex)
                                                                    : std::make_shared<glimmerix::Mutex>())),
@@ -156,10 +167,16 @@ TileVertex* TileMap::getVertex(int x, int y)
 bool TileMap::isAreaInPlayArea(int x, int y, int w, int h, IPlacementFeedbackReceiver* receiver) const
 {
     if (receiver) {
+        bool inside = true;
         for (int i = 0; i < w; ++i) {
             for (int j = 0; j < h; ++j) {
-                receiver->report(x + i, y + j, isInPlayArea(x + i, y + j));
+                const bool in = isInPlayArea(x + i, y + j);
+                receiver->report(x + i, y + j, in);
+                inside = inside && in;
             }
+        }
+        if (!inside) {
+            receiver->refuse(PlacementRule::OutsideMap);
         }
     }
     if (!isInPlayArea(x, y)) {

@@ -25,11 +25,35 @@ public:
     virtual void onBuildingDemolished(Building* building, const std::string& cause) {}
 };
 
-// One placement result per tile, for the building placement preview.
+// The rules a placement check names when it refuses a spot, in the order in which the player hears
+// of them: the class's own rule (which its placement text describes: the shore, the cliff, a
+// building it needs nearby), the ground under or beside the footprint, the edge of the land that
+// may be built on, another building of the same kind too near, and tiles that something stands on
+// or keeps free.
+enum class PlacementRule { ClassRule, Ground, OutsideMap, TooClose, TilesTaken };
+
+// The rules one check found broken.
+class PlacementRules {
+public:
+    void add(PlacementRule rule) { bits |= 1u << static_cast<unsigned>(rule); }
+    bool has(PlacementRule rule) const { return (bits & (1u << static_cast<unsigned>(rule))) != 0; }
+    bool empty() const { return bits == 0; }
+    void clear() { bits = 0; }
+    // The first broken rule in the order above; the class's own rule when none is.
+    PlacementRule first() const;
+
+private:
+    unsigned bits = 0;
+};
+
+// One placement result per tile, for the building placement preview, and the rules that refused
+// the spot.
 class IPlacementFeedbackReceiver {
 public:
     virtual ~IPlacementFeedbackReceiver() = default;
     virtual void report(int x, int y, bool ok) = 0;
+    // A rule that refused a tile or the spot, beside the tile reports; a check may name several.
+    virtual void refuse(PlacementRule rule) {}
 };
 
 // Reports the same result for every tile of a w x h area, x offset descending outer and y

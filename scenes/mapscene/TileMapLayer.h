@@ -196,7 +196,9 @@ public:
     void pinch(const std::vector<cocos2d::Vec2>& points);
     void wheel(const cocos2d::Vec2& viewPoint, float amount);
 
-    // Picking (view points).
+    // Picking (view points). objectAt answers the building the player sees at the point: the
+    // frontmost art of a pickable building drawn there, else the first selection shape, front to
+    // back, that takes it.
     game::map::Building* objectAt(const cocos2d::Vec2& viewPoint, int flags);
     std::set<game::map::Building*> objectsInBrush(const cocos2d::Vec2& viewPoint, float rx, float ry);
     std::set<game::map::Tile*> streetTilesInBrush(const cocos2d::Vec2& viewPoint, float rx, float ry);

@@ -28,6 +28,7 @@
 #include "ui/hud/VarnholtGameUi.h"
 
 #include <cmath>
+#include <vector>
 
 namespace game::scenes::mapscene {
 
@@ -271,10 +272,14 @@ game::map::Building* TileMapLayer::objectAt(const cocos2d::Vec2& viewPoint, int 
     const TileCoord tile = positionToTile(point, true);
     const int sum = tile.x + tile.y;
     const int diff = tile.x - tile.y;
+    // The pickable buildings around the point, front to back, with the point in each one's space.
+    struct Candidate {
+        game::map::Building* building;
+        game::drawables::IDrawable* drawable;
+        cocos2d::Vec2 offset;
+    };
+    std::vector<Candidate> candidates;
     const game::map::Building* previous = nullptr;
-    // A flat object in front (a forecourt's paving) draws under the walls behind it: a selection
-    // shape takes the point first, the drawn art of the frontmost object only where no shape does.
-    game::map::Building* drawnThere = nullptr;
     cocos2d::SpriteFrame* coin = nullptr;
     bool coinLooked = false;
     for (int s = sum + 10; s >= sum - 3; --s) {
@@ -297,9 +302,10 @@ game::map::Building* TileMapLayer::objectAt(const cocos2d::Vec2& viewPoint, int 
             const auto [cx, cy] = farCorner(building);
             const cocos2d::Vec2 offset = point - getTilePosition(cx, cy);
             game::drawables::IDrawable* drawable = building->getDrawable();
-            if (!drawable) {
+            if (!drawable || !drawable->isPickable()) {
                 continue;
             }
+            // The icons are drawn over every building: a coin takes the point first.
             if ((flags & PickTaxCoin) != 0 && drawable->hasIcon(kTaxIcon)) {
                 if (!coinLooked) {
                     coin = cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(kTaxCoinFrame);
@@ -317,15 +323,29 @@ game::map::Building* TileMapLayer::objectAt(const cocos2d::Vec2& viewPoint, int 
                     }
                 }
             }
-            if (drawable->hitTest(offset)) {
-                return building;
-            }
-            if (!drawnThere && drawable->drawsAt(offset)) {
-                drawnThere = building;
-            }
+            candidates.push_back({building, drawable, offset});
         }
     }
-    return drawnThere;
+    // What the player sees there: the art drawn last at the point, whichever building's selection
+    // shape also covers it (a roof in front of the building behind, the walls over a flat
+    // forecourt); on equal draw orders the one nearer the front.
+    const Candidate* drawn = nullptr;
+    for (const Candidate& c : candidates) {
+        if ((!drawn || c.drawable->getDrawOrder() > drawn->drawable->getDrawOrder()) &&
+            c.drawable->drawsAt(c.offset)) {
+            drawn = &c;
+        }
+    }
+    if (drawn) {
+        return drawn->building;
+    }
+    // Where no art is drawn, the first selection shape that takes the point.
+    for (const Candidate& c : candidates) {
+        if (c.drawable->hitTest(c.offset)) {
+            return c.building;
+        }
+    }
+    return nullptr;
 }
 
 std::set<game::map::Building*> TileMapLayer::objectsInBrush(const cocos2d::Vec2& viewPoint, float rx,

@@ -1,7 +1,8 @@
 // The real executable on an X server of its own with a fresh save root, in the first scenario
 // ("starter"): the street command (T) and two clicks lay a street; the build menu (B, the next
 // category, its first entry, its build button) places a lumberjack's hut beside it as a
-// construction site; a click on the lake is refused; a second street laid apart is erased again
+// construction site (over a townhouse first, where it is refused and the line under the top bar
+// says why); a click on the lake is refused; a second street laid apart is erased again
 // in the erase mode (Delete, a click on it, Return); then save and exit. The headless runner loads
 // that save and plays 30 game minutes: the street tiles, the coins paid, the hut built by the
 // builders and the first quest's objectives met show in its summary; on the screen the placed site
@@ -36,6 +37,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using vhtest::changedIn;
 using vhtest::changedPixels;
 using vhtest::grab;
 using vhtest::keepShot;
@@ -155,7 +157,8 @@ protected:
     // The street: T, a click at the start, a click 15 tiles on (the view shows 32 points per
     // step along a row of the screen at the opening zoom); a refused click on the lake; the
     // lumberjack's hut from the build menu (B, the next category, its first entry, its build
-    // button) on open grass above the street's east end.
+    // button), refused over a townhouse with its reason under the top bar, then placed on open
+    // grass above the street's east end.
     void layStreetAndHut()
     {
         focusWindow();
@@ -199,12 +202,24 @@ protected:
         tap(XK_Return);
         settle(1500);
         shot("build_hut_mode");
+        // Over the townhouse below the castle the hut is refused, and the line under the top bar
+        // says why: its tiles are taken.
+        moveAt(670, 320);
+        settle(500);
+        moveAt(680, 330);
+        settle(800);
+        shot("build_hut_refused");
+        const Picture refused = grab(*this);
         // Open grass above the street's east end.
         moveAt(860, 540);
         settle(500);
         moveAt(880, 540);
         settle(800);
         shot("build_hut_marker");
+        const Picture allowed = grab(*this);
+        const int line = changedIn(refused, allowed, s(340), s(50), s(940), s(130));
+        std::printf("the refusal line under the top bar: %d changed pixels\n", line);
+        EXPECT_GT(line, s(300)) << "no refusal line under the top bar over the townhouse";
         clickAt(880, 540);
         settle(1500);
         shot("build_hut_placed");

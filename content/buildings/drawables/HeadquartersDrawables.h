@@ -40,8 +40,10 @@ public:
     ~HeadquartersPlaceDrawable() override;
 
     cocos2d::Node* createNode() override;
-    // Never picked on the map.
+    // Never picked on the map: the paving under the castle's walls neither takes their clicks nor
+    // opens a menu of its own.
     SelectionShape* getSelectionShape() override;
+    bool isPickable() const override { return false; }
 
     cocos2d::Sprite* getGround() const { return m_ground; }
 

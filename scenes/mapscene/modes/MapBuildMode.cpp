@@ -201,8 +201,12 @@ void MapBuildMode::refreshRefusal()
         if (!marker->isEnabled() && coinsMissing()) {
             id = NoCoinsText;
             style = NoCoinsTextStyle;
-        } else if (buildingClass) {
-            id = buildingClass->getPlacementTextId();
+        } else {
+            // The rule that refused the spot; a marker that names none, the class's placement text.
+            id = marker->getRefusalTextId();
+            if (id.empty() && buildingClass) {
+                id = buildingClass->getPlacementTextId();
+            }
         }
     }
     if (id == refusalTextId || !refusalPanel) {

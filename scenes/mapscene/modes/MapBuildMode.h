@@ -58,7 +58,7 @@ public:
     static constexpr const char* RefusedSound = "sfx_ui_building_placing_not_possible";
     // Said under the top bar while the marker is refused because the coins do not cover it.
     static constexpr const char* NoCoinsText = "T_GAME_CONSTRUCT_NO_COINS";
-    // Text styles of the refusal line: the class's placement text, and the missing coins.
+    // Text styles of the refusal line: the rule that refused the spot, and the missing coins.
     static constexpr int RefusalTextStyle = 9;
     static constexpr int NoCoinsTextStyle = 13;
 
@@ -108,8 +108,10 @@ public:
     void onMarkerTileChanged(PlacementMarker* marker);
     bool canAffordPlacement() const;
     // Shows why the marker is refused, under the top bar (below the costs), and hides the line
-    // once it may be placed: the missing coins when they disabled it, else the placement text of
-    // the class. Runs every frame and whenever the mode moves the marker.
+    // once it may be placed: the missing coins when they disabled it, else the rule the marker
+    // names (the class's own, taken tiles, another of its kind too near, the edge of the land),
+    // else the placement text of the class. Runs every frame and whenever the mode moves the
+    // marker.
     void refreshRefusal();
     // The text key of the refusal line; empty while it is hidden.
     const std::string& getRefusalTextId() const { return refusalTextId; }

@@ -13,6 +13,7 @@
 #include "ui/framework/PointerEventHandler.h"
 
 #include <functional>
+#include <string>
 
 namespace game::map {
 class Building;
@@ -49,6 +50,9 @@ public:
     virtual TileCoord adjustTile(const TileCoord& tile) { return tile; }
     virtual bool place() { return false; }
     virtual game::eco::ResourceList computeCosts(const game::eco::ResourceList& costs) { return costs; }
+    // The text that names the rule which refused the marker's tile at its last test; empty when
+    // the marker names none.
+    virtual std::string getRefusalTextId() const { return {}; }
     void firePlaced();
     void fireCancelled();
     void fireRefused();

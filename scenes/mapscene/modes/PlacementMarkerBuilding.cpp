@@ -246,6 +246,7 @@ bool PlacementMarkerBuilding::isPlaceable(const TileCoord& t)
     for (auto& entry : overlayTiles) {
         entry.second.look = Look::None;
     }
+    refused.clear();
     bool ok = buildingClass->canPlaceAt(previewBuilding, map, origin.x, origin.y, this);
     if (placeholderWaiting) {
         const game::map::Tile* cell = map->getTile(origin.x, origin.y);
@@ -289,6 +290,14 @@ bool PlacementMarkerBuilding::isPlaceable(const TileCoord& t)
     return ok;
 }
 
+std::string PlacementMarkerBuilding::getRefusalTextId() const
+{
+    if (!buildingClass || refused.empty()) {
+        return {};
+    }
+    return buildingClass->getRefusalTextId(refused.first());
+}
+
 bool PlacementMarkerBuilding::checkRequirements(const TileCoord& origin)
 {
     const game::map::TileMap* map = getTileMap();
@@ -316,6 +325,8 @@ bool PlacementMarkerBuilding::checkRequirements(const TileCoord& origin)
         }
         if (!requirement.flag) {
             result = false;
+            // The building it needs nearby is the class's own rule.
+            refused.add(game::map::PlacementRule::ClassRule);
         }
     }
     if (firstUnmet.empty()) {

@@ -1,9 +1,10 @@
 // The marker of an ordinary building: a preview of the building (clear where it may stand, tinted
 // red where it may not), coloured tiles under its footprint and the borders it needs (green
 // where the class accepts the tile, red where not), white tiles over its influence range, and the
-// icon of the first nearby building it needs but lacks. The class itself tests each tile. A
-// placeholder waiting for the class on the map is the only place the class may then go.
-// Confirming places the construction site, or the building itself for a class without one.
+// icon of the first nearby building it needs but lacks. The class itself tests each tile and names
+// the rules that refused the spot. A placeholder waiting for the class on the map is the only
+// place the class may then go. Confirming places the construction site, or the building itself for
+// a class without one.
 #pragma once
 
 #include "engine/renderer/BatchCommand.h"
@@ -11,6 +12,7 @@
 #include "scenes/mapscene/modes/PlacementMarker.h"
 
 #include <map>
+#include <string>
 #include <utility>
 
 namespace cocos2d {
@@ -70,8 +72,13 @@ public:
                uint32_t parentFlags) override;
     void draw(cocos2d::Renderer* renderer, const cocos2d::Mat4& transform, uint32_t flags) override;
 
-    // IPlacementFeedbackReceiver: one map tile's verdict.
+    // IPlacementFeedbackReceiver: one map tile's verdict, and a rule that refused the spot.
     void report(int x, int y, bool ok) override;
+    void refuse(game::map::PlacementRule rule) override { refused.add(rule); }
+    // The rule the class names first among those that refused the last tested spot; empty when
+    // none did (the spot is free, or only a placeholder elsewhere or the class's availability
+    // stands in the way).
+    std::string getRefusalTextId() const override;
 
     // The local position of a relative tile.
     cocos2d::Vec2 tileToLocal(int x, int y) const;
@@ -118,6 +125,7 @@ private:
     bool placeholderWaiting = false;
     TileCoord lastTile;
     OverlayMap overlayTiles;
+    game::map::PlacementRules refused;
 };
 
 } // namespace game::scenes::mapscene

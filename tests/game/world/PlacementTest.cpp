@@ -148,6 +148,37 @@ TEST_F(PlacementFixture, TheBorderCheckNeedsReachableFreeTiles)
     map.deleteReleased();
 }
 
+TEST_F(PlacementFixture, ARefusalNamesTheOneRuleTheSpotBreaks)
+{
+    TestClass house("house", 2, 2);
+    house.setSideFlag(3, 1);
+    TestClass shed("shed", 2, 2);
+    ASSERT_NE(place(house, 20, 20), nullptr);
+    world.setTileGround(30, 30, GroundType::getBuiltIn('w'));
+    const struct {
+        const char* what;
+        BuildingClass* type;
+        int x, y;
+        PlacementRule broken;
+    } cases[] = {
+        {"a shed over the house", &shed, 21, 19, PlacementRule::TilesTaken},
+        {"a shed on the row the house keeps free", &shed, 20, 22, PlacementRule::TilesTaken},
+        {"a second house on that row", &house, 20, 22, PlacementRule::TooClose},
+        {"a shed in the water", &shed, 29, 29, PlacementRule::Ground},
+        {"a shed over the play area's edge", &shed, 31, 5, PlacementRule::OutsideMap},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FeedbackRecorder feedback;
+        std::unique_ptr<Building> probe(c.type->createBuilding(&world.game));
+        EXPECT_FALSE(c.type->canPlaceAt(probe.get(), &map, c.x, c.y, &feedback));
+        for (PlacementRule rule : {PlacementRule::ClassRule, PlacementRule::Ground, PlacementRule::OutsideMap,
+                                   PlacementRule::TooClose, PlacementRule::TilesTaken}) {
+            EXPECT_EQ(feedback.refused.has(rule), rule == c.broken) << static_cast<int>(rule);
+        }
+    }
+}
+
 TEST_F(PlacementFixture, ApplyingBordersDemolishesBlockersAndLiftsStreets)
 {
     TestClass house("house", 2, 2);

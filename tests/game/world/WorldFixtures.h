@@ -118,7 +118,9 @@ inline void PrintTo(const Report& r, std::ostream* os)
 
 struct FeedbackRecorder : IPlacementFeedbackReceiver {
     void report(int x, int y, bool ok) override { reports.push_back({x, y, ok}); }
+    void refuse(PlacementRule rule) override { refused.add(rule); }
     std::vector<Report> reports;
+    PlacementRules refused;
 };
 
 } // namespace worldtest

@@ -1,20 +1,26 @@
 // Picking a building where it is drawn: every building class of the game at each of its levels
 // (the generated town's every-kind bands; not the scattered decorations), each drawable drawn alone
 // over black and over white in a hidden window; wherever the two pictures agree (the building's own
-// opaque pixels, not its soft shadows) the drawable's hit test answers yes.
+// opaque pixels, not its soft shadows) the drawable's hit test answers yes. On a drawn map the
+// point picks the building seen on top there, a roof over the selection shape of the building
+// behind it and the castle's walls over its forecourt, and never the forecourt.
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
+#include "engine/core/Scheduler.h"
 #include "engine/gl/GLStateCache.h"
 #include "engine/math/Mat4.h"
 #include "engine/renderer/Renderer.h"
 #include "game/drawables/BuildingDrawable.h"
+#include "game/drawables/tiles/TileFrameList.h"
 #include "game/instance/ThemeTileFrames.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/TileMap.h"
+#include "scenes/mapscene/TileMapLayer.h"
+#include "scenes/mapscene/render/MapObjectsLayer.h"
 #include "tests/scenes/mapscene/MapGlFixture.h"
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"
@@ -24,12 +30,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
+using game::scenes::mapscene::TileFrameList;
+using game::scenes::mapscene::TileMapLayer;
 using mapgl::kHeight;
 using mapgl::kWidth;
 
@@ -51,6 +61,23 @@ protected:
         renderer->render();
         glFinish();
         return context.readPixels();
+    }
+
+    // Where the node draws over both a black and a white ground alike (its opaque pixels), with
+    // `place` as its parent's transform.
+    std::vector<bool> opaqueOf(cocos2d::Node* node, const cocos2d::Mat4& place)
+    {
+        const std::vector<std::uint8_t> black = drawOver(node, place, 0.0f);
+        const std::vector<std::uint8_t> white = drawOver(node, place, 1.0f);
+        std::vector<bool> opaque(std::size_t(kWidth) * kHeight);
+        for (std::size_t i = 0; i < opaque.size(); ++i) {
+            int spread = 0;
+            for (int c = 0; c < 3; ++c) {
+                spread = std::max(spread, std::abs(int(white[i * 4 + c]) - int(black[i * 4 + c])));
+            }
+            opaque[i] = spread <= 24;
+        }
+        return opaque;
     }
 };
 
@@ -77,6 +104,11 @@ TEST_F(BuildingPickingGlTest, EveryBuildingClassIsPickedWhereverItIsDrawn)
         auto* drawable = dynamic_cast<game::drawables::BuildingDrawable*>(building->getDrawable());
         cocos2d::Node* node = drawable ? drawable->getNode() : nullptr;
         if (!node) {
+            continue;
+        }
+        // A class the player never picks (the castle's forecourt) is never picked on the map: the
+        // map test below.
+        if (!drawable->isPickable()) {
             continue;
         }
         // The node's origin at the lower middle of the window.
@@ -125,6 +157,125 @@ TEST_F(BuildingPickingGlTest, EveryBuildingClassIsPickedWhereverItIsDrawn)
                              << firstMiss.y << ") of the node";
     }
     EXPECT_GT(classes, 60) << "the town's every-kind bands hold every class";
+}
+
+TEST_F(BuildingPickingGlTest, APointPicksTheBuildingSeenOnTopThereAndNeverTheForecourt)
+{
+    varnholt::StaticBuildings& statics = varnholt::getStaticBuildings();
+    vhtown::HeadlessGame game;
+    game.setThemeById("summer");
+    loadSheets(*game.getTheme());
+    auto owned = std::make_unique<game::map::TileMap>(64, 64, game.getMutex());
+    owned->resetGroundArea(64, 64);
+    game.setMap(std::move(owned));
+    varnholt::loadThemeTileFrames(&game);
+    game::map::TileMap& map = *game.getMap();
+    auto put = [&](game::map::BuildingClass& type, int x, int y) {
+        game::map::Building* building = type.createBuilding(&game);
+        EXPECT_TRUE(map.placeBuilding(x, y, building)) << type.getId() << " at " << x << "," << y;
+        return building;
+    };
+    // The castle with its forecourt on its south-west side, as the scenarios place them; beside
+    // them a guard tower in front of a bakery, the tower's top over the bakery's selection shape.
+    game::map::Building* hq = put(*statics.headquarters[0], 26, 26);
+    game::map::Building* forecourt = put(statics.headquartersPlace, 26, 31);
+    game::map::Building* bakery = put(*statics.bakeries[0], 31, 19);
+    game::map::Building* tower = put(statics.guardtowers[0], 35, 23);
+    const std::vector<game::map::Building*> buildings = {hq, forecourt, bakery, tower};
+
+    cocos2d::Node* root = cocos2d::Node::create();
+    root->retain();
+    TileMapLayer* layer =
+        TileMapLayer::create(nullptr, &map, TileFrameList::getInstance().createTileLayout(map, false, 5));
+    ASSERT_NE(layer, nullptr);
+    root->addChild(layer);
+    root->onEnter();
+    layer->setViewport(cocos2d::Rect(0, 0, kWidth, kHeight));
+    layer->centerOnMapObject(0.6f, hq, false);
+    cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
+    for (int i = 0; i < 40; ++i) {
+        scheduler->update(0.05f);
+    }
+    // Icons float over every building: they stay out of the pictures.
+    layer->getObjectsLayer()->showIcons = false;
+    const std::vector<std::uint8_t> all = draw(root);
+    writeScreenshot(all, "building_picking_map.png");
+
+    // A building is seen on top at a pixel where it draws opaquely and the picture shows its own
+    // colour there.
+    std::map<const game::map::Building*, std::vector<bool>> drawn;
+    std::map<const game::map::Building*, std::vector<bool>> seen;
+    for (game::map::Building* building : buildings) {
+        cocos2d::Node* node = building->getDrawable()->getNode();
+        ASSERT_TRUE(node && node->getParent());
+        const cocos2d::Mat4 place = node->getParent()->getNodeToWorldTransform();
+        drawn[building] = opaqueOf(node, place);
+        const std::vector<std::uint8_t> alone = drawOver(node, place, 0.0f);
+        std::vector<bool>& mask = seen[building];
+        mask.resize(drawn[building].size());
+        for (std::size_t i = 0; i < mask.size(); ++i) {
+            int change = 0;
+            for (int c = 0; c < 3; ++c) {
+                change = std::max(change, std::abs(int(all[i * 4 + c]) - int(alone[i * 4 + c])));
+            }
+            mask[i] = drawn[building][i] && change <= 8;
+        }
+    }
+
+    // The point in a building's drawable space, as picking takes it.
+    auto offsetIn = [&](const game::map::Building* building, const cocos2d::Vec2& view) {
+        const int fx = static_cast<int>(building->getX() + 0.5f) + building->getWidth() - 1;
+        const int fy = static_cast<int>(building->getY() + 0.5f) + building->getHeight() - 1;
+        return layer->viewToLayer(view) - layer->getTilePosition(fx, fy);
+    };
+    int forecourtPicked = 0;
+    int wallsOverForecourt = 0;
+    int towerOverShape = 0;
+    std::map<const game::map::Building*, int> shown;
+    std::map<const game::map::Building*, int> missed;
+    for (int y = 0; y < kHeight; y += 2) {
+        for (int x = 0; x < kWidth; x += 2) {
+            const std::size_t i = std::size_t(y) * kWidth + std::size_t(x);
+            const cocos2d::Vec2 view(float(x) + 0.5f, float(y) + 0.5f);
+            game::map::Building* picked = layer->objectAt(view, 0);
+            forecourtPicked += picked == forecourt ? 1 : 0;
+            wallsOverForecourt += seen[hq][i] && drawn[forecourt][i] ? 1 : 0;
+            towerOverShape += seen[tower][i] && bakery->getDrawable()->hitTest(offsetIn(bakery, view)) &&
+                                      !tower->getDrawable()->hitTest(offsetIn(tower, view))
+                                  ? 1
+                                  : 0;
+            for (const game::map::Building* building : {hq, bakery, tower}) {
+                if (!seen[building][i]) {
+                    continue;
+                }
+                ++shown[building];
+                // A sprite drawn on the screen may land half a pixel off.
+                bool found = picked == building;
+                for (const cocos2d::Vec2 step :
+                     {cocos2d::Vec2(1, 0), cocos2d::Vec2(-1, 0), cocos2d::Vec2(0, 1), cocos2d::Vec2(0, -1)}) {
+                    found = found || layer->objectAt(view + step, 0) == building;
+                }
+                missed[building] += found ? 0 : 1;
+            }
+        }
+    }
+    std::printf("walls over the forecourt: %d pixels; tower over the bakery's shape: %d pixels\n",
+                wallsOverForecourt, towerOverShape);
+    EXPECT_GT(wallsOverForecourt, 100) << "the castle's walls stand over its forecourt";
+    EXPECT_GT(towerOverShape, 20) << "the tower's top covers the bakery's selection shape";
+    EXPECT_EQ(forecourtPicked, 0) << "the forecourt is picked";
+    for (const game::map::Building* building : {hq, bakery, tower}) {
+        EXPECT_GT(shown[building], 100) << building->getBuildingClass()->getId();
+        EXPECT_EQ(missed[building], 0)
+            << building->getBuildingClass()->getId() << ": " << missed[building] << " of the "
+            << shown[building] << " pixels where it is seen pick another";
+    }
+
+    root->onExit();
+    root->release();
+    // The layer listens to the game: it goes with the pool, before the game.
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    game.destroySubsystems();
 }
 
 } // namespace

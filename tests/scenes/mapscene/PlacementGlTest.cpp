@@ -3,6 +3,7 @@
 // placeholder rule, the block prices, the street prices and upgrades, bridges, and what the
 // build mode pays, lays and refuses.
 #include "content/buildings/ConstructionSitePlaceholder.h"
+#include "content/buildings/StaticBuildings.h"
 #include "content/buildings/Street.h"
 #include "engine/2d/SpriteBatchNode.h"
 #include "engine/textures/TextureAtlas.h"
@@ -15,6 +16,7 @@
 #include "game/quests/EventHandler.h"
 #include "game/world/GroundType.h"
 #include "game/world/ResourceSlot.h"
+#include "game/world/TileMapGround.h"
 #include "game/world/TypesList.h"
 #include "scenes/mapscene/ControllerHandlerMap.h"
 #include "scenes/mapscene/modes/MapBuildMode.h"
@@ -802,6 +804,72 @@ TEST_F(BuildModeTest, ARefusedMarkerShowsItsClassTextOrThatTheCoinsAreMissing)
             EXPECT_TRUE(mode->getMarker()->isMarkerPlaceable());
             EXPECT_EQ(mode->getRefusalTextId(), "");
             EXPECT_NE(mode->getRefusalPanel()->getVisibility(), glimmerix::ui::Visible);
+        }
+    }
+}
+
+TEST_F(BuildModeTest, ARefusedMarkerNamesTheRuleThatRefusedIt)
+{
+    varnholt::StaticBuildings& statics = varnholt::getStaticBuildings();
+    game::map::BuildingClass& tower = statics.guardtowers[0];
+    game::map::BuildingClass& fisher = *statics.fisherHuts[0];
+    world->game.getTypes()->addPackage("catalogue",
+                                       game::TypesList::makeUnownedPackage("catalogue", {&tower, &fisher}));
+    // Water east of the vertex column 26: a shore along which fisher huts face east.
+    for (int y = 0; y <= 40; ++y) {
+        for (int x = 27; x <= 40; ++x) {
+            world->map->getGround().setVertexGround(x, y, 1, 1, game::map::GroundType::getBuiltIn('w'), 0);
+        }
+    }
+    world->map->invalidateStepCosts();
+    makeLayer();
+    struct Case {
+        const char* what;
+        game::map::BuildingClass* placed;
+        int x, y;
+        // What stands on the map meanwhile: the barracks west of (22, 20), a well on that spot,
+        // a fisher hut on the shore at (26, 18).
+        bool barracks, well, otherHut;
+        std::string shown;
+    };
+    for (const Case& c : {
+             Case{"a guard tower two tiles from its barracks, on a well", &tower, 23, 21, true, true, false,
+                  "T_GAME_CONSTRUCT_TILES_TAKEN"},
+             Case{"a guard tower near its barracks, in the water", &tower, 29, 17, true, false, false,
+                  "T_GAME_CONSTRUCT_ON_DIRT"},
+             Case{"a guard tower near its barracks, its footprint over the land's edge", &tower, 20, 5, true,
+                  false, false, "T_GAME_CONSTRUCT_OUTSIDE_MAP"},
+             Case{"a fisher hut on grass", &fisher, 15, 26, false, false, false, "T_GAME_CONSTRUCT_ON_COAST"},
+             Case{"a fisher hut on the shore, alone", &fisher, 27, 22, false, false, false, ""},
+             Case{"a fisher hut on the shore, two tiles from another", &fisher, 27, 22, false, false, true,
+                  "T_GAME_CONSTRUCT_TOO_CLOSE"},
+         }) {
+        SCOPED_TRACE(c.what);
+        std::vector<game::map::Building*> standing;
+        if (c.barracks) {
+            standing.push_back(place(statics.barracks[0], 16, 19));
+        }
+        if (c.well) {
+            standing.push_back(place(statics.well, 22, 20));
+        }
+        if (c.otherHut) {
+            standing.push_back(place(fisher, 26, 18));
+        }
+        game::BuildMenuEntry single;
+        single.id = c.placed->getId();
+        {
+            glimmerix::ui::RefPtr<MapBuildMode> mode(
+                MapBuildMode::create(nullptr, layer, single, MapBuildMode::SingleBuilding));
+            ASSERT_NE(mode.get(), nullptr);
+            mode->moveMarkerTo(inTile(c.x, c.y), false);
+            EXPECT_EQ(mode->getMarker()->isMarkerPlaceable(), c.shown.empty());
+            EXPECT_EQ(mode->getRefusalTextId(), c.shown);
+            if (!c.shown.empty()) {
+                EXPECT_EQ(mode->getRefusalText()->getText(), qvutil::Localization::getTextRef(c.shown));
+            }
+        }
+        for (game::map::Building* building : standing) {
+            remove(building);
         }
     }
 }
