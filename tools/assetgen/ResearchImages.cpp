@@ -132,8 +132,8 @@ Raster notification(bool finished)
 }
 
 // The research card's and popup's pictures, in a second sheet (images/ui/research_card) and as
-// "images/ui/<name>" files: the card and popup banners, the locked banner, the level stars (a
-// filled gold star and a hollow dark one that stay apart at 16 pixels), the "new" marker and the
+// "images/ui/<name>" files: the card's banner and the popup's head band, the locked banner, the level stars
+// (a filled gold star and a hollow dark one that stay apart at 16 pixels), the "new" marker and the
 // in-progress and done badges.
 std::vector<assetgen::Pt> starPoints(double cx, double cy, double outer, double inner)
 {
@@ -167,6 +167,24 @@ Raster banner(int w, int h, uint32_t colour)
     c.fill({{0, 0}, {double(w), 0}, {double(w) - h * 0.4, double(h)}, {0, double(h)}}, colour);
     c.fill({{0, 0}, {double(w), 0}, {double(w) - h * 0.08, h * 0.2}, {0, h * 0.2}}, rgba(255, 255, 255, 50));
     return c.toRaster();
+}
+
+// The popup's head: a dark band behind the title as wide as the popup, its ends and its lower edge
+// fading into the panel, without the card banner's slanted end.
+Raster headBand(int w, int h, uint32_t colour)
+{
+    Raster r(w, h, 0);
+    const double alpha = double(colour & 0xFF);
+    for (int y = 0; y < h; ++y) {
+        const double down = double(y) / double(h - 1);
+        const double vertical = down < 0.6 ? 1.0 : 1.0 - (down - 0.6) / 0.4;
+        for (int x = 0; x < w; ++x) {
+            const double side = std::min(double(x), double(w - 1 - x)) / (0.12 * w);
+            const double a = alpha * vertical * std::min(1.0, side);
+            r.set(x, y, (colour & 0xFFFFFF00u) | uint32_t(std::lround(std::max(0.0, a))));
+        }
+    }
+    return r;
 }
 
 Raster lockedBanner()
@@ -208,7 +226,7 @@ bool generateResearchCardImages(assetgen::Context& ctx)
 {
     std::vector<assetgen::SheetFrame> frames = {
         {"research_banner.png", banner(180, 90, rgba(70, 90, 140, 230))},
-        {"research_banner_top.png", banner(240, 60, rgba(70, 90, 140, 230))},
+        {"research_banner_top.png", headBand(500, 60, rgba(40, 52, 88, 200))},
         {"research_locked_banner.png", lockedBanner()},
         {"research_star.png", star(32, true)},
         {"research_star_empty.png", star(32, false)},

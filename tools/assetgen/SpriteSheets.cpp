@@ -3,6 +3,7 @@
 // resources/animations name, and the skeletons "hud/levelup", "menu/menu_logo", "fx/ko_fx" and
 // "hud/fighting_overlay" in the project's skeleton JSON form with their atlases.
 #include "tools/assetgen/AssetGen.h"
+#include "tools/assetgen/Canvas.h"
 #include "tools/assetgen/IconArt.h"
 #include "tools/assetgen/WordMark.h"
 
@@ -17,6 +18,9 @@ namespace {
 
 using assetgen::Raster;
 using assetgen::rgba;
+
+constexpr int LevelUpBannerWidth = 440;
+constexpr int LevelUpBannerHeight = 64;
 
 // A 3 x 5 pixel pattern per character, rows top to bottom, "#" set.
 const std::map<std::string, std::vector<std::string>>& glyphPatterns()
@@ -248,22 +252,77 @@ bool writeSkeletonAtlas(assetgen::Context& ctx, const std::string& base,
            ctx.writeText(base + ".atlas", textAtlas(pageName, pageW, pageH, regions));
 }
 
+// The level-up banner: a red ribbon with gold edges and notched tails, as wide as a long title
+// in any language, drawn at twice its size; the title stands on it.
+Raster levelUpRibbon(int width, int height)
+{
+    assetgen::Canvas c(width, height);
+    const double w = width;
+    const double h = height;
+    const double tail = h * 0.75;
+    const double drop = h * 0.2;
+    const uint32_t dark = rgba(110, 20, 24);
+    const uint32_t outline = rgba(60, 12, 14);
+    // The tails behind the band's ends, lower than it, each with a notch at its outer end.
+    c.fillStroke({{0, drop}, {tail, drop}, {tail, h}, {0, h}, {tail * 0.4, (drop + h) / 2}}, dark, outline,
+                 3.0);
+    c.fillStroke({{w, drop}, {w - tail, drop}, {w - tail, h}, {w, h}, {w - tail * 0.4, (drop + h) / 2}}, dark,
+                 outline, 3.0);
+    // The band, lighter at its top.
+    const double left = tail * 0.55;
+    const double right = w - tail * 0.55;
+    const double bottom = h - drop;
+    c.path({{left, 0}, {right, 0}, {right, bottom}, {left, bottom}});
+    c.fillGradient(0, bottom, rgba(215, 60, 55), rgba(150, 28, 30));
+    c.path({{left, 0}, {right, 0}, {right, bottom}, {left, bottom}});
+    c.setColour(outline);
+    cairo_set_line_width(c.cr(), 3.0);
+    cairo_stroke(c.cr());
+    // The gold edges along its top and bottom.
+    const uint32_t gold = rgba(240, 200, 90);
+    c.line({left + 6, bottom * 0.12}, {right - 6, bottom * 0.12}, gold, h * 0.04);
+    c.line({left + 6, bottom * 0.88}, {right - 6, bottom * 0.88}, gold, h * 0.04);
+    return c.toRaster();
+}
+
+// The star over the banner: five gold points with a dark outline and a light face, not a box.
+Raster levelUpStar(int size)
+{
+    assetgen::Canvas c(size, size);
+    const double mid = size * 0.5;
+    std::vector<assetgen::Pt> points;
+    std::vector<assetgen::Pt> face;
+    for (int i = 0; i < 10; ++i) {
+        const double outer = mid - size * 0.04;
+        const double r = (i % 2 == 0) ? outer : outer * 0.45;
+        const double a = -M_PI / 2.0 + i * M_PI / 5.0;
+        points.push_back({mid + r * std::cos(a), mid + 0.04 * size + r * std::sin(a)});
+        face.push_back({mid + r * 0.55 * std::cos(a), mid + 0.04 * size + r * 0.55 * std::sin(a)});
+    }
+    c.fillStroke(points, rgba(245, 190, 50), rgba(110, 70, 15), size * 0.04);
+    c.fill(face, rgba(255, 230, 130));
+    return c.toRaster();
+}
+
 bool generateLevelUp(assetgen::Context& ctx)
 {
+    // Drawn at twice the size the skeleton shows them.
     if (!writeSkeletonAtlas(ctx, "images/hud/levelup",
-                            {{"banner", 240, 60, rgba(170, 40, 40)}, {"star", 48, 48, rgba(250, 210, 60)}})) {
+                            {{"banner", LevelUpBannerWidth, LevelUpBannerHeight, 0,
+                              levelUpRibbon(LevelUpBannerWidth * 2, LevelUpBannerHeight * 2)},
+                             {"star", 64, 64, 0, levelUpStar(128)}})) {
         return false;
     }
-    const char* json = R"({
-  "skeleton": { "width": 320, "height": 220 },
+    std::string json = R"({
+  "skeleton": { "width": @SW, "height": 240 },
   "bones": [
     { "name": "root" },
-    { "name": "banner", "parent": "root", "y": 60 },
-    { "name": "star", "parent": "root", "y": 150 },
-    { "name": "level", "parent": "root", "y": 110 },
-    { "name": "text1", "parent": "root", "y": 60 },
-    { "name": "text2", "parent": "root", "y": 35 },
-    { "name": "text3", "parent": "root", "y": 10 }
+    { "name": "banner", "parent": "root", "y": 118 },
+    { "name": "star", "parent": "root", "y": 190 },
+    { "name": "level", "parent": "root", "y": 122 },
+    { "name": "text1", "parent": "root", "y": 68 },
+    { "name": "text2", "parent": "root", "y": 42 },
+    { "name": "text3", "parent": "root", "y": 16 }
   ],
   "slots": [
     { "name": "banner", "bone": "banner", "attachment": "banner" },
@@ -276,9 +335,9 @@ bool generateLevelUp(assetgen::Context& ctx)
   ],
   "skins": {
     "default": {
-      "banner": { "banner": { "type": "region", "width": 240, "height": 60 } },
-      "star": { "star": { "type": "region", "width": 48, "height": 48 } },
-      "hitbox": { "hitbox": { "type": "boundingbox", "vertices": [ -160, 0, 160, 0, 160, 220, -160, 220 ] } }
+      "banner": { "banner": { "type": "region", "width": @BW, "height": @BH } },
+      "star": { "star": { "type": "region", "width": 64, "height": 64 } },
+      "hitbox": { "hitbox": { "type": "boundingbox", "vertices": [ -@HW, 0, @HW, 0, @HW, 240, -@HW, 240 ] } }
     }
   },
   "animations": {
@@ -296,7 +355,7 @@ bool generateLevelUp(assetgen::Context& ctx)
     },
     "levelup_2": {
       "bones": {
-        "banner": { "scale": [ { "time": 0, "x": 0.2, "y": 0.2 }, { "time": 0.3, "x": 1, "y": 1.2 } ] },
+        "banner": { "scale": [ { "time": 0, "x": 0.2, "y": 0.2 }, { "time": 0.3, "x": 1, "y": 1 } ] },
         "star": { "rotate": [ { "time": 0, "angle": 0 }, { "time": 3.0, "angle": 360 } ] }
       },
       "slots": {
@@ -306,7 +365,7 @@ bool generateLevelUp(assetgen::Context& ctx)
     },
     "levelup_3": {
       "bones": {
-        "banner": { "scale": [ { "time": 0, "x": 0.2, "y": 0.2 }, { "time": 0.3, "x": 1, "y": 1.4 } ] },
+        "banner": { "scale": [ { "time": 0, "x": 0.2, "y": 0.2 }, { "time": 0.3, "x": 1, "y": 1 } ] },
         "star": { "rotate": [ { "time": 0, "angle": 0 }, { "time": 3.5, "angle": 360 } ] }
       },
       "duration": 3.5
@@ -314,6 +373,16 @@ bool generateLevelUp(assetgen::Context& ctx)
   }
 }
 )";
+    const std::pair<const char*, std::string> values[] = {
+        {"@SW", std::to_string(LevelUpBannerWidth + 20)},
+        {"@BW", std::to_string(LevelUpBannerWidth)},
+        {"@BH", std::to_string(LevelUpBannerHeight)},
+        {"@HW", std::to_string(LevelUpBannerWidth / 2 + 10)}};
+    for (const auto& [key, value] : values) {
+        for (std::size_t at = json.find(key); at != std::string::npos; at = json.find(key, at)) {
+            json.replace(at, std::string(key).size(), value);
+        }
+    }
     return ctx.writeText("images/hud/levelup.json", json);
 }
 

@@ -1,9 +1,9 @@
 // The art of the happiness, taxes and military pages, in the UI sheet "images/hud/statistics" of
 // the HUD's preload list: the overview's happiness scale (five faces from glad to grim), the tax
-// rate's two scales of coin piles (five piles growing, small and big), the header emblems of needs
-// and desires, and the page icons of production, strikes, wells, treasuries, tax collectors, combat
-// power, barracks and guard towers (Game Icons silhouettes on round badges), and the filled star of
-// the tax estimate's level columns.
+// rate's two scales of coins (a coin before towers that grow, small and big), the header emblems
+// of needs and desires, and the page icons of production, strikes, wells, treasuries, tax
+// collectors, combat power, barracks and guard towers (Game Icons silhouettes on round badges), and
+// the filled star of the tax estimate's level columns.
 #include "tools/assetgen/AssetGen.h"
 #include "tools/assetgen/Canvas.h"
 #include "tools/assetgen/IconArt.h"
@@ -74,19 +74,32 @@ void coin(Canvas& c, double cx, double cy, double r)
     c.ellipse(cx - r * 0.25, cy - r * 0.1, r * 0.35, r * 0.15, rgba(255, 240, 170));
 }
 
-// A pile of coins for the tax scale: level 0 one lonely coin, level 4 a heap of three towers.
+// A coin standing face on: a gold disc with a dark rim and an embossed ring.
+void coinFace(Canvas& c, double cx, double cy, double r)
+{
+    c.disc(cx, cy, r + 1.2, kOutline);
+    c.disc(cx, cy, r, rgba(240, 190, 50));
+    c.disc(cx, cy, r * 0.72, rgba(210, 160, 35));
+    c.disc(cx, cy, r * 0.6, rgba(250, 210, 70));
+    c.ellipse(cx - r * 0.35, cy - r * 0.35, r * 0.25, r * 0.15, rgba(255, 240, 170));
+}
+
+// The tax scale: a coin standing in front of towers of coins, the towers growing from one short
+// stack (level 0) to three tall ones (level 4). Every level fills most of its frame, as the page's
+// other row icons do, so that a low rate still shows a picture of its row's size.
 Raster coinPile(int level, int size)
 {
     Canvas c(size, size);
     cairo_scale(c.cr(), size / 32.0, size / 32.0);
-    const int towers[5][3] = {{1, 0, 0}, {2, 1, 0}, {3, 2, 1}, {5, 3, 2}, {7, 5, 4}};
-    const double xs[3] = {16, 9, 23};
-    // Back towers first so the middle one stands in front.
-    for (int t : {1, 2, 0}) {
+    const int towers[5][3] = {{2, 0, 0}, {4, 2, 0}, {6, 4, 2}, {7, 6, 4}, {8, 7, 6}};
+    const double xs[3] = {23, 17.5, 27.5};
+    // Back towers first so the nearer ones stand in front of them.
+    for (int t : {2, 1, 0}) {
         for (int i = 0; i < towers[level][t]; ++i) {
-            coin(c, xs[t], 27 - i * 3.2 - (t == 0 ? 0 : 1.5), 5.5);
+            coin(c, xs[t], 27 - i * 3.0 - (t == 0 ? 0 : 1.5), 4.5);
         }
     }
+    coinFace(c, 11.5, 20.5, 8.5);
     return c.toRaster();
 }
 

@@ -62,21 +62,22 @@ Raster cloud(uint32_t colour, int step)
     return c.toRaster();
 }
 
-// The cloud over a complaining townsperson: a small dark thundercloud with a bolt under it and a red
-// anger mark on it, swelling a little with the step. A red cloud wider than the figure read as a
-// red crown on a trunk, the townsperson as a walking bush.
+// The cloud over a complaining townsperson: a small dark thundercloud with a red anger mark on it
+// and a short bolt falling beside the head, swelling a little with the step. The icon row centres
+// the cell on the figure's lower half, so the cloud keeps to the cell's top quarter, above the
+// figure's head: a cloud over the whole cell hid the figure, which read as a cloud walking about.
 Raster angryCloud(int step)
 {
     assetgen::Canvas c(kCell, kCell);
-    const double grow = static_cast<double>(step) * 0.3;
+    const double grow = static_cast<double>(step) * 0.2;
     c.fillStroke(
-        {{17.0, 17.0}, {13.5, 24.0}, {16.0, 24.0}, {13.0, 31.0}, {20.5, 22.0}, {17.5, 22.0}, {20.0, 17.0}},
-        rgba(250, 210, 60), rgba(150, 100, 20), 0.6);
+        {{21.0, 7.0}, {19.3, 10.5}, {20.5, 10.5}, {19.0, 14.0}, {22.8, 9.5}, {21.3, 9.5}, {22.5, 7.0}},
+        rgba(250, 210, 60), rgba(150, 100, 20), 0.5);
     cairo_t* cr = c.cr();
     for (int pass = 0; pass < 2; ++pass) {
         const double extra = pass == 0 ? 1.0 : 0.0;
         cairo_new_path(cr);
-        const double puffs[3][3] = {{11.0, 15.0, 4.0}, {21.0, 15.0, 4.0}, {16.0, 11.0, 5.0}};
+        const double puffs[3][3] = {{12.5, 5.0, 2.5}, {19.5, 5.0, 2.5}, {16.0, 4.0, 2.6}};
         for (const auto& p : puffs) {
             cairo_new_sub_path(cr);
             cairo_arc(cr, p[0], p[1], p[2] + grow + extra, 0.0, 2.0 * M_PI);
@@ -85,13 +86,13 @@ Raster angryCloud(int step)
         cairo_fill(cr);
     }
     // The anger mark: four short strokes bent away from a point, in red.
-    const double mx = 20.5;
-    const double my = 8.0 - grow * 0.5;
+    const double mx = 21.5;
+    const double my = 3.2 - grow * 0.5;
     for (int i = 0; i < 4; ++i) {
         const double a = M_PI / 4.0 + i * M_PI / 2.0;
         const double dx = std::cos(a);
         const double dy = std::sin(a);
-        c.line({mx + dx * 1.2, my + dy * 1.2}, {mx + dx * 3.4, my + dy * 3.4}, rgba(220, 30, 30), 1.3);
+        c.line({mx + dx * 0.8, my + dy * 0.8}, {mx + dx * 2.3, my + dy * 2.3}, rgba(220, 30, 30), 1.0);
     }
     return c.toRaster();
 }

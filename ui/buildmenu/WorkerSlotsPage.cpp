@@ -66,17 +66,22 @@ Widget* centred(Widget* widget)
     return widget;
 }
 
-// A selector entry: the picture with its name beneath, so that a row says what it offers.
+// A selector entry: the picture with its name beneath, so that a row says what it offers, kept
+// clear of the cell's edges.
 Widget* namedEntry(Widget* picture, const std::string& textKey)
 {
     auto* column = makeWidget<LinearLayoutWidget>();
     column->setChildHorizontalAlignment(AlignCentre);
     column->addChild(picture);
     auto* name = makeWidget<TextWidget>();
-    name->setFontStyle(TextStyles::getInstance()->getStyle(WorkerSlotWidget::StateTextStyle));
+    name->setFontStyle(TextStyles::getInstance()->getStyle(WorkerSlotWidget::EntryTextStyle));
     name->setText(qvutil::Localization::getTextRef(textKey));
     column->addChild(name);
-    return centred(column);
+    auto* padded = makeWidget<FrameWidget>();
+    const float padding = WorkerSlotWidget::EntryPadding;
+    padded->setInnerBorder(padding, padding, padding / 2.0f, padding / 2.0f);
+    padded->setContent(column);
+    return centred(padded);
 }
 
 } // namespace

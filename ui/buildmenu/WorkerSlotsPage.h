@@ -64,6 +64,10 @@ public:
     static constexpr int StateTextStyle = 9;
     // The words under each entry of the job selector: the job's name, or that the slot has none.
     static constexpr const char* NoJobText = "T_CONTEXT_MENU_WORKERS_JOB_NONE";
+    static constexpr int EntryTextStyle = 6;
+    // Room around an entry's picture and name inside its cell, so that neither the cell's frame
+    // nor the highlight drawn over the chosen cell crosses the name.
+    static constexpr float EntryPadding = 8.0f;
     static constexpr const char* JobTextPrefix = "T_CONTEXT_MENU_WORKERS_JOB_";
 
     using BuildingGetter = std::function<game::map::Building*()>;

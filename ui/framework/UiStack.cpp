@@ -125,6 +125,9 @@ void UiStack::push(UiState* state)
     }
     states.push_back(hold);
     attachChild(state, this);
+    // At its layer at once: one that its own opening removes again closes there, above the
+    // dimmer, not under it in the blurred background.
+    reorderChild(state, stateZ(states.size() - 1));
     state->focusAncestors();
     state->focus(FocusNone);
     state->setState(UiView::Open);

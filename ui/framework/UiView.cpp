@@ -41,6 +41,9 @@ void UiView::setState(int target, std::function<void()> done)
     if (target == state) {
         return;
     }
+    // Held: a hook may drop the last other reference.
+    RefPtr<UiView> hold(this);
+    const unsigned change = ++stateChanges;
     if (target == Closed) {
         onHide();
         UiManager::getInstance()->notifyViewClosed(getId(), this);
@@ -55,6 +58,11 @@ void UiView::setState(int target, std::function<void()> done)
         }
     } else if (target == Covered && state == Open) {
         onCovered();
+    }
+    if (change != stateChanges) {
+        // A hook moved the view on: a window closed by what its first page set off as it showed
+        // must not open again when the hooks return.
+        return;
     }
 
     cocos2d::FiniteTimeAction* transition = getTransitionAction(target);

@@ -1,7 +1,8 @@
 // A widget with a small life cycle: new, open, covered and closed, each change running an
 // optional transition action. The state changes at once; the hooks that follow a transition
 // (onShown, onHidden and the completion) run when its sequence ends, never in the call that
-// started it, and never for a transition that a later one replaced.
+// started it, and never for a transition that a later one replaced. A change that the hooks of
+// another change make (a view closed by what its opening set off) wins over the one that ran them.
 #pragma once
 
 #include "ui/framework/Widget.h"
@@ -80,6 +81,9 @@ private:
 
     UiViewParent* parentView = nullptr;
     int state = New;
+    // Counts the calls of setState that changed something, so that a call can tell whether its
+    // hooks made another.
+    unsigned stateChanges = 0;
     cocos2d::Action* runningTransition = nullptr;
     cocos2d::Node* transitionTarget = nullptr;
 };

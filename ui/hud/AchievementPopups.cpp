@@ -23,6 +23,15 @@ cocos2d::BitmapLabel* popupLabel(int style, const std::string& text)
     return cocos2d::BitmapLabel::create(vhui::TextStyles::getInstance()->getStyle(style), text, 0, 3);
 }
 
+// A text longer than the room (a long name, a long language) is drawn smaller, never larger.
+void fitToWidth(cocos2d::Node* label, float room)
+{
+    const float width = label ? label->getContentSize().width : 0.0f;
+    if (room > 0.0f && width > room) {
+        label->setScale(room / width);
+    }
+}
+
 } // namespace
 
 SkeletonPopupWidget::~SkeletonPopupWidget()
@@ -45,6 +54,17 @@ void SkeletonPopupWidget::onLayout(const cocos2d::Rect& rect)
     if (skeletonNode) {
         skeletonNode->setPosition(rect.origin.x + rect.size.width * 0.5f, rect.origin.y + 50.0f);
     }
+}
+
+float SkeletonPopupWidget::getSlotPictureWidth(const std::string& slotName) const
+{
+    spine::Slot* slot = skeletonNode ? skeletonNode->findSlot(slotName) : nullptr;
+    if (!slot || !slot->data || slot->data->attachmentName.empty() || !skeletonNode->getSkeleton()) {
+        return 0.0f;
+    }
+    const auto* region = dynamic_cast<const spine::RegionAttachment*>(
+        skeletonNode->getSkeleton()->getAttachment(slot->data->index, slot->data->attachmentName));
+    return region ? region->width * region->scaleX : 0.0f;
 }
 
 bool SkeletonPopupWidget::loadSkeleton(const std::string& file)
@@ -202,13 +222,22 @@ void LevelUpPopupWidget::build()
         texts[2] = qvutil::Localization::getTextWithParameters({{"NUMBER", std::to_string(lineCount - 2)}},
                                                                MoreText);
     }
+    const float room = getTextRoom();
+    fitToWidth(levelLabel, room);
     for (int i = 0; i < 3 && i < lineCount; ++i) {
         lines[i] = popupLabel(LineStyle, texts[i]);
+        fitToWidth(lines[i], room);
         if (!attachToSlot(TextSlots[i], lines[i])) {
             lines[i] = nullptr;
         }
     }
     finishBuild();
+}
+
+float LevelUpPopupWidget::getTextRoom() const
+{
+    const float banner = getSlotPictureWidth(BannerSlot);
+    return banner > 2.0f * BannerEndMargin ? banner - 2.0f * BannerEndMargin : banner;
 }
 
 void LevelUpPopupWidget::show()

@@ -36,6 +36,8 @@ public:
     spine::CCSpineSkeletonNode* getSkeletonNode() const { return skeletonNode; }
     // The animation the last show played; empty before.
     const std::string& getPlayedAnimation() const { return played; }
+    // The width of the picture the skeleton shows in the slot in its setup pose; 0 without one.
+    float getSlotPictureWidth(const std::string& slot) const;
 
 protected:
     SkeletonPopupWidget() = default;
@@ -94,6 +96,9 @@ public:
     static constexpr const char* MoreText = "T_STATISTICS_MENU_RESEARCH_UNLOCK_MORE";
     static constexpr int LevelStyle = 22;
     static constexpr int LineStyle = 10;
+    // The ribbon the title stands on; the title and the lines below keep clear of its tails.
+    static constexpr const char* BannerSlot = "banner";
+    static constexpr float BannerEndMargin = 40.0f;
 
     static LevelUpPopupWidget* create(game::GameInstance* game, std::uint16_t previousLevel,
                                       std::uint16_t newLevel);
@@ -107,6 +112,8 @@ public:
     cocos2d::BitmapLabel* getLevelLabel() const { return levelLabel; }
     // Lines 0 to 2; null when not used.
     cocos2d::BitmapLabel* getLine(int index) const { return lines[index]; }
+    // The width the title and each line may take: the banner's between its tails.
+    float getTextRoom() const;
 
 protected:
     friend class glimmerix::ui::Widget;

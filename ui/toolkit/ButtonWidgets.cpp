@@ -26,6 +26,8 @@ namespace {
 constexpr float ButtonFadeTime = 0.2f;
 constexpr float SelectorInset = 4.0f;
 constexpr float LabelInset = 4.0f;
+// What a disabled button's plate and icon are multiplied by.
+const cocos2d::Color3B DisabledGrey(110, 110, 110);
 
 } // namespace
 
@@ -186,13 +188,19 @@ void UiButtonWidget::onEnabledChanged(bool enabled)
     if (selector) {
         selector->setColor(enabled ? styles->getColor(32) : styles->getColor(35));
     }
+    // The plate and the icon dim as the words grey, so that the whole button reads as unavailable.
+    if (background) {
+        background->setColor(enabled ? cocos2d::Color3B::WHITE : DisabledGrey);
+        background->setOpacity(enabled ? 255 : DisabledOpacity);
+    }
     if (label) {
         const cocos2d::FontStyle& style = styles->getStyle(enabled ? EnabledTextStyle : DisabledTextStyle);
         if (!(label->getFontStyle() == style)) {
             label->setFontStyle(style);
         }
         if (cocos2d::Sprite* icon = label->getIconSprite()) {
-            icon->setColor(enabled ? styles->getColor(3) : styles->getColor(1));
+            icon->setColor(enabled ? styles->getColor(3) : DisabledGrey);
+            icon->setOpacity(enabled ? 255 : DisabledOpacity);
         }
     }
     if (enabled) {
@@ -206,6 +214,10 @@ void UiButtonWidget::onPropertyChanged(IIconProperty*, const std::string* value)
 {
     if (label) {
         label->setIcon(*value);
+        if (!isEnabled()) {
+            // An icon that comes after the button was disabled looks disabled too.
+            onEnabledChanged(false);
+        }
     }
 }
 

@@ -3,8 +3,8 @@
 // the selector shader while the pointer is over it (glow 0.04) or it has the focus (0.08). A press
 // (the action command while focused, or a click) runs the button base's action command and plays
 // "sfx_ui_button_press" when it ran, "sfx_ui_action_blocked" when it was refused, nothing when
-// nothing handled it. Disabled, the button dims its selector, label and icon and offers no select
-// action ("command.action", "T_MENU_ACTIONS_SELECT"), so the hint bar shows none.
+// nothing handled it. Disabled, the button dims its plate, selector, label and icon and offers no
+// select action ("command.action", "T_MENU_ACTIONS_SELECT"), so the hint bar shows none.
 //
 // LineButtonWidget sets such a button on a divider line; ContainerButtonWidget frames a content
 // area with a faded background between two divider lines and sets the button on its bottom edge.
@@ -33,6 +33,8 @@ public:
     static constexpr const char* SelectText = "T_MENU_ACTIONS_SELECT";
     static constexpr int EnabledTextStyle = 9;
     static constexpr int DisabledTextStyle = 16;
+    // A disabled button's plate and icon are faded to this opacity (and greyed).
+    static constexpr uint8_t DisabledOpacity = 150;
     static constexpr float HoverPower = 0.04f;
     static constexpr float FocusPower = 0.08f;
     static constexpr float Cycle = 10.0f;

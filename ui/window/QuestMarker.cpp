@@ -6,6 +6,8 @@
 #include "ui/toolkit/ToolkitImages.h"
 #include "ui/window/Tab.h"
 
+#include <algorithm>
+
 namespace vhui::window {
 
 QuestMarker::~QuestMarker()
@@ -49,6 +51,18 @@ void QuestMarker::setPosition(const cocos2d::Vec2& position)
     if (marker) {
         marker->setPosition(position);
     }
+}
+
+void QuestMarker::placeOnIcon(const cocos2d::Rect& icon)
+{
+    if (!marker) {
+        return;
+    }
+    // At its largest (the pulse's full size) the marker keeps inside the icon's width and stands
+    // a quarter of its height above the icon's top.
+    const cocos2d::Size size = marker->getContentSize();
+    const float x = std::max(icon.getMidX(), icon.getMaxX() - size.width / 2.0f);
+    marker->setPosition(cocos2d::Vec2(x, icon.getMaxY() - size.height / 4.0f));
 }
 
 } // namespace vhui::window

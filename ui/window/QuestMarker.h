@@ -7,6 +7,7 @@
 
 namespace cocos2d {
 class Node;
+class Rect;
 class Sprite;
 class Vec2;
 } // namespace cocos2d
@@ -31,6 +32,10 @@ public:
     // Null while no marker shows.
     cocos2d::Sprite* sprite() const { return marker; }
     void setPosition(const cocos2d::Vec2& position);
+    // Puts the marker on the upper right of a tab's icon (a rectangle in the button's space), as
+    // wide as it is inside the icon's width: a marker on the icon's edge would read as marking the
+    // neighbouring tab as much as its own.
+    void placeOnIcon(const cocos2d::Rect& icon);
 
 private:
     cocos2d::Sprite* marker = nullptr;

@@ -88,8 +88,8 @@ void TabButtonWidget::onLayout(const cocos2d::Rect& rect)
     column->layout(placed);
     contentNode->setContentSize(rect.size);
     contentNode->setPosition(cocos2d::Vec2(rect.getMidX(), rect.getMidY()));
-    questMarker.setPosition(
-        cocos2d::Vec2(rect.origin.x + placed.origin.x, rect.origin.y + placed.origin.y + placed.size.height));
+    questMarker.placeOnIcon(cocos2d::Rect(rect.origin.x + placed.origin.x, rect.origin.y + placed.origin.y,
+                                          placed.size.width, placed.size.height));
 }
 
 void TabButtonWidget::setDisplayMode(int mode)

@@ -1,5 +1,6 @@
 // Loading ".strings" files from the resources: the choice of file with its fall-backs, a missing
-// file, and the language files the game ships.
+// file, and the language files the game ships: their common keys, and the need names written as
+// the goods' names are, with the one English spelling of armor.
 #include "framework/l10n/LanguageParser.h"
 #include "framework/l10n/Localization.h"
 #include "framework/l10n/choice/LanguageList.h"
@@ -9,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -141,4 +144,68 @@ TEST(ShippedLanguageFilesTest, EveryLanguageHasTheEnglishKeysAndItsSeparators)
                                                       "ber Varnholt");
     Localization::clear();
     qvutil::initPlatformDirectories();
+}
+
+namespace {
+
+// The texts of a shipped language file, as the game reads them.
+qvutil::TextTable shippedTexts(const std::string& language)
+{
+    std::ifstream in(std::string(VH_RESOURCE_DIR) + "/l10n/" + language + ".strings", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    qvutil::TextTable texts;
+    qvutil::LanguageParserOSXStrings::scan(bytes.data(), bytes.size(), texts, &Localization::storeText);
+    return texts;
+}
+
+// 1 when the text begins with a capital letter, -1 with a small one, 0 with neither (a script
+// without letter case); Latin-1 letters (É, é) count.
+int letterCase(const std::string& text)
+{
+    if (text.empty()) {
+        return 0;
+    }
+    const auto first = static_cast<unsigned char>(text[0]);
+    if (first < 0x80) {
+        return std::isupper(first) ? 1 : std::islower(first) ? -1 : 0;
+    }
+    if (first == 0xC3 && text.size() > 1) {
+        const unsigned code = 0xC0u + (static_cast<unsigned char>(text[1]) & 0x3Fu);
+        if (code == 0xD7 || code == 0xF7) {
+            return 0;
+        }
+        return code < 0xE0 ? 1 : -1;
+    }
+    return 0;
+}
+
+} // namespace
+
+// The needs and desires stand in lists beside the goods: their names begin as the goods' names do.
+TEST(ShippedLanguageFilesTest, NeedNamesBeginAsTheGoodsNamesDoAndEnglishSpellsArmorOneWay)
+{
+    for (const char* language : {"en", "de", "es", "fr", "ja"}) {
+        SCOPED_TRACE(language);
+        const qvutil::TextTable texts = shippedTexts(language);
+        ASSERT_FALSE(texts.empty());
+        int goods = 0;
+        for (const auto& [key, text] : texts) {
+            if (key.rfind("T_GAME_RESSOURCE_", 0) == 0) {
+                goods += letterCase(text);
+            }
+        }
+        for (const auto& [key, text] : texts) {
+            if (key.rfind("T_GAME_NEED_NAME_", 0) == 0 && goods > 0) {
+                EXPECT_EQ(letterCase(text), 1) << key << " = " << text;
+            }
+        }
+    }
+    // "armor" is the good's id; English writes every word of it so.
+    for (const auto& [key, text] : shippedTexts("en")) {
+        std::string lower = text;
+        for (char& c : lower) {
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        }
+        EXPECT_EQ(lower.find("armour"), std::string::npos) << key << " = " << text;
+    }
 }

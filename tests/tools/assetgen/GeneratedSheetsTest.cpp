@@ -4,7 +4,8 @@
 // pieces and the ruin piles drawn as diamonds on their tiles,
 // the ticket icons each with a silhouette of its own (those of keys built at run time too), the
 // icon set's attribution shipped, each file written by one generator only, frames shown from several
-// sheets' scenes in one sheet only, and a portrait for every woman's look.
+// sheets' scenes in one sheet only, a portrait for every woman's look, and the tax rate's pictures
+// as large as the other row icons of the taxes page at every rate.
 #include "tools/assetgen/FrameArt.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +247,59 @@ TEST(GeneratedSheets, TicketIconsHaveTheirOwnSilhouettes)
             EXPECT_GE(differ, int(masks[i].second.size()) / 25)
                 << masks[i].first << " and " << masks[j].first;
         }
+    }
+}
+
+// The size of what a frame draws: the box around its pixels that are not nearly transparent.
+struct DrawnSize {
+    int width = 0;
+    int height = 0;
+};
+
+DrawnSize drawnSize(const assetgen::Raster& frame)
+{
+    int left = frame.width, right = -1, top = frame.height, bottom = -1;
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            if ((frame.get(x, y) & 0xFF) > 32) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    return right < 0 ? DrawnSize{} : DrawnSize{right - left + 1, bottom - top + 1};
+}
+
+// The taxes page shows the rate's coins beside the happiness face, the productivity's gear and the
+// strikes' fist; at no rate is its picture much smaller than theirs (the sheets share one scale).
+TEST(GeneratedSheets, TheTaxRatesPicturesAreAsLargeAsTheTaxesPagesOtherRowIcons)
+{
+    std::map<std::string, DrawnSize> sizes;
+    for (const char* base : {"/images/hud/statistics", "/images/hud/hud_topbar"}) {
+        assetgen::Raster sheet;
+        ASSERT_TRUE(readPng(kRoot + base + ".png", sheet)) << base;
+        for (const SheetFrame& frame : readFrames(kRoot + base + ".xml")) {
+            sizes[frame.name] = drawnSize(crop(sheet, frame));
+        }
+    }
+    int smallestWidth = 1 << 20;
+    int smallestHeight = 1 << 20;
+    for (const char* other :
+         {"satisfaction_icon_happiness_overview_00.png", "satisfaction_icon_happiness_overview_04.png",
+          "info_icon_production.png", "info_icon_strike_chance.png"}) {
+        ASSERT_EQ(sizes.count(other), 1u) << other;
+        smallestWidth = std::min(smallestWidth, sizes[other].width);
+        smallestHeight = std::min(smallestHeight, sizes[other].height);
+    }
+    ASSERT_GT(smallestHeight, 0);
+    for (int level = 0; level < 5; ++level) {
+        const std::string name = "icon_happiness_taxes_big_" + std::to_string(level) + ".png";
+        ASSERT_EQ(sizes.count(name), 1u) << name;
+        EXPECT_GE(sizes[name].width * 4, smallestWidth * 3) << name << " is " << sizes[name].width << " wide";
+        EXPECT_GE(sizes[name].height * 4, smallestHeight * 3)
+            << name << " is " << sizes[name].height << " high";
     }
 }
 

@@ -7,6 +7,7 @@
 #include "ui/framework/ColorAreaWidget.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -118,6 +119,47 @@ TEST_F(UiStackTest, ThreePushesCoverAndRemovingTheTopReopensDownToTheFirstCoveri
     EXPECT_EQ(c->getParent(), stack);
     step(0.016f);
     EXPECT_EQ(c->getParent(), nullptr);
+}
+
+// A state whose showing runs a callback once, as a window whose first page ends the scenario.
+class HookedState : public LoggedState {
+public:
+    void onShow() override
+    {
+        LoggedState::onShow();
+        if (std::function<void()> hook = std::move(onShowing)) {
+            onShowing = nullptr;
+            hook();
+        }
+    }
+    std::function<void()> onShowing;
+
+protected:
+    friend class Widget;
+};
+
+TEST_F(UiStackTest, AStateRemovedByItsOwnOpeningClosesAndLeavesTheStack)
+{
+    auto* opening = Widget::create<HookedState>();
+    opening->setId("w");
+    opening->setStateFlags(UiState::ModalFlag | UiState::CoveringFlag);
+    opening->log = &log;
+    LoggedState* next = state("next");
+    opening->onShowing = [this, next]() {
+        stack->removeAll();
+        stack->push(next);
+    };
+    stack->push(opening);
+    EXPECT_EQ(opening->getState(), UiView::Closed) << "opened again after its close";
+    ASSERT_EQ(stack->getStates().size(), 1u);
+    EXPECT_EQ(stack->getStates().back().get(), next);
+    EXPECT_EQ(next->getState(), UiView::Open);
+    EXPECT_EQ(log, (Log{"w show", "w hide", "next show"}));
+    // It closes above the dimmer, not in the background below it.
+    ASSERT_EQ(opening->getParent(), stack);
+    EXPECT_GT(opening->getLocalZOrder(), stack->getDimmerNode()->getLocalZOrder());
+    step(0.016f);
+    EXPECT_EQ(opening->getParent(), nullptr);
 }
 
 TEST_F(UiStackTest, RemovingTheMiddleOfThreeClosesItAndTheOneAbove)

@@ -1,7 +1,8 @@
 // What the HUD shows while a window, a conversation or the level end covers the map, on the
 // "starter" map: the queued popups (achievements, level-ups) wait for the cover to go and a popup
-// on screen goes back to waiting, notifications neither slide out nor open over a window, and the
-// level end's emblem stands below the top bar.
+// on screen goes back to waiting, notifications neither slide out nor open over a window, the
+// level end's emblem stands below the top bar, and a level end that the window's first page sets
+// off (the first mission's last quest waits for the quest list) leaves nothing of the window behind.
 #include "engine/core/Director.h"
 #include "engine/renderer/Renderer.h"
 #include "framework/l10n/LanguageParser.h"
@@ -16,17 +17,23 @@
 #include "game/world/BuildingTickets.h"
 #include "tests/scenes/mapscene/StarterMapGlTest.h"
 #include "ui/framework/PointerEvent.h"
+#include "ui/framework/UiManager.h"
 #include "ui/hud/Overlay.h"
 #include "ui/hud/QueuedPopupWidget.h"
 #include "ui/hud/notifications/MainNotificationDisplayAreaWidget.h"
 #include "ui/hud/notifications/NotificationDisplayAreaWidget.h"
 #include "ui/hud/notifications/NotificationWidget.h"
 #include "ui/hud/topbar/TopInfoBarWidget.h"
+#include "ui/menus/IngameMenu.h"
 #include "ui/menus/LevelendMenu.h"
 #include "ui/window/WindowBaseWidget.h"
 
+#include <GL/glew.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -67,6 +74,17 @@ protected:
             cocos2d::Director::getInstance()->getRenderer()->clear();
             scene->visit();
         }
+    }
+
+    // The whole scene drawn; RGBA rows from the bottom.
+    std::vector<uint8_t> pixels()
+    {
+        cocos2d::Renderer* renderer = cocos2d::Director::getInstance()->getRenderer();
+        renderer->clear();
+        scene->visit();
+        renderer->render();
+        glFinish();
+        return context.readPixels();
     }
 
     struct Coverer {
@@ -197,6 +215,83 @@ TEST_F(HudOverCoversGlTest, TheLevelEndsEmblemStandsBelowTheTopBar)
         EXPECT_GE(menu->getPanel()->getWorldBounds().getMinY(), 0.0f) << "the panel leaves the screen";
         stack->removeAll();
         play(0.5f);
+    }
+}
+
+// Ends the scenario as the quest list opens, as the first mission's last quest does: within the
+// call that shows the window's first page.
+class EndOnQuestList : public glimmerix::ui::UiListener {
+public:
+    explicit EndOnQuestList(game::scenes::mapscene::VarnholtGameUi* ui) : ui(ui)
+    {
+        glimmerix::ui::UiManager::getInstance()->addListener(this);
+    }
+    ~EndOnQuestList() override { glimmerix::ui::UiManager::getInstance()->removeListener(this); }
+    void onViewOpened(const std::string& id, glimmerix::ui::UiView*) override
+    {
+        if (id == "cat_quests" && !ended) {
+            ended = true;
+            ui->showLevelEnd(game::LevelendInfo());
+        }
+    }
+    game::scenes::mapscene::VarnholtGameUi* ui;
+    bool ended = false;
+};
+
+TEST_F(HudOverCoversGlTest, ALevelEndSetOffByTheWindowsFirstPageLeavesNothingOfTheWindowBehindIt)
+{
+    // The level end over the bare map, for comparison, once the quest list has been seen (its
+    // button in the HUD changes then).
+    ui->toggleIngameMenu();
+    play(0.5f);
+    ui->toggleIngameMenu();
+    play(1.0f);
+    ui->showLevelEnd(game::LevelendInfo());
+    play(1.5f);
+    const std::vector<uint8_t> bare = pixels();
+    ASSERT_NE(top(), nullptr);
+    const cocos2d::Rect levelEnd = top()->getWorldBounds();
+    stack->clear();
+    play(1.0f);
+
+    {
+        EndOnQuestList ending(ui);
+        // Opened without a path, the window shows its first page, the quest list, once it stands
+        // on the stack.
+        vhui::window::lastIngameMenuPage = vhui::window::PageReference();
+        ui->toggleIngameMenu();
+        play(0.1f);
+        ASSERT_TRUE(ending.ended) << "the quest list did not open";
+    }
+    play(1.5f);
+    ASSERT_NE(dynamic_cast<vhui::LevelendMenu*>(top()), nullptr);
+    EXPECT_EQ(ui->getIngameMenu(), nullptr);
+    for (cocos2d::Node* child : stack->getChildren()) {
+        EXPECT_EQ(dynamic_cast<vhui::window::WindowBaseWidget*>(child), nullptr)
+            << "the window stays on the stack";
+    }
+    // Outside the level end, blocks of 40 x 40 pixels show the same blurred map as before.
+    const std::vector<uint8_t> shown = pixels();
+    constexpr int Block = 40;
+    for (int by = 0; by + Block <= Height; by += Block) {
+        for (int bx = 0; bx + Block <= Width; bx += Block) {
+            if (levelEnd.intersectsRect(cocos2d::Rect(float(bx), float(by), float(Block), float(Block)))) {
+                continue;
+            }
+            long sum = 0;
+            for (int y = by; y < by + Block; ++y) {
+                for (int x = bx; x < bx + Block; ++x) {
+                    const std::size_t at = (std::size_t(y) * Width + x) * 4;
+                    for (int c = 0; c < 3; ++c) {
+                        sum += std::abs(int(shown[at + c]) - int(bare[at + c]));
+                    }
+                }
+            }
+            if (sum / (Block * Block * 3) > 12) {
+                ADD_FAILURE() << "the block at (" << bx << ", " << by << ") differs by "
+                              << sum / (Block * Block * 3);
+            }
+        }
     }
 }
 

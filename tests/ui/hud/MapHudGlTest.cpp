@@ -20,7 +20,9 @@
 #include "engine/math/AffineTransform.h"
 #include "engine/renderer/Renderer.h"
 #include "framework/controller/VHControllerManager.h"
+#include "framework/l10n/LanguageParser.h"
 #include "framework/l10n/Localization.h"
+#include "framework/l10n/choice/LanguageList.h"
 #include "framework/resources/ResourceManager.h"
 #include "game/drawables/DrawableHooksImpl.h"
 #include "game/drawables/tiles/TileFrameList.h"
@@ -92,6 +94,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -896,6 +899,40 @@ TEST_F(MapHudGlTest, TheLevelUpPopupNamesTheResearchesOfTheLevelsJustReached)
                                                                   "T_STATISTICS_MENU_RESEARCH_UNLOCK_MORE"));
         }
     }
+}
+
+// The level's title and the researches' lines stand on the banner's ribbon between its tails, in
+// every language and for every level's researches (a long line is drawn smaller).
+TEST_F(MapHudGlTest, TheLevelUpsTitleAndLinesStayWithinItsBannerInEveryLanguage)
+{
+    game::GameInstance* game = scene->getGameInstance();
+    qvutil::LanguageParserOSXStrings parser;
+    for (const char* language : {"en", "de", "es", "fr", "ja"}) {
+        qvutil::Localization::load(parser, game::LanguageFolder, qvutil::Locale(language, ""));
+        for (int reached = 1; reached <= 21; ++reached) {
+            // The last pair names every research at once, with the "more" line.
+            const int previous = reached == 21 ? 0 : reached - 1;
+            auto* popup = vhui::LevelUpPopupWidget::create(game, previous, std::min(reached, 20));
+            ASSERT_NE(popup, nullptr);
+            const float banner = popup->getSlotPictureWidth(vhui::LevelUpPopupWidget::BannerSlot);
+            const float room = popup->getTextRoom();
+            ASSERT_GT(room, 300.0f) << "no ribbon to stand on";
+            ASSERT_LT(room, banner);
+            std::vector<cocos2d::BitmapLabel*> labels{popup->getLevelLabel()};
+            for (int line = 0; line < 3; ++line) {
+                if (popup->getLine(line)) {
+                    labels.push_back(popup->getLine(line));
+                }
+            }
+            for (cocos2d::BitmapLabel* label : labels) {
+                ASSERT_NE(label, nullptr);
+                EXPECT_GT(label->getContentSize().width, 0.0f);
+                EXPECT_LE(label->getContentSize().width * label->getScaleX(), room + 0.5f)
+                    << language << ": " << label->getString();
+            }
+        }
+    }
+    qvutil::Localization::clear();
 }
 
 TEST_F(MapHudGlTest, AnAchievementPopupShowsItsIconAndName)

@@ -2,7 +2,8 @@
 // images: every button and selector gets a program state of its own on the selector shader, a
 // missing shader leaves plain frames, the button's selector fades out before its update stops, the
 // decorated selector never hides once shown, the tab bar's light is placed without animation at
-// its first layout, and the quest marker appears once per button and goes with the modifier.
+// its first layout, the quest marker appears once per button and goes with the modifier, and a
+// disabled button is drawn greyer and darker than an enabled one.
 #include "engine-ext/sprites/Scale9Sprite.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
@@ -21,6 +22,8 @@
 #include "ui/toolkit/SelectorShaderManager.h"
 #include "ui/toolkit/SelectorWidgets.h"
 #include "ui/toolkit/ToolkitImages.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -125,6 +128,43 @@ TEST_F(ButtonsGlTest, TheDecoratedSelectorNeverHidesOnceShown)
     EXPECT_TRUE(selector->getRightOrnament()->isVisible());
     selector->onSelectorRectChanged(cocos2d::Rect(10, 20, 100, 40));
     EXPECT_EQ(selector->getRightOrnament()->getPosition(), cocos2d::Vec2(110, 40));
+}
+
+// A disabled button (a quest's claim before the quest is met) reads as unavailable at a glance: its
+// plate and icon are drawn darker and greyer along with its words.
+TEST_F(ButtonsGlTest, ADisabledButtonIsDrawnDarkerAndGreyerThanAnEnabledOne)
+{
+    struct Look {
+        double brightness = 0.0;
+        double colour = 0.0;
+    };
+    const auto look = [this](bool enabled) {
+        auto* button = makeWidget<vhui::UiButtonWidget>();
+        button->setEnabled(enabled);
+        button->setIcon("subcat_icon_questdone_s.png");
+        button->setText("Claim");
+        const cocos2d::Size size = button->measure(240, 100);
+        button->layout(cocos2d::Rect(8, 8, size.width, size.height));
+        drawNode(button, cocos2d::Color4F(0.1f, 0.1f, 0.15f, 1.0f));
+        Look result;
+        int count = 0;
+        for (int y = 8; y < 8 + int(size.height); ++y) {
+            for (int x = 8; x < 8 + int(size.width); ++x) {
+                const cocos2d::Color4B p = at(x, y);
+                result.brightness += (p.r + p.g + p.b) / 3.0;
+                result.colour += std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b});
+                ++count;
+            }
+        }
+        EXPECT_GT(count, 100);
+        result.brightness /= count;
+        result.colour /= count;
+        return result;
+    };
+    const Look enabled = look(true);
+    const Look disabled = look(false);
+    EXPECT_LT(disabled.brightness, enabled.brightness * 0.8);
+    EXPECT_LT(disabled.colour, enabled.colour * 0.7);
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 // The tab bar with its images: the light placed at once under the button selected before the
 // first layout and animated to later selections, no light with one tab, and one quest marker per
-// button for as long as the tab carries the modifier.
+// button for as long as the tab carries the modifier, standing over its own button's icon.
 #include "engine-ext/sprites/Scale9Sprite.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
+#include "framework/sprites/SpriteSheet.h"
 #include "platform/enginefiles/EngineFileDelegate.h"
 #include "platform/files/FileRoots.h"
 #include "tests/engine/render/RenderTestSupport.h"
@@ -12,6 +13,7 @@
 #include "ui/window/TabBarWidget.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -89,6 +91,40 @@ TEST_F(TabBarGlTest, OneQuestMarkerPerButtonWhileTheTabCarriesTheModifier)
     shared.removeModifier(Tab::QuestModifier);
     EXPECT_EQ(first->getButton(0)->getQuestMarker(), nullptr);
     EXPECT_EQ(second->getButton(0)->getQuestMarker(), nullptr);
+}
+
+// The marker stands on its own tab's icon, not on the corner between two tabs, where it would read
+// as marking the neighbour: at its full size it keeps inside its button's width.
+TEST_F(TabBarGlTest, TheQuestMarkerStandsOverItsOwnTabsIcon)
+{
+    // The in-game menu's category icons.
+    qvutil::SpriteSheetRequest sheet(qvutil::FilePath("images/hud/menus", qvutil::Resources), nullptr);
+    sheet.keepPngExtension = 1;
+    ASSERT_TRUE(qvutil::loadSpriteSheet(sheet));
+    auto* bar = vhui::makeWidget<TabBarWidget>();
+    const char* icons[] = {"tab_icon_quest.png", "tab_icon_stock.png", "tab_icon_happiness.png"};
+    std::vector<Tab> tabs;
+    for (const char* icon : icons) {
+        tabs.emplace_back(icon, icon, icon, PageFactory());
+        bar->addTab(tabs.back());
+    }
+    tabs[1].addModifier(Tab::QuestModifier);
+    layout(bar);
+    cocos2d::Sprite* marker = bar->getButton(1)->getQuestMarker();
+    ASSERT_NE(marker, nullptr);
+    marker->stopAllActions();
+    marker->setScale(1.0f);
+    const cocos2d::Rect drawn = cocos2d::RectApplyTransform(
+        cocos2d::Rect(cocos2d::Vec2::ZERO, marker->getContentSize()), marker->getNodeToWorldTransform());
+    const cocos2d::Rect own = bar->getButton(1)->getWorldBounds();
+    ASSERT_GT(own.size.width, drawn.size.width) << "the button is narrower than the marker";
+    EXPECT_GE(drawn.getMinX(), own.getMinX());
+    EXPECT_LE(drawn.getMaxX(), own.getMaxX());
+    for (int neighbour : {0, 2}) {
+        const cocos2d::Rect other = bar->getButton(neighbour)->getWorldBounds();
+        EXPECT_LT(std::abs(drawn.getMidX() - own.getMidX()), std::abs(drawn.getMidX() - other.getMidX()))
+            << "nearer tab " << neighbour;
+    }
 }
 
 } // namespace

@@ -122,16 +122,20 @@ void NotificationWidget::build()
     iconCell->setContent(iconImage.get());
 
     countText = dk::WidgetBuilder<glimmerix::ui::TextWidget>().get();
-    countText->setFontStyle(styles->getStyle(17));
+    countText->setFontStyle(styles->getStyle(CountTextStyle));
     countText->setText(glimmerix::NumberFormatter::getInstance()->formatInteger(1));
     countText->setVisibility(glimmerix::ui::Hidden);
-    countText->setHorizontalAlignment(glimmerix::ui::AlignRight);
+    countText->setHorizontalAlignment(glimmerix::ui::AlignCentre);
     countText->setVerticalAlignment(glimmerix::ui::AlignBottom);
+    RefPtr<glimmerix::ui::FrameWidget> countCell = dk::WidgetBuilder<glimmerix::ui::FrameWidget>().get();
+    countCell->setMinSize(IconSize, IconSize);
+    countCell->setInnerBorder(0.0f, 0.0f, 0.0f, CountInset);
+    countCell->setContent(countText.get());
 
     RefPtr<glimmerix::ui::StackLayoutWidget> iconStack =
         dk::WidgetBuilder<glimmerix::ui::StackLayoutWidget>().get();
     iconStack->addChild(iconCell.get());
-    iconStack->addChild(countText.get());
+    iconStack->addChild(countCell.get());
 
     titleText = dk::WidgetBuilder<glimmerix::ui::TextWidget>().get();
     titleText->setFontStyle(styles->getStyle(9));

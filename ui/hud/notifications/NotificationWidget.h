@@ -33,6 +33,11 @@ public:
     static constexpr float HighlightSize = 60.0f;
     static constexpr float MaxSlideWidth = 360.0f;
     static constexpr float FlashSeconds = 0.8f;
+    // The count stands centred this far above the icon's lower edge, on the icon's dark face
+    // rather than over its rim and below the badge in its upper right, in a type small enough to
+    // fit there.
+    static constexpr float CountInset = 1.0f;
+    static constexpr int CountTextStyle = 8;
 
     // Plays the interface sounds of the notifications (the audio controller's interface channel);
     // without one they stay silent.

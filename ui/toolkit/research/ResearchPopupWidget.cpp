@@ -5,6 +5,7 @@
 
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
+#include "framework/l10n/Localization.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/Research.h"
 #include "game/instance/ResearchHandler.h"
@@ -17,6 +18,7 @@
 #include "ui/framework/WidgetBuilder.h"
 #include "ui/toolkit/BackgroundWidgets.h"
 #include "ui/toolkit/BorderFrames.h"
+#include "ui/toolkit/ButtonWidgets.h"
 #include "ui/toolkit/ControlModeWidgets.h"
 #include "ui/toolkit/DecorationWidgets.h"
 #include "ui/toolkit/DividerWidgets.h"
@@ -53,6 +55,7 @@ void ResearchPopupWidget::build()
 
     auto* banner = makeWidget<glimmerix::ui::AnimatedFrameWidget>();
     banner->setVerticalAlignment(glimmerix::ui::AlignTop);
+    banner->setHorizontalAlignment(glimmerix::ui::AlignCentre);
     banner->setContent(image("research_banner_top.png"));
 
     auto* stars = row(0.0f);
@@ -127,7 +130,7 @@ void ResearchPopupWidget::build()
     backAction.setText("T_CONTROLS_BACK");
     backAction.setHandler([this] { close(); });
     addAction(backAction);
-    if (startButton) {
+    if (glimmerix::ui::ButtonWidget* startButton = getStartButton()) {
         startButton->focusAncestors();
         startButton->focus(glimmerix::ui::FocusNone);
         if (startButton->isEnabled()) {
@@ -142,15 +145,24 @@ void ResearchPopupWidget::build()
     }
 }
 
-glimmerix::ui::ButtonWidget* ResearchPopupWidget::makeStartButton(const std::string& label,
-                                                                  glimmerix::ui::Widget* content)
+glimmerix::ui::ButtonWidget* ResearchPopupWidget::getStartButton() const
 {
-    // The button's own caption above the state's label.
-    auto* column = makeWidget<glimmerix::ui::LinearLayoutWidget>();
-    column->setHorizontalAlignment(glimmerix::ui::AlignFill);
-    auto* caption = text(label, 9);
-    caption->setHorizontalAlignment(glimmerix::ui::AlignCentre);
-    column->addChild(caption);
+    return startBlock ? startBlock->getButton() : nullptr;
+}
+
+LineButtonWidget* ResearchPopupWidget::makeStartBlock(const std::string& textKey,
+                                                      glimmerix::ui::Widget* content)
+{
+    // With a label (the duration, the town level, the progress) the button frames it as a container;
+    // without one (researched) it stands on a line.
+    LineButtonWidget* block = content ? static_cast<LineButtonWidget*>(makeWidget<ContainerButtonWidget>())
+                                      : makeWidget<LineButtonWidget>();
+    block->setText(qvutil::Localization::getTextRef(textKey));
+    block->setIcon(StartIcon);
+    block->setOnAction([this] { onStart(); });
+    block->setMargins(13.0f, 13.0f, 0.0f, 0.0f);
+    block->setHorizontalAlignment(glimmerix::ui::AlignFill);
+    block->setVerticalAlignment(glimmerix::ui::AlignBottom);
     if (content) {
         auto* labelFrame = frame(content, 0, 0, 0, 0);
         labelFrame->setMargins(0.0f, 5.0f, 0.0f, 0.0f);
@@ -161,16 +173,12 @@ glimmerix::ui::ButtonWidget* ResearchPopupWidget::makeStartButton(const std::str
         outer->setHorizontalAlignment(glimmerix::ui::AlignFill);
         outer->setMinSize(0.0f, 30.0f);
         outer->setMargins(0.0f, 0.0f, 5.0f, 5.0f);
-        column->addChild(outer);
+        block->setContent(outer);
     }
-    auto* button = makeWidget<glimmerix::ui::ButtonWidget>();
-    button->setId("research_start");
-    button->setContent(column);
-    button->setMargins(13.0f, 13.0f, 0.0f, 0.0f);
-    button->setHorizontalAlignment(glimmerix::ui::AlignFill);
-    button->setVerticalAlignment(glimmerix::ui::AlignBottom);
-    button->setOnAction([this] { onStart(); });
-    return button;
+    if (block->getButton()) {
+        block->getButton()->setId(StartButtonId);
+    }
+    return block;
 }
 
 glimmerix::ui::Widget* ResearchPopupWidget::buildDetails(int state)
@@ -214,17 +222,17 @@ glimmerix::ui::Widget* ResearchPopupWidget::buildDetails(int state)
         warning = makeWarning("T_STATISTICS_MENU_RESEARCH_ALREADY_IN_PROGRESS");
         warning->setVisibility(running ? glimmerix::ui::Visible : glimmerix::ui::Collapsed);
         list->addChild(warning.get());
-        startButton = makeStartButton("T_STATISTICS_MENU_RESEARCH_START",
-                                      makeLabel(research->getDurationText(), 9, "info_icon_time.png", 0.0f));
-        startButton->setEnabled(!running);
+        startBlock = makeStartBlock("T_STATISTICS_MENU_RESEARCH_START",
+                                    makeLabel(research->getDurationText(), 9, "info_icon_time.png", 0.0f));
+        startBlock->getButton()->setEnabled(!running);
         break;
     case game::Research::Locked:
         warning = makeWarning("T_STATISTICS_MENU_RESEARCH_NOT_YET_UNLOCKED");
         list->addChild(warning.get());
-        startButton = makeStartButton(
+        startBlock = makeStartBlock(
             "T_STATISTICS_MENU_RESEARCH_START",
             makeLabel(std::to_string(research->requiredTownLevel), 15, "info_icon_locked.png", 5.0f));
-        startButton->setEnabled(false);
+        startBlock->getButton()->setEnabled(false);
         break;
     case game::Research::InProgress: {
         const float progress = handler ? handler->getProgress() : 0.0f;
@@ -233,22 +241,21 @@ glimmerix::ui::Widget* ResearchPopupWidget::buildDetails(int state)
         line->setHorizontalAlignment(glimmerix::ui::AlignCentre);
         line->setVerticalAlignment(glimmerix::ui::AlignCentre);
         line->addChild(group);
-        startButton = makeStartButton("T_STATISTICS_MENU_RESEARCH_IN_PROGRESS", line);
-        startButton->setEnabled(false);
+        startBlock = makeStartBlock("T_STATISTICS_MENU_RESEARCH_IN_PROGRESS", line);
+        startBlock->getButton()->setEnabled(false);
         break;
     }
     default: {
-        glimmerix::ui::ButtonWidget* done =
-            makeStartButton("T_STATISTICS_MENU_RESEARCH_DETAIL_UNLOCKED", nullptr);
-        done->setEnabled(false);
+        LineButtonWidget* done = makeStartBlock("T_STATISTICS_MENU_RESEARCH_DETAIL_UNLOCKED", nullptr);
+        done->getButton()->setEnabled(false);
         list->addChild(done);
-        done->focusAncestors();
-        done->focus(glimmerix::ui::FocusNone);
+        done->getButton()->focusAncestors();
+        done->getButton()->focus(glimmerix::ui::FocusNone);
         break;
     }
     }
-    if (startButton) {
-        list->addChild(startButton.get());
+    if (startBlock) {
+        list->addChild(startBlock.get());
     }
     auto* wrapper = frame(list, 0, 0, 0, 0);
     wrapper->setHorizontalAlignment(glimmerix::ui::AlignFill);

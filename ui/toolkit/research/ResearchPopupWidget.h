@@ -1,13 +1,15 @@
 // The detail popup of one research, opened from its card: name, level stars, description and a
 // bottom area by state (duration and start button, unlocking town level, progress, or the note
-// that it is researched). The start button hands the research to the card's callback and closes
-// the popup; "command.action" is among the popup's actions only when starting is possible.
+// that it is researched). The start block frames the state's label with the game's button on its
+// edge, which hands the research to the card's callback and closes the popup; "command.action" is
+// among the popup's actions only when starting is possible.
 #pragma once
 
 #include "ui/framework/AnimatedFrameWidget.h"
 #include "ui/framework/ButtonWidget.h"
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/RefPtr.h"
+#include "ui/toolkit/ButtonWidgets.h"
 #include "ui/toolkit/UiStates.h"
 
 #include <functional>
@@ -37,7 +39,12 @@ public:
     // The start button's action: the callback, if set, then close.
     void onStart();
 
-    glimmerix::ui::ButtonWidget* getStartButton() const { return startButton.get(); }
+    static constexpr const char* StartIcon = "subcat_icon_research_s.png";
+    static constexpr const char* StartButtonId = "research_start";
+
+    // The button of the start block (available, locked and in-progress states); null otherwise.
+    glimmerix::ui::ButtonWidget* getStartButton() const;
+    LineButtonWidget* getStartBlock() const { return startBlock.get(); }
     glimmerix::ui::Widget* getWarning() const { return warning.get(); }
     glimmerix::ui::Widget* getCloseFrame() const { return closeFrame.get(); }
     const std::vector<glimmerix::ui::RefPtr<glimmerix::ui::AnimatedFrameWidget>>& getFilledStars() const
@@ -53,10 +60,10 @@ protected:
 
 private:
     glimmerix::ui::Widget* buildDetails(int state);
-    glimmerix::ui::ButtonWidget* makeStartButton(const std::string& text, glimmerix::ui::Widget* label);
+    LineButtonWidget* makeStartBlock(const std::string& textKey, glimmerix::ui::Widget* content);
 
     glimmerix::ui::RefPtr<glimmerix::ui::FrameWidget> panel;
-    glimmerix::ui::RefPtr<glimmerix::ui::ButtonWidget> startButton;
+    glimmerix::ui::RefPtr<LineButtonWidget> startBlock;
     glimmerix::ui::RefPtr<glimmerix::ui::Widget> warning;
     glimmerix::ui::RefPtr<glimmerix::ui::FrameWidget> closeFrame;
     glimmerix::ui::Action confirmAction;

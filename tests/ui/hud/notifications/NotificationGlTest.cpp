@@ -1,7 +1,7 @@
 // One notification with the game's font and its generated icons: the count it writes into the
-// icon's lower right corner leaves the icon's own badge (the new quest's "!", the finished quest's
-// tick, a missing good's "!") uncovered, and its title stays inside the pill it slides out, in
-// every language.
+// icon's lower right stands inside the icon's dark face, clear of its rim, and leaves the icon's
+// own badge (the new quest's "!", the finished quest's tick, a missing good's "!") uncovered, and
+// its title stays inside the pill it slides out, in every language.
 #include "ui/hud/notifications/NotificationWidget.h"
 
 #include "engine-ext/sprites/Scale9Sprite.h"
@@ -71,8 +71,11 @@ protected:
     std::string previousRoot;
 };
 
-TEST_F(NotificationGlTest, TheCountLeavesTheIconsBadgeUncovered)
+TEST_F(NotificationGlTest, TheCountStandsInsideTheIconsFaceAndLeavesItsBadgeUncovered)
 {
+    // The icons' dark face: a disc of this radius in the middle of the 48-point icon, inside its
+    // light rim.
+    constexpr float FaceRadius = 20.5f;
     // Each icon with its badge's colour.
     const struct {
         const char* icon;
@@ -93,23 +96,34 @@ TEST_F(NotificationGlTest, TheCountLeavesTheIconsBadgeUncovered)
             return context.readPixels();
         };
         const std::vector<uint8_t> plain = draw(1);
-        const std::vector<uint8_t> counted = draw(2);
-        // The pixels the count changes are those it covers: none of them is the badge's.
-        int written = 0;
-        int covered = 0;
-        for (std::size_t i = 0; i + 3 < plain.size(); i += 4) {
-            if (std::abs(plain[i] - counted[i]) + std::abs(plain[i + 1] - counted[i + 1]) +
-                    std::abs(plain[i + 2] - counted[i + 2]) <
-                30) {
-                continue;
+        // One digit and two.
+        for (const int count : {2, 12}) {
+            SCOPED_TRACE(count);
+            const std::vector<uint8_t> counted = draw(count);
+            // The pixels the count changes are those it covers: none of them is the badge's, and
+            // all lie on the face.
+            const cocos2d::Rect face = widget->getIconImage()->getWorldBounds();
+            int written = 0;
+            int covered = 0;
+            int onRim = 0;
+            for (std::size_t i = 0; i + 3 < plain.size(); i += 4) {
+                if (std::abs(plain[i] - counted[i]) + std::abs(plain[i + 1] - counted[i + 1]) +
+                        std::abs(plain[i + 2] - counted[i + 2]) <
+                    30) {
+                    continue;
+                }
+                ++written;
+                const float x = float((i / 4) % kSize) + 0.5f - face.getMidX();
+                const float y = float((i / 4) / kSize) + 0.5f - face.getMidY();
+                onRim += std::sqrt(x * x + y * y) > FaceRadius + 0.5f ? 1 : 0;
+                const int distance = std::abs(plain[i] - badge.r) + std::abs(plain[i + 1] - badge.g) +
+                                     std::abs(plain[i + 2] - badge.b);
+                covered += distance < 60 ? 1 : 0;
             }
-            ++written;
-            const int distance = std::abs(plain[i] - badge.r) + std::abs(plain[i + 1] - badge.g) +
-                                 std::abs(plain[i + 2] - badge.b);
-            covered += distance < 60 ? 1 : 0;
+            EXPECT_GT(written, 20) << "no count drawn";
+            EXPECT_EQ(covered, 0) << "the count stands over the badge";
+            EXPECT_EQ(onRim, 0) << "the count stands over the icon's rim";
         }
-        EXPECT_GT(written, 20) << "no count drawn";
-        EXPECT_EQ(covered, 0) << "the count stands over the badge";
     }
 }
 

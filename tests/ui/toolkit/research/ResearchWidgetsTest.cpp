@@ -8,6 +8,7 @@
 #include "tests/support/game/TestResearchTree.h"
 #include "tests/ui/framework/UiTestSupport.h"
 #include "ui/framework/UiStack.h"
+#include "ui/toolkit/ButtonWidgets.h"
 #include "ui/toolkit/research/ResearchItemWidget.h"
 #include "ui/toolkit/research/ResearchPopupWidget.h"
 
@@ -128,6 +129,9 @@ TEST_F(ResearchWidgetsTest, PopupOffersTheConfirmActionOnlyWhenStartingIsPossibl
     ResearchPopupWidget* idle = ResearchPopupWidget::create(game.get(), &tree.taxes[0]);
     ASSERT_NE(idle->getStartButton(), nullptr);
     EXPECT_TRUE(idle->getStartButton()->isEnabled());
+    // The game's framed button on the edge of the block that holds the duration, not bare words.
+    EXPECT_NE(dynamic_cast<vhui::ContainerButtonWidget*>(idle->getStartBlock()), nullptr);
+    EXPECT_NE(dynamic_cast<vhui::UiButtonWidget*>(idle->getStartButton()), nullptr);
     EXPECT_EQ(idle->getWarning()->getVisibility(), Collapsed);
     ASSERT_EQ(idle->getActions().count("command.action"), 1u);
     EXPECT_EQ(idle->getActions().at("command.action").getText(), "T_CONTROLS_CONFIRM");
@@ -137,6 +141,7 @@ TEST_F(ResearchWidgetsTest, PopupOffersTheConfirmActionOnlyWhenStartingIsPossibl
     ASSERT_TRUE(handler->startResearch(&tree.mine));
     ResearchPopupWidget* busy = ResearchPopupWidget::create(game.get(), &tree.taxes[0]);
     EXPECT_FALSE(busy->getStartButton()->isEnabled());
+    EXPECT_NE(dynamic_cast<vhui::UiButtonWidget*>(busy->getStartButton()), nullptr);
     EXPECT_EQ(busy->getWarning()->getVisibility(), Visible);
     EXPECT_EQ(busy->getActions().count("command.action"), 0u);
     EXPECT_EQ(busy->getActions().size(), 1u);
