@@ -26,7 +26,12 @@ public:
     static constexpr float ChargeSpeed = 1.75f;
     static constexpr float PatrolVisitTime = 1.0f;
 
-    GuardUnit() { setAttributes("soldier", ""); }
+    // The workers tab names the job by its text: the player chooses a soldier, not a worker.
+    GuardUnit()
+    {
+        setAttributes("soldier", "");
+        setTextKey("T_CONTEXT_MENU_WORKERS_JOB_SOLDIER");
+    }
     static const char* getWorkerName() { return "soldier"; }
 
     // Nothing while the guard works (states 8, 9 and 10); a recovery while it is knocked out;

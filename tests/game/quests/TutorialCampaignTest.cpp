@@ -120,8 +120,15 @@ Mission readMission(const game::Scenario& scenario)
             mission.unlocked.insert(attribute(element, "key"));
         } else if (name == "researched") {
             mission.researched.push_back(attribute(element, "id"));
-        } else if (name == "keep-building-alive" || name == "show-tooltip") {
+        } else if (name == "keep-building-alive") {
             mission.selectors.emplace_back(name, attribute(element, "target"));
+        } else if (name == "show-tooltip") {
+            // A tooltip may point at a building or at an element of the screen, such as a button
+            // of the side toolbar (the tutorial's texts test checks those against the toolbar).
+            const std::string target = attribute(element, "target");
+            if (target.rfind("toolbar_", 0) != 0) {
+                mission.selectors.emplace_back(name, target);
+            }
         } else if (name == "add-map-marker") {
             mission.selectors.emplace_back(name, attribute(element, "building"));
         } else if (name == "scenario-finished") {

@@ -4,6 +4,8 @@
 
 #include "content/buildings/ConstructionSite.h"
 #include "framework/core/VectorUtil.h"
+#include "framework/l10n/LanguageParser.h"
+#include "framework/l10n/Localization.h"
 #include "game/buildmenu/BuildMenuConfig.h"
 #include "game/instance/TicketCenter.h"
 #include "tests/support/TempSaveRoot.h"
@@ -12,11 +14,13 @@
 #include "ui/buildmenu/BuildingInfoPage.h"
 #include "ui/buildmenu/BuildingKinds.h"
 #include "ui/buildmenu/BuildingQuestions.h"
+#include "ui/buildmenu/BuildmenuTabbedWidget.h"
 #include "ui/buildmenu/ContextMenu.h"
 #include "ui/pages/StockPage.h"
 #include "ui/toolkit/ProgressBarWidget.h"
 #include "ui/window/SimpleMessagePage.h"
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -348,6 +352,57 @@ TEST_F(ContextMenuTest, DescriptionsFillTheFamiliesOfAResidenceAndShowMissingIds
     well->setInfoTextId("T_NO_SUCH_DESCRIPTION");
     EXPECT_EQ(vhui::BuildingInfoPage::describe(well, town.get()), "T_NO_SUCH_DESCRIPTION");
     well->setInfoTextId(saved);
+}
+
+// A residence is called by its own name where the player meets it: on its button in the build
+// menu and in the header of its context menu at every level, in every language.
+TEST_F(ContextMenuTest, EachResidenceGoesByItsOwnNameInTheBuildMenuAndItsContextMenu)
+{
+    const char* const languages[] = {"en", "de", "es", "fr", "ja"};
+    const std::pair<const char*, std::array<const char*, 5>> residences[] = {
+        {"building_residence_00", {"Townhouse", "Stadthaus", "Casa urbana", "Maison de ville", "町家"}},
+        {"building_residence_01",
+         {"Country home", "Landhaus", "Casa de campo", "Maison de campagne", "郊外の屋敷"}},
+    };
+    const auto shown = [](const std::string& text) {
+        return qvutil::Localization::hasText(text) ? qvutil::Localization::getTextRef(text) : text;
+    };
+    for (std::size_t language = 0; language < std::size(languages); ++language) {
+        qvutil::LanguageParserOSXStrings parser;
+        qvutil::Localization::load(parser, "l10n", qvutil::Locale(languages[language], ""));
+        for (const auto& [id, names] : residences) {
+            const std::string expected = names[language];
+            vhui::window::WindowBaseWidget* menu =
+                vhui::window::createBuildMenu(nullptr, town.get(), {"cat_build_infrastructure", id});
+            ASSERT_NE(menu, nullptr);
+            stack->push(menu);
+            layoutStack();
+            auto* page = dynamic_cast<vhui::window::BuildmenuTabbedWidget*>(menu->getCurrentPage());
+            ASSERT_NE(page, nullptr) << id;
+            std::string button;
+            for (const auto& [tab, widget] : page->getEntries()) {
+                if (tab.getId() == id) {
+                    auto* entry = dynamic_cast<vhui::window::BuildmenuTab*>(widget.get());
+                    ASSERT_NE(entry, nullptr) << id;
+                    button = shown(entry->getTitle()->getText());
+                }
+            }
+            EXPECT_EQ(button, expected) << languages[language] << ": the build menu's button of " << id;
+            stack->clear();
+            for (const std::string level : {"", "_x2", "_x3"}) {
+                game::map::Building* building = findById(id + level);
+                ASSERT_NE(building, nullptr) << id << level;
+                vhui::window::WindowBaseWidget* window = open(building);
+                ASSERT_NE(window, nullptr) << id << level;
+                ASSERT_NE(headerOf(window), nullptr) << id << level;
+                EXPECT_EQ(shown(headerOf(window)->getTitleText()->getText()), expected)
+                    << languages[language] << ": the context menu of " << id << level;
+                stack->clear();
+            }
+        }
+    }
+    vhui::window::setRememberedBuildMenuPage({});
+    qvutil::Localization::clear();
 }
 
 TEST(ContextMenuTexts, EveryTextTheMenuShowsStandsInEveryLanguage)

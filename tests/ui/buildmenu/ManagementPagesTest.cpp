@@ -245,6 +245,11 @@ TEST(WorkerSlotRules, StatesJobIdsAndTheLargestSlotCount)
     EXPECT_EQ(WorkerSlotWidget::jobId(bakery->getJobs()[0], 3), "item_3") << "a job without an id";
     EXPECT_EQ(WorkerSlotWidget::jobTextKey(armory->getJobs()[1]), "T_CONTEXT_MENU_WORKERS_JOB_ARMORER");
     EXPECT_EQ(WorkerSlotWidget::jobTextKey(bakery->getJobs()[0]), "T_CONTEXT_MENU_WORKERS_JOB_WORKER");
+    // A guard tower's guards are chosen as soldiers, the job they serve in.
+    game::map::BuildingClass* tower = game.getTypes()->findBuildingClass("building_watchtower");
+    ASSERT_NE(tower, nullptr);
+    ASSERT_EQ(tower->getJobs().size(), 1u);
+    EXPECT_EQ(WorkerSlotWidget::jobTextKey(tower->getJobs()[0]), "T_CONTEXT_MENU_WORKERS_JOB_SOLDIER");
 }
 
 TEST_F(ManagementPagesTest, ASlotTheLevelLacksIsLocked)

@@ -1,9 +1,14 @@
-// The tutorial's words as the player reads them: every step that waits for the player says what
-// to do in the conversation or the tooltip it starts with, and names the tabs, buildings, goods and
-// research there as the screen shows them, in each of the five languages; the first mission points
-// at its forest in the direction the screen shows it from the headquarters.
+// The tutorial's and Greenmeadow's words as the player reads them: every step says something as it
+// starts, with the figures it asks for, and names the buttons, tabs, buildings, goods and research
+// as the screen shows them (a button or a tab that has no label by its picture and place), in each
+// of the five languages. A step that starts inside a window and is met there is told before the
+// window opens and never by a conversation, which would wait behind the window until the step is
+// met. A building that works only once the player gives it a worker is never left without the
+// words that say how. The first mission points at its forest in the direction the screen shows it
+// from the headquarters.
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/Street.h"
+#include "content/townsfolk/GuardUnit.h"
 #include "framework/l10n/LanguageParser.h"
 #include "framework/l10n/Localization.h"
 #include "game/buildmenu/BuildMenuConfig.h"
@@ -17,6 +22,7 @@
 #include "game/quests/ResearchTree.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
+#include "game/world/ResourceSlot.h"
 #include "game/world/TileMap.h"
 #include "game/world/TypesList.h"
 #include "platform/files/FileRoots.h"
@@ -25,11 +31,15 @@
 #include "tests/support/game/TestGame.h"
 #include "ui/buildmenu/BuildMenu.h"
 #include "ui/buildmenu/ContextMenu.h"
+#include "ui/buildmenu/WorkerSlotsPage.h"
+#include "ui/framework/RefPtr.h"
+#include "ui/hud/ActionInfoBarPointerWidget.h"
 #include "ui/menus/IngameMenu.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <iterator>
@@ -43,6 +53,45 @@ namespace {
 
 const char* const Languages[] = {"en", "de", "es", "fr", "ja"};
 
+// One text in each language, in the order of Languages.
+using Words = std::array<const char*, 5>;
+
+// The pictures of the tabs that show no label, as the words call them: the build menu's tabs by
+// the ring around their building, the in-game menu's categories and the context menu's tabs by
+// their picture.
+const std::map<std::string, Words> TabPictures = {
+    {"buildmenu_category_infrastructure.png",
+     {"blue ring", "blauen Ring", "anillo azul", "anneau bleu", "青い輪"}},
+    {"buildmenu_category_harvesting.png",
+     {"green ring", "grünen Ring", "anillo verde", "anneau vert", "緑の輪"}},
+    {"buildmenu_category_processing.png",
+     {"brown ring", "braunen Ring", "anillo marrón", "anneau brun", "茶色の輪"}},
+    {"buildmenu_category_special.png", {"red ring", "roten Ring", "anillo rojo", "anneau rouge", "赤い輪"}},
+    {"tab_icon_quest.png", {"scroll", "Schriftrolle", "pergamino", "parchemin", "巻物"}},
+    {"tab_icon_stock.png", {"crate", "Kiste", "caja", "caisse", "木箱"}},
+    {"tab_icon_happiness.png", {"heart", "Herz", "corazón", "cœur", "ハート"}},
+    {"tab_icon_research.png", {"book", "Buch", "libro", "livre", "本"}},
+    {"tab_icon_military.png",
+     {"crossed swords", "gekreuzten Schwert", "espadas cruzadas", "épées croisées", "交差した剣"}},
+    {"subcat_icon_workerslots.png",
+     {"three figures", "drei Figuren", "tres figuras", "trois personnages", "三人の人影"}},
+    {"subcat_icon_merchant.png", {"handshake", "Handschlag", "apretón de manos", "poignée de main", "握手"}},
+};
+
+// The side toolbar's button that opens a window, by its picture and its place on screen.
+struct ToolbarButton {
+    Words picture;
+    Words place;
+};
+const std::map<std::string, ToolbarButton> ToolbarButtons = {
+    {vhui::window::IngameMenuId,
+     {{"bar chart", "Balkendiagramm", "gráfico de barras", "histogramme", "棒グラフ"},
+      {"right edge", "rechten Rand", "borde derecho", "bord droit", "右端"}}},
+    {vhui::window::BuildMenuId,
+     {{"hammer", "Hammer", "martillo", "marteau", "ハンマー"},
+      {"right edge", "rechten Rand", "borde derecho", "bord droit", "右端"}}},
+};
+
 // The objectives the player meets by doing something; the others (town level, taxes) come with
 // time.
 const std::set<std::string> PlayerObjectives = {"ui-view-opened", "ui-view-closed",   "ui-button-pressed",
@@ -50,21 +99,43 @@ const std::set<std::string> PlayerObjectives = {"ui-view-opened", "ui-view-close
                                                 "buy-resource",   "sell-resource",    "researched",
                                                 "produce",        "soldiers-in-town", "assign"};
 
+// The attributes of an objective that hold the figure it asks for.
+const char* const FigureAttributes[] = {"count", "amount", "level"};
+
 struct Objective {
     std::string kind;
     std::map<std::string, std::string> attributes;
+
+    std::string operator[](const char* key) const
+    {
+        const auto it = attributes.find(key);
+        return it == attributes.end() ? std::string() : it->second;
+    }
+};
+
+struct Tooltip {
+    std::string target;
+    std::string text;
 };
 
 struct Step {
+    // The scenario's id and, for the tutorial, the mission's number (0 for Greenmeadow).
+    std::string scenario;
     int mission = 0;
     std::string id;
+    bool finishesByItself = false;
+    std::vector<Objective> startConditions;
     std::vector<Objective> objectives;
     // The text keys of the conversation and the tooltips the step starts with.
     std::vector<std::string> texts;
     // Those of its conversation alone.
     std::vector<std::string> conversation;
+    std::vector<Tooltip> tooltips;
     // The building selectors it marks or points its tooltip at.
     std::vector<std::string> marked;
+    // What it says when it is met, and whether it closes its tooltips then.
+    std::vector<std::string> successWords;
+    bool closesTooltips = false;
 };
 
 std::map<std::string, std::string> attributesOf(const tinyxml2::XMLElement& element)
@@ -76,65 +147,143 @@ std::map<std::string, std::string> attributesOf(const tinyxml2::XMLElement& elem
     return attributes;
 }
 
-std::vector<Step> readSteps()
+std::vector<Objective> objectivesIn(const tinyxml2::XMLElement* list)
 {
-    std::vector<Step> steps;
-    for (int mission = 1; mission <= 6; ++mission) {
-        const std::string path = std::string(VH_RESOURCE_DIR) + "/data/quests/tutorial_campaign_mission0" +
-                                 std::to_string(mission) + ".xml";
-        tinyxml2::XMLDocument document;
-        EXPECT_EQ(document.LoadFile(path.c_str()), tinyxml2::XML_SUCCESS) << path;
-        const tinyxml2::XMLElement* group =
-            document.RootElement() ? document.RootElement()->FirstChildElement("group") : nullptr;
-        for (const tinyxml2::XMLElement* quest = group ? group->FirstChildElement("quest") : nullptr; quest;
+    std::vector<Objective> objectives;
+    for (const tinyxml2::XMLElement* o = list ? list->FirstChildElement() : nullptr; o;
+         o = o->NextSiblingElement()) {
+        objectives.push_back({o->Name(), attributesOf(*o)});
+    }
+    return objectives;
+}
+
+std::vector<std::string> statementsOf(const tinyxml2::XMLElement& conversation)
+{
+    std::vector<std::string> keys;
+    for (const tinyxml2::XMLElement* s = conversation.FirstChildElement("statement"); s;
+         s = s->NextSiblingElement("statement")) {
+        keys.push_back(s->Attribute("message") ? s->Attribute("message") : "");
+    }
+    return keys;
+}
+
+// The key steps of one quest database, in their order.
+void readSteps(const std::string& scenario, int mission, const std::string& file, std::vector<Step>& steps)
+{
+    const std::string path = std::string(VH_RESOURCE_DIR) + "/" + file;
+    tinyxml2::XMLDocument document;
+    EXPECT_EQ(document.LoadFile(path.c_str()), tinyxml2::XML_SUCCESS) << path;
+    const tinyxml2::XMLElement* root = document.RootElement();
+    for (const tinyxml2::XMLElement* group = root ? root->FirstChildElement("group") : nullptr; group;
+         group = group->NextSiblingElement("group")) {
+        for (const tinyxml2::XMLElement* quest = group->FirstChildElement("quest"); quest;
              quest = quest->NextSiblingElement("quest")) {
+            if (!quest->BoolAttribute("isKeyQuest")) {
+                continue;
+            }
             Step step;
+            step.scenario = scenario;
             step.mission = mission;
             step.id = quest->Attribute("id") ? quest->Attribute("id") : "";
-            if (const tinyxml2::XMLElement* objectives = quest->FirstChildElement("objectives")) {
-                for (const tinyxml2::XMLElement* o = objectives->FirstChildElement(); o;
-                     o = o->NextSiblingElement()) {
-                    step.objectives.push_back({o->Name(), attributesOf(*o)});
-                }
-            }
+            step.finishesByItself = quest->Attribute("finish", "instant") != nullptr;
+            step.startConditions = objectivesIn(quest->FirstChildElement("start_condition"));
+            step.objectives = objectivesIn(quest->FirstChildElement("objectives"));
             const tinyxml2::XMLElement* started = quest->FirstChildElement("onStarted");
             for (const tinyxml2::XMLElement* e = started ? started->FirstChildElement() : nullptr; e;
                  e = e->NextSiblingElement()) {
                 const std::string name = e->Name();
                 if (name == "conversation") {
-                    for (const tinyxml2::XMLElement* s = e->FirstChildElement("statement"); s;
-                         s = s->NextSiblingElement("statement")) {
-                        step.texts.push_back(s->Attribute("message") ? s->Attribute("message") : "");
-                        step.conversation.push_back(step.texts.back());
+                    for (const std::string& key : statementsOf(*e)) {
+                        step.texts.push_back(key);
+                        step.conversation.push_back(key);
                     }
                 } else if (name == "show-tooltip") {
-                    step.texts.push_back(e->Attribute("text") ? e->Attribute("text") : "");
-                    step.marked.push_back(e->Attribute("target") ? e->Attribute("target") : "");
+                    const Tooltip tooltip{e->Attribute("target") ? e->Attribute("target") : "",
+                                          e->Attribute("text") ? e->Attribute("text") : ""};
+                    step.texts.push_back(tooltip.text);
+                    step.tooltips.push_back(tooltip);
+                    step.marked.push_back(tooltip.target);
                 } else if (name == "add-map-marker") {
                     step.marked.push_back(e->Attribute("building") ? e->Attribute("building") : "");
                 }
             }
+            if (const tinyxml2::XMLElement* success = quest->FirstChildElement("onSuccess")) {
+                if (const char* notification = success->Attribute("notification")) {
+                    step.successWords.push_back(notification);
+                }
+                if (const tinyxml2::XMLElement* conversation = success->FirstChildElement("conversation")) {
+                    for (const std::string& key : statementsOf(*conversation)) {
+                        step.successWords.push_back(key);
+                    }
+                }
+                step.closesTooltips = success->FirstChildElement("close-tooltips") != nullptr;
+            }
             steps.push_back(step);
         }
     }
+}
+
+// The six missions of the tutorial, then Greenmeadow.
+std::vector<Step> readSteps()
+{
+    std::vector<Step> steps;
+    for (int mission = 1; mission <= 6; ++mission) {
+        const std::string id = "tutorial_campaign_mission0" + std::to_string(mission);
+        readSteps(id, mission, "data/quests/" + id + ".xml", steps);
+    }
+    readSteps("starter", 0, "data/quests/starter.xml", steps);
     return steps;
 }
 
-// A name the screen shows, in the language loaded.
+// A name the screen shows, in a language (an index into Languages) whose texts are loaded.
 struct Name {
     std::string what;
-    std::function<std::string()> text;
+    std::function<std::string(std::size_t)> text;
 };
 
 Name textOf(const std::string& key)
 {
-    return {key, [key]() { return qvutil::Localization::getTextRef(key); }};
+    return {key, [key](std::size_t) { return qvutil::Localization::getTextRef(key); }};
 }
 
-// The names on screen that a step's words must use: the build menu's tab and button of a building
-// or the streets, the in-game menu's category and page of a view, the building a context menu
-// belongs to, the good and the merchant's tab of a trade, the research page and card, and the
-// workers tab where a building gets the workers (or guards) a step waits for.
+Name wordsFor(const std::string& what, const Words& words)
+{
+    return {what, [words](std::size_t language) { return std::string(words[language]); }};
+}
+
+// The picture of a tab that shows no label.
+Name pictureOf(const std::string& icon)
+{
+    const auto it = TabPictures.find(icon);
+    EXPECT_NE(it, TabPictures.end()) << "a step needs the tab of the picture " << icon
+                                     << ": say in TabPictures how the words call it";
+    return it == TabPictures.end() ? Name{icon, [icon](std::size_t) { return icon; }}
+                                   : wordsFor("the picture " + icon, it->second);
+}
+
+// The windows a step's views belong to.
+enum class Window { None, BuildMenu, ContextMenu, IngameMenu };
+
+// Whether the building works only once the player gives it a worker: it makes goods, with a job
+// of its own.
+bool waitsForItsWorker(const game::map::BuildingClass& buildingClass)
+{
+    if (buildingClass.getJobs().empty() || buildingClass.getMaxWorkers() <= 0) {
+        return false;
+    }
+    for (const game::map::ResourceSlotInfo& slot : buildingClass.getResourceSlots()) {
+        if (slot.isOutputOnly() && slot.resource != &game::eco::Resources::coins) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The names on screen that a step's words must use: the toolbar button that opens a window, the
+// build menu's tab and button of a building or the streets, the in-game menu's category and page
+// of a view, the building a context menu belongs to, the good and the merchant's tab of a trade,
+// the research category, page and card, and the workers tab (and the job it offers) where a
+// building gets the workers or guards a step waits for.
 class ScreenNames {
 public:
     ScreenNames()
@@ -160,43 +309,122 @@ public:
              {createMilitaryOverviewTab(), createMilitaryBuildingsTab(), createMilitarySuppliesTab()}}};
     }
 
-    std::vector<Name> of(const Step& step, const Objective& objective)
+    // The names of the objective; `inside` is the window the step starts in, whose button the
+    // player has no need of.
+    std::vector<Name> of(const Step& step, const Objective& objective, Window inside)
     {
-        const auto attribute = [&objective](const char* key) {
-            const auto it = objective.attributes.find(key);
-            return it == objective.attributes.end() ? std::string() : it->second;
-        };
         const std::string& kind = objective.kind;
         if (kind == "construct" || kind == "construction-started") {
-            return building(attribute("type"));
+            return building(objective["type"]);
         }
         if (kind == "street") {
             return streets();
         }
         if (kind == "ui-view-opened") {
-            return view(step, attribute("id"));
+            return view(step, objective["id"], inside);
         }
         if (kind == "buy-resource" || kind == "sell-resource") {
-            const game::eco::Resource* resource = game::eco::Resource::findByName(attribute("resource"));
-            EXPECT_NE(resource, nullptr) << attribute("resource");
-            return {{attribute("resource"), [resource]() { return resource ? resource->getName() : ""; }},
+            const game::eco::Resource* resource = game::eco::Resource::findByName(objective["resource"]);
+            EXPECT_NE(resource, nullptr) << objective["resource"];
+            return {{objective["resource"],
+                     [resource](std::size_t) { return resource ? resource->getName() : ""; }},
                     contextTab("trade")};
         }
         if (kind == "researched") {
-            return research(attribute("id"));
+            return research(objective["id"], inside);
         }
-        if (kind == "produce" || kind == "soldiers-in-town") {
+        if (kind == "produce") {
             return {contextTab("workers")};
         }
+        if (kind == "soldiers-in-town") {
+            std::vector<Name> names{contextTab("workers")};
+            for (const game::map::BuildingClass* buildingClass : game.getTypes()->getBuildingClasses()) {
+                for (const game::map::UnitClass* job : buildingClass->getJobs()) {
+                    if (dynamic_cast<const varnholt::GuardUnit*>(job) && buildingClass->getLevel() == 1) {
+                        names.push_back(jobOf(*buildingClass));
+                    }
+                }
+            }
+            EXPECT_EQ(names.size(), 2u) << "one class of building holds the soldiers";
+            return names;
+        }
         return {};
+    }
+
+    // The window a view opens in, or none.
+    Window windowOf(const std::string& view) const
+    {
+        if (view == vhui::window::BuildMenuId) {
+            return Window::BuildMenu;
+        }
+        if (view == vhui::window::ContextMenuId) {
+            return Window::ContextMenu;
+        }
+        for (const auto& [category, pages] : categories) {
+            if (category.getId() == view) {
+                return Window::IngameMenu;
+            }
+            for (const vhui::window::Tab& page : pages) {
+                if (page.getId() == view) {
+                    return Window::IngameMenu;
+                }
+            }
+        }
+        return Window::None;
+    }
+
+    // The window where the objective is met once the player acts.
+    Window windowMeeting(const Objective& objective) const
+    {
+        const std::string& kind = objective.kind;
+        if (kind == "ui-view-opened") {
+            return windowOf(objective["id"]);
+        }
+        if (kind == "researched") {
+            return Window::IngameMenu;
+        }
+        if (kind == "construct" || kind == "construction-started" || kind == "street") {
+            return Window::BuildMenu;
+        }
+        return Window::None;
+    }
+
+    game::map::BuildingClass* findClass(const std::string& id)
+    {
+        return game.getTypes()->findBuildingClass(id);
+    }
+
+    // The workers tab's picture and the job it offers for the building.
+    std::vector<Name> workersOf(const game::map::BuildingClass& buildingClass)
+    {
+        return {contextTab("workers"), jobOf(buildingClass)};
     }
 
 private:
     Name contextTab(const std::string& id)
     {
+        // The context menu's tabs show their picture alone.
         const vhui::window::ContextMenuTabInfo* tab = vhui::window::findContextMenuTab(id);
         EXPECT_NE(tab, nullptr) << id;
-        return textOf(tab ? tab->title : id);
+        return pictureOf(tab ? tab->icon : id);
+    }
+
+    static Name jobOf(const game::map::BuildingClass& buildingClass)
+    {
+        return textOf(vhui::WorkerSlotWidget::jobTextKey(buildingClass.getJobs().front()));
+    }
+
+    static std::vector<Name> toolbarButton(const std::string& window)
+    {
+        const ToolbarButton& button = ToolbarButtons.at(window);
+        return {wordsFor(window + "'s button", button.picture),
+                wordsFor(window + "'s button's place", button.place)};
+    }
+
+    // The build menu tab's title and picture.
+    static std::vector<Name> buildMenuTab(const game::BuildMenuCategory& category)
+    {
+        return {textOf(category.textId), pictureOf(category.icon)};
     }
 
     // The building's button and the build menu tab that holds it.
@@ -208,11 +436,12 @@ private:
         for (const game::BuildMenuCategory& category : game::BuildMenuConfig::getInstance().getCategories()) {
             for (const game::BuildMenuEntry& entry : category.entries) {
                 if (entry.id == id) {
-                    names.push_back(textOf(category.textId));
+                    const std::vector<Name> tab = buildMenuTab(category);
+                    names.insert(names.end(), tab.begin(), tab.end());
                 }
             }
         }
-        EXPECT_EQ(names.size(), 2u) << id << " stands in no tab of the build menu";
+        EXPECT_EQ(names.size(), 3u) << id << " stands in no tab of the build menu";
         return names;
     }
 
@@ -223,7 +452,10 @@ private:
             for (const game::BuildMenuEntry& entry : category.entries) {
                 for (const std::string& item : entry.items) {
                     if (dynamic_cast<varnholt::Street*>(game.getTypes()->findBuildingClass(item))) {
-                        return {textOf(entry.textId), textOf(category.textId)};
+                        std::vector<Name> names{textOf(entry.textId)};
+                        const std::vector<Name> tab = buildMenuTab(category);
+                        names.insert(names.end(), tab.begin(), tab.end());
+                        return names;
                     }
                 }
             }
@@ -232,7 +464,23 @@ private:
         return {};
     }
 
-    std::vector<Name> view(const Step& step, const std::string& id)
+    // The in-game menu's button, the category's title and picture and the page's label.
+    std::vector<Name> ingameNames(const vhui::window::Tab& category, const vhui::window::Tab* page,
+                                  Window inside)
+    {
+        std::vector<Name> names;
+        if (inside != Window::IngameMenu) {
+            names = toolbarButton(vhui::window::IngameMenuId);
+        }
+        names.push_back(textOf(category.getTitle()));
+        names.push_back(pictureOf(category.getIcon()));
+        if (page) {
+            names.push_back(textOf(page->getTitle()));
+        }
+        return names;
+    }
+
+    std::vector<Name> view(const Step& step, const std::string& id, Window inside)
     {
         if (id == vhui::window::ContextMenuId) {
             // The menu of the building the step points at.
@@ -247,37 +495,36 @@ private:
         }
         for (const auto& [category, pages] : categories) {
             if (category.getId() == id) {
-                return {textOf(category.getTitle())};
+                return ingameNames(category, nullptr, inside);
             }
             for (const vhui::window::Tab& page : pages) {
                 if (page.getId() == id) {
-                    return {textOf(category.getTitle()), textOf(page.getTitle())};
+                    return ingameNames(category, &page, inside);
                 }
             }
         }
-        // The build menu: its key and button are the tooltip's business.
         EXPECT_EQ(id, vhui::window::BuildMenuId) << step.id;
-        return {};
+        return toolbarButton(vhui::window::BuildMenuId);
     }
 
     // The research category, the page of the item's branch and the item's card.
-    std::vector<Name> research(const std::string& id)
+    std::vector<Name> research(const std::string& id, Window inside)
     {
         for (const auto& [branch, items] : varnholt::ResearchTree::getInstance().getCategories()) {
             for (const game::Research* item : items) {
                 if (item->id != id) {
                     continue;
                 }
-                std::vector<Name> names{{id, [item]() { return item->getName(); }}};
+                std::vector<Name> names{{id, [item](std::size_t) { return item->getName(); }}};
                 for (const auto& [category, pages] : categories) {
                     for (const vhui::window::Tab& page : pages) {
                         if (page.getId() == "research_" + branch) {
-                            names.push_back(textOf(category.getTitle()));
-                            names.push_back(textOf(page.getTitle()));
+                            const std::vector<Name> more = ingameNames(category, &page, inside);
+                            names.insert(names.end(), more.begin(), more.end());
                         }
                     }
                 }
-                EXPECT_EQ(names.size(), 3u) << id << " is on no research page";
+                EXPECT_GT(names.size(), 1u) << id << " is on no research page";
                 return names;
             }
         }
@@ -288,6 +535,22 @@ private:
     gametest::TestGameInstance game;
     std::vector<std::pair<vhui::window::Tab, std::vector<vhui::window::Tab>>> categories;
 };
+
+// The id of the side toolbar's button that shows a window open: the button that opens it.
+std::string toolbarButtonOf(const std::string& window)
+{
+    glimmerix::ui::RefPtr<vhui::ActionInfoBarPointerWidget> toolbar(
+        vhui::ActionInfoBarPointerWidget::create(nullptr));
+    toolbar->onViewOpened(window, nullptr);
+    for (int i = 0; i < vhui::ActionInfoBarPointerWidget::ButtonCount; ++i) {
+        const vhui::ActionInfoBarPointerWidget::ActionInfoBarPointerButtonWidget* button =
+            toolbar->getButton(i);
+        if (button && button->isActive()) {
+            return button->getId();
+        }
+    }
+    return "";
+}
 
 // ASCII letters lowered: a name may begin a sentence or stand inside one.
 std::string lowered(std::string text)
@@ -332,68 +595,142 @@ protected:
         return words;
     }
 
+    // Whether the words hold every name, in the language loaded; each one missing is a failure.
+    static int expectNames(const std::string& words, const std::vector<Name>& names, std::size_t language,
+                           const std::string& whose)
+    {
+        int checked = 0;
+        for (const Name& name : names) {
+            const std::string shown = name.text(language);
+            EXPECT_FALSE(shown.empty()) << name.what;
+            EXPECT_NE(lowered(words).find(lowered(shown)), std::string::npos)
+                << Languages[language] << ": " << whose << " do not name \"" << shown << "\" (" << name.what
+                << ")\n"
+                << words;
+            ++checked;
+        }
+        return checked;
+    }
+
     vhtest::TempSaveRoot saveRoot;
     std::string previousRoot;
 };
 
-TEST_F(TutorialTextsTest, EveryStepThatWaitsForThePlayerSaysWhatToDoInTheNamesOnScreen)
+TEST_F(TutorialTextsTest, EveryStepSaysWhatToDoAsItStartsInTheNamesOnScreen)
 {
     const std::vector<Step> steps = readSteps();
-    ASSERT_GE(steps.size(), 18u);
+    ASSERT_GE(steps.size(), 22u);
     ScreenNames screen;
     int checked = 0;
     const Step* before = nullptr;
     for (const Step& step : steps) {
-        // A step that begins as the build menu opens (the previous one waits for it) is hidden
-        // there: the menu covers its tooltip, and the map's tooltips give way while the player
-        // places what it asks for. The conversation of the step before must say it as well.
-        bool hidden = false;
-        if (before && before->mission == step.mission) {
+        SCOPED_TRACE(step.scenario + ", " + step.id);
+        // The window the step starts in: the step before waits for one of its views to open.
+        Window inside = Window::None;
+        if (before && before->scenario == step.scenario && before->finishesByItself) {
             for (const Objective& objective : before->objectives) {
-                const auto id = objective.attributes.find("id");
-                hidden |= objective.kind == "ui-view-opened" && id != objective.attributes.end() &&
-                          id->second == vhui::window::BuildMenuId;
+                if (objective.kind == "ui-view-opened") {
+                    inside = screen.windowOf(objective["id"]);
+                }
             }
         }
-        const Step* announcing = hidden ? before : nullptr;
+        const Step* announcing = before;
         before = &step;
-        SCOPED_TRACE("mission " + std::to_string(step.mission) + ", " + step.id);
         std::vector<Name> names;
-        bool waitsForThePlayer = false;
+        bool metInside = false;
         for (const Objective& objective : step.objectives) {
             if (PlayerObjectives.count(objective.kind) == 1) {
-                waitsForThePlayer = true;
-                const std::vector<Name> more = screen.of(step, objective);
+                const std::vector<Name> more = screen.of(step, objective, inside);
                 names.insert(names.end(), more.begin(), more.end());
             }
+            metInside |= inside != Window::None && screen.windowMeeting(objective) == inside;
         }
-        if (!waitsForThePlayer) {
-            continue;
-        }
-        EXPECT_FALSE(step.texts.empty()) << "the step says nothing: its task stands only on the quest page";
-        for (const char* language : Languages) {
-            loadLanguage(language);
-            const std::string words = lowered(wordsOf(step));
-            for (const Name& name : names) {
-                const std::string shown = name.text();
-                ASSERT_FALSE(shown.empty()) << name.what;
-                EXPECT_NE(words.find(lowered(shown)), std::string::npos)
-                    << language << ": the step's words do not name \"" << shown << "\" (" << name.what
-                    << ")\n"
-                    << words;
-                if (announcing) {
-                    const std::string told = lowered(wordsOf(announcing->conversation));
-                    EXPECT_NE(told.find(lowered(shown)), std::string::npos)
-                        << language << ": " << announcing->id << " does not say \"" << shown
-                        << "\" before the build menu hides the step\n"
-                        << told;
+        EXPECT_FALSE(step.texts.empty())
+            << "the step says nothing as it starts: what it asks stands only in the quest list";
+        if (metInside) {
+            // The window covers the map and its conversations wait until it closes: the step before
+            // says this one, and this one speaks through a tooltip that goes when it is met.
+            EXPECT_TRUE(step.conversation.empty())
+                << "the conversation comes once the window closes, after the step is met inside it";
+            // The toolbar shows over the window; the map's tooltips give way to the build menu,
+            // which closes as the player goes to place what it asks for.
+            if (inside == Window::IngameMenu) {
+                for (const Tooltip& tooltip : step.tooltips) {
+                    EXPECT_EQ(tooltip.target, toolbarButtonOf(vhui::window::IngameMenuId))
+                        << "the tooltip is not at the toolbar's button of the window, in view over it";
                 }
-                ++checked;
+            }
+        }
+        if (!step.tooltips.empty()) {
+            EXPECT_TRUE(step.closesTooltips) << "the tooltip stays after the step is met";
+        }
+        for (std::size_t language = 0; language < std::size(Languages); ++language) {
+            loadLanguage(Languages[language]);
+            const std::string words = wordsOf(step);
+            checked += expectNames(words, names, language, "the step's words");
+            if (metInside) {
+                checked += expectNames(wordsOf(announcing->conversation), names, language,
+                                       announcing->id + "'s conversation, before the window opens,");
+            }
+            for (const Objective& objective : step.objectives) {
+                for (const char* attribute : FigureAttributes) {
+                    const std::string figure = objective[attribute];
+                    if (!figure.empty() && figure != "1") {
+                        EXPECT_NE(words.find(figure), std::string::npos)
+                            << Languages[language] << ": the words do not say the " << figure << " of "
+                            << objective.kind << "\n"
+                            << words;
+                    }
+                }
             }
         }
     }
-    // Every building, tab, good and research card the six missions ask for, five times.
-    EXPECT_GE(checked, 5 * 20);
+    // Every building, tab, good and research card the missions and Greenmeadow ask for, five times.
+    EXPECT_GE(checked, 5 * 40);
+}
+
+// A building that makes goods gets no worker by itself: the player picks one on its workers tab.
+// The first time a scenario asks for such a building, the step that asks for it or the one that
+// starts as it stands says how, in the tab's picture and the job's name the tab offers.
+TEST_F(TutorialTextsTest, ABuildingThatWaitsForItsWorkerIsNeverLeftWithoutTheWordsThatSayHow)
+{
+    const std::vector<Step> steps = readSteps();
+    ScreenNames screen;
+    std::set<std::pair<std::string, std::string>> told;
+    int checked = 0;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        for (const Objective& objective : step.objectives) {
+            const std::string type = objective["type"];
+            const game::map::BuildingClass* buildingClass = type.empty() ? nullptr : screen.findClass(type);
+            if ((objective.kind != "construct" && objective.kind != "construction-started") ||
+                !buildingClass || !waitsForItsWorker(*buildingClass) ||
+                !told.insert({step.scenario, type}).second) {
+                continue;
+            }
+            SCOPED_TRACE(step.scenario + ", " + step.id + ", " + type);
+            // Its own words, and those of the steps that start as the building stands.
+            std::vector<std::string> keys = step.texts;
+            for (const Step& other : steps) {
+                bool startsThen = false;
+                for (const Objective& condition : other.startConditions) {
+                    startsThen |= condition.kind == objective.kind && condition["type"] == type;
+                    startsThen |=
+                        step.finishesByItself && condition.kind == "quest-done" && condition["id"] == step.id;
+                }
+                if (other.scenario == step.scenario && startsThen) {
+                    keys.insert(keys.end(), other.texts.begin(), other.texts.end());
+                }
+            }
+            for (std::size_t language = 0; language < std::size(Languages); ++language) {
+                loadLanguage(Languages[language]);
+                checked += expectNames(wordsOf(keys), screen.workersOf(*buildingClass), language,
+                                       "the words around the building");
+            }
+        }
+    }
+    // The lumberjack of the first mission and of Greenmeadow, the sawmill and the fisher huts.
+    EXPECT_GE(checked, 4 * 5 * 2);
 }
 
 // Where the first mission's forest stands on screen, seen from the headquarters: one of eight
