@@ -120,8 +120,9 @@ protected:
     void moveAt(int x, int y) { moveTo(s(x), s(y)); }
     void shot(const std::string& name) { keepShot(*this, shotPrefix + name); }
     // A pause for the game to act on input, longer at larger windows, whose frames take longer to
-    // draw (the game runs on a software renderer here).
-    void settle(int milliseconds) const { pause(int(milliseconds * scale)); }
+    // draw (the game runs on a software renderer here), and a few of its frames at least.
+    void settle(int milliseconds) { XTestGame::settle(int(milliseconds * scale)); }
+    using XTestGame::settle;
 
     // Intro, menu, New game, the first scenario and the loading view, until the map's first save.
     std::string enterMap()
@@ -130,13 +131,13 @@ protected:
         if (!failure.empty()) {
             return failure;
         }
-        focusWindow();
-        tap(XK_Return);
-        pause(3000);
+        if (!vhtest::enterMainMenu(*this, std::chrono::seconds(60))) {
+            return "no menu buttons";
+        }
         // New game, then the first scenario from the new-game window.
         tap(XK_Return);
         vhtest::startFirstScenario(*this);
-        const bool saved = waitUntil(std::chrono::seconds(120), [&]() {
+        const bool saved = waitUntil(std::chrono::seconds(240), [&]() {
             focusWindow();
             tap(XK_Return);
             return newestSaveAfter(fs::file_time_type::min());
@@ -146,11 +147,10 @@ protected:
             return "no map: the first autosave did not come";
         }
         // The welcome conversation: Return types, advances and closes it.
-        for (int i = 0; i < 6; ++i) {
-            tap(XK_Return);
-            pause(700);
+        if (!vhtest::closeConversations(*this)) {
+            return "the welcome conversation stays";
         }
-        pause(800);
+        settle(800);
         return "";
     }
 
@@ -161,22 +161,9 @@ protected:
     // grass above the street's east end.
     void layStreetAndHut()
     {
-        focusWindow();
-        moveAt(640, 600);
-        settle(300);
-        tap(XK_t);
-        settle(1500);
-        shot("build_street_mode");
-        clickAt(500, 620);
-        settle(800);
-        moveAt(760, 620);
-        settle(300);
-        moveAt(980, 620);
-        settle(800);
-        shot("build_street_path");
-        clickAt(980, 620);
-        settle(1000);
+        const std::string street = vhtest::layStreet(*this, 500, 980, 620);
         shot("build_street_laid");
+        ASSERT_TRUE(street.empty()) << street;
         // A click on the lake is refused: nothing is laid there.
         clickAt(1150, 300);
         settle(600);
@@ -189,8 +176,10 @@ protected:
         beforeHut = grab(*this);
 
         // The lumberjack's hut from the build menu: B, the next category (harvesting), its first
-        // entry, its build button.
+        // entry, its build button, which closes the menu.
         tap(XK_b);
+        ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() { return !vhtest::mapBare(*this); }))
+            << "no build menu";
         settle(1500);
         shot("build_menu");
         tap(XK_e);
@@ -200,6 +189,8 @@ protected:
         settle(1200);
         shot("build_menu_lumberjack");
         tap(XK_Return);
+        ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() { return vhtest::mapBare(*this); }))
+            << "the build menu stays";
         settle(1500);
         shot("build_hut_mode");
         // Over the townhouse below the castle the hut is refused, and the line under the top bar
@@ -221,9 +212,14 @@ protected:
         std::printf("the refusal line under the top bar: %d changed pixels\n", line);
         EXPECT_GT(line, s(300)) << "no refusal line under the top bar over the townhouse";
         clickAt(880, 540);
+        // The site's bare earth comes where it was placed.
+        const bool site = waitUntil(std::chrono::seconds(60), [&]() {
+            return newEarth(beforeHut, grab(*this), s(760), s(430), s(1000), s(610)).pixels > 600;
+        });
         settle(1500);
         shot("build_hut_placed");
         hutPlaced = grab(*this);
+        ASSERT_TRUE(site) << "no construction site where the hut was placed";
     }
 
     // A street apart (3 tiles), then erased: Delete, a press-drag along it, Return.
@@ -286,7 +282,7 @@ TEST_F(BuildAndEraseSmokeTest, StreetHutRefusalEraseAndTheFirstQuest)
     const fs::file_time_type firstSave = fs::last_write_time(lastSave() / game::SaveGame::ThumbnailFileName);
     shot("build_start");
 
-    layStreetAndHut();
+    ASSERT_NO_FATAL_FAILURE(layStreetAndHut());
     // The hut's site lies where it was placed as a diamond of bare earth on its footprint: its
     // corners, the corners of the box round it, stay grass.
     ASSERT_FALSE(beforeHut.empty());
@@ -330,14 +326,18 @@ TEST_F(BuildAndEraseSmokeTest, ScenarioToFirstReward)
     const std::string failure = enterMap();
     ASSERT_TRUE(failure.empty()) << failure;
     const fs::file_time_type firstSave = fs::last_write_time(lastSave() / game::SaveGame::ThumbnailFileName);
-    layStreetAndHut();
+    ASSERT_NO_FATAL_FAILURE(layStreetAndHut());
 
-    // Fast forward while the builders work, until the mayor's praise covers the map.
+    // Fast forward while the builders work, until the mayor's praise covers the map: within 200 s
+    // of the game's clock (a loaded machine's wall clock runs ahead of it).
     tap(XK_space);
-    pause(1000);
+    settle(1000);
     keepShot(*this, "reward_fast");
     const auto started = std::chrono::steady_clock::now();
-    const bool praised = waitUntil(std::chrono::seconds(200), [&]() { return !vhtest::mapBare(*this); });
+    const bool praised =
+        waitUntil(std::chrono::minutes(20),
+                  [&]() { return !vhtest::mapBare(*this) || playedSince(started) > 200.0; }) &&
+        !vhtest::mapBare(*this);
     std::printf("the praise came after %lld s of fast forward\n",
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(
                                            std::chrono::steady_clock::now() - started)
@@ -345,18 +345,16 @@ TEST_F(BuildAndEraseSmokeTest, ScenarioToFirstReward)
     keepShot(*this, "reward_praise");
     ASSERT_TRUE(praised) << "the first quest's objectives were not met";
     ASSERT_TRUE(vhtest::closeConversations(*this)) << "the praise did not close";
-    pause(1000);
+    settle(1000);
 
     tap(XK_m);
-    pause(1500);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() { return !vhtest::mapBare(*this); }))
+        << "no in-game menu";
+    settle(1500);
     tap(XK_Return);
-    pause(1000);
+    settle(1000);
     keepShot(*this, "reward_claim_focused");
     const Picture before = grab(*this);
-    tap(XK_Return);
-    pause(1500);
-    keepShot(*this, "reward_claimed");
-    const Picture after = grab(*this);
     // The coin label: its digits stand right-aligned left of the coin at x 793 in the top bar, right
     // of the workers' ring icon (which ends at x 730).
     auto leftmostDigit = [](const Picture& picture) {
@@ -371,25 +369,34 @@ TEST_F(BuildAndEraseSmokeTest, ScenarioToFirstReward)
         return -1;
     };
     const int digitsBefore = leftmostDigit(before);
+    tap(XK_Return);
+    Picture after;
+    waitUntil(std::chrono::seconds(60), [&]() {
+        after = grab(*this);
+        return leftmostDigit(after) > 0 && digitsBefore - leftmostDigit(after) >= 9;
+    });
+    settle(1500);
+    keepShot(*this, "reward_claimed");
     const int digitsAfter = leftmostDigit(after);
     ASSERT_GT(digitsBefore, 0) << "no coin label";
     ASSERT_GT(digitsAfter, 0) << "no coin label after the claim";
     // A digit is about 10 pixels wide: from at most two digits to three.
     EXPECT_GE(digitsBefore - digitsAfter, 9) << "the coins did not rise past 100 at the claim";
     tap(XK_Escape);
-    pause(1500);
+    settle(1500);
     keepShot(*this, "reward_map_after");
-    // The next quest opens with its conversation; once that is closed, nothing starts over.
-    EXPECT_TRUE(waitUntil(std::chrono::seconds(10), [&]() { return !vhtest::mapBare(*this); }))
+    // The next quest opens with its conversation; once that is closed, nothing starts over (in as
+    // many of the game's frames as on a quiet machine).
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(60), [&]() { return !vhtest::mapBare(*this); }))
         << "the next quest's conversation did not come";
     ASSERT_TRUE(vhtest::closeConversations(*this)) << "the conversation stays";
-    pause(1500);
+    settle(std::chrono::milliseconds(1500), 30);
     EXPECT_TRUE(vhtest::mapBare(*this)) << "a conversation covers the map";
 
     ASSERT_TRUE(leaveAndSave(firstSave)) << "save and exit wrote no save";
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(30), [&]() { return vhtest::menuColumnTop(*this) >= 0; }))
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() { return vhtest::menuColumnTop(*this) >= 0; }))
         << "no main menu after leaving";
-    ASSERT_TRUE(vhtest::closeWindowAndWait(*this, std::chrono::seconds(30))) << "the game did not quit";
+    ASSERT_TRUE(vhtest::closeWindowAndWait(*this, std::chrono::seconds(60))) << "the game did not quit";
 
     const std::string saved = summaryOf(lastSave(), 1);
     std::printf("saved game:\n%s", saved.c_str());
@@ -428,7 +435,7 @@ TEST_P(BuildAndEraseAtWindowSizeTest, TheHutGoesOnOpenGrassAndTheSaveHoldsItsSit
     ASSERT_TRUE(failure.empty()) << failure;
     const fs::file_time_type firstSave = fs::last_write_time(lastSave() / game::SaveGame::ThumbnailFileName);
     shot("build_start");
-    layStreetAndHut();
+    ASSERT_NO_FATAL_FAILURE(layStreetAndHut());
     layAndEraseStreet();
     ASSERT_TRUE(leaveAndSave(firstSave)) << "save and exit wrote no save";
     game.stop(SIGKILL);

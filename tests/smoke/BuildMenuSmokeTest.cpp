@@ -99,12 +99,14 @@ TEST_F(BuildMenuSmokeTest, AWellChosenInTheBuildMenuIsBuiltWhereThePlayerClicks)
     })) << "no main menu";
     focusWindow();
     tap(XK_Return);
-    pause(2500);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() { return vhtest::menuColumnTop(*this) >= 0; }))
+        << "no menu buttons";
+    settle(1500);
     // Start, then the first scenario ("starter") in the new-game window.
     tap(XK_Return);
     vhtest::startFirstScenario(*this);
     // Through the loading view; the first autosave says the map runs.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
     int keys = 0;
     while (!anySave() && std::chrono::steady_clock::now() < deadline) {
         if (keys++ < 40) {
@@ -114,21 +116,21 @@ TEST_F(BuildMenuSmokeTest, AWellChosenInTheBuildMenuIsBuiltWhereThePlayerClicks)
         pause(150);
     }
     ASSERT_TRUE(anySave()) << "the map did not start";
-    pause(3000);
+    settle(3000);
     // The conversation blurs the map beside its panel (it may come a little after the map); Return
     // types, advances and closes it. The map counts as free after two sharp looks in a row.
-    waitUntil(std::chrono::seconds(20), [this]() { return !vhtest::mapBare(*this); });
+    waitUntil(std::chrono::seconds(60), [this]() { return !vhtest::mapBare(*this); });
     int bright = 0;
-    for (int i = 0; i < 30 && bright < 2; ++i) {
+    for (int i = 0; i < 60 && bright < 2; ++i) {
         if (vhtest::mapBare(*this)) {
             ++bright;
-            pause(1000);
+            settle(1000);
             continue;
         }
         bright = 0;
         focusWindow();
         tap(XK_Return);
-        pause(900);
+        settle(900);
     }
     ASSERT_EQ(bright, 2) << "the welcome conversation did not go";
     const vhtest::ScreenPicture bare = centre();
@@ -139,8 +141,8 @@ TEST_F(BuildMenuSmokeTest, AWellChosenInTheBuildMenuIsBuiltWhereThePlayerClicks)
     auto mapShown = [&]() { return changedShare(bare, centre()) < 0.3; };
     auto settledPage = [&]() {
         vhtest::ScreenPicture last = page();
-        for (int i = 0; i < 20; ++i) {
-            pause(300);
+        for (int i = 0; i < 60; ++i) {
+            settle(std::chrono::milliseconds(300), 2);
             vhtest::ScreenPicture next = page();
             if (changedShare(last, next) < 0.01) {
                 return next;
@@ -152,24 +154,26 @@ TEST_F(BuildMenuSmokeTest, AWellChosenInTheBuildMenuIsBuiltWhereThePlayerClicks)
 
     // The HUD's build button, the lowest of the column at the bottom right.
     click(Width - 40, Height - 40);
-    EXPECT_TRUE(waitUntil(std::chrono::seconds(10), menuShown)) << "the build button opened nothing";
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(60), menuShown)) << "the build button opened nothing";
     vhtest::keepShot(*this, "buildmenu_by_click");
+    settle(500);
     tap(XK_Escape);
-    EXPECT_TRUE(waitUntil(std::chrono::seconds(10), mapShown)) << "Escape left the build menu open";
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(60), mapShown)) << "Escape left the build menu open";
     vhtest::keepShot(*this, "buildmenu_escape");
+    settle(500);
 
     // The key, then the well's button of the first category and the build button.
     tap(XK_b);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), menuShown)) << "B opened nothing";
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), menuShown)) << "B opened nothing";
     settledPage();
     vhtest::keepShot(*this, "buildmenu_by_key");
     click(WellButtonX, WellButtonY);
-    pause(500);
+    settle(500);
     const vhtest::ScreenPicture wellPage = settledPage();
     vhtest::keepShot(*this, "buildmenu_well");
     click(BuildButtonX, BuildButtonY);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), mapShown)) << "the build button left the menu open";
-    pause(500);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), mapShown)) << "the build button left the menu open";
+    settle(500);
     vhtest::keepShot(*this, "buildmenu_build_mode");
 
     // A free tile: the construction site shows there.
@@ -178,8 +182,10 @@ TEST_F(BuildMenuSmokeTest, AWellChosenInTheBuildMenuIsBuiltWhereThePlayerClicks)
     for (int i = 0; i < int(std::size(Spots)) && placed < 0; ++i) {
         const vhtest::ScreenPicture before = spot(i);
         click(Spots[i][0], Spots[i][1]);
-        if (waitUntil(std::chrono::seconds(5), [&]() { return changedShare(before, spot(i)) > 0.1; })) {
-            pause(500);
+        // The game has taken the click; the site shows within a few frames more.
+        settle(1000);
+        if (waitUntil(std::chrono::seconds(15), [&]() { return changedShare(before, spot(i)) > 0.1; })) {
+            settle(500);
             site = spot(i);
             placed = i;
         }
@@ -189,18 +195,22 @@ TEST_F(BuildMenuSmokeTest, AWellChosenInTheBuildMenuIsBuiltWhereThePlayerClicks)
 
     // Five times faster until the builders are done and the well stands there.
     // The mode ends with the placement; the map takes the keys again.
+    // The builders' work takes the game's time: bounded by the game's clock, not the wall's.
     focusWindow();
     tap(XK_space);
+    const auto fast = std::chrono::steady_clock::now();
     const bool built =
-        waitUntil(std::chrono::seconds(180), [&]() { return changedShare(site, spot(placed)) > 0.2; });
+        waitUntil(std::chrono::minutes(20),
+                  [&]() { return changedShare(site, spot(placed)) > 0.2 || playedSince(fast) > 180.0; }) &&
+        changedShare(site, spot(placed)) > 0.2;
     vhtest::keepShot(*this, "buildmenu_built");
     EXPECT_TRUE(built) << "the site did not turn into the well";
     tap(XK_space);
-    pause(500);
+    settle(500);
 
     // The menu opens again at the well's page.
     tap(XK_b);
-    EXPECT_TRUE(waitUntil(std::chrono::seconds(10), [&]() { return changedShare(wellPage, page()) < 0.1; }))
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(60), [&]() { return changedShare(wellPage, page()) < 0.1; }))
         << "the menu did not open at the well";
     vhtest::keepShot(*this, "buildmenu_again");
 }

@@ -114,10 +114,10 @@ TEST_F(BuildingPagesSmokeTest, AConstructionSiteOpensOnItsInstantBuildPage)
 
     const std::string failure = vhtest::startToLandscape(*this, VH_GAME_EXE, Width);
     ASSERT_TRUE(failure.empty()) << failure;
-    ASSERT_TRUE(vhtest::enterMainMenu(*this, std::chrono::seconds(10))) << "no menu buttons";
+    ASSERT_TRUE(vhtest::enterMainMenu(*this, std::chrono::seconds(60))) << "no menu buttons";
     // Continue (the first button with a save), then keys through the loading view until the map.
     ASSERT_TRUE(vhtest::continueIntoMap(*this)) << "no map after the loading view";
-    pause(3000);
+    settle(3000);
     const Picture map = shot("map");
 
     // The site's context window opens on its instant-build page, whose button has the focus.
@@ -125,9 +125,11 @@ TEST_F(BuildingPagesSmokeTest, AConstructionSiteOpensOnItsInstantBuildPage)
     Picture page;
     for (const auto& [x, y] : SitePlaces) {
         moveTo(x, y);
-        pause(600);
+        settle(600);
         click(x, y);
-        waitUntil(std::chrono::seconds(5), [&]() {
+        // The game has taken the click; a window opens within a few frames more.
+        settle(1000);
+        waitUntil(std::chrono::seconds(15), [&]() {
             page = grab(*this);
             window = page.empty() ? 0 : changedIn(map, page, 340, 160, 940, 560);
             return window > 20000;
@@ -137,28 +139,28 @@ TEST_F(BuildingPagesSmokeTest, AConstructionSiteOpensOnItsInstantBuildPage)
             break;
         }
     }
-    pause(800);
+    settle(800);
     page = shot("page");
     ASSERT_GT(window, 20000) << "no context window on the site";
     press(XK_Return, 0);
     int popup = 0;
-    waitUntil(std::chrono::seconds(10), [&]() {
+    waitUntil(std::chrono::seconds(60), [&]() {
         const Picture now = grab(*this);
         popup = now.empty() ? 0 : changedIn(page, now, 420, 300, 860, 440);
         return popup > 2000;
     });
-    pause(800);
+    settle(800);
     shot("question");
     std::printf("question: %d pixels changed\n", popup);
     ASSERT_GT(popup, 2000) << "Return on the page asked nothing: the page is not the instant-build page";
     press(XK_Left, 500);
     press(XK_Return, 0);
     moveTo(40, Height - 40);
-    EXPECT_TRUE(waitUntil(std::chrono::seconds(10), [&]() {
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
         const Picture now = grab(*this);
         return !now.empty() && changedIn(map, now, 340, 160, 940, 560) < window / 2;
     })) << "the window stayed";
-    pause(1500);
+    settle(1500);
     shot("finished");
 
     // Leave through the options window (Escape on the bare map): "leave_game", then yes.
@@ -169,7 +171,10 @@ TEST_F(BuildingPagesSmokeTest, AConstructionSiteOpensOnItsInstantBuildPage)
         std::error_code error;
         return !save.empty() && fs::last_write_time(save, error) > preparedTime;
     })) << "no save on leaving";
-    pause(2000);
+    // Its thumbnail is the last file the save writes.
+    waitUntil(std::chrono::seconds(60),
+              [&]() { return fs::exists(lastSave() / game::SaveGame::ThumbnailFileName); });
+    settle(1000);
     game.stop(SIGKILL);
 
     // The exit's save, read back with the game's loader: the marketplace in place of its site, and

@@ -110,6 +110,16 @@ protected:
         keepShot(*this, "building_pages_" + name);
         return grab(*this);
     }
+    // The window once the rectangle differs from `before` in more than `pixels`, within a minute,
+    // and a few frames later.
+    Picture changedFrom(const Picture& before, int x0, int y0, int x1, int y1, int pixels,
+                        const std::string& name)
+    {
+        waitUntil(std::chrono::seconds(60),
+                  [&]() { return changedIn(before, grab(*this), x0, y0, x1, y1) > pixels; });
+        settle(1500);
+        return shot(name);
+    }
 };
 
 // The bakery of a save: its class, its workers, and what its first worker was given: the job at
@@ -164,29 +174,29 @@ TEST_F(BuildingPagesSmokeTest, AWorkshopsEmptySlotTakesAJoblessTownsmanWithTheAr
 
     const std::string failure = vhtest::startToLandscape(*this, VH_GAME_EXE, Width);
     ASSERT_TRUE(failure.empty()) << failure;
-    ASSERT_TRUE(vhtest::enterMainMenu(*this, std::chrono::seconds(10))) << "no menu buttons";
+    ASSERT_TRUE(vhtest::enterMainMenu(*this, std::chrono::seconds(60))) << "no menu buttons";
     // Continue (the first button with a save), then keys through the loading view until the map.
     ASSERT_TRUE(vhtest::continueIntoMap(*this)) << "no map after the loading view";
-    pause(3000);
+    settle(3000);
     const Picture map = shot("map");
 
     // The bakery's context menu opens on its workers.
     click(BakeryX, BakeryY);
-    pause(1500);
-    const Picture menu = shot("workers");
+    const Picture menu = changedFrom(map, 340, 160, 940, 560, 8000, "workers");
     ASSERT_GT(changedIn(map, menu, 340, 160, 940, 560), 8000) << "no context menu of the bakery";
 
     // Right on the empty slot's row: the first job, a townsman taken, his portrait in the row.
-    press(XK_Right, 1500);
-    const Picture chosen = shot("worker_chosen");
+    press(XK_Right, 0);
+    const Picture chosen =
+        changedFrom(menu, PortraitX0, PortraitY0, PortraitX1, PortraitY1, 60, "worker_chosen");
     const int portrait = changedIn(menu, chosen, PortraitX0, PortraitY0, PortraitX1, PortraitY1);
     std::printf("portrait area: %d pixels changed\n", portrait);
     EXPECT_GT(portrait, 60) << "no portrait in the slot";
 
     // The next tabs: the information, then the upgrade with its comparison and price.
     press(XK_e, 1200);
-    press(XK_e, 1500);
-    const Picture upgrade = shot("upgrade");
+    press(XK_e, 0);
+    const Picture upgrade = changedFrom(chosen, 320, 290, 960, 600, 3000, "upgrade");
     EXPECT_GT(changedIn(chosen, upgrade, 320, 290, 960, 600), 3000) << "no upgrade page";
 
     // The window closed, the townsman walks to the bakery.
@@ -200,7 +210,8 @@ TEST_F(BuildingPagesSmokeTest, AWorkshopsEmptySlotTakesAJoblessTownsmanWithTheAr
         std::error_code error;
         return !save.empty() && fs::last_write_time(save, error) > preparedTime;
     })) << "no save on leaving";
-    pause(2000);
+    // The save is whole once its bakery reads.
+    waitUntil(std::chrono::seconds(60), [&]() { return readBakery(lastSave(), "").found; });
     game.stop(SIGKILL);
 
     const SavedBakery bakery = readBakery(lastSave(), "");

@@ -1,6 +1,7 @@
 // Closing the window in the middle of a game, and Continue over a damaged save, in the real
 // executable on an X server of its own with a fresh save root. First a new game of "starter": a
-// street laid with the street command and two clicks, 20 s of play, then the window manager's
+// street laid with the street command and two clicks, 20 s of play (by the game's clock, which a
+// loaded machine's slow frames hold back; read from its frame log), then the window manager's
 // close message (WM_DELETE_WINDOW), or SIGTERM: the game ends by itself, and the save it wrote on
 // the way out holds the play time and the street at the close (read by the headless runner); after a restart
 // Continue brings that game back, and its save on leaving has them still. Then three saves of one
@@ -53,16 +54,6 @@ protected:
         return numberAfter(summary, "ambient objects, ");
     }
 
-    // Through the loading view with a key, until the map has run for a while.
-    void continueIntoMap()
-    {
-        waitUntil(std::chrono::seconds(25), [&]() {
-            focusWindow();
-            tap(XK_Return);
-            pause(300);
-            return false;
-        });
-    }
     // New game of "starter", a street, 20 s of play, then `end`, which must end the game by
     // itself: the save written on the way out holds the play time and the street; after a restart
     // Continue brings that game back, and its save on leaving has them still.
@@ -78,34 +69,26 @@ protected:
         focusWindow();
         tap(XK_Return);
         vhtest::startFirstScenario(*this);
-        ASSERT_TRUE(waitUntil(std::chrono::seconds(120), [&]() {
+        ASSERT_TRUE(waitUntil(std::chrono::seconds(240), [&]() {
             focusWindow();
             tap(XK_Return);
             return newestSaveAfter(start);
         })) << "the map did not come";
+        const auto firstSeen = std::chrono::steady_clock::now();
         const fs::path firstSave = lastSave();
         const int firstTime = playTime(firstSave);
         ASSERT_GE(firstTime, 0);
         ASSERT_TRUE(vhtest::closeConversations(*this)) << "the welcome conversation stays";
 
         // A street of 15 tiles: T, a click at each end.
-        focusWindow();
-        moveTo(640, 600);
-        pause(300);
-        tap(XK_t);
-        pause(1500);
-        click(500, 620);
-        pause(800);
-        moveTo(760, 620);
-        pause(300);
-        moveTo(980, 620);
-        pause(800);
-        click(980, 620);
-        pause(1000);
+        const std::string street = vhtest::layStreet(*this, 500, 980, 620);
+        ASSERT_TRUE(street.empty()) << street;
         tap(XK_Escape);
-        pause(1000);
+        settle(1000);
         keepShot(*this, std::string(how) + "_street");
-        pause(20000);
+        // 20 s of play since the first save by the game's clock.
+        ASSERT_TRUE(waitUntil(std::chrono::minutes(10), [&]() { return playedSince(firstSeen) >= 20.0; }))
+            << "the game's clock counted " << playedSince(firstSeen) << " s in ten minutes";
         keepShot(*this, std::string(how) + "_before");
         const fs::file_time_type beforeClose = stamp(lastSave() / game::SaveGame::ThumbnailFileName);
 
@@ -114,8 +97,8 @@ protected:
         ASSERT_FALSE(closed.empty());
         EXPECT_GT(stamp(closed / game::SaveGame::ThumbnailFileName), beforeClose) << "no save at the close";
         const int closedTime = playTime(closed);
-        // 20 s of play and more since the first save; a busy machine's long frames count a little
-        // less. The last save before the end holds the first save's time.
+        // 20 s of play and more since the first save, counted in whole seconds. The last save
+        // before the end holds the first save's time.
         EXPECT_GE(closedTime, firstTime + 15) << "the save holds the play time of " << firstTime << " s";
         const long closedStreets = streetsOf(closed);
         EXPECT_GE(closedStreets, freshStreets + 10) << "the street is not in the save of the close";
@@ -123,9 +106,7 @@ protected:
         // A restart's Continue brings that game back; leaving saves it again with the same street.
         ASSERT_TRUE(enterMenu(VH_GAME_EXE)) << "no main menu after the restart";
         const fs::file_time_type closedStamp = stamp(closed / game::SaveGame::ThumbnailFileName);
-        focusWindow();
-        tap(XK_Return);
-        continueIntoMap();
+        ASSERT_TRUE(vhtest::continueIntoMap(*this)) << "Continue brought no map";
         keepShot(*this, std::string(how) + "_continued");
         ASSERT_TRUE(leaveAndSave(closedStamp)) << "the continued game wrote no save on leaving";
         const fs::path continued = lastSave();
@@ -181,12 +162,16 @@ TEST_F(CloseAndContinueSmokeTest, ContinueGoesOnFromTheSaveBeforeADamagedNewestO
     // Continue heads the menu: a notice names the save it passes over.
     focusWindow();
     tap(XK_Return);
-    pause(1500);
+    int notice = 0;
+    waitUntil(std::chrono::seconds(60), [&]() {
+        notice = vhtest::changedIn(menu, vhtest::grab(*this), 340, 200, 940, 520);
+        return notice > 2000;
+    });
+    settle(1500);
     keepShot(*this, "damaged_notice");
-    EXPECT_GT(vhtest::changedIn(menu, vhtest::grab(*this), 340, 200, 940, 520), 2000) << "no notice";
-    // Its OK goes on into the map, which runs: leaving writes a save of the same town.
-    tap(XK_Return);
-    continueIntoMap();
+    ASSERT_GT(notice, 2000) << "no notice";
+    // Its OK (Return) goes on into the map, which runs: leaving writes a save of the same town.
+    ASSERT_TRUE(vhtest::continueIntoMap(*this)) << "the notice's OK brought no map";
     keepShot(*this, "damaged_continued");
     ASSERT_TRUE(leaveAndSave(started)) << "no map after Continue";
     EXPECT_EQ(lastGroup(), group);

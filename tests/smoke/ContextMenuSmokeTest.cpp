@@ -49,11 +49,6 @@ constexpr int Width = 1280;
 constexpr int Height = 720;
 constexpr const char* ResidencePrefix = "building_residence_";
 
-void pause(int milliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
 bool isStarterResidence(const game::map::Building* building)
 {
     return building->getBuildingClass() &&
@@ -118,7 +113,9 @@ protected:
     {
         const Picture before = grab(*this);
         click(x, y);
-        pause(1500);
+        waitUntil(std::chrono::seconds(60),
+                  [&]() { return changedIn(before, grab(*this), 340, 160, 940, 560) > 8000; });
+        settle(1500);
         const Picture after = grab(*this);
         keepShot(*this, shot);
         const int changed = changedIn(before, after, 340, 160, 940, 560);
@@ -195,14 +192,14 @@ TEST_F(ContextMenuSmokeTest, TheHeadquartersMenuThenAResidenceDemolishedThroughI
     })) << "no landscape after the logo";
     focusWindow();
     tap(XK_Return);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(30), [this]() { return vhtest::menuColumnTop(*this) >= 0; }));
-    pause(1500);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() { return vhtest::menuColumnTop(*this) >= 0; }));
+    settle(1500);
 
     // New game, "Scenario", "starter"; the map's first autosave tells that it runs.
     focusWindow();
     tap(XK_Return);
     vhtest::startFirstScenario(*this);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(120), [&]() {
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(240), [&]() {
         focusWindow();
         tap(XK_Return);
         std::error_code error;
@@ -210,50 +207,60 @@ TEST_F(ContextMenuSmokeTest, TheHeadquartersMenuThenAResidenceDemolishedThroughI
         return !group.empty() && fs::exists(group / "autosave00" / game::SaveGame::ThumbnailFileName, error);
     })) << "the map did not come";
     ASSERT_TRUE(vhtest::closeConversations(*this)) << "the welcome conversation stays";
-    pause(1500);
+    settle(1500);
     const Picture map = grab(*this);
     keepShot(*this, "context_map");
 
     // The headquarters' menu: header, tabs and page over the map; Escape closes it.
     const auto [hx, hy] = greyestPlace(map);
     moveTo(hx, hy);
-    pause(600);
+    settle(600);
     ASSERT_TRUE(opensWindow(hx, hy + 10, "context_menu_headquarters"))
         << "no context menu on the headquarters";
     tap(XK_Escape);
-    pause(1200);
     // The map moves on meanwhile (townsfolk, animals): far fewer changes than the window made.
-    EXPECT_LT(changedIn(map, grab(*this), 340, 160, 940, 560), 20000) << "the menu stayed";
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
+        return changedIn(map, grab(*this), 340, 160, 940, 560) < 20000;
+    })) << "the menu stayed";
+    settle(1200);
 
     // A residence, found by its roof: its menu, the actions key, Down to "demolish", Return.
     const auto [rx, ry] = roofPlace(grab(*this));
     ASSERT_GE(rx, 0) << "no residence on the screen";
     moveTo(rx, ry);
-    pause(600);
+    settle(600);
     const Picture withResidence = grab(*this);
     ASSERT_TRUE(opensWindow(rx, ry, "context_menu_residence")) << "no context menu on the residence";
     tap(XK_x);
-    pause(1000);
+    settle(1000);
     keepShot(*this, "context_dropdown");
     tap(XK_Down);
-    pause(500);
+    settle(500);
     const Picture beforeQuestion = grab(*this);
     tap(XK_Return);
-    pause(1200);
-    const Picture question = grab(*this);
+    int popup = 0;
+    waitUntil(std::chrono::seconds(60), [&]() {
+        popup = changedIn(beforeQuestion, grab(*this), 420, 300, 860, 440);
+        return popup > 2000;
+    });
+    settle(1200);
     keepShot(*this, "context_demolish_question");
-    const int popup = changedIn(beforeQuestion, question, 420, 300, 860, 440);
     std::printf("question: %d pixels changed\n", popup);
     ASSERT_GT(popup, 2000) << "no demolish question";
     tap(XK_Left);
-    pause(500);
+    settle(500);
     tap(XK_Return);
-    pause(2500);
+    settle(2500);
     moveTo(40, Height - 40);
-    pause(800);
+    int gone = 0;
+    waitUntil(std::chrono::seconds(60), [&]() {
+        gone = changedIn(withResidence, grab(*this), rx - 80, ry - 90, rx + 80, ry + 50);
+        return gone > 300;
+    });
+    settle(800);
     const Picture after = grab(*this);
     keepShot(*this, "context_demolished");
-    const int gone = changedIn(withResidence, after, rx - 80, ry - 90, rx + 80, ry + 50);
+    gone = changedIn(withResidence, after, rx - 80, ry - 90, rx + 80, ry + 50);
     std::printf("residence area: %d pixels changed\n", gone);
     EXPECT_GT(gone, 300) << "the residence is still on the screen";
 
@@ -261,21 +268,21 @@ TEST_F(ContextMenuSmokeTest, TheHeadquartersMenuThenAResidenceDemolishedThroughI
     ASSERT_TRUE(vhtest::openOptionsOverMap(*this)) << "no options window";
     focusWindow();
     tap(XK_Return);
-    pause(700);
+    settle(700);
     tap(XK_Return);
-    pause(1000);
+    settle(1000);
     keepShot(*this, "context_save_question");
     tap(XK_Left);
-    pause(500);
+    settle(500);
     tap(XK_Return);
     const fs::path group = lastGroup();
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(30),
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60),
                           [&]() {
                               std::error_code error;
                               return fs::exists(group / "save00" / game::SaveGame::ThumbnailFileName, error);
                           }))
         << "no save00 in " << group;
-    pause(1000);
+    settle(1000);
     game.stop(SIGKILL);
 
     // The save, read back with the game's loader, holds one residence fewer.

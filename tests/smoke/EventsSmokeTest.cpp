@@ -52,11 +52,6 @@ constexpr int Width = 1280;
 constexpr int Height = 720;
 constexpr const char* NewName = "Birchwater";
 
-void pause(int milliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
 // Pixels of the warnings' orange (the ticket colour of severity 3, around the notification's
 // icon) in the column at the left of the window, where the HUD lists its notifications.
 int warningPixels(const Picture& picture)
@@ -105,13 +100,23 @@ protected:
         vhtest::keepShot(*this, "events_" + name);
         return vhtest::grab(*this);
     }
+    // Each tap, then at least that long and a few of the game's frames.
     void press(KeySym key, int times = 1, int pauseMs = 500)
     {
         for (int i = 0; i < times; ++i) {
             focusWindow();
             tap(key);
-            pause(pauseMs);
+            settle(pauseMs);
         }
+    }
+    // The window once it differs from `before` in more than `pixels`, within a minute, and a few
+    // frames later.
+    Picture changedFrom(const Picture& before, int pixels, const std::string& name)
+    {
+        waitUntil(std::chrono::seconds(60),
+                  [&]() { return vhtest::changedPixels(before, vhtest::grab(*this)) > pixels; });
+        settle(1000);
+        return shot(name);
     }
     // Through the intro to the main menu, Continue (its first button with a save), and through
     // the loading view to the bare map. An empty text when the map came, else what failed.
@@ -128,13 +133,13 @@ protected:
         }
         focusWindow();
         tap(XK_Return);
-        if (!waitUntil(std::chrono::seconds(30), [this]() { return vhtest::menuColumnTop(*this) >= 0; })) {
+        if (!waitUntil(std::chrono::seconds(60), [this]() { return vhtest::menuColumnTop(*this) >= 0; })) {
             return "no menu buttons";
         }
-        pause(1500);
+        settle(1500);
         press(XK_Return);
         bool sawLoading = false;
-        const bool arrived = waitUntil(std::chrono::seconds(120), [&]() {
+        const bool arrived = waitUntil(std::chrono::seconds(240), [&]() {
             const Picture now = vhtest::grab(*this);
             const bool loading = !now.empty() && showsLoadingView(now);
             sawLoading = sawLoading || loading;
@@ -147,7 +152,7 @@ protected:
         if (!arrived) {
             return "no map after the loading view";
         }
-        pause(3000);
+        settle(3000);
         return vhtest::closeConversations(*this) ? "" : "a conversation stays over the map";
     }
     // The events window from its key (N), retried while a conversation or the map's first frames
@@ -155,9 +160,9 @@ protected:
     bool openEventsWindow()
     {
         for (int attempt = 0; attempt < 8; ++attempt) {
-            press(XK_n, 1, 0);
+            press(XK_n, 1, 300);
             if (waitUntil(std::chrono::seconds(4), [this]() { return !vhtest::mapBare(*this); })) {
-                pause(800);
+                settle(800);
                 return true;
             }
         }
@@ -180,7 +185,7 @@ protected:
                 XTestFakeKeyEvent(dpy, shift, False, 0);
                 XSync(dpy, False);
             }
-            pause(80);
+            settle(std::chrono::milliseconds(80), 1);
         }
     }
     // Escape until the map is bare again.
@@ -222,7 +227,7 @@ TEST_F(EventsSmokeTest, TheListTheFilterAndTheTownsNewNameReachTheHudAndTheSave)
     const std::string failure = continueIntoMap();
     ASSERT_EQ(failure, "") << failure;
     const Picture map = shot("map");
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(20), [&]() {
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
         return warningPixels(vhtest::grab(*this)) > 40;
     })) << "the HUD shows no warning";
     const Picture warned = shot("warned");
@@ -234,23 +239,24 @@ TEST_F(EventsSmokeTest, TheListTheFilterAndTheTownsNewNameReachTheHudAndTheSave)
 
     // L: the filter popup over the list, on its first row (info); Down to the warnings (the
     // fourth row) and Return clears its box.
-    press(XK_l, 1, 1200);
-    const Picture filter = shot("filter");
+    press(XK_l, 1, 0);
+    const Picture filter = changedFrom(list, 5000, "filter");
     EXPECT_GT(vhtest::changedPixels(list, filter), 5000) << "L opened no filter";
     press(XK_Down, 3, 400);
     press(XK_Return, 1, 800);
     shot("filter_cleared");
     ASSERT_TRUE(closeWindows()) << "the windows stay open";
-    pause(1500);
+    waitUntil(std::chrono::seconds(60), [&]() { return warningPixels(vhtest::grab(*this)) < 10; });
+    settle(1500);
     const Picture cleared = shot("cleared");
     EXPECT_LT(warningPixels(cleared), 10) << "the HUD kept its warning";
 
     // F4: the statistics on their influences; Down to the town information, Right into the page
     // on the name, Return edits it, Backspace clears it, the new name is typed and Return keeps it.
     press(XK_F4, 1, 0);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return !vhtest::mapBare(*this); }))
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() { return !vhtest::mapBare(*this); }))
         << "F4 opened no window";
-    pause(1500);
+    settle(1500);
     press(XK_Down, 1, 1200);
     shot("towninfo");
     press(XK_Right, 1, 600);
@@ -262,20 +268,24 @@ TEST_F(EventsSmokeTest, TheListTheFilterAndTheTownsNewNameReachTheHudAndTheSave)
     ASSERT_TRUE(closeWindows()) << "the in-game window stays open";
 
     // The options window's save page (Escape), its first row and yes write save00.
-    press(XK_Escape, 1, 1500);
+    press(XK_Escape, 1, 0);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() { return !vhtest::mapBare(*this); }))
+        << "Escape opened no options window";
+    settle(1500);
     shot("options_save_page");
     press(XK_Return, 1, 700);
     press(XK_Return, 1, 1000);
     press(XK_Left, 1, 500);
     press(XK_Return, 1, 0);
     const fs::path manual = group / "save00";
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(30),
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60),
                           [&]() {
                               return fs::exists(manual / game::SaveGame::SaveFileName) &&
                                      fs::exists(manual / game::SaveGame::ThumbnailFileName);
                           }))
         << "no save00 in " << group;
-    pause(1500);
+    // The save is whole once it reads.
+    waitUntil(std::chrono::seconds(60), [&]() { return readSave(manual) != nullptr; });
     game.stop(SIGKILL);
     const std::shared_ptr<game::SaveGame> save = readSave(manual);
     ASSERT_NE(save, nullptr);
@@ -321,7 +331,12 @@ TEST_F(EventsSmokeTest, ATicketsLinkOpensTheEncyclopediaAtItsSection)
     const Picture list = shot("link_list");
     press(XK_Down, 20, 150);
     shot("link_row");
-    press(XK_Return, 1, 2000);
+    press(XK_Return, 1, 0);
+    waitUntil(std::chrono::seconds(60), [&]() {
+        const Picture now = vhtest::grab(*this);
+        return vhtest::changedPixels(list, now) > 50000 && thumbTop(now) > 300;
+    });
+    settle(2000);
     const Picture help = shot("link_help");
     EXPECT_GT(vhtest::changedPixels(list, help), 50000) << "the link opened nothing";
     EXPECT_FALSE(vhtest::mapBare(*this));

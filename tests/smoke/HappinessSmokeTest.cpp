@@ -86,7 +86,7 @@ TEST_F(HappinessSmokeTest, TheTaxSliderRaisesTheRateThePagesShowAndTheSaveKeeps)
 {
     const std::string failure = vhtest::startToLandscape(*this, VH_GAME_EXE, Width);
     ASSERT_TRUE(failure.empty()) << failure;
-    ASSERT_TRUE(vhtest::enterMainMenu(*this, std::chrono::seconds(30))) << "no menu";
+    ASSERT_TRUE(vhtest::enterMainMenu(*this, std::chrono::seconds(60))) << "no menu";
 
     // Start, the first scenario ("starter"), through the loading view into the map.
     const fs::file_time_type before = fs::file_time_type::clock::now() - std::chrono::hours(1);
@@ -98,7 +98,7 @@ TEST_F(HappinessSmokeTest, TheTaxSliderRaisesTheRateThePagesShowAndTheSaveKeeps)
         tap(XK_Return);
         return newestSaveAfter(before);
     })) << "the map did not come";
-    pause(1500);
+    settle(1500);
 
     // M opens the in-game menu (the welcome conversation takes every key but Return first), F5 its
     // happiness category on the overview.
@@ -110,26 +110,30 @@ TEST_F(HappinessSmokeTest, TheTaxSliderRaisesTheRateThePagesShowAndTheSaveKeeps)
     };
     auto wideWindow = [&](const Picture& p) { return !mapShows(p) && wideFrame(p); };
     // The title card may still cover the map; Return moves it on.
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(90), [&]() {
         if (waitFor(mapShows, 2)) {
             return true;
         }
         focusWindow();
         tap(XK_Return);
+        settle(300);
         return false;
     })) << "the map is dark";
+    // M, once the map shows bare: a conversation that opens meanwhile takes every key but Return.
     bool open = false;
     for (int attempt = 0; attempt < 15 && !open; ++attempt) {
         focusWindow();
-        tap(XK_m);
-        open = waitFor(wideWindow, 3);
-        if (!open) {
+        if (!mapShows(grab(*this))) {
             tap(XK_Return);
-            pause(700);
+            settle(700);
+            continue;
         }
+        tap(XK_m);
+        settle(300);
+        open = waitFor(wideWindow, 20);
     }
     ASSERT_TRUE(open) << "no in-game menu";
-    pause(600);
+    settle(600);
     keepShot(*this, "happiness_quests");
 
     // The map's starting rate, from its first save.
@@ -140,24 +144,27 @@ TEST_F(HappinessSmokeTest, TheTaxSliderRaisesTheRateThePagesShowAndTheSaveKeeps)
     const int startPercent = std::stoi(summary.substr(at + 9));
     ASSERT_LT(startPercent, 150);
 
-    // F5: the happiness category on its overview; Down walks the sub-tabs to the taxes.
+    // F5: the happiness category on its overview; Down walks the sub-tabs to the taxes, whose
+    // page shows the slider's knob.
     tap(XK_F5);
-    pause(1200);
+    settle(1200);
     keepShot(*this, "happiness_overview_before");
     for (int i = 0; i < 3; ++i) {
         tap(XK_Down);
-        pause(500);
+        settle(500);
     }
     keepShot(*this, "happiness_taxes_before");
-    // Right enters the page on the slider, then each press is one step of 1 %. A loaded machine
-    // may lose a press or repeat one, so the knob's place is read back and corrected.
+    // Right enters the page on the slider, whose knob lights up; then each press is one step of
+    // 1 %. The knob's place is read back and corrected, once the game has taken the keys.
     tap(XK_Right);
-    pause(500);
+    ASSERT_TRUE(waitFor([](const Picture& p) { return knobPercent(p) >= 0; }, 60))
+        << "the taxes page's slider took no focus";
+    settle(500);
     for (int percent = startPercent; percent < 150; ++percent) {
         tap(XK_Right);
         pause(40);
     }
-    pause(1000);
+    settle(1000);
     for (int attempt = 0; attempt < 8; ++attempt) {
         const int shown = knobPercent(grab(*this));
         if (shown == 150 || shown < 0) {
@@ -167,72 +174,74 @@ TEST_F(HappinessSmokeTest, TheTaxSliderRaisesTheRateThePagesShowAndTheSaveKeeps)
             tap(shown < 150 ? XK_Right : XK_Left);
             pause(150);
         }
-        pause(1500);
+        settle(1500);
     }
     keepShot(*this, "happiness_taxes_150");
     const Picture taxes = grab(*this);
     EXPECT_EQ(knobPercent(taxes), 150) << "the knob is not at 150 %";
 
     // The overview (a click on its sub-tab: the arrow keys now move the slider) shows the rate
-    // in its tax-rate bar (x 547 to 997), filled three quarters.
-    for (int attempt = 0; attempt < 6; ++attempt) {
-        moveTo(290, 220 + WindowDrop);
-        pause(400);
-        click(290, 220 + WindowDrop);
-        if (waitFor([&](const Picture& p) { return changedPixels(taxes, p) > 20000; }, 8)) {
-            break;
-        }
-    }
-    pause(800);
-    keepShot(*this, "happiness_overview_150");
-    const Picture overview = grab(*this);
-    auto barAt = [&](int x) {
-        const auto c = overview.rgbAt(x, 416 + WindowDrop);
+    // in its tax-rate bar (x 547 to 997), filled three quarters once it has glided there.
+    auto barAt = [](const Picture& p, int x) {
+        const auto c = p.rgbAt(x, 416 + WindowDrop);
         return (c.r + c.g + c.b) / 3;
     };
-    EXPECT_GT(barAt(860), 150) << "the tax-rate bar is not filled at 140 %";
-    EXPECT_LT(barAt(930), 120) << "the tax-rate bar is filled beyond 160 %";
+    auto filledTo150 = [&](const Picture& p) { return barAt(p, 860) > 150 && barAt(p, 930) < 120; };
+    moveTo(290, 220 + WindowDrop);
+    settle(400);
+    click(290, 220 + WindowDrop);
+    ASSERT_TRUE(waitFor([&](const Picture& p) { return changedPixels(taxes, p) > 20000; }, 60))
+        << "the overview did not open";
+    waitFor(filledTo150, 30);
+    keepShot(*this, "happiness_overview_150");
+    const Picture overview = shot;
+    EXPECT_GT(barAt(overview, 860), 150) << "the tax-rate bar is not filled at 140 %";
+    EXPECT_LT(barAt(overview, 930), 120) << "the tax-rate bar is filled beyond 160 %";
 
     // F6: the military category on its overview, three bars above its table.
     tap(XK_F6);
-    pause(1500);
+    auto threeBars = [](const Picture& p) {
+        // Down the middle of the fixed list: each empty bar is a run of its dark body.
+        int bars = 0;
+        int streak = 0;
+        for (int y = 150 + WindowDrop; y < 420 + WindowDrop; ++y) {
+            streak = p.rgbAt(770, y).near(vhtest::Rgb{30, 31, 39}, 3) ? streak + 1 : 0;
+            bars += streak == 8 ? 1 : 0;
+        }
+        return bars;
+    };
+    waitFor([&](const Picture& p) { return changedPixels(overview, p) > 20000 && threeBars(p) == 3; }, 60);
     keepShot(*this, "military_overview");
-    const Picture military = grab(*this);
+    const Picture military = shot;
     EXPECT_GT(changedPixels(overview, military), 20000)
         << "the military category looks like the happiness one";
-    // Down the middle of the fixed list: each empty bar is a run of its dark body.
-    int bars = 0;
-    int streak = 0;
-    for (int y = 150 + WindowDrop; y < 420 + WindowDrop; ++y) {
-        streak = military.rgbAt(770, y).near(vhtest::Rgb{30, 31, 39}, 3) ? streak + 1 : 0;
-        bars += streak == 8 ? 1 : 0;
-    }
-    EXPECT_EQ(bars, 3) << "the military overview has no three bars";
+    EXPECT_EQ(threeBars(military), 3) << "the military overview has no three bars";
 
     // Escape closes the menu; the options window's save page (Escape), its first row and yes write
     // the town into its first manual slot.
     const fs::path group = lastSave().parent_path();
     tap(XK_Escape);
-    pause(800);
-    ASSERT_TRUE(waitFor(mapShows)) << "the in-game menu did not close";
+    ASSERT_TRUE(waitFor(mapShows, 60)) << "the in-game menu did not close";
+    settle(800);
     tap(XK_Escape);
-    pause(1500);
+    ASSERT_TRUE(waitFor([&](const Picture& p) { return !mapShows(p); }, 60)) << "no options window";
+    settle(1500);
     keepShot(*this, "options_save_page");
     tap(XK_Return);
-    pause(700);
+    settle(700);
     tap(XK_Return);
-    pause(1000);
+    settle(1000);
     tap(XK_Left);
-    pause(500);
+    settle(500);
     tap(XK_Return);
     const fs::path manual = group / "save00";
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(30),
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60),
                           [&]() {
                               return fs::exists(manual / game::SaveGame::SaveFileName) &&
                                      fs::exists(manual / game::SaveGame::ThumbnailFileName);
                           }))
         << "no save00 in " << group;
-    pause(1500);
+    settle(1500);
     keepShot(*this, "saved");
     game.stop(SIGKILL);
     const std::string saved =

@@ -42,11 +42,6 @@ constexpr int PageY = 140;
 constexpr int PageW = 940;
 constexpr int PageH = 440;
 
-void pause(int milliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
 class HelpAndCreditsSmokeTest : public ::testing::Test, protected vhtest::XTestGame {
 protected:
     void SetUp() override
@@ -63,9 +58,9 @@ protected:
         })) << "no landscape";
         focusWindow();
         tap(XK_Return);
-        ASSERT_TRUE(waitUntil(std::chrono::seconds(30), [this]() { return menuShown(); })) << "no menu";
+        ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() { return menuShown(); })) << "no menu";
         // The buttons fade in one after another.
-        pause(1500);
+        settle(1500);
     }
     void TearDown() override { game.stop(SIGKILL); }
 
@@ -86,11 +81,21 @@ protected:
         vhtest::keepPicture(picture, name);
         return picture;
     }
-    void press(KeySym key, int settle = 700)
+    void press(KeySym key, int settleMs = 700)
     {
         focusWindow();
         tap(key);
-        pause(settle);
+        settle(settleMs);
+    }
+    // The page once it differs clearly from `before`, within a minute, and a few frames later.
+    ScreenPicture changedPage(const ScreenPicture& before, int pixels, const std::string& name)
+    {
+        waitUntil(std::chrono::seconds(60), [&]() {
+            return vhtest::changedPixels(before, vhtest::grabArea(*this, PageX, PageY, PageW, PageH)) >
+                   pixels;
+        });
+        settle(900);
+        return page(name);
     }
 
     vhtest::TempSaveRoot saveRoot;
@@ -144,14 +149,22 @@ TEST_F(HelpAndCreditsSmokeTest, TheCreditsScrollUntilAClickAndTheOptionsShowTheL
     const auto scrollFrom = std::chrono::steady_clock::now();
     const ScreenPicture first = vhtest::grabArea(*this, 0, 0, 1280, 720);
     vhtest::keepPicture(first, "credits_1");
-    pause(2000);
-    const ScreenPicture second = vhtest::grabArea(*this, 0, 0, 1280, 720);
+    ScreenPicture second;
+    waitUntil(std::chrono::seconds(60), [&]() {
+        second = vhtest::grabArea(*this, 0, 0, 1280, 720);
+        return vhtest::changedPixels(first, second) > 2000;
+    });
     vhtest::keepPicture(second, "credits_2");
     EXPECT_GT(vhtest::changedPixels(first, second), 2000) << "the credits stand still";
     EXPECT_FALSE(menuShown()) << "the credits do not cover the menu";
-    // Eight seconds of the scroll as the frame log recorded them (a figure for the record: the
-    // frame rate is a target of measuring runs, not a condition of this test).
-    pause(6000);
+    // Eight seconds of the scroll (and a few frames at least) as the frame log recorded them (a
+    // figure for the record: the frame rate is a target of measuring runs, not a condition of
+    // this test).
+    settle(std::chrono::milliseconds(
+               std::max<long long>(0, 8000 - std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                 std::chrono::steady_clock::now() - scrollFrom)
+                                                 .count())),
+           5);
     const auto scrollTo = std::chrono::steady_clock::now();
     const FrameFigures frames = framesBetween(frameLog, scrollFrom, scrollTo);
     EXPECT_FALSE(frames.intervals.empty()) << "the frame log recorded nothing while the credits scrolled";
@@ -167,29 +180,26 @@ TEST_F(HelpAndCreditsSmokeTest, TheCreditsScrollUntilAClickAndTheOptionsShowTheL
 
     focusWindow();
     click(640, 360);
-    EXPECT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return menuShown(); }))
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(60), [this]() { return menuShown(); }))
         << "a click left the credits";
-    pause(500);
+    settle(500);
 
     // Options is the button above Credits, which keeps the focus.
     press(XK_Up, 300);
     press(XK_Return, 0);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return windowShown(); }))
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() { return windowShown(); }))
         << "no options window";
-    pause(800);
+    settle(800);
     // Settings, keyboard, controller, legal information: Q ("tab.previous") wraps from the first
     // tab to the legal information.
     const ScreenPicture settings = page("options_settings");
-    ScreenPicture legal = settings;
-    for (int i = 0; i < 4 && vhtest::changedPixels(settings, legal) < 5000; ++i) {
-        press(XK_q, 1000);
-        legal = page("options_legal");
-    }
+    press(XK_q, 0);
+    const ScreenPicture legal = changedPage(settings, 5000, "options_legal");
     EXPECT_GT(vhtest::changedPixels(settings, legal), 5000);
     // The header's light name and version line at the page's top left.
     EXPECT_GT(vhtest::readArea(*this, PageX + 20, PageY + 10, 300, 60).brightest, 200);
     press(XK_Escape);
-    EXPECT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return !windowShown() && menuShown(); }));
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(60), [this]() { return !windowShown() && menuShown(); }));
 }
 
 TEST_F(HelpAndCreditsSmokeTest, OverARunningGameTheEncyclopediaShowsItsTenTopics)
@@ -197,37 +207,37 @@ TEST_F(HelpAndCreditsSmokeTest, OverARunningGameTheEncyclopediaShowsItsTenTopics
     // New game, the first scenario, then keys through the loading view until the map's first save.
     press(XK_Return, 800);
     vhtest::startFirstScenario(*this);
-    pause(1500);
+    settle(1500);
     const fs::path saves = fs::path(saveRoot.path()) / "Quellfield" / "com.qv.varnholt.renewed" / "savegames";
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(120), [&]() {
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(240), [&]() {
         focusWindow();
         tap(XK_Return);
         std::error_code error;
         return fs::exists(saves / "last", error);
     })) << "the map never saved";
-    pause(1500);
+    settle(1500);
     ASSERT_TRUE(vhtest::closeConversations(*this)) << "a conversation stays over the map";
     vhtest::keepPicture(vhtest::grabArea(*this, 0, 0, 1280, 720), "map");
 
     press(XK_o, 0);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return windowShown(); }))
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() { return windowShown(); }))
         << "O opened nothing";
-    pause(800);
-    page("ingame_options");
+    settle(800);
+    const ScreenPicture options = page("ingame_options");
     // Over a running game the encyclopedia is the second category.
-    press(XK_e, 1000);
-    ScreenPicture previous = page("help_topic_01");
+    press(XK_e, 0);
+    ScreenPicture previous = changedPage(options, 3000, "help_topic_01");
     for (int topic = 2; topic <= 10; ++topic) {
-        press(XK_Down, 900);
-        const ScreenPicture shown =
-            page("help_topic_" + std::string(topic < 10 ? "0" : "") + std::to_string(topic));
+        press(XK_Down, 0);
+        const ScreenPicture shown = changedPage(
+            previous, 3000, "help_topic_" + std::string(topic < 10 ? "0" : "") + std::to_string(topic));
         EXPECT_GT(vhtest::changedPixels(previous, shown), 3000)
             << "topic " << topic << " looks like the one before";
         previous = shown;
     }
     // The same key closes the window.
     press(XK_o, 0);
-    EXPECT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return !windowShown(); }));
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(60), [this]() { return !windowShown(); }));
 }
 
 } // namespace

@@ -110,6 +110,9 @@ bool passDisclaimer(XTestGame& game, std::chrono::seconds timeout)
         game.focusWindow();
         game.tap(XK_Return);
         // The fade has begun once the icon darkens; the logo and the main menu follow by themselves.
+        // A Return before the prompt showed did nothing: another one follows once the game has
+        // drawn a few frames more.
+        game.settle(std::chrono::milliseconds(500), 10);
         if (waitUntil(std::chrono::seconds(3), [&]() { return !iconShown(); })) {
             return true;
         }
@@ -121,7 +124,7 @@ void startFirstScenario(XTestGame& game)
 {
     // The window's gold frame crosses row 400 a few pixels left of x = 150 (at 1280 x 720).
     const Rgb border{196, 150, 70};
-    waitUntil(std::chrono::seconds(30), [&]() {
+    waitUntil(std::chrono::seconds(60), [&]() {
         for (int x = scaled(game, 100); x < scaled(game, 200); ++x) {
             if (game.at(x, scaled(game, 400)).near(border, 14)) {
                 return true;
@@ -129,17 +132,17 @@ void startFirstScenario(XTestGame& game)
         }
         return false;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    game.settle(500);
     game.focusWindow();
     game.tap(XK_e);
     // The scenario's page (its title and banner) lights the window's right part.
-    waitUntil(std::chrono::seconds(10), [&]() {
+    waitUntil(std::chrono::seconds(60), [&]() {
         return readArea(game, scaled(game, 480), scaled(game, 160), scaled(game, 600), scaled(game, 200), 4)
                    .brightest > 180;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    game.settle(500);
     game.tap(XK_Return);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    game.settle(600);
     game.tap(XK_Return);
 }
 
@@ -192,7 +195,7 @@ bool closeConversations(XTestGame& game)
             return true;
         }
         game.tap(XK_Return);
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        game.settle(700);
         return false;
     });
 }
@@ -204,13 +207,16 @@ bool openOptionsOverMap(XTestGame& game)
         game.focusWindow();
         if (mapBare(game)) {
             game.tap(XK_Escape);
+            // The window covers the map within a few frames of the key; a key the map did not take
+            // (a conversation opening just then) is tried again.
+            game.settle(std::chrono::milliseconds(300), 10);
             if (waitUntil(std::chrono::seconds(5), [&]() { return !mapBare(game); })) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(600));
+                game.settle(600);
                 return true;
             }
         } else {
             game.tap(XK_Return);
-            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            game.settle(700);
         }
     }
     return false;
@@ -221,13 +227,13 @@ void leaveThroughOptions(XTestGame& game)
     game.focusWindow();
     for (int i = 0; i < 6; ++i) {
         game.tap(XK_Down);
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        game.settle(250);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    game.settle(600);
     game.tap(XK_Return);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    game.settle(1000);
     game.tap(XK_Left);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    game.settle(600);
     game.tap(XK_Return);
 }
 
@@ -298,6 +304,75 @@ void keepPicture(const ScreenPicture& picture, const std::string& name)
     std::ofstream out(std::string(folder) + "/" + name + ".ppm", std::ios::binary);
     out << "P6\n" << picture.width << " " << picture.height << "\n255\n";
     out.write(reinterpret_cast<const char*>(picture.rgb.data()), std::streamsize(picture.rgb.size()));
+}
+
+int shownSpeed(XTestGame& game)
+{
+    // The lit image is near white (warmer with the fast forward's), the others are drawn faint over
+    // the map: bright pixels tell them apart, also under a storm's light.
+    auto lit = [&](int x0, int x1) {
+        const ScreenPicture icon =
+            grabArea(game, scaled(game, x0), scaled(game, 58), scaled(game, x1 - x0), scaled(game, 22));
+        int white = 0;
+        for (std::size_t i = 0; i + 2 < icon.rgb.size(); i += 3) {
+            white += icon.rgb[i] + icon.rgb[i + 1] + icon.rgb[i + 2] > 600 ? 1 : 0;
+        }
+        return white;
+    };
+    const int play = lit(1172, 1198);
+    const int fast = lit(1206, 1240);
+    const int enough = scaled(game, 30);
+    if (fast > enough && play * 3 < fast) {
+        return 5;
+    }
+    if (play > enough && fast * 3 < play) {
+        return 1;
+    }
+    return 0;
+}
+
+std::string layStreet(XTestGame& game, int x0, int x1, int y)
+{
+    auto area = [&](int ax, int ay, int aw, int ah) {
+        return grabArea(game, scaled(game, ax), scaled(game, ay), scaled(game, aw), scaled(game, ah));
+    };
+    // The street command's chooser of street types, and the coin counter in the top bar.
+    auto chooser = [&]() { return area(470, 545, 340, 95); };
+    auto coins = [&]() { return area(736, 24, 64, 30); };
+    auto changedClearly = [](const ScreenPicture& a, const ScreenPicture& b) {
+        int count = 0;
+        for (std::size_t i = 0; i + 2 < a.rgb.size() && i + 2 < b.rgb.size(); i += 3) {
+            count += std::abs(a.rgb[i] - b.rgb[i]) + std::abs(a.rgb[i + 1] - b.rgb[i + 1]) +
+                                 std::abs(a.rgb[i + 2] - b.rgb[i + 2]) >
+                             60
+                         ? 1
+                         : 0;
+        }
+        return count;
+    };
+    game.focusWindow();
+    game.moveTo(scaled(game, 640), scaled(game, 600));
+    game.settle(300);
+    const ScreenPicture noChooser = chooser();
+    game.tap(XK_t);
+    if (!waitUntil(std::chrono::seconds(60),
+                   [&]() { return changedClearly(noChooser, chooser()) > scaled(game, 4000); })) {
+        return "the street command's chooser did not come";
+    }
+    game.settle(1000);
+    const ScreenPicture unpaid = coins();
+    game.click(scaled(game, x0), scaled(game, y));
+    game.settle(800);
+    game.moveTo(scaled(game, (x0 + x1) / 2), scaled(game, y));
+    game.settle(300);
+    game.moveTo(scaled(game, x1), scaled(game, y));
+    game.settle(800);
+    game.click(scaled(game, x1), scaled(game, y));
+    if (!waitUntil(std::chrono::seconds(60), [&]() { return changedClearly(unpaid, coins()) > 20; })) {
+        return "the street was not paid";
+    }
+    game.settle(1000);
+    return "";
 }
 
 } // namespace vhtest

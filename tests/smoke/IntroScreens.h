@@ -98,4 +98,15 @@ int changedPixels(const ScreenPicture& a, const ScreenPicture& b);
 // Writes the picture as "<VH_SMOKE_SHOTS>/<name>.ppm" when that variable names a folder.
 void keepPicture(const ScreenPicture& picture, const std::string& name);
 
+// The game speed the top bar's speed indicator (at the top right, below the season clock) shows
+// over a running map: 5 when its fast-forward image is lit, 1 when its play image is, 0 when
+// neither (paused, or something covers it).
+int shownSpeed(XTestGame& game);
+
+// Over the bare map of a new "starter" at its opening zoom: the street command (T), whose chooser
+// comes up at the bottom of the window, a click at (x0, y), the pointer along the row and a click
+// at (x1, y) (at 1280 x 720, scaled with the window), then the coins at the top change as the
+// street is paid. Empty on success, else what did not come.
+std::string layStreet(XTestGame& game, int x0, int x1, int y);
+
 } // namespace vhtest

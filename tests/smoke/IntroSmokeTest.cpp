@@ -1,7 +1,7 @@
 // The real executable on an X server of its own, from its first frame: the autosave disclaimer
 // shows in the first picture read from the window; a key pressed before the continue prompt has
-// appeared does nothing; a key after it fades to black within 1.2 s, then the maker's logo shows
-// in the middle of the window, then the landscape of the main menu. The
+// appeared does nothing; a key after it fades to black within 1.2 s (of the game's frames), then
+// the maker's logo shows in the middle of the window, then the landscape of the main menu. The
 // profile in the test's save root counts one more start.
 #include "platform/files/FileRoots.h"
 #include "platform/profile/UserProfile.h"
@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -75,40 +76,55 @@ TEST_F(IntroSmokeTest, DisclaimerThenAKeyFadesToTheLogoAndTheMenuAndTheStartIsCo
     focusWindow();
     const bool promptDark = promptBrightness() < 16;
     tap(XK_Return);
-    // The game reads input every frame; a prompt still dark 150 ms after the key (its fade-in
-    // would have lit it within 45 ms) means the key came before the prompt.
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    // The game reads input at the start of every frame; a prompt still dark once two frames that
+    // began after the key have been drawn (its fade-in would have lit it within 45 ms) means the
+    // key came before the prompt.
+    settle(std::chrono::milliseconds(150), 2);
     const bool stillDark = promptBrightness() < 16;
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(20), [this]() { return promptBrightness() > 100; }))
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() { return promptBrightness() > 100; }))
         << "the continue prompt never showed";
     if (promptDark && stillDark) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        settle(1500);
         EXPECT_TRUE(iconShown()) << "a key before the prompt left the disclaimer";
     }
 
-    // A key now: black within 1.2 s.
+    // A key now: black within 1.2 s of the frame that took it, which is the first one to begin
+    // after the key. On a loaded machine the frames come late, not the fade: black shows by the
+    // end of the first frame begun 1.2 s after that one.
     focusWindow();
     const auto pressed = Clock::now();
     tap(XK_Return);
     // The disclaimer's part of the window, every second pixel, read every 10 ms.
     bool black = false;
-    while (!black && Clock::now() - pressed < std::chrono::seconds(3)) {
+    while (!black && Clock::now() - pressed < std::chrono::seconds(60)) {
         black = readArea(*this, 260, 260, 760, 300, 2).brightest < 16;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    const auto blackSeen = Clock::now();
     ASSERT_TRUE(black) << "no fade to black";
-    EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - pressed).count(), 1200);
+    const auto taken = frameBegunAfter(pressed);
+    ASSERT_TRUE(taken) << "no frame took the key";
+    std::optional<FrameTimes> due;
+    waitUntil(std::chrono::seconds(60), [&]() {
+        due = frameBegunAfter(taken->begin + std::chrono::milliseconds(1200));
+        return due.has_value() || blackSeen < taken->begin + std::chrono::milliseconds(1200);
+    });
+    const auto deadline = due ? due->end : taken->begin + std::chrono::milliseconds(1200);
+    // The read that saw black comes up to 10 ms after the frame that showed it.
+    EXPECT_LE(blackSeen, deadline + std::chrono::milliseconds(30))
+        << "black " << std::chrono::duration_cast<std::chrono::milliseconds>(blackSeen - taken->begin).count()
+        << " ms after the frame that took the key";
     EXPECT_LT(screenBrightness(), 16);
 
     // The logo in the middle of the window, nothing near the edges.
-    EXPECT_TRUE(waitUntil(std::chrono::seconds(5), [this]() {
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(60), [this]() {
         return readArea(*this, Width / 2 - 300, Height / 2 - 60, 600, 120).brightest > 120;
     })) << "no logo in the middle";
     EXPECT_LT(readArea(*this, 0, 0, Width, 150).brightest, 8) << "the logo reaches the top";
     EXPECT_FALSE(iconShown());
 
     // Then the main menu's landscape: its sky lights the window's top.
-    EXPECT_TRUE(waitUntil(std::chrono::seconds(15), [this]() {
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(60), [this]() {
         return readArea(*this, 0, 0, Width, 60).brightest > 200;
     })) << "no landscape after the logo";
 

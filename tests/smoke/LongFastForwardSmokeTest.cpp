@@ -4,8 +4,14 @@
 // then turns over: showers, a dry spell, the next storm) and is at the beginning of autumn: winter
 // comes after 15 game minutes and spring after 30, each behind the theme switch's loading view,
 // both while the storm flashes. The game stays alive throughout; closing the window then writes
-// its autosave: spring, more than 30 game minutes on, at five game seconds to a second of real
-// time, with the prepared save kept as the previous autosave. VH_SMOKE_SHOTS names a folder for
+// its autosave: spring, more than 30 game minutes on, with the prepared save kept as the previous
+// autosave. The game time played runs well ahead of the wall clock (the save header's stamp, which
+// the game's speed does not scale) from the moment fast forward shows to the autosave: the top
+// speed is five game seconds to a second; a loaded machine's frames may come slower than ten a
+// second, of which the game steps at most a tenth of a second each, and still keep it above two
+// down to four frames a second; a game left at the normal speed stays near one.
+// The wait for the season changes is bounded by the game's own clock, read from its frame log, so
+// that a slow machine is given the frames the game needs. VH_SMOKE_SHOTS names a folder for
 // screenshots of each stage (PPM files).
 #include "game/instance/SaveGame.h"
 #include "game/instance/VarnholtGameInstance.h"
@@ -23,6 +29,7 @@
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -38,21 +45,23 @@ using vhtest::Picture;
 using vhtest::waitUntil;
 
 constexpr int Width = 1280;
-constexpr int Height = 720;
 // A season lasts 900 game seconds; the test runs through two of them.
 constexpr float SeasonLength = 900.0f;
 constexpr int GameSeconds = 1800;
 constexpr float TopSpeed = 5.0f;
+// The game seconds to a second of wall time that a loaded machine keeps at the top speed.
+constexpr float LoadedSpeed = 2.0f;
 
 struct SaveTimes {
     bool read = false;
     std::string season;
     int playtime = 0;
-    int realtime = 0;
+    // When the save was written, in seconds since 1970.
+    std::int64_t written = 0;
 };
 
-// The header of the save in the slot folder: its season and its game and real seconds (none in a
-// game that has not run yet).
+// The header of the save in the slot folder: its season, its game seconds (none in a game that has
+// not run yet) and when it was written.
 SaveTimes readTimes(const fs::path& slot)
 {
     SaveTimes times;
@@ -62,22 +71,9 @@ SaveTimes readTimes(const fs::path& slot)
         times.read = true;
         times.season = save->getProperties().get<std::string>("season", "");
         times.playtime = save->getProperties().get<int>("map.playtime", 0);
-        times.realtime = save->getProperties().get<int>("map.realtime", 0);
+        times.written = save->getTime();
     }
     return times;
-}
-
-// Near-white pixels at the centre, where "x5" shows when the speed goes up.
-int whiteAtCentre(const Picture& picture)
-{
-    int white = 0;
-    for (int y = Height / 2 - 40; y < Height / 2 + 40; ++y) {
-        for (int x = Width / 2 - 60; x < Width / 2 + 60; ++x) {
-            const unsigned char* p = picture.at(x, y);
-            white += (p[0] > 225 && p[1] > 225 && p[2] > 225) ? 1 : 0;
-        }
-    }
-    return white;
 }
 
 using LongFastForwardSmokeTest = vhtest::SmokeGameTest;
@@ -101,39 +97,45 @@ TEST_F(LongFastForwardSmokeTest, HalfAnHourOfStormsAndSeasonsAtTopSpeedThenTheAu
 
     const std::string failure = vhtest::startToLandscape(*this, VH_GAME_EXE, Width);
     ASSERT_TRUE(failure.empty()) << failure;
-    ASSERT_TRUE(vhtest::enterMainMenu(*this, std::chrono::seconds(10))) << "no menu buttons";
+    ASSERT_TRUE(vhtest::enterMainMenu(*this, std::chrono::seconds(60))) << "no menu buttons";
     ASSERT_TRUE(vhtest::continueIntoMap(*this)) << "no map after the loading view";
     ASSERT_TRUE(vhtest::closeConversations(*this)) << "a conversation stayed over the map";
     keepShot(*this, "storm");
 
-    // Space: "x5" at the centre. (The loading view's Spaces may have left the speed at 5 already:
-    // the label shows only on a change to 5, and a second Space then brings it.)
-    const int calm = whiteAtCentre(grab(*this));
-    auto labelAppears = [&]() {
-        return waitUntil(std::chrono::seconds(2), [&]() { return whiteAtCentre(grab(*this)) > calm + 150; });
-    };
+    // Space: fast forward, which the top bar's speed indicator shows. (The loading view's Spaces
+    // may have left the speed at 5 already.)
     focusWindow();
-    tap(XK_space);
-    bool fast = labelAppears();
-    if (!fast) {
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() { return vhtest::shownSpeed(*this) != 0; }))
+        << "no speed indicator";
+    if (vhtest::shownSpeed(*this) != 5) {
         tap(XK_space);
-        fast = labelAppears();
     }
-    ASSERT_TRUE(fast) << "no x5 at the centre";
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() { return vhtest::shownSpeed(*this) == 5; }))
+        << "the speed indicator does not show fast forward";
 
     // No input from here on. Each season change shows the theme switch's loading view; after the
-    // second one the game is 30 minutes on. The game must live through all of it.
+    // second one the game is 30 minutes on. The game must live through all of it. At the top speed
+    // the game's clock needs a fifth of the game time for it; half as much again is the bound.
     const auto start = std::chrono::steady_clock::now();
+    // The wall clock as the save header writes it, which the game's speed does not scale.
+    const std::int64_t fastSince =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     auto seconds = [&start]() {
         return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start)
             .count();
     };
+    const double clockBound = GameSeconds / TopSpeed * 1.5;
     int switches = 0;
     bool loading = false;
     bool alive = true;
-    const bool through = waitUntil(std::chrono::minutes(20), [&]() {
+    bool inTime = true;
+    bool drawing = true;
+    const bool through = waitUntil(std::chrono::minutes(60), [&]() {
         alive = game.running();
-        if (!alive) {
+        inTime = playedSince(start) < clockBound;
+        drawing = secondsSinceLastFrame() < 120.0;
+        if (!alive || !inTime || !drawing) {
             return true;
         }
         const Picture now = grab(*this);
@@ -150,8 +152,10 @@ TEST_F(LongFastForwardSmokeTest, HalfAnHourOfStormsAndSeasonsAtTopSpeedThenTheAu
         return switches == 2 && !loading;
     });
     ASSERT_TRUE(alive) << "the game ended after " << seconds() << " s of fast forward";
-    ASSERT_TRUE(through) << "only " << switches << " season changes in " << seconds() << " s";
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    ASSERT_TRUE(drawing) << "the game drew no frame for two minutes";
+    ASSERT_TRUE(through && inTime) << "only " << switches << " season changes in " << playedSince(start)
+                                   << " s of the game's clock (" << seconds() << " s of wall time)";
+    settle(std::chrono::seconds(3));
     keepShot(*this, "spring");
     ASSERT_TRUE(game.running()) << "the game ended after the second season change";
 
@@ -168,13 +172,17 @@ TEST_F(LongFastForwardSmokeTest, HalfAnHourOfStormsAndSeasonsAtTopSpeedThenTheAu
     ASSERT_TRUE(after.read);
     EXPECT_EQ(after.season, "spring");
     const int played = after.playtime - before.playtime;
-    const int real = after.realtime - before.realtime;
-    std::printf("%d game seconds in %d s of real time, %lld s of wall time\n", played, real,
-                static_cast<long long>(seconds()));
+    // The seconds at the normal speed before fast forward count on the game's side only: a game
+    // held at the normal speed stays below the bound however fast the machine.
+    const long long wall = static_cast<long long>(after.written - fastSince);
+    std::printf("%d game seconds, %lld s of wall time from fast forward to the autosave, %lld s of it "
+                "waiting for the seasons "
+                "(%.0f s of the game's clock, %d frames)\n",
+                played, wall, static_cast<long long>(seconds()), playedSince(start), framesDrawn());
     EXPECT_GE(played, GameSeconds);
-    ASSERT_GT(real, 0);
-    EXPECT_GE(static_cast<float>(played) / static_cast<float>(real), TopSpeed * 0.8f)
-        << "not at the top speed";
+    ASSERT_GT(wall, 0);
+    EXPECT_GE(static_cast<float>(played) / static_cast<float>(wall), LoadedSpeed)
+        << "not at the top speed: " << played << " game seconds in " << wall << " s";
 }
 
 } // namespace

@@ -55,7 +55,7 @@ protected:
     // machine may take long for the first frames of the menu).
     int enterMenu()
     {
-        vhtest::enterMainMenu(*this, std::chrono::seconds(30));
+        vhtest::enterMainMenu(*this, std::chrono::seconds(60));
         return menuColumnTop(*this);
     }
 
@@ -63,7 +63,7 @@ protected:
     // newer than `after`.
     bool loadIntoMap(const fs::file_time_type& after)
     {
-        return waitUntil(std::chrono::seconds(120), [&]() {
+        return waitUntil(std::chrono::seconds(240), [&]() {
             focusWindow();
             tap(XK_Return);
             const fs::path save = lastSave();
@@ -83,7 +83,7 @@ protected:
         }
         keepShot(*this, "options_menu");
         vhtest::leaveThroughOptions(*this);
-        return waitUntil(std::chrono::seconds(30), [&]() {
+        return waitUntil(std::chrono::seconds(60), [&]() {
             const fs::path save = lastSave();
             std::error_code error;
             return !save.empty() &&
@@ -110,8 +110,9 @@ TEST_F(MainMenuRoundTripSmokeTest, StartSaveAndExitThenContinueTheSameMap)
     ASSERT_TRUE(failure.empty()) << failure;
     keepShot(*this, "intro");
     const Picture introA = grab(*this);
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    EXPECT_GT(changedPixels(introA, grab(*this)), 500) << "the landscape stands still";
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
+        return changedPixels(introA, grab(*this)) > 500;
+    })) << "the landscape stands still";
 
     const int topWithoutSaves = enterMenu();
     keepShot(*this, "menu_without_saves");
@@ -136,13 +137,13 @@ TEST_F(MainMenuRoundTripSmokeTest, StartSaveAndExitThenContinueTheSameMap)
     const fs::file_time_type before = fs::file_time_type::clock::now() - std::chrono::hours(1);
     focusWindow();
     tap(XK_Return);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    settle(800);
     keepShot(*this, "new_game");
     vhtest::startFirstScenario(*this);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    settle(1500);
     keepShot(*this, "loading");
     ASSERT_TRUE(loadIntoMap(before)) << "no autosave with a thumbnail after starting the map";
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    settle(1000);
     keepShot(*this, "map");
     const fs::path firstSave = lastSave();
     EXPECT_EQ(firstSave.filename(), "autosave00");
@@ -150,11 +151,15 @@ TEST_F(MainMenuRoundTripSmokeTest, StartSaveAndExitThenContinueTheSameMap)
     ASSERT_FALSE(first.properties.get<std::string>("map.uuid", "").empty());
 
     // Save and exit: the menu comes back with Continue on top of its column.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    settle(2000);
     const fs::file_time_type firstTime = fs::last_write_time(firstSave / game::SaveGame::ThumbnailFileName);
     ASSERT_TRUE(saveAndExit(firstTime)) << "save and exit wrote no save";
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    const int topWithSaves = menuColumnTop(*this);
+    int topWithSaves = -1;
+    waitUntil(std::chrono::seconds(60), [&]() {
+        topWithSaves = menuColumnTop(*this);
+        return topWithSaves >= 0 && topWithSaves < topWithoutSaves;
+    });
+    settle(2500);
     keepShot(*this, "menu_with_saves");
     EXPECT_LT(topWithSaves, topWithoutSaves) << "the menu has no more buttons with a save";
     const game::SaveGameHeader exited = readHeader(lastSave());
@@ -165,16 +170,9 @@ TEST_F(MainMenuRoundTripSmokeTest, StartSaveAndExitThenContinueTheSameMap)
     ASSERT_TRUE(again.empty()) << again;
     enterMenu();
     const fs::file_time_type exitedTime = fs::last_write_time(lastSave() / game::SaveGame::ThumbnailFileName);
-    focusWindow();
-    tap(XK_Return);
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    keepShot(*this, "continue_loading");
-    // A loaded game has its save: only the exit writes the next one.
-    waitUntil(std::chrono::seconds(25), [&]() {
-        focusWindow();
-        tap(XK_Return);
-        return false;
-    });
+    // Continue, through the loading view into the map. A loaded game has its save: only the exit
+    // writes the next one.
+    ASSERT_TRUE(vhtest::continueIntoMap(*this)) << "Continue brought no map";
     keepShot(*this, "continued_map");
     ASSERT_TRUE(saveAndExit(exitedTime)) << "no save after continuing";
     const game::SaveGameHeader continued = readHeader(lastSave());
@@ -200,11 +198,11 @@ TEST_F(MainMenuRoundTripSmokeTest, TheInGameAndEventsMenusOpenByTheirKeys)
     tap(XK_Return);
     vhtest::startFirstScenario(*this);
     ASSERT_TRUE(loadIntoMap(before)) << "the map did not come";
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    // Under load a frame may take long: each step waits (up to 15 s) for the picture it expects.
+    settle(1500);
+    // Under load a frame may take long: each step waits (up to a minute) for the picture it expects.
     Picture shot;
     auto waitFor = [&](const std::function<bool(const Picture&)>& expected) {
-        return waitUntil(std::chrono::seconds(15), [&]() {
+        return waitUntil(std::chrono::seconds(60), [&]() {
             shot = grab(*this);
             return expected(shot);
         });
@@ -224,7 +222,7 @@ TEST_F(MainMenuRoundTripSmokeTest, TheInGameAndEventsMenusOpenByTheirKeys)
             return true;
         }
         tap(XK_Return);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        settle(500);
         return false;
     })) << "the map is dark";
     const Picture map = shot;
@@ -233,7 +231,7 @@ TEST_F(MainMenuRoundTripSmokeTest, TheInGameAndEventsMenusOpenByTheirKeys)
     focusWindow();
     tap(XK_m);
     ASSERT_TRUE(waitFor(wideWindow)) << "no in-game menu";
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    settle(600);
     const Picture quests = grab(*this);
     keepShot(*this, "ingame_quests");
 
@@ -243,7 +241,7 @@ TEST_F(MainMenuRoundTripSmokeTest, TheInGameAndEventsMenusOpenByTheirKeys)
         tap(XK_e);
         EXPECT_TRUE(waitFor([&](const Picture& p) { return changedPixels(previous, p) > 2000; }))
             << "category " << i << " looks like the one before";
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        settle(600);
         previous = grab(*this);
         keepShot(*this, "ingame_category_" + std::to_string(i));
     }
@@ -255,7 +253,7 @@ TEST_F(MainMenuRoundTripSmokeTest, TheInGameAndEventsMenusOpenByTheirKeys)
     keepShot(*this, "ingame_closed");
     tap(XK_m);
     EXPECT_TRUE(waitFor(wideWindow)) << "the menu did not open again";
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    settle(600);
     const Picture reopened = grab(*this);
     keepShot(*this, "ingame_reopened");
     EXPECT_LT(changedPixels(research, reopened), changedPixels(quests, reopened))

@@ -51,14 +51,14 @@ bool sameStrip(const Strip& a, const Strip& b)
 class MapBackgroundSmokeTest : public vhtest::SmokeGameTest {
 protected:
     // The window once the strip has stopped changing (the blur and the dimming fade in and out):
-    // three reads in a row, 300 ms apart, that agree.
+    // three reads in a row, 300 ms and two of the game's frames apart, that agree.
     vhtest::ScreenPicture settledShot(const std::string& name)
     {
         vhtest::ScreenPicture picture = vhtest::grabArea(*this, 0, 0, Width, Height);
         int agreeing = 0;
-        const bool settled = waitUntil(std::chrono::seconds(30), [&]() {
+        const bool settled = waitUntil(std::chrono::seconds(60), [&]() {
             // waitUntil adds its own 100 ms.
-            pause(200);
+            settle(std::chrono::milliseconds(200), 2);
             vhtest::ScreenPicture next = vhtest::grabArea(*this, 0, 0, Width, Height);
             agreeing = sameStrip(stripOf(picture), stripOf(next)) ? agreeing + 1 : 0;
             picture = std::move(next);
@@ -105,12 +105,12 @@ TEST_F(MapBackgroundSmokeTest, ConversationsAndWindowsSitOverTheBlurredDimmedTow
     ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() {
         return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200;
     })) << "no main menu";
-    ASSERT_TRUE(vhtest::enterMainMenu(*this, std::chrono::seconds(30))) << "no menu buttons";
+    ASSERT_TRUE(vhtest::enterMainMenu(*this, std::chrono::seconds(60))) << "no menu buttons";
     tap(XK_Return);
     vhtest::startFirstScenario(*this);
 
     // Through the loading view with a key, until the map scene makes its first save.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
     for (int keys = 0;
          !newestSaveAfter(fs::file_time_type::min()) && std::chrono::steady_clock::now() < deadline; ++keys) {
         if (keys < 40) {
@@ -122,7 +122,7 @@ TEST_F(MapBackgroundSmokeTest, ConversationsAndWindowsSitOverTheBlurredDimmedTow
     ASSERT_TRUE(newestSaveAfter(fs::file_time_type::min())) << "the map did not start";
 
     // The welcome conversation covers the map.
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(20), [this]() { return !vhtest::mapBare(*this); }))
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() { return !vhtest::mapBare(*this); }))
         << "no conversation over the map";
     const Strip conversation = stripOf(settledShot("conversation"));
     focusWindow();
@@ -137,7 +137,7 @@ TEST_F(MapBackgroundSmokeTest, ConversationsAndWindowsSitOverTheBlurredDimmedTow
     // The in-game window: after its fade, the town blurred and dimmed around it.
     focusWindow();
     tap(XK_m);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return !vhtest::mapBare(*this); }))
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() { return !vhtest::mapBare(*this); }))
         << "no in-game window";
     const vhtest::ScreenPicture windowPicture = settledShot("ingame_window");
     EXPECT_GT(changedShare(windowPicture, barePicture, Width / 2 - 300, Height / 2 - 150, Width / 2 + 300,
@@ -148,7 +148,7 @@ TEST_F(MapBackgroundSmokeTest, ConversationsAndWindowsSitOverTheBlurredDimmedTow
 
     // Escape: the sharp map again.
     tap(XK_Escape);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return vhtest::mapBare(*this); }))
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() { return vhtest::mapBare(*this); }))
         << "the map stays covered";
     const Strip again = stripOf(settledShot("bare_again"));
     EXPECT_NEAR(again.brightness, bare.brightness, bare.brightness * 0.1);

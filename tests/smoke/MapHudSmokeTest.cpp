@@ -10,6 +10,7 @@
 #include "platform/profile/UserProfile.h"
 #include "tests/smoke/IntroScreens.h"
 #include "tests/smoke/SaveFolderWalk.h"
+#include "tests/smoke/ScreenPictures.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/XTestInput.h"
 
@@ -130,17 +131,15 @@ TEST_F(MapHudSmokeTest, TheHudOfStarterAnswersItsKeysAndItsToolbar)
     ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() {
         return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200;
     })) << "no main menu";
-    focusWindow();
-    tap(XK_Return);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    // Start, then the first scenario ("starter").
+    // The menu's buttons come in: Start, then the first scenario ("starter").
+    ASSERT_TRUE(vhtest::enterMainMenu(*this, std::chrono::seconds(60))) << "no menu buttons";
     tap(XK_Return);
     vhtest::startFirstScenario(*this);
 
     // Through the loading view with a key; the first autosave shows the save icon meanwhile.
     bool iconSeen = false;
     bool saved = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
     int keys = 0;
     while (!saved && std::chrono::steady_clock::now() < deadline) {
         if (keys < 40) {
@@ -162,46 +161,55 @@ TEST_F(MapHudSmokeTest, TheHudOfStarterAnswersItsKeysAndItsToolbar)
 
     // Space on the map: "x5" at the centre, a second Space takes it away. (The loading view's
     // Spaces may have left the speed at 5: the label shows only on a change to 5.)
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    settle(3000);
     keep("map");
 
     // The welcome conversation's panel covers the centre until Return closes it.
     const Shot beforeReturns = grab();
     bool closed = false;
-    for (int i = 0; i < 8 && !closed; ++i) {
+    waitUntil(std::chrono::seconds(60), [&]() {
         focusWindow();
         tap(XK_Return);
-        std::this_thread::sleep_for(std::chrono::milliseconds(900));
+        settle(900);
         closed = changed(beforeReturns, grab(), Width / 2 - 200, Height / 2 - 150, 400, 300) > 0.3;
-    }
+        return closed;
+    });
     keep("after_dialogue");
     EXPECT_TRUE(closed) << "the conversation's panel did not go";
+    settle(1000);
     const Shot bare = grab();
+    // A window over the centre of the map, or none, within a minute.
+    auto centreCovered = [&](bool covered) {
+        return waitUntil(std::chrono::seconds(60), [&]() {
+            return (changed(bare, grab(), Width / 2 - 300, Height / 2 - 150, 600, 300) > 0.3) == covered;
+        });
+    };
 
     tap(XK_m);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    EXPECT_TRUE(centreCovered(true)) << "no in-game window";
+    settle(1200);
     keep("ingame_menu");
-    EXPECT_GT(changed(bare, grab(), Width / 2 - 300, Height / 2 - 150, 600, 300), 0.3) << "no in-game window";
     tap(XK_Escape);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    EXPECT_LT(changed(bare, grab(), Width / 2 - 300, Height / 2 - 150, 600, 300), 0.3)
-        << "Escape left it open";
+    EXPECT_TRUE(centreCovered(false)) << "Escape left it open";
+    settle(1200);
 
     // The toolbar's build button, the lowest of the column at the bottom right.
     click(Width - 40, Height - 40);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    EXPECT_TRUE(centreCovered(true)) << "no build window";
+    settle(1200);
     keep("build_menu_by_click");
-    EXPECT_GT(changed(bare, grab(), Width / 2 - 300, Height / 2 - 150, 600, 300), 0.3) << "no build window";
     tap(XK_Escape);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    EXPECT_TRUE(centreCovered(false)) << "Escape left the build window open";
+    settle(1200);
 
     // The rebound key.
     tap(XK_k);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    EXPECT_TRUE(centreCovered(true)) << "K opened nothing";
+    settle(1200);
     keep("build_menu_by_key");
-    EXPECT_GT(changed(bare, grab(), Width / 2 - 300, Height / 2 - 150, 600, 300), 0.3) << "K opened nothing";
     tap(XK_Escape);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    EXPECT_TRUE(centreCovered(false)) << "Escape left the build window open";
+    settle(1200);
 
     // The label is white: count the near-white pixels at the centre.
     auto whiteAtCentre = [this]() {
@@ -215,27 +223,27 @@ TEST_F(MapHudSmokeTest, TheHudOfStarterAnswersItsKeysAndItsToolbar)
         }
         return white;
     };
-    const int calmWhite = whiteAtCentre();
-    auto labelAppears = [&]() {
-        for (int i = 0; i < 10; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            if (whiteAtCentre() > calmWhite + 150) {
-                return true;
-            }
-        }
-        return false;
-    };
-    tap(XK_space);
-    bool labelShown = labelAppears();
-    if (!labelShown) {
-        // The speed was at 5 already: this Space went back to 1, the next one shows the label.
+    // The speed indicator at the top right tells the speed: at 5 already, a Space goes back to 1.
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() { return vhtest::shownSpeed(*this) != 0; }))
+        << "no speed indicator";
+    if (vhtest::shownSpeed(*this) == 5) {
         tap(XK_space);
-        labelShown = labelAppears();
+        ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() { return vhtest::shownSpeed(*this) == 1; }))
+            << "Space did not go back to the normal speed";
+        settle(3000);
     }
+    const int calmWhite = whiteAtCentre();
+    tap(XK_space);
+    const bool labelShown =
+        waitUntil(std::chrono::seconds(60), [&]() { return whiteAtCentre() > calmWhite + 150; });
     keep("fast_forward");
     EXPECT_TRUE(labelShown) << "no x5 at the centre";
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(60), [&]() { return vhtest::shownSpeed(*this) == 5; }))
+        << "the speed indicator does not show fast forward";
     tap(XK_space);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(60), [&]() { return vhtest::shownSpeed(*this) == 1; }))
+        << "the second Space did not go back to the normal speed";
+    settle(300);
     EXPECT_LT(whiteAtCentre(), calmWhite + 150) << "the label stayed";
 }
 

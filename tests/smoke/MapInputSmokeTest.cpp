@@ -12,6 +12,7 @@
 #include "game/instance/SaveGame.h"
 #include "tests/smoke/IntroScreens.h"
 #include "tests/smoke/SaveFolderWalk.h"
+#include "tests/smoke/ScreenPictures.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/XTestInput.h"
 
@@ -49,11 +50,6 @@ struct Picture {
     std::vector<unsigned char> rgb;
     const unsigned char* at(int x, int y) const { return &rgb[std::size_t(y * width + x) * 3]; }
 };
-
-void pause(int milliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
 
 // The pixels inside the rectangle that turned much brighter and near white from one picture to
 // the next.
@@ -218,12 +214,12 @@ protected:
                        [this]() { return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200; })) {
             return "no landscape after the logo";
         }
-        focusWindow();
-        tap(XK_Return);
-        pause(3000); // the menu's buttons come in
+        if (!vhtest::enterMainMenu(*this, std::chrono::seconds(60))) {
+            return "no menu buttons";
+        }
         tap(XK_Return);
         vhtest::startFirstScenario(*this);
-        const bool saved = waitUntil(std::chrono::seconds(120), [&]() {
+        const bool saved = waitUntil(std::chrono::seconds(240), [&]() {
             focusWindow();
             tap(XK_Return);
             return vhtest::hasFileNamedBelow(saveGames(), game::SaveGame::ThumbnailFileName);
@@ -232,12 +228,29 @@ protected:
             return "no map: the first autosave did not come";
         }
         // A new map opens with its welcome conversation: Return types, advances and closes it.
-        for (int i = 0; i < 6; ++i) {
-            tap(XK_Return);
-            pause(700);
+        if (!vhtest::closeConversations(*this)) {
+            return "the welcome conversation stays";
         }
-        pause(800);
+        settle(800);
         return "";
+    }
+
+    // Wheel steps towards the screen at the headquarters zoom in about it, until its grey walls and
+    // towers have grown.
+    void zoomInAboutTheHeadquarters()
+    {
+        const Picture before = grab();
+        const auto [zx, zy] = greyestPlace(before);
+        moveTo(zx, zy + 20);
+        settle(300);
+        for (int i = 0; i < 4; ++i) {
+            wheel(4);
+            settle(150);
+        }
+        ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
+            return greyPixels(grab()) > greyPixels(before) * 6 / 5;
+        })) << "the headquarters did not grow";
+        settle(1200);
     }
 
     void press(unsigned button)
@@ -269,17 +282,20 @@ TEST_F(MapInputSmokeTest, HoverWheelDragCoverageAndClickOnTheStarterMap)
     const int hy = gy + 20;
     const auto outlineAt = [this](int x, int y) {
         moveTo(150, 660);
-        pause(500);
+        settle(500);
         const Picture off = grab();
         // The first move onto a building switches the cursor's mode, the next one outlines; the
         // game reads the pointer once a frame, and its frames come slowly on a loaded machine,
         // as does the outline's fade over 0.3 s of them.
         int count = 0;
-        for (int attempt = 0; attempt < 4 && count <= 150; ++attempt) {
+        int attempt = 0;
+        waitUntil(std::chrono::seconds(60), [&]() {
             moveTo(x + attempt % 2, y);
-            pause(attempt == 0 ? 500 : 900);
+            settle(attempt == 0 ? 500 : 900);
+            ++attempt;
             count = brightened(off, grab(), x - 260, y - 260, x + 260, y + 200);
-        }
+            return count > 150;
+        });
         return count;
     };
     const int before = outlineAt(hx, hy);
@@ -290,14 +306,18 @@ TEST_F(MapInputSmokeTest, HoverWheelDragCoverageAndClickOnTheStarterMap)
     // Wheel steps towards the screen zoom in about the pointer: the headquarters' grey walls and
     // towers grow on the screen.
     moveTo(hx, hy);
-    pause(300);
+    settle(300);
     const int greyBefore = greyPixels(grab());
     for (int i = 0; i < 4; ++i) {
         wheel(4);
-        pause(150);
+        settle(150);
     }
-    pause(1000);
-    const int greyAfter = greyPixels(grab());
+    int greyAfter = 0;
+    waitUntil(std::chrono::seconds(60), [&]() {
+        greyAfter = greyPixels(grab());
+        return greyAfter > greyBefore * 6 / 5;
+    });
+    settle(1000);
     keepShot("map_input_zoomed");
     std::printf("zoomed: %d grey pixels, %d before\n", greyAfter, greyBefore);
     EXPECT_GT(greyAfter, greyBefore * 6 / 5) << "the headquarters did not grow";
@@ -307,39 +327,37 @@ TEST_F(MapInputSmokeTest, HoverWheelDragCoverageAndClickOnTheStarterMap)
     // closes it.
     const Picture beforeClick = grab();
     click(hx, hy);
-    pause(1500);
-    const Picture afterClick = grab();
-    keepShot("map_input_context_window");
     int changedMiddle = 0;
-    for (int y = 160; y < 560; y += 2) {
-        for (int x = 340; x < 940; x += 2) {
-            const unsigned char* a = beforeClick.at(x, y);
-            const unsigned char* b = afterClick.at(x, y);
-            changedMiddle +=
-                std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 60 ? 1 : 0;
-        }
-    }
+    waitUntil(std::chrono::seconds(60), [&]() {
+        changedMiddle = changed(beforeClick, grab(), 340, 160, 940, 560);
+        return changedMiddle > 8000;
+    });
+    settle(1500);
+    keepShot("map_input_context_window");
     EXPECT_GT(changedMiddle, 8000) << "no context window";
     if (changedMiddle > 8000) {
         tap(XK_Escape);
-        pause(1200);
+        EXPECT_TRUE(waitUntil(std::chrono::seconds(60), [&]() { return vhtest::mapBare(*this); }))
+            << "Escape left the context window open";
+        settle(1200);
     }
 
-    // A drag of 200 pixels to the right moves the map along.
+    // A drag of 200 pixels to the right moves the map along: a step a frame, as a player's hand
+    // moves however slowly the frames come.
     moveTo(200, 600);
-    pause(300);
+    settle(300);
     const Picture beforeDrag = grab();
     moveTo(400, 400);
     press(1);
     for (int step = 1; step <= 20; ++step) {
         moveTo(400 + step * 10, 400);
-        pause(30);
+        settle(std::chrono::milliseconds(30), 1);
     }
-    pause(200);
+    settle(200);
     release(1);
-    pause(600);
+    settle(600);
     moveTo(200, 600);
-    pause(300);
+    settle(300);
     const Picture afterDrag = grab();
     keepShot("map_input_dragged");
     const double still = shiftedDifference(beforeDrag, afterDrag, 0);
@@ -347,38 +365,25 @@ TEST_F(MapInputSmokeTest, HoverWheelDragCoverageAndClickOnTheStarterMap)
     EXPECT_LT(moved, still * 0.7) << "the map did not follow the drag (" << moved << " vs " << still << ")";
 
     // The coverage key opens the coverage view: its strip appears at the bottom; Escape closes it.
-    const vhtest::ScreenArea bottomBefore = vhtest::readArea(*this, 440, 560, 400, 140, 2);
     const Picture noView = grab();
     focusWindow();
     tap(XK_c);
-    pause(1200);
-    const Picture withView = grab();
-    keepShot("map_input_coverage");
     int changedBottom = 0;
-    for (int y = 540; y < Height; y += 2) {
-        for (int x = 340; x < 940; x += 2) {
-            const unsigned char* a = noView.at(x, y);
-            const unsigned char* b = withView.at(x, y);
-            changedBottom +=
-                std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 60 ? 1 : 0;
-        }
-    }
+    waitUntil(std::chrono::seconds(60), [&]() {
+        changedBottom = changed(noView, grab(), 340, 540, 940, Height);
+        return changedBottom > 500;
+    });
+    settle(1200);
+    keepShot("map_input_coverage");
     EXPECT_GT(changedBottom, 500) << "no coverage view at the bottom";
     tap(XK_Escape);
-    pause(1200);
-    const Picture closed = grab();
-    keepShot("map_input_coverage_closed");
     int stillChanged = 0;
-    for (int y = 540; y < Height; y += 2) {
-        for (int x = 340; x < 940; x += 2) {
-            const unsigned char* a = noView.at(x, y);
-            const unsigned char* b = closed.at(x, y);
-            stillChanged +=
-                std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 60 ? 1 : 0;
-        }
-    }
+    waitUntil(std::chrono::seconds(60), [&]() {
+        stillChanged = changed(noView, grab(), 340, 540, 940, Height);
+        return stillChanged < changedBottom / 3;
+    });
+    keepShot("map_input_coverage_closed");
     EXPECT_LT(stillChanged, changedBottom / 3) << "the coverage view stayed";
-    (void)bottomBefore;
 }
 
 using MapBrowseSmokeTest = MapInputSmokeTest;
@@ -389,14 +394,7 @@ TEST_F(MapBrowseSmokeTest, TheHeadquartersContextMenuLeadsToTheBuildingView)
     ASSERT_TRUE(failure.empty()) << failure;
 
     // Zoomed in about the headquarters, the camera has room to glide in every direction.
-    const auto [zx, zy] = greyestPlace(grab());
-    moveTo(zx, zy + 20);
-    pause(300);
-    for (int i = 0; i < 4; ++i) {
-        wheel(4);
-        pause(150);
-    }
-    pause(1200);
+    ASSERT_NO_FATAL_FAILURE(zoomInAboutTheHeadquarters());
     const auto [gx, gy] = greyestPlace(grab());
     const int hx = gx;
     const int hy = gy + 20;
@@ -405,33 +403,33 @@ TEST_F(MapBrowseSmokeTest, TheHeadquartersContextMenuLeadsToTheBuildingView)
     // drop-down, whose last entry, "buildings of this kind", opens the building view: its strip at
     // the bottom. The back key returns to the map: the strip goes.
     moveTo(hx, hy);
-    pause(800);
+    settle(800);
     const Picture beforeMenu = grab();
     click(hx, hy);
     int window = 0;
-    waitUntil(std::chrono::seconds(10), [&]() {
+    waitUntil(std::chrono::seconds(60), [&]() {
         window = changed(beforeMenu, grab(), 340, 160, 940, 560);
         return window > 8000;
     });
     keepShot("map_browse_context_menu");
     std::printf("context menu at %d,%d: %d changed pixels\n", hx, hy, window);
     ASSERT_GT(window, 8000) << "no context menu";
-    pause(500);
+    settle(500);
     focusWindow();
     tap(XK_x);
-    pause(1000);
+    settle(1000);
     for (int i = 0; i < 6; ++i) {
         tap(XK_Down);
-        pause(300);
+        settle(300);
     }
     keepShot("map_browse_actions");
     tap(XK_Return);
     int viewStrip = 0;
-    waitUntil(std::chrono::seconds(10), [&]() {
+    waitUntil(std::chrono::seconds(60), [&]() {
         viewStrip = changed(beforeMenu, grab(), 340, 540, 940, Height);
         return viewStrip > 500;
     });
-    pause(1500);
+    settle(1500);
     const Picture buildingView = grab();
     keepShot("map_browse_building_view");
     std::printf("building view: strip %d changed pixels\n", viewStrip);
@@ -439,7 +437,7 @@ TEST_F(MapBrowseSmokeTest, TheHeadquartersContextMenuLeadsToTheBuildingView)
     focusWindow();
     tap(XK_Escape);
     int stripGone = 0;
-    waitUntil(std::chrono::seconds(10), [&]() {
+    waitUntil(std::chrono::seconds(60), [&]() {
         stripGone = changed(buildingView, grab(), 340, 540, 940, Height);
         return stripGone > 1500;
     });
@@ -454,14 +452,7 @@ TEST_F(MapBrowseSmokeTest, TheQuickMenuOfTheHeadquartersFollowsItsWorkers)
     ASSERT_TRUE(failure.empty()) << failure;
 
     // Zoomed in about the headquarters, the camera has room to glide in every direction.
-    const auto [zx, zy] = greyestPlace(grab());
-    moveTo(zx, zy + 20);
-    pause(300);
-    for (int i = 0; i < 4; ++i) {
-        wheel(4);
-        pause(150);
-    }
-    pause(1200);
+    ASSERT_NO_FATAL_FAILURE(zoomInAboutTheHeadquarters());
 
     // A secondary click on the headquarters' walls opens the quick menu around the pointer. Its top
     // entry, 55 points above the middle, follows the workers: the strip at the bottom, and the
@@ -476,18 +467,23 @@ TEST_F(MapBrowseSmokeTest, TheQuickMenuOfTheHeadquartersFollowsItsWorkers)
     int moved = 0;
     for (int attempt = 0; attempt < 4 && strip <= 3000; ++attempt) {
         moveTo(mx, my);
-        pause(800);
+        settle(800);
         map = grab();
         click(mx, my, 3);
-        pause(1200);
-        const Picture menu = grab();
+        Picture menu;
+        waitUntil(std::chrono::seconds(60), [&]() {
+            menu = grab();
+            return changed(map, menu, mx - 90, my - 90, mx + 90, my + 90) > 400;
+        });
+        settle(1200);
+        menu = grab();
         keepShot("map_browse_quick_menu");
         ring = changed(map, menu, mx - 90, my - 90, mx + 90, my + 90);
         const int entry = changed(map, menu, mx - 20, my - 75, mx + 20, my - 35);
         std::printf("quick menu at %d,%d: %d changed pixels, %d in its top entry\n", mx, my, ring, entry);
         ASSERT_GT(ring, 400) << "no quick menu around the pointer";
         click(mx, my - 55);
-        waitUntil(std::chrono::seconds(6), [&]() {
+        waitUntil(std::chrono::seconds(30), [&]() {
             const Picture now = grab();
             strip = changed(map, now, 340, 540, 940, Height);
             moved = changed(map, now, 200, 120, 1080, 480);
@@ -501,16 +497,16 @@ TEST_F(MapBrowseSmokeTest, TheQuickMenuOfTheHeadquartersFollowsItsWorkers)
         if (changed(map, grab(), 340, 160, 940, 560) > 8000) {
             focusWindow();
             tap(XK_Escape);
-            pause(1500);
+            settle(1500);
         }
         moveTo(mx, my);
-        pause(500);
+        settle(500);
         click(mx, my, 3);
-        pause(1200);
+        settle(1200);
         click(mx + 55, my);
-        pause(3000);
+        settle(3000);
     }
-    pause(1000);
+    settle(1000);
     const Picture follow = grab();
     keepShot("map_browse_follow");
     std::printf("follow view: strip %d, map %d changed pixels\n", strip, moved);
@@ -522,7 +518,7 @@ TEST_F(MapBrowseSmokeTest, TheQuickMenuOfTheHeadquartersFollowsItsWorkers)
     focusWindow();
     tap(XK_Escape);
     int left = 0;
-    waitUntil(std::chrono::seconds(10), [&]() {
+    waitUntil(std::chrono::seconds(60), [&]() {
         left = changed(follow, grab(), 340, 540, 940, Height);
         return left > 1500;
     });

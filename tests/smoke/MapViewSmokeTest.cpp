@@ -199,14 +199,14 @@ protected:
         }
         focusWindow();
         tap(XK_Return);
-        if (!waitUntil(std::chrono::seconds(10), [this]() { return vhtest::menuColumnTop(*this) >= 0; })) {
+        if (!waitUntil(std::chrono::seconds(60), [this]() { return vhtest::menuColumnTop(*this) >= 0; })) {
             return "no main menu";
         }
         // The buttons fade in one after another.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        settle(1500);
         tap(XK_Return);
         vhtest::startFirstScenario(*this);
-        if (!waitUntil(std::chrono::seconds(120), [this]() {
+        if (!waitUntil(std::chrono::seconds(240), [this]() {
                 focusWindow();
                 tap(XK_Return);
                 return hasAutosave();
@@ -217,13 +217,13 @@ protected:
         // which blurs the map beside its panel and may come a little after the map: Return
         // advances and closes it (on the bare map Return does nothing). The map counts as shown
         // once it stays sharp and green for a while.
-        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        settle(2500);
         bool mapShown = false;
         for (int round = 0; round < 4 && !mapShown; ++round) {
             if (!vhtest::closeConversations(*this)) {
                 break;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            settle(1500);
             const Picture picture = vhtest::grab(*this);
             mapShown = vhtest::mapBare(*this) && !picture.empty() &&
                        countIn(picture, 0, Height / 4, Width, Height * 3 / 4, isGrass, 8) >
@@ -232,7 +232,7 @@ protected:
         if (!mapShown) {
             return "the welcome conversation never left the map";
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        settle(1500);
         return "";
     }
 
@@ -280,7 +280,7 @@ TEST_F(MapViewSmokeTest, TheStarterMapShowsItsTownAndFollowsThePointer)
     // Townsfolk and animals walk: the picture changes within a few frames, however long the
     // software renderer takes for them.
     Picture second;
-    EXPECT_TRUE(waitUntil(std::chrono::seconds(20), [&]() {
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
         second = vhtest::grab(*this);
         return vhtest::changedPixels(first, second) > 200;
     })) << "nothing moved on the map";
@@ -289,14 +289,15 @@ TEST_F(MapViewSmokeTest, TheStarterMapShowsItsTownAndFollowsThePointer)
     // opening zoom the view spans nearly the whole play area, so a drag to the left and one back
     // to the right move the picture by at most a few hundred pixels in all, and never further than
     // the pointer went (the map's edge may come out from under the side toolbar, no further). Each drag takes
-    // more than a second, as a player's does, so that a slow machine still sees it over several frames.
+    // more than a second and a step a frame, as a player's does, so that a slow machine still sees it over
+    // as many frames.
     const Picture beforeDrags = vhtest::grab(*this);
     drag(Width / 2 + 150, Height / 2, Width / 2 - 150, Height / 2, 60);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    settle(1500);
     vhtest::keepShot(*this, "map_dragged_left");
     const Picture afterLeft = vhtest::grab(*this);
     drag(Width / 2 - 150, Height / 2, Width / 2 + 150, Height / 2, 60);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    settle(1500);
     vhtest::keepShot(*this, "map_dragged_right");
     const Picture afterRight = vhtest::grab(*this);
     // Level drags: a search up and down by more than the check below allows only finds the
@@ -313,22 +314,23 @@ TEST_F(MapViewSmokeTest, TheStarterMapShowsItsTownAndFollowsThePointer)
     EXPECT_LE(std::abs(leftY) + std::abs(rightY), 24) << "a level drag moved the map up or down";
 
     // The zoom key (R) enlarges the picture around the centre; then the camera keys (A, D) move
-    // the view left and right, which moves the picture the other way.
+    // the view left and right, which moves the picture the other way. Each is held for as long of
+    // the game's clock as a quiet machine's frames give it.
     const Picture beforeZoom = vhtest::grab(*this);
     focusWindow();
-    hold(XK_r, std::chrono::milliseconds(350));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    holdWhilePlaying(XK_r, std::chrono::milliseconds(350));
+    settle(1000);
     vhtest::keepShot(*this, "map_zoomed");
     const Picture zoomed = vhtest::grab(*this);
     const double factor = estimateZoom(beforeZoom, zoomed);
     std::printf("the zoom key enlarged the picture %.2f times\n", factor);
     EXPECT_GE(factor, 1.2) << "the zoom key did not zoom in";
-    hold(XK_a, std::chrono::milliseconds(400));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    holdWhilePlaying(XK_a, std::chrono::milliseconds(400));
+    settle(1000);
     vhtest::keepShot(*this, "map_key_left");
     const Picture afterKeyLeft = vhtest::grab(*this);
-    hold(XK_d, std::chrono::milliseconds(400));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    holdWhilePlaying(XK_d, std::chrono::milliseconds(400));
+    settle(1000);
     vhtest::keepShot(*this, "map_key_right");
     const auto [keyLeftX, keyLeftY] = estimateShift(zoomed, afterKeyLeft, 400);
     const auto [keyRightX, keyRightY] = estimateShift(afterKeyLeft, vhtest::grab(*this), 400);
@@ -342,8 +344,9 @@ TEST_F(MapViewSmokeTest, TheStarterMapShowsItsTownAndFollowsThePointer)
     std::this_thread::sleep_until(entered + std::chrono::seconds(60));
     ASSERT_TRUE(game.running()) << "the game ended";
     const Picture late = vhtest::grab(*this);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_GT(vhtest::changedPixels(late, vhtest::grab(*this)), 200) << "the map stands still after a minute";
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
+        return vhtest::changedPixels(late, vhtest::grab(*this)) > 200;
+    })) << "the map stands still after a minute";
     const long residentLate = residentMiB(game.pid());
     std::printf("resident memory after a minute: %ld MiB\n", residentLate);
     EXPECT_LE(residentLate, 300);
@@ -360,11 +363,11 @@ TEST_F(MapViewSmokeTest, AKeyCapturedForTheViewMovesTheMapAfterARestart)
     const auto key = [this](KeySym sym, int ms) {
         focusWindow();
         tap(sym);
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        settle(ms);
     };
     key(XK_Return, 0);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(30), [this]() { return vhtest::menuColumnTop(*this) >= 0; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() { return vhtest::menuColumnTop(*this) >= 0; }));
+    settle(2000);
     // Options, then the next tab, the keyboard page, which opens on its first row: the view up.
     key(XK_Down, 300);
     key(XK_Return, 1200);
@@ -378,23 +381,28 @@ TEST_F(MapViewSmokeTest, AKeyCapturedForTheViewMovesTheMapAfterARestart)
     key(XK_Escape, 500);
     vhtest::keepShot(*this, "keyboard_page_bound");
     key(XK_Escape, 1500);
+    // The close writes the profile between two frames.
+    int bound = -1;
+    waitUntil(std::chrono::seconds(60), [&]() {
+        qvutil::initPlatformDirectories();
+        game::UserProfile::destroyInstance();
+        bound =
+            game::UserProfile::getInstance()->getProperties().get<int>("keybinding.keyboard_camera_up", -1);
+        game::UserProfile::destroyInstance();
+        return bound == 54;
+    });
     game.stop(SIGKILL);
-    qvutil::initPlatformDirectories();
-    game::UserProfile::destroyInstance();
-    EXPECT_EQ(game::UserProfile::getInstance()->getProperties().get<int>("keybinding.keyboard_camera_up", -1),
-              54)
-        << "F8 is engine key 54";
-    game::UserProfile::destroyInstance();
+    EXPECT_EQ(bound, 54) << "F8 is engine key 54";
 
     // A new start: the map moves down when F8 moves the view up.
     const std::string again = enterMap();
     ASSERT_TRUE(again.empty()) << again;
     focusWindow();
-    hold(XK_r, std::chrono::milliseconds(350));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    holdWhilePlaying(XK_r, std::chrono::milliseconds(350));
+    settle(1000);
     const Picture before = vhtest::grab(*this);
-    hold(XK_F8, std::chrono::milliseconds(400));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    holdWhilePlaying(XK_F8, std::chrono::milliseconds(400));
+    settle(1000);
     vhtest::keepShot(*this, "map_key_up_f8");
     const auto [upX, upY] = estimateShift(before, vhtest::grab(*this), 400);
     std::printf("F8 moved the picture by %d,%d\n", upX, upY);

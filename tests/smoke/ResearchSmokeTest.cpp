@@ -63,8 +63,6 @@ protected:
         return count;
     }
 
-    void pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
-
     vhtest::TempSaveRoot saveRoot;
 };
 
@@ -85,67 +83,72 @@ TEST_F(ResearchSmokeTest, AResearchStartedFromItsCardShowsItsProgressAndTheBadge
     ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() {
         return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200;
     })) << "no main menu";
-    focusWindow();
-    tap(XK_Return);
-    pause(2500);
-    // Start, then the first scenario ("starter").
+    // The menu's buttons come in: Start, then the first scenario ("starter").
+    ASSERT_TRUE(vhtest::enterMainMenu(*this, std::chrono::seconds(60))) << "no menu buttons";
     tap(XK_Return);
     vhtest::startFirstScenario(*this);
     // Through the loading view (a key) until the first autosave, then past the welcome conversation.
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(120), [&]() {
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(240), [&]() {
         focusWindow();
         tap(XK_Return);
         return hasAutosave();
     })) << "the map did not start";
     ASSERT_TRUE(vhtest::closeConversations(*this)) << "a conversation stays over the map";
-    pause(1500);
+    settle(1500);
     const vhtest::Picture map = vhtest::grab(*this);
     vhtest::keepShot(*this, "research_map");
+    // The window once the rectangle differs from `before` in more than `pixels`, within a minute,
+    // and a few frames later.
+    const auto changedFrom = [&](const vhtest::Picture& before, int x0, int y0, int w, int h, int pixels) {
+        waitUntil(std::chrono::seconds(60),
+                  [&]() { return changedIn(before, vhtest::grab(*this), x0, y0, w, h) > pixels; });
+        settle(1500);
+        return vhtest::grab(*this);
+    };
 
     // The research key: the in-game window on its research category (the overview).
     tap(XK_F3);
-    pause(1500);
-    vhtest::keepShot(*this, "research_overview");
-    const vhtest::Picture overview = vhtest::grab(*this);
+    const vhtest::Picture overview =
+        changedFrom(map, 200, 150, Width - 400, Height - 300, (Width - 400) * (Height - 300) / 3);
+    vhtest::keepShot(overview, "research_overview");
     ASSERT_GT(changedIn(map, overview, 200, 150, Width - 400, Height - 300),
               (Width - 400) * (Height - 300) / 3)
         << "no in-game window";
 
     // Down: the buildings branch and its cards; Return takes the focus to the first card.
     tap(XK_Down);
-    pause(1500);
-    vhtest::keepShot(*this, "research_cards");
-    const vhtest::Picture cards = vhtest::grab(*this);
+    const vhtest::Picture cards = changedFrom(overview, 420, 150, 660, 480, 20000);
+    vhtest::keepShot(cards, "research_cards");
     EXPECT_GT(changedIn(overview, cards, 420, 150, 660, 480), 20000) << "no cards";
     tap(XK_Return);
-    pause(1000);
+    settle(1000);
 
     // Return on the focused card: its popup.
     tap(XK_Return);
-    pause(1500);
-    vhtest::keepShot(*this, "research_popup");
-    const vhtest::Picture popup = vhtest::grab(*this);
+    const vhtest::Picture popup = changedFrom(cards, 340, 210, 600, 300, 20000);
+    vhtest::keepShot(popup, "research_popup");
     EXPECT_GT(changedIn(cards, popup, 340, 210, 600, 300), 20000) << "no popup";
 
     // Return again starts the research: the popup goes, the card shows its progress bar.
     tap(XK_Return);
-    pause(2000);
-    vhtest::keepShot(*this, "research_started");
-    const vhtest::Picture started = vhtest::grab(*this);
+    const vhtest::Picture started = changedFrom(popup, 340, 210, 600, 300, 20000);
+    vhtest::keepShot(started, "research_started");
     EXPECT_GT(changedIn(popup, started, 340, 210, 600, 300), 20000) << "the popup stayed";
     EXPECT_GT(changedIn(cards, started, 420, 155, 660, 100), 500) << "the first card did not change";
 
-    // Escape goes back out of the cards and closes the window: the research badge at the top right.
+    // Escape goes back out of the cards and closes the window, each once the game has taken the
+    // one before: the research badge at the top right.
     bool closed = false;
     for (int i = 0; i < 4 && !closed; ++i) {
         tap(XK_Escape);
-        pause(1200);
+        settle(1200);
         closed = changedIn(map, vhtest::grab(*this), 200, 200, Width - 480, Height - 300) < 20000;
     }
     vhtest::keepShot(*this, "research_badge");
     ASSERT_TRUE(closed) << "the window stayed";
-    EXPECT_GT(changedIn(map, vhtest::grab(*this), Width - 100, 80, 100, 80), 200)
-        << "no badge at the top right";
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
+        return changedIn(map, vhtest::grab(*this), Width - 100, 80, 100, 80) > 200;
+    })) << "no badge at the top right";
 }
 
 } // namespace

@@ -56,7 +56,7 @@ protected:
     {
         const bool saved = waitUntil(std::chrono::seconds(180), [&]() {
             click(Width / 2, Height / 2);
-            pause(500);
+            settle(500);
             return newestSaveAfter(after);
         });
         return saved && waitUntil(std::chrono::seconds(60), [&]() {
@@ -64,7 +64,7 @@ protected:
                        return true;
                    }
                    click(Width / 2, Height / 2);
-                   pause(700);
+                   settle(700);
                    return false;
                });
     }
@@ -99,17 +99,17 @@ TEST_F(SandboxBanditsSmokeTest, NoToTheBanditQuestionBringsNoCampNoRaidAndNoDefe
     click(640, 360);
     ASSERT_TRUE(waitUntil(std::chrono::seconds(30), [&]() { return vhtest::menuColumnTop(*this) >= 0; }))
         << "no main menu";
-    pause(1500);
+    settle(1500);
 
     // New game (the first button without saves), the "Sandbox" tab, its only map's start button:
     // the bandit question with its picture between the question and the answers.
     click(137, 414);
-    pause(1500);
+    settle(1500);
     click(448, 101);
-    pause(1500);
+    settle(1500);
     keepShot(*this, "sandbox_page");
     click(800, 605);
-    pause(1500);
+    settle(1500);
     keepShot(*this, "bandit_question");
     const fs::file_time_type start = fs::file_time_type::clock::now() - std::chrono::hours(1);
     click(NoX, NoY);

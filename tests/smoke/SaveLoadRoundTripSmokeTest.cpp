@@ -51,7 +51,7 @@ protected:
     // Keys through the loading view until the newest slot's thumbnail is newer than `after`.
     bool waitForSave(const fs::file_time_type& after, bool keys)
     {
-        return waitUntil(std::chrono::seconds(120), [&]() {
+        return waitUntil(std::chrono::seconds(240), [&]() {
             if (keys) {
                 focusWindow();
                 tap(XK_Return);
@@ -69,8 +69,10 @@ TEST_F(SaveLoadRoundTripSmokeTest, SaveIntoTheFirstRowLeaveLoadItAndLeaveAgain)
     vhtest::startFirstScenario(*this);
     ASSERT_TRUE(waitForSave(start, true)) << "the map did not come";
     const fs::path group = lastGroup();
-    // Half a minute of play.
-    pause(30000);
+    // Half a minute of play by the game's clock.
+    const auto mapCame = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitUntil(std::chrono::minutes(10), [&]() { return playedSince(mapCame) >= 30.0; }))
+        << "the game's clock counted " << playedSince(mapCame) << " s in ten minutes";
     keepShot(*this, "played");
 
     // Options, the save page (its first row), yes.
@@ -81,13 +83,13 @@ TEST_F(SaveLoadRoundTripSmokeTest, SaveIntoTheFirstRowLeaveLoadItAndLeaveAgain)
     keepShot(*this, "new_save_question");
     press(XK_Left, 500);
     press(XK_Return, 0);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(30),
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60),
                           [&]() {
                               return fs::exists(group / "save00" / game::SaveGame::SaveFileName) &&
                                      fs::exists(group / "save00" / game::SaveGame::ThumbnailFileName);
                           }))
         << "no save00 in " << group;
-    pause(1500);
+    settle(1500);
     keepShot(*this, "saved");
     const std::string manual = bytesOf(group / "save00" / game::SaveGame::SaveFileName);
 
@@ -98,7 +100,7 @@ TEST_F(SaveLoadRoundTripSmokeTest, SaveIntoTheFirstRowLeaveLoadItAndLeaveAgain)
     ASSERT_TRUE(waitForSave(saved, false)) << "leaving wrote no save";
     ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() { return vhtest::menuColumnTop(*this) >= 0; }))
         << "no main menu after leaving";
-    pause(2500);
+    settle(2500);
     const std::map<std::string, std::string> before = filesBelow(group);
 
     // Load (under Continue), the group's tab, then its rows: the leaving autosave, the manual save,
@@ -110,13 +112,20 @@ TEST_F(SaveLoadRoundTripSmokeTest, SaveIntoTheFirstRowLeaveLoadItAndLeaveAgain)
     press(XK_Down, 600);
     keepShot(*this, "load_rows");
     const fs::file_time_type left = stamp(lastSave() / game::SaveGame::ThumbnailFileName);
-    press(XK_Return, 3000);
-    keepShot(*this, "load_started");
-    // The loaded town runs: its next save is an autosave of the same group and the same name.
-    waitUntil(std::chrono::seconds(20), [&]() {
-        press(XK_Return, 300);
-        return false;
-    });
+    press(XK_Return, 0);
+    // Through the loading view into the loaded town, which runs: its next save is an autosave of
+    // the same group and the same name.
+    bool sawLoading = false;
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(240), [&]() {
+        const vhtest::Picture now = vhtest::grab(*this);
+        const bool loading = !now.empty() && vhtest::showsLoadingView(now);
+        sawLoading = sawLoading || loading;
+        if (loading) {
+            focusWindow();
+            tap(XK_space);
+        }
+        return sawLoading && !loading && vhtest::menuColumnTop(now) < 0;
+    })) << "no town after the loading view";
     keepShot(*this, "loaded");
     ASSERT_TRUE(vhtest::openOptionsOverMap(*this)) << "no options window over the loaded town";
     vhtest::leaveThroughOptions(*this);
@@ -159,13 +168,15 @@ TEST_F(SaveLoadRoundTripSmokeTest, ADamagedSaveShowsItsReasonAndLoadsNothing)
     }
     keepShot(*this, "damaged_row");
     const vhtest::Picture rows = vhtest::grab(*this);
-    press(XK_Return, 1500);
+    press(XK_Return, 0);
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
+        return vhtest::changedPixels(rows, vhtest::grab(*this)) > 2000;
+    })) << "choosing the damaged save showed nothing";
+    settle(1500);
     keepShot(*this, "damaged_reason");
-    EXPECT_GT(vhtest::changedPixels(rows, vhtest::grab(*this)), 2000)
-        << "choosing the damaged save showed nothing";
     // The message closes; the window and the game stay.
     press(XK_Return, 1500);
-    pause(3000);
+    settle(3000);
     EXPECT_TRUE(game.running());
     EXPECT_EQ(filesBelow(group), before) << "the save files changed";
 }
@@ -203,22 +214,30 @@ TEST_F(SaveLoadRoundTripSmokeTest, SaveIntoASlotAndLoadItBackWithTheMouseAlone)
         return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200;
     })) << "no landscape";
     click(640, 360);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(30), [&]() { return vhtest::menuColumnTop(*this) >= 0; }))
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() { return vhtest::menuColumnTop(*this) >= 0; }))
         << "no main menu";
-    pause(1500);
+    settle(1500);
 
     // New game (the first button without saves, its title's middle at (137, 414)), the "Scenario"
     // tab, its start button.
+    const vhtest::Picture menu = vhtest::grab(*this);
     click(137, 414);
-    pause(1500);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
+        return vhtest::changedIn(menu, vhtest::grab(*this), 480, 160, 1080, 560) > 5000;
+    })) << "no new-game window";
+    settle(1500);
+    const vhtest::Picture tutorial = vhtest::grab(*this);
     click(354, 101);
-    pause(1500);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
+        return vhtest::changedIn(tutorial, vhtest::grab(*this), 480, 160, 1080, 560) > 2000;
+    })) << "the scenario tab did not open";
+    settle(1500);
     keepShot(*this, "mouse_new_game");
     click(800, 605);
     const fs::file_time_type start = fs::file_time_type::clock::now() - std::chrono::hours(1);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(120), [&]() {
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(240), [&]() {
         click(640, 360);
-        pause(500);
+        settle(500);
         const fs::path slot = lastSave();
         return !slot.empty() && stamp(slot / game::SaveGame::ThumbnailFileName) > start;
     })) << "clicks did not get past the loading view";
@@ -231,21 +250,21 @@ TEST_F(SaveLoadRoundTripSmokeTest, SaveIntoASlotAndLoadItBackWithTheMouseAlone)
                vhtest::mapBareIn(picture.rgb, picture.width);
     };
     // The welcome conversation goes by clicks.
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(120), [&]() {
         if (mapShown()) {
             return true;
         }
         click(640, 360);
-        pause(700);
+        settle(700);
         return false;
     })) << "the conversation stays";
     keepShot(*this, "mouse_map");
 
     // The toolbar's options button opens the options window on its save page.
     click(1251, 347);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [&]() { return !vhtest::mapBare(*this); }))
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() { return !vhtest::mapBare(*this); }))
         << "no options window";
-    pause(1000);
+    settle(1000);
     keepShot(*this, "mouse_save_page");
     auto questionShown = [&]() { return redIn(vhtest::grab(*this), 860, 240, 1010, 295) > 40; };
     const fs::path save00 = group / "save00";
@@ -253,15 +272,15 @@ TEST_F(SaveLoadRoundTripSmokeTest, SaveIntoASlotAndLoadItBackWithTheMouseAlone)
 
     // "Empty slot #1", Yes: the slot is written.
     click(846, 276 + WindowDrop);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(5), questionShown)) << "no question for the first row";
-    pause(500);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), questionShown)) << "no question for the first row";
+    settle(500);
     keepShot(*this, "mouse_new_save_question");
     click(540, 393);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(30), [&]() {
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
         return fs::exists(save00 / game::SaveGame::SaveFileName) &&
                fs::exists(save00 / game::SaveGame::ThumbnailFileName);
     })) << "Yes wrote no save00";
-    pause(1500);
+    settle(1500);
     EXPECT_FALSE(questionShown()) << "a question is left after Yes";
     keepShot(*this, "mouse_saved");
 
@@ -273,9 +292,9 @@ TEST_F(SaveLoadRoundTripSmokeTest, SaveIntoASlotAndLoadItBackWithTheMouseAlone)
     };
     for (const Answer& answer : {Answer{560 + WindowDrop, "no"}, Answer{390 + WindowDrop, "close"}}) {
         click(846, answer.rowY);
-        ASSERT_TRUE(waitUntil(std::chrono::seconds(5), questionShown))
+        ASSERT_TRUE(waitUntil(std::chrono::seconds(60), questionShown))
             << "no question before " << answer.name;
-        pause(500);
+        settle(500);
         keepShot(*this, std::string("mouse_question_") + answer.name);
         if (std::string(answer.name) == "no") {
             click(740, 393);
@@ -295,33 +314,37 @@ TEST_F(SaveLoadRoundTripSmokeTest, SaveIntoASlotAndLoadItBackWithTheMouseAlone)
             ASSERT_GE(cx, 0) << "no close button";
             click(cx, cy);
         }
-        EXPECT_TRUE(waitUntil(std::chrono::seconds(5), [&]() { return !questionShown(); }))
+        EXPECT_TRUE(waitUntil(std::chrono::seconds(60), [&]() { return !questionShown(); }))
             << answer.name << " left the question";
-        pause(1500);
+        settle(1500);
         EXPECT_FALSE(questionShown()) << answer.name << " left another question behind";
         EXPECT_FALSE(fs::exists(save01)) << answer.name << " wrote a save";
         keepShot(*this, std::string("mouse_after_") + answer.name);
     }
 
     // "Load game", the manual save (newest first), Yes: the loading view, then the map again.
+    const vhtest::Picture savePage = vhtest::grab(*this);
     click(267, 255 + WindowDrop);
-    pause(1500);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
+        return vhtest::changedIn(savePage, vhtest::grab(*this), 430, 200, 1130, 640) > 2000;
+    })) << "no load page";
+    settle(1500);
     keepShot(*this, "mouse_load_page");
     click(846, 300 + WindowDrop);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(5), questionShown)) << "no load question";
-    pause(500);
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), questionShown)) << "no load question";
+    settle(500);
     keepShot(*this, "mouse_load_question");
     click(541, 393);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(20), [&]() {
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
         return vhtest::showsLoadingView(vhtest::grab(*this));
     })) << "Yes did not load";
     keepShot(*this, "mouse_loading");
-    EXPECT_TRUE(waitUntil(std::chrono::seconds(90), [&]() {
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(240), [&]() {
         if (mapShown()) {
             return true;
         }
         click(640, 360);
-        pause(700);
+        settle(700);
         return false;
     })) << "clicks did not get past the loading view into the map";
     keepShot(*this, "mouse_loaded");

@@ -131,25 +131,44 @@ bool enterMainMenu(XTestGame& game, std::chrono::seconds timeout)
     if (!waitUntil(timeout, [&]() { return menuColumnTop(game) >= 0; })) {
         return false;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    game.settle(1500);
     return true;
+}
+
+bool topBarShown(const Picture& picture)
+{
+    if (picture.empty()) {
+        return false;
+    }
+    const double scale = picture.width / 1280.0;
+    const int x0 = int(380 * scale);
+    const int x1 = int(900 * scale);
+    const int y0 = int(25 * scale);
+    const int y1 = int(52 * scale);
+    int dark = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const unsigned char* p = picture.at(x, y);
+            dark += p[0] + p[1] + p[2] < 200 ? 1 : 0;
+        }
+    }
+    return dark * 2 > (x1 - x0) * (y1 - y0);
 }
 
 bool continueIntoMap(XTestGame& game)
 {
     game.focusWindow();
     game.tap(XK_Return);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    bool sawLoading = false;
-    return waitUntil(std::chrono::seconds(120), [&]() {
+    game.settle(500);
+    // A small map may load between two reads of the window: the top bar tells that it came.
+    return waitUntil(std::chrono::seconds(240), [&]() {
         const Picture now = grab(game);
         const bool loading = !now.empty() && showsLoadingView(now);
-        sawLoading = sawLoading || loading;
         if (loading) {
             game.focusWindow();
             game.tap(XK_space);
         }
-        return sawLoading && !loading && menuColumnTop(game) < 0;
+        return !loading && topBarShown(now);
     });
 }
 

@@ -54,8 +54,12 @@ int menuColumnTop(XTestGame& game);
 // 1.5 s more while the buttons fade in one after another. False when no buttons came.
 bool enterMainMenu(XTestGame& game, std::chrono::seconds timeout);
 
+// Whether the map's top bar shows: its dark strip across the top of the window's middle (no menu,
+// loading view or intro has one).
+bool topBarShown(const Picture& picture);
+
 // Continue in the main menu (its first button once there is a save), then Space through the
-// loading view until the map shows. False when no map followed a loading view within two minutes.
+// loading view until the map's top bar shows. False when it did not within four minutes.
 bool continueIntoMap(XTestGame& game);
 
 } // namespace vhtest

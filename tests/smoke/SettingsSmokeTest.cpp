@@ -19,6 +19,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -37,12 +38,19 @@ class SettingsSmokeTest : public ::testing::Test, protected vhtest::XTestGame {
 protected:
     void TearDown() override { game.stop(SIGKILL); }
 
-    void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    // The key, then at least that long and a few of the game's frames.
     void key(KeySym sym, int waitMs = 400)
     {
         focusWindow();
         tap(sym);
-        pause(waitMs);
+        settle(waitMs);
+    }
+    // Whether the window's middle changes clearly from `before` within a minute.
+    bool middleChanges(const vhtest::Picture& before, int pixels)
+    {
+        return waitUntil(std::chrono::seconds(60), [&]() {
+            return vhtest::changedIn(before, vhtest::grab(*this), 300, 150, 1000, 600) > pixels;
+        });
     }
 
     // From the start to the main menu, whose buttons have all come in.
@@ -56,10 +64,10 @@ protected:
         })) << "no landscape";
         focusWindow();
         tap(XK_Return);
-        ASSERT_TRUE(waitUntil(std::chrono::seconds(30), [this]() {
+        ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() {
             return vhtest::menuColumnTop(*this) >= 0;
         })) << "no main menu";
-        pause(2000);
+        settle(2000);
     }
     bool windowShown()
     {
@@ -75,9 +83,21 @@ protected:
     {
         key(XK_Down, 300);
         key(XK_Return, 0);
-        ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return windowShown(); }))
+        ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() { return windowShown(); }))
             << "no options window";
-        pause(800);
+        settle(800);
+    }
+    // Whether the profile on disk shows the change within a minute (the game writes it when the
+    // window closes, between its frames).
+    bool profileShows(const std::function<bool(game::UserProfile&)>& change)
+    {
+        const bool shown = waitUntil(std::chrono::seconds(60), [&]() {
+            qvutil::initPlatformDirectories();
+            game::UserProfile::destroyInstance();
+            return change(*game::UserProfile::getInstance());
+        });
+        game::UserProfile::destroyInstance();
+        return shown;
     }
     // The profile as the game left it on disk.
     game::UserProfile* profileOnDisk()
@@ -113,7 +133,10 @@ TEST_F(SettingsSmokeTest, SoundOffAndTheMusicVolumeReachTheProfileFile)
     }
     vhtest::keepShot(*this, "settings_sound_off");
     key(XK_Escape, 1500);
-    EXPECT_FALSE(windowShown());
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(60), [this]() { return !windowShown(); }))
+        << "the options window stays";
+    EXPECT_TRUE(profileShows([](game::UserProfile& p) { return !p.isAudioEnabled(); }))
+        << "the sound is on in the profile file";
     game::UserProfile* profile = profileOnDisk();
     EXPECT_FALSE(profile->isAudioEnabled());
     // Five steps of 0.01 (a loaded machine may repeat a key once).
@@ -135,6 +158,8 @@ TEST_F(SettingsSmokeTest, FullScreenRunsOutAndTheResizableWindowComesBack)
     vhtest::keepShot(*this, "window_mode_list");
     key(XK_Up);
     key(XK_Return, 1500);
+    waitUntil(std::chrono::seconds(60), [&]() { return geometry() != std::make_pair(Width, Height); });
+    settle(1000);
     const std::pair<int, int> resizable = geometry();
     EXPECT_EQ(resizable, std::make_pair(Width * 3 / 4, Height * 3 / 4)) << "three quarters of the screen";
     vhtest::keepShot(*this, "window_mode_question");
@@ -145,13 +170,19 @@ TEST_F(SettingsSmokeTest, FullScreenRunsOutAndTheResizableWindowComesBack)
     key(XK_Return, 800);
     key(XK_Down);
     key(XK_Return, 1500);
-    EXPECT_EQ(geometry(), std::make_pair(Width, Height));
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
+        return geometry() == std::make_pair(Width, Height);
+    })) << "no full screen";
     vhtest::keepShot(*this, "full_screen_question");
-    EXPECT_TRUE(waitUntil(std::chrono::seconds(25), [&]() { return geometry() == resizable; }))
+    // The question counts 15 s of the game's time down: on a loaded machine its frames may come
+    // slowly, so the bound is generous.
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(120), [&]() { return geometry() == resizable; }))
         << "the countdown did not bring the resizable window back";
-    pause(1000);
+    settle(1000);
     vhtest::keepShot(*this, "window_mode_reverted");
     key(XK_Escape, 1500);
+    EXPECT_TRUE(profileShows([](game::UserProfile& p) { return p.getWindowMode() == 3; }))
+        << "the profile file does not hold the resizable window";
     game::UserProfile* profile = profileOnDisk();
     EXPECT_EQ(profile->getWindowMode(), 3);
     game::UserProfile::destroyInstance();
@@ -163,14 +194,21 @@ TEST_F(SettingsSmokeTest, DeutschBringsTheMenuBackInGerman)
     const vhtest::Picture english = vhtest::grab(*this);
     ASSERT_NO_FATAL_FAILURE(openOptions());
     // The language list opens on English; Up takes Deutsch, the first of de, en, es, fr, ja.
+    const vhtest::Picture page = vhtest::grab(*this);
     key(XK_Return, 800);
+    ASSERT_TRUE(middleChanges(page, 3000)) << "the language list did not open";
+    settle(800);
     vhtest::keepShot(*this, "language_list");
+    const vhtest::Picture list = vhtest::grab(*this);
     key(XK_Up);
+    ASSERT_TRUE(middleChanges(list, 200)) << "Up did not move in the language list";
+    settle(800);
+    vhtest::keepShot(*this, "language_chosen");
     key(XK_Return, 0);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(30), [this]() {
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() {
         return !windowShown() && vhtest::menuColumnTop(*this) >= 0;
     })) << "the main menu did not come back";
-    pause(3000);
+    settle(3000);
     const vhtest::Picture german = vhtest::grab(*this);
     vhtest::keepShot(*this, "menu_german");
     // The buttons' words differ; the landscape behind them moves, so only the button column counts.
@@ -183,6 +221,9 @@ TEST_F(SettingsSmokeTest, DeutschBringsTheMenuBackInGerman)
         }
     }
     EXPECT_GT(differing, 200) << "the menu's buttons look as in English";
+    EXPECT_TRUE(profileShows([](game::UserProfile& p) {
+        return p.getProperties().getString("language.selected") == "de";
+    })) << "the profile file does not hold German";
     game::UserProfile* profile = profileOnDisk();
     EXPECT_EQ(profile->getProperties().getString("language.selected"), "de");
     game::UserProfile::destroyInstance();

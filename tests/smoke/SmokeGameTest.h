@@ -1,8 +1,8 @@
 // The fixture of the smoke tests that start the game over a save root of their own: the game's
 // folders and its newest save under that root, a key press with a pause for the game to act on
-// it, and the game killed at the end of every test. The tests that save and load also read the
-// save folder's files and stamps, run the headless runner over a save, and go from the intro to the
-// menu and from the map out through the options window.
+// it (as many of its frames as on a quiet machine), and the game killed at the end of every test. The tests
+// that save and load also read the save folder's files and stamps, run the headless runner over a save, and
+// go from the intro to the menu and from the map out through the options window.
 #pragma once
 
 #include "game/instance/SaveGame.h"
@@ -47,12 +47,13 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     }
 
-    // Focuses the window, taps the key and waits.
+    // Focuses the window, taps the key and waits at least that long and for a few of the game's
+    // frames.
     void press(KeySym key, int pauseMs = 600)
     {
         focusWindow();
         tap(key);
-        pause(pauseMs);
+        settle(pauseMs);
     }
 
     // --- The save folder, the headless runner, into the menu and out of the map ---
@@ -130,7 +131,7 @@ protected:
     // The intro to the main menu, its buttons in; false when they never showed.
     bool enterMenu(const std::string& executable)
     {
-        return startToLandscape(*this, executable).empty() && enterMainMenu(*this, std::chrono::seconds(30));
+        return startToLandscape(*this, executable).empty() && enterMainMenu(*this, std::chrono::seconds(60));
     }
     // Options over the map, "leave_game", yes; true when a save newer than `after` came.
     bool leaveAndSave(const std::filesystem::file_time_type& after)

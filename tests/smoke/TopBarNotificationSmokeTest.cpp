@@ -8,6 +8,7 @@
 #include "game/instance/SaveGame.h"
 #include "tests/smoke/IntroScreens.h"
 #include "tests/smoke/SaveFolderWalk.h"
+#include "tests/smoke/ScreenPictures.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/XTestInput.h"
 
@@ -101,19 +102,17 @@ public:
         ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() {
             return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200;
         })) << "no landscape after the logo";
-        focusWindow();
-        tap(XK_Return);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        ASSERT_TRUE(vhtest::enterMainMenu(*this, std::chrono::seconds(60))) << "no menu buttons";
         tap(XK_Return);
         vhtest::startFirstScenario(*this);
-        ASSERT_TRUE(waitUntil(std::chrono::seconds(120), [&]() {
+        ASSERT_TRUE(waitUntil(std::chrono::seconds(240), [&]() {
             focusWindow();
             tap(XK_Return);
             return hasAutosave();
         })) << "the map did not start";
         // The welcome conversation darkens the map until Return has closed it.
         ASSERT_TRUE(vhtest::closeConversations(*this)) << "a conversation stays over the map";
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        settle(1500);
     }
 
     vhtest::TempSaveRoot saveRoot;
@@ -198,13 +197,21 @@ TEST_F(TopBarSmokeTest, TheBarShowsItsTooltipAndTheSpeedIndicatorTogglesFastForw
 
     // The pointer resting on the food entry shows its tooltip below it; moving away removes it.
     moveTo(705, 38);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    const Picture hover = grab();
+    Picture hover;
+    waitUntil(std::chrono::seconds(60), [&]() {
+        hover = grab();
+        return tooltipFrameColumn(hover) >= 60;
+    });
     shot("food_tooltip", hover);
     EXPECT_GE(tooltipFrameColumn(hover), 60) << "no tooltip under the food entry";
     moveTo(640, 500);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    const Picture left = grab();
+    Picture left;
+    waitUntil(std::chrono::seconds(60), [&]() {
+        left = grab();
+        return tooltipFrameColumn(left) < 40;
+    });
+    settle(1000);
+    left = grab();
     shot("food_tooltip_gone", left);
     EXPECT_LT(tooltipFrameColumn(left), 40) << "the tooltip stayed";
 
@@ -214,7 +221,7 @@ TEST_F(TopBarSmokeTest, TheBarShowsItsTooltipAndTheSpeedIndicatorTogglesFastForw
     // The label fades in and out: each is waited for, as a loaded machine draws the fade slower.
     click(1222, 68);
     Picture fast;
-    waitUntil(std::chrono::seconds(5), [&]() {
+    waitUntil(std::chrono::seconds(60), [&]() {
         fast = grab();
         return centreLabelPixels(fast) > 300;
     });
@@ -222,7 +229,7 @@ TEST_F(TopBarSmokeTest, TheBarShowsItsTooltipAndTheSpeedIndicatorTogglesFastForw
     EXPECT_GT(centreLabelPixels(fast), 300) << "no x5 label";
     click(1222, 68);
     Picture normal;
-    waitUntil(std::chrono::seconds(5), [&]() {
+    waitUntil(std::chrono::seconds(60), [&]() {
         normal = grab();
         return centreLabelPixels(normal) < 100;
     });
@@ -236,33 +243,43 @@ TEST_F(NotificationSmokeTest, TheNewQuestRestsAsAnIconThatOpensTheQuestsWindow)
     ASSERT_NO_FATAL_FAILURE(startStarter());
     // The starter's first quest, posted as the map starts, rests at the top left: the light rim of
     // its background around the quest's icon.
-    std::this_thread::sleep_for(std::chrono::milliseconds(5000));
-    const Picture map = grab();
-    shot("notification", map);
+    Picture map;
     int rim = 0;
     int icon = 0;
-    for (int y = 80; y < 135; ++y) {
-        for (int x = 15; x < 75; ++x) {
-            const vhtest::Rgb& c = map.at(x, y);
-            rim += c.r > 200 && c.g > 190 && c.b > 150 ? 1 : 0;
-            // The scroll's parchment and its gold badge inside the dark disc.
-            icon += (x > 30 && x < 60 && y > 92 && y < 122 && c.r > 180 && c.g > 150 && c.b < 190) ? 1 : 0;
+    auto count = [&]() {
+        map = grab();
+        rim = 0;
+        icon = 0;
+        for (int y = 80; y < 135; ++y) {
+            for (int x = 15; x < 75; ++x) {
+                const vhtest::Rgb& c = map.at(x, y);
+                rim += c.r > 200 && c.g > 190 && c.b > 150 ? 1 : 0;
+                // The scroll's parchment and its gold badge inside the dark disc.
+                icon +=
+                    (x > 30 && x < 60 && y > 92 && y < 122 && c.r > 180 && c.g > 150 && c.b < 190) ? 1 : 0;
+            }
         }
-    }
+        return rim > 60 && icon > 40;
+    };
+    // It slides in and comes to rest.
+    waitUntil(std::chrono::seconds(60), count);
+    settle(5000);
+    count();
+    shot("notification", map);
     EXPECT_GT(rim, 60) << "no notification at the top left";
     EXPECT_GT(icon, 40) << "the notification shows no icon";
     EXPECT_FALSE(windowFrameShown(map));
 
     // A click on the icon opens the in-game window at the quests; Escape closes it.
     click(45, 107);
-    const bool opened = waitUntil(std::chrono::seconds(10), [this]() { return windowFrameShown(grab()); });
+    const bool opened = waitUntil(std::chrono::seconds(60), [this]() { return windowFrameShown(grab()); });
     shot("after_click");
     ASSERT_TRUE(opened) << "no window after the click";
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    settle(600);
     shot("quests_window");
     focusWindow();
     tap(XK_Escape);
-    EXPECT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return !windowFrameShown(grab()); }))
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(60), [this]() { return !windowFrameShown(grab()); }))
         << "Escape did not close the window";
     shot("window_closed");
     EXPECT_TRUE(game.running());

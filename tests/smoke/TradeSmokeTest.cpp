@@ -190,13 +190,25 @@ protected:
         return picture;
     }
 
+    // Each tap, then at least that long and a few of the game's frames.
     void press(KeySym key, int times = 1, int pauseMs = 350)
     {
         for (int i = 0; i < times; ++i) {
             focusWindow();
             tap(key);
-            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+            settle(pauseMs);
         }
+    }
+    // The window once it differs from `before` in more than `pixels`, within a minute, and a few
+    // frames later.
+    vhtest::ScreenPicture changedFrom(const vhtest::ScreenPicture& before, int pixels,
+                                      const std::string& name)
+    {
+        waitUntil(std::chrono::seconds(60), [&]() {
+            return changedInMiddle(before, vhtest::grabArea(*this, 0, 0, Width, Height)) > pixels;
+        });
+        settle(1000);
+        return shot(name);
     }
 
     // The window's middle, where the in-game window's pages and popups are.
@@ -210,11 +222,11 @@ protected:
                                        const std::string& name)
     {
         click(x, y);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        settle(1200);
         vhtest::ScreenPicture now = shot(name);
         if (changedInMiddle(page, now) < 5000) {
-            press(XK_Return, 1, 1200);
-            now = shot(name);
+            press(XK_Return, 1, 0);
+            now = changedFrom(page, 5000, name);
         }
         return now;
     }
@@ -278,14 +290,14 @@ TEST_F(TradeSmokeTest, BuyFromTheMerchantThenDiscardFromTheStock)
     })) << "no main menu";
     focusWindow();
     tap(XK_Return);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [this]() {
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() {
         return menuColumnTop(vhtest::grabArea(*this, 0, 0, Width, Height)) >= 0;
     })) << "no menu buttons";
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    settle(1500);
     // Continue (the first button with a save), then keys through the loading view until the map.
     press(XK_Return, 1, 500);
     bool sawLoading = false;
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(120), [&]() {
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(240), [&]() {
         const vhtest::ScreenPicture now = vhtest::grabArea(*this, 0, 0, Width, Height);
         const bool loading = showsLoadingView(now);
         sawLoading = sawLoading || loading;
@@ -295,17 +307,16 @@ TEST_F(TradeSmokeTest, BuyFromTheMerchantThenDiscardFromTheStock)
         }
         return sawLoading && !loading && menuColumnTop(now) < 0;
     })) << "no map after the loading view";
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    settle(3000);
     const vhtest::ScreenPicture map = shot("map");
 
     // The continued game opens on the view it was saved with. The marketplace's context window; its
     // next tab (E) is the merchant's.
     click(450, 285);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const vhtest::ScreenPicture market = shot("market");
+    const vhtest::ScreenPicture market = changedFrom(map, 20000, "market");
     ASSERT_GT(changedInMiddle(map, market), 20000) << "no context window of the marketplace";
-    press(XK_e, 1, 1500);
-    const vhtest::ScreenPicture merchant = shot("merchant");
+    press(XK_e, 1, 0);
+    const vhtest::ScreenPicture merchant = changedFrom(market, 5000, "merchant");
     EXPECT_GT(changedInMiddle(market, merchant), 5000) << "no trade tab";
 
     // The tools' row (the fourth), its action: the trade popup.
@@ -322,19 +333,23 @@ TEST_F(TradeSmokeTest, BuyFromTheMerchantThenDiscardFromTheStock)
 
     // The headquarters' context window and its stock tab (the third icon, after workers and
     // information): throw 3 tools away.
+    const vhtest::ScreenPicture bare = shot("bare");
     click(760, 130);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    shot("headquarters");
+    const vhtest::ScreenPicture headquarters = changedFrom(bare, 20000, "headquarters");
     click(499, 120);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const vhtest::ScreenPicture stock = shot("stock");
+    const vhtest::ScreenPicture stock = changedFrom(headquarters, 5000, "stock");
     // The tools' row lies below the top bar as the window does.
     openRowPopup(stock, 380, 484, "discard_popup");
     press(XK_Right, 3);
     press(XK_Return, 1, 600);
     press(XK_Return, 1, 1500);
-    const vhtest::ScreenPicture discarded = shot("discarded");
     // The tools' amount cell.
+    vhtest::ScreenPicture discarded;
+    waitUntil(std::chrono::seconds(60), [&]() {
+        discarded = vhtest::grabArea(*this, 0, 0, Width, Height);
+        return cellChange(stock, discarded, 700, 470, 100, 30) > 20;
+    });
+    vhtest::keepPicture(discarded, "trade_discarded");
     EXPECT_GT(cellChange(stock, discarded, 700, 470, 100, 30), 20) << "the tools' row did not change";
     closeWindows(map);
 
@@ -347,8 +362,12 @@ TEST_F(TradeSmokeTest, BuyFromTheMerchantThenDiscardFromTheStock)
         std::error_code error;
         return !save.empty() && fs::last_write_time(save, error) > preparedTime;
     })) << "no save on leaving";
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    const std::map<int, float> after = savedStock(lastSave());
+    // The save's data file is whole once its stock reads.
+    std::map<int, float> after;
+    waitUntil(std::chrono::seconds(60), [&]() {
+        after = savedStock(lastSave());
+        return after.count(tools) == 1;
+    });
     ASSERT_EQ(after.count(tools), 1u);
     EXPECT_FLOAT_EQ(after.at(tools), StartTools + 5.0f - 3.0f);
     ASSERT_EQ(after.count(coins), 1u);

@@ -182,14 +182,15 @@ protected:
                        [this]() { return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200; })) {
             return "no main menu";
         }
-        focusWindow();
-        tap(XK_Return);
-        pause(2500);
+        if (!vhtest::enterMainMenu(*this, std::chrono::seconds(60))) {
+            return "no menu buttons";
+        }
+        settle(1000);
         // New game: the window opens on its tutorial tab, whose first mission's page lights the
         // window's right part (its title and banner).
         tap(XK_Return);
         const vhtest::Rgb border{196, 150, 70};
-        if (!waitUntil(std::chrono::seconds(30), [&]() {
+        if (!waitUntil(std::chrono::seconds(60), [&]() {
                 for (int x = 100; x < 200; ++x) {
                     if (at(x, 400).near(border, 14)) {
                         return true;
@@ -199,11 +200,11 @@ protected:
             })) {
             return "no new-game window";
         }
-        if (!waitUntil(std::chrono::seconds(10),
+        if (!waitUntil(std::chrono::seconds(60),
                        [&]() { return vhtest::readArea(*this, 480, 160, 600, 200, 4).brightest > 180; })) {
             return "the tutorial tab shows no mission";
         }
-        pause(800);
+        settle(800);
         return "";
     }
 
@@ -211,12 +212,22 @@ protected:
     // mission's first autosave, two seconds into the map.
     bool enterMission()
     {
-        return waitUntil(std::chrono::seconds(120), [&]() {
+        return waitUntil(std::chrono::seconds(240), [&]() {
             focusWindow();
             tap(XK_space);
             pause(150);
             return hasSave();
         });
+    }
+    // Whether a window or a conversation covers the map within a minute.
+    bool covered()
+    {
+        return waitUntil(std::chrono::seconds(60), [&]() { return conversationShown(); });
+    }
+    // Whether the map shows bare within a minute.
+    bool bare()
+    {
+        return waitUntil(std::chrono::seconds(60), [&]() { return !conversationShown(); });
     }
 
     // Out through the options window, which saves; the summary of that save (empty when none came).
@@ -250,7 +261,7 @@ TEST_F(TutorialSmokeTest, TheTutorialTabStartsTheFirstMissionWhoseQuestsFollowTh
     // Return into the first mission's page, Return on its start button.
     focusWindow();
     tap(XK_Return);
-    pause(800);
+    settle(800);
     vhtest::keepShot(*this, "tutorial_page");
     // The banner stands still until the fade into the loading scene begins.
     const int bx = 700;
@@ -259,7 +270,7 @@ TEST_F(TutorialSmokeTest, TheTutorialTabStartsTheFirstMissionWhoseQuestsFollowTh
     const auto pressed = std::chrono::steady_clock::now();
     tap(XK_Return);
     double fadeMs = -1.0;
-    while (std::chrono::steady_clock::now() - pressed < std::chrono::seconds(5)) {
+    while (std::chrono::steady_clock::now() - pressed < std::chrono::seconds(60)) {
         if (differing(still, vhtest::grabArea(*this, bx, by, 120, 60), 2) > 120 * 60 / 3) {
             fadeMs =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pressed).count();
@@ -272,9 +283,9 @@ TEST_F(TutorialSmokeTest, TheTutorialTabStartsTheFirstMissionWhoseQuestsFollowTh
     EXPECT_GE(fadeMs, 0.0) << "the start press did not leave the window";
 
     ASSERT_TRUE(enterMission()) << "the mission did not start";
-    pause(1500);
+    EXPECT_TRUE(covered()) << "no conversation over the new map";
+    settle(1500);
     vhtest::keepShot(*this, "tutorial_conversation");
-    EXPECT_TRUE(conversationShown()) << "no conversation over the new map";
     const std::string started =
         run(std::string(VH_HEADLESS_EXE) + " --load " + lastSave().string() + " --seconds 0 2>/dev/null");
     EXPECT_NE(started.find("map: First streets"), std::string::npos) << started;
@@ -283,18 +294,18 @@ TEST_F(TutorialSmokeTest, TheTutorialTabStartsTheFirstMissionWhoseQuestsFollowTh
     // Return types, advances and closes the conversation; the quest's tooltip points at the
     // headquarters.
     ASSERT_TRUE(vhtest::closeConversations(*this)) << "the conversation stays";
-    pause(1000);
+    settle(1000);
     vhtest::keepShot(*this, "tutorial_first_quest");
 
     // B opens the build menu: the first quest is met, and the second one speaks through its
     // tooltip at the headquarters; once the menu is closed nothing covers the map.
     tap(XK_b);
-    pause(1500);
+    ASSERT_TRUE(covered()) << "no build menu";
+    settle(1500);
     vhtest::keepShot(*this, "tutorial_build_menu");
     tap(XK_Escape);
-    pause(2000);
-    EXPECT_TRUE(waitUntil(std::chrono::seconds(15), [&]() { return !conversationShown(); }))
-        << "something waited behind the build menu";
+    settle(2000);
+    EXPECT_TRUE(bare()) << "something waited behind the build menu";
     vhtest::keepShot(*this, "tutorial_second_quest");
 
     // Out through the options window, which saves.
@@ -320,16 +331,12 @@ TEST_F(TutorialSmokeTest, TheLevelEndOfTheFirstMissionLoadsTheSecond)
     ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() {
         return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200;
     })) << "no main menu";
-    focusWindow();
-    tap(XK_Return);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return vhtest::menuColumnTop(*this) >= 0; }))
-        << "no menu buttons";
-    pause(1500);
+    ASSERT_TRUE(vhtest::enterMainMenu(*this, std::chrono::seconds(60))) << "no menu buttons";
     // Continue (the first button with a save), then Space through the loading view until the map.
     focusWindow();
     tap(XK_Return);
     bool sawLoading = false;
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(120), [&]() {
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(240), [&]() {
         const vhtest::ScreenPicture now = vhtest::grabArea(*this, 0, 0, Width, Height);
         const bool loading = showsLoadingView(now);
         sawLoading = sawLoading || loading;
@@ -339,27 +346,31 @@ TEST_F(TutorialSmokeTest, TheLevelEndOfTheFirstMissionLoadsTheSecond)
         }
         return sawLoading && !loading && vhtest::menuColumnTop(*this) < 0;
     })) << "no map after the loading view";
-    pause(2000);
+    settle(2000);
     ASSERT_TRUE(vhtest::closeConversations(*this)) << "a conversation stays over the map";
     vhtest::keepShot(*this, "tutorial_last_quest");
 
     // F1: the quest list, which is what the last quest waits for; the level end comes over it.
     const vhtest::ScreenPicture map = vhtest::grabArea(*this, 0, 0, Width, Height);
     tap(XK_F1);
-    pause(4000);
+    int over = 0;
+    waitUntil(std::chrono::seconds(60), [&]() {
+        over = differing(map, vhtest::grabArea(*this, 0, 0, Width, Height), 30);
+        return over > Width * Height / 4;
+    });
+    settle(4000);
     vhtest::keepShot(*this, "tutorial_levelend");
-    EXPECT_GT(differing(map, vhtest::grabArea(*this, 0, 0, Width, Height), 30), Width * Height / 4)
-        << "nothing came over the map";
+    EXPECT_GT(over, Width * Height / 4) << "nothing came over the map";
 
     // Return on the focused "next": the second mission loads and starts (its first autosave).
     focusWindow();
     tap(XK_Return);
     std::string summary;
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(150),
+    ASSERT_TRUE(waitUntil(std::chrono::seconds(240),
                           [&]() {
                               focusWindow();
                               tap(XK_space);
-                              pause(700);
+                              settle(700);
                               if (lastSave() == prepared || !hasSave()) {
                                   return false;
                               }
@@ -367,7 +378,7 @@ TEST_F(TutorialSmokeTest, TheLevelEndOfTheFirstMissionLoadsTheSecond)
                               return summary.find("map: Workers and goods") != std::string::npos;
                           }))
         << "the second mission did not start: " << summary;
-    pause(1500);
+    settle(1500);
     vhtest::keepShot(*this, "tutorial_second_mission");
     EXPECT_NE(summary.find("quests: TUT02_WORKERS:1 "), std::string::npos) << summary;
     EXPECT_TRUE(vhtest::closeWindowAndWait(*this, std::chrono::seconds(30)));
@@ -385,10 +396,14 @@ TEST_F(TutorialSmokeTest, AClickedMissionStartsFromItsStartButtonAndItsBarracksA
     const vhtest::ScreenPicture first = vhtest::grabArea(*this, 480, 140, 640, 420);
     // The sixth button of the strip, the last mission's.
     click(290, 600);
-    pause(1500);
+    int pageChange = 0;
+    waitUntil(std::chrono::seconds(60), [&]() {
+        pageChange = differing(first, vhtest::grabArea(*this, 480, 140, 640, 420), 30);
+        return pageChange > 2000;
+    });
+    settle(1500);
     vhtest::keepShot(*this, "tutorial_clicked_mission");
-    const vhtest::ScreenPicture sixth = vhtest::grabArea(*this, 480, 140, 640, 420);
-    ASSERT_GT(differing(first, sixth, 30), 2000) << "the page did not change";
+    ASSERT_GT(pageChange, 2000) << "the page did not change";
     // The start button on the page's bottom line.
     click(800, 604);
     ASSERT_TRUE(enterMission()) << "the mission did not start";
@@ -397,33 +412,39 @@ TEST_F(TutorialSmokeTest, AClickedMissionStartsFromItsStartButtonAndItsBarracksA
     EXPECT_NE(summary.find("quests: TUT06_BARRACKS:1 "), std::string::npos) << summary;
 
     ASSERT_TRUE(vhtest::closeConversations(*this)) << "the conversation stays";
-    pause(800);
+    settle(800);
     tap(XK_b);
-    pause(1500);
+    ASSERT_TRUE(covered()) << "no build menu";
+    settle(1500);
     for (int i = 0; i < 5; ++i) {
         tap(XK_e);
-        pause(700);
+        settle(700);
     }
     tap(XK_Down);
-    pause(500);
+    settle(500);
     tap(XK_Down);
-    pause(800);
+    settle(800);
     vhtest::keepShot(*this, "tutorial_barracks_page");
     tap(XK_Return);
-    pause(1000);
+    settle(1000);
+    // The build button closes the menu: the barracks follow the pointer over the bare map.
     tap(XK_Return);
-    pause(1500);
+    ASSERT_TRUE(bare()) << "the build menu stays";
+    settle(1500);
     moveTo(960, 460);
-    pause(600);
+    settle(600);
     moveTo(980, 470);
-    pause(800);
+    settle(800);
     vhtest::keepShot(*this, "tutorial_barracks_marker");
     click(980, 470);
-    pause(1500);
+    settle(1500);
     vhtest::keepShot(*this, "tutorial_barracks_site");
     tap(XK_space);
+    // The builders' work takes the game's time: bounded by the game's clock, not the wall's.
     const auto fast = std::chrono::steady_clock::now();
-    const bool built = waitUntil(std::chrono::seconds(150), [&]() { return conversationShown(); });
+    const bool built = waitUntil(std::chrono::minutes(20),
+                                 [&]() { return conversationShown() || playedSince(fast) > 150.0; }) &&
+                       conversationShown();
     std::printf("the barracks stood after %lld s of fast forward\n",
                 static_cast<long long>(
                     std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - fast)
@@ -464,12 +485,12 @@ TEST_P(TutorialMissionSmokeTest, TheMissionStartsFromTheTutorialTabAndItsFirstSt
     ASSERT_TRUE(failure.empty()) << failure;
     for (int i = 1; i < mission.position; ++i) {
         tap(XK_Down);
-        pause(600);
+        settle(600);
     }
-    pause(600);
+    settle(600);
     vhtest::keepShot(*this, std::string("tutorial_page_") + mission.name);
     tap(XK_Return);
-    pause(800);
+    settle(800);
     tap(XK_Return);
     ASSERT_TRUE(enterMission()) << "the mission did not start";
     const std::string started = lastSummary();
@@ -477,19 +498,25 @@ TEST_P(TutorialMissionSmokeTest, TheMissionStartsFromTheTutorialTabAndItsFirstSt
     EXPECT_NE(started.find(mission.started), std::string::npos) << started;
 
     ASSERT_TRUE(vhtest::closeConversations(*this)) << "the conversation stays";
-    pause(1000);
+    settle(1000);
     if (mission.key) {
         tap(mission.key);
     } else {
         // The castle's keep, above its gate.
         moveTo(760, 170);
-        pause(600);
+        settle(600);
         click(760, 170);
     }
-    pause(2000);
+    ASSERT_TRUE(covered()) << "the step opened no window";
+    settle(2000);
     vhtest::keepShot(*this, std::string("tutorial_step_") + mission.name);
+    const vhtest::ScreenPicture step = vhtest::grabArea(*this, 0, 0, Width, Height);
     tap(XK_Escape);
-    pause(1500);
+    // The step's window closes; the next step's conversation may come over the map at once.
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
+        return differing(step, vhtest::grabArea(*this, 0, 0, Width, Height), 30) > Width * Height / 20;
+    })) << "the step's window stays";
+    settle(1500);
     const std::string left = leaveAndReadSave();
     ASSERT_FALSE(left.empty()) << "leaving saved nothing";
     EXPECT_NE(left.find(mission.met), std::string::npos) << left;

@@ -146,7 +146,7 @@ TEST_F(WeatherAndThemeSmokeTest, RainThenWinterBehindTheLoadingViewThenTheMenuLo
 
     const std::string failure = vhtest::startToLandscape(*this, VH_GAME_EXE, Width);
     ASSERT_TRUE(failure.empty()) << failure;
-    ASSERT_TRUE(vhtest::enterMainMenu(*this, std::chrono::seconds(10)));
+    ASSERT_TRUE(vhtest::enterMainMenu(*this, std::chrono::seconds(60)));
 
     // Continue (the first button with a save), then a key once loaded: the rain falls over the map.
     // Without rain the autumn map has next to no pixels of the drops' colour; the drops' own count
@@ -155,18 +155,19 @@ TEST_F(WeatherAndThemeSmokeTest, RainThenWinterBehindTheLoadingViewThenTheMenuLo
     tap(XK_Return);
     int rain = 0;
     Picture rainy;
-    const bool raining = waitUntil(std::chrono::seconds(90), [&]() {
+    const bool raining = waitUntil(std::chrono::seconds(240), [&]() {
         focusWindow();
         tap(XK_Return);
         rainy = grab(*this);
         rain = rainPixels(rainy);
         return showsAutumnMap(rainy) && rain > 150;
     });
+    const auto mapSeen = std::chrono::steady_clock::now();
     keepShot(rainy, "rain");
     ASSERT_TRUE(raining) << "no rain over the map (" << rain << " rain pixels)";
     // The drops move: a few frames later they lie elsewhere.
     int moved = 0;
-    EXPECT_TRUE(waitUntil(std::chrono::seconds(10),
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(60),
                           [&]() {
                               const Picture later = grab(*this);
                               moved = 0;
@@ -177,12 +178,16 @@ TEST_F(WeatherAndThemeSmokeTest, RainThenWinterBehindTheLoadingViewThenTheMenuLo
                           }))
         << "the rain stood still (" << moved << " pixels changed)";
 
-    // Autumn ends: the loading view covers the map (no grass, no snow), then the winter ground.
+    // Autumn ends: the loading view covers the map (no grass, no snow), then the winter ground. The
+    // season's end comes in the game's time: bounded by the game's clock, three times its 40 s.
     bool sawLoading = false;
     Picture loading;
     Picture winter;
     Picture last;
-    const bool switched = waitUntil(std::chrono::seconds(120), [&]() {
+    const bool switched = waitUntil(std::chrono::minutes(20), [&]() {
+        if (!sawLoading && playedSince(mapSeen) > 120.0) {
+            return true;
+        }
         const Picture now = grab(*this);
         last = now;
         if (!sawLoading && loadingViewShown(now)) {
@@ -199,20 +204,19 @@ TEST_F(WeatherAndThemeSmokeTest, RainThenWinterBehindTheLoadingViewThenTheMenuLo
     keepShot(winter, "winter");
     keepShot(last, "after_autumn");
     EXPECT_TRUE(sawLoading) << "no loading view before winter";
-    ASSERT_TRUE(switched) << "no winter ground after autumn";
+    ASSERT_TRUE(switched && !winter.empty()) << "no winter ground after autumn";
 
     // Save and exit: the camera is where it was, the menu's loading view comes, then the menu.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    settle(2000);
     // Escape opens the options window; the last entry of its options category leads back to the
     // main menu after a question, answered yes (left of the focused no).
-    focusWindow();
-    tap(XK_Escape);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(vhtest::openOptionsOverMap(*this)) << "no options window over the map";
+    settle(1500);
     vhtest::leaveThroughOptions(*this);
     bool sawMenuLoading = false;
     Picture menuLoading;
     Picture menu;
-    const bool inMenu = waitUntil(std::chrono::seconds(60), [&]() {
+    const bool inMenu = waitUntil(std::chrono::seconds(120), [&]() {
         const Picture now = grab(*this);
         if (!sawMenuLoading && loadingViewShown(now)) {
             sawMenuLoading = true;

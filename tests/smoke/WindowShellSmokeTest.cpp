@@ -55,7 +55,7 @@ protected:
         })) << "no landscape";
         focusWindow();
         tap(XK_Return);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+        settle(2000);
     }
     void TearDown() override { game.stop(SIGKILL); }
 
@@ -128,17 +128,17 @@ protected:
         focusWindow();
         if (fromFirstButton) {
             tap(XK_Down);
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            settle(200);
         }
         tap(XK_Return);
-        ASSERT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return windowShown(); }))
+        ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() { return windowShown(); }))
             << "no window frame: " << at(140, BorderRow);
         // The fade of 0.2 s and the selector's glide.
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        settle(600);
     }
     void expectClosed(const char* how)
     {
-        EXPECT_TRUE(waitUntil(std::chrono::seconds(10), [this]() { return !windowShown() && menuShown(); }))
+        EXPECT_TRUE(waitUntil(std::chrono::seconds(60), [this]() { return !windowShown() && menuShown(); }))
             << how << " did not close the window";
         EXPECT_TRUE(game.running()) << how << " ended the game";
     }
@@ -148,7 +148,7 @@ protected:
 
 TEST_F(WindowShellSmokeTest, OptionsOpensTheOptionsWindowWhichClosesByEscapeAClickBesideOrItsButton)
 {
-    const bool menu = waitUntil(std::chrono::seconds(30), [this]() { return menuShown(); });
+    const bool menu = waitUntil(std::chrono::seconds(60), [this]() { return menuShown(); });
     shot("menu_wait");
     ASSERT_TRUE(menu) << "no menu";
     EXPECT_FALSE(windowShown());
@@ -159,8 +159,7 @@ TEST_F(WindowShellSmokeTest, OptionsOpensTheOptionsWindowWhichClosesByEscapeACli
     focusWindow();
     const std::vector<Rgb> menuBefore = column(SelectorColumn, 380, 640);
     tap(XK_Down);
-    // A loaded machine draws slowly: the glide shows within a few seconds.
-    EXPECT_TRUE(waitUntil(std::chrono::seconds(5), [&]() {
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
         return differingRows(menuBefore, column(SelectorColumn, 380, 640)) > 8;
     })) << "the menu's selector did not move";
     shot("menu_down");
@@ -178,8 +177,7 @@ TEST_F(WindowShellSmokeTest, OptionsOpensTheOptionsWindowWhichClosesByEscapeACli
     };
     const std::vector<Rgb> before = valueColumns();
     tap(XK_Down);
-    // The selector glides; a loaded machine draws it late.
-    EXPECT_TRUE(waitUntil(std::chrono::seconds(5), [&]() {
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
         return differingRows(before, valueColumns()) > 8;
     })) << "the selector did not move";
     shot("window_down");

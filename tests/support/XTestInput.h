@@ -1,8 +1,15 @@
 // What the smoke tests need to drive the real game executable: a child process that is killed
 // and reaped when the test leaves early, the game on an X server of its own (so that no other test
 // can take the keyboard focus) with its window found by the process id, XTest key taps, clicks,
-// pointer moves and wheel steps, pixel reads from the screen, and a poll that waits for a
-// condition.
+// pointer moves and wheel steps, pixel reads from the screen, a poll that waits for a condition,
+// and a wait for the game's own frames (read from its frame log), so that a slow machine gives it
+// as many frames to act on an input as a fast one.
+//
+// The game's output and its frame log go to a folder of the test, "smoke-output/<test>-<process
+// id>" below the test's working folder. When a check fails while the game runs, the test's output
+// gets the window's picture at that moment (a PNG file in that folder), the frames of the last
+// seconds and the end of the game's output, so that a failure explains itself; a test that passes
+// leaves no folder behind.
 #pragma once
 
 #include "tests/support/PrivateXServer.h"
@@ -11,8 +18,10 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Xlib's types, declared as Xlib declares them, so that this header does not bring in Xlib's
@@ -34,6 +43,11 @@ public:
     // Runs `argv` with the environment variable `name` set to `value` (when name is given).
     bool start(const std::vector<std::string>& argv, const char* name = nullptr,
                const std::string& value = "");
+    // Runs `argv` with these variables set, its standard output and error appended to the file
+    // `output` (inherited when it is empty).
+    bool start(const std::vector<std::string>& argv,
+               const std::vector<std::pair<std::string, std::string>>& environment,
+               const std::string& output);
     pid_t pid() const { return m_pid; }
     // Whether it ended within `timeout`; the status is then in `status`.
     bool waitFor(std::chrono::seconds timeout, int& status);
@@ -61,11 +75,39 @@ bool strictlyBetween(const Rgb& c, const Rgb& a, const Rgb& b);
 // from the window's top-left corner.
 class XTestGame {
 public:
-    explicit XTestGame(std::string screen = "1280x720x24") : server(std::move(screen)) {}
+    explicit XTestGame(std::string screen = "1280x720x24");
+    ~XTestGame();
+    XTestGame(const XTestGame&) = delete;
+    XTestGame& operator=(const XTestGame&) = delete;
 
     // Starts the server (checking for XTest), then the executable with DISPLAY set, and waits up to
     // 90 s for its window. An empty text on success, else what failed.
     std::string startGame(const std::string& executable);
+
+    // The frames the running game has finished; -1 when it keeps no frame log.
+    int framesDrawn();
+    // Waits until the game has begun and finished `frames` frames after this call, and at least
+    // `atLeast` has passed: time for it to take the input sent before and to act on it, as many
+    // frames on a loaded machine as on a quiet one. False when those frames did not come within
+    // `timeout` (a game that hangs, ended or keeps no frame log).
+    bool settle(std::chrono::milliseconds atLeast, int frames = 3,
+                std::chrono::seconds timeout = std::chrono::seconds(60));
+    bool settle(int milliseconds) { return settle(std::chrono::milliseconds(milliseconds)); }
+    // The time the game's clock has counted since `since`: it steps by each frame's time, at most
+    // a tenth of a second a frame, so a loaded machine's long frames count less than they last.
+    // Read from the frame log; 0 without one.
+    double playedSince(std::chrono::steady_clock::time_point since);
+    // The seconds since the game's last frame ended (since it started, before its first frame).
+    double secondsSinceLastFrame();
+    // The first frame the game began at or after `time`, with its end; none before it has drawn it.
+    struct FrameTimes {
+        std::chrono::steady_clock::time_point begin;
+        std::chrono::steady_clock::time_point end;
+    };
+    std::optional<FrameTimes> frameBegunAfter(std::chrono::steady_clock::time_point time);
+    // Writes the window's picture, the last frames and the end of the game's output to the test's
+    // output (the failure listener calls it while the game runs).
+    void reportFailure();
 
     Rgb at(int x, int y);
     bool shows(int x, int y, const Rgb& colour) { return at(x, y).near(colour); }
@@ -76,7 +118,8 @@ public:
     void moveTo(int x, int y);
     // Press and release of a mouse button (1 left, 3 right) at (x, y).
     void click(int x, int y, unsigned button = 1);
-    // Presses the button at (x0, y0), moves to (x1, y1) in `steps` even steps (20 ms apart) and
+    // Presses the button at (x0, y0), moves to (x1, y1) in `steps` even steps (20 ms apart, and a
+    // frame of the game's apart at least, as a hand moves however slowly the frames come) and
     // releases it there.
     void drag(int x0, int y0, int x1, int y1, int steps = 20, unsigned button = 1);
     // One step of the mouse wheel: button 4 turns it up, 5 down.
@@ -84,11 +127,32 @@ public:
     void tap(KeySym key);
     // Holds the key down for the duration, then lets it go.
     void hold(KeySym key, std::chrono::milliseconds duration);
+    // Holds the key down until the game's clock has counted the duration (see playedSince), then
+    // lets it go: a key that acts while it is held acts as long as on a quiet machine.
+    void holdWhilePlaying(KeySym key, std::chrono::milliseconds duration);
 
     PrivateXServer server;
     ChildProcess game;
     Display* dpy = nullptr;
     Window window = 0;
+
+private:
+    struct Frame {
+        double begin = 0.0;
+        double end = 0.0;
+    };
+    // Reads the frame log's new lines.
+    void readFrames();
+
+    std::string m_outputFolder;
+    std::string m_gameLog;
+    std::string m_frameLog;
+    long m_frameLogOffset = 0;
+    std::string m_partialLine;
+    std::vector<Frame> m_frames;
+    int m_starts = 0;
+    int m_reports = 0;
+    std::chrono::steady_clock::time_point m_started;
 };
 
 } // namespace vhtest

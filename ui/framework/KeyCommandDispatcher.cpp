@@ -99,6 +99,10 @@ void KeyCommandDispatcher::update(float seconds)
         if (it == heldCommands.end()) {
             continue;
         }
+        if (!it->second.counting) {
+            it->second.counting = true;
+            continue;
+        }
         it->second.timeLeft -= seconds;
         if (it->second.timeLeft > 0.0f) {
             continue;

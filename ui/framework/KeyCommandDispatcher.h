@@ -1,5 +1,6 @@
 // Turns key presses and releases into commands: repeatable commands run on the press and then
-// repeat while their key is held (after 0.4 s, then every 0.1 s of real time); the other commands
+// repeat while their key is held (after 0.4 s, then every 0.1 s of real time, counted from the frame
+// after the press, so that a slow frame does not repeat a tapped key); the other commands
 // of a binding run when its key is released. A key without a binding produces "command.any".
 #pragma once
 
@@ -22,6 +23,8 @@ public:
         Event repeatEvent;
         int count = 0;
         float timeLeft = FirstRepeatDelay;
+        // The frame the key came in measured the time before it: the delay counts from the next.
+        bool counting = false;
     };
 
     void setTarget(CommandHandler* handler) { target = handler; }

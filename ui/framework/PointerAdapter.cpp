@@ -353,6 +353,12 @@ void PointerAdapter::updateEvent(PointerEvent& event, float seconds)
         updateHover(event);
         break;
     case PointerEvent::Pressed:
+        // A slow frame must not turn a click into a hold: the press is timed from the frame after
+        // the one it came in, whose time passed before it.
+        if (!event.timerRunning) {
+            event.timerRunning = true;
+            break;
+        }
         event.timer += seconds;
         if (event.timer >= HoldSeconds) {
             event.timer = 0.0f;

@@ -36,6 +36,9 @@ public:
     std::vector<cocos2d::Vec2> touchLocations;
     int phase = Idle;
     float timer = 0.0f;
+    // Whether a press's timer counts frames yet: the frame it arrived in measured the time before
+    // it, so the timer starts with the next one.
+    bool timerRunning = false;
 
     // The set holds that touch, or one with the same touch id.
     bool hasTouch(const cocos2d::Touch* touch) const;

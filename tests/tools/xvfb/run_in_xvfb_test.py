@@ -15,11 +15,13 @@ import unittest
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
 SCRIPT = os.path.join(ROOT, "tools", "run-in-xvfb.sh")
 
-# The stand-in: reports "ready" with its display, then waits for a signal; after the first it waits a
-# little for more, writes what came, whether the server answered then, and exits with 7.
+# The stand-in: reports "ready" with its display, then waits for as many signals as the test expects
+# (however long a busy machine takes to pass them on), then a moment more for any further one; it
+# writes what came, whether the server answered then, and exits with 7.
 PROGRAM = r"""
 import os, signal, socket, sys, time
 out = sys.argv[1]
+expected = int(sys.argv[2])
 display = os.environ.get("DISPLAY", "")
 def server_up():
     s = socket.socket(socket.AF_UNIX)
@@ -39,9 +41,10 @@ if signal.getsignal(signal.SIGINT) != signal.SIG_IGN:
     signal.signal(signal.SIGINT, take)
 with open(out + ".ready", "w") as f:
     f.write(display)
-deadline = time.monotonic() + 20
-while not got and time.monotonic() < deadline:
+deadline = time.monotonic() + 60
+while len(got) < expected and time.monotonic() < deadline:
     time.sleep(0.02)
+# A signal more than expected fails the test; one that comes later still is not looked for.
 time.sleep(0.5)
 with open(out, "w") as f:
     f.write(" ".join(name + ("+server" if up else "-server") for name, up in got))
@@ -50,14 +53,15 @@ sys.exit(7)
 
 
 class RunInXvfbTest(unittest.TestCase):
-    def run_until_signalled(self, send):
+    def run_until_signalled(self, send, expected=1):
         """Starts the script in a session of its own, waits for the program, calls send(pid) and
-        returns (what the program wrote, the script's status, the display)."""
+        returns (what the program wrote once `expected` signals came, the script's status, the
+        display)."""
         scratch = tempfile.TemporaryDirectory()
         self.addCleanup(scratch.cleanup)
         out = os.path.join(scratch.name, "signals")
         env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
-        script = subprocess.Popen([SCRIPT, sys.executable, "-c", PROGRAM, out], env=env,
+        script = subprocess.Popen([SCRIPT, sys.executable, "-c", PROGRAM, out, str(expected)], env=env,
                                   start_new_session=True, stdin=subprocess.DEVNULL)
         self.addCleanup(lambda: script.poll() is None and os.killpg(script.pid, signal.SIGKILL))
         deadline = time.monotonic() + 30
@@ -69,7 +73,7 @@ class RunInXvfbTest(unittest.TestCase):
             display = f.read()
         self.assertTrue(display.startswith(":"), display)
         send(script.pid)
-        status = script.wait(timeout=30)
+        status = script.wait(timeout=90)
         with open(out) as f:
             return f.read(), status, display
 
@@ -94,7 +98,7 @@ class RunInXvfbTest(unittest.TestCase):
 
     def test_a_hang_up_reaches_the_program_while_its_server_runs(self):
         # The program gets the hang-up itself and the script's SIGTERM: the game takes both as one.
-        got, status, display = self.run_until_signalled(lambda pid: os.killpg(pid, signal.SIGHUP))
+        got, status, display = self.run_until_signalled(lambda pid: os.killpg(pid, signal.SIGHUP), expected=2)
         self.assertEqual(sorted(got.split()), ["SIGHUP+server", "SIGTERM+server"])
         self.assertEqual(status, 7)
         self.assert_server_gone(display)

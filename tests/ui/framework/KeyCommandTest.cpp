@@ -49,6 +49,8 @@ TEST_F(KeyCommandTest, AHandledRepeatableCommandRepeatsAndSkipsTheOtherEntries)
     data.commands = {{"up", true}, {"plain", false}};
     const KeyBinding key(data);
     dispatcher.press(key);
+    // The frame the key came in.
+    dispatcher.update(0.016f);
     dispatcher.update(0.39f);
     dispatcher.update(0.02f);
     dispatcher.update(0.06f);
@@ -58,6 +60,23 @@ TEST_F(KeyCommandTest, AHandledRepeatableCommandRepeatsAndSkipsTheOtherEntries)
     dispatcher.update(1.0f);
     // At most one repeat per update: the interval is set, not added.
     EXPECT_EQ(recorder.log, (Log{"up", "up#1", "up#2", "up#3"}));
+}
+
+// At a few frames a second a frame's time lies mostly before the key that came in it: a tapped key
+// runs its command once, and a key held on through the next long frame repeats.
+TEST_F(KeyCommandTest, ASlowFrameBeforeTheKeyDoesNotRepeatIt)
+{
+    recorder.answers["up"] = Command::Handled;
+    const KeyBinding arrow = KeyBinding::createRepeatable("arrow", {"up"});
+    dispatcher.press(arrow);
+    dispatcher.update(0.5f);
+    dispatcher.release(arrow);
+    EXPECT_EQ(recorder.log, (Log{"up"}));
+    dispatcher.press(arrow);
+    dispatcher.update(0.5f);
+    dispatcher.update(0.5f);
+    dispatcher.release(arrow);
+    EXPECT_EQ(recorder.log, (Log{"up", "up", "up#1"}));
 }
 
 TEST_F(KeyCommandTest, ARepeatableCommandThatIsNotHandledLetsTheOthersRunOnRelease)
@@ -196,6 +215,8 @@ TEST_F(RootLayerTest, KeyRepeatRunsInRealTimeAtTimeScaleFour)
     step(0.016f);
 
     root->onKeyPressed(cocos2d::EventKeyboard::KeyCode::KEY_W, nullptr);
+    // The frame the key came in.
+    step(0.016f);
     // Frames of 0.05 s of real time: the scheduler hands out 0.2 s of scaled time each.
     for (int frame = 0; frame < 7; ++frame) {
         step(0.05f);

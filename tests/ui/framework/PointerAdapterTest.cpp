@@ -114,6 +114,8 @@ TEST_F(PointerAdapterTest, HoldingStillForAFifthOfASecondStartsAHold)
     left->holdFrames = 2;
     cocos2d::Touch* t = touch(0, 50, 50);
     adapter->onTouchBegan(t, nullptr);
+    // The frame the press came in; the time after it counts.
+    adapter->updateEvents(0.016f);
     adapter->updateEvents(0.1f);
     EXPECT_EQ(log, (Log{"left down"}));
     adapter->updateEvents(0.1f);
@@ -125,6 +127,25 @@ TEST_F(PointerAdapterTest, HoldingStillForAFifthOfASecondStartsAHold)
     EXPECT_EQ(log, (Log{"left down", "left holdBegin", "left hold", "left hold", "left holdEnd"}));
 }
 
+// At a few frames a second a frame's time lies mostly before the press that came in it: a click
+// stays a click, and a press held on through the next long frame becomes a hold.
+TEST_F(PointerAdapterTest, ASlowFrameBeforeThePressDoesNotCountTowardsAHold)
+{
+    cocos2d::Touch* t = touch(0, 50, 50);
+    adapter->onTouchBegan(t, nullptr);
+    adapter->updateEvents(0.5f);
+    adapter->onTouchEnded(t, nullptr);
+    EXPECT_EQ(log, (Log{"left down", "left click"}));
+
+    log.clear();
+    cocos2d::Touch* u = touch(1, 50, 50);
+    adapter->onTouchBegan(u, nullptr);
+    adapter->updateEvents(0.5f);
+    adapter->updateEvents(0.5f);
+    adapter->onTouchEnded(u, nullptr);
+    EXPECT_EQ(log, (Log{"left down", "left holdBegin", "left holdEnd"}));
+}
+
 TEST_F(PointerAdapterTest, HoldsRunOnRealTimeNotOnTheGameSpeed)
 {
     director->getScheduler()->setTimeScale(4.0f);
@@ -132,6 +153,7 @@ TEST_F(PointerAdapterTest, HoldsRunOnRealTimeNotOnTheGameSpeed)
     step(0.016f);
     cocos2d::Touch* t = touch(0, 50, 50);
     adapter->onTouchBegan(t, nullptr);
+    step(0.016f);
     // 0.1 s of real time is 0.4 s of scaled time.
     step(0.1f);
     EXPECT_EQ(log, (Log{"left down"}));

@@ -33,7 +33,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -172,7 +174,6 @@ protected:
         board->invalidateLayout();
     }
 
-    // Runs real-time frames for `seconds`.
     // Runs frames for the given real time, and at least three of them, so that a stalled machine
     // still gets the frame that reacts and the frame after it.
     void frames(double seconds)
@@ -198,19 +199,30 @@ protected:
         XSync(server.display(), False);
         frames(0.05);
     }
+    // Press and release a frame apart: however long the frames, the press is not held on through
+    // more of them than a click is.
     void click(int x, int y)
     {
         moveTo(x, y);
         XTestFakeButtonEvent(server.display(), 1, True, 0);
         XSync(server.display(), False);
-        frames(0.05);
+        view->pollEvents();
+        director->mainLoop();
         XTestFakeButtonEvent(server.display(), 1, False, 0);
         XSync(server.display(), False);
         frames(0.1);
     }
+    // Frames of a fixed step, whatever time they take: for what moves with the time the frames say.
+    void steppedFrames(int count, float step)
+    {
+        for (int i = 0; i < count; ++i) {
+            view->pollEvents();
+            director->mainLoop(step);
+        }
+    }
     // Runs frames until the condition holds or `seconds` have passed; on a loaded machine the
     // server's events can reach the window a few frames late.
-    template <typename Condition> bool settle(Condition condition, double seconds = 3.0)
+    template <typename Condition> bool settle(Condition condition, double seconds = 60.0)
     {
         const auto end = Clock::now() + std::chrono::duration<double>(seconds);
         while (!condition() && Clock::now() < end) {
@@ -289,12 +301,16 @@ TEST_F(WindowInputGlTest, TheTextEditTakesTypedTextCommitsCancelsAndRepeatsBacks
         tap(k);
     }
     ASSERT_EQ(edit->getEditText(), "abcdefgh");
-    // Held for 0.4 s: one at once, one at 0.15 s and one at 0.30 s.
+    // Held for 0.4 s: one at once, one at 0.15 s and one at 0.30 s. A machine whose frames come
+    // slowly holds it longer (at least three frames): one more each 0.15 s of that.
+    const auto down = Clock::now();
     key(XK_BackSpace, true);
     frames(0.4);
     key(XK_BackSpace, false);
+    const double held = std::chrono::duration<double>(Clock::now() - down).count();
     frames(0.3);
-    EXPECT_GE(edit->getEditText().size(), 4u);
+    const std::size_t most = 1 + std::size_t(held / 0.15);
+    EXPECT_GE(edit->getEditText().size(), 8u - std::min<std::size_t>(8u, most)) << "held " << held << " s";
     EXPECT_LE(edit->getEditText().size(), 6u);
     EXPECT_EQ(edit->getEditText(), std::string("abcdefgh").substr(0, edit->getEditText().size()));
     const std::string left = edit->getEditText();
@@ -324,9 +340,10 @@ TEST_F(WindowInputGlTest, ATooltipIsDrawnOnItsBestSideAndGlidesWhenItNoLongerFit
     EXPECT_TRUE(redAt(250, 220));
     EXPECT_FALSE(redAt(390, 220));
 
-    // The anchor moves to the left edge: no room on the left, the tooltip glides to the right.
+    // The anchor moves to the left edge: no room on the left, the tooltip glides to the right (three
+    // frames of 1/60 s, however long they take to draw, do not bring it there).
     place(anchor.widgetPtr(), Rect(40, 200, 40, 40));
-    frames(0.05);
+    steppedFrames(3, 1.0f / 60.0f);
     EXPECT_EQ(controller.widgetPtr()->getSide(), TooltipControllerWidget::RightSide);
     EXPECT_FALSE(controller.widgetPtr()->getCurrentRect().equals(controller.widgetPtr()->getTargetRect()))
         << "still on its way";
