@@ -6,6 +6,7 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/base/DeleteHold.h"
 #include "engine/base/StartupTrace.h"
 #include "engine/core/Director.h"
 #include "engine/events/EventDispatcher.h"
@@ -562,14 +563,19 @@ MapScene::renderToTexture(float scale,
     const float r = theme ? theme->backgroundColor[0] / 255.0f : 0.0f;
     const float g = theme ? theme->backgroundColor[1] / 255.0f : 0.0f;
     const float b = theme ? theme->backgroundColor[2] / 255.0f : 0.0f;
-    texture->beginWithClear(r, g, b, 1.0f);
-    cocos2d::Renderer* renderer = director->getRenderer();
-    tileMapLayer->drawMap(renderer, transform, cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
-    if (extra) {
-        extra(renderer, transform);
+    {
+        // Called from key handlers, the save timer and the window's close, outside the director's
+        // frame: as there, what a visit drops after queuing its drawing must outlive the render.
+        cocos2d::DeleteHold hold;
+        texture->beginWithClear(r, g, b, 1.0f);
+        cocos2d::Renderer* renderer = director->getRenderer();
+        tileMapLayer->drawMap(renderer, transform, cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
+        if (extra) {
+            extra(renderer, transform);
+        }
+        texture->end();
+        renderer->render();
     }
-    texture->end();
-    renderer->render();
     renderSwitchMask = (renderSwitchMask & ~2u) | 1u;
     // The next visit computes the layer's transform for the window again.
     tileMapLayer->setVisible(false);
