@@ -9,8 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -101,7 +103,8 @@ unsigned int getFileSize(const std::string& path)
     if (!statPath(path, &info) || S_ISDIR(info.st_mode)) {
         return 0;
     }
-    return static_cast<unsigned int>(static_cast<unsigned long long>(info.st_size) & 0xffffffffULL);
+    return static_cast<unsigned int>(
+        std::min<unsigned long long>(static_cast<unsigned long long>(info.st_size), 0xffffffffULL));
 }
 
 std::vector<qvutil::FilePath> listFiles(const qvutil::Directory& directory)

@@ -14,7 +14,8 @@ namespace qvplatform {
 
 bool fileExists(const std::string& path);
 bool directoryExists(const std::string& path);
-// The low 32 bits of the size; 0 for a folder or a failure.
+// The size, held at 0xFFFFFFFF for a file of 4 GiB or more (so that a bound on it holds); 0
+// for a folder or a failure.
 unsigned int getFileSize(const std::string& path);
 std::vector<qvutil::FilePath> listFiles(const qvutil::Directory& directory);
 std::vector<qvutil::Directory> listDirectories(const qvutil::Directory& directory);
