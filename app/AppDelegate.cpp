@@ -37,6 +37,12 @@ namespace varnholt {
 
 namespace {
 
+// A data folder the game cannot use leaves the save root empty: the game then writes nothing.
+bool savingIsOn()
+{
+    return !qvutil::getLocationRoot(qvutil::SaveData).empty();
+}
+
 constexpr int DefaultFrameWidth = 1280;
 constexpr int DefaultFrameHeight = 720;
 constexpr const char* MoreGamesModule = "MyMoreGames";
@@ -99,8 +105,9 @@ bool AppDelegate::applicationDidFinishLaunching()
     startMoreGames();
 
     // The window is open: only now does the game write below the save root. A failed write
-    // leaves the previous file, and the install id it holds, for the next start.
-    if (!qvplatform::writeFrameworkPlist()) {
+    // leaves the previous file, and the install id it holds, for the next start. Without a data
+    // folder (said at the start) nothing is written.
+    if (savingIsOn() && !qvplatform::writeFrameworkPlist()) {
         std::fprintf(stderr, "framework.plist could not be written; the previous copy is kept.\n");
     }
 
@@ -294,7 +301,7 @@ void AppDelegate::notifyActiveStateChanged(bool active)
 void AppDelegate::saveProfile()
 {
     game::UserProfile* profile = game::UserProfile::peekInstance();
-    if (!profile || !profile->isLoaded()) {
+    if (!profile || !profile->isLoaded() || !savingIsOn()) {
         return;
     }
     try {

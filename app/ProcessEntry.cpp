@@ -187,7 +187,14 @@ bool canOpenDisplay(std::ostream& err)
 
 bool claimSaveRoot(std::ostream& err)
 {
-    const std::string root = qvplatform::getSaveRootPath();
+    const qvplatform::SaveRootChoice choice = qvplatform::chooseSaveRoot();
+    if (!choice.usable()) {
+        err << "Varnholt cannot use its data folder " << choice.folder << " (" << choice.error
+            << "): it runs without saving, and keeps no game, setting or progress until the folder can be"
+               " used.\n";
+        return true;
+    }
+    const std::string root = choice.folder;
     const qvplatform::SaveRootLockResult result = qvplatform::lockSaveRoot(root);
     switch (result.lock) {
     case qvplatform::SaveRootLock::Taken:

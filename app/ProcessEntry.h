@@ -61,12 +61,14 @@ bool canOpenDisplay(std::ostream& err);
 // Takes the save root for this process (qvplatform::lockSaveRoot). False, with one line on `err`
 // naming the data folder and the copy that runs on it, when another copy of the game holds it:
 // this copy must then end before it reads or writes anything there. A lock that cannot be tried
-// is reported on `err` and the game runs on.
+// is reported on `err` and the game runs on. A data folder that cannot be used is named on `err`
+// with why: the game then runs without saving, and nothing is locked.
 bool claimSaveRoot(std::ostream& err);
 
 // The whole process: the command line, the handlers, the display check (before anything is
 // written below the save root), the save root's lock (exit code 1 while another copy runs on it),
-// then the application main inside the catch-all.
+// then the application main inside the catch-all, and after it the line of a termination signal's
+// end (signalEndLine) on stderr.
 int processMain(int argc, const char* const* argv);
 
 } // namespace varnholt
