@@ -333,11 +333,13 @@ void MainMenu::buildNoDataFolderNotice()
         dk::verticalAlignment = int(glimmerix::ui::AlignFill),
         dk::backgroundColor = cocos2d::Color4B(60, 0, 0, 200));
     dk::WidgetBuilder<glimmerix::ui::StackLayoutWidget> stack(shade, notice);
-    // In the corner across from the buttons, clear of the logo above.
-    dk::WidgetBuilder<glimmerix::ui::FrameWidget> frame(
+    // In the corner across from the buttons, clear of the logo above: a box of its own size in a
+    // frame over the whole menu, which places it.
+    dk::WidgetBuilder<glimmerix::ui::FrameWidget> box(
         dk::horizontalAlignment = int(glimmerix::ui::AlignRight),
         dk::verticalAlignment = int(glimmerix::ui::AlignBottom),
-        dk::margins = Borders{0.0f, 24.0f, 0.0f, 24.0f}, dk::size = cocos2d::Size(620.0f, 400.0f), stack);
+        dk::margins = Borders{0.0f, 24.0f, 0.0f, 24.0f}, dk::size = cocos2d::Size(620.0f, 190.0f), stack);
+    dk::WidgetBuilder<glimmerix::ui::FrameWidget> frame(dk::content = box);
     noticePanel = frame.widgetPtr();
     noDataFolderNotice = notice.widgetPtr();
     attachChild(noticePanel.get(), this);
