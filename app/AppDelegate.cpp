@@ -5,6 +5,7 @@
 #include "audio/AudioController.h"
 #include "engine-ext/app/GLFWView.h"
 #include "engine-ext/app/ViewEvents.h"
+#include "engine/2d/Transition.h"
 #include "engine/core/Director.h"
 #include "engine/events/EventCustom.h"
 #include "engine/events/EventDispatcher.h"
@@ -293,6 +294,11 @@ void AppDelegate::tearDownGameServices()
 void AppDelegate::notifyActiveStateChanged(bool active)
 {
     cocos2d::Scene* running = cocos2d::Director::getInstance()->getRunningScene();
+    // A switch of scenes runs for a few seconds (the map's title card): the scene it brings in is
+    // the one the player sees, and the one a close must save.
+    if (auto* switching = dynamic_cast<cocos2d::TransitionScene*>(running)) {
+        running = switching->getInScene();
+    }
     if (auto* listener = dynamic_cast<IActiveStateChanged*>(running)) {
         listener->onActiveStateChanged(active);
     }

@@ -172,8 +172,6 @@ MapScene::~MapScene()
     if (gameInstance) {
         gameInstance->setGameUi(nullptr);
     }
-    delete gameUi;
-    gameUi = nullptr;
     for (cocos2d::Ref* kept :
          {static_cast<cocos2d::Ref*>(overlay), static_cast<cocos2d::Ref*>(mapWidget),
           static_cast<cocos2d::Ref*>(tileMapLayer), static_cast<cocos2d::Ref*>(bgmController)}) {
@@ -185,8 +183,12 @@ MapScene::~MapScene()
     mapWidget = nullptr;
     tileMapLayer = nullptr;
     bgmController = nullptr;
+    // A scene still running when it goes (the director's reset as the process ends) takes its
+    // children out of a running tree: the HUD's exit asks the game UI for the game, so it goes after.
     removeAllChildrenWithCleanup(true);
     releaseUi();
+    delete gameUi;
+    gameUi = nullptr;
     if (gamepadHandler) {
         gamepadHandler->setScene(nullptr, nullptr);
         gamepadHandler->release();
