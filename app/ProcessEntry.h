@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <ostream>
+#include <string>
 
 namespace varnholt {
 
@@ -33,6 +34,23 @@ inline constexpr int CloseSignalRepeatMs = 1000;
 // it on as well as the game; a shut-down signals every process); a later one, while the game
 // still saves, ends the process at once with the signal's default action.
 void installCloseSignalHandlers(int repeatMs = CloseSignalRepeatMs);
+
+// The first of those signals the process got, 0 before one came.
+int receivedCloseSignal();
+
+// The running game's save as the window closed, as the map scene reports it: the town's name and
+// the save's folder, or why it could not be saved.
+struct ClosingSave {
+    bool saved = false;
+    std::string town;
+    std::string folder;
+    std::string why;
+};
+
+// The line a process that a termination signal ended writes last, since the terminal shows only
+// "^C": what the game saved and where, or why it could not, or that no game was open (`save`
+// null).
+std::string signalEndLine(int signalNumber, const ClosingSave* save);
 
 // The allocator's settings (glibc's; nothing elsewhere). Decoded pictures and the GL driver's
 // copies of them are large and short-lived: a block of `LargeBlockBytes` or more gets a mapping of

@@ -61,11 +61,22 @@ std::function<void()>& exitHandler()
     return handler;
 }
 
+MapScene::LeavingSaveHandler& leavingSaveHandler()
+{
+    static MapScene::LeavingSaveHandler handler;
+    return handler;
+}
+
 } // namespace
 
 void MapScene::setExitHandler(std::function<void()> handler)
 {
     exitHandler() = std::move(handler);
+}
+
+void MapScene::setLeavingSaveHandler(LeavingSaveHandler handler)
+{
+    leavingSaveHandler() = std::move(handler);
 }
 
 MapScene* MapScene::create(game::GameInstance* game, const std::vector<TileLayoutEntry>& layout)
@@ -618,16 +629,26 @@ void MapScene::saveBeforeLeavingTheWindow()
     // The window is closing or going to sleep: the process may end, or the director stop, before
     // another frame runs the main-thread queue, so the whole game is written now. A second notice
     // while the game stands still (a close after iconifying) finds it written already.
-    if (savedWhileAway && cocos2d::Director::getInstance()->isPaused()) {
-        return;
+    if (!(savedWhileAway && cocos2d::Director::getInstance()->isPaused())) {
+        savedWhileAway = true;
+        varnholt::VarnholtSaveGameUtil util(this);
+        playSavingIndicator();
+        leavingSave.reset();
+        leavingSaveFailure.clear();
+        varnholt::SaveJob job;
+        job.save = [util]() mutable { return util.autosave(); };
+        job.onSuccess = [this](const varnholt::SaveGameSlot& slot) { leavingSave = slot.game; };
+        job.onFailure = [this, util]() mutable {
+            leavingSaveFailure = varnholt::VarnholtSaveGameUtil::getLastFailure();
+            if (varnholt::VarnholtSaveGameUtil::getSavingOffReason().empty()) {
+                util.showSaveFailedWarning();
+            }
+        };
+        util.runSaveJob(job);
     }
-    savedWhileAway = true;
-    varnholt::VarnholtSaveGameUtil util(this);
-    playSavingIndicator();
-    varnholt::SaveJob job;
-    job.save = [util]() mutable { return util.autosave(); };
-    job.onFailure = [util]() mutable { util.showSaveFailedWarning(); };
-    util.runSaveJob(job);
+    if (leavingSaveHandler()) {
+        leavingSaveHandler()(leavingSave.get(), leavingSaveFailure);
+    }
 }
 
 void MapScene::returnToGame()
