@@ -5,6 +5,7 @@
 #include "audio/AudioController.h"
 #include "engine-ext/app/GLFWView.h"
 #include "engine-ext/app/ViewEvents.h"
+#include "engine/2d/Transition.h"
 #include "engine/core/Director.h"
 #include "engine/events/EventCustom.h"
 #include "engine/events/EventDispatcher.h"
@@ -36,6 +37,12 @@
 namespace varnholt {
 
 namespace {
+
+// A data folder the game cannot use leaves the save root empty: the game then writes nothing.
+bool savingIsOn()
+{
+    return !qvutil::getLocationRoot(qvutil::SaveData).empty();
+}
 
 constexpr int DefaultFrameWidth = 1280;
 constexpr int DefaultFrameHeight = 720;
@@ -99,8 +106,9 @@ bool AppDelegate::applicationDidFinishLaunching()
     startMoreGames();
 
     // The window is open: only now does the game write below the save root. A failed write
-    // leaves the previous file, and the install id it holds, for the next start.
-    if (!qvplatform::writeFrameworkPlist()) {
+    // leaves the previous file, and the install id it holds, for the next start. Without a data
+    // folder (said at the start) nothing is written.
+    if (savingIsOn() && !qvplatform::writeFrameworkPlist()) {
         std::fprintf(stderr, "framework.plist could not be written; the previous copy is kept.\n");
     }
 
@@ -286,6 +294,11 @@ void AppDelegate::tearDownGameServices()
 void AppDelegate::notifyActiveStateChanged(bool active)
 {
     cocos2d::Scene* running = cocos2d::Director::getInstance()->getRunningScene();
+    // A switch of scenes runs for a few seconds (the map's title card): the scene it brings in is
+    // the one the player sees, and the one a close must save.
+    if (auto* switching = dynamic_cast<cocos2d::TransitionScene*>(running)) {
+        running = switching->getInScene();
+    }
     if (auto* listener = dynamic_cast<IActiveStateChanged*>(running)) {
         listener->onActiveStateChanged(active);
     }
@@ -294,7 +307,7 @@ void AppDelegate::notifyActiveStateChanged(bool active)
 void AppDelegate::saveProfile()
 {
     game::UserProfile* profile = game::UserProfile::peekInstance();
-    if (!profile || !profile->isLoaded()) {
+    if (!profile || !profile->isLoaded() || !savingIsOn()) {
         return;
     }
     try {

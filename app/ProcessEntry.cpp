@@ -3,9 +3,11 @@
 #include "app/ApplicationMain.h"
 #include "engine-ext/app/WindowCloseRequest.h"
 #include "engine/base/StartupTrace.h"
+#include "game/instance/SaveGame.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/SaveRootLock.h"
 #include "platform/store/StoreClient.h"
+#include "scenes/mapscene/MapScene.h"
 
 #include <GLFW/glfw3.h>
 
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include <signal.h>
@@ -48,6 +51,7 @@ constexpr int CloseSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // The monotonic time of the first close signal in ms (plus one, so that it is never 0), or 0.
 std::atomic<long long> s_firstCloseSignalMs{0};
 static_assert(std::atomic<long long>::is_always_lock_free);
+std::atomic<int> s_closeSignal{0};
 std::atomic<int> s_closeSignalRepeatMs{CloseSignalRepeatMs};
 
 // Only async-signal-safe work: clock_gettime, atomics, signal and raise.
@@ -59,6 +63,7 @@ void handleCloseSignal(int signalNumber)
     const long long nowMs = static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000 + 1;
     long long firstMs = 0;
     if (s_firstCloseSignalMs.compare_exchange_strong(firstMs, nowMs)) {
+        s_closeSignal.store(signalNumber);
         cocos2d::requestWindowClose();
     } else if (nowMs - firstMs >= s_closeSignalRepeatMs.load()) {
         // Asked again while the game saves: the player means it. The signal is blocked until
@@ -116,6 +121,28 @@ void installCloseSignalHandlers(int repeatMs)
         }
         sigaction(signalNumber, &action, nullptr);
     }
+}
+
+int receivedCloseSignal()
+{
+    return s_closeSignal.load();
+}
+
+std::string signalEndLine(int signalNumber, const ClosingSave* save)
+{
+    const char* name = signalNumber == SIGINT    ? "SIGINT"
+                       : signalNumber == SIGTERM ? "SIGTERM"
+                       : signalNumber == SIGHUP  ? "SIGHUP"
+                                                 : nullptr;
+    std::string line =
+        "Varnholt ended on " + (name ? std::string(name) : "signal " + std::to_string(signalNumber));
+    if (!save) {
+        return line + "; no game was open.\n";
+    }
+    if (!save->saved) {
+        return line + " without saving the game: " + save->why + "\n";
+    }
+    return line + " after saving \"" + save->town + "\" into " + save->folder + "\n";
 }
 
 void configureAllocator()
@@ -187,7 +214,14 @@ bool canOpenDisplay(std::ostream& err)
 
 bool claimSaveRoot(std::ostream& err)
 {
-    const std::string root = qvplatform::getSaveRootPath();
+    const qvplatform::SaveRootChoice choice = qvplatform::chooseSaveRoot();
+    if (!choice.usable()) {
+        err << "Varnholt cannot use its data folder " << choice.folder << " (" << choice.error
+            << "): it runs without saving, and keeps no game, setting or progress until the folder can be"
+               " used.\n";
+        return true;
+    }
+    const std::string root = choice.folder;
     const qvplatform::SaveRootLockResult result = qvplatform::lockSaveRoot(root);
     switch (result.lock) {
     case qvplatform::SaveRootLock::Taken:
@@ -229,7 +263,24 @@ int processMain(int argc, const char* const* argv)
     if (!claimSaveRoot(std::cerr)) {
         return 1;
     }
-    return runGuarded(&applicationMain);
+    static std::optional<ClosingSave> closing;
+    game::scenes::mapscene::MapScene::setLeavingSaveHandler(
+        [](const game::SaveGame* saved, const std::string& why) {
+            // The latest: a window that lost the focus saved then, and its close finds it written.
+            ClosingSave save;
+            save.saved = saved != nullptr;
+            if (saved) {
+                save.town = saved->getName();
+                save.folder = saved->getDirectory().getNativePath();
+            }
+            save.why = why;
+            closing = save;
+        });
+    const int result = runGuarded(&applicationMain);
+    if (const int signalNumber = receivedCloseSignal(); signalNumber != 0) {
+        std::cerr << signalEndLine(signalNumber, closing ? &*closing : nullptr) << std::flush;
+    }
+    return result;
 }
 
 } // namespace varnholt

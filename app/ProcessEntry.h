@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <ostream>
+#include <string>
 
 namespace varnholt {
 
@@ -34,6 +35,23 @@ inline constexpr int CloseSignalRepeatMs = 1000;
 // still saves, ends the process at once with the signal's default action.
 void installCloseSignalHandlers(int repeatMs = CloseSignalRepeatMs);
 
+// The first of those signals the process got, 0 before one came.
+int receivedCloseSignal();
+
+// The running game's save as the window closed, as the map scene reports it: the town's name and
+// the save's folder, or why it could not be saved.
+struct ClosingSave {
+    bool saved = false;
+    std::string town;
+    std::string folder;
+    std::string why;
+};
+
+// The line a process that a termination signal ended writes last, since the terminal shows only
+// "^C": what the game saved and where, or why it could not, or that no game was open (`save`
+// null).
+std::string signalEndLine(int signalNumber, const ClosingSave* save);
+
 // The allocator's settings (glibc's; nothing elsewhere). Decoded pictures and the GL driver's
 // copies of them are large and short-lived: a block of `LargeBlockBytes` or more gets a mapping of
 // its own, returned to the system when freed, where the allocator's sliding threshold would soon
@@ -61,12 +79,14 @@ bool canOpenDisplay(std::ostream& err);
 // Takes the save root for this process (qvplatform::lockSaveRoot). False, with one line on `err`
 // naming the data folder and the copy that runs on it, when another copy of the game holds it:
 // this copy must then end before it reads or writes anything there. A lock that cannot be tried
-// is reported on `err` and the game runs on.
+// is reported on `err` and the game runs on. A data folder that cannot be used is named on `err`
+// with why: the game then runs without saving, and nothing is locked.
 bool claimSaveRoot(std::ostream& err);
 
 // The whole process: the command line, the handlers, the display check (before anything is
 // written below the save root), the save root's lock (exit code 1 while another copy runs on it),
-// then the application main inside the catch-all.
+// then the application main inside the catch-all, and after it the line of a termination signal's
+// end (signalEndLine) on stderr.
 int processMain(int argc, const char* const* argv);
 
 } // namespace varnholt

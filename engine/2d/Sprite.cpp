@@ -636,10 +636,12 @@ bool Sprite::drawsNothing() const
     if (_blendFunc.src != GL_SRC_ALPHA && !(_blendFunc.src == GL_ONE && _opacityModifyRGB)) {
         return false;
     }
+    // Asked by every transparent sprite of every frame: the name as a string of its own, since a
+    // temporary of it is an allocation each time.
+    static const std::string engineProgram = GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP;
     GLProgramState* state = getGLProgramState();
     return state && !ClippingNode::isVisitingStencil() &&
-           state->getGLProgram() == GLProgramCache::getInstance()->getGLProgram(
-                                        GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+           state->getGLProgram() == GLProgramCache::getInstance()->getGLProgram(engineProgram);
 }
 
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)

@@ -66,14 +66,15 @@ Texture2D* TextureCache::getTextureForKey(const std::string& key) const
     return it == _textures.end() ? nullptr : it->second;
 }
 
-std::string TextureCache::getTextureFilePath(Texture2D* texture) const
+const std::string& TextureCache::getTextureFilePath(Texture2D* texture) const
 {
+    static const std::string none;
     for (const auto& entry : _textures) {
         if (entry.second == texture) {
             return entry.first;
         }
     }
-    return std::string();
+    return none;
 }
 
 void TextureCache::removeTexture(Texture2D* texture)

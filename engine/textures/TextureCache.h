@@ -28,8 +28,9 @@ public:
     Texture2D* addImage(Image* image, const std::string& key, PixelUnpackSource* source);
 
     Texture2D* getTextureForKey(const std::string& key) const;
-    // The key a texture is cached under, or empty.
-    std::string getTextureFilePath(Texture2D* texture) const;
+    // The key a texture is cached under, or empty; valid until the texture leaves the cache. A
+    // reference, since pickers ask for it every frame.
+    const std::string& getTextureFilePath(Texture2D* texture) const;
     void removeTexture(Texture2D* texture);
     void removeTextureForKey(const std::string& key);
     // Drops every texture only the cache holds (reference count 1).

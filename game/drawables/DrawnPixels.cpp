@@ -42,7 +42,9 @@ std::map<std::string, AlphaMask>& masks()
 const AlphaMask* maskOf(cocos2d::Texture2D* texture)
 {
     cocos2d::TextureCache* cache = cocos2d::Director::getInstance()->getTextureCache();
-    const std::string file = cache ? cache->getTextureFilePath(texture) : std::string();
+    // Asked at every pick, so never copied: the copy of a long path is an allocation each time.
+    static const std::string none;
+    const std::string& file = cache ? cache->getTextureFilePath(texture) : none;
     if (file.empty()) {
         return nullptr;
     }

@@ -89,6 +89,14 @@ std::string entryFault(const qvutil::FilePath& path)
     return describe(path) + (isFolder(path) ? ": not a file" : ": missing");
 }
 
+// Why a file that is there cannot be opened for reading, as the system says it (a file without
+// the right to read it: "Permission denied"); empty when it opens.
+std::string openFault(const qvutil::FilePath& path)
+{
+    const std::string error = path.openInputStream().getOpenError();
+    return error.empty() ? error : describe(path) + ": cannot be read: " + error;
+}
+
 // When the file was last written, in seconds since 1970; 0 when it cannot be told.
 std::int64_t writtenAt(const qvutil::FilePath& path)
 {
@@ -183,7 +191,10 @@ bool SaveGame::validate()
 {
     for (const qvutil::FilePath& path : {getSavePath(), getMapPath(), getDataPath()}) {
         if (!DataChunk::isChunkFile(path)) {
-            markInvalid(describe(path) + (path.exists() ? ": not a chunk file" : ": missing"));
+            const std::string unreadable = path.exists() ? openFault(path) : std::string();
+            markInvalid(!unreadable.empty()
+                            ? unreadable
+                            : describe(path) + (path.exists() ? ": not a chunk file" : ": missing"));
             return false;
         }
     }
@@ -364,6 +375,10 @@ std::shared_ptr<DataChunk> SaveGame::readSaveFile(const qvutil::FilePath& path, 
 {
     if (!path.exists()) {
         fail(reason, entryFault(path));
+        return nullptr;
+    }
+    if (const std::string unreadable = openFault(path); !unreadable.empty()) {
+        fail(reason, unreadable);
         return nullptr;
     }
     if (!DataChunk::isChunkFile(path)) {

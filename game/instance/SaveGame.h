@@ -43,6 +43,9 @@ public:
     static constexpr const char* DataFileName = "data";
     static constexpr const char* MapFileName = "map";
     static constexpr const char* ThumbnailFileName = "thumbnail.jpg";
+    // The thumbnail is the window at an eighth of its size: even an 8K window's is a JPEG far
+    // below this. A longer file is damaged and shows the placeholder unread.
+    static constexpr unsigned int MaxThumbnailBytes = 4u << 20;
 
     SaveGame();
     virtual ~SaveGame();

@@ -8,6 +8,7 @@
 #include "game/instance/VarnholtGameInstance.h"
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
 #include "platform/chunks/DataChunk.h"
+#include "platform/files/FileRoots.h"
 
 #include <cstdio>
 #include <exception>
@@ -46,6 +47,13 @@ bool fileHolds(const qvutil::FilePath& path, game::DataChunk& chunk)
 // Why the last save returned no game. Saves run on the main thread only, and the job that
 // reports a save holds another copy of the utility than the one that saved: the reason waits here.
 std::string& refusal()
+{
+    static std::string why;
+    return why;
+}
+
+// Why the last save job that failed failed.
+std::string& lastFailure()
 {
     static std::string why;
     return why;
@@ -103,6 +111,9 @@ std::shared_ptr<game::SaveGame> VarnholtSaveGameUtil::saveToSlots(const std::vec
     game::GameInstance* game = m_host ? m_host->getSavedGame() : nullptr;
     if (!game) {
         return refuse("no game is running");
+    }
+    if (const std::string off = getSavingOffReason(); !off.empty()) {
+        return refuse(off);
     }
     m_host->storeCameraState();
     const std::string uuid = game->getMapUuid();
@@ -181,7 +192,11 @@ void VarnholtSaveGameUtil::autosaveDeferred()
     VarnholtSaveGameUtil util = *this;
     SaveJob job;
     job.save = [util]() mutable { return util.autosave(); };
-    job.onFailure = [util]() mutable { util.showSaveFailedWarning(); };
+    job.onFailure = [util]() mutable {
+        if (getSavingOffReason().empty()) {
+            util.showSaveFailedWarning();
+        }
+    };
     postSaveJob(std::move(job));
 }
 
@@ -217,6 +232,7 @@ void VarnholtSaveGameUtil::runSaveJob(const SaveJob& job)
         // to the log, which is standard error.
         std::fprintf(stderr, "The game could not be saved: %s\n", why.c_str());
         std::fflush(stderr);
+        lastFailure() = why;
     }
     if (m_host) {
         m_host->setSaveResult(saved ? 2 : 1);
@@ -235,6 +251,22 @@ void VarnholtSaveGameUtil::showSaveFailedWarning()
     if (m_host) {
         m_host->showWarning(FailedWarning);
     }
+}
+
+std::string VarnholtSaveGameUtil::getLastFailure()
+{
+    return lastFailure();
+}
+
+std::string VarnholtSaveGameUtil::getSavingOffReason()
+{
+    if (!qvutil::getLocationRoot(qvutil::SaveData).empty()) {
+        return std::string();
+    }
+    const std::string blocked = qvutil::getBlockedSaveRoot();
+    return blocked.empty()
+               ? std::string("there is no data folder to save into")
+               : "the data folder " + blocked + " cannot be used: " + qvutil::getSaveRootProblem();
 }
 
 std::vector<std::shared_ptr<game::SaveGame>> VarnholtSaveGameUtil::getLastSaves()

@@ -60,6 +60,12 @@ public:
     void runSaveJob(const SaveJob& job);
     // The message box "T_WARNING_FAILED_SAVING".
     void showSaveFailedWarning();
+    // Why the last save job that failed failed, as it went to standard error.
+    static std::string getLastFailure();
+    // Empty while the game can save; else why it saves nothing: the data folder that cannot be
+    // used and its problem. Every save is then refused with this reason, and a failed autosave
+    // shows no warning (the player was told when the game started).
+    static std::string getSavingOffReason();
 
     std::vector<std::shared_ptr<game::SaveGame>> getLastSaves() override;
     bool hasSaves() override;

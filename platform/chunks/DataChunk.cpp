@@ -14,6 +14,8 @@ namespace {
 constexpr std::uint32_t kCheckSeed = 0xEDB88320u;
 constexpr std::size_t kHeaderSize = 9;
 constexpr std::size_t kCheckSize = 4;
+static_assert(MaxChunkFileBytes ==
+              sizeof(DataChunk::Magic) + kHeaderSize + MaxInflatedBytes + kCheckSize + MaxTrailingBytes);
 // Real trees are a few levels deep; a hostile file could nest containers until the decoder's
 // stack runs out.
 constexpr int kMaxDepth = 256;
@@ -463,23 +465,23 @@ void DataChunk::writeFile(const qvutil::FilePath& path)
 
     qvutil::OutputStreamHandle out = path.openOutputStream();
     if (!out.isOpen()) {
-        throw FailedToWriteFileException(path);
+        throw FailedToWriteFileException(path, out.getError());
     }
     out->write(Magic, 4);
     if (!out.isOpen()) {
-        throw FailedToWriteFileException(path);
+        throw FailedToWriteFileException(path, out.getError());
     }
     if (!bytes.empty()) {
         out->write(bytes.data(), static_cast<int>(bytes.size()));
     }
     if (!out.isOpen()) {
-        throw FailedToWriteFileException(path);
+        throw FailedToWriteFileException(path, out.getError());
     }
     out->close();
     // The last buffered bytes reach the disk only when the stream closes, and a full disk
-    // refuses them there without a word: the file's size tells whether everything arrived.
+    // refuses them there: the file's size tells whether everything arrived.
     if (path.getSize() != static_cast<unsigned int>(sizeof(Magic) + bytes.size())) {
-        throw FailedToWriteFileException(path);
+        throw FailedToWriteFileException(path, out.getError());
     }
 }
 

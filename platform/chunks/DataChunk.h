@@ -209,6 +209,12 @@ constexpr std::size_t MaxTrailingBytes = 4096;
 // make the reader allocate beyond this; the largest real saves stay far below it.
 constexpr std::size_t MaxInflatedBytes = std::size_t(256) << 20;
 
+// The longest chunk file the reader takes: the magic, a root chunk's header (9 bytes) and check
+// value (4) around a payload of the inflate limit, and the trailing bytes it ignores. A longer
+// file is damaged whatever it holds.
+constexpr std::size_t MaxChunkFileBytes =
+    sizeof(DataChunk::Magic) + 9 + MaxInflatedBytes + 4 + MaxTrailingBytes;
+
 namespace detail {
 // Replaces the compressor used by the encoder (tests make compression fail with it); returns
 // the previous one. Null restores compressBytes.

@@ -20,6 +20,9 @@ std::string FailedToWriteFileException::buildMessage() const
 {
     std::ostringstream text;
     text << "Failed to write file: '" << m_path << "'";
+    if (!m_reason.empty()) {
+        text << ": " << m_reason;
+    }
     return text.str();
 }
 

@@ -25,18 +25,24 @@ class SerializationException : public Exception {};
 
 class SaveGameWriteException : public SerializationException {};
 
-// Writing a chunk file failed: "Failed to write file: '" + the printed path + "'".
+// Writing a chunk file failed: "Failed to write file: '" + the printed path + "'", followed by
+// ": " and the system's reason ("No space left on device") when it is known.
 class FailedToWriteFileException : public SaveGameWriteException {
 public:
-    explicit FailedToWriteFileException(qvutil::FilePath path) : m_path(std::move(path)) {}
+    explicit FailedToWriteFileException(qvutil::FilePath path, std::string reason = std::string())
+        : m_path(std::move(path)), m_reason(std::move(reason))
+    {
+    }
 
     const qvutil::FilePath& getPath() const { return m_path; }
+    const std::string& getReason() const { return m_reason; }
 
 protected:
     std::string buildMessage() const override;
 
 private:
     qvutil::FilePath m_path;
+    std::string m_reason;
 };
 
 // A value does not fit the chunk format: a string over 65,535 bytes or a container with more

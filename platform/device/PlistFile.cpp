@@ -12,12 +12,26 @@
 
 namespace qvplatform {
 
+namespace {
+
+// The file's bytes, at most MaxPlistFileBytes; an empty buffer for a file that is longer, which
+// is damaged and is not read further.
+qvutil::DataBuffer readBounded(const qvutil::FilePath& file)
+{
+    qvutil::InputStreamHandle stream = file.openInputStream();
+    qvutil::DataBuffer data = stream.readAtMost(MaxPlistFileBytes + 1);
+    if (data.size > MaxPlistFileBytes) {
+        qvutil::freeBuffer(data);
+    }
+    return data;
+}
+
+} // namespace
+
 bool readPlistFile(const qvutil::FilePath& file, cocos2d::ValueMap& out)
 {
     out.clear();
-    qvutil::InputStreamHandle stream = file.openInputStream();
-    qvutil::DataBuffer data = stream.readAll();
-    stream.reset();
+    qvutil::DataBuffer data = readBounded(file);
     if (!data.data || data.size <= 0) {
         qvutil::freeBuffer(data);
         return false;
@@ -31,9 +45,7 @@ bool readPlistFile(const qvutil::FilePath& file, cocos2d::ValueMap& out)
 bool readWholePlistFile(const qvutil::FilePath& file, cocos2d::ValueMap& out)
 {
     out.clear();
-    qvutil::InputStreamHandle stream = file.openInputStream();
-    qvutil::DataBuffer data = stream.readAll();
-    stream.reset();
+    qvutil::DataBuffer data = readBounded(file);
     bool whole = false;
     if (data.data && data.size > 0) {
         const char* text = reinterpret_cast<const char*>(data.data);

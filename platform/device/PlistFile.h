@@ -9,11 +9,17 @@
 
 namespace qvplatform {
 
+// The framework's property list holds a few short keys (the install id): a file longer than this
+// is damaged and is not read.
+constexpr int MaxPlistFileBytes = 64 << 10;
+
 // Reads the top-level dictionary of a property list. False (and an empty map) when the file is
-// missing or empty; a file that does not parse gives the entries the engine's reader returns.
+// missing, empty or longer than MaxPlistFileBytes; a file that does not parse gives the entries
+// the engine's reader returns.
 bool readPlistFile(const qvutil::FilePath& file, cocos2d::ValueMap& out);
 // Reads the top-level dictionary only when the whole file parses as XML whose root "plist"
-// holds a "dict"; false (and an empty map) for a missing, empty, cut-off or foreign file.
+// holds a "dict"; false (and an empty map) for a missing, empty, cut-off, foreign or too long
+// file.
 bool readWholePlistFile(const qvutil::FilePath& file, cocos2d::ValueMap& out);
 // Writes the map as a property list to a native path and flushes it to the disk; true when
 // every byte arrived.

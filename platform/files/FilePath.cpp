@@ -3,6 +3,7 @@
 #include "platform/files/FileRoots.h"
 #include "platform/files/FileSystem.h"
 
+#include <cerrno>
 #include <initializer_list>
 #include <utility>
 
@@ -150,7 +151,9 @@ std::string FilePath::getNativePath() const
             }
         }
     }
-    return getLocationRoot(location) + "/" + path;
+    // Without a root (a save location the game cannot use) no file has a place: never "/".
+    const std::string root = getLocationRoot(location);
+    return root.empty() ? std::string() : root + "/" + path;
 }
 
 InputStreamHandle FilePath::openInputStream() const
@@ -172,10 +175,15 @@ InputStreamHandle* FilePath::openInputStreamHandle() const
 
 OutputStreamHandle FilePath::openOutputStream() const
 {
-    if (location == Resources || !valid || fileName.empty()) {
+    if (location == Resources || !valid || fileName.empty() || getNativePath().empty()) {
         return OutputStreamHandle();
     }
-    getDirectory().create();
+    if (!getDirectory().create()) {
+        // The open would only say that the folder is missing: the reason is why it could not be
+        // made (a read-only or full disk, a file in the way).
+        const int error = errno;
+        return OutputStreamHandle(qvplatform::refusedFileOutputStream(getNativePath(), error));
+    }
     return OutputStreamHandle(qvplatform::openFileOutputStream(getNativePath()));
 }
 
@@ -337,7 +345,8 @@ std::string Directory::getNativePath() const
             }
         }
     }
-    return joinNative({getLocationRoot(location), parent, name});
+    const std::string root = getLocationRoot(location);
+    return root.empty() ? std::string() : joinNative({root, parent, name});
 }
 
 bool Directory::create() const
@@ -363,8 +372,9 @@ bool Directory::rename(const std::string& newName)
     if (location == Resources || !isPlainName(newName) || !exists()) {
         return false;
     }
-    const std::string target = joinNative({getLocationRoot(location), parent, newName});
-    if (qvplatform::fileExists(target) || qvplatform::directoryExists(target)) {
+    const std::string root = getLocationRoot(location);
+    const std::string target = joinNative({root, parent, newName});
+    if (root.empty() || qvplatform::fileExists(target) || qvplatform::directoryExists(target)) {
         return false;
     }
     if (!qvplatform::moveFile(getNativePath(), target)) {

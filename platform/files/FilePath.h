@@ -42,7 +42,7 @@ public:
 
     // A file (not a folder) is there.
     bool exists() const;
-    // The size in bytes, 0 when missing or not valid.
+    // The size in bytes (held at 0xFFFFFFFF from 4 GiB on), 0 when missing or not valid.
     unsigned int getSize() const;
     // The native path, resolved through the resource search paths in the resource location.
     std::string getNativePath() const;

@@ -16,6 +16,9 @@ struct RootState {
     std::mutex mutex;
     std::string resourceRoot;
     std::string saveRoot;
+    // The data folder that could not be used, and why; empty when the save root stands.
+    std::string blockedSaveRoot;
+    std::string saveRootProblem;
     std::vector<std::string> searchPaths;
     std::shared_ptr<AbstractAssetLoader> assetLoader;
 };
@@ -78,15 +81,30 @@ std::shared_ptr<AbstractAssetLoader> getAssetLoader()
 
 bool initPlatformDirectories()
 {
-    qvplatform::createSaveRoot();
+    const qvplatform::SaveRootChoice choice = qvplatform::chooseSaveRoot();
     const std::string resourceRoot = normalizePath(qvplatform::getResourceRootPath());
-    const std::string saveRoot = normalizePath(qvplatform::getSaveRootPath());
     auto& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.resourceRoot = resourceRoot;
-    s.saveRoot = saveRoot;
+    s.saveRoot = choice.usable() ? normalizePath(choice.folder) : std::string();
+    s.blockedSaveRoot = choice.usable() ? std::string() : choice.folder;
+    s.saveRootProblem = choice.error;
     s.assetLoader.reset();
     return true;
+}
+
+std::string getBlockedSaveRoot()
+{
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.blockedSaveRoot;
+}
+
+std::string getSaveRootProblem()
+{
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.saveRootProblem;
 }
 
 void setLocationRoot(int location, const std::string& nativePath)
@@ -97,6 +115,8 @@ void setLocationRoot(int location, const std::string& nativePath)
         s.resourceRoot = normalizePath(nativePath);
     } else if (location == SaveData) {
         s.saveRoot = normalizePath(nativePath);
+        s.blockedSaveRoot.clear();
+        s.saveRootProblem.clear();
     }
 }
 

@@ -37,11 +37,17 @@ void setAssetLoader(std::shared_ptr<AbstractAssetLoader> loader);
 std::shared_ptr<AbstractAssetLoader> getAssetLoader();
 
 // The start-up step: creates the save root ($XDG_DATA_HOME, else ~/.local/share, followed by
-// "/Quellfield/com.qv.varnholt.renewed"; the executable's folder when that fails), sets the
-// resource root ("resources/" beside the executable) and the save root, and clears the asset
-// loader. It reads the environment again on every call, so tests may run it after changing
-// XDG_DATA_HOME. Returns true.
+// "/Quellfield/com.qv.varnholt.renewed"), sets the resource root ("resources/" beside the
+// executable) and the save root, and clears the asset loader. A data folder that cannot be used
+// leaves the save root empty: every file of the save location then fails to open, and the game
+// saves nothing (getBlockedSaveRoot and getSaveRootProblem say which folder and why). It reads the
+// environment again on every call, so tests may run it after changing XDG_DATA_HOME. Returns
+// true.
 bool initPlatformDirectories();
+// The data folder that initPlatformDirectories could not use, and why; both empty when the save
+// root stands (or was set by setLocationRoot).
+std::string getBlockedSaveRoot();
+std::string getSaveRootProblem();
 
 // Points one location at another native folder (tests and tools; the game never calls it).
 // The text is normalised like the roots.

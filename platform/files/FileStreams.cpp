@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 namespace qvplatform {
 
@@ -16,6 +18,11 @@ bool isFolder(const std::string& path)
 {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string errorText(int error)
+{
+    return error != 0 ? std::string(std::strerror(error)) : std::string();
 }
 
 } // namespace
@@ -28,9 +35,14 @@ FileInputStream_fstream::FileInputStream_fstream(const std::string& path)
     // a folder is never a file to read, so it is refused here.
     if (path.empty() || isFolder(path)) {
         m_stream.setstate(std::ios::failbit);
+        m_openError = path.empty() ? ENOENT : EISDIR;
         return;
     }
+    errno = 0;
     m_stream.open(path, std::ios::in | std::ios::binary);
+    if (!m_stream.is_open()) {
+        m_openError = errno != 0 ? errno : EIO;
+    }
 }
 
 FileInputStream_fstream::~FileInputStream_fstream() = default;
@@ -150,23 +162,52 @@ void FileInputStream_fstream::close()
     }
 }
 
+std::string FileInputStream_fstream::getOpenError() const
+{
+    return errorText(m_openError);
+}
+
 // Output
 
 FileOutputStream_fstream::FileOutputStream_fstream(const std::string& path)
 {
     if (path.empty()) {
         m_stream.setstate(std::ios::failbit);
+        noteFailure(ENOENT);
         return;
     }
     if (fileOperationFails(FileOperation::OpenForWriting, path)) {
         m_stream.setstate(std::ios::failbit);
+        noteFailure(EIO);
         return;
     }
     m_path = path;
+    errno = 0;
     m_stream.open(path, std::ios::out | std::ios::binary | std::ios::trunc);
+    if (!m_stream.is_open()) {
+        noteFailure(errno);
+    }
+}
+
+FileOutputStream_fstream::FileOutputStream_fstream(const std::string& path, int error) : m_path(path)
+{
+    m_stream.setstate(std::ios::failbit);
+    noteFailure(error);
 }
 
 FileOutputStream_fstream::~FileOutputStream_fstream() = default;
+
+void FileOutputStream_fstream::noteFailure(int error)
+{
+    if (m_error == 0) {
+        m_error = error != 0 ? error : EIO;
+    }
+}
+
+std::string FileOutputStream_fstream::getError() const
+{
+    return errorText(m_error);
+}
 
 bool FileOutputStream_fstream::isOpen() const
 {
@@ -180,9 +221,14 @@ bool FileOutputStream_fstream::write(const void* data, int length)
     }
     if (fileOperationFails(FileOperation::Write, m_path)) {
         m_stream.setstate(std::ios::badbit);
+        noteFailure(EIO);
         return false;
     }
+    errno = 0;
     m_stream.write(static_cast<const char*>(data), length);
+    if (!isOpen()) {
+        noteFailure(errno);
+    }
     return isOpen();
 }
 
@@ -195,20 +241,31 @@ bool FileOutputStream_fstream::write(const qvutil::DataBuffer& buffer, int lengt
     const int count = length < 1 ? buffer.size : std::min(length, buffer.size);
     if (fileOperationFails(FileOperation::Write, m_path)) {
         m_stream.setstate(std::ios::badbit);
+        noteFailure(EIO);
         return false;
     }
+    errno = 0;
     m_stream.write(reinterpret_cast<const char*>(buffer.data), count);
+    if (!isOpen()) {
+        noteFailure(errno);
+    }
     return isOpen();
 }
 
 void FileOutputStream_fstream::close()
 {
     if (m_stream.is_open()) {
+        // The buffered bytes reach the file here: a full disk refuses them now.
+        errno = 0;
         m_stream.close();
+        if (m_stream.fail()) {
+            noteFailure(errno);
+        }
         if (fileOperationFails(FileOperation::Close, m_path)) {
             // A close that fails loses what was still buffered: the file ends short.
             std::ofstream(m_path, std::ios::out | std::ios::binary | std::ios::trunc);
             m_stream.setstate(std::ios::failbit);
+            noteFailure(EIO);
         }
     } else {
         m_stream.setstate(std::ios::failbit);

@@ -21,24 +21,36 @@ public:
     bool readLine(std::string* line) override;
     int tell() override;
     void close() override;
+    std::string getOpenError() const override;
 
 private:
     std::ifstream m_stream;
+    // errno of a failed open, 0 when it opened.
+    int m_openError = 0;
 };
 
 class FileOutputStream_fstream : public qvutil::IOutputStream {
 public:
     explicit FileOutputStream_fstream(const std::string& path);
+    // A stream that does not open, failed for the reason `error` (an errno value): the file's
+    // folder could not be made.
+    FileOutputStream_fstream(const std::string& path, int error);
     ~FileOutputStream_fstream() override;
 
     bool isOpen() const override;
     bool write(const void* data, int length) override;
     bool write(const qvutil::DataBuffer& buffer, int length) override;
     void close() override;
+    std::string getError() const override;
 
 private:
+    // Keeps the first failure's errno (EIO for a fault a test injects, whose operation never
+    // reached the system).
+    void noteFailure(int error);
+
     std::ofstream m_stream;
     std::string m_path;
+    int m_error = 0;
 };
 
 } // namespace qvplatform

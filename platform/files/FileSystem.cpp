@@ -9,8 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -101,7 +103,8 @@ unsigned int getFileSize(const std::string& path)
     if (!statPath(path, &info) || S_ISDIR(info.st_mode)) {
         return 0;
     }
-    return static_cast<unsigned int>(static_cast<unsigned long long>(info.st_size) & 0xffffffffULL);
+    return static_cast<unsigned int>(
+        std::min<unsigned long long>(static_cast<unsigned long long>(info.st_size), 0xffffffffULL));
 }
 
 std::vector<qvutil::FilePath> listFiles(const qvutil::Directory& directory)
@@ -127,8 +130,15 @@ bool createDirectories(const std::string& path)
         if (level.empty() || directoryExists(level)) {
             continue;
         }
-        if (::mkdir(level.c_str(), 0755) != 0 && errno != EEXIST) {
-            return false;
+        if (::mkdir(level.c_str(), 0755) != 0) {
+            if (errno != EEXIST) {
+                return false;
+            }
+            if (!directoryExists(level)) {
+                // A file stands where the folder belongs.
+                errno = ENOTDIR;
+                return false;
+            }
         }
     }
     return directoryExists(path);
@@ -210,6 +220,11 @@ qvutil::IOutputStream* openFileOutputStream(const std::string& path)
     return new FileOutputStream_fstream(path);
 }
 
+qvutil::IOutputStream* refusedFileOutputStream(const std::string& path, int error)
+{
+    return new FileOutputStream_fstream(path, error);
+}
+
 std::FILE* openNativeFile(const std::string& path, const std::string& mode)
 {
     if (path.empty() || mode.empty()) {
@@ -235,21 +250,33 @@ std::string getResourceRootPath()
     return getExecutableFolder() + "resources/";
 }
 
-std::string getSaveRootPath()
+SaveRootChoice chooseSaveRoot()
 {
+    SaveRootChoice choice;
     const std::string dataFolder = userDataFolder();
-    if (!dataFolder.empty()) {
-        const std::string root = dataFolder + "/" + kCompanyFolder + "/" + kApplicationId;
-        if (createDirectories(root)) {
-            return root;
-        }
+    const std::string below = std::string("/") + kCompanyFolder + "/" + kApplicationId;
+    if (dataFolder.empty()) {
+        choice.folder = "~/.local/share" + below;
+        choice.error = "no home folder is known (HOME is not set)";
+        return choice;
     }
-    return getExecutableFolder();
-}
-
-bool createSaveRoot()
-{
-    return createDirectories(getSaveRootPath() + "/");
+    choice.folder = dataFolder + below;
+    // Each missing level in turn, like mkdir -p, naming the level that fails.
+    for (std::string::size_type pos = 0; pos != std::string::npos;) {
+        pos = choice.folder.find('/', pos + 1);
+        const std::string level = choice.folder.substr(0, pos);
+        if (level.empty() || directoryExists(level) || ::mkdir(level.c_str(), 0755) == 0) {
+            continue;
+        }
+        const int error = errno;
+        if (error == EEXIST && directoryExists(level)) {
+            continue;
+        }
+        choice.error =
+            error == EEXIST ? level + " is a file, not a folder" : level + ": " + std::strerror(error);
+        return choice;
+    }
+    return choice;
 }
 
 } // namespace qvplatform

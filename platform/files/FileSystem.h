@@ -14,7 +14,8 @@ namespace qvplatform {
 
 bool fileExists(const std::string& path);
 bool directoryExists(const std::string& path);
-// The low 32 bits of the size; 0 for a folder or a failure.
+// The size, held at 0xFFFFFFFF for a file of 4 GiB or more (so that a bound on it holds); 0
+// for a folder or a failure.
 unsigned int getFileSize(const std::string& path);
 std::vector<qvutil::FilePath> listFiles(const qvutil::Directory& directory);
 std::vector<qvutil::Directory> listDirectories(const qvutil::Directory& directory);
@@ -34,15 +35,29 @@ bool syncPath(const std::string& path);
 // isOpen is false. A folder is refused as an input stream.
 qvutil::IInputStream* openFileInputStream(const std::string& path);
 qvutil::IOutputStream* openFileOutputStream(const std::string& path);
+// A stream that did not open because the file's folder could not be made, reporting the errno
+// value `error` of that failure.
+qvutil::IOutputStream* refusedFileOutputStream(const std::string& path, int error);
 // A C file handle (null on failure), for writers that need one.
 std::FILE* openNativeFile(const std::string& path, const std::string& mode);
 
 // The executable's folder followed by "resources/".
 std::string getResourceRootPath();
-// The save root, created with its parents; the executable's folder when that fails.
-std::string getSaveRootPath();
-// getSaveRootPath + "/" handed to createDirectories.
-bool createSaveRoot();
+
+// Where the game keeps what it writes: the data folder $XDG_DATA_HOME (an absolute path), else
+// ~/.local/share, followed by "Quellfield/com.qv.varnholt.renewed".
+struct SaveRootChoice {
+    // The data folder, made with its parents when missing.
+    std::string folder;
+    // Why it cannot be used (a file where a folder of its path belongs, a folder that cannot be
+    // made, no home folder); empty when it can.
+    std::string error;
+
+    bool usable() const { return error.empty(); }
+};
+// Never the program's folder, which may be read-only or shared and where saves would vanish from
+// view once the data folder works again: a game that cannot use its data folder saves nothing.
+SaveRootChoice chooseSaveRoot();
 // The folder of the running executable, with a trailing "/".
 std::string getExecutableFolder();
 

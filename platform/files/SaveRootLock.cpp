@@ -24,20 +24,14 @@ pid_t readHolder(int fd)
     return holder > 0 ? pid_t(holder) : 0;
 }
 
-void writeHolder(const std::string& path)
+// Only a help for the message of a second copy, which a full disk leaves without the number.
+void writeHolder(int fd)
 {
-    // A descriptor of its own: the held one is read-only, so that the lock keeps no file open for
-    // writing (which would stop the file system from being remounted read-only). Closing this one
-    // leaves the lock, which belongs to the other. Only a help for the message of a second copy,
-    // which a full disk leaves without the number.
-    const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) {
-        return;
-    }
     const std::string text = std::to_string(long(getpid())) + "\n";
-    const ssize_t written = write(fd, text.data(), text.size());
-    (void)written;
-    close(fd);
+    if (ftruncate(fd, 0) == 0) {
+        const ssize_t written = pwrite(fd, text.data(), text.size(), 0);
+        (void)written;
+    }
 }
 
 } // namespace
@@ -46,9 +40,13 @@ SaveRootLockResult lockSaveRoot(const std::string& root)
 {
     SaveRootLockResult result;
     const std::string path = root + "/" + SaveRootLockFileName;
-    // A lock needs no write access, and a read-only folder may still hold the file.
-    int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    // Open for writing: on NFS the kernel takes flock as a lock on the file's bytes, whose
+    // exclusive form needs a descriptor open for writing (EBADF otherwise). Only a read-only
+    // folder, which may still hold the file, gets it read-only; a local file system locks that.
+    bool writable = true;
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
+        writable = false;
         fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     }
     if (fd < 0) {
@@ -68,7 +66,9 @@ SaveRootLockResult lockSaveRoot(const std::string& root)
         close(fd);
         return result;
     }
-    writeHolder(path);
+    if (writable) {
+        writeHolder(fd);
+    }
     // The descriptor stays open, and the lock held, until the process ends.
     result.lock = SaveRootLock::Taken;
     return result;

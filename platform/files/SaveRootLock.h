@@ -2,7 +2,9 @@
 // each overwrite what the other wrote (the profile saved last wins, and saves of one town rotate
 // each other's slots out). The running copy holds an advisory lock (flock) on "running.lock" in
 // the save root for the life of its process; the kernel releases it when the process ends, however
-// it ends. The file holds the process id of the copy that took it last.
+// it ends. The file holds the process id of the copy that took it last. It is held open for
+// reading and writing, which NFS needs for the lock, and read-only only in a folder that allows
+// no writing.
 #pragma once
 
 #include <string>

@@ -21,6 +21,8 @@ public:
     explicit operator bool() const { return m_stream != nullptr; }
     // A stream is held and it is still readable.
     bool isOpen() const { return m_stream && m_stream->isOpen(); }
+    // The stream's getOpenError; empty for an empty handle.
+    std::string getOpenError() const { return m_stream ? m_stream->getOpenError() : std::string(); }
 
     // The whole file from its start; an empty buffer for an empty handle or a closed stream.
     // The caller frees the block.
@@ -53,6 +55,8 @@ public:
     IOutputStream* operator->() const { return m_stream; }
     explicit operator bool() const { return m_stream != nullptr; }
     bool isOpen() const { return m_stream && m_stream->isOpen(); }
+    // The stream's getError; empty for an empty handle.
+    std::string getError() const { return m_stream ? m_stream->getError() : std::string(); }
 
     void reset();
     IOutputStream* release();

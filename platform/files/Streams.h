@@ -36,6 +36,9 @@ public:
     // The current read position, -1 when the stream cannot report one.
     virtual int tell() = 0;
     virtual void close() = 0;
+    // Why the file did not open, as the system says it ("Permission denied"); empty when it
+    // opened or the stream cannot tell.
+    virtual std::string getOpenError() const { return std::string(); }
 };
 
 class IOutputStream {
@@ -48,6 +51,9 @@ public:
     // Writes the first length bytes of the buffer, or all of it when length is below 1.
     virtual bool write(const DataBuffer& buffer, int length) = 0;
     virtual void close() = 0;
+    // Why the first operation that failed (the open, a write, the close) failed, as the system
+    // says it ("No space left on device"); empty when none failed or the stream cannot tell.
+    virtual std::string getError() const { return std::string(); }
 };
 
 } // namespace qvutil

@@ -90,24 +90,45 @@ qvutil::FilePath statsFile()
     return qvutil::FilePath(offline::kStatsFileName, qvutil::SaveData);
 }
 
+qvutil::FilePath backupFile()
+{
+    return qvutil::FilePath(std::string(offline::kStatsFileName) + ".bak", qvutil::SaveData);
+}
+
+// Longer than any statistics file the store writes.
+bool isOverlong(const qvutil::FilePath& file)
+{
+    return file.getSize() > static_cast<unsigned int>(offline::kMaxStatsFileBytes);
+}
+
+// The file's text; false when it does not open or is longer than the store writes one.
+bool readStatsText(const qvutil::FilePath& file, std::string& text)
+{
+    qvutil::InputStreamHandle in = file.openInputStream();
+    if (!in.isOpen()) {
+        return false;
+    }
+    qvutil::DataBuffer buffer = in.readAtMost(offline::kMaxStatsFileBytes + 1);
+    const bool fits = buffer.size <= offline::kMaxStatsFileBytes;
+    if (fits) {
+        text.assign(reinterpret_cast<const char*>(buffer.data), buffer.data ? buffer.size : 0);
+    }
+    qvutil::freeBuffer(buffer);
+    return fits;
+}
+
 // One entry per line: "stat", a tab, the name, a tab, the value; or "achievement" with 0 or 1.
 // Lines that do not parse are skipped, so a damaged file loses only its damaged lines.
 void loadStats(ClientState& s)
 {
     s.stats.clear();
     s.achievements.clear();
-    qvutil::InputStreamHandle in = statsFile().openInputStream();
-    if (!in.isOpen()) {
-        // A save interrupted between moving the old file aside and moving the new one in.
-        in = qvutil::FilePath(std::string(offline::kStatsFileName) + ".bak", qvutil::SaveData)
-                 .openInputStream();
-    }
-    if (!in.isOpen()) {
+    std::string text;
+    // The backup stands in for a file that a save interrupted between moving the old file aside
+    // and moving the new one in, and for one too long to be the store's.
+    if (!readStatsText(statsFile(), text) && !readStatsText(backupFile(), text)) {
         return;
     }
-    qvutil::DataBuffer buffer = in.readAll();
-    std::string text(reinterpret_cast<const char*>(buffer.data), buffer.data ? buffer.size : 0);
-    qvutil::freeBuffer(buffer);
 
     std::istringstream lines(text);
     std::string line;
@@ -168,10 +189,17 @@ bool saveStats(const ClientState& s)
     }
     // The previous file stays as the backup until the next save, so a crash between the two
     // moves below still leaves one complete copy for the next start.
-    const std::string backupName = std::string(offline::kStatsFileName) + ".bak";
+    const std::string backupName = backupFile().getFileName();
     qvutil::FilePath target = statsFile();
+    if (target.exists() && isOverlong(target)) {
+        // Damaged: it must not become the backup in place of the good copy that stood in for it.
+        if (!target.remove()) {
+            scratch.remove();
+            return false;
+        }
+    }
     if (target.exists()) {
-        qvutil::FilePath backup(backupName, qvutil::SaveData);
+        qvutil::FilePath backup = backupFile();
         if (backup.exists()) {
             backup.remove();
         }

@@ -122,6 +122,9 @@ public:
 namespace offline {
 // The file in the save root that keeps statistics and achievements.
 constexpr const char* kStatsFileName = "offline_store_stats.txt";
+// A line per statistic and achievement, a few kilobytes: a longer file is damaged, and its backup
+// stands in.
+constexpr int kMaxStatsFileBytes = 1 << 20;
 // The file in the save root that a crash dump writes.
 constexpr const char* kCrashFileName = "crash_dump.txt";
 // The application id the library reports and puts into its statistics callbacks.

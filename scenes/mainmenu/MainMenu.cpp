@@ -23,6 +23,7 @@
 #include "scenes/mainmenu/MainMenuScene.h"
 #include "scenes/mainmenu/OverlayMainMenu.h"
 #include "ui/framework/AnimatedFrameWidget.h"
+#include "ui/framework/ColorAreaWidget.h"
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/LinearLayoutWidget.h"
 #include "ui/framework/PropertyKeys.h"
@@ -310,11 +311,38 @@ bool MainMenu::buildContent(MainMenuBackground* landscape)
     runEntrance();
     attachChild(menuPanel.get(), this);
     attachChild(versionPanel.get(), this);
+    buildNoDataFolderNotice();
     overlay = OverlayMainMenu::create();
     if (overlay) {
         overlay->retain();
     }
     return true;
+}
+
+void MainMenu::buildNoDataFolderNotice()
+{
+    const std::string text = vhui::SaveDescriptions::noDataFolderNotice();
+    if (text.empty()) {
+        return;
+    }
+    dk::WidgetBuilder<glimmerix::ui::TextAreaWidget> notice(
+        dk::margins = Borders{16.0f, 10.0f, 16.0f, 10.0f},
+        dk::fontStyle = vhui::TextStyles::getInstance()->getStyle(TextStyle), dk::text = text);
+    dk::WidgetBuilder<glimmerix::ui::ColorAreaWidget> shade(
+        dk::horizontalAlignment = int(glimmerix::ui::AlignFill),
+        dk::verticalAlignment = int(glimmerix::ui::AlignFill),
+        dk::backgroundColor = cocos2d::Color4B(60, 0, 0, 200));
+    dk::WidgetBuilder<glimmerix::ui::StackLayoutWidget> stack(shade, notice);
+    // In the corner across from the buttons, clear of the logo above: a box of its own size in a
+    // frame over the whole menu, which places it.
+    dk::WidgetBuilder<glimmerix::ui::FrameWidget> box(
+        dk::horizontalAlignment = int(glimmerix::ui::AlignRight),
+        dk::verticalAlignment = int(glimmerix::ui::AlignBottom),
+        dk::margins = Borders{0.0f, 24.0f, 0.0f, 24.0f}, dk::size = cocos2d::Size(620.0f, 190.0f), stack);
+    dk::WidgetBuilder<glimmerix::ui::FrameWidget> frame(dk::content = box);
+    noticePanel = frame.widgetPtr();
+    noDataFolderNotice = notice.widgetPtr();
+    attachChild(noticePanel.get(), this);
 }
 
 void MainMenu::updateContinueSave()
@@ -530,6 +558,9 @@ cocos2d::Size MainMenu::computeSize(float maxWidth, float maxHeight)
     if (versionPanel) {
         versionPanel->measure(maxWidth, maxHeight);
     }
+    if (noticePanel) {
+        noticePanel->measure(maxWidth, maxHeight);
+    }
     return cocos2d::Size(maxWidth, maxHeight);
 }
 
@@ -542,6 +573,10 @@ void MainMenu::onLayout(const cocos2d::Rect& rect)
     if (versionPanel) {
         versionPanel->measure(rect.size.width, rect.size.height);
         versionPanel->layout(rect);
+    }
+    if (noticePanel) {
+        noticePanel->measure(rect.size.width, rect.size.height);
+        noticePanel->layout(rect);
     }
     if (background) {
         background->layout(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);

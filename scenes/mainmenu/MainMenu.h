@@ -10,6 +10,9 @@
 // in one after another: switched off and unfocusable at first, each fades in 0.1 s after the one
 // above it (the first takes the focus), and all are switched on once the last is in; the panel
 // fades in over 0.6 s meanwhile.
+//
+// A game that cannot use its data folder saves nothing: a notice in the bottom right corner names the
+// folder and why, for as long as the menu shows.
 #pragma once
 
 #include "ui/framework/Properties.h"
@@ -136,6 +139,9 @@ public:
     glimmerix::ui::AnimatedFrameWidget* getMenuPanel() const;
     glimmerix::ui::AnimatedFrameWidget* getVersionPanel() const;
     glimmerix::ui::LinearLayoutWidget* getButtonList() const { return buttonList; }
+    // The notice that the data folder cannot be used, so that nothing is saved; null while the
+    // game can save.
+    glimmerix::ui::TextWidget* getNoDataFolderNotice() const { return noDataFolderNotice; }
 
 protected:
     friend class glimmerix::ui::Widget;
@@ -143,6 +149,7 @@ protected:
 
 private:
     bool buildContent(MainMenuBackground* background);
+    void buildNoDataFolderNotice();
     // The buttons come in one after another and the panel fades in.
     void runEntrance();
     // Whether no window or message stands above the menu.
@@ -152,6 +159,8 @@ private:
     MainMenuBackground* background = nullptr;
     glimmerix::ui::RefPtr<glimmerix::ui::Widget> menuPanel;
     glimmerix::ui::RefPtr<glimmerix::ui::Widget> versionPanel;
+    glimmerix::ui::RefPtr<glimmerix::ui::Widget> noticePanel;
+    glimmerix::ui::TextWidget* noDataFolderNotice = nullptr;
     bool saves = false;
     OverlayMainMenu* overlay = nullptr;
     glimmerix::ui::LinearLayoutWidget* buttonList = nullptr;

@@ -6,6 +6,7 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/base/DeleteHold.h"
 #include "engine/base/StartupTrace.h"
 #include "engine/core/Director.h"
 #include "engine/events/EventDispatcher.h"
@@ -60,11 +61,22 @@ std::function<void()>& exitHandler()
     return handler;
 }
 
+MapScene::LeavingSaveHandler& leavingSaveHandler()
+{
+    static MapScene::LeavingSaveHandler handler;
+    return handler;
+}
+
 } // namespace
 
 void MapScene::setExitHandler(std::function<void()> handler)
 {
     exitHandler() = std::move(handler);
+}
+
+void MapScene::setLeavingSaveHandler(LeavingSaveHandler handler)
+{
+    leavingSaveHandler() = std::move(handler);
 }
 
 MapScene* MapScene::create(game::GameInstance* game, const std::vector<TileLayoutEntry>& layout)
@@ -171,8 +183,6 @@ MapScene::~MapScene()
     if (gameInstance) {
         gameInstance->setGameUi(nullptr);
     }
-    delete gameUi;
-    gameUi = nullptr;
     for (cocos2d::Ref* kept :
          {static_cast<cocos2d::Ref*>(overlay), static_cast<cocos2d::Ref*>(mapWidget),
           static_cast<cocos2d::Ref*>(tileMapLayer), static_cast<cocos2d::Ref*>(bgmController)}) {
@@ -184,8 +194,12 @@ MapScene::~MapScene()
     mapWidget = nullptr;
     tileMapLayer = nullptr;
     bgmController = nullptr;
+    // A scene still running when it goes (the director's reset as the process ends) takes its
+    // children out of a running tree: the HUD's exit asks the game UI for the game, so it goes after.
     removeAllChildrenWithCleanup(true);
     releaseUi();
+    delete gameUi;
+    gameUi = nullptr;
     if (gamepadHandler) {
         gamepadHandler->setScene(nullptr, nullptr);
         gamepadHandler->release();
@@ -562,14 +576,19 @@ MapScene::renderToTexture(float scale,
     const float r = theme ? theme->backgroundColor[0] / 255.0f : 0.0f;
     const float g = theme ? theme->backgroundColor[1] / 255.0f : 0.0f;
     const float b = theme ? theme->backgroundColor[2] / 255.0f : 0.0f;
-    texture->beginWithClear(r, g, b, 1.0f);
-    cocos2d::Renderer* renderer = director->getRenderer();
-    tileMapLayer->drawMap(renderer, transform, cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
-    if (extra) {
-        extra(renderer, transform);
+    {
+        // Called from key handlers, the save timer and the window's close, outside the director's
+        // frame: as there, what a visit drops after queuing its drawing must outlive the render.
+        cocos2d::DeleteHold hold;
+        texture->beginWithClear(r, g, b, 1.0f);
+        cocos2d::Renderer* renderer = director->getRenderer();
+        tileMapLayer->drawMap(renderer, transform, cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
+        if (extra) {
+            extra(renderer, transform);
+        }
+        texture->end();
+        renderer->render();
     }
-    texture->end();
-    renderer->render();
     renderSwitchMask = (renderSwitchMask & ~2u) | 1u;
     // The next visit computes the layer's transform for the window again.
     tileMapLayer->setVisible(false);
@@ -610,16 +629,26 @@ void MapScene::saveBeforeLeavingTheWindow()
     // The window is closing or going to sleep: the process may end, or the director stop, before
     // another frame runs the main-thread queue, so the whole game is written now. A second notice
     // while the game stands still (a close after iconifying) finds it written already.
-    if (savedWhileAway && cocos2d::Director::getInstance()->isPaused()) {
-        return;
+    if (!(savedWhileAway && cocos2d::Director::getInstance()->isPaused())) {
+        savedWhileAway = true;
+        varnholt::VarnholtSaveGameUtil util(this);
+        playSavingIndicator();
+        leavingSave.reset();
+        leavingSaveFailure.clear();
+        varnholt::SaveJob job;
+        job.save = [util]() mutable { return util.autosave(); };
+        job.onSuccess = [this](const varnholt::SaveGameSlot& slot) { leavingSave = slot.game; };
+        job.onFailure = [this, util]() mutable {
+            leavingSaveFailure = varnholt::VarnholtSaveGameUtil::getLastFailure();
+            if (varnholt::VarnholtSaveGameUtil::getSavingOffReason().empty()) {
+                util.showSaveFailedWarning();
+            }
+        };
+        util.runSaveJob(job);
     }
-    savedWhileAway = true;
-    varnholt::VarnholtSaveGameUtil util(this);
-    playSavingIndicator();
-    varnholt::SaveJob job;
-    job.save = [util]() mutable { return util.autosave(); };
-    job.onFailure = [util]() mutable { util.showSaveFailedWarning(); };
-    util.runSaveJob(job);
+    if (leavingSaveHandler()) {
+        leavingSaveHandler()(leavingSave.get(), leavingSaveFailure);
+    }
 }
 
 void MapScene::returnToGame()

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace cocos2d {
@@ -27,7 +28,8 @@ class RenderTexture;
 
 namespace game {
 class GameInstance;
-}
+class SaveGame;
+} // namespace game
 
 namespace game::scenes::mapscene {
 
@@ -141,6 +143,10 @@ public:
 
     // Replaces what leaving the game does (tests); by default a new main menu through a fade.
     static void setExitHandler(std::function<void()> handler);
+    // Hears the save of the running game as the window closes or goes to sleep (also when one
+    // made a moment before stands for it): the save written, or null and why it was not.
+    using LeavingSaveHandler = std::function<void(const game::SaveGame* saved, const std::string& why)>;
+    static void setLeavingSaveHandler(LeavingSaveHandler handler);
 
 protected:
     MapScene() = default;
@@ -164,6 +170,9 @@ private:
     bool leaving = false;
     // Saved on going inactive, not active since.
     bool savedWhileAway = false;
+    // What the last save on leaving the window wrote, or why it wrote nothing.
+    std::shared_ptr<game::SaveGame> leavingSave;
+    std::string leavingSaveFailure;
     // The start-up trace notes the first frame after entering.
     bool traceFirstFrame = false;
     // Clears the windows' background to the theme's colour before the map is drawn into it.

@@ -84,17 +84,6 @@ std::filesystem::path saveGamesFolder(const std::string& saveRoot)
     return gameRoot(saveRoot) / "savegames";
 }
 
-std::filesystem::path lastSave(const std::filesystem::path& saveGames)
-{
-    std::ifstream groupFile(saveGames / "last");
-    std::string group;
-    std::getline(groupFile, group);
-    std::ifstream slotFile(saveGames / group / "last");
-    std::string slot;
-    std::getline(slotFile, slot);
-    return group.empty() || slot.empty() ? std::filesystem::path() : saveGames / group / slot;
-}
-
 bool passDisclaimer(XTestGame& game, std::chrono::seconds timeout)
 {
     XWindowAttributes attrs;

@@ -36,9 +36,6 @@ std::string startToLandscape(XTestGame& game, const std::string& executable, int
 // The game's folder under a save root, and its folder of saves.
 std::filesystem::path gameRoot(const std::string& saveRoot);
 std::filesystem::path saveGamesFolder(const std::string& saveRoot);
-// The slot folder of the newest save in the folder of saves: the folder's "last" group and that
-// group's "last" slot; empty when either is missing.
-std::filesystem::path lastSave(const std::filesystem::path& saveGames);
 
 // Taps Return until the disclaimer begins to fade (its prompt must have appeared for that). False
 // when that did not happen within `timeout`.

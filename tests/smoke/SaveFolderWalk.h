@@ -1,9 +1,10 @@
-// Walks of a save folder while the game writes it: the game renames and removes its temporary
-// files while it saves, so a file or folder that goes during the walk is left out rather than
-// ending the walk with an exception.
+// Reads of a save folder while the game writes it: the newest save named by the "last" files, and
+// walks in which a file or folder that the game renames or removes meanwhile is left out rather
+// than ending the walk with an exception.
 #pragma once
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -27,6 +28,19 @@ template <typename Visit> void forEachFileBelow(const std::filesystem::path& fol
             visit(path);
         }
     }
+}
+
+// The slot folder of the newest save in the folder of saves: the folder's "last" group and that
+// group's "last" slot; empty when either is missing.
+inline std::filesystem::path lastSave(const std::filesystem::path& saveGames)
+{
+    std::ifstream groupFile(saveGames / "last");
+    std::string group;
+    std::getline(groupFile, group);
+    std::ifstream slotFile(saveGames / group / "last");
+    std::string slot;
+    std::getline(slotFile, slot);
+    return group.empty() || slot.empty() ? std::filesystem::path() : saveGames / group / slot;
 }
 
 // Whether a file of that name lies anywhere below the folder.

@@ -27,6 +27,7 @@
 #include "platform/profile/UserProfile.h"
 #include "tests/smoke/IntroScreens.h"
 #include "tests/smoke/PreparedSave.h"
+#include "tests/smoke/SaveFolderWalk.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/XTestInput.h"
 
@@ -171,17 +172,7 @@ protected:
 
     fs::path gameRoot() const { return fs::path(saveRoot.path()) / "Quellfield" / "com.qv.varnholt.renewed"; }
 
-    fs::path lastSave() const
-    {
-        const fs::path saveGames = gameRoot() / "savegames";
-        std::ifstream groupFile(saveGames / "last");
-        std::string group;
-        std::getline(groupFile, group);
-        std::ifstream slotFile(saveGames / group / "last");
-        std::string slot;
-        std::getline(slotFile, slot);
-        return group.empty() || slot.empty() ? fs::path() : saveGames / group / slot;
-    }
+    fs::path lastSave() const { return vhtest::lastSave(gameRoot() / "savegames"); }
 
     vhtest::ScreenPicture shot(const std::string& name)
     {

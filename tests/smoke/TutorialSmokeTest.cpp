@@ -22,6 +22,7 @@
 #include "game/quests/Reward.h"
 #include "tests/smoke/IntroScreens.h"
 #include "tests/smoke/PreparedSave.h"
+#include "tests/smoke/SaveFolderWalk.h"
 #include "tests/smoke/ScreenPictures.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/XTestInput.h"
@@ -138,16 +139,7 @@ protected:
     {
         return fs::path(saveRoot.path()) / "Quellfield" / "com.qv.varnholt.renewed" / "savegames";
     }
-    fs::path lastSave() const
-    {
-        std::ifstream groupFile(saveGames() / "last");
-        std::string group;
-        std::getline(groupFile, group);
-        std::ifstream slotFile(saveGames() / group / "last");
-        std::string slot;
-        std::getline(slotFile, slot);
-        return group.empty() || slot.empty() ? fs::path() : saveGames() / group / slot;
-    }
+    fs::path lastSave() const { return vhtest::lastSave(saveGames()); }
     bool hasSave() const
     {
         const fs::path save = lastSave();

@@ -1,7 +1,11 @@
 #include "tools/headless/SaveRootCopy.h"
 
+#include "platform/chunks/DataChunk.h"
+
 #include <stdlib.h>
 
+#include <cstdint>
+#include <fstream>
 #include <system_error>
 #include <vector>
 
@@ -39,7 +43,22 @@ bool SaveRootCopy::make(std::string& error)
 bool SaveRootCopy::copyFile(const fs::path& from, const fs::path& to, std::string& error)
 {
     std::error_code code;
-    fs::copy_file(from, to, code);
+    const std::uintmax_t size = fs::file_size(from, code);
+    if (!code && size > game::MaxChunkFileBytes) {
+        // Longer than any file the game reads: damaged, however much of it would be copied. Its
+        // first bytes alone are refused for the same reason (no chunk file, or a chunk cut off).
+        std::ifstream in(from, std::ios::binary);
+        char head[sizeof(game::DataChunk::Magic)] = {};
+        in.read(head, sizeof(head));
+        std::ofstream out(to, std::ios::binary);
+        out.write(head, in.gcount());
+        out.close();
+        if (!in || !out) {
+            code = std::make_error_code(std::errc::io_error);
+        }
+    } else if (!code) {
+        fs::copy_file(from, to, code);
+    }
     fs::file_time_type written;
     if (!code) {
         written = fs::last_write_time(from, code);
@@ -57,7 +76,9 @@ bool SaveRootCopy::copyFile(const fs::path& from, const fs::path& to, std::strin
 bool SaveRootCopy::copyFolder(const fs::path& from, const std::string& to, std::string& error)
 {
     std::error_code code;
-    if (!fs::is_directory(fs::symlink_status(from, code))) {
+    // The folder named may be a link (a save root kept on another disk); links below it are left
+    // out.
+    if (!fs::is_directory(fs::status(from, code))) {
         error = from.string() + " is no folder";
         return false;
     }

@@ -46,12 +46,14 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace vhtown {
 
@@ -406,6 +408,18 @@ std::unique_ptr<varnholt::VarnholtGameInstance> startNewest(const std::string& r
     return game;
 }
 
+// One save into the slots as the game's save job runs it: a save that throws, like one that
+// returns no game, has failed, and the job has said why on the error output.
+bool saveAsTheGame(varnholt::VarnholtSaveGameUtil& util, std::function<varnholt::SaveGameSlot()> save)
+{
+    bool saved = false;
+    varnholt::SaveJob job;
+    job.save = std::move(save);
+    job.onSuccess = [&saved](const varnholt::SaveGameSlot&) { saved = true; };
+    util.runSaveJob(job);
+    return saved;
+}
+
 // Three autosaves spread over the run and a manual save at its end; the newest save is then
 // loaded back. 0 when the reloaded game's summary matches.
 int runWithSlots(std::unique_ptr<varnholt::VarnholtGameInstance> game, long seconds)
@@ -414,7 +428,7 @@ int runWithSlots(std::unique_ptr<varnholt::VarnholtGameInstance> game, long seco
     varnholt::VarnholtSaveGameUtil util(&host);
     for (int i = 0; i < 3; ++i) {
         run(*game, seconds / 4);
-        if (!util.autosave().game) {
+        if (!saveAsTheGame(util, [&util] { return util.autosave(); })) {
             std::fprintf(stderr, "autosave %d failed\n", i + 1);
             game->destroySubsystems();
             return 1;
@@ -424,8 +438,7 @@ int runWithSlots(std::unique_ptr<varnholt::VarnholtGameInstance> game, long seco
     run(*game, seconds - 3 * (seconds / 4));
     const std::string summary = summarize(*game);
     std::printf("%s%s", summary.c_str(), describeTickets(*game).c_str());
-    const varnholt::SaveGameSlot manual = util.saveManual(0);
-    if (!manual.game) {
+    if (!saveAsTheGame(util, [&util] { return util.saveManual(0); })) {
         std::fprintf(stderr, "the manual save failed\n");
         game->destroySubsystems();
         return 1;

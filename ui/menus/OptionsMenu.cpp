@@ -6,11 +6,13 @@
 #include "ui/menus/QuestionAsking.h"
 #include "ui/menus/help/HelpTabs.h"
 #include "ui/menus/info/LegalInformationPage.h"
+#include "ui/menus/saves/SaveDescriptions.h"
 #include "ui/menus/saves/SaveGameGroupLoadPage.h"
 #include "ui/menus/saves/SaveGameSavePage.h"
 #include "ui/menus/window/OptionsTabs.h"
 #include "ui/window/MapSceneView.h"
 #include "ui/window/MenuWindowPattern.h"
+#include "ui/window/SimpleMessagePage.h"
 #include "ui/window/TabBarWidget.h"
 
 namespace vhui::window {
@@ -58,7 +60,13 @@ Tab createIngameLoadTab()
 Tab createOptionsCategoryTab()
 {
     std::vector<Tab> tabs;
-    tabs.emplace_back(SaveGameTabId, SaveLoadIcon, SaveGameTabTitle, makePageFactory<SaveGameSavePage>());
+    // A game that cannot save says so on its save page, in place of the slots.
+    PageFactory savePage = [slots = makePageFactory<SaveGameSavePage>()](const Tab& tab,
+                                                                         PageContext context) -> PageView* {
+        const std::string off = SaveDescriptions::noDataFolderNotice();
+        return off.empty() ? slots(tab, context) : SimpleMessagePage::create(tab, context, off);
+    };
+    tabs.emplace_back(SaveGameTabId, SaveLoadIcon, SaveGameTabTitle, std::move(savePage));
     tabs.push_back(createIngameLoadTab());
     tabs.push_back(
         makeTab(IngameSettingsTabId, SettingsIcon, IngameSettingsTabTitle, createSettingsPageFactory()));

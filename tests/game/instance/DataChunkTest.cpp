@@ -12,8 +12,10 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -424,15 +426,37 @@ TEST_F(ChunkFileTest, UnwritablePathThrowsWithThePrintedPath)
     }
 }
 
-TEST_F(ChunkFileTest, WriteThatTheDiskRefusesThrows)
+// A write the system refuses throws with the system's reason beside the path. /dev/full takes the
+// open and buffers small writes, then refuses the bytes when they reach it, as a full disk does; a
+// file where the folder belongs and a folder where the file belongs are refused at the open; a
+// folder without the right to write is refused only to a process without root's rights.
+TEST_F(ChunkFileTest, AWriteTheSystemRefusesThrowsWithItsReason)
 {
-    // /dev/full accepts the open and buffers small writes, then fails when the bytes reach it,
-    // as a full disk does: the writer must not report that as a written file.
-    const qvutil::FilePath path("full", qvutil::SaveData);
-    if (symlink("/dev/full", path.getNativePath().c_str()) != 0) {
-        GTEST_SKIP() << "no /dev/full to link to";
+    std::ofstream(qvutil::FilePath("blocked", qvutil::SaveData).getNativePath()) << "a file";
+    ASSERT_TRUE(qvutil::Directory("folder/save", qvutil::SaveData).create());
+    ASSERT_TRUE(qvutil::Directory("locked", qvutil::SaveData).create());
+    chmod(qvutil::Directory("locked", qvutil::SaveData).getNativePath().c_str(), 0500);
+    std::vector<std::pair<qvutil::FilePath, std::string>> cases = {
+        {qvutil::FilePath("blocked/save", qvutil::SaveData), "Not a directory"},
+        {qvutil::FilePath("folder/save", qvutil::SaveData), "Is a directory"},
+    };
+    const qvutil::FilePath full("full", qvutil::SaveData);
+    if (symlink("/dev/full", full.getNativePath().c_str()) == 0) {
+        cases.emplace_back(full, "No space left on device");
     }
-    EXPECT_THROW(dataChunk(1, "small payload")->writeFile(path), game::FailedToWriteFileException);
+    if (geteuid() != 0) {
+        cases.emplace_back(qvutil::FilePath("locked/save", qvutil::SaveData), "Permission denied");
+        cases.emplace_back(qvutil::FilePath("locked/new/save", qvutil::SaveData), "Permission denied");
+    }
+    for (const auto& [path, reason] : cases) {
+        try {
+            dataChunk(1, "small payload")->writeFile(path);
+            ADD_FAILURE() << path.getPath() << " was written";
+        } catch (const game::FailedToWriteFileException& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Failed to write file: 'savedata:" + path.getPath() + "': " + reason);
+        }
+    }
 }
 
 } // namespace

@@ -9,13 +9,20 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -310,6 +317,53 @@ TEST_F(SaveGameTest, ValidateStopsAtTheFirstBadFileAndNeverClearsTheFlag)
     written->save();
     EXPECT_TRUE(saveGame->validate());
     EXPECT_TRUE(saveGame->isInvalid());
+}
+
+// A file the game may not open says so with the system's reason, rather than that it is no
+// chunk file or damaged: a socket in the file's place, and without the right to read it (only a
+// process without root's rights is refused that).
+TEST_F(SaveGameTest, AFileThatCannotBeOpenedSaysWhy)
+{
+    auto written = writeSample();
+    std::vector<std::pair<std::string, std::function<void(const std::string&)>>> cases = {
+        {"No such device or address",
+         [](const std::string& path) {
+             std::remove(path.c_str());
+             // Bound by its name in its own folder: a socket's address holds no more than 107
+             // bytes, fewer than the scratch folder's path.
+             const std::filesystem::path native(path);
+             const std::filesystem::path before = std::filesystem::current_path();
+             std::filesystem::current_path(native.parent_path());
+             const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::strcpy(address.sun_path, native.filename().c_str());
+             const int bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+             close(fd);
+             std::filesystem::current_path(before);
+             ASSERT_EQ(bound, 0);
+         }},
+    };
+    if (geteuid() != 0) {
+        cases.push_back({"Permission denied", [](const std::string& path) { chmod(path.c_str(), 0); }});
+    }
+    for (const auto& [reason, block] : cases) {
+        SCOPED_TRACE(reason);
+        for (const qvutil::FilePath& path : {written->getSavePath(), written->getDataPath()}) {
+            const std::string native = path.getNativePath();
+            block(native);
+            auto saveGame = SaveGame::create(folder);
+            const bool read = path == written->getSavePath() ? saveGame->readHeader() : saveGame->loadData();
+            EXPECT_FALSE(read);
+            EXPECT_EQ(saveGame->getInvalidReason(),
+                      "savedata:" + path.getPath() + ": cannot be read: " + reason);
+            EXPECT_FALSE(saveGame->validate());
+            EXPECT_EQ(saveGame->getInvalidReason(),
+                      "savedata:" + path.getPath() + ": cannot be read: " + reason);
+            std::remove(native.c_str());
+            written->save();
+        }
+    }
 }
 
 TEST_F(SaveGameTest, CompleteFolderNeedsSaveDataAndMapButNoThumbnail)

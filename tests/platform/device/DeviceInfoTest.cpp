@@ -138,10 +138,12 @@ TEST(FrameworkPlist, DamagedFileKeepsTheInstallIdFromThePreviousCopy)
     const std::string good = readText(plist);
     ASSERT_EQ(readText(previous), good);
 
+    // The last: the good file padded past the longest a property list of the framework may be.
     for (const std::string& damaged :
          {good.substr(0, good.size() / 2), std::string(), std::string("not a property list"),
-          std::string("<?xml version=\"1.0\"?><notaplist/>"), std::string(40, '\0')}) {
-        SCOPED_TRACE(damaged);
+          std::string("<?xml version=\"1.0\"?><notaplist/>"), std::string(40, '\0'),
+          good + std::string(qvplatform::MaxPlistFileBytes, ' ')}) {
+        SCOPED_TRACE(damaged.substr(0, 100));
         std::ofstream(plist, std::ios::binary | std::ios::trunc) << damaged;
         startUp();
         EXPECT_EQ(qvplatform::getOrSetFrameworkProperty("install.uuid", "x"), id);

@@ -5,6 +5,8 @@
 #include "tests/platform/files/FileTestFixture.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 TEST(FileRoots, SaveRootFollowsXdgDataHome)
 {
@@ -19,17 +21,40 @@ TEST(FileRoots, SaveRootFollowsXdgDataHome)
     EXPECT_EQ(qvutil::getLocationRoot(5), "");
 }
 
-TEST(FileRoots, SaveRootFallsBackToTheExecutableFolder)
+// A data folder the game cannot use leaves it without a save root, naming the folder and why:
+// never the program's folder, which may be read-only or shared, and where saves would vanish from
+// view once the data folder works again. Every file of the save location then fails to open.
+TEST(FileRoots, ABlockedDataFolderLeavesNoSaveRootAndSaysWhy)
 {
     vhtest::TempSaveRoot xdg;
-    // A plain file where the data folder should be: the save root cannot be created below it.
-    const std::string blocker = xdg.path() + "/file";
-    std::ofstream(blocker) << "x";
-    setenv("XDG_DATA_HOME", blocker.c_str(), 1);
-    qvutil::initPlatformDirectories();
-    std::string exeFolder = qvplatform::getExecutableFolder();
-    exeFolder.pop_back();
-    EXPECT_EQ(qvutil::getLocationRoot(qvutil::SaveData), exeFolder);
+    const std::string company = xdg.path() + "/Quellfield";
+    const std::string folder = company + "/com.qv.varnholt.renewed";
+    for (const std::string& blocker : {folder, company}) {
+        SCOPED_TRACE(blocker);
+        std::filesystem::remove_all(company);
+        std::filesystem::create_directories(std::filesystem::path(blocker).parent_path());
+        std::ofstream(blocker) << "x";
+
+        const qvplatform::SaveRootChoice choice = qvplatform::chooseSaveRoot();
+        EXPECT_EQ(choice.folder, folder);
+        EXPECT_EQ(choice.error, blocker + " is a file, not a folder");
+        ASSERT_TRUE(qvutil::initPlatformDirectories());
+        EXPECT_EQ(qvutil::getLocationRoot(qvutil::SaveData), "");
+        EXPECT_EQ(qvutil::getBlockedSaveRoot(), folder);
+        EXPECT_EQ(qvutil::getSaveRootProblem(), choice.error);
+
+        const qvutil::FilePath file("savegames/profile", qvutil::SaveData);
+        EXPECT_EQ(file.getNativePath(), "");
+        EXPECT_FALSE(file.openOutputStream().isOpen());
+        EXPECT_FALSE(file.getDirectory().create());
+        EXPECT_FALSE(qvutil::Directory("", qvutil::SaveData).exists());
+    }
+
+    std::filesystem::remove_all(company);
+    ASSERT_TRUE(qvutil::initPlatformDirectories());
+    EXPECT_EQ(qvutil::getLocationRoot(qvutil::SaveData), folder);
+    EXPECT_EQ(qvutil::getBlockedSaveRoot(), "");
+    EXPECT_EQ(qvutil::getSaveRootProblem(), "");
 }
 
 using NativeFiles = FileLayerTest;

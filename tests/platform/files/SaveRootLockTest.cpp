@@ -11,8 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -103,28 +105,48 @@ TEST(SaveRootLockTest, AProgramTheHolderStartsDoesNotKeepTheLock)
     close(started[0]);
 }
 
-TEST(SaveRootLockTest, TheLockKeepsNoFileOpenForWriting)
+// The access modes of this process's descriptors of the file.
+std::vector<int> heldModes(const std::string& file)
 {
-    // A file open for writing would keep the file system from being remounted read-only.
-    vhtest::TempDir root;
-    ASSERT_EQ(lockSaveRoot(root.path()).lock, SaveRootLock::Taken);
-    const std::string file = root.path() + "/" + qvplatform::SaveRootLockFileName;
-    int held = 0;
+    std::vector<int> modes;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
         std::error_code error;
         if (std::filesystem::read_symlink(entry.path(), error).string() != file) {
             continue;
         }
-        ++held;
         std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
         std::string line;
         while (std::getline(info, line)) {
             if (line.rfind("flags:", 0) == 0) {
-                EXPECT_EQ(std::stoi(line.substr(6), nullptr, 8) & O_ACCMODE, O_RDONLY) << line;
+                modes.push_back(std::stoi(line.substr(6), nullptr, 8) & O_ACCMODE);
             }
         }
     }
-    EXPECT_EQ(held, 1);
+    return modes;
+}
+
+TEST(SaveRootLockTest, TheLockHoldsItsFileForReadingAndWritingAndReadOnlyInAReadOnlyFolder)
+{
+    // On NFS the kernel takes flock as a lock on the file's bytes, and an exclusive one needs the
+    // file open for writing: one descriptor, open for both.
+    vhtest::TempDir root;
+    ASSERT_EQ(lockSaveRoot(root.path()).lock, SaveRootLock::Taken);
+    const std::string file = root.path() + "/" + qvplatform::SaveRootLockFileName;
+    EXPECT_EQ(heldModes(file), std::vector<int>{O_RDWR});
+
+    // A folder the game may not write in (root may write anywhere) still locks the file it holds,
+    // read-only.
+    if (geteuid() == 0) {
+        return;
+    }
+    vhtest::TempDir locked;
+    const std::string lockedFile = locked.path() + "/" + qvplatform::SaveRootLockFileName;
+    std::ofstream(lockedFile) << "1\n";
+    ASSERT_EQ(chmod(lockedFile.c_str(), 0444), 0);
+    ASSERT_EQ(chmod(locked.path().c_str(), 0555), 0);
+    EXPECT_EQ(lockSaveRoot(locked.path()).lock, SaveRootLock::Taken);
+    EXPECT_EQ(heldModes(lockedFile), std::vector<int>{O_RDONLY});
+    chmod(locked.path().c_str(), 0755);
 }
 
 TEST(SaveRootLockTest, AFolderWhereNoFileCanBeMadeHasNoLockAndSaysWhy)

@@ -8,7 +8,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include <unistd.h>
@@ -176,6 +178,27 @@ TEST_F(StoreClientTest, DamagedLinesOfTheStatisticsFileAreSkipped)
     bool achieved = false;
     ASSERT_TRUE(SteamUserStats()->GetAchievement("good", &achieved));
     EXPECT_TRUE(achieved);
+}
+
+// A file longer than the store writes one is damaged, however well its start reads: the backup
+// stands in, and the next store keeps that backup rather than moving the damaged file over it.
+TEST_F(StoreClientTest, AStatisticsFileTooLongIsDamagedAndTheBackupStandsIn)
+{
+    std::ofstream(saveFile(storeapi::offline::kStatsFileName))
+        << "stat\td.progress\t9\n"
+        << std::string(storeapi::offline::kMaxStatsFileBytes, '\n');
+    const std::string backup = std::string(storeapi::offline::kStatsFileName) + ".bak";
+    std::ofstream(saveFile(backup.c_str())) << "stat\td.progress\t4\n";
+    receiveStats();
+    int32_t value = -1;
+    ASSERT_TRUE(SteamUserStats()->GetStat("d.progress", &value));
+    EXPECT_EQ(value, 4);
+
+    ASSERT_TRUE(SteamUserStats()->SetStat("d.progress", 5));
+    ASSERT_TRUE(SteamUserStats()->StoreStats());
+    EXPECT_EQ(statsText(), "stat\td.progress\t5\n");
+    std::ifstream kept(saveFile(backup.c_str()));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "stat\td.progress\t4\n");
 }
 
 TEST_F(StoreClientTest, NoStatisticsWhileNotLoggedOn)

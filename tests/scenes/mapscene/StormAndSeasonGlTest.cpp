@@ -2,10 +2,13 @@
 // thunderstorm: lightning flashes while the HUD lays itself out again within a frame (which sets
 // the map's view anew and drops the flash after the flash queued its drawing), and the season's end
 // through the theme-switch loading scene back to the map, whose black cover fades out and goes.
-// Whatever a frame's render queue still points to must outlive the render: under
-// AddressSanitizer (tools/asan.sh) a read of a freed node fails the run.
+// Whatever a frame's render queue still points to must outlive the render, also when the map is
+// drawn into the save thumbnail outside the director's frame: under AddressSanitizer
+// (tools/asan.sh) a read of a freed node fails the run.
 #include "engine/2d/LayerColor.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/renderer/CustomCommand.h"
+#include "engine/renderer/Renderer.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/Season.h"
 #include "game/instance/Theme.h"
@@ -25,6 +28,70 @@ namespace {
 
 using game::scenes::mapscene::TileMapWidget;
 using game::scenes::mapscene::WeatherLayer;
+
+// What became of a node that queued its drawing: whether the command ran, and whether the node
+// still lived then.
+struct DrawRecord {
+    bool deleted = false;
+    bool ran = false;
+    bool aliveAtRender = false;
+};
+
+// Queues a command of its own in its draw.
+class QueuingNode : public cocos2d::Node {
+public:
+    static QueuingNode* create(DrawRecord* record)
+    {
+        auto* node = new QueuingNode();
+        node->init();
+        node->record = record;
+        node->autorelease();
+        return node;
+    }
+
+    void draw(cocos2d::Renderer* renderer, const cocos2d::Mat4& transform, uint32_t flags) override
+    {
+        command.init(0.0f, transform, flags);
+        DrawRecord* shared = record;
+        command.func = [shared] {
+            shared->ran = true;
+            shared->aliveAtRender = !shared->deleted;
+        };
+        renderer->addCommand(&command);
+    }
+
+protected:
+    ~QueuingNode() override { record->deleted = true; }
+
+private:
+    DrawRecord* record = nullptr;
+    cocos2d::CustomCommand command;
+};
+
+// Takes another node out of the tree in its own visit, as a layout that drops a node does.
+class TakingOutNode : public cocos2d::Node {
+public:
+    static TakingOutNode* create(cocos2d::Node* victim)
+    {
+        auto* node = new TakingOutNode();
+        node->init();
+        node->victim = victim;
+        node->autorelease();
+        return node;
+    }
+
+    void visit(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTransform,
+               uint32_t parentFlags) override
+    {
+        if (victim && victim->getParent()) {
+            victim->removeFromParent();
+        }
+        cocos2d::Node::visit(renderer, parentTransform, parentFlags);
+    }
+
+private:
+    cocos2d::Node* victim = nullptr;
+};
 
 class StormAndSeasonGlTest : public vhtest::StarterMapGlTest {
 protected:
@@ -136,6 +203,28 @@ TEST_F(StormAndSeasonGlTest, LightningFlashesWhileTheHudLaysItselfOutAgain)
         SCOPED_TRACE(round);
         flashDroppedWithinAFrame();
     }
+}
+
+// The save thumbnail draws the map outside the director's frame (from a key, the save timer, the
+// window's close): a node that a later visit takes out of the map after it queued its drawing
+// lives until the thumbnail has been rendered.
+TEST_F(StormAndSeasonGlTest, ANodeDroppedWhileTheThumbnailDrawsLivesUntilItIsRendered)
+{
+    game::scenes::mapscene::TileMapLayer* layer = scene->getTileMapLayer();
+    DrawRecord record;
+    cocos2d::Node* holder = cocos2d::Node::create();
+    holder->addChild(QueuingNode::create(&record));
+    layer->addChild(holder, 1000);
+    TakingOutNode* taker = TakingOutNode::create(holder);
+    layer->addChild(taker, 1001);
+    // Only the map holds the nodes now, as it does a frame after they were made.
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+
+    ASSERT_NE(scene->renderToTexture(game::scenes::mapscene::MapScene::ThumbnailScale), nullptr);
+    EXPECT_TRUE(record.ran);
+    EXPECT_TRUE(record.aliveAtRender) << "the queued command of a node taken out ran on freed memory";
+    EXPECT_TRUE(record.deleted) << "gone once the thumbnail was rendered";
+    taker->removeFromParent();
 }
 
 TEST_F(StormAndSeasonGlTest, TheSeasonEndsBehindTheLoadingSceneAndTheMapComesBackUncovered)

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The headless runner's command line and save roots: the arguments it refuses and the save roots
-it cannot make, each with a message naming it; and the runs that only read a player's saves
+it cannot make or write, each with a message naming it; and the runs that only read a player's saves
 (--newest, --load without --save), which leave every file and folder below the root as it was; and a
 construction site saved while a builder carries its coins, which the loaded game does not pay again.
 
@@ -9,6 +9,7 @@ Usage: headless_runner_test.py RUNNER SCRATCH [unittest arguments]"""
 import hashlib
 import os
 import re
+import resource
 import shutil
 import subprocess
 import sys
@@ -18,11 +19,17 @@ RUNNER = ""
 SCRATCH = ""
 
 
-def run(*args, tmp=None):
+def run(*args, tmp=None, file_limit=None):
     env = dict(os.environ)
     if tmp:
         env["TMPDIR"] = tmp
-    return subprocess.run([RUNNER, *map(str, args)], capture_output=True, text=True, env=env, timeout=240)
+
+    def limit():
+        if file_limit:
+            resource.setrlimit(resource.RLIMIT_FSIZE, (file_limit, file_limit))
+
+    return subprocess.run([RUNNER, *map(str, args)], capture_output=True, text=True, env=env, timeout=240,
+                          preexec_fn=limit)
 
 
 def fresh(name):
@@ -41,8 +48,11 @@ def snapshot(root):
             info = os.lstat(path)
             digest = None
             if name in filenames:
+                digest = hashlib.sha256()
                 with open(path, "rb") as f:
-                    digest = hashlib.sha256(f.read()).hexdigest()
+                    for block in iter(lambda: f.read(1 << 20), b""):
+                        digest.update(block)
+                digest = digest.hexdigest()
             entries[os.path.relpath(path, root)] = (name in dirnames, info.st_mtime_ns, digest)
     return entries
 
@@ -78,6 +88,16 @@ class RefusedArgumentsTest(unittest.TestCase):
         with open(file) as f:
             self.assertEqual(f.read(), "not a folder")
 
+    def test_a_save_root_that_takes_no_save_ends_the_run_saying_why(self):
+        # Folders that are there but take no file: the save fails with its reason, and the run
+        # ends with exit code 1 instead of an abort.
+        for root in ["/proc", "/proc/self"]:
+            with self.subTest(root):
+                result = run("--scenario", "starter", "--seconds", 0, "--slots", root)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertIn("The game could not be saved: ", result.stderr)
+                self.assertIn("autosave 1 failed", result.stderr)
+
 
 class ReadOnlyRunsTest(unittest.TestCase):
     def test_reading_a_save_root_writes_nothing_below_it(self):
@@ -111,6 +131,39 @@ class ReadOnlyRunsTest(unittest.TestCase):
                 changed = sorted(path for path in set(before) | set(after) if before.get(path) != after.get(path))
                 self.assertEqual(changed, [], "the run changed files below the root it read")
                 self.assertEqual(os.listdir(tmp), [], "the run left its copy behind")
+
+    def test_a_linked_save_folder_is_read_and_a_padded_file_is_not_copied(self):
+        work = fresh("linked")
+        made = os.path.join(work, "made")
+        result = run("--scenario", "starter", "--seconds", 20, "--slots", made)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        tmp = fresh("linked-tmp")
+
+        # A save root whose save folder is a link to the folder on another disk.
+        linked = os.path.join(work, "linked")
+        os.makedirs(linked)
+        os.symlink(os.path.join(made, "savegames"), os.path.join(linked, "savegames"))
+        before = snapshot(made)
+        result = run("--newest", "--slots", linked, "--seconds", 2, tmp=tmp)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn("reloaded: same summary", result.stdout)
+        self.assertEqual(snapshot(made), before, "the run changed the saves it read through the link")
+
+        # The newest save's data padded far past the longest chunk file the game reads: the game
+        # refuses it at once, so the copy holds none of its padding (a run allowed no file of 64 MB
+        # still runs) and the run falls back to the next newest save.
+        savegames = os.path.join(made, "savegames")
+        group = [name for name in os.listdir(savegames) if name.count("-") == 4][0]
+        with open(os.path.join(savegames, group, "last")) as f:
+            newest = os.path.join(savegames, group, f.read().strip())
+        os.truncate(os.path.join(newest, "data"), 300 << 20)
+        before = snapshot(made)
+        result = run("--newest", "--slots", made, "--seconds", 2, tmp=tmp, file_limit=64 << 20)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertRegex(result.stdout, f"skipped .*{os.path.basename(newest)}/data: damaged")
+        self.assertIn("reloaded: same summary", result.stdout)
+        self.assertEqual(snapshot(made), before)
+        self.assertEqual(os.listdir(tmp), [], "the run left its copy behind")
 
 
 def amounts(output, prefix, part=0):

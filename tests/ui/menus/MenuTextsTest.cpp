@@ -68,7 +68,9 @@ TEST(MenuTexts, EveryMenuAndResearchKeyHasATextInEveryLanguage)
                                "T_SAVEGAMES_REASON_MISSING",
                                "T_SAVEGAMES_REASON_DAMAGED",
                                "T_SAVEGAMES_REASON_NOT_REBUILT",
-                               "T_SAVEGAMES_SKIPPED_NEWER"};
+                               "T_SAVEGAMES_REASON_UNREADABLE",
+                               "T_SAVEGAMES_SKIPPED_NEWER",
+                               "T_SAVEGAMES_NO_DATA_FOLDER"};
     for (const auto& [category, items] : varnholt::ResearchTree::getInstance().getCategories()) {
         for (const game::Research* item : items) {
             for (const auto& modifier : item->modifiers) {

@@ -7,6 +7,7 @@
 #include "engine/2d/Transition.h"
 #include "engine/core/Director.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/textures/Image.h"
 #include "framework/l10n/LanguageParser.h"
 #include "framework/l10n/Localization.h"
 #include "framework/l10n/choice/LanguageList.h"
@@ -51,6 +52,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -246,6 +248,36 @@ TEST_F(SaveLoadPagesTest, ARowShowsItsSlotAndRefreshesOnlyForAnotherSlot)
     EXPECT_EQ(row->getNameText()->getText(), "T_SAVEGAMES_DAMAGED_SLOT");
     EXPECT_TRUE(row->getDateText()->getText().empty());
     EXPECT_EQ(row->getPlaceholderBlock()->getVisibility(), glimmerix::ui::Visible);
+}
+
+// A thumbnail longer than any the game writes is damaged: the row shows the placeholder without
+// reading it, though the picture at its start would decode.
+TEST_F(SaveLoadPagesTest, AThumbnailPaddedPastItsBoundShowsThePlaceholderUnread)
+{
+    writeSlot(kUuidA, "save00", 1700000000, "Elmstead");
+    const std::vector<unsigned char> pixels(64 * 36 * 4, 200);
+    cocos2d::Image picture;
+    ASSERT_TRUE(picture.initWithRawData(pixels.data(), static_cast<ssize_t>(pixels.size()), 64, 36, 8));
+    std::vector<unsigned char> jpeg;
+    ASSERT_TRUE(picture.encodeJPEG(jpeg));
+    const std::filesystem::path file = nativeFolder(kUuidA, "save00") / game::SaveGame::ThumbnailFileName;
+    glimmerix::ui::RefPtr<SaveGameEntryWidget> row(SaveGameEntryWidget::create());
+    ASSERT_TRUE(row);
+    for (const bool padded : {false, true}) {
+        SCOPED_TRACE(padded ? "padded" : "as written");
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+        if (padded) {
+            std::filesystem::resize_file(file, game::SaveGame::MaxThumbnailBytes + 1);
+        }
+        auto save = game::SaveGame::create(groupFolder(kUuidA).getSubDirectory("save00"));
+        ASSERT_TRUE(save->readHeader());
+        row->setSaveGameSlot(SaveGameSlot{SaveGameSlot::Save, 0, save});
+        EXPECT_EQ(row->getThumbnailBlock()->getVisibility(),
+                  padded ? glimmerix::ui::Hidden : glimmerix::ui::Visible);
+        EXPECT_EQ(row->getPlaceholderBlock()->getVisibility(),
+                  padded ? glimmerix::ui::Visible : glimmerix::ui::Hidden);
+    }
 }
 
 TEST_F(SaveLoadPagesTest, PlayTimesAndScenarioIcons)

@@ -3,6 +3,7 @@
 #include "framework/l10n/Localization.h"
 #include "game/instance/SaveGame.h"
 #include "platform/device/Timestamp.h"
+#include "platform/files/FileRoots.h"
 #include "ui/menus/saves/SaveGameEntryWidget.h"
 
 #include <cstdint>
@@ -61,12 +62,28 @@ std::string SaveDescriptions::describeReason(const game::SaveGame& save, const s
     if (fileFault && endsWith(reason, ": missing")) {
         return qvutil::Localization::getTextRef(MissingText);
     }
+    static const std::string unreadable = ": cannot be read: ";
+    if (const std::size_t at = reason.find(unreadable); fileFault && at != std::string::npos) {
+        const std::string why = reason.substr(at + unreadable.size());
+        return qvutil::Localization::getText(UnreadableText, "REASON", why.c_str(), nullptr);
+    }
     return qvutil::Localization::getTextRef(fileFault ? DamagedText : NotRebuiltText);
 }
 
 std::string SaveDescriptions::failureDetail(const game::SaveGame& save, const std::string& reason)
 {
     return describeSave(save) + "\n" + describeReason(save, reason);
+}
+
+std::string SaveDescriptions::noDataFolderNotice()
+{
+    const std::string folder = qvutil::getBlockedSaveRoot();
+    if (!qvutil::getLocationRoot(qvutil::SaveData).empty() || folder.empty()) {
+        return std::string();
+    }
+    const std::string problem = qvutil::getSaveRootProblem();
+    return qvutil::Localization::getText(NoDataFolderText, "FOLDER", folder.c_str(), "REASON",
+                                         problem.c_str(), nullptr);
 }
 
 std::string SaveDescriptions::skippedNotice(const game::SaveGame& skipped, const std::string& reason,

@@ -1,6 +1,7 @@
 // A save and its failures in the player's words, for the messages of the main menu and the load
 // pages: the save by its name and the time it was written (never by its folder), and why it did
-// not open (a file of it is missing, a file is damaged, or the town in it could not be rebuilt)
+// not open (a file of it is missing, cannot be read with the system's reason, is damaged, or the
+// town in it could not be rebuilt)
 // instead of the loader's own account with its paths.
 #pragma once
 
@@ -17,7 +18,9 @@ public:
     static constexpr const char* MissingText = "T_SAVEGAMES_REASON_MISSING";
     static constexpr const char* DamagedText = "T_SAVEGAMES_REASON_DAMAGED";
     static constexpr const char* NotRebuiltText = "T_SAVEGAMES_REASON_NOT_REBUILT";
+    static constexpr const char* UnreadableText = "T_SAVEGAMES_REASON_UNREADABLE";
     static constexpr const char* SkippedNewerText = "T_SAVEGAMES_SKIPPED_NEWER";
+    static constexpr const char* NoDataFolderText = "T_SAVEGAMES_NO_DATA_FOLDER";
 
     // "Name (date time)"; a save whose header never read is "Damaged save" with its saved time
     // (the newest of its files that still read), when that can be told.
@@ -26,6 +29,9 @@ public:
     static std::string describeReason(const game::SaveGame& save, const std::string& reason);
     // The detail under "T_WARNING_FAILED_LOADING": the save, then why.
     static std::string failureDetail(const game::SaveGame& save, const std::string& reason);
+    // The notice that the game saves nothing because its data folder cannot be used, naming the
+    // folder and why; empty while the game can save.
+    static std::string noDataFolderNotice();
     // The notice that a newer save was passed over for another one.
     static std::string skippedNotice(const game::SaveGame& skipped, const std::string& reason,
                                      const game::SaveGame& chosen);

@@ -367,7 +367,7 @@ void SaveGameEntryWidget::showPictureBlock(bool thumbnail)
 bool SaveGameEntryWidget::showThumbnail(const game::SaveGame& save)
 {
     const qvutil::FilePath path = save.getThumbnailPath();
-    if (!path.exists()) {
+    if (!path.exists() || path.getSize() > game::SaveGame::MaxThumbnailBytes) {
         return false;
     }
     // Through an empty path, so that the same path reads the file again (a new save writes a
