@@ -118,7 +118,9 @@ struct Trace {
 
     double now() const { return clockSeconds(CLOCK_BOOTTIME) - processStart; }
 
-    void begin(const std::string& name, StartupTrace::Kind kind, bool atProcessStart, double nominal = 0.0)
+    // `at`: the phase's start when it follows another, the time that one ended (below 0: now).
+    void begin(const std::string& name, StartupTrace::Kind kind, bool atProcessStart, double nominal = 0.0,
+               double at = -1.0)
     {
         if (!file || open.count(name)) {
             return;
@@ -127,7 +129,7 @@ struct Trace {
         phase.kind = kind;
         phase.nominal = nominal;
         if (!atProcessStart) {
-            phase.start = now();
+            phase.start = at >= 0.0 ? at : now();
             phase.threadCpu = clockSeconds(CLOCK_THREAD_CPUTIME_ID);
             phase.processCpu = clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
         }
@@ -136,11 +138,12 @@ struct Trace {
         std::fflush(file);
     }
 
-    void end(const std::string& name)
+    // The time the phase ended (now), or below 0 when it was not open.
+    double end(const std::string& name)
     {
         auto found = open.find(name);
         if (!file || found == open.end()) {
-            return;
+            return -1.0;
         }
         const OpenPhase& phase = found->second;
         const double finish = now();
@@ -150,6 +153,7 @@ struct Trace {
                      clockSeconds(CLOCK_PROCESS_CPUTIME_ID) - phase.processCpu, phase.nominal);
         std::fflush(file);
         open.erase(found);
+        return finish;
     }
 };
 
@@ -191,8 +195,8 @@ void StartupTrace::next(const std::string& previous, const std::string& name, Ki
 {
     Trace& t = trace();
     std::lock_guard<std::mutex> lock(t.mutex);
-    t.end(previous);
-    t.begin(name, kind, false);
+    const double ended = t.end(previous);
+    t.begin(name, kind, false, 0.0, ended);
 }
 
 void StartupTrace::beginFixed(const std::string& name, double nominalSeconds)
@@ -206,8 +210,8 @@ void StartupTrace::nextFixed(const std::string& previous, const std::string& nam
 {
     Trace& t = trace();
     std::lock_guard<std::mutex> lock(t.mutex);
-    t.end(previous);
-    t.begin(name, Kind::Fixed, false, nominalSeconds);
+    const double ended = t.end(previous);
+    t.begin(name, Kind::Fixed, false, nominalSeconds, ended);
 }
 
 void StartupTrace::mark(const std::string& name, Kind kind)

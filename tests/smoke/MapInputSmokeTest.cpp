@@ -123,13 +123,14 @@ std::pair<int, int> greyestPlace(const Picture& picture)
     return n > 0 ? std::make_pair(int(sx / n), int(sy / n)) : std::make_pair(bx, by);
 }
 
-// The mean difference of the two pictures' grey levels over the middle of the window when the
-// second is taken `shift` pixels further right.
+// The mean difference of the two pictures' grey levels over the lower middle of the window when
+// the second is taken `shift` pixels further right: below the welcome quest's tooltip, which hangs
+// from the castle and flips to whichever side of it keeps it on screen.
 double shiftedDifference(const Picture& before, const Picture& after, int shift)
 {
     double sum = 0.0;
     int count = 0;
-    for (int y = 200; y < 520; y += 2) {
+    for (int y = 420; y < 660; y += 2) {
         for (int x = 300; x < 900; x += 2) {
             const unsigned char* a = before.at(x, y);
             const unsigned char* b = after.at(x + shift, y);

@@ -99,9 +99,9 @@ Centroid stoneCentroid(const Picture& picture)
 // `range` across and `range` / 2 up and down, under which the fewest samples of the middle of the
 // window differ. Samples are counted, not their differences summed, so that something that does
 // not move with the map (a tooltip that flips to the other side of its target, walking townsfolk)
-// costs only its own area.
+// costs only its own area. The samples are 240 rows from `top` (by default around the middle).
 std::pair<int, int> estimateShift(const Picture& before, const Picture& after, int range,
-                                  int verticalRange = -1)
+                                  int verticalRange = -1, int top = Height / 2 - 120)
 {
     constexpr int Tolerance = 48;
     long best = LONG_MAX;
@@ -110,7 +110,7 @@ std::pair<int, int> estimateShift(const Picture& before, const Picture& after, i
     for (int dy = -rangeY; dy <= rangeY; dy += 4) {
         for (int dx = -range; dx <= range; dx += 4) {
             long differing = 0;
-            for (int y = Height / 2 - 120; y < Height / 2 + 120 && differing < best; y += 12) {
+            for (int y = top; y < top + 240 && differing < best; y += 12) {
                 for (int x = Width / 2 - 200; x < Width / 2 + 200; x += 12) {
                     const unsigned char* a = before.at(x, y);
                     const unsigned char* b = after.at(x + dx, y + dy);
@@ -301,9 +301,11 @@ TEST_F(MapViewSmokeTest, TheStarterMapShowsItsTownAndFollowsThePointer)
     vhtest::keepShot(*this, "map_dragged_right");
     const Picture afterRight = vhtest::grab(*this);
     // Level drags: a search up and down by more than the check below allows only finds the
-    // grass's pattern repeating elsewhere.
-    const auto [leftX, leftY] = estimateShift(beforeDrags, afterLeft, 320, 24);
-    const auto [rightX, rightY] = estimateShift(afterLeft, afterRight, 320, 24);
+    // grass's pattern repeating elsewhere. The samples lie below the welcome quest's tooltip,
+    // which hangs from the castle over the middle of the window: its box, as large as the town's
+    // middle, flips to whichever side of the castle keeps it on screen.
+    const auto [leftX, leftY] = estimateShift(beforeDrags, afterLeft, 320, 24, Height / 2 + 60);
+    const auto [rightX, rightY] = estimateShift(afterLeft, afterRight, 320, 24, Height / 2 + 60);
     std::printf("the drags moved the picture by %d,%d and %d,%d\n", leftX, leftY, rightX, rightY);
     // (At the play area's edge the view rebounds by a few pixels; the camera's glide and rebound
     // run per frame, so on a loaded machine, where a drag spans fewer frames, a little further.)

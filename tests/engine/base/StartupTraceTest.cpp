@@ -95,8 +95,8 @@ TEST_F(StartupTraceTest, WritesEachPhaseWithItsKindTimesAndBeginLine)
     EXPECT_EQ(std::stod(rows[0][2]), 0.0);
     EXPECT_GT(std::stod(rows[0][3]), 0.0);
     EXPECT_LT(std::stod(rows[0][3]), 3600.0);
-    // The phase that followed begins where the previous ended.
-    EXPECT_NEAR(std::stod(rows[2][2]), std::stod(rows[0][3]), 0.002);
+    // The phase that followed begins where the previous ended, however long writing its line took.
+    EXPECT_EQ(rows[2][2], rows[0][3]);
     // A driving script finds the prompt when it begins.
     bool promptBegun = false;
     for (const std::string& comment : comments) {
