@@ -23,12 +23,21 @@ endif()
 # The generator's default, so that `vh_assetgen --contact-sheet out.png` needs nothing else.
 target_compile_definitions(vh_assetgen PRIVATE VH_GAME_ICONS_JSON="${VH_GAME_ICONS_JSON}")
 
+# A sanitizer build draws its resources with the generator of a plain build of the same sources
+# (VH_ASSETGEN, the path of its vh_assetgen; tools/tsan.sh and tools/asan.sh pass it): it writes
+# the same files, many times faster than a copy built with the sanitizer's instrumentation.
+set(VH_ASSETGEN "" CACHE FILEPATH "vh_assetgen of a plain build to draw the resources with")
+if(VH_ASSETGEN)
+    set(VH_ASSETGEN_COMMAND "${VH_ASSETGEN}")
+else()
+    set(VH_ASSETGEN_COMMAND vh_assetgen)
+endif()
 set(VH_GENERATED_STAMP "${CMAKE_BINARY_DIR}/resources.generated.stamp")
 add_custom_command(
     OUTPUT "${VH_GENERATED_STAMP}"
-    COMMAND vh_assetgen --out "${VH_RESOURCE_DIR}" --source "${PROJECT_SOURCE_DIR}" --icons "${VH_GAME_ICONS_JSON}"
+    COMMAND ${VH_ASSETGEN_COMMAND} --out "${VH_RESOURCE_DIR}" --source "${PROJECT_SOURCE_DIR}" --icons "${VH_GAME_ICONS_JSON}"
     COMMAND ${CMAKE_COMMAND} -E touch "${VH_GENERATED_STAMP}"
-    DEPENDS vh_assetgen "${VH_RESOURCE_STAMP}"
+    DEPENDS ${VH_ASSETGEN_COMMAND} "${VH_RESOURCE_STAMP}"
     COMMENT "Generating the drawn assets"
     VERBATIM)
 

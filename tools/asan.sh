@@ -8,12 +8,16 @@
 # libraries they link are built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+ASSETGEN=$(./tools/plain-assetgen.sh)
 BUILD_DIR=${ASAN_BUILD_DIR:-build-asan}
-# The build runs the resource generators, which are instrumented too; their leaks do not matter.
+# The build runs the map generator, which is instrumented too (the drawn assets come from the plain
+# build's generator); its leaks do not matter.
 export ASAN_OPTIONS=detect_leaks=0
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
     cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVH_SANITIZE=address \
-        -DVH_BUILD_BENCHMARKS=OFF >/dev/null
+        -DVH_BUILD_BENCHMARKS=OFF -DVH_ASSETGEN="$ASSETGEN" >/dev/null
+elif ! grep -qxF "VH_ASSETGEN:FILEPATH=$ASSETGEN" "$BUILD_DIR/CMakeCache.txt"; then
+    cmake -S . -B "$BUILD_DIR" -DVH_ASSETGEN="$ASSETGEN" >/dev/null
 fi
 cmake --build "$BUILD_DIR" --parallel "${BUILD_JOBS:-$(nproc)}" --target test_game_instance_asan test_ui_menus_asan \
     test_scenes_mapscene_asan test_ui_buildmenu_asan

@@ -5,12 +5,15 @@
 # report fails the run. Only these three test programs and the libraries they link are built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+ASSETGEN=$(./tools/plain-assetgen.sh)
 BUILD_DIR=${TSAN_BUILD_DIR:-build-tsan}
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-    cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVH_ASSETGEN="$ASSETGEN" \
         -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
         -DCMAKE_C_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
         -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
+elif ! grep -qxF "VH_ASSETGEN:FILEPATH=$ASSETGEN" "$BUILD_DIR/CMakeCache.txt"; then
+    cmake -S . -B "$BUILD_DIR" -DVH_ASSETGEN="$ASSETGEN" >/dev/null
 fi
 cmake --build "$BUILD_DIR" --parallel "${BUILD_JOBS:-$(nproc)}" --target test_pathfinder test_pathfinder_threads \
     test_town_threads
