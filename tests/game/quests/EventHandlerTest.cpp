@@ -68,10 +68,7 @@ TEST_F(EventHandlerTest, RemovalsShakeTheViewAndCountAsBurntDownOnlyByFire)
     game::map::Building* b = game.place(*house, 4.0f, 2.0f);
     game::map::Building* c = game.place(*house, 6.0f, 2.0f);
     std::vector<std::string> shakes;
-    game::setViewShake([&](game::IGameUi* ui, float duration, float amplitude, float delay) {
-        shakes.push_back((ui == game.getGameUi() ? "game ui " : "other ui ") + std::to_string(duration) +
-                         " " + std::to_string(amplitude) + " " + std::to_string(delay));
-    });
+    producttest::recordViewShakes(game, shakes);
     gametest::RecordingGameUi ui(&game);
     game.setGameUi(&ui);
 

@@ -6,6 +6,7 @@
 #include "content/townsfolk/BasicTownieController.h"
 #include "content/townsfolk/FireAction.h"
 #include "game/instance/VarnholtGameInstance.h"
+#include "game/instance/ViewShake.h"
 #include "game/quests/Objective.h"
 #include "game/quests/Quest.h"
 #include "game/quests/QuestDB_XmlParser.h"
@@ -22,6 +23,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace producttest {
 
@@ -162,5 +164,15 @@ struct Tracked {
     std::unique_ptr<game::Objective> objective;
     std::unique_ptr<game::ObjectiveTracker> tracker;
 };
+
+// Installs a view shake hook that writes each shake into `shakes` as "<which ui> <duration>
+// <amplitude> <delay>", the ui being "game ui" when it is `game`'s own and "other ui" else.
+inline void recordViewShakes(game::GameInstance& game, std::vector<std::string>& shakes)
+{
+    game::setViewShake([&game, &shakes](game::IGameUi* ui, float duration, float amplitude, float delay) {
+        shakes.push_back((ui == game.getGameUi() ? "game ui " : "other ui ") + std::to_string(duration) +
+                         " " + std::to_string(amplitude) + " " + std::to_string(delay));
+    });
+}
 
 } // namespace producttest

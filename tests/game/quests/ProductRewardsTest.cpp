@@ -396,10 +396,7 @@ TEST(ProductRewards, AvalancheRunsOnlyInWinterFromItsOrientation)
             return nullptr;
         });
     std::vector<std::string> shakes;
-    game::setViewShake([&](game::IGameUi* ui, float duration, float amplitude, float delay) {
-        shakes.push_back((ui == game.getGameUi() ? "game ui " : "other ui ") + std::to_string(duration) +
-                         " " + std::to_string(amplitude) + " " + std::to_string(delay));
-    });
+    producttest::recordViewShakes(game, shakes);
     gametest::RecordingGameUi ui(&game);
     game.setGameUi(&ui);
     EXPECT_FALSE(right->apply(&game));
