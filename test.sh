@@ -8,24 +8,34 @@
 # build in build-asan/); the exit status fails when any run fails.
 set -euo pipefail
 cd "$(dirname "$0")"
-./tools/install-deps.sh
-./tools/format.sh --check
-./tools/check-layers.py
-./tools/build.sh
+# Runs a part and says how long it took, so that a slow run shows where its time went.
+timed() {
+    local part=$1
+    shift
+    local start=$SECONDS
+    local part_status=0
+    "$@" || part_status=$?
+    echo "test.sh: $part took $((SECONDS - start)) s (exit $part_status)"
+    return "$part_status"
+}
+timed "installing the packages" ./tools/install-deps.sh
+timed "the format check" ./tools/format.sh --check
+timed "the layer check" ./tools/check-layers.py
+timed "the build" ./tools/build.sh
 export ALSOFT_DRIVERS=null
 JOBS=${TEST_JOBS:-$(nproc)}
 tsan_status=0
-./tools/tsan.sh || tsan_status=$?
+timed "the ThreadSanitizer build and run" ./tools/tsan.sh || tsan_status=$?
 asan_status=0
-./tools/asan.sh || asan_status=$?
+timed "the AddressSanitizer build and run" ./tools/asan.sh || asan_status=$?
 status=0
-xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" \
+timed "the tests" xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" \
     ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --parallel "$JOBS" --label-exclude smoke "$@" ||
     status=$?
 # The smoke tests each start the game on an X server of their own and wait for what a player would
 # see; a few at a time, so that the software renderer keeps their pace.
 SMOKE_JOBS=${SMOKE_JOBS:-$((JOBS < 3 ? JOBS : 3))}
-xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" \
+timed "the smoke tests" xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" \
     ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --parallel "$SMOKE_JOBS" --label-regex smoke "$@" ||
     status=$?
 if [ "$tsan_status" -ne 0 ]; then

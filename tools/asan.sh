@@ -21,6 +21,7 @@ elif ! grep -qxF "VH_ASSETGEN:FILEPATH=$ASSETGEN" "$BUILD_DIR/CMakeCache.txt"; t
 fi
 cmake --build "$BUILD_DIR" --parallel "${BUILD_JOBS:-$(nproc)}" --target test_game_instance_asan test_ui_menus_asan \
     test_scenes_mapscene_asan test_ui_buildmenu_asan
+echo "AddressSanitizer: the build took $SECONDS s"
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:exitcode=66 ${ASAN_EXTRA_OPTIONS:-}"
 export ALSOFT_DRIVERS=null
 export XDG_DATA_HOME="$PWD/$BUILD_DIR/test-xdg/asan"

@@ -17,6 +17,7 @@ elif ! grep -qxF "VH_ASSETGEN:FILEPATH=$ASSETGEN" "$BUILD_DIR/CMakeCache.txt"; t
 fi
 cmake --build "$BUILD_DIR" --parallel "${BUILD_JOBS:-$(nproc)}" --target test_pathfinder test_pathfinder_threads \
     test_town_threads
+echo "ThreadSanitizer: the build took $SECONDS s"
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 export XDG_DATA_HOME="$PWD/$BUILD_DIR/test-xdg/tsan"
 mkdir -p "$XDG_DATA_HOME"
