@@ -138,7 +138,9 @@ protected:
                 focusWindow();
                 tap(XK_space);
             }
-            return sawLoading && !loading && vhtest::menuColumnTop(*this) < 0;
+            // On a busy machine the loading view may come and go between two reads of the
+            // window: the map's top bar tells that the map came all the same.
+            return (sawLoading || vhtest::topBarShown(now)) && !loading && vhtest::menuColumnTop(*this) < 0;
         });
         if (!arrived) {
             return "no map after the loading view";

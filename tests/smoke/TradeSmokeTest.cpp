@@ -28,6 +28,7 @@
 #include "tests/smoke/IntroScreens.h"
 #include "tests/smoke/PreparedSave.h"
 #include "tests/smoke/SaveFolderWalk.h"
+#include "tests/smoke/ScreenPictures.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/XTestInput.h"
 
@@ -296,7 +297,9 @@ TEST_F(TradeSmokeTest, BuyFromTheMerchantThenDiscardFromTheStock)
             focusWindow();
             tap(XK_space);
         }
-        return sawLoading && !loading && menuColumnTop(now) < 0;
+        // On a busy machine the loading view may come and go between two reads of the window:
+        // the map's top bar tells that the map came all the same.
+        return !loading && menuColumnTop(now) < 0 && (sawLoading || vhtest::topBarShown(vhtest::grab(*this)));
     })) << "no map after the loading view";
     settle(3000);
     const vhtest::ScreenPicture map = shot("map");
