@@ -139,8 +139,9 @@ protected:
                 tap(XK_space);
             }
             // On a busy machine the loading view may come and go between two reads of the
-            // window: the map's top bar tells that the map came all the same.
-            return (sawLoading || vhtest::topBarShown(now)) && !loading && vhtest::menuColumnTop(*this) < 0;
+            // window, and a white hare on the map passes for the menu's buttons: the map's top
+            // bar, read twice, tells that the map came.
+            return !loading && ((sawLoading && vhtest::menuColumnTop(now) < 0) || vhtest::mapShown(*this));
         });
         if (!arrived) {
             return "no map after the loading view";

@@ -102,8 +102,8 @@ TEST_F(SavingNoticesSmokeTest, ABlockedDataFolderIsNamedAndNothingIsWrittenBesid
                                       sawLoading = sawLoading || loading;
                                       // A loading view may pass between two reads on a busy
                                       // machine: the map's top bar tells that the map came.
-                                      if ((sawLoading || vhtest::topBarShown(now)) && !loading &&
-                                          vhtest::mapBare(*this)) {
+                                      if (!loading && vhtest::mapBare(*this) &&
+                                          (sawLoading || vhtest::mapShown(*this))) {
                                           return true;
                                       }
                                       tap(XK_Return);

@@ -297,9 +297,10 @@ TEST_F(TradeSmokeTest, BuyFromTheMerchantThenDiscardFromTheStock)
             focusWindow();
             tap(XK_space);
         }
-        // On a busy machine the loading view may come and go between two reads of the window:
-        // the map's top bar tells that the map came all the same.
-        return !loading && menuColumnTop(now) < 0 && (sawLoading || vhtest::topBarShown(vhtest::grab(*this)));
+        // On a busy machine the loading view may come and go between two reads of the window,
+        // and a white hare on the map passes for the menu's buttons: the map's top bar, read
+        // twice, tells that the map came.
+        return !loading && ((sawLoading && menuColumnTop(now) < 0) || vhtest::mapShown(*this));
     })) << "no map after the loading view";
     settle(3000);
     const vhtest::ScreenPicture map = shot("map");

@@ -462,8 +462,15 @@ void XTestGame::reportFailure()
         std::printf("\n");
     }
     std::printf("The last phases of its start-up and loading views (%s):\n", m_trace.c_str());
-    for (const std::string& line : lastLines(m_trace, 8)) {
-        std::printf("  | %s\n", line.c_str());
+    // Its phases, not the notes written beside them (the texture list on reaching the map).
+    std::vector<std::string> phases;
+    for (const std::string& line : lastLines(m_trace, 200)) {
+        if (line.rfind("# ", 0) != 0 || line.rfind("# begin ", 0) == 0) {
+            phases.push_back(line);
+        }
+    }
+    for (std::size_t i = phases.size() > 8 ? phases.size() - 8 : 0; i < phases.size(); ++i) {
+        std::printf("  | %s\n", phases[i].c_str());
     }
     std::printf("The end of the game's output (%s):\n", m_gameLog.c_str());
     for (const std::string& line : lastLines(m_gameLog, 40)) {
