@@ -56,6 +56,13 @@ TileMap::~TileMap()
     }
     m_buildingsPerClass.reset();
     m_deferred.reset();
+    const std::vector<TileMapListener*> listeners = m_listeners;
+    for (TileMapListener* listener : listeners) {
+        if (hasListener(listener)) {
+            listener->onMapDestroyed(this);
+        }
+    }
+    m_listeners.clear();
 }
 
 void TileMap::buildGrid()

@@ -9,6 +9,7 @@ namespace game::map {
 class Building;
 class MapObject;
 struct Tile;
+class TileMap;
 
 class TileMapListener {
 public:
@@ -23,6 +24,9 @@ public:
     // The object's drawable changed its draw order.
     virtual void onDrawOrderChanged(MapObject* object, int drawOrder) {}
     virtual void onBuildingDemolished(Building* building, const std::string& cause) {}
+    // The map is going (its objects were released before): drop every pointer to it. A listener
+    // may outlive the map, as a tooltip that fades out after its scene has gone.
+    virtual void onMapDestroyed(TileMap* map) {}
 };
 
 // The rules a placement check names when it refuses a spot, in the order in which the player hears

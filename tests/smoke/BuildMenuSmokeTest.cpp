@@ -107,9 +107,10 @@ TEST_F(BuildMenuSmokeTest, AWellChosenInTheBuildMenuIsBuiltWhereThePlayerClicks)
     vhtest::startFirstScenario(*this);
     // Through the loading view; the first autosave says the map runs.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
-    int keys = 0;
     while (!anySave() && std::chrono::steady_clock::now() < deadline) {
-        if (keys++ < 40) {
+        // Space answers the loading view (its bar, then its "press any key") for as long as it
+        // shows, however long a busy machine takes to load.
+        if (vhtest::showsLoadingView(vhtest::grab(*this))) {
             focusWindow();
             tap(XK_space);
         }

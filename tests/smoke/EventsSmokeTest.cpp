@@ -138,7 +138,10 @@ protected:
                 focusWindow();
                 tap(XK_space);
             }
-            return sawLoading && !loading && vhtest::menuColumnTop(*this) < 0;
+            // On a busy machine the loading view may come and go between two reads of the
+            // window, and a white hare on the map passes for the menu's buttons: the map's top
+            // bar, read twice, tells that the map came.
+            return !loading && ((sawLoading && vhtest::menuColumnTop(now) < 0) || vhtest::mapShown(*this));
         });
         if (!arrived) {
             return "no map after the loading view";

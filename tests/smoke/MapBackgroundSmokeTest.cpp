@@ -111,9 +111,10 @@ TEST_F(MapBackgroundSmokeTest, ConversationsAndWindowsSitOverTheBlurredDimmedTow
 
     // Through the loading view with a key, until the map scene makes its first save.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
-    for (int keys = 0;
-         !newestSaveAfter(fs::file_time_type::min()) && std::chrono::steady_clock::now() < deadline; ++keys) {
-        if (keys < 40) {
+    while (!newestSaveAfter(fs::file_time_type::min()) && std::chrono::steady_clock::now() < deadline) {
+        // Space answers the loading view (its bar, then its "press any key") for as long as it
+        // shows, however long a busy machine takes to load.
+        if (vhtest::showsLoadingView(vhtest::grab(*this))) {
             focusWindow();
             tap(XK_space);
         }

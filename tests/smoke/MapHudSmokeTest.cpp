@@ -140,12 +140,12 @@ TEST_F(MapHudSmokeTest, TheHudOfStarterAnswersItsKeysAndItsToolbar)
     bool iconSeen = false;
     bool saved = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
-    int keys = 0;
     while (!saved && std::chrono::steady_clock::now() < deadline) {
-        if (keys < 40) {
+        // Space answers the loading view (its bar, then its "press any key") for as long as it
+        // shows, however long a busy machine takes to load.
+        if (vhtest::showsLoadingView(vhtest::grab(*this))) {
             focusWindow();
             tap(XK_space);
-            ++keys;
         }
         iconSeen = iconSeen || saveIconShown();
         saved = anySave();

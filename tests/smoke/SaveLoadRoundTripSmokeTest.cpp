@@ -124,7 +124,10 @@ TEST_F(SaveLoadRoundTripSmokeTest, SaveIntoTheFirstRowLeaveLoadItAndLeaveAgain)
             focusWindow();
             tap(XK_space);
         }
-        return sawLoading && !loading && vhtest::menuColumnTop(now) < 0;
+        // On a busy machine the loading view may come and go between two reads of the window,
+        // and a white hare on the map passes for the menu's buttons: the map's top bar, read
+        // twice, tells that the town came.
+        return !loading && ((sawLoading && vhtest::menuColumnTop(now) < 0) || vhtest::mapShown(*this));
     })) << "no town after the loading view";
     keepShot(*this, "loaded");
     ASSERT_TRUE(vhtest::openOptionsOverMap(*this)) << "no options window over the loaded town";

@@ -97,9 +97,13 @@ TEST_F(SavingNoticesSmokeTest, ABlockedDataFolderIsNamedAndNothingIsWrittenBesid
     ASSERT_TRUE(vhtest::waitUntil(std::chrono::seconds(180),
                                   [&]() {
                                       focusWindow();
-                                      const bool loading = vhtest::showsLoadingView(vhtest::grab(*this));
+                                      const vhtest::Picture now = vhtest::grab(*this);
+                                      const bool loading = vhtest::showsLoadingView(now);
                                       sawLoading = sawLoading || loading;
-                                      if (sawLoading && !loading && vhtest::mapBare(*this)) {
+                                      // A loading view may pass between two reads on a busy
+                                      // machine: the map's top bar tells that the map came.
+                                      if (!loading && vhtest::mapBare(*this) &&
+                                          (sawLoading || vhtest::mapShown(*this))) {
                                           return true;
                                       }
                                       tap(XK_Return);

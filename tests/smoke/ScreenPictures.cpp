@@ -155,6 +155,20 @@ bool topBarShown(const Picture& picture)
     return dark * 2 > (x1 - x0) * (y1 - y0);
 }
 
+bool mapShown(XTestGame& game)
+{
+    for (int read = 0; read < 2; ++read) {
+        if (read > 0) {
+            game.settle(700);
+        }
+        const Picture now = grab(game);
+        if (now.empty() || showsLoadingView(now) || !topBarShown(now)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool continueIntoMap(XTestGame& game)
 {
     game.focusWindow();
@@ -168,7 +182,7 @@ bool continueIntoMap(XTestGame& game)
             game.focusWindow();
             game.tap(XK_space);
         }
-        return !loading && topBarShown(now);
+        return !loading && topBarShown(now) && mapShown(game);
     });
 }
 

@@ -58,6 +58,10 @@ bool enterMainMenu(XTestGame& game, std::chrono::seconds timeout);
 // loading view or intro has one).
 bool topBarShown(const Picture& picture);
 
+// Whether the map shows: its top bar, and no loading view, in two reads of the window a moment
+// apart (a fade into a loading view, black at its top, passes in less).
+bool mapShown(XTestGame& game);
+
 // Continue in the main menu (its first button once there is a save), then Space through the
 // loading view until the map's top bar shows. False when it did not within four minutes.
 bool continueIntoMap(XTestGame& game);

@@ -28,6 +28,7 @@
 #include "tests/smoke/IntroScreens.h"
 #include "tests/smoke/PreparedSave.h"
 #include "tests/smoke/SaveFolderWalk.h"
+#include "tests/smoke/ScreenPictures.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/XTestInput.h"
 
@@ -296,7 +297,10 @@ TEST_F(TradeSmokeTest, BuyFromTheMerchantThenDiscardFromTheStock)
             focusWindow();
             tap(XK_space);
         }
-        return sawLoading && !loading && menuColumnTop(now) < 0;
+        // On a busy machine the loading view may come and go between two reads of the window,
+        // and a white hare on the map passes for the menu's buttons: the map's top bar, read
+        // twice, tells that the map came.
+        return !loading && ((sawLoading && menuColumnTop(now) < 0) || vhtest::mapShown(*this));
     })) << "no map after the loading view";
     settle(3000);
     const vhtest::ScreenPicture map = shot("map");

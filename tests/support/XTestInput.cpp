@@ -265,6 +265,12 @@ std::string XTestGame::startGame(const std::string& executable)
     m_frameLog = ownLog && *ownLog ? std::string(ownLog)
                                    : m_outputFolder + "/frames-" + std::to_string(m_starts) + ".log";
     environment.emplace_back("VH_FRAME_LOG", m_frameLog);
+    // The phases of start-up and of every loading view, so that a game that stops on one shows
+    // where (a test that reads the trace itself names it).
+    const char* ownTrace = std::getenv("VH_STARTUP_TRACE");
+    m_trace = ownTrace && *ownTrace ? std::string(ownTrace)
+                                    : m_outputFolder + "/trace-" + std::to_string(m_starts) + ".log";
+    environment.emplace_back("VH_STARTUP_TRACE", m_trace);
     m_frameLogOffset = 0;
     m_partialLine.clear();
     m_frames.clear();
@@ -454,6 +460,17 @@ void XTestGame::reportFailure()
             std::printf(" %.0f", interval);
         }
         std::printf("\n");
+    }
+    std::printf("The last phases of its start-up and loading views (%s):\n", m_trace.c_str());
+    // Its phases, not the notes written beside them (the texture list on reaching the map).
+    std::vector<std::string> phases;
+    for (const std::string& line : lastLines(m_trace, 200)) {
+        if (line.rfind("# ", 0) != 0 || line.rfind("# begin ", 0) == 0) {
+            phases.push_back(line);
+        }
+    }
+    for (std::size_t i = phases.size() > 8 ? phases.size() - 8 : 0; i < phases.size(); ++i) {
+        std::printf("  | %s\n", phases[i].c_str());
     }
     std::printf("The end of the game's output (%s):\n", m_gameLog.c_str());
     for (const std::string& line : lastLines(m_gameLog, 40)) {

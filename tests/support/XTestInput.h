@@ -147,6 +147,7 @@ private:
     std::string m_outputFolder;
     std::string m_gameLog;
     std::string m_frameLog;
+    std::string m_trace;
     long m_frameLogOffset = 0;
     std::string m_partialLine;
     std::vector<Frame> m_frames;

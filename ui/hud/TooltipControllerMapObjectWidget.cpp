@@ -104,6 +104,15 @@ void TooltipControllerMapObjectWidget::onObjectReleased(game::map::MapObject* ob
     objectGone(object);
 }
 
+void TooltipControllerMapObjectWidget::onMapDestroyed(game::map::TileMap* map)
+{
+    // A tooltip fading out may outlive its scene's map.
+    if (map == joinedMap) {
+        joinedMap = nullptr;
+        target = nullptr;
+    }
+}
+
 void TooltipControllerMapObjectWidget::onBuildingDemolished(game::map::Building* building, const std::string&)
 {
     objectGone(building);

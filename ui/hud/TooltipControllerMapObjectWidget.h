@@ -35,6 +35,7 @@ public:
     void onObjectRemoved(game::map::MapObject* object) override;
     void onObjectReleased(game::map::MapObject* object) override;
     void onBuildingDemolished(game::map::Building* building, const std::string& cause) override;
+    void onMapDestroyed(game::map::TileMap* map) override;
 
 protected:
     friend class glimmerix::ui::Widget;

@@ -114,4 +114,13 @@ void UnitPortraitWidget::onObjectRemoved(game::map::MapObject* object)
     }
 }
 
+void UnitPortraitWidget::onMapDestroyed(game::map::TileMap* map)
+{
+    // A portrait fading out may outlive its scene's map, and the map's units went before it.
+    if (map == observedMap) {
+        observedMap = nullptr;
+        observed = nullptr;
+    }
+}
+
 } // namespace vhui

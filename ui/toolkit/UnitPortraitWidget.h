@@ -41,6 +41,7 @@ public:
     void onTownieInfected(game::map::Unit* unit) override;
     void onTownieCured(game::map::Unit* unit) override;
     void onObjectRemoved(game::map::MapObject* object) override;
+    void onMapDestroyed(game::map::TileMap* map) override;
 
 protected:
     friend class glimmerix::ui::Widget;

@@ -309,6 +309,16 @@ void MapSelectorResourceTooltip::showFocusComplex()
         MapObjectsLayer::makeObjectFilter(std::set<game::map::MapObject*>(objects.begin(), objects.end())));
 }
 
+void MapSelectorResourceTooltip::onMapDestroyed(game::map::TileMap* map)
+{
+    // The tooltip may outlive its scene's map, whose buildings went before it.
+    if (map == watchedMap) {
+        watchedMap = nullptr;
+        target = nullptr;
+        objects.clear();
+    }
+}
+
 void MapSelectorResourceTooltip::onObjectRemoved(game::map::MapObject* object)
 {
     if (object == target) {

@@ -66,6 +66,7 @@ public:
     game::map::Building* getTarget() const { return target; }
     void update(float dt) override;
     void onObjectRemoved(game::map::MapObject* object) override;
+    void onMapDestroyed(game::map::TileMap* map) override;
 
     int getState() const { return state; }
     float getDelay() const { return delay; }

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <memory>
+#include <vector>
 
 using namespace worldtest;
 
@@ -443,4 +445,25 @@ TEST_F(TileMapFixture, ObjectAndStreetOperationsHoldTheGamesMutexWhileReleasingT
     EXPECT_EQ(probe.notes, (std::vector<bool>{true}));
     map.removeListener(&probe);
     map.deleteReleased();
+}
+
+// A view that outlives its map (a tooltip fading out after its scene went) hears the map go and
+// drops it; one that left before hears nothing.
+TEST(TileMapLifetime, ListenersStillThereHearTheMapGoOnce)
+{
+    struct Watcher : TileMapListener {
+        std::vector<TileMap*> gone;
+        void onMapDestroyed(TileMap* map) override { gone.push_back(map); }
+    };
+    Watcher stays;
+    Watcher left;
+    gametest::TestGameInstance game;
+    auto owned = std::make_unique<TileMap>(8, 8, game.getMutex());
+    TileMap* map = owned.get();
+    map->addListener(&stays);
+    map->addListener(&left);
+    map->removeListener(&left);
+    owned.reset();
+    EXPECT_EQ(stays.gone, std::vector<TileMap*>{map});
+    EXPECT_TRUE(left.gone.empty());
 }
