@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -40,6 +41,10 @@ LoadingScene::~LoadingScene()
     }
     bufferFreed.notify_all();
     pool.reset();
+    for (cocos2d::Texture2D* texture : rereadTextures) {
+        texture->release();
+    }
+    rereadTextures.clear();
     for (cocos2d::CCPixelBuffer* buffer : pixelBuffers) {
         buffer->release();
     }
@@ -159,6 +164,7 @@ void LoadingScene::runPreloadStep(int first, int purgeFlags)
 void LoadingScene::startPreloading()
 {
     loadedImageCount.exchange(0);
+    findSheetsWithoutFrames();
     cocos2d::StartupTrace::begin(preloadTraceName + " (" + std::to_string(preloadList.size()) + " sheets)");
     preloadTraced = true;
     for (int i = 0; i < workerCount; ++i) {
@@ -174,14 +180,40 @@ void LoadingScene::startPreloading()
     }
 }
 
+void LoadingScene::findSheetsWithoutFrames()
+{
+    // Before the worker starts: it adds frames to the cache.
+    sheetWithoutFrames.assign(preloadList.size(), false);
+    const std::unordered_set<cocos2d::Texture2D*> shown =
+        cocos2d::SpriteFrameCache::getInstance()->getFrameTextures();
+    std::vector<cocos2d::Texture2D*> found;
+    for (std::size_t i = 0; i < preloadList.size(); ++i) {
+        cocos2d::Texture2D* texture = util::loadTextureAnySuffix(preloadList[i].name);
+        if (texture && !shown.count(texture) &&
+            std::find(found.begin(), found.end(), texture) == found.end()) {
+            found.push_back(texture);
+            sheetWithoutFrames[i] = true;
+        }
+    }
+}
+
 void LoadingScene::submitNext(cocos2d::CCPixelBuffer* buffer)
 {
     // One image in the buffer or waiting for its upload, and the next one decoding.
     constexpr int DecodeAhead = 2;
     while (inFlight < DecodeAhead && nextIndex < preloadList.size()) {
-        const util::TexturePreloadEntry entry = preloadList[nextIndex++];
-        if (util::loadTextureAnySuffix(entry.name)) {
-            loadedImageCount.fetch_add(1);
+        const std::size_t index = nextIndex++;
+        const util::TexturePreloadEntry entry = preloadList[index];
+        if (cocos2d::Texture2D* cached = util::loadTextureAnySuffix(entry.name)) {
+            if (index < sheetWithoutFrames.size() && sheetWithoutFrames[index]) {
+                // Held until the scene goes: the last node showing it may let the cache drop it
+                // while the worker reads the sheet.
+                cached->retain();
+                rereadTextures.push_back(cached);
+                pool->enqueue([this, entry, cached]() { loadSpriteSheet(entry.name, entry.scale, cached); });
+            } else {
+                loadedImageCount.fetch_add(1);
+            }
             continue;
         }
         ++inFlight;

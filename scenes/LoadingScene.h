@@ -6,6 +6,8 @@
 // the worker reads the texture's sprite sheet. The worker decodes one image ahead: while the main
 // thread waits for the frame that uploads an image, the next one is decoded, and it is copied into
 // the buffer once the upload has freed it. So at most one image is decoding and one result waits.
+// A texture already in the cache counts as loaded when frames show it; one that a purge left
+// without frames (a node of the scene before still showed it) has its sheet read again onto it.
 // The worker makes no GL call; the image mutex guards the result queue and the release of queued
 // images, never a decode, so the main thread does not wait for the worker. It also purges the
 // caches by flags before a preload, holds the scene's loading view and a step counter for the
@@ -33,6 +35,7 @@
 namespace cocos2d {
 class CCPixelBuffer;
 class Image;
+class Texture2D;
 } // namespace cocos2d
 
 namespace glimmerix {
@@ -145,6 +148,10 @@ private:
     bool takeBuffer(cocos2d::CCPixelBuffer* buffer);
     void freeBuffer(cocos2d::CCPixelBuffer* buffer);
 
+    // Marks the entries whose texture is in the cache while no frame shows it: a purge took the
+    // frames while a node of the scene that left still showed the texture, so the cache kept it.
+    // Their sheets are read again onto that texture instead of counting it as loaded.
+    void findSheetsWithoutFrames();
     void submitNext(cocos2d::CCPixelBuffer* buffer);
     void loadImage(const util::TexturePreloadEntry& entry, cocos2d::CCPixelBuffer* buffer);
     void loadSpriteSheet(const std::string& name, float scale, cocos2d::Texture2D* texture);
@@ -154,6 +161,9 @@ private:
     std::deque<Result> results;
     std::vector<cocos2d::CCPixelBuffer*> pixelBuffers;
     std::size_t nextIndex = 0;
+    std::vector<bool> sheetWithoutFrames;
+    // The cached textures whose sheets are read again, held until the scene goes.
+    std::vector<cocos2d::Texture2D*> rereadTextures;
     // Images submitted and not yet taken from the result queue (main thread).
     int inFlight = 0;
     // The buffers holding pixels not yet uploaded, and the scene's end, under the buffer mutex.

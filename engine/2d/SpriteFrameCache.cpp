@@ -505,6 +505,15 @@ void SpriteFrameCache::removeSpriteFramesFromFileContent(const std::string& plis
     }
 }
 
+std::unordered_set<Texture2D*> SpriteFrameCache::getFrameTextures() const
+{
+    std::unordered_set<Texture2D*> textures;
+    for (const auto& entry : _spriteFrames) {
+        textures.insert(entry.second->getTexture());
+    }
+    return textures;
+}
+
 void SpriteFrameCache::removeSpriteFramesFromTexture(Texture2D* texture)
 {
     for (auto it = _spriteFrames.begin(); it != _spriteFrames.end();) {

@@ -51,6 +51,8 @@ public:
     void removeSpriteFramesFromFileContent(const std::string& plistContent);
     void removeSpriteFramesFromTexture(Texture2D* texture);
     size_t getSpriteFrameCount() const { return _spriteFrames.size(); }
+    // The textures that at least one frame shows.
+    std::unordered_set<Texture2D*> getFrameTextures() const;
 
 protected:
     void removeSpriteFramesFromDictionary(const ValueMap& dictionary);

@@ -1,3 +1,5 @@
+#include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteFrame.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/textures/Image.h"
@@ -162,6 +164,39 @@ TEST_F(LoadingSceneGlTest, PurgingDropsOtherListsFramesFirstAndTheirTexturesOnTh
     next->purgeCaches(8);
     EXPECT_EQ(util::loadTextureAnySuffix("images/menu/menu_particles"), nullptr);
     EXPECT_NE(util::loadTextureAnySuffix("images/hud/icons"), nullptr);
+}
+
+// A node of the scene that leaves still shows an icon when the next scene purges the icons' frames:
+// their texture stays in the cache. A later scene that lists the icons reads their sheet again onto
+// that texture rather than counting the cached texture as loaded.
+TEST_F(LoadingSceneGlTest, ASheetWhoseTextureOutlivedItsFramesIsReadAgainOntoThatTexture)
+{
+    const util::TexturePreloadList list = {{"images/hud/icons", 1.0f}, {"images/hud/hud-1", 1.0f}};
+    ListLoadingScene* first = ListLoadingScene::create(list);
+    first->startPreloading();
+    ASSERT_TRUE(first->preloadAll());
+    cocos2d::Sprite* shown = cocos2d::Sprite::createWithSpriteFrameName("icon_coins.png");
+    ASSERT_NE(shown, nullptr);
+    shown->retain();
+    cocos2d::Texture2D* icons = util::loadTextureAnySuffix("images/hud/icons");
+
+    ListLoadingScene* other = ListLoadingScene::create({{"images/hud/hud-1", 1.0f}});
+    other->purgeCaches(247);
+    other->purgeCaches(8);
+    ASSERT_FALSE(hasFrame("icon_coins.png"));
+    ASSERT_EQ(util::loadTextureAnySuffix("images/hud/icons"), icons) << "the shown texture stays";
+
+    ListLoadingScene* again = ListLoadingScene::create(list);
+    again->startPreloading();
+    ASSERT_TRUE(again->preloadAll());
+    EXPECT_EQ(again->getLoadedImageCount(), 2);
+    EXPECT_EQ(again->getBufferedUploadCount() + again->getDirectUploadCount(), 0) << "no texture made twice";
+    const cocos2d::SpriteFrame* coins =
+        cocos2d::SpriteFrameCache::getInstance()->findSpriteFrame("icon_coins.png");
+    ASSERT_NE(coins, nullptr);
+    EXPECT_EQ(coins->getTexture(), icons);
+    EXPECT_TRUE(hasFrame("loadingscreen_ornament_01.png")) << "the sheet that kept its frames too";
+    shown->release();
 }
 
 } // namespace

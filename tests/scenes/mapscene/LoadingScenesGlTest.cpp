@@ -3,13 +3,16 @@
 // map through it (and staying on the map, its actions running, when it cannot be made), the message
 // and the retry when the main menu itself cannot be made, and the theme switch's steps
 // that lay the ground out again in the new theme and set the weather up anew (and the old look
-// kept when the switch cannot be made).
+// kept when the switch cannot be made). After the way out through the menu to a new game, and after
+// the seasons' switches there and back, every frame the loaded sheets hold is in the frame cache,
+// also of a sheet whose texture a node still showed when the way out purged its frames.
 #include "audio/AudioController.h"
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
 #include "content/townsfolk/FireAction.h"
 #include "content/townsfolk/drawables/TownieDrawable.h"
 #include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteFrame.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/2d/Transition.h"
 #include "engine/actions/ActionInterval.h"
@@ -18,7 +21,9 @@
 #include "engine/core/Director.h"
 #include "engine/gl/GLStateCache.h"
 #include "framework/resources/ResourceManager.h"
+#include "framework/sprites/SpriteSheetParser.h"
 #include "game/drawables/DrawableHooksImpl.h"
+#include "game/drawables/NodeUtils.h"
 #include "game/drawables/tiles/TileFrameList.h"
 #include "game/instance/GameInstance.h"
 #include "game/instance/Scenario.h"
@@ -49,6 +54,9 @@
 #include "ui/toolkit/dialogs/QuestionPopupWidget.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -83,6 +91,37 @@ protected:
         auto* transition =
             dynamic_cast<cocos2d::TransitionScene*>(cocos2d::Director::getInstance()->getRunningScene());
         return transition ? transition->getInScene() : cocos2d::Director::getInstance()->getRunningScene();
+    }
+
+    // The frames of the list's sheets that the frame cache does not give, each after its sheet.
+    static std::vector<std::string> unresolvedFrames(const util::TexturePreloadList& list)
+    {
+        std::vector<std::string> missing;
+        cocos2d::SpriteFrameCache* frames = cocos2d::SpriteFrameCache::getInstance();
+        for (const util::TexturePreloadEntry& entry : list) {
+            qvutil::SpriteSheetParser_SimpleXml sheet(
+                true, nullptr, [&](const qvutil::SpriteSheetParser_SimpleXml::SpriteData& sprite) {
+                    if (!frames->findSpriteFrame(sprite.name)) {
+                        missing.push_back(entry.name + ": " + sprite.name);
+                    }
+                });
+            sheet.parse(entry.name, qvutil::Resources);
+        }
+        return missing;
+    }
+
+    // The first frame of the sheet; empty when it has none.
+    static std::string firstFrame(const std::string& sheetName)
+    {
+        std::string first;
+        qvutil::SpriteSheetParser_SimpleXml sheet(
+            true, nullptr, [&](const qvutil::SpriteSheetParser_SimpleXml::SpriteData& sprite) {
+                if (first.empty()) {
+                    first = sprite.name;
+                }
+            });
+        sheet.parse(sheetName, qvutil::Resources);
+        return first;
     }
 
     vhtest::TempSaveRoot saveRoot;
@@ -301,6 +340,85 @@ TEST_F(LoadingScenesGlTest, WithoutTheSwitchSceneTheMapKeepsItsLookAndGoesOn)
     // The layer runs on: its scheduled update is not paused.
     EXPECT_FALSE(cocos2d::Director::getInstance()->getScheduler()->isTargetPaused(layer));
     map->onExit();
+    map->release();
+}
+
+// The level end's way back to the menu leaves a node of the map that shows a notification's plate
+// (its texture outlives the map), and the menu's loading scene purges the HUD's frames. The new game
+// that follows asks for no frame it does not find while its map and HUD are made and drawn, and every
+// frame of its sheets is there.
+TEST_F(LoadingScenesGlTest, ANewGameAfterTheMenuFindsTheFramesOfTheHudSheetAnOldNodeStillShowed)
+{
+    MapScene* old = startMap("starter");
+    ASSERT_NE(old, nullptr);
+    cocos2d::Sprite* plate = cocos2d::Sprite::createWithSpriteFrameName("notification_background.png");
+    ASSERT_NE(plate, nullptr);
+    plate->retain();
+    old->release();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+
+    LoadingSceneMenu* menu = LoadingSceneMenu::create(nullptr);
+    ASSERT_NE(menu, nullptr);
+    menu->retain();
+    ASSERT_TRUE(runUntil(menu, LoadingSceneMenu::Done));
+    ASSERT_EQ(cocos2d::SpriteFrameCache::getInstance()->findSpriteFrame("notification_background.png"),
+              nullptr)
+        << "the menu's loading scene keeps the HUD's frames";
+
+    ::testing::internal::CaptureStderr();
+    MapScene* map = startMap("starter");
+    if (map) {
+        map->onEnter();
+        drawScene(map);
+    }
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(log.find("not found"), std::string::npos) << log;
+    EXPECT_EQ(unresolvedFrames(util::getGamePreloadList(*map->getGameInstance()->getTheme())),
+              std::vector<std::string>());
+    map->onExit();
+    map->release();
+    menu->release();
+    plate->release();
+}
+
+// Autumn's end turns the map to winter, and the year brings summer back. A node still showed a summer
+// object when the way to winter purged the summer objects' frames; back in summer, every frame of the
+// summer sheets is there.
+TEST_F(LoadingScenesGlTest, ASeasonComingBackFindsTheFramesOfItsSheetThatANodeStillShowed)
+{
+    MapScene* map = startMap("starter");
+    ASSERT_NE(map, nullptr);
+    game::GameInstance* game = map->getGameInstance();
+    const game::Theme* summer = game->getTheme();
+    const game::Theme* winter = game::Theme::getById("winter");
+    ASSERT_NE(winter, nullptr);
+    ASSERT_NE(summer, winter);
+    ASSERT_FALSE(summer->objectAtlases.empty());
+    const std::string objectFrame = firstFrame(summer->objectAtlases.front());
+    cocos2d::Sprite* object = cocos2d::Sprite::createWithSpriteFrameName(objectFrame);
+    ASSERT_NE(object, nullptr) << objectFrame;
+    object->retain();
+    cocos2d::Texture2D* summerObjects = object->getTexture();
+
+    for (const game::Theme* next : {winter, summer}) {
+        const game::Theme* previous = game->getTheme();
+        game->setTheme(next);
+        LoadingSceneThemeSwitch* scene = LoadingSceneThemeSwitch::create(previous, next, game, map);
+        ASSERT_NE(scene, nullptr);
+        scene->retain();
+        EXPECT_TRUE(runUntil(scene, LoadingSceneThemeSwitch::Done)) << next->getId();
+        scene->release();
+        // The themes name their objects alike: in winter the name gives the winter object.
+        const cocos2d::SpriteFrame* frame =
+            cocos2d::SpriteFrameCache::getInstance()->findSpriteFrame(objectFrame);
+        ASSERT_NE(frame, nullptr) << next->getId();
+        EXPECT_EQ(frame->getTexture() == summerObjects, next == summer) << next->getId();
+    }
+    EXPECT_EQ(util::loadTextureAnySuffix(summer->objectAtlases.front()), summerObjects)
+        << "read again, not made again";
+    EXPECT_EQ(unresolvedFrames(util::getGamePreloadList(*summer)), std::vector<std::string>());
+    object->release();
     map->release();
 }
 

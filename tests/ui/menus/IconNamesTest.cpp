@@ -5,6 +5,8 @@
 // shipped quest databases.
 // Controller buttons are looked up under each device's folder, as the game shows them. No icon is
 // a stand-in: one mark repeated under several names in different colours (see expectDrawn).
+// The names are looked up in the sheet files; that the frame cache still gives them after the
+// loading scenes' purges is checked in tests/scenes/mapscene/LoadingScenesGlTest.cpp.
 #include "content/buildings/StaticBuildings.h"
 #include "framework/controller/VHControllerManager.h"
 #include "framework/sprites/SpriteSheetParser.h"
