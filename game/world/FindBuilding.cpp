@@ -355,15 +355,16 @@ int FindResourceSlot::evaluate(const Tile* tile, pathfinding::GoalArea* area)
                 continue;
             }
             const VisitorSlotInfo* visitorDefinition = visitorSlot->getDefinition();
-            if (!taskIsWorkingAt(visitorSlot) && visitorDefinition->maxQueued > 0 &&
-                static_cast<std::int32_t>(visitorSlot->getQueueLength()) >= visitorDefinition->maxQueued) {
-                continue;
-            }
             if (!visitorDefinition->unitClasses.empty() && task && task->getUnit()) {
                 const std::vector<UnitClass*>& jobs = visitorDefinition->unitClasses;
                 if (std::find(jobs.begin(), jobs.end(), task->getUnit()->getJob()) == jobs.end()) {
                     continue;
                 }
+            }
+            if (!taskIsWorkingAt(visitorSlot) && visitorDefinition->maxQueued > 0 &&
+                static_cast<std::int32_t>(visitorSlot->getQueueLength()) >= visitorDefinition->maxQueued) {
+                m_sawFullQueue.store(true, std::memory_order_relaxed);
+                continue;
             }
         }
         if (!taskCanVisit(building)) {

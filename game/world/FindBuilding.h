@@ -6,6 +6,7 @@
 #include "game/world/PathFinderCallback.h"
 #include "game/world/RandomSource.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -122,7 +123,8 @@ private:
 // Reaches a building with a resource slot of the resource whose flags share a bit with the
 // filter and that can give (0x02, 0x10) or take (0x01) goods now; the target is the slot. A slot
 // worked at a visitor slot is reached at that slot's anchors (chosen with the goal's own
-// generator, as above).
+// generator, as above); one whose visitor queue is full is passed over, and the goal remembers
+// that it saw one, so that a search without a goal can tell a busy source from a missing one.
 class FindResourceSlot : public PathFinderCallback {
 public:
     FindResourceSlot(const eco::Resource* resource, std::uint32_t filter, int pathFlags)
@@ -136,11 +138,15 @@ public:
     std::string getDebugText() const override;
     // The slot's resource is the goal's and its flags share a bit with the filter.
     virtual bool acceptsSlot(const ResourceSlot* slot) const;
+    // Whether a slot that would have done was passed over only because its visitor queue was
+    // full. Set by the search's thread, read once its result has been handed over.
+    bool sawFullQueue() const { return m_sawFullQueue.load(std::memory_order_relaxed); }
 
 private:
     const eco::Resource* m_resource;
     std::uint32_t m_filter;
     LocalRandom m_random;
+    std::atomic<bool> m_sawFullQueue{false};
 };
 
 } // namespace game::map

@@ -25,7 +25,10 @@ namespace game::map {
 
 namespace {
 constexpr int FirstSearchSteps = 2000;
-}
+// How often, and how many seconds apart, a unit looks again for a source that was busy.
+constexpr int BusySourceSearches = 3;
+constexpr float BusySourceWait = 5.0f;
+} // namespace
 
 PickUpTask::PickUpTask(std::string serialTypeName) : UnitTask(std::move(serialTypeName), nullptr, 0.0f) {}
 
@@ -247,6 +250,13 @@ bool PickUpTask::findSource()
         goal->maxSteps = FirstSearchSteps;
     }
     findPath(goal, [this, goal](PathFinderResult result, const Path* path) {
+        // Sources that are only busy (their visitor queues full) are not missing: the unit waits
+        // and looks again a few times before its workplace says it lacks the goods.
+        if (result == PathNoGoal && goal->sawFullQueue() && m_failures < BusySourceSearches) {
+            getUnit()->changeState(Unit::StateVisibleWait, BusySourceWait);
+            ++m_failures;
+            return;
+        }
         onSourceFound(static_cast<ResourceSlot*>(goal->target), result, path);
     });
     return true;

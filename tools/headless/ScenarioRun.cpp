@@ -270,7 +270,20 @@ std::string summarize(varnholt::VarnholtGameInstance& game)
 // (a carrier that finds no water raises its ticket again once the reloaded game runs).
 std::string describeTickets(varnholt::VarnholtGameInstance& game)
 {
-    return "tickets: " + std::to_string(game.getTicketCenter()->getEntries().size()) + "\n";
+    const auto& entries = game.getTicketCenter()->getEntries();
+    std::string text = "tickets: " + std::to_string(entries.size());
+    // Each as its key at its sender's class, so that a run says which building waits for what.
+    std::map<std::string, int> named;
+    for (const game::TicketEntry& entry : entries) {
+        const auto* building = dynamic_cast<const game::map::Building*>(entry.sender);
+        ++named[entry.getKey() + (building ? " at " + building->getBuildingClass()->getId() : std::string())];
+    }
+    const char* separator = " (";
+    for (const auto& [name, count] : named) {
+        text += separator + name + (count > 1 ? " x" + std::to_string(count) : std::string());
+        separator = ", ";
+    }
+    return text + (named.empty() ? "\n" : ")\n");
 }
 
 // Says when the weather changes ("weather: rain heavy at 300 s", an empty intensity as "clear"),

@@ -191,6 +191,7 @@ void QuestPage::build()
     auto* portraitFrame = questFrame(portrait);
     portraitFrame->setVerticalAlignment(AlignFill);
     auto* middle = makeWidget<BorderLayoutWidget>();
+    middle->setMargins(0.0f, 0.0f, 0.0f, RewardGap);
     middle->setLeft(portraitFrame);
     middle->setCenter(objectivesScroll.get());
 

@@ -27,6 +27,9 @@ public:
     static constexpr const char* ClaimSound = "sfx_ui_reward_collect";
     static constexpr const char* PortraitFolder = "images/avatars/quest_";
     static constexpr float TimerRowMinimum = 10.0f;
+    // Between the portrait and objectives column and the reward box below them: a long column
+    // scrolls and ends in sight above the box, not against its edge as if it ran under it.
+    static constexpr float RewardGap = 10.0f;
 
     // The page of the quest with that id for the tab and context, named after the tab.
     // Autoreleased; null when it cannot be built.

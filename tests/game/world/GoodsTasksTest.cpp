@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <limits>
 #include <set>
 
 using namespace unittest;
@@ -137,6 +138,58 @@ TEST_F(GoodsFixture, AHarvesterWithoutSourcePostsTheMissingTicketOnceAndEndsDone
     // A job change away from the hut withdraws the ticket only this worker answered for.
     unit->setJob(nullptr, nullptr);
     EXPECT_FALSE(tickets->hasTicket(hut, ticket));
+}
+
+TEST_F(GoodsFixture, AHarvesterWaitsForASourceWhoseQueueIsFullAndCallsItMissingOnlyWhenItStaysFull)
+{
+    // A well-like source: unlimited goods drawn at a visitor slot that queues one unit.
+    worldtest::TestClass springClass{"spring", 2, 2};
+    auto* spout = new VisitorSlotInfo("spout");
+    spout->anchors = {{0, 1}};
+    spout->maxQueued = 1;
+    spout->workTime = 1.0f;
+    springClass.addVisitorSlot(spout);
+    const float unlimited = std::numeric_limits<float>::infinity();
+    ResourceSlotInfo water = slotInfo(Resources::wood, unlimited, ResourceSlotInfo::Harvest, unlimited);
+    water.visitorSlot = spout;
+    springClass.addResourceSlot(water);
+    Building* spring = place(springClass, 24, 20);
+    Building* hut = place(hutClass, 17, 18);
+    VisitorSlot* queue = spring->getVisitorSlots()[0];
+    Unit blocker;
+    queue->enqueue(&blocker);
+
+    Unit* unit = w.addUnit(17, 18);
+    unit->setJob(woodcutter, hut);
+    game::TicketCenter* tickets = w.world.game.getTicketCenter();
+    const auto missing = BuildingRequiresResourceHarvestTicket::getInstance(&Resources::wood);
+    bool posted = false;
+    auto watch = [&] { posted = posted || tickets->hasTicket(hut, missing); };
+    // Busy, not missing: the harvester waits in sight and looks again.
+    ASSERT_TRUE(w.runUntil(
+        [&] {
+            watch();
+            return posted || unit->getState() == Unit::StateVisibleWait;
+        },
+        0.25f));
+    for (int i = 0; i < 16 && !posted; ++i) {
+        w.frame(0.25f);
+        watch();
+    }
+    EXPECT_FALSE(posted) << "a source whose queue is full is not a missing one";
+    queue->removeFromQueue(&blocker);
+    ASSERT_TRUE(w.runUntil(
+        [&] {
+            watch();
+            return amountOf(hut, 0) >= 2.0f;
+        },
+        0.25f));
+    EXPECT_FALSE(posted);
+
+    // A queue that stays full past the harvester's few looks is a shortage the hut reports.
+    queue->enqueue(&blocker);
+    EXPECT_TRUE(w.runUntil([&] { return tickets->hasTicket(hut, missing); }, 0.25f));
+    queue->removeFromQueue(&blocker);
 }
 
 TEST_F(GoodsFixture, APickUpReleasedTargetEndsAsFailedAndFreesTheReservation)
