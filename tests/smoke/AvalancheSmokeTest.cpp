@@ -147,14 +147,13 @@ TEST_F(AvalancheSmokeTest, WinterMeetsTheDefenceAndItsAvalancheBuriesTheTowersBe
     ASSERT_TRUE(vhtest::continueIntoMap(*this)) << "no map after Continue";
     keepShot(grab(*this), "avalanche_autumn");
 
-    // Autumn ends behind the theme switch's loading view; the winter map comes back.
-    bool sawLoading = false;
+    // Autumn ends behind the theme switch's loading view; the winter map comes back. Its snowy
+    // ground tells that the switch came (a busy machine may show its loading view between two
+    // reads of the window only).
     Picture winter;
     const bool wintered = waitUntil(std::chrono::seconds(120), [&]() {
         winter = grab(*this);
-        const bool loading = vhtest::showsLoadingView(winter);
-        sawLoading = sawLoading || loading;
-        return sawLoading && !loading && snowGroundPixels(winter) > 30000;
+        return !vhtest::showsLoadingView(winter) && snowGroundPixels(winter) > 30000;
     });
     keepShot(winter, "avalanche_winter");
     ASSERT_TRUE(wintered) << "no winter map after autumn";
