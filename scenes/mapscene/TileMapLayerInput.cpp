@@ -187,6 +187,7 @@ bool TileMapLayer::onHold(glimmerix::ui::PointerEvent& event, float secondsHeld)
     if (b >= 1.0f) {
         game::map::Building* building = longPressObject;
         longPressObject = nullptr;
+        event.holdActed = true;
         pushQuickMenu(building, event.location);
     }
     return longPressObject != nullptr;

@@ -149,13 +149,15 @@ protected:
         settle(3000);
         return vhtest::closeConversations(*this) ? "" : "a conversation stays over the map";
     }
-    // The events window from its key (N), retried while a conversation or the map's first frames
-    // take the key.
+    // The events window from its key (N), pressed again only if the map's first frames took it.
     bool openEventsWindow()
     {
-        for (int attempt = 0; attempt < 8; ++attempt) {
+        // N toggles the window: pressed again while a busy game still builds it, it would close
+        // it again, and the keys that follow would walk the HUD instead. So N is pressed again
+        // only when a long wait brought no window.
+        for (int attempt = 0; attempt < 3; ++attempt) {
             press(XK_n, 1, 300);
-            if (waitUntil(std::chrono::seconds(4), [this]() { return !vhtest::mapBare(*this); })) {
+            if (waitUntil(std::chrono::seconds(45), [this]() { return !vhtest::mapBare(*this); })) {
                 settle(800);
                 return true;
             }

@@ -1,4 +1,5 @@
 #include "ui/framework/ButtonWidget.h"
+#include "ui/framework/PointerEvent.h"
 
 #include "ui/framework/UiManager.h"
 
@@ -71,9 +72,10 @@ ClickableWidget::Result ClickableWidget::onClick(PointerEvent&)
     return Taken;
 }
 
-ClickableWidget::Result ClickableWidget::onHoldBegin(PointerEvent&)
+ClickableWidget::Result ClickableWidget::onHoldBegin(PointerEvent& event)
 {
     if (getRepeatable() && getOnAction()) {
+        event.holdActed = true;
         runHandler();
         return Taken;
     }

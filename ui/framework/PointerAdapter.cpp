@@ -226,6 +226,11 @@ void PointerAdapter::onTouchMoved(cocos2d::Touch* touch, cocos2d::Event*)
             beginDrag();
         }
     } else if (event.phase == PointerEvent::Holding) {
+        // A hand resting on a mouse wobbles by a pixel or two: while the hold has done nothing,
+        // that stays the slow click it was, as a press does.
+        if (!event.holdActed && event.location.distance(event.startLocation) <= DragDistance) {
+            return;
+        }
         if (RefPtr<Widget> target = event.target) {
             event.target = nullptr;
             target->onHoldEnd(touchEvents[size_t(index)]);
@@ -269,6 +274,12 @@ void PointerAdapter::onTouchEnded(cocos2d::Touch* touch, cocos2d::Event*)
     case PointerEvent::Holding:
         if (event.target) {
             event.target->onHoldEnd(event);
+        }
+        // A mouse button or finger held a little long over a button or a building is still
+        // meant as a click, unless its hold did something.
+        if (!event.holdActed) {
+            event.target = event.pressTarget && event.pressTarget->isAttached() ? event.pressTarget : nullptr;
+            dispatch(event, [&event](PointerEventHandler& h) { return h.onClick(event); });
         }
         break;
     case PointerEvent::Dragging:
@@ -363,6 +374,7 @@ void PointerAdapter::updateEvent(PointerEvent& event, float seconds)
         if (event.timer >= HoldSeconds) {
             event.timer = 0.0f;
             event.phase = PointerEvent::Holding;
+            event.pressTarget = event.target;
             event.target = dispatch(event, [&event](PointerEventHandler& h) { return h.onHoldBegin(event); });
         }
         break;

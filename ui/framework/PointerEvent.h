@@ -39,6 +39,11 @@ public:
     // Whether a press's timer counts frames yet: the frame it arrived in measured the time before
     // it, so the timer starts with the next one.
     bool timerRunning = false;
+    // Set by a widget whose hold did something (a repeated action, a menu opened). A hold that
+    // did nothing ends as a slow click when the pointer lets go where it pressed.
+    bool holdActed = false;
+    // The widget that took the press, kept for that click once the hold has dropped it.
+    RefPtr<Widget> pressTarget;
 
     // The set holds that touch, or one with the same touch id.
     bool hasTouch(const cocos2d::Touch* touch) const;

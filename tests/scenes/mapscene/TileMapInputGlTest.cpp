@@ -145,8 +145,10 @@ TEST_F(TileMapInputTest, ALongPressShrinksItsSpriteAndOpensTheQuickMenuAfterFour
     EXPECT_NEAR(sprite->getScale(), (1.0f - b) * 2.0f + 0.5f, 1e-5f);
     EXPECT_EQ(sprite->getOpacity(), int(b * 255.0f));
     EXPECT_TRUE(quick.empty());
+    EXPECT_FALSE(press.holdActed) << "let go now, the press is a click that opens the building";
     EXPECT_FALSE(layer->onHold(press, 0.4f));
     EXPECT_EQ(quick, std::vector<game::map::Building*>{selectable});
+    EXPECT_TRUE(press.holdActed) << "the quick menu took the press";
     EXPECT_FLOAT_EQ(sprite->getScale(), 0.5f);
     EXPECT_EQ(layer->getLongPressObject(), nullptr);
     layer->onHoldEnd(press);

@@ -5,6 +5,8 @@
 #include "engine/events/Touch.h"
 #include "tests/ui/framework/UiTestSupport.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace uitest;
@@ -123,8 +125,46 @@ TEST_F(PointerAdapterTest, HoldingStillForAFifthOfASecondStartsAHold)
     adapter->updateEvents(0.016f);
     adapter->updateEvents(0.016f);
     adapter->onTouchEnded(t, nullptr);
-    // onHold ran until it returned false, which ended the hold and dropped the target.
-    EXPECT_EQ(log, (Log{"left down", "left holdBegin", "left hold", "left hold", "left holdEnd"}));
+    // onHold ran until it returned false, which ended the hold and dropped the target; a hold that
+    // did nothing ends as a click on the widget that took the press.
+    EXPECT_EQ(log, (Log{"left down", "left holdBegin", "left hold", "left hold", "left holdEnd", "left click"}));
+}
+
+// A slow click is still a click, also with the pointer wobbling by a few units; a hold that did
+// something (a repeated action, a quick menu) or a press dragged away is none.
+TEST_F(PointerAdapterTest, AHoldThatDidNothingEndsAsAClickWhereItWasPressed)
+{
+    struct Case {
+        const char* what;
+        bool acts;
+        float moveBy;
+        Log expected;
+    };
+    const std::vector<Case> cases = {
+        {"held still", false, 0.0f, {"left down", "left holdBegin", "left holdEnd", "left click"}},
+        {"wobbled", false, 5.0f, {"left down", "left holdBegin", "left holdEnd", "left click"}},
+        {"acted", true, 0.0f, {"left down", "left holdBegin", "left holdEnd"}},
+        {"dragged", false, 12.0f, {"left down", "left holdBegin", "left holdEnd", "left dragBegin", "left dragEnd"}},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        log.clear();
+        left->holdFrames = 1000;
+        left->actsOnHold = c.acts;
+        cocos2d::Touch* t = touch(id++, 50, 50);
+        adapter->onTouchBegan(t, nullptr);
+        adapter->updateEvents(0.016f);
+        adapter->updateEvents(0.25f);
+        ASSERT_EQ(adapter->getTouchEvents().size(), 1u);
+        ASSERT_EQ(adapter->getTouchEvents()[0].phase, PointerEvent::Holding) << c.what;
+        if (c.moveBy > 0.0f) {
+            t->setTouchInfo(t->getID(), 50 + c.moveBy, 50);
+            adapter->onTouchMoved(t, nullptr);
+        }
+        adapter->onTouchEnded(t, nullptr);
+        log.erase(std::remove(log.begin(), log.end(), "left hold"), log.end());
+        EXPECT_EQ(log, c.expected) << c.what;
+    }
 }
 
 // At a few frames a second a frame's time lies mostly before the press that came in it: a click
@@ -143,7 +183,7 @@ TEST_F(PointerAdapterTest, ASlowFrameBeforeThePressDoesNotCountTowardsAHold)
     adapter->updateEvents(0.5f);
     adapter->updateEvents(0.5f);
     adapter->onTouchEnded(u, nullptr);
-    EXPECT_EQ(log, (Log{"left down", "left holdBegin", "left holdEnd"}));
+    EXPECT_EQ(log, (Log{"left down", "left holdBegin", "left holdEnd", "left click"}));
 }
 
 TEST_F(PointerAdapterTest, HoldsRunOnRealTimeNotOnTheGameSpeed)

@@ -82,7 +82,11 @@ public:
         record("drag " + std::to_string(int(delta.x)) + "," + std::to_string(int(delta.y)), 0);
     }
     void onDragEnd(PointerEvent& e) override { record("dragEnd", 0); }
-    Result onHoldBegin(PointerEvent& e) override { return record("holdBegin", takeHold); }
+    Result onHoldBegin(PointerEvent& e) override
+    {
+        e.holdActed = e.holdActed || actsOnHold;
+        return record("holdBegin", takeHold);
+    }
     bool onHold(PointerEvent& e, float seconds) override
     {
         record("hold", 0);
@@ -130,6 +134,7 @@ public:
     Result takeScroll = Taken;
     Result takeClick = Taken;
     int holdFrames = 1000;
+    bool actsOnHold = false;
 
 protected:
     friend class Widget;
