@@ -34,18 +34,20 @@ cocos2d::Size MapMarkerWidget::computeSize(float, float)
     return cocos2d::Size(size, size);
 }
 
-void MapMarkerWidget::onTooltipPlaced(int, int side, const cocos2d::Vec2& arrowPoint,
+void MapMarkerWidget::onTooltipPlaced(int arrowMode, int, const cocos2d::Vec2& arrowPoint,
                                       const cocos2d::Rect& rect)
 {
     if (!sprite) {
         return;
     }
-    if (side < 2 || side > 4) {
+    if (arrowMode < 2 || arrowMode > 4) {
         sprite->setVisible(false);
         return;
     }
+    // The picture's foot is its bottom: turned away from the target, it stands upright on a
+    // building below it and points its foot up at one above it.
     const cocos2d::Vec2 centre(rect.getMidX(), rect.getMidY());
-    const float degrees = std::atan2(arrowPoint.y - centre.y, arrowPoint.x - centre.x) * 57.29578f;
+    const float degrees = std::atan2(centre.y - arrowPoint.y, centre.x - arrowPoint.x) * 57.29578f;
     sprite->setVisible(true);
     sprite->setRotation(450.0f - degrees);
     sprite->setPosition(centre - rect.origin);

@@ -18,8 +18,8 @@ public:
 
     void build() override;
     cocos2d::Size computeSize(float maxWidth, float maxHeight) override;
-    // Beside, flush against or gliding to its target (the controller's sides 2, 3 and 4) the marker
-    // shows at the rectangle's centre, turned toward the target; else it hides.
+    // Flush against, beside or gliding to its target (arrow modes 2, 3 and 4) the marker shows at
+    // the rectangle's centre with its foot toward the target; centred without an anchor it hides.
     void onTooltipPlaced(int arrowMode, int side, const cocos2d::Vec2& arrowPoint,
                          const cocos2d::Rect& rect) override;
 

@@ -85,6 +85,7 @@
 #include "ui/toolkit/ActionInfoBarControllerWidget.h"
 #include "ui/toolkit/DialogPopupWidget.h"
 #include "ui/toolkit/MakeWidget.h"
+#include "ui/toolkit/MapMarkerWidget.h"
 #include "ui/toolkit/SimpleTooltipWidget.h"
 #include "ui/toolkit/TooltipUiStateWidget.h"
 #include "ui/toolkit/UnitPortraitWidget.h"
@@ -1150,6 +1151,72 @@ TEST_F(MapHudGlTest, AStatementsTextStartsBesideItsPortraitOnEitherSide)
         stack->remove(popup);
         advance(0.6f);
     }
+}
+
+// A quest's marker, added the way its reward adds it, stands as an upright yellow flag on its
+// building's top, where the player looks for it, and goes with the quest's end.
+TEST_F(MapHudGlTest, AQuestsMapMarkerStandsUprightOnItsBuildingUntilRemoved)
+{
+    game::GameInstance* game = scene->getGameInstance();
+    game::map::Building* house = nullptr;
+    for (game::map::Building* building : game->getMap()->getBuildings()) {
+        if (!house && building->getBuildingClass()->getId() == "building_residence_00") {
+            house = building;
+        }
+    }
+    ASSERT_NE(house, nullptr);
+    ui->centerOn(house, 0.0f);
+    ASSERT_TRUE(game->showMapMarkers("building_residence_00"));
+    glimmerix::ui::TooltipContainerWidget* container = scene->getMapWidget()->getMarkerContainer();
+    glimmerix::ui::TooltipWidget* tooltip = nullptr;
+    for (const auto& shown : container->getTooltips()) {
+        auto* candidate = dynamic_cast<glimmerix::ui::TooltipWidget*>(shown.get());
+        auto* anchor =
+            candidate
+                ? dynamic_cast<game::widgets::TooltipControllerMapObjectWidget*>(candidate->getController())
+                : nullptr;
+        if (anchor && anchor->getTarget() == house) {
+            tooltip = candidate;
+        }
+    }
+    ASSERT_NE(tooltip, nullptr);
+    auto* marker = dynamic_cast<vhui::MapMarkerWidget*>(tooltip->getContent());
+    ASSERT_NE(marker, nullptr);
+    cocos2d::Renderer* renderer = cocos2d::Director::getInstance()->getRenderer();
+    for (int frame = 0; frame < 10; ++frame) {
+        cocos2d::Director::getInstance()->getScheduler()->update(1.0f / 60.0f);
+        renderer->clear();
+        scene->visit();
+    }
+    const cocos2d::Rect building = tooltip->getController()->getAnchorRect();
+    cocos2d::Sprite* flag = marker->getSprite();
+    ASSERT_NE(flag, nullptr);
+    ASSERT_TRUE(flag->isVisible());
+    const cocos2d::Rect drawn = cocos2d::RectApplyTransform(
+        cocos2d::Rect(cocos2d::Vec2::ZERO, flag->getContentSize()), flag->getNodeToWorldTransform());
+    EXPECT_NEAR(drawn.getMidX(), building.getMidX(), 2.0f) << "the flag stands over the building's middle";
+    EXPECT_NEAR(drawn.getMinY(), building.getMaxY(), drawn.size.height * 0.2f)
+        << "the flag's foot stands on the building's top";
+
+    renderer->clear();
+    scene->visit();
+    renderer->render();
+    glFinish();
+    // The pennant, yellow (darker with the map's light), is the upper part of an upright flag.
+    int upper = 0, lower = 0;
+    for (int y = int(drawn.getMinY()); y <= int(drawn.getMaxY()); ++y) {
+        for (int x = int(drawn.getMinX()); x <= int(drawn.getMaxX()); ++x) {
+            const cocos2d::Color4B c = rendertest::colorAt(context, x, y);
+            if (c.r > c.b + 70 && c.g > c.b + 55) {
+                ++(y > drawn.getMidY() ? upper : lower);
+            }
+        }
+    }
+    EXPECT_GT(upper, 8) << "the flag's pennant is drawn at its top";
+    EXPECT_EQ(lower, 0) << "the flag hangs upside down";
+
+    game->hideMapMarkers();
+    EXPECT_EQ(tooltip->getState(), glimmerix::ui::UiView::Closed);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "ui/framework/ImageWidget.h"
 #include "ui/toolkit/ControlModeWidgets.h"
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -209,13 +210,18 @@ TEST_F(TooltipAndDialogueTest, TheMapMarkerShowsOnlyBesideItsTarget)
 {
     auto* marker = vhui::makeWidget<vhui::MapMarkerWidget>();
     const cocos2d::Rect rect(100.0f, 100.0f, 40.0f, 40.0f);
-    marker->onTooltipPlaced(0, 1, cocos2d::Vec2(0.0f, 0.0f), rect);
+    // Centred without an anchor: nothing to point at.
+    marker->onTooltipPlaced(1, 0, cocos2d::Vec2(0.0f, 0.0f), rect);
     EXPECT_FALSE(marker->getSprite()->isVisible());
-    // Above its target, which lies straight below the centre: pointing down.
-    marker->onTooltipPlaced(0, 3, cocos2d::Vec2(120.0f, 0.0f), rect);
+    // Flush above its target, which lies straight below the centre: upright, its foot down.
+    marker->onTooltipPlaced(2, 3, cocos2d::Vec2(120.0f, 0.0f), rect);
     EXPECT_TRUE(marker->getSprite()->isVisible());
-    EXPECT_FLOAT_EQ(marker->getSprite()->getRotation(), 540.0f);
+    EXPECT_FLOAT_EQ(std::fmod(marker->getSprite()->getRotation(), 360.0f), 0.0f);
     EXPECT_EQ(marker->getSprite()->getPosition(), cocos2d::Vec2(20.0f, 20.0f));
+    // Gliding on the left side toward a target on its right: the foot points right.
+    marker->onTooltipPlaced(4, 1, cocos2d::Vec2(300.0f, 120.0f), rect);
+    EXPECT_TRUE(marker->getSprite()->isVisible());
+    EXPECT_FLOAT_EQ(std::fmod(marker->getSprite()->getRotation(), 360.0f), 270.0f);
 }
 
 } // namespace
