@@ -1,9 +1,9 @@
 // The map's HUD on a hidden window with the shipped "starter" scenario: the HUD root's window
 // bookkeeping, tooltips (those at map objects going with their object) and quest dialogues (their
-// portraits beside the text), the map widget's actions, zoom keys (around the placement marker in
-// the build mode) and cover handling (the map's tooltips hidden behind windows), the windows clear
-// of the speed buttons, the overlay's popup queue, speed label and input modes, the side toolbar
-// and the save icon.
+// portraits beside the text, and the click just after one closed), the map widget's actions, zoom keys
+// (around the placement marker in the build mode) and cover handling (the map's tooltips hidden behind
+// windows), the windows clear of the speed buttons, the overlay's popup queue, speed label and input modes,
+// the side toolbar and the save icon.
 #include "audio/AudioController.h"
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
@@ -40,6 +40,7 @@
 #include "game/quests/QuestHandler.h"
 #include "game/quests/QuestTracker.h"
 #include "game/world/Building.h"
+#include "game/world/BuildingClass.h"
 #include "game/world/BuildingTickets.h"
 #include "game/world/RewardList.h"
 #include "game/world/TileMap.h"
@@ -805,6 +806,106 @@ TEST_F(MapHudGlTest, InputIsLockedAfterEachStatementAndContinueTypesThenAdvances
     popup->onContinue();
     popup->onContinue();
     EXPECT_TRUE(stack->getStates().empty()) << "the last statement closes it";
+}
+
+// A click just after the player closed a conversation reaches what lies under the pointer, a
+// building (its context menu) or the toolbar's build button: in the frame the popup closed, while
+// it fades out, in the frame its node goes and after; its press and release in one frame or in two.
+TEST_F(MapHudGlTest, AClickJustAfterAConversationClosedReachesTheMapAndTheToolbar)
+{
+    using game::scenes::mapscene::TileMapLayer;
+    constexpr float Frame = 0.05f;
+    glimmerix::ui::PointerAdapter* pointer = scene->getRootLayer()->getPointerAdapter();
+    auto frame = [this]() {
+        cocos2d::Director::getInstance()->getScheduler()->update(Frame);
+        cocos2d::Renderer* renderer = cocos2d::Director::getInstance()->getRenderer();
+        renderer->clear();
+        scene->visit();
+        renderer->render();
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    };
+    auto press = [pointer](const cocos2d::Vec2& at) {
+        auto* touch = new cocos2d::Touch();
+        touch->autorelease();
+        touch->setTouchInfo(0, at.x, at.y);
+        pointer->onTouchBegan(touch, nullptr);
+        return glimmerix::ui::RefPtr<cocos2d::Touch>(touch);
+    };
+
+    // A building with a context menu in the middle of the view, and a point of it.
+    TileMapLayer* layer = scene->getTileMapLayer();
+    game::map::Building* building = nullptr;
+    cocos2d::Vec2 onBuilding;
+    for (game::map::Building* candidate : scene->getGameInstance()->getMap()->getBuildings()) {
+        const game::map::BuildingClass* type = candidate->getBuildingClass();
+        if (building || !type || (type->getFlags() & TileMapLayer::ContextMenuClassFlag) == 0) {
+            continue;
+        }
+        layer->moveCameraToObject(candidate, 0.0f);
+        frame();
+        for (float dy = -60.0f; dy <= 60.0f && !building; dy += 6.0f) {
+            for (float dx = -60.0f; dx <= 60.0f && !building; dx += 6.0f) {
+                onBuilding = cocos2d::Vec2(float(Width) / 2.0f + dx, float(Height) / 2.0f + dy);
+                building = layer->objectAt(onBuilding, 0) == candidate ? candidate : nullptr;
+            }
+        }
+    }
+    ASSERT_NE(building, nullptr);
+    int menus = 0;
+    layer->setContextMenuHook([&menus](game::map::Building*, const cocos2d::Vec2&) { ++menus; });
+    const cocos2d::Rect button = scene->getOverlay()
+                                     ->getSideToolbar()
+                                     ->getButton(vhui::ActionInfoBarPointerWidget::Build)
+                                     ->getWorldBounds();
+    const cocos2d::Vec2 onButton(button.getMidX(), button.getMidY());
+
+    bool fading = false;
+    bool gone = false;
+    for (int framesAfter = 0; framesAfter < 8; ++framesAfter) {
+        for (const bool toolbar : {false, true}) {
+            game::QuestConversation conversation(1);
+            conversation[0].message = "T_QUEST_TEXT";
+            ui->showQuestDialogue(conversation);
+            glimmerix::ui::RefPtr<vhui::DialogPopupWidget> popup(
+                dynamic_cast<vhui::DialogPopupWidget*>(top()));
+            ASSERT_NE(popup.get(), nullptr);
+            for (int i = 0; i < 20; ++i) {
+                frame();
+            }
+            ASSERT_FALSE(popup->isInputLocked());
+            const cocos2d::Rect panel = popup->getWorldBounds();
+            const glimmerix::ui::RefPtr<cocos2d::Touch> closing = press({panel.getMidX(), panel.getMidY()});
+            pointer->onTouchEnded(closing.get(), nullptr);
+            ASSERT_TRUE(stack->getStates().empty()) << "the click on the popup closes it";
+            EXPECT_EQ(menus, 0) << "the click on the popup reached the map";
+
+            for (int i = 0; i < framesAfter; ++i) {
+                frame();
+            }
+            const bool attached = popup->getParent() != nullptr;
+            fading = fading || attached;
+            gone = gone || !attached;
+            const glimmerix::ui::RefPtr<cocos2d::Touch> click = press(toolbar ? onButton : onBuilding);
+            if (framesAfter % 2 == 1) {
+                frame();
+            }
+            pointer->onTouchEnded(click.get(), nullptr);
+            frame();
+            if (toolbar) {
+                EXPECT_NE(ui->getBuildMenu(), nullptr)
+                    << framesAfter << " frames after, the popup " << (attached ? "fading" : "gone");
+            } else {
+                EXPECT_EQ(menus, 1) << framesAfter << " frames after, the popup "
+                                    << (attached ? "fading" : "gone");
+            }
+            menus = 0;
+            stack->clear();
+            for (int i = 0; i < 10; ++i) {
+                frame();
+            }
+        }
+    }
+    EXPECT_TRUE(fading && gone) << "the clicks came while the popup faded out and after it had gone";
 }
 
 TEST_F(MapHudGlTest, APortraitFollowsItsUnitUntilTheUnitLeavesTheMap)
