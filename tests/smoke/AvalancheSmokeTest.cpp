@@ -159,20 +159,28 @@ TEST_F(AvalancheSmokeTest, WinterMeetsTheDefenceAndItsAvalancheBuriesTheTowersBe
     ASSERT_TRUE(wintered) << "no winter map after autumn";
 
     // The avalanche slides down over the cliff: its snow shows over the map, then melts away.
+    // Both take some game seconds, which a busy machine plays slowly: the bounds are generous.
     int most = 0;
     Picture avalanche;
     int last = 0;
-    const bool gone = waitUntil(std::chrono::seconds(90), [&]() {
+    const auto look = [&]() {
         const Picture now = grab(*this);
         last = avalanchePixels(now);
         if (last > most) {
             most = last;
             avalanche = now;
         }
-        return most > 2500 && last * 3 < most;
+    };
+    waitUntil(std::chrono::seconds(300), [&]() {
+        look();
+        return most > 2500;
     });
     keepShot(avalanche, "avalanche_snow");
     ASSERT_GT(most, 2500) << "no avalanche snow over the map";
+    const bool gone = waitUntil(std::chrono::seconds(300), [&]() {
+        look();
+        return last * 3 < most;
+    });
     EXPECT_TRUE(gone) << "the avalanche's snow stayed (" << last << " of " << most << " pixels)";
 
     // The save written on the way out: the towers stand, a fifth to two fifths worn down.

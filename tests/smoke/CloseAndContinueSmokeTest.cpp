@@ -39,12 +39,13 @@ using vhtest::waitUntil;
 
 class CloseAndContinueSmokeTest : public vhtest::SmokeGameTest {
 protected:
-    // The play time in seconds in the slot's header; -1 when it does not read.
+    // The play time in seconds in the slot's header; -1 when it does not read. A save made before
+    // the game counted its first second has no play time yet, which the game reads as 0.
     static int playTime(const fs::path& slot)
     {
         qvutil::setLocationRoot(qvutil::SaveData, slot.parent_path().string());
         auto save = game::SaveGame::create(qvutil::Directory(slot.filename().string(), qvutil::SaveData));
-        return save->readHeader() ? save->getProperties().get<int>("map.realtime", -1) : -1;
+        return save->readHeader() ? save->getProperties().get<int>("map.realtime", 0) : -1;
     }
     // The street tiles (ambient objects) of a save, by the headless runner.
     static long streetsOf(const fs::path& slot)
@@ -75,9 +76,13 @@ protected:
             return newestSaveAfter(start);
         })) << "the map did not come";
         const auto firstSeen = std::chrono::steady_clock::now();
-        const fs::path firstSave = lastSave();
-        const int firstTime = playTime(firstSave);
-        ASSERT_GE(firstTime, 0);
+        // The newest slot as soon as its header reads: a busy game may still be writing it.
+        int firstTime = -1;
+        waitUntil(std::chrono::seconds(60), [&]() {
+            firstTime = playTime(lastSave());
+            return firstTime >= 0;
+        });
+        ASSERT_GE(firstTime, 0) << "the first save's header does not read";
         ASSERT_TRUE(vhtest::closeConversations(*this)) << "the welcome conversation stays";
 
         // A street of 15 tiles: T, a click at each end.

@@ -140,20 +140,28 @@ TEST_F(MapHudSmokeTest, TheHudOfStarterAnswersItsKeysAndItsToolbar)
     bool iconSeen = false;
     bool saved = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    auto lastLook = std::chrono::steady_clock::time_point();
     while (!saved && std::chrono::steady_clock::now() < deadline) {
         // Space answers the loading view (its bar, then its "press any key") for as long as it
-        // shows, however long a busy machine takes to load.
-        if (vhtest::showsLoadingView(vhtest::grab(*this))) {
-            focusWindow();
-            tap(XK_space);
+        // shows, however long a busy machine takes to load. The whole window is read once a
+        // second; the icon's corner, which is quick to read, in between: the icon shows for
+        // about a second and a half.
+        if (std::chrono::steady_clock::now() - lastLook > std::chrono::seconds(1)) {
+            lastLook = std::chrono::steady_clock::now();
+            if (vhtest::showsLoadingView(vhtest::grab(*this))) {
+                focusWindow();
+                tap(XK_space);
+            }
         }
         iconSeen = iconSeen || saveIconShown();
         saved = anySave();
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
-    for (int i = 0; i < 10 && !iconSeen; ++i) {
+    // The save's file may come before the icon's first frame on a busy machine.
+    const auto iconDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!iconSeen && std::chrono::steady_clock::now() < iconDeadline) {
         iconSeen = saveIconShown();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
     keep("first_save");
     ASSERT_TRUE(saved) << "no autosave in the save folder";
@@ -212,14 +220,14 @@ TEST_F(MapHudSmokeTest, TheHudOfStarterAnswersItsKeysAndItsToolbar)
     settle(1200);
 
     // The label is white: count the near-white pixels at the centre.
+    // Only the centre is read, which is quick also on a busy machine: at fast forward the label
+    // shows for about a second.
     auto whiteAtCentre = [this]() {
-        const Shot shot = grab();
+        const vhtest::ScreenPicture centre = vhtest::grabArea(*this, Width / 2 - 60, Height / 2 - 40, 120, 80);
         int white = 0;
-        for (int y = Height / 2 - 40; y < Height / 2 + 40; ++y) {
-            for (int x = Width / 2 - 60; x < Width / 2 + 60; ++x) {
-                const unsigned char* p = shot.at(x, y);
-                white += (p[0] > 225 && p[1] > 225 && p[2] > 225) ? 1 : 0;
-            }
+        for (std::size_t i = 0; i + 2 < centre.rgb.size(); i += 3) {
+            const unsigned char* p = &centre.rgb[i];
+            white += (p[0] > 225 && p[1] > 225 && p[2] > 225) ? 1 : 0;
         }
         return white;
     };
