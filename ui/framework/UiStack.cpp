@@ -124,6 +124,10 @@ void UiStack::push(UiState* state)
         }
     }
     states.push_back(hold);
+    if (state->getParent() == this) {
+        // Pushed again while its close transition runs: its node has not left yet.
+        state->removeFromParentAndCleanup(false);
+    }
     attachChild(state, this);
     // At its layer at once: one that its own opening removes again closes there, above the
     // dimmer, not under it in the blurred background.
@@ -260,6 +264,12 @@ void UiStack::removeTransient()
 
 void UiStack::removeAll()
 {
+    std::vector<RefPtr<UiState>> returning;
+    for (const RefPtr<UiState>& state : states) {
+        if (state->isReturning() && !state->isPersistent()) {
+            returning.push_back(state);
+        }
+    }
     bool removed = false;
     for (size_t i = states.size(); i-- > 0;) {
         if (i < states.size() && !states[i]->isPersistent()) {
@@ -267,6 +277,8 @@ void UiStack::removeAll()
             removed = true;
         }
     }
+    // Queued, not attached: push opens them again (their close transition, still running, stops).
+    queue.insert(queue.begin(), returning.begin(), returning.end());
     if (removed) {
         refresh();
     }

@@ -41,6 +41,8 @@ public:
     void remove(UiState* state);
     void pushQueued();
     void refresh();
+    // Removes every non-persistent state; the returning ones among them go back to the queue's
+    // front, in their stacked order, so that they show again once the stack empties.
     void removeAll();
     void removeTransient();
     void clear();

@@ -18,6 +18,9 @@ public:
     static constexpr uint8_t CoveringFlag = 1u << 1;
     static constexpr uint8_t TransientFlag = 1u << 2;
     static constexpr uint8_t PersistentFlag = 1u << 3;
+    // What the player must still read or answer (a conversation, the level end): a window opened
+    // over it puts it back in the queue rather than drop it.
+    static constexpr uint8_t ReturningFlag = 1u << 4;
 
     UiStack* getStack() const { return stack; }
     void setStack(UiStack* value) { stack = value; }
@@ -27,6 +30,7 @@ public:
     bool isCovering() const { return (stateFlags & CoveringFlag) != 0; }
     bool isTransient() const { return (stateFlags & TransientFlag) != 0; }
     bool isPersistent() const { return (stateFlags & PersistentFlag) != 0; }
+    bool isReturning() const { return (stateFlags & ReturningFlag) != 0; }
 
     // Removes this state from its stack, pushes a queued one and refreshes.
     void close();

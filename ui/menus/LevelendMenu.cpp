@@ -199,7 +199,8 @@ void LevelendMenu::build()
     if (emblem) {
         addChild(emblem, 1);
     }
-    setStateFlags(static_cast<uint8_t>(getStateFlags() | ModalFlag | CoveringFlag));
+    // Only its own buttons end it: a window opened over it hands it back when it closes.
+    setStateFlags(static_cast<uint8_t>(getStateFlags() | ModalFlag | CoveringFlag | ReturningFlag));
 }
 
 void LevelendMenu::addButton(const std::string& id, const std::string& label, void (LevelendMenu::*action)())

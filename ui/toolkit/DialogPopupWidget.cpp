@@ -120,7 +120,8 @@ void DialogPopupWidget::build()
     skipAction.setText("T_MENU_ACTIONS_SKIP");
     skipAction.setHandler([this]() { onSkip(); });
     addAction(skipAction);
-    setStateFlags(ModalFlag | CoveringFlag);
+    // A window opened over it (a toolbar button) lets the conversation go on after it closes.
+    setStateFlags(ModalFlag | CoveringFlag | ReturningFlag);
 }
 
 cocos2d::Size DialogPopupWidget::computeSize(float maxWidth, float maxHeight)

@@ -128,6 +128,18 @@ bool PlacementMarkerStreet::isPlaceable(const TileCoord& t)
     return cell->border.streetAllowed && enabled;
 }
 
+std::string PlacementMarkerStreet::getRefusalTextId() const
+{
+    if (isMarkerPlaceable()) {
+        return {};
+    }
+    const game::map::TileMap* map = getTileMap();
+    if (map && !map->isInPlayArea(tile.x, tile.y)) {
+        return "T_GAME_CONSTRUCT_OUTSIDE_MAP";
+    }
+    return RefusalText;
+}
+
 TileCoord PlacementMarkerStreet::adjustTile(const TileCoord& t)
 {
     if (hasStreet(t.x, t.y)) {

@@ -30,7 +30,12 @@ public:
     static PlacementMarkerStreet* create(TileMapLayer* layer, const game::map::StreetType* streetType);
     ~PlacementMarkerStreet() override;
 
+    static constexpr const char* RefusalText = "T_GAME_CONSTRUCT_STREET";
+
     bool isPlaceable(const TileCoord& tile) override;
+    // Why a street may not start or end on the marker's tile (a building's ground rules do not
+    // apply to it); empty where it may.
+    std::string getRefusalTextId() const override;
     void confirm() override;
     void cancel() override;
     bool isOnMarker(float dx, float dy) override;

@@ -808,6 +808,32 @@ TEST_F(BuildModeTest, ARefusedMarkerShowsItsClassTextOrThatTheCoinsAreMissing)
     }
 }
 
+// A street follows its own rules: where it may not start it says so in a street's words, never
+// in the class's building text, and says nothing where it may.
+TEST_F(BuildModeTest, ARefusedStreetNamesAStreetsRule)
+{
+    makeLayer();
+    setCoins(100.0f);
+    place(hut, 24, 24);
+    setWater(18, 20);
+    MapBuildMode* mode = streetMode();
+    mode->onGroupEntrySelected(0);
+    struct Case {
+        const char* what;
+        int x, y;
+        std::string shown;
+    };
+    for (const Case& c :
+         {Case{"on water", 18, 20, PlacementMarkerStreet::RefusalText},
+          Case{"on a building", 24, 24, PlacementMarkerStreet::RefusalText}, Case{"on grass", 15, 20, ""}}) {
+        SCOPED_TRACE(c.what);
+        mode->moveMarkerTo(inTile(c.x, c.y), false);
+        ASSERT_EQ(mode->getMarker()->getTile().x, c.x);
+        EXPECT_EQ(mode->getMarker()->isMarkerPlaceable(), c.shown.empty());
+        EXPECT_EQ(mode->getRefusalTextId(), c.shown);
+    }
+}
+
 TEST_F(BuildModeTest, ARefusedMarkerNamesTheRuleThatRefusedIt)
 {
     varnholt::StaticBuildings& statics = varnholt::getStaticBuildings();

@@ -211,6 +211,53 @@ TEST_F(UiStackTest, EnqueueWaitsForAnEmptyStackAndCloseBringsTheNextOne)
     EXPECT_TRUE(stack->getStates().empty());
 }
 
+// A window opened over what the player must still answer (removeAll, then push) hands it back
+// when it closes, whether the returning state's node has left the stack yet or not; an ordinary
+// state removed with it is gone, and a returning state waiting in the queue keeps its turn.
+TEST_F(UiStackTest, RemoveAllQueuesReturningStatesAtTheFrontAndTheyShowAgainOnceTheStackEmpties)
+{
+    constexpr uint8_t Returning = UiState::ModalFlag | UiState::CoveringFlag | UiState::ReturningFlag;
+    for (const bool nodeLeft : {false, true}) {
+        SCOPED_TRACE(nodeLeft ? "closed after the node left" : "closed in the same frame");
+        LoggedState* end = state("end", Returning);
+        LoggedState* talk = state("talk", Returning);
+        LoggedState* page = state("page");
+        stack->push(end);
+        stack->enqueue(talk);
+        stack->push(page);
+        ASSERT_EQ(stack->getQueue().size(), 1u);
+
+        LoggedState* window = state("window");
+        stack->removeAll();
+        stack->push(window);
+        ASSERT_EQ(stack->getStates().size(), 1u);
+        ASSERT_EQ(stack->getQueue().size(), 2u);
+        EXPECT_EQ(stack->getQueue()[0].get(), end);
+        EXPECT_EQ(stack->getQueue()[1].get(), talk);
+        EXPECT_EQ(end->getState(), UiView::Closed);
+        if (nodeLeft) {
+            step(0.016f);
+            EXPECT_EQ(end->getParent(), nullptr);
+        }
+
+        window->close();
+        ASSERT_EQ(stack->getStates().size(), 1u);
+        EXPECT_EQ(stack->getStates()[0].get(), end);
+        EXPECT_EQ(end->getState(), UiView::Open);
+        step(0.016f);
+        EXPECT_EQ(end->getParent(), stack) << "its old close ran on and took it off the screen";
+        EXPECT_EQ(stack->getFocusedChild(), end);
+
+        end->close();
+        ASSERT_EQ(stack->getStates().size(), 1u);
+        EXPECT_EQ(stack->getStates()[0].get(), talk);
+        talk->close();
+        EXPECT_TRUE(stack->getStates().empty());
+        EXPECT_TRUE(stack->getQueue().empty()) << "the page removed with them stays gone";
+        step(0.016f);
+    }
+}
+
 TEST_F(UiStackTest, AModalStateEndsTheDispatchWithoutReachingTheStatesBelow)
 {
     LoggedState* base = state("base");

@@ -733,6 +733,63 @@ TEST_F(MapHudGlTest, ToolbarButtonsToggleTheirWindowsAndFollowTheViews)
     EXPECT_EQ(toolbar->getEraseArea()->getVisibility(), glimmerix::ui::Hidden);
 }
 
+// The toolbar's buttons still open their windows over the level end and over a conversation, but
+// what the player must answer or read comes back when the window closes, a conversation at the
+// statement it showed; a second window in a row changes nothing of that.
+TEST_F(MapHudGlTest, AToolbarWindowOverTheLevelEndOrAConversationHandsItBackWhenItCloses)
+{
+    vhui::ActionInfoBarPointerWidget* toolbar = scene->getOverlay()->getSideToolbar();
+    auto* statistics = toolbar->getButton(vhui::ActionInfoBarPointerWidget::Statistics);
+    auto* settings = toolbar->getButton(vhui::ActionInfoBarPointerWidget::Settings);
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"level end", [this]() { ui->showLevelEnd(game::LevelendInfo()); }},
+        {"conversation",
+         [this]() {
+             game::QuestConversation conversation(2);
+             conversation[0].message = "T_QUEST_TEXT";
+             conversation[1].message = "T_QUEST_TEXT";
+             ui->showQuestDialogue(conversation);
+         }},
+    };
+    for (const auto& [name, open] : cases) {
+        SCOPED_TRACE(name);
+        open();
+        glimmerix::ui::RefPtr<glimmerix::ui::UiState> shown(top());
+        ASSERT_NE(shown.get(), nullptr);
+        advance(1.0f);
+        auto* popup = dynamic_cast<vhui::DialogPopupWidget*>(shown.get());
+        if (popup) {
+            popup->onContinue();
+            popup->onContinue();
+            ASSERT_EQ(popup->getCurrentIndex(), 1);
+        }
+
+        statistics->press();
+        ASSERT_NE(ui->getIngameMenu(), nullptr);
+        EXPECT_EQ(top(), ui->getIngameMenu());
+        advance(0.3f);
+        statistics->press();
+        advance(0.5f);
+        EXPECT_EQ(ui->getIngameMenu(), nullptr);
+        EXPECT_EQ(top(), shown.get()) << "lost under the window";
+        settings->press();
+        ASSERT_NE(ui->getOptionsMenu(), nullptr);
+        advance(0.5f);
+        settings->press();
+        advance(0.5f);
+        ASSERT_EQ(top(), shown.get());
+        EXPECT_EQ(shown->getState(), glimmerix::ui::UiView::Open);
+        EXPECT_TRUE(scene->getOverlay()->isMapCovered());
+        if (popup) {
+            EXPECT_EQ(popup->getCurrentIndex(), 1) << "the conversation started again";
+        }
+        shown->close();
+        advance(0.5f);
+        EXPECT_EQ(top(), nullptr);
+        EXPECT_TRUE(stack->getQueue().empty());
+    }
+}
+
 TEST_F(MapHudGlTest, TheSaveIconReadsTheOutcomeOnlyAtTheEndOfAPulse)
 {
     game::scenes::mapscene::SavingAnimationWidget* icon = scene->getOverlay()->getSavingAnimation();
