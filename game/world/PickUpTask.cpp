@@ -28,6 +28,9 @@ constexpr int FirstSearchSteps = 2000;
 // How often, and how many seconds apart, a unit looks again for a source that was busy.
 constexpr int BusySourceSearches = 3;
 constexpr float BusySourceWait = 5.0f;
+// How often it looks again, as far apart, while every source refuses it (a raid or a fire at the
+// only store): for longer than a raid lasts.
+constexpr int ClosedSourceSearches = 18;
 } // namespace
 
 PickUpTask::PickUpTask(std::string serialTypeName) : UnitTask(std::move(serialTypeName), nullptr, 0.0f) {}
@@ -250,9 +253,12 @@ bool PickUpTask::findSource()
         goal->maxSteps = FirstSearchSteps;
     }
     findPath(goal, [this, goal](PathFinderResult result, const Path* path) {
-        // Sources that are only busy (their visitor queues full) are not missing: the unit waits
-        // and looks again a few times before its workplace says it lacks the goods.
-        if (result == PathNoGoal && goal->sawFullQueue() && m_failures < BusySourceSearches) {
+        // Sources that are only busy (their visitor queues full) or closed for now (every one
+        // refusing the errand) are not missing: the unit waits and looks again before its
+        // workplace says it lacks the goods, a ticket that would stand until its next errand.
+        const bool busy = result == PathNoGoal && goal->sawFullQueue() && m_failures < BusySourceSearches;
+        const bool closed = result == PathRefused && m_failures < ClosedSourceSearches;
+        if (busy || closed) {
             getUnit()->changeState(Unit::StateVisibleWait, BusySourceWait);
             ++m_failures;
             return;

@@ -286,6 +286,19 @@ std::string describeTickets(varnholt::VarnholtGameInstance& game)
     return text + (named.empty() ? "\n" : ")\n");
 }
 
+// The clocks a player reads: the game seconds played (the town page), the real seconds (the save
+// list) and the season with the game seconds left of it. Not compared either: the real seconds
+// go on counting in the reloaded game.
+std::string describeClocks(varnholt::VarnholtGameInstance& game)
+{
+    const game::Season* season = game.getSeason();
+    return "clocks: " + std::to_string(game.getProperties().get<int>("map.playtime", 0)) + " game seconds, " +
+           std::to_string(game.getProperties().get<int>("map.realtime", 0)) + " real seconds, " +
+           (season ? season->id + " with " + std::to_string(std::lround(game.getSeasonTimer())) + " s left"
+                   : std::string("no season")) +
+           "\n";
+}
+
 // Says when the weather changes ("weather: rain heavy at 300 s", an empty intensity as "clear"),
 // the seconds counted from the start of the run.
 class WeatherReport : public game::GameListener {
@@ -307,14 +320,17 @@ private:
     const long& m_frames;
 };
 
-void run(varnholt::VarnholtGameInstance& game, long seconds)
+// Runs the game for `seconds` of game time at the speed (frames of a sixtieth of a real second,
+// each `speed` times as long in game time; a speed of 0 runs the seconds in real time only).
+void run(varnholt::VarnholtGameInstance& game, long seconds, long speed = 1)
 {
     const float frame = 1.0f / 60.0f;
+    const long frames = speed > 0 ? seconds * 60 / speed : seconds * 60;
     long i = 0;
     WeatherReport weather(i);
     game.addListener(&weather);
-    for (; i < seconds * 60; ++i) {
-        game.update(frame, frame);
+    for (; i < frames; ++i) {
+        game.update(frame * static_cast<float>(speed), frame);
         game.realtimeUpdate(frame);
         letPathFinderWork(game);
     }
@@ -549,10 +565,10 @@ int runScenario(const ScenarioRunOptions& options)
     if (options.play) {
         played = QuestPlayer(*game, options.pace).play(options.seconds);
     } else {
-        run(*game, options.seconds);
+        run(*game, options.seconds, options.speed);
     }
     const std::string summary = summarize(*game);
-    std::printf("%s%s", summary.c_str(), describeTickets(*game).c_str());
+    std::printf("%s%s%s", summary.c_str(), describeTickets(*game).c_str(), describeClocks(*game).c_str());
     if (options.save.empty()) {
         game->destroySubsystems();
         return played;

@@ -33,6 +33,9 @@ struct ScenarioRunOptions {
     // "mode" is "bandits" from the start.
     bool bandits = false;
     long seconds = 10;
+    // The game speed of a plain run (not a played one): game seconds per real second, 0 paused.
+    // The seconds are game seconds; the real seconds are a speed-th of them.
+    long speed = 1;
 };
 
 // 0 when the game ran (and the reloaded game's summary matched the saved one); 1 with the

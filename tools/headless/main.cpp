@@ -5,7 +5,7 @@
 //                       [--production] [--mining] [--events fire,plague,fair,respawn,bandits|all]
 //                       [--stage raid]
 //     varnholt-headless --quests DATABASE [--seconds N] [--check]
-//     varnholt-headless (--scenario ID [--bandits] | --load DIR) [--seconds N] [--save DIR]
+//     varnholt-headless (--scenario ID [--bandits] | --load DIR) [--seconds N] [--speed S] [--save DIR]
 //     varnholt-headless (--scenario ID | --newest) --slots ROOT [--seconds N]
 //     varnholt-headless --scenario ID --play [--seconds N] [--save DIR]
 //     varnholt-headless --scenario ID --human SEED [--seconds N] [--save DIR]
@@ -16,6 +16,9 @@
 // food runs out before the town produced any (QuestPlay.h). --human SEED plays so at a human pace:
 // a few game minutes before each step, each building on a random valid spot near the town, the
 // whole N game seconds (the scenario finished within them), failing whenever the food runs out.
+// --speed S runs a scenario or a loaded save at S game seconds to a real one (the seconds are game
+// seconds), as the game's fast forward does at 5; the summary's "clocks" line gives the game
+// seconds played, the real seconds and the season's time left.
 // --bandits starts the scenario as a yes to the sandbox's bandit question does (the game
 // property "mode" is "bandits").
 // --slots ROOT saves into the save slots below ROOT (three autosaves and a manual save) and loads
@@ -86,7 +89,8 @@ int usage()
         "                         [--events fire,plague,fair,respawn,bandits|all]\n"
         "                         [--stage raid]\n"
         "       varnholt-headless --quests DATABASE [--seconds N] [--check]\n"
-        "       varnholt-headless (--scenario ID [--bandits] | --load DIR) [--seconds N] [--save DIR]\n"
+        "       varnholt-headless (--scenario ID [--bandits] | --load DIR) [--seconds N] [--speed S]\n"
+        "                         [--save DIR]\n"
         "       varnholt-headless (--scenario ID | --newest) --slots ROOT [--seconds N]\n"
         "       varnholt-headless --scenario ID --play [--seconds N] [--save DIR]\n"
         "       varnholt-headless --scenario ID --human SEED [--seconds N] [--save DIR]\n");
@@ -129,6 +133,7 @@ int main(int argc, char** argv)
     long townSeed = -1;
     long buildings = 520;
     long speed = 1;
+    bool speedGiven = false;
     long units = 1000;
     bool production = false;
     bool mining = false;
@@ -205,6 +210,7 @@ int main(int argc, char** argv)
             if (!readInt(argv[++i], 0, 16, speed)) {
                 return refuseValue(argv[i - 1], argv[i]);
             }
+            speedGiven = true;
         } else {
             return refuse(std::string("unknown argument \"") + argv[i] + "\"");
         }
@@ -231,6 +237,10 @@ int main(int argc, char** argv)
         if (scenario.play && (scenario.scenario.empty() || !scenario.slots.empty())) {
             return refuse("--play goes with --scenario, without --slots");
         }
+        if (speedGiven && (scenario.play || !scenario.slots.empty())) {
+            return refuse("--speed goes with a plain run, without --play or --slots");
+        }
+        scenario.speed = speed;
         scenario.seconds = seconds >= 0 ? seconds : (scenario.play ? 3600 : scenario.seconds);
         return vhtown::runScenario(scenario);
     }

@@ -4,6 +4,7 @@
 #include "game/eco/Stock.h"
 #include "game/instance/SoundComponent.h"
 #include "game/world/BasicJobs.h"
+#include "game/world/BuildingAction.h"
 #include "game/world/BuildingTickets.h"
 #include "game/world/ConsumingVisitTasks.h"
 #include "game/world/FindBuilding.h"
@@ -53,6 +54,23 @@ public:
         return nullptr;
     }
     std::vector<ResourceSlot*> fetched;
+};
+
+// A raid or a fire in miniature: while closed, the building lets no task visit.
+class ClosedAction : public BuildingAction {
+public:
+    ClosedAction() : BuildingAction("closed") {}
+    bool isActive() override { return closed; }
+    std::string getIconName() override { return "alert_closed.png"; }
+    bool admitsTask(UnitTask*) override { return !closed; }
+    void start() override {}
+    void attachToMap(TileMap*) override {}
+    void stop() override {}
+    bool update(float) override { return false; }
+    void write(game::DataChunk&, TileMapSerializingContext&) override {}
+    void read(game::DataChunk&, TileMapDeSerializingContext&) override {}
+
+    bool closed = true;
 };
 
 // Classes outlive the map; every building is placed in the play area of a 40 x 40 map.
@@ -190,6 +208,40 @@ TEST_F(GoodsFixture, AHarvesterWaitsForASourceWhoseQueueIsFullAndCallsItMissingO
     queue->enqueue(&blocker);
     EXPECT_TRUE(w.runUntil([&] { return tickets->hasTicket(hut, missing); }, 0.25f));
     queue->removeFromQueue(&blocker);
+}
+
+TEST_F(GoodsFixture, AWorkerWaitsForItsOnlySourceWhileItIsClosedAndCallsItMissingOnlyWhenItStaysClosed)
+{
+    Building* forest = place(forestClass, 24, 20);
+    Building* hut = place(hutClass, 17, 18);
+    auto* raid = new ClosedAction();
+    forest->addAction(raid);
+    Unit* unit = w.addUnit(17, 18);
+    unit->setJob(woodcutter, hut);
+    game::TicketCenter* tickets = w.world.game.getTicketCenter();
+    const auto missing = BuildingRequiresResourceHarvestTicket::getInstance(&Resources::wood);
+    bool posted = false;
+    auto watch = [&] { posted = posted || tickets->hasTicket(hut, missing); };
+    // Closed, not missing: 45 game seconds (a raid's length) pass without the ticket. Game time
+    // stands while a search is out, so that every look the unit takes is answered in it.
+    for (int i = 0; i < 180; ++i) {
+        ASSERT_TRUE(w.runUntil([&] { return unit->getState() != Unit::StateWaitingForPath; }, 0.0f));
+        w.frame(0.25f);
+        watch();
+    }
+    EXPECT_FALSE(posted) << "goods behind a raid are not missing goods";
+    raid->closed = false;
+    ASSERT_TRUE(w.runUntil(
+        [&] {
+            watch();
+            return amountOf(hut, 0) >= 2.0f;
+        },
+        0.25f));
+    EXPECT_FALSE(posted);
+
+    // A source that stays closed past the worker's looks is a shortage the hut reports.
+    raid->closed = true;
+    EXPECT_TRUE(w.runUntil([&] { return tickets->hasTicket(hut, missing); }, 0.25f));
 }
 
 TEST_F(GoodsFixture, APickUpReleasedTargetEndsAsFailedAndFreesTheReservation)

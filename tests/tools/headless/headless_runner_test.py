@@ -79,6 +79,7 @@ class RefusedArgumentsTest(unittest.TestCase):
             (["--seconds", "soon"], 2, '--seconds: "soon" is not a value it takes'),
             (["--bogus"], 2, 'unknown argument "--bogus"'),
             (quick + ["--newest"], 2, "give one of --scenario, --load and --newest"),
+            (quick + ["--play", "--speed", "5"], 2, "--speed goes with a plain run, without --play or --slots"),
         ]
         for args, status, message in cases:
             with self.subTest(" ".join(args)):
