@@ -223,7 +223,8 @@ TEST_F(MapHudSmokeTest, TheHudOfStarterAnswersItsKeysAndItsToolbar)
     // Only the centre is read, which is quick also on a busy machine: at fast forward the label
     // shows for about a second.
     auto whiteAtCentre = [this]() {
-        const vhtest::ScreenPicture centre = vhtest::grabArea(*this, Width / 2 - 60, Height / 2 - 40, 120, 80);
+        const vhtest::ScreenPicture centre =
+            vhtest::grabArea(*this, Width / 2 - 60, Height / 2 - 40, 120, 80);
         int white = 0;
         for (std::size_t i = 0; i + 2 < centre.rgb.size(); i += 3) {
             const unsigned char* p = &centre.rgb[i];

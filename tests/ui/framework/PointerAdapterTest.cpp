@@ -127,7 +127,8 @@ TEST_F(PointerAdapterTest, HoldingStillForAFifthOfASecondStartsAHold)
     adapter->onTouchEnded(t, nullptr);
     // onHold ran until it returned false, which ended the hold and dropped the target; a hold that
     // did nothing ends as a click on the widget that took the press.
-    EXPECT_EQ(log, (Log{"left down", "left holdBegin", "left hold", "left hold", "left holdEnd", "left click"}));
+    EXPECT_EQ(log,
+              (Log{"left down", "left holdBegin", "left hold", "left hold", "left holdEnd", "left click"}));
 }
 
 // A slow click is still a click, also with the pointer wobbling by a few units; a hold that did
@@ -144,7 +145,10 @@ TEST_F(PointerAdapterTest, AHoldThatDidNothingEndsAsAClickWhereItWasPressed)
         {"held still", false, 0.0f, {"left down", "left holdBegin", "left holdEnd", "left click"}},
         {"wobbled", false, 5.0f, {"left down", "left holdBegin", "left holdEnd", "left click"}},
         {"acted", true, 0.0f, {"left down", "left holdBegin", "left holdEnd"}},
-        {"dragged", false, 12.0f, {"left down", "left holdBegin", "left holdEnd", "left dragBegin", "left dragEnd"}},
+        {"dragged",
+         false,
+         12.0f,
+         {"left down", "left holdBegin", "left holdEnd", "left dragBegin", "left dragEnd"}},
     };
     int id = 0;
     for (const Case& c : cases) {
