@@ -262,11 +262,21 @@ void UiStack::removeTransient()
     }
 }
 
+void UiStack::setAsideAll()
+{
+    removeAll(true);
+}
+
 void UiStack::removeAll()
+{
+    removeAll(false);
+}
+
+void UiStack::removeAll(bool setAside)
 {
     std::vector<RefPtr<UiState>> returning;
     for (const RefPtr<UiState>& state : states) {
-        if (state->isReturning() && !state->isPersistent()) {
+        if (setAside && state->isReturning() && !state->isPersistent()) {
             returning.push_back(state);
         }
     }

@@ -41,9 +41,12 @@ public:
     void remove(UiState* state);
     void pushQueued();
     void refresh();
-    // Removes every non-persistent state; the returning ones among them go back to the queue's
-    // front, in their stacked order, so that they show again once the stack empties.
+    // Removes every non-persistent state.
     void removeAll();
+    // The same for a window opened over what the player must still read or answer: the returning
+    // states among them go back to the queue's front, in their stacked order, so that they show
+    // again once the stack empties.
+    void setAsideAll();
     void removeTransient();
     void clear();
     bool isIdle();
@@ -104,6 +107,7 @@ protected:
     ~UiStack() override;
 
 private:
+    void removeAll(bool setAside);
     void open(UiState* state);
     void closeAndDrop(UiState* state);
     void refreshFocus();

@@ -116,7 +116,7 @@ void VarnholtGameUi::toggle(RefPtr<UiState>& field, const Builder& build)
         return;
     }
     field = state;
-    uiStack->removeAll();
+    uiStack->setAsideAll();
     uiStack->push(state);
 }
 

@@ -211,10 +211,10 @@ TEST_F(UiStackTest, EnqueueWaitsForAnEmptyStackAndCloseBringsTheNextOne)
     EXPECT_TRUE(stack->getStates().empty());
 }
 
-// A window opened over what the player must still answer (removeAll, then push) hands it back
+// A window opened over what the player must still answer (set aside, then push) hands it back
 // when it closes, whether the returning state's node has left the stack yet or not; an ordinary
 // state removed with it is gone, and a returning state waiting in the queue keeps its turn.
-TEST_F(UiStackTest, RemoveAllQueuesReturningStatesAtTheFrontAndTheyShowAgainOnceTheStackEmpties)
+TEST_F(UiStackTest, SettingAsideQueuesReturningStatesAtTheFrontAndTheyShowAgainOnceTheStackEmpties)
 {
     constexpr uint8_t Returning = UiState::ModalFlag | UiState::CoveringFlag | UiState::ReturningFlag;
     for (const bool nodeLeft : {false, true}) {
@@ -228,7 +228,7 @@ TEST_F(UiStackTest, RemoveAllQueuesReturningStatesAtTheFrontAndTheyShowAgainOnce
         ASSERT_EQ(stack->getQueue().size(), 1u);
 
         LoggedState* window = state("window");
-        stack->removeAll();
+        stack->setAsideAll();
         stack->push(window);
         ASSERT_EQ(stack->getStates().size(), 1u);
         ASSERT_EQ(stack->getQueue().size(), 2u);
@@ -256,6 +256,13 @@ TEST_F(UiStackTest, RemoveAllQueuesReturningStatesAtTheFrontAndTheyShowAgainOnce
         EXPECT_TRUE(stack->getQueue().empty()) << "the page removed with them stays gone";
         step(0.016f);
     }
+
+    // What replaces them outright (a new level end over the old one) removes them for good.
+    LoggedState* old = state("old end", Returning);
+    stack->push(old);
+    stack->removeAll();
+    stack->push(state("new end", Returning));
+    EXPECT_TRUE(stack->getQueue().empty());
 }
 
 TEST_F(UiStackTest, AModalStateEndsTheDispatchWithoutReachingTheStatesBelow)
