@@ -142,8 +142,8 @@ Raster saveIcon()
 Raster tooltipArrow()
 {
     Canvas c(18, 12);
-    c.fillStroke({{1.0, 11.0}, {17.0, 11.0}, {9.0, 1.0}}, rgba(236, 222, 190), kHudOutline, 1.2);
-    c.rect(2, 10, 14, 2, rgba(236, 222, 190));
+    c.fillStroke({{1.0, 1.0}, {17.0, 1.0}, {9.0, 11.0}}, rgba(236, 222, 190), kHudOutline, 1.2);
+    c.rect(2, 0, 14, 2, rgba(236, 222, 190));
     return c.toRaster();
 }
 

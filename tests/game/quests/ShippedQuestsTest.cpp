@@ -67,3 +67,21 @@ TEST(ShippedQuests, EveryShippedDatabaseLoads)
         }
     }
 }
+
+// Greenmeadow teaches the player to claim each reward in the quest list: a quest the list shows
+// stays there, met, until the player claims it, instead of leaving as its goal is reached.
+TEST(ShippedQuests, EveryQuestGreenmeadowShowsWaitsForItsClaim)
+{
+    ShippedQuests world;
+    auto database =
+        game::loadQuestDatabase(qvutil::FilePath("data/quests/starter.xml", qvutil::Resources), nullptr);
+    ASSERT_TRUE(database);
+    int shown = 0;
+    for (const auto& quest : database->getQuests()) {
+        if (quest->visible) {
+            EXPECT_FALSE(quest->finishInstant) << quest->id << " leaves the quest list unclaimed";
+            ++shown;
+        }
+    }
+    EXPECT_GE(shown, 6);
+}

@@ -599,3 +599,31 @@ TEST(GeneratedSheets, RuinPilesCoverTheirTile)
     }
     EXPECT_EQ(distinct.size(), 5u);
 }
+
+// The tooltip's arrow stands in the margin with its foot (the picture's lower edge, where it is
+// anchored) on the tooltip's outer edge, turned so that this edge faces what the tooltip explains:
+// its tip belongs there and its broad base on the frame, or it points back at the tooltip.
+TEST(GeneratedSheets, TheTooltipArrowsTipIsAtItsFoot)
+{
+    const std::string base = kRoot + "/images/hud/hud_map";
+    assetgen::Raster sheet;
+    ASSERT_TRUE(readPng(base + ".png", sheet));
+    const std::vector<SheetFrame> frames = readFrames(base + ".xml");
+    const auto it = std::find_if(frames.begin(), frames.end(),
+                                 [](const SheetFrame& f) { return f.name == "tooltip_arrow.png"; });
+    ASSERT_NE(it, frames.end());
+    const assetgen::Raster arrow = crop(sheet, *it);
+    // The opaque width of each row that shows anything, top to bottom.
+    std::vector<int> widths;
+    for (int y = 0; y < it->h; ++y) {
+        int width = 0;
+        for (int x = 0; x < it->w; ++x) {
+            width += (arrow.get(x, y) & 0xff) > 128 ? 1 : 0;
+        }
+        if (width > 0) {
+            widths.push_back(width);
+        }
+    }
+    ASSERT_GE(widths.size(), 4u);
+    EXPECT_GT(widths.front(), 3 * widths.back()) << "the base is at the top, the tip at the foot";
+}

@@ -4,8 +4,9 @@
 // of the five languages. A step that starts inside a window and is met there is told before the
 // window opens and never by a conversation, which would wait behind the window until the step is
 // met. A building that works only once the player gives it a worker is never left without the
-// words that say how. The first mission points at its forest in the direction the screen shows it
-// from the headquarters.
+// words that say how. A tooltip that sends the player to a button of the side toolbar stands at it.
+// The first mission points at its forest in the direction the screen shows it from the
+// headquarters.
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/Street.h"
 #include "content/townsfolk/GuardUnit.h"
@@ -41,6 +42,7 @@
 
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -394,6 +396,8 @@ public:
         return game.getTypes()->findBuildingClass(id);
     }
 
+    std::vector<game::map::BuildingClass*> buildingClasses() { return game.getTypes()->getBuildingClasses(); }
+
     // The workers tab's picture and the job it offers for the building.
     std::vector<Name> workersOf(const game::map::BuildingClass& buildingClass)
     {
@@ -689,6 +693,33 @@ TEST_F(TutorialTextsTest, EveryStepSaysWhatToDoAsItStartsInTheNamesOnScreen)
     EXPECT_GE(checked, 5 * 40);
 }
 
+// A tooltip that sends the player to a button of the side toolbar points at that button, not at a
+// building on the map.
+TEST_F(TutorialTextsTest, ATooltipThatNamesAToolbarButtonPointsAtIt)
+{
+    const std::vector<Step> steps = readSteps();
+    int checked = 0;
+    for (std::size_t language = 0; language < std::size(Languages); ++language) {
+        loadLanguage(Languages[language]);
+        for (const Step& step : steps) {
+            for (const Tooltip& tooltip : step.tooltips) {
+                const std::string words = lowered(qvutil::Localization::getTextRef(tooltip.text));
+                for (const auto& [window, button] : ToolbarButtons) {
+                    if (words.find(lowered(button.picture[language])) != std::string::npos) {
+                        EXPECT_EQ(tooltip.target, toolbarButtonOf(window))
+                            << Languages[language] << ": " << step.scenario << ", " << step.id
+                            << ": the tooltip sends the player to the " << button.picture[0] << "\n"
+                            << words;
+                        ++checked;
+                    }
+                }
+            }
+        }
+    }
+    // The first mission's build menu step, in each language.
+    EXPECT_GE(checked, 5);
+}
+
 // A building that makes goods gets no worker by itself: the player picks one on its workers tab.
 // The first time a scenario asks for such a building, the step that asks for it or the one that
 // starts as it stands says how, in the tab's picture and the job's name the tab offers.
@@ -731,6 +762,84 @@ TEST_F(TutorialTextsTest, ABuildingThatWaitsForItsWorkerIsNeverLeftWithoutTheWor
     }
     // The lumberjack of the first mission and of Greenmeadow, the sawmill and the fisher huts.
     EXPECT_GE(checked, 4 * 5 * 2);
+}
+
+// The text keys of the tutorial's and Greenmeadow's quests, with the tutorial's tips that the help
+// pages show.
+std::set<std::string> tutorialTextKeys()
+{
+    std::set<std::string> keys;
+    std::vector<std::string> files{"data/quests/starter.xml"};
+    for (int mission = 1; mission <= 6; ++mission) {
+        files.push_back("data/quests/tutorial_campaign_mission0" + std::to_string(mission) + ".xml");
+    }
+    std::function<void(const tinyxml2::XMLElement&)> collect = [&](const tinyxml2::XMLElement& element) {
+        for (const tinyxml2::XMLAttribute* a = element.FirstAttribute(); a; a = a->Next()) {
+            if (std::string(a->Value()).rfind("T_", 0) == 0) {
+                keys.insert(a->Value());
+            }
+        }
+        for (const tinyxml2::XMLElement* child = element.FirstChildElement(); child;
+             child = child->NextSiblingElement()) {
+            collect(*child);
+        }
+    };
+    for (const std::string& file : files) {
+        tinyxml2::XMLDocument document;
+        const std::string path = std::string(VH_RESOURCE_DIR) + "/" + file;
+        EXPECT_EQ(document.LoadFile(path.c_str()), tinyxml2::XML_SUCCESS) << path;
+        if (document.RootElement()) {
+            collect(*document.RootElement());
+        }
+    }
+    std::ifstream strings(std::string(VH_RESOURCE_DIR) + "/l10n/en.strings");
+    for (std::string line; std::getline(strings, line);) {
+        const std::size_t end = line.find('"', 1);
+        if (line.rfind("\"T_", 0) == 0 && end != std::string::npos &&
+            line.substr(0, end).find("TUTORIAL") != std::string::npos) {
+            keys.insert(line.substr(1, end - 1));
+        }
+    }
+    return keys;
+}
+
+// The player knows a building by the name its menu and the build menu show. The words call no
+// building by another name that the screen never shows for one (the headquarters is no "castle"
+// and no "town hall" in them, though its picture is a castle).
+TEST_F(TutorialTextsTest, TheWordsCallEveryBuildingByTheNameTheScreenShows)
+{
+    // The names the screen never shows, by the building they would mean.
+    const std::map<std::string, std::vector<Words>> unshownNames = {
+        {"building_hq",
+         {{"castle", "Burg", "castillo", "château", "城"},
+          {"town hall", "Rathaus", "ayuntamiento", "mairie", "町役場"}}}};
+    const std::set<std::string> keys = tutorialTextKeys();
+    ASSERT_GT(keys.size(), 100u);
+    ScreenNames screen;
+    for (std::size_t language = 0; language < std::size(Languages); ++language) {
+        loadLanguage(Languages[language]);
+        for (const auto& [id, names] : unshownNames) {
+            const game::map::BuildingClass* meant = screen.findClass(id);
+            ASSERT_NE(meant, nullptr) << id;
+            const std::string shown = qvutil::Localization::getTextRef(meant->getNameTextId());
+            for (const Words& name : names) {
+                const std::string word = lowered(name[language]);
+                for (const game::map::BuildingClass* buildingClass : screen.buildingClasses()) {
+                    EXPECT_EQ(
+                        lowered(qvutil::Localization::getTextRef(buildingClass->getNameTextId())).find(word),
+                        std::string::npos)
+                        << Languages[language] << ": the screen shows \"" << name[language]
+                        << "\" as the name of " << buildingClass->getBaseId();
+                }
+                for (const std::string& key : keys) {
+                    EXPECT_EQ(lowered(qvutil::Localization::getTextRef(key)).find(word), std::string::npos)
+                        << Languages[language] << ": " << key << " calls the " << shown << " \""
+                        << name[language] << "\"\n"
+                        << qvutil::Localization::getTextRef(key);
+                }
+            }
+        }
+    }
 }
 
 // Where the first mission's forest stands on screen, seen from the headquarters: one of eight
