@@ -132,7 +132,9 @@ bool enterMainMenu(XTestGame& game, std::chrono::seconds timeout)
         return false;
     }
     game.settle(1500);
-    return true;
+    // The landscape's white laundry passes for the column until the menu's fade dims it, while
+    // its buttons are still coming in: the column counts once it shows after that.
+    return waitUntil(timeout, [&]() { return menuColumnTop(game) >= 0; });
 }
 
 bool topBarShown(const Picture& picture)
