@@ -7,10 +7,12 @@
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureCache.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace game::drawables {
@@ -70,6 +72,128 @@ const AlphaMask* maskOf(cocos2d::Texture2D* texture)
     return found->second.width > 0 ? &found->second : nullptr;
 }
 
+// The drawn pixels' box within a texture region, in texture pixels [x0, x1) x [y0, y1); x1 <= x0
+// when none is drawn. Kept per region: a marker asks for its building's top every frame.
+struct PixelBox {
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+};
+
+const PixelBox& drawnBoxOf(const AlphaMask& mask, int x0, int y0, int x1, int y1)
+{
+    static std::map<std::tuple<const AlphaMask*, int, int, int, int>, PixelBox> boxes;
+    const auto key = std::make_tuple(&mask, x0, y0, x1, y1);
+    auto found = boxes.find(key);
+    if (found != boxes.end()) {
+        return found->second;
+    }
+    PixelBox box{x1, y1, x0, y0};
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            if (mask.drawn(x, y)) {
+                box.x0 = std::min(box.x0, x);
+                box.y0 = std::min(box.y0, y);
+                box.x1 = std::max(box.x1, x + 1);
+                box.y1 = std::max(box.y1, y + 1);
+            }
+        }
+    }
+    return boxes.emplace(key, box).first->second;
+}
+
+// The drawn pixels of one sprite, in the sprite's own node space; empty when it draws none.
+cocos2d::Rect spriteDrawnBounds(const cocos2d::Sprite* sprite)
+{
+    cocos2d::Texture2D* texture = sprite ? sprite->getTexture() : nullptr;
+    const AlphaMask* mask = texture ? maskOf(texture) : nullptr;
+    if (!mask) {
+        return cocos2d::Rect::ZERO;
+    }
+    const cocos2d::V3F_C4B_T2F_Quad& quad = sprite->getQuad();
+    const float width = quad.br.vertices.x - quad.bl.vertices.x;
+    const float height = quad.tl.vertices.y - quad.bl.vertices.y;
+    // The quad maps (sx, sy) in [0, 1] to texture coordinates through two edge vectors; their
+    // inverse takes the drawn box's corners back onto the quad (rotated and flipped frames alike).
+    const float au = quad.br.texCoords.u - quad.bl.texCoords.u;
+    const float av = quad.br.texCoords.v - quad.bl.texCoords.v;
+    const float bu = quad.tl.texCoords.u - quad.bl.texCoords.u;
+    const float bv = quad.tl.texCoords.v - quad.bl.texCoords.v;
+    const float det = au * bv - av * bu;
+    if (width == 0.0f || height == 0.0f || det == 0.0f) {
+        return cocos2d::Rect::ZERO;
+    }
+    const float w = float(mask->width);
+    const float h = float(mask->height);
+    const float us[] = {quad.bl.texCoords.u, quad.br.texCoords.u, quad.tl.texCoords.u, quad.tr.texCoords.u};
+    const float vs[] = {quad.bl.texCoords.v, quad.br.texCoords.v, quad.tl.texCoords.v, quad.tr.texCoords.v};
+    const int x0 = std::clamp(int(std::lround(*std::min_element(us, us + 4) * w)), 0, mask->width);
+    const int x1 = std::clamp(int(std::lround(*std::max_element(us, us + 4) * w)), 0, mask->width);
+    const int y0 = std::clamp(int(std::lround(*std::min_element(vs, vs + 4) * h)), 0, mask->height);
+    const int y1 = std::clamp(int(std::lround(*std::max_element(vs, vs + 4) * h)), 0, mask->height);
+    const PixelBox& box = drawnBoxOf(*mask, x0, y0, x1, y1);
+    if (box.x1 <= box.x0 || box.y1 <= box.y0) {
+        return cocos2d::Rect::ZERO;
+    }
+    float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
+    bool first = true;
+    for (const int px : {box.x0, box.x1}) {
+        for (const int py : {box.y0, box.y1}) {
+            const float du = float(px) / w - quad.bl.texCoords.u;
+            const float dv = float(py) / h - quad.bl.texCoords.v;
+            const float sx = (du * bv - dv * bu) / det;
+            const float sy = (au * dv - av * du) / det;
+            const float x = quad.bl.vertices.x + sx * width;
+            const float y = quad.bl.vertices.y + sy * height;
+            minX = first ? x : std::min(minX, x);
+            maxX = first ? x : std::max(maxX, x);
+            minY = first ? y : std::min(minY, y);
+            maxY = first ? y : std::max(maxY, y);
+            first = false;
+        }
+    }
+    return cocos2d::Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+struct Extent {
+    bool any = false;
+    float minX = 0.0f;
+    float minY = 0.0f;
+    float maxX = 0.0f;
+    float maxY = 0.0f;
+
+    void add(const cocos2d::Vec2& p)
+    {
+        minX = any ? std::min(minX, p.x) : p.x;
+        maxX = any ? std::max(maxX, p.x) : p.x;
+        minY = any ? std::min(minY, p.y) : p.y;
+        maxY = any ? std::max(maxY, p.y) : p.y;
+        any = true;
+    }
+};
+
+void collectDrawnBounds(const cocos2d::Node* node, const cocos2d::Mat4& toRoot, Extent& extent)
+{
+    for (const cocos2d::Node* child : node->getChildren()) {
+        if (!child->isVisible() || child->getDisplayedOpacity() == 0) {
+            continue;
+        }
+        const cocos2d::Mat4 childToRoot = toRoot * child->getNodeToParentTransform();
+        if (const auto* sprite = dynamic_cast<const cocos2d::Sprite*>(child)) {
+            const cocos2d::Rect local = spriteDrawnBounds(sprite);
+            if (!local.equals(cocos2d::Rect::ZERO)) {
+                for (const float x : {local.getMinX(), local.getMaxX()}) {
+                    for (const float y : {local.getMinY(), local.getMaxY()}) {
+                        extent.add(childToRoot.transformPoint2(cocos2d::Vec2(x, y)));
+                    }
+                }
+            }
+        }
+        collectDrawnBounds(child, childToRoot, extent);
+    }
+}
+
 } // namespace
 
 bool spriteDrawsAt(const cocos2d::Sprite* sprite, const cocos2d::Vec2& local)
@@ -123,6 +247,17 @@ bool nodeDrawsAt(const cocos2d::Node* root, const cocos2d::Vec2& point)
         }
     }
     return false;
+}
+
+cocos2d::Rect nodeDrawnBounds(const cocos2d::Node* root)
+{
+    Extent extent;
+    if (root) {
+        collectDrawnBounds(root, cocos2d::Mat4::IDENTITY, extent);
+    }
+    return extent.any
+               ? cocos2d::Rect(extent.minX, extent.minY, extent.maxX - extent.minX, extent.maxY - extent.minY)
+               : cocos2d::Rect::ZERO;
 }
 
 } // namespace game::drawables

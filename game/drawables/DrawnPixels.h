@@ -23,4 +23,9 @@ bool spriteDrawsAt(const cocos2d::Sprite* sprite, const cocos2d::Vec2& local);
 // space of `root` (whose own transform is left out).
 bool nodeDrawsAt(const cocos2d::Node* root, const cocos2d::Vec2& point);
 
+// The bounds of the pixels that the visible sprites among `root`'s descendants draw, in the space
+// of `root` (whose own transform is left out): where the art really begins, as a picture's frame
+// may leave empty room above a low building. The empty rectangle when they draw none.
+cocos2d::Rect nodeDrawnBounds(const cocos2d::Node* root);
+
 } // namespace game::drawables

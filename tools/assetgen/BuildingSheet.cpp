@@ -41,7 +41,7 @@ std::vector<Frame> sheetFrames()
     std::vector<Frame> frames = {
         {"construction_site_bg.png", 40, 12, rgba(40, 30, 20)},
         {"construction_site_bar.png", 40, 12, rgba(255, 255, 255)},
-        {"map_marker.png", 16, 24, rgba(250, 210, 40)},
+        {"map_marker.png", 32, 48, rgba(250, 210, 40)},
         {"notification_building_noworker.png", 16, 16, rgba(90, 90, 220)},
         {"burned_ground_3x3.png", 96, 48, rgba(40, 35, 30)},
         {"building_sign_00.png", 12, 16, rgba(170, 120, 60)},

@@ -78,9 +78,24 @@ Raster smallFx(const std::string& base, int w, int h, int frame, uint32_t hint)
         c.rect(3.5, 3.5 + (h - 7.0) * 0.6, w - 7.0, (h - 7.0) * 0.4, rgba(214, 214, 214));
         c.rect(3.5, 3.5, w - 7.0, 1.0, rgba(255, 255, 255));
     } else if (startsWith(base, "map_marker")) {
-        c.line({w * 0.5, double(h)}, {w * 0.5, h * 0.2}, rgba(90, 70, 50), 1.2);
-        c.fillStroke({{w * 0.5, h * 0.05}, {w - 1.0, h * 0.2}, {w * 0.5, h * 0.4}}, rgba(250, 210, 40),
-                     kOutline, 0.6);
+        // A quest's flag: a dark pole whose point (the picture's foot) stands on the roof, a gold
+        // knob, and a large yellow swallow-tailed pennant with a red dot, outlined to read on any
+        // roof or meadow.
+        const double pole = w * 0.22;
+        c.line({pole, h - 1.0}, {pole, h * 0.07}, kOutline, 4.2);
+        c.line({pole, h - 1.5}, {pole, h * 0.07}, rgba(120, 84, 52), 2.0);
+        c.fillStroke({{pole - 2.2, h - 7.0}, {pole + 2.2, h - 7.0}, {pole, h - 0.5}}, rgba(120, 84, 52),
+                     kOutline, 0.8);
+        c.fillStroke({{pole + 1.0, h * 0.1},
+                      {w * 0.62, h * 0.07},
+                      {w - 1.0, h * 0.13},
+                      {w * 0.74, h * 0.26},
+                      {w - 1.0, h * 0.4},
+                      {w * 0.6, h * 0.45},
+                      {pole + 1.0, h * 0.47}},
+                     rgba(250, 210, 40), kOutline, 1.3);
+        c.disc(w * 0.5, h * 0.275, w * 0.11, rgba(200, 40, 30));
+        c.disc(pole, h * 0.07, 2.6, rgba(240, 190, 60));
     } else if (contains(base, "notification_building_noworker")) {
         c.disc(w * 0.5, h * 0.5, w * 0.46, rgba(60, 70, 160));
         c.setColour(rgba(255, 255, 255));

@@ -1,6 +1,8 @@
 #include "ui/hud/TooltipControllerMapObjectWidget.h"
 
 #include "engine/math/AffineTransform.h"
+#include "game/drawables/BuildingDrawable.h"
+#include "game/drawables/DrawnPixels.h"
 #include "game/drawables/IDrawable.h"
 #include "game/world/Building.h"
 #include "game/world/MapObject.h"
@@ -62,13 +64,20 @@ cocos2d::Rect TooltipControllerMapObjectWidget::getAnchorRect()
         }
         drawable->setMapPosition(target->getX(), target->getY());
     }
-    const cocos2d::Rect bounds = drawable->getBounds();
-    if (bounds.equals(cocos2d::Rect::ZERO)) {
-        return bounds;
-    }
     cocos2d::Node* node = drawable->getNode();
     if (!node) {
         return cocos2d::Rect::ZERO;
+    }
+    // What the player sees of the object: a marker stands on the drawn roof, not on the top of
+    // a selection shape that may reach far above it.
+    cocos2d::Rect bounds = dynamic_cast<game::drawables::BuildingDrawable*>(drawable)
+                               ? game::drawables::nodeDrawnBounds(node)
+                               : cocos2d::Rect::ZERO;
+    if (bounds.equals(cocos2d::Rect::ZERO)) {
+        bounds = drawable->getBounds();
+    }
+    if (bounds.equals(cocos2d::Rect::ZERO)) {
+        return bounds;
     }
     return RectApplyTransform(bounds, node->getNodeToWorldTransform());
 }

@@ -26,8 +26,9 @@ public:
     game::map::TileMap* getJoinedMap() const { return joinedMap; }
 
     int getAnchorState() override;
-    // The drawable's bounds in world space (made at the object's map position when the object
-    // has none yet); the empty rectangle without a target.
+    // In world space, the box of the pixels a building's art draws, else the drawable's bounds
+    // (made at the object's map position when the object has none yet); the empty rectangle
+    // without a target.
     cocos2d::Rect getAnchorRect() override;
     // The tooltip this controller drives is closed.
     void onTargetLost();

@@ -21,7 +21,8 @@ void MapMarkerWidget::build()
     } else {
         sprite = cocos2d::Sprite::create();
     }
-    sprite->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
+    // Turned and breathing about the pole's point, the foot stays where it stands.
+    sprite->setAnchorPoint(cocos2d::Vec2(FootX, 0.0f));
     addChild(sprite, 1);
     size = std::max(sprite->getContentSize().width, sprite->getContentSize().height);
     sprite->runAction(cocos2d::RepeatForever::create(cocos2d::Sequence::createWithTwoActions(
@@ -44,13 +45,18 @@ void MapMarkerWidget::onTooltipPlaced(int arrowMode, int, const cocos2d::Vec2& a
         sprite->setVisible(false);
         return;
     }
-    // The picture's foot is its bottom: turned away from the target, it stands upright on a
-    // building below it and points its foot up at one above it.
+    // The picture's foot is its pole's point: turned away from the target, it stands upright on
+    // the middle of a building below it and points its foot up at one above it, on the edge of
+    // the rectangle that faces the target.
     const cocos2d::Vec2 centre(rect.getMidX(), rect.getMidY());
-    const float degrees = std::atan2(centre.y - arrowPoint.y, centre.x - arrowPoint.x) * 57.29578f;
+    const float radians = std::atan2(centre.y - arrowPoint.y, centre.x - arrowPoint.x);
+    const cocos2d::Vec2 toTarget(-std::cos(radians), -std::sin(radians));
+    const float reach =
+        std::min(std::abs(toTarget.x) > 1e-4f ? rect.size.width * 0.5f / std::abs(toTarget.x) : 1e9f,
+                 std::abs(toTarget.y) > 1e-4f ? rect.size.height * 0.5f / std::abs(toTarget.y) : 1e9f);
     sprite->setVisible(true);
-    sprite->setRotation(450.0f - degrees);
-    sprite->setPosition(centre - rect.origin);
+    sprite->setRotation(450.0f - radians * 57.29578f);
+    sprite->setPosition(centre + toTarget * reach - rect.origin);
 }
 
 MapMarkerCostumWidget* MapMarkerCostumWidget::create(glimmerix::ui::Widget* marker)

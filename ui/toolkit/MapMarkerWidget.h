@@ -15,11 +15,14 @@ namespace vhui {
 class MapMarkerWidget : public glimmerix::ui::TooltipContentWidget {
 public:
     static constexpr const char* MarkerImage = "map_marker.png";
+    // Where the picture's pole meets its bottom edge, as a share of its width.
+    static constexpr float FootX = 0.22f;
 
     void build() override;
     cocos2d::Size computeSize(float maxWidth, float maxHeight) override;
-    // Flush against, beside or gliding to its target (arrow modes 2, 3 and 4) the marker shows at
-    // the rectangle's centre with its foot toward the target; centred without an anchor it hides.
+    // Flush against, beside or gliding to its target (arrow modes 2, 3 and 4) the marker shows
+    // with its foot toward the target, on the middle of the rectangle's edge that faces it;
+    // centred without an anchor it hides.
     void onTooltipPlaced(int arrowMode, int side, const cocos2d::Vec2& arrowPoint,
                          const cocos2d::Rect& rect) override;
 

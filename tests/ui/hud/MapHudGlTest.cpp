@@ -35,6 +35,7 @@
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
 #include "game/instance/ViewShake.h"
 #include "game/quests/Achievement.h"
+#include "game/quests/BuildingSelector.h"
 #include "game/quests/DurabilityRewards.h"
 #include "game/quests/EventHandler.h"
 #include "game/quests/QuestHandler.h"
@@ -44,6 +45,7 @@
 #include "game/world/BuildingTickets.h"
 #include "game/world/RewardList.h"
 #include "game/world/TileMap.h"
+#include "game/world/TypesList.h"
 #include "game/world/Unit.h"
 #include "platform/enginefiles/EngineFileDelegate.h"
 #include "platform/files/FilePath.h"
@@ -98,6 +100,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -1311,70 +1314,213 @@ TEST_F(MapHudGlTest, AStatementsTextStartsBesideItsPortraitOnEitherSide)
     }
 }
 
-// A quest's marker, added the way its reward adds it, stands as an upright yellow flag on its
-// building's top, where the player looks for it, and goes with the quest's end.
+// A quest's marker, added the way its reward adds it, stands as an upright yellow flag on the
+// drawn top of its building (the roof the player sees, not the top of a picture's frame or of a
+// selection shape above it), for every class the campaign marks, and goes with the quest's end.
 TEST_F(MapHudGlTest, AQuestsMapMarkerStandsUprightOnItsBuildingUntilRemoved)
 {
     game::GameInstance* game = scene->getGameInstance();
-    game::map::Building* house = nullptr;
-    for (game::map::Building* building : game->getMap()->getBuildings()) {
-        if (!house && building->getBuildingClass()->getId() == "building_residence_00") {
-            house = building;
-        }
-    }
-    ASSERT_NE(house, nullptr);
-    ui->centerOn(house, 0.0f);
-    ASSERT_TRUE(game->showMapMarkers("building_residence_00"));
-    glimmerix::ui::TooltipContainerWidget* container = scene->getMapWidget()->getMarkerContainer();
-    glimmerix::ui::TooltipWidget* tooltip = nullptr;
-    for (const auto& shown : container->getTooltips()) {
-        auto* candidate = dynamic_cast<glimmerix::ui::TooltipWidget*>(shown.get());
-        auto* anchor =
-            candidate
-                ? dynamic_cast<game::widgets::TooltipControllerMapObjectWidget*>(candidate->getController())
-                : nullptr;
-        if (anchor && anchor->getTarget() == house) {
-            tooltip = candidate;
-        }
-    }
-    ASSERT_NE(tooltip, nullptr);
-    auto* marker = dynamic_cast<vhui::MapMarkerWidget*>(tooltip->getContent());
-    ASSERT_NE(marker, nullptr);
+    game::map::TileMap* map = game->getMap();
+    // The opening quest's tooltip would cover some of the flags.
+    game->hideTooltip();
     cocos2d::Renderer* renderer = cocos2d::Director::getInstance()->getRenderer();
-    for (int frame = 0; frame < 10; ++frame) {
-        cocos2d::Director::getInstance()->getScheduler()->update(1.0f / 60.0f);
+    auto render = [&]() {
         renderer->clear();
         scene->visit();
-    }
-    const cocos2d::Rect building = tooltip->getController()->getAnchorRect();
-    cocos2d::Sprite* flag = marker->getSprite();
-    ASSERT_NE(flag, nullptr);
-    ASSERT_TRUE(flag->isVisible());
-    const cocos2d::Rect drawn = cocos2d::RectApplyTransform(
-        cocos2d::Rect(cocos2d::Vec2::ZERO, flag->getContentSize()), flag->getNodeToWorldTransform());
-    EXPECT_NEAR(drawn.getMidX(), building.getMidX(), 2.0f) << "the flag stands over the building's middle";
-    EXPECT_NEAR(drawn.getMinY(), building.getMaxY(), drawn.size.height * 0.2f)
-        << "the flag's foot stands on the building's top";
+        renderer->render();
+        glFinish();
+        return context.readPixels();
+    };
+    // A new building of the class the selector names on the free ground nearest the map's middle:
+    // the map's own may stand near its edge, where the view cannot centre on them and the top bar
+    // covers them.
+    auto buildingOf = [&](const std::string& selector) -> game::map::Building* {
+        for (game::map::BuildingClass* type : game->getTypes()->getBuildingClasses()) {
+            if (!type || !game::BuildingSelector::matchesClass(selector, type)) {
+                continue;
+            }
+            game::map::Building* building = type->createBuilding(game);
+            const int cx = map->getWidth() / 2, cy = map->getHeight() / 2;
+            for (int ring = 0; ring < std::max(cx, cy); ring += 2) {
+                for (int y = cy - ring; y <= cy + ring; y += 2) {
+                    for (int x = cx - ring; x <= cx + ring; x += 2) {
+                        const bool onRing = std::abs(x - cx) == ring || std::abs(y - cy) == ring;
+                        if (onRing && map->placeBuilding(x, y, building)) {
+                            return building;
+                        }
+                    }
+                }
+            }
+            delete building;
+        }
+        return nullptr;
+    };
+    // The building's art alone over black and over white: where at least half covers the ground,
+    // the two differ by at most half the range.
+    auto coverOf = [&](cocos2d::Node* art) {
+        const cocos2d::Color4F clear = renderer->getClearColor();
+        renderer->render(); // what the frames before left queued
+        std::vector<std::vector<uint8_t>> shots;
+        for (const cocos2d::Color4F& ground : {cocos2d::Color4F(0, 0, 0, 1), cocos2d::Color4F(1, 1, 1, 1)}) {
+            renderer->setClearColor(ground);
+            renderer->clear();
+            art->visit(renderer, art->getParent()->getNodeToWorldTransform(),
+                       cocos2d::Node::FLAGS_TRANSFORM_DIRTY);
+            renderer->render();
+            glFinish();
+            shots.push_back(context.readPixels());
+        }
+        renderer->setClearColor(clear);
+        std::vector<bool> covered(shots[0].size() / 4);
+        for (std::size_t i = 0; i < covered.size(); ++i) {
+            int spread = 0;
+            for (int c = 0; c < 3; ++c) {
+                spread = std::max(spread, int(shots[1][i * 4 + c]) - int(shots[0][i * 4 + c]));
+            }
+            covered[i] = spread <= 128;
+        }
+        return covered;
+    };
 
-    renderer->clear();
-    scene->visit();
-    renderer->render();
-    glFinish();
-    // The pennant, yellow (darker with the map's light), is the upper part of an upright flag.
-    int upper = 0, lower = 0;
-    for (int y = int(drawn.getMinY()); y <= int(drawn.getMaxY()); ++y) {
-        for (int x = int(drawn.getMinX()); x <= int(drawn.getMaxX()); ++x) {
-            const cocos2d::Color4B c = rendertest::colorAt(context, x, y);
-            if (c.r > c.b + 70 && c.g > c.b + 55) {
-                ++(y > drawn.getMidY() ? upper : lower);
+    for (const char* selector : {"building_residence_00", "building_lumberjack", "building_market",
+                                 "building_barracks", "building_collector"}) {
+        SCOPED_TRACE(selector);
+        game::map::Building* house = buildingOf(selector);
+        ASSERT_NE(house, nullptr);
+        ui->centerOn(house, 0.0f);
+        ASSERT_TRUE(game->showMapMarkers(selector));
+        glimmerix::ui::TooltipContainerWidget* container = scene->getMapWidget()->getMarkerContainer();
+        glimmerix::ui::TooltipWidget* tooltip = nullptr;
+        for (const auto& shown : container->getTooltips()) {
+            auto* candidate = dynamic_cast<glimmerix::ui::TooltipWidget*>(shown.get());
+            auto* anchor = candidate ? dynamic_cast<game::widgets::TooltipControllerMapObjectWidget*>(
+                                           candidate->getController())
+                                     : nullptr;
+            if (anchor && anchor->getTarget() == house) {
+                tooltip = candidate;
             }
         }
-    }
-    EXPECT_GT(upper, 8) << "the flag's pennant is drawn at its top";
-    EXPECT_EQ(lower, 0) << "the flag hangs upside down";
+        ASSERT_NE(tooltip, nullptr);
+        auto* marker = dynamic_cast<vhui::MapMarkerWidget*>(tooltip->getContent());
+        ASSERT_NE(marker, nullptr);
+        auto play = [&](int frames) {
+            for (int frame = 0; frame < frames; ++frame) {
+                cocos2d::Director::getInstance()->getScheduler()->update(1.0f / 60.0f);
+                renderer->clear();
+                scene->visit();
+                renderer->render();
+            }
+        };
+        play(10);
+        const cocos2d::Rect building = tooltip->getController()->getAnchorRect();
+        cocos2d::Sprite* flag = marker->getSprite();
+        ASSERT_NE(flag, nullptr);
+        ASSERT_TRUE(flag->isVisible());
+        const cocos2d::Rect drawn = cocos2d::RectApplyTransform(
+            cocos2d::Rect(cocos2d::Vec2::ZERO, flag->getContentSize()), flag->getNodeToWorldTransform());
+        EXPECT_GE(drawn.size.height, 40.0f) << "a flag large enough to see at a glance";
 
-    game->hideMapMarkers();
-    EXPECT_EQ(tooltip->getState(), glimmerix::ui::UiView::Closed);
+        // The roof the player sees: the highest row of the building's art (smoke painted over a
+        // chimney counts where it covers at least half) in the building's columns.
+        const std::vector<bool> covered = coverOf(house->getDrawable()->getNode());
+        const int left = std::max(0, int(building.getMinX()));
+        const int right = std::min(context.width(), int(building.getMaxX()));
+        int top = -1;
+        for (int y = context.height() - 1; y >= 0 && top < 0; --y) {
+            for (int x = left; x < right; ++x) {
+                if (covered[std::size_t(y) * std::size_t(context.width()) + std::size_t(x)]) {
+                    top = y + 1;
+                    break;
+                }
+            }
+        }
+        ASSERT_GT(top, 0) << "the building is on screen";
+        ASSERT_LT(top, context.height()) << "the building's top is on screen";
+
+        // The pixels the flag draws (what changes when it is left out) within its picture's box.
+        const int x0 = std::max(0, int(drawn.getMinX()) - 2);
+        const int x1 = std::min(context.width() - 1, int(drawn.getMaxX()) + 2);
+        const int y0 = std::max(0, int(drawn.getMinY()) - 2);
+        const int y1 = std::min(context.height() - 1, int(drawn.getMaxY()) + 2);
+        std::vector<uint8_t> flagged;
+        auto flagDraws = [&]() {
+            flagged = render();
+            flag->setOpacity(0);
+            const std::vector<uint8_t> bare = render();
+            flag->setOpacity(255);
+            std::vector<bool> mask(flagged.size() / 4);
+            for (int y = y0; y <= y1; ++y) {
+                for (int x = x0; x <= x1; ++x) {
+                    const std::size_t i = std::size_t(y) * std::size_t(context.width()) + std::size_t(x);
+                    mask[i] = std::abs(int(flagged[i * 4]) - bare[i * 4]) +
+                                  std::abs(int(flagged[i * 4 + 1]) - bare[i * 4 + 1]) +
+                                  std::abs(int(flagged[i * 4 + 2]) - bare[i * 4 + 2]) >
+                              30;
+                }
+            }
+            return mask;
+        };
+        // The foot, the lowest row the flag draws, stands on the roof over the building's middle,
+        // also while the flag breathes smaller.
+        std::vector<bool> fullSize;
+        std::vector<uint8_t> fullColours;
+        for (const bool breath : {false, true}) {
+            SCOPED_TRACE(breath ? "smaller" : "full size");
+            if (breath) {
+                // Two seconds on, near the smallest breath.
+                cocos2d::Director::getInstance()->getScheduler()->update(2.0f);
+                play(1);
+                EXPECT_LT(flag->getScale(), 0.9f);
+            }
+            const std::vector<bool> byFlag = flagDraws();
+            if (!breath) {
+                fullSize = byFlag;
+                fullColours = flagged;
+            }
+            int foot = -1;
+            float footX = 0.0f;
+            for (int y = y0; y <= y1 && foot < 0; ++y) {
+                int count = 0;
+                for (int x = x0; x <= x1; ++x) {
+                    if (byFlag[std::size_t(y) * std::size_t(context.width()) + std::size_t(x)]) {
+                        footX += float(x) + 0.5f;
+                        ++count;
+                    }
+                }
+                if (count > 0) {
+                    foot = y;
+                    footX /= float(count);
+                }
+            }
+            ASSERT_GE(foot, 0) << "the flag is drawn";
+            EXPECT_NEAR(footX, building.getMidX(), 3.0f) << "the flag stands over the building's middle";
+            const float gap = float(foot - top);
+            EXPECT_GE(gap, -3.0f) << "the flag's foot sinks into the roof";
+            EXPECT_LE(gap, drawn.size.height * 0.125f) << "the flag floats above the roof";
+        }
+        if (HasFailure()) {
+            return;
+        }
+
+        // The pennant, yellow (darker with the map's light), is the upper part of an upright flag:
+        // counted among the pixels the flag draws at full size, not the building's behind it.
+        int upper = 0, lower = 0;
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                const std::size_t i = std::size_t(y) * std::size_t(context.width()) + std::size_t(x);
+                const int r = fullColours[i * 4], g = fullColours[i * 4 + 1], b = fullColours[i * 4 + 2];
+                if (fullSize[i] && r > b + 70 && g > b + 55) {
+                    ++(y > drawn.getMidY() ? upper : lower);
+                }
+            }
+        }
+        EXPECT_GT(upper, 8) << "the flag's pennant is drawn at its top";
+        EXPECT_EQ(lower, 0) << "the flag hangs upside down";
+
+        game->hideMapMarkers();
+        EXPECT_EQ(tooltip->getState(), glimmerix::ui::UiView::Closed);
+        advance(0.6f);
+    }
 }
 
 } // namespace

@@ -213,15 +213,20 @@ TEST_F(TooltipAndDialogueTest, TheMapMarkerShowsOnlyBesideItsTarget)
     // Centred without an anchor: nothing to point at.
     marker->onTooltipPlaced(1, 0, cocos2d::Vec2(0.0f, 0.0f), rect);
     EXPECT_FALSE(marker->getSprite()->isVisible());
-    // Flush above its target, which lies straight below the centre: upright, its foot down.
+    // Flush above its target, which lies straight below the centre: upright, its foot down on the
+    // middle of the rectangle's lower edge.
     marker->onTooltipPlaced(2, 3, cocos2d::Vec2(120.0f, 0.0f), rect);
     EXPECT_TRUE(marker->getSprite()->isVisible());
     EXPECT_FLOAT_EQ(std::fmod(marker->getSprite()->getRotation(), 360.0f), 0.0f);
-    EXPECT_EQ(marker->getSprite()->getPosition(), cocos2d::Vec2(20.0f, 20.0f));
-    // Gliding on the left side toward a target on its right: the foot points right.
+    EXPECT_NEAR(marker->getSprite()->getPosition().x, 20.0f, 1e-3f);
+    EXPECT_NEAR(marker->getSprite()->getPosition().y, 0.0f, 1e-3f);
+    // Gliding on the left side toward a target on its right: the foot points right, from the
+    // middle of the right edge.
     marker->onTooltipPlaced(4, 1, cocos2d::Vec2(300.0f, 120.0f), rect);
     EXPECT_TRUE(marker->getSprite()->isVisible());
     EXPECT_FLOAT_EQ(std::fmod(marker->getSprite()->getRotation(), 360.0f), 270.0f);
+    EXPECT_NEAR(marker->getSprite()->getPosition().x, 40.0f, 1e-3f);
+    EXPECT_NEAR(marker->getSprite()->getPosition().y, 20.0f, 1e-3f);
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 #include "ui/hud/notifications/NotificationWidget.h"
 
+#include "engine-ext/text/BitmapLabel.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "framework/format/NumberFormatter.h"
+#include "framework/format/TextFormatter.h"
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/LinearLayoutWidget.h"
 #include "ui/framework/StackLayoutWidget.h"
+#include "ui/framework/UiManager.h"
 #include "ui/framework/WidgetBuilder.h"
 #include "ui/toolkit/TextStyles.h"
 #include "ui/toolkit/ToolkitImages.h"
@@ -138,10 +141,10 @@ void NotificationWidget::build()
     iconStack->addChild(countCell.get());
 
     titleText = dk::WidgetBuilder<glimmerix::ui::TextWidget>().get();
-    titleText->setFontStyle(styles->getStyle(9));
     titleText->setText(getTitle());
     titleText->setTextOverflow(2);
     titleText->setVerticalAlignment(glimmerix::ui::AlignCentre);
+    fitTitle();
 
     RefPtr<glimmerix::ui::FrameWidget> titleFrame = dk::WidgetBuilder<glimmerix::ui::FrameWidget>().get();
     titleFrame->setSize(MaxSlideWidth, IconSize);
@@ -174,7 +177,29 @@ void NotificationWidget::onPropertyChanged(glimmerix::ui::ITitleProperty*, const
 {
     if (titleText) {
         titleText->setText(*value);
+        fitTitle();
     }
+}
+
+void NotificationWidget::fitTitle()
+{
+    TextStyles* styles = TextStyles::getInstance();
+    const cocos2d::FontStyle& style = styles->getStyle(TitleTextStyle);
+    const std::string& title = titleText->getText();
+    glimmerix::TextFormatter* formatter = glimmerix::ui::UiManager::getInstance()->getFormatter();
+    cocos2d::BitmapLabel* line =
+        title.empty() ? nullptr
+                      : cocos2d::BitmapLabel::create(style, formatter ? formatter->format(title) : title);
+    if (!line || line->getContentSize().width <= MaxSlideWidth) {
+        titleText->setFontStyle(style);
+        titleText->setMaxLines(1);
+        return;
+    }
+    // Two lines of the smaller type, set closer than its own leading so both fit the icon's row.
+    cocos2d::FontStyle tight = styles->getStyle(LongTitleTextStyle);
+    tight.lineSpacing += LongTitleLineSpacing;
+    titleText->setFontStyle(tight);
+    titleText->setMaxLines(2);
 }
 
 void NotificationWidget::onPropertyChanged(glimmerix::ui::IForegroundColorProperty*,

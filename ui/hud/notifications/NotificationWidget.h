@@ -38,6 +38,11 @@ public:
     // fit there.
     static constexpr float CountInset = 1.0f;
     static constexpr int CountTextStyle = 8;
+    // The title's type; a title too long for one line of the slide takes two lines of the smaller
+    // one, moved closer by LongTitleLineSpacing font pixels, instead of ending in an ellipsis.
+    static constexpr int TitleTextStyle = 9;
+    static constexpr int LongTitleTextStyle = 6;
+    static constexpr int LongTitleLineSpacing = -2;
 
     // Plays the interface sounds of the notifications (the audio controller's interface channel);
     // without one they stay silent.
@@ -91,6 +96,7 @@ public:
     glimmerix::ui::TextWidget* getCountText() const { return countText.get(); }
     glimmerix::ui::AnimatedFrameWidget* getTitlePanel() const { return titlePanel.get(); }
     glimmerix::ui::ImageWidget* getIconImage() const { return iconImage.get(); }
+    glimmerix::ui::TextWidget* getTitleText() const { return titleText.get(); }
 
 protected:
     NotificationWidget() = default;
@@ -102,6 +108,7 @@ protected:
 
 private:
     float currentSlideWidth() const;
+    void fitTitle();
     void setOpenedSizes(float c);
     void setRestingSizes();
     void runBlink();

@@ -1,7 +1,7 @@
 // One notification with the game's font and its generated icons: the count it writes into the
 // icon's lower right stands inside the icon's dark face, clear of its rim, and leaves the icon's
 // own badge (the new quest's "!", the finished quest's tick, a missing good's "!") uncovered, and
-// its title stays inside the pill it slides out, in every language.
+// its title stays inside the pill it slides out, whole (a long one on two lines), in every language.
 #include "ui/hud/notifications/NotificationWidget.h"
 
 #include "engine-ext/sprites/Scale9Sprite.h"
@@ -62,9 +62,10 @@ protected:
         widget->setTitle(title);
         return widget;
     }
-    static void place(NotificationWidget* widget)
+    // Laid out with `room` to spare; the game's notification column is wider than the window.
+    static void place(NotificationWidget* widget, float room = kSize)
     {
-        const cocos2d::Size size = widget->measure(kSize, kSize);
+        const cocos2d::Size size = widget->measure(room, room);
         widget->layout(cocos2d::Rect(10.0f, 10.0f, size.width, size.height));
     }
 
@@ -127,7 +128,7 @@ TEST_F(NotificationGlTest, TheCountStandsInsideTheIconsFaceAndLeavesItsBadgeUnco
     }
 }
 
-TEST_F(NotificationGlTest, AnOpenedTitleStaysInsideItsPillInEveryLanguage)
+TEST_F(NotificationGlTest, AnOpenedTitleStaysWholeInsideItsPillInEveryLanguage)
 {
     for (const char* language : {"en", "de", "es", "fr", "ja"}) {
         SCOPED_TRACE(language);
@@ -136,24 +137,30 @@ TEST_F(NotificationGlTest, AnOpenedTitleStaysInsideItsPillInEveryLanguage)
         const std::string waiting = qvutil::Localization::getText(
             "T_NOTIFICATION_BUILDING_MISSING_RESOURCE", "RESSOURCE",
             qvutil::Localization::getTextRef("T_GAME_HARVEST_WATER").c_str(), nullptr);
-        for (const std::string& title : {waiting, qvutil::Localization::getTextRef("T_GAME_QUEST_NEW")}) {
+        // A short title, and the raid on an unguarded building, the longest the game posts.
+        for (const std::string& title :
+             {waiting, qvutil::Localization::getTextRef("T_GAME_QUEST_NEW"),
+              qvutil::Localization::getTextRef("T_GAME_TICKET_BANDIT_RAID_NOTOWER")}) {
             NotificationWidget* widget = make("notification_ui_quest_new.png", title);
-            place(widget);
+            place(widget, 1000.0f);
             widget->expand();
-            place(widget);
+            place(widget, 1000.0f);
             cocos2d::Scale9Sprite* pill = widget->getBackground();
             const cocos2d::Rect drawn = cocos2d::RectApplyTransform(
                 cocos2d::Rect(cocos2d::Vec2::ZERO, pill->getContentSize()), pill->getNodeToWorldTransform());
-            glimmerix::ui::Widget* text = widget->getTitlePanel()->getContent();
-            cocos2d::BitmapLabel* label = static_cast<glimmerix::ui::TextWidget*>(
-                                              static_cast<glimmerix::ui::ContentWidget*>(text)->getContent())
-                                              ->getLabel();
+            cocos2d::BitmapLabel* label = widget->getTitleText()->getLabel();
             ASSERT_NE(label, nullptr);
             const cocos2d::Rect written =
                 cocos2d::RectApplyTransform(cocos2d::Rect(cocos2d::Vec2::ZERO, label->getContentSize()),
                                             label->getNodeToWorldTransform());
             EXPECT_GT(written.size.width, 10.0f) << title;
             EXPECT_LE(written.getMaxX(), drawn.getMaxX()) << title << " runs past its pill";
+            EXPECT_GE(written.getMinY(), drawn.getMinY() - 0.5f) << title << " hangs below its pill";
+            EXPECT_LE(written.getMaxY(), drawn.getMaxY() + 0.5f) << title << " stands above its pill";
+            // Every glyph of the title is drawn: none gave way to an ellipsis.
+            cocos2d::BitmapLabel* whole = cocos2d::BitmapLabel::create(label->getFontStyle(), title);
+            ASSERT_NE(whole, nullptr);
+            EXPECT_EQ(label->getGlyphCount(), whole->getGlyphCount()) << title << " is cut short";
         }
     }
 }
