@@ -14,6 +14,7 @@
 #include "framework/core/Properties.h"
 #include "framework/format/TextFormatter.h"
 #include "game/instance/GameListeners.h"
+#include "game/instance/LevelendInfo.h"
 #include "game/instance/TicketCenter.h"
 
 #include <array>
@@ -329,6 +330,13 @@ public:
     // Marks the scenario completed in the game's context after telling the listeners.
     void notifyScenarioFinished(const LevelendInfo& info);
     void notifyScenarioFailed();
+    // The level end of the last scenario end until the player plays on past it. It stands in the
+    // game's properties, so that a game saved at its level end (the autosave before the screen, a
+    // save and exit from it) shows it again when loaded: the quest whose reward ended the scenario
+    // does not run its rewards again.
+    enum class LevelEnd { None, Won, Lost };
+    LevelEnd getPendingLevelEnd(LevelendInfo* info = nullptr) const;
+    void dismissLevelEnd();
     void notifyRewardGiven(Reward* reward);
     void notifyQuestFlagChanged(const std::string& key, bool value);
     void notifyResearchProgress(Research* research, float progress);

@@ -259,8 +259,71 @@ void GameInstance::notifyResourceProduced(map::Unit* unit, const eco::Resource* 
         [&](ProductionListener* listener) { listener->onResourceProduced(unit, resource, amount); });
 }
 
+namespace {
+
+constexpr const char* LevelEndResult = "levelend.result";
+constexpr const char* LevelEndMessage = "levelend.message";
+constexpr const char* LevelEndNext = "levelend.next_scenario";
+constexpr const char* LevelEndContinue = "levelend.continue_button";
+constexpr const char* LevelEndExit = "levelend.exit_button";
+constexpr const char* LevelEndContinueText = "levelend.continue_text";
+constexpr const char* LevelEndNextText = "levelend.next_text";
+constexpr const char* LevelEndExitText = "levelend.exit_text";
+
+// Empty texts are left out: a stored line has no value to hold them.
+void storeText(glimmerix::Properties& properties, const char* key, const std::string& text)
+{
+    if (text.empty()) {
+        properties.remove(key);
+    } else {
+        properties.set(key, text);
+    }
+}
+
+} // namespace
+
+GameInstance::LevelEnd GameInstance::getPendingLevelEnd(LevelendInfo* info) const
+{
+    const std::string result = m_properties.getString(LevelEndResult);
+    if (result != "won" && result != "lost") {
+        return LevelEnd::None;
+    }
+    if (info) {
+        // A lost level end shows the default description.
+        *info = LevelendInfo();
+        if (result == "won") {
+            info->message = m_properties.getString(LevelEndMessage);
+            info->nextScenario = m_properties.getString(LevelEndNext);
+            info->continueButton = m_properties.get<bool>(LevelEndContinue, true);
+            info->exitButton = m_properties.get<bool>(LevelEndExit, true);
+            info->continueText = m_properties.getString(LevelEndContinueText);
+            info->nextText = m_properties.getString(LevelEndNextText);
+            info->exitText = m_properties.getString(LevelEndExitText);
+        }
+    }
+    return result == "won" ? LevelEnd::Won : LevelEnd::Lost;
+}
+
+void GameInstance::dismissLevelEnd()
+{
+    for (const char* key : {LevelEndResult, LevelEndMessage, LevelEndNext, LevelEndContinue, LevelEndExit,
+                            LevelEndContinueText, LevelEndNextText, LevelEndExitText}) {
+        m_properties.remove(key);
+    }
+}
+
 void GameInstance::notifyScenarioFinished(const LevelendInfo& info)
 {
+    // Stored first: the autosave that the listeners ask for keeps it.
+    dismissLevelEnd();
+    m_properties.set(LevelEndResult, "won");
+    storeText(m_properties, LevelEndMessage, info.message);
+    storeText(m_properties, LevelEndNext, info.nextScenario);
+    m_properties.set(LevelEndContinue, info.continueButton);
+    m_properties.set(LevelEndExit, info.exitButton);
+    storeText(m_properties, LevelEndContinueText, info.continueText);
+    storeText(m_properties, LevelEndNextText, info.nextText);
+    storeText(m_properties, LevelEndExitText, info.exitText);
     tell<ScenarioListener>([&](ScenarioListener* listener) { listener->onScenarioFinished(this, info); });
     if (Context* context = getContext()) {
         const std::string id = getScenarioId();
@@ -272,6 +335,8 @@ void GameInstance::notifyScenarioFinished(const LevelendInfo& info)
 
 void GameInstance::notifyScenarioFailed()
 {
+    dismissLevelEnd();
+    m_properties.set(LevelEndResult, "lost");
     tell<ScenarioListener>([&](ScenarioListener* listener) { listener->onScenarioFailed(this); });
 }
 

@@ -237,6 +237,25 @@ void GameController::questFinished(game::QuestTracker* tracker)
     varnholt::achievements::countFinishedQuest(tracker->getQuest()->visible);
 }
 
+void GameController::showPendingLevelEnd()
+{
+    if (pendingLevelEndShown || !game || !game->getGameUi() || !scene || !scene->getGameUi()) {
+        return;
+    }
+    pendingLevelEndShown = true;
+    game::LevelendInfo info;
+    switch (game->getPendingLevelEnd(&info)) {
+    case game::GameInstance::LevelEnd::Won:
+        scene->getGameUi()->showLevelEnd(info);
+        break;
+    case game::GameInstance::LevelEnd::Lost:
+        scene->getGameUi()->showLevelLost();
+        break;
+    case game::GameInstance::LevelEnd::None:
+        break;
+    }
+}
+
 void GameController::onScenarioFinished(game::GameInstance* instance, const game::LevelendInfo& info)
 {
     if (!instance || !instance->getGameUi() || !scene) {

@@ -62,6 +62,9 @@ public:
     // only the first call plays them (the map scene enters again after a theme switch).
     void showStartedConversations();
     void questFinished(game::QuestTracker* tracker) override;
+    // A game saved at its level end shows it again, without the autosave of a new level end; only
+    // the first call shows it, as with the conversations.
+    void showPendingLevelEnd();
     // ScenarioListener
     void onScenarioFinished(game::GameInstance* game, const game::LevelendInfo& info) override;
     void onScenarioFailed(game::GameInstance* game) override;
@@ -90,6 +93,7 @@ private:
     float speedRoot = 1.0f;
     int postedAutosaves = 0;
     bool startedConversationsShown = false;
+    bool pendingLevelEndShown = false;
     // The listeners are walked over a copy, so that one that leaves during the call does not
     // break the walk; the copy keeps its capacity.
     std::vector<GameControllerListener*> walk;

@@ -397,6 +397,9 @@ void MapScene::onEnter()
     if (gameController && gameInstance && !varnholt::SaveGameGroup::find(gameInstance->getMapUuid())) {
         gameController->showStartedConversations();
     }
+    if (gameController) {
+        gameController->showPendingLevelEnd();
+    }
     runAction(cocos2d::Sequence::create(cocos2d::DelayTime::create(FirstSaveDelay),
                                         cocos2d::CallFunc::create([this]() { checkFirstSave(); }), nullptr));
 }

@@ -8,6 +8,7 @@
 #include "framework/l10n/Localization.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/skeleton/CCSpine.h"
+#include "game/instance/GameInstance.h"
 #include "game/instance/Scenario.h"
 #include "platform/mainthread/MainThreadQueue.h"
 #include "ui/framework/BorderLayoutWidget.h"
@@ -316,9 +317,14 @@ void LevelendMenu::onNext()
 
 void LevelendMenu::onPlayOn()
 {
-    if (!nextGame) {
-        close();
+    if (nextGame) {
+        return;
     }
+    // Played on, the level end does not come back with a later save.
+    if (game::GameInstance* game = scene ? scene->getGameInstance() : nullptr) {
+        game->dismissLevelEnd();
+    }
+    close();
 }
 
 void LevelendMenu::onMenu()

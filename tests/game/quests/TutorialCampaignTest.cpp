@@ -1,15 +1,20 @@
 // The tutorial campaign as shipped: six missions of the map list in order, each with a quest
 // database that loads whole, starts a quest at once, names only building classes of the game and
-// hands on to the next mission; the last one records both tutorials as finished.
+// hands on to the next mission; the last one records both tutorials as finished. A mission saved
+// at its level end shows it again when loaded.
 #include "content/buildings/StaticBuildings.h"
+#include "game/instance/LevelendInfo.h"
 #include "game/instance/Research.h"
 #include "game/instance/SaveGame.h"
 #include "game/instance/Scenario.h"
 #include "game/instance/ScenarioSaveGame.h"
 #include "game/instance/VarnholtGameInstance.h"
 #include "game/quests/BuildingSelector.h"
+#include "game/quests/Objective.h"
 #include "game/quests/Quest.h"
 #include "game/quests/QuestDB_XmlParser.h"
+#include "game/quests/QuestHandler.h"
+#include "game/quests/QuestTracker.h"
 #include "game/quests/ResearchTree.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/TypesList.h"
@@ -298,4 +303,74 @@ TEST(TutorialCampaign, EveryBuildingAndResearchALessonAsksForIsWithinReach)
         game->destroySubsystems();
     }
     EXPECT_EQ(asked, 5);
+}
+
+namespace {
+
+// A game of the mission as the loading scene makes it, from its scenario or from a save.
+std::unique_ptr<varnholt::VarnholtGameInstance> startGame(const std::shared_ptr<game::SaveGame>& save,
+                                                          bool newGame)
+{
+    std::string error;
+    EXPECT_TRUE(save->loadData()) << save->getInvalidReason();
+    std::unique_ptr<varnholt::VarnholtGameInstance> game = varnholt::createGameInstance(save, &error);
+    EXPECT_NE(game, nullptr) << error;
+    if (game) {
+        EXPECT_TRUE(game->loadMap(*save)) << game->getLoadError();
+        game->start(newGame);
+    }
+    return game;
+}
+
+std::unique_ptr<varnholt::VarnholtGameInstance> saveAndLoad(varnholt::VarnholtGameInstance& game,
+                                                            const std::string& slot)
+{
+    qvutil::Directory folder(slot, qvutil::SaveData);
+    folder.create();
+    std::shared_ptr<game::SaveGame> save = game::createSaveGame(game, folder);
+    save->save();
+    auto stored = game::SaveGame::create(folder);
+    EXPECT_TRUE(stored->readHeader()) << stored->getInvalidReason();
+    return startGame(stored, false);
+}
+
+} // namespace
+
+// The fourth mission ends when its last step is met, before the player claims it. Saved there (the
+// autosave before the level end, or a save and exit from it), the level end comes back with the
+// load, as the step's rewards do not run again; played on, it does not.
+TEST(TutorialCampaign, AMissionSavedAtItsLevelEndShowsItAgainUntilThePlayerPlaysOn)
+{
+    vhtest::TempSaveRoot saveRoot;
+    qvutil::setLocationRoot(qvutil::SaveData, saveRoot.path());
+    gameTypes();
+    std::unique_ptr<varnholt::VarnholtGameInstance> game =
+        startGame(game::ScenarioSaveGame::create(*game::Scenario::find("tutorial_campaign_mission04")), true);
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->getPendingLevelEnd(), game::GameInstance::LevelEnd::None);
+    game::QuestTracker* collect = game->getQuestHandler()->findActive("TUT04_COLLECT");
+    ASSERT_NE(collect, nullptr);
+    collect->start();
+    for (const auto& objective : collect->getObjectiveTrackers()) {
+        objective->setState(game::ObjectiveTracker::Reached);
+    }
+    ASSERT_EQ(collect->getState(), game::QuestTracker::Successful);
+
+    std::unique_ptr<varnholt::VarnholtGameInstance> loaded = saveAndLoad(*game, "at_the_end");
+    ASSERT_NE(loaded, nullptr);
+    game::LevelendInfo info;
+    ASSERT_EQ(loaded->getPendingLevelEnd(&info), game::GameInstance::LevelEnd::Won);
+    EXPECT_EQ(info.message, "T_QUEST_TUT04_END");
+    EXPECT_EQ(info.nextScenario, "tutorial_campaign_mission05");
+    EXPECT_TRUE(info.continueButton);
+    EXPECT_TRUE(info.exitButton);
+    EXPECT_TRUE(info.continueText.empty() && info.nextText.empty() && info.exitText.empty());
+
+    loaded->dismissLevelEnd();
+    std::unique_ptr<varnholt::VarnholtGameInstance> playedOn = saveAndLoad(*loaded, "played_on");
+    ASSERT_NE(playedOn, nullptr);
+    EXPECT_EQ(playedOn->getPendingLevelEnd(), game::GameInstance::LevelEnd::None);
+    for (auto* each : {game.get(), loaded.get(), playedOn.get()}) {
+        each->destroySubsystems();
+    }
 }

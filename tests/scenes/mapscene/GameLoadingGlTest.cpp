@@ -1206,4 +1206,141 @@ TEST_F(GameLoadingGlTest, GreenmeadowsLevelEndLeadsOnToTheCoastCarryingTheTownsR
     varnholt::RewardLoadGame::setSceneFactory(nullptr);
 }
 
+// The map scene of the town's newest save as Continue opens it, entered and retained for the
+// caller; null when the game does not get there.
+MapScene* continueTown(const std::string& uuid)
+{
+    const auto group = varnholt::SaveGameGroup::find(uuid);
+    if (!group || !group->getLastSave()) {
+        return nullptr;
+    }
+    LoadingSceneGame* loading = LoadingSceneGame::createWithSaveGame(group->getLastSave());
+    if (!loading) {
+        return nullptr;
+    }
+    loading->retain();
+    MapScene* scene = runUntil(loading, LoadingSceneGame::WaitForPlayer) ? loading->getMapScene() : nullptr;
+    if (scene) {
+        scene->retain();
+        scene->onEnter();
+    }
+    loading->release();
+    return scene;
+}
+
+// Greenmeadow ended and saved at its level end (the autosave before the won screen, the menu
+// button of the lost one): Continue shows that level end again, as the last quest does not run
+// its rewards again, and the won one's play on still leads on to the coast. Played on before the
+// save, it stays away.
+TEST_F(GameLoadingGlTest, AGameSavedAtItsLevelEndShowsItAgainWhenContinued)
+{
+    game::installUiObjectiveHooks();
+    game::scenes::installNextScenarioLoader();
+    // The model's calls for the main thread, caught here: calls that earlier tests left queued
+    // would reach for their scenes.
+    struct Posted {
+        Posted()
+        {
+            varnholt::setMainThreadPoster(
+                [this](std::function<void()> call) { calls.push_back(std::move(call)); });
+        }
+        ~Posted() { varnholt::setMainThreadPoster(nullptr); }
+        void run()
+        {
+            std::vector<std::function<void()>> running;
+            running.swap(calls);
+            for (auto& call : running) {
+                call();
+            }
+        }
+        std::vector<std::function<void()>> calls;
+    } posted;
+    enum Save { Autosave, MenuButton, AfterPlayingOn };
+    const struct {
+        const char* name;
+        bool won;
+        Save save;
+        int face; // -1: none
+    } cases[] = {
+        {"lost, saved and left", false, MenuButton, vhui::LevelendMenu::Lost},
+        {"won, played on, saved", true, AfterPlayingOn, -1},
+        // Last: its play on starts the coast's loading.
+        {"won, autosaved", true, Autosave, vhui::LevelendMenu::Won},
+    };
+    auto levelend = [](MapScene* scene) {
+        glimmerix::ui::UiStack* stack = scene->getUiStack();
+        return stack->getStates().empty()
+                   ? nullptr
+                   : dynamic_cast<vhui::LevelendMenu*>(stack->getStates().back().get());
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exits = 0;
+        MapScene* scene = startMap("starter");
+        ASSERT_NE(scene, nullptr);
+        scene->onEnter();
+        game::GameInstance* game = scene->getGameInstance();
+        scene->getUiStack()->clear();
+        game::QuestTracker* end = game->getQuestHandler()->findActive("STARTER_END");
+        ASSERT_NE(end, nullptr);
+        end->start();
+        for (const auto& objective : c.won ? end->getObjectiveTrackers() : end->getFailTrackers()) {
+            objective->setState(game::ObjectiveTracker::Reached);
+        }
+        vhui::LevelendMenu* shown = levelend(scene);
+        ASSERT_NE(shown, nullptr) << "no level end";
+        glimmerix::ui::Event event;
+        switch (c.save) {
+        case Autosave:
+            // The autosave posted before the level end.
+            ASSERT_FALSE(posted.calls.empty()) << "no autosave before the level end";
+            posted.run();
+            break;
+        case MenuButton:
+            shown->findButton(vhui::LevelendMenu::MenuId)
+                ->processCommand(glimmerix::ui::Command::Action, event);
+            EXPECT_EQ(exits, 1);
+            break;
+        case AfterPlayingOn:
+            scene->getUiStack()->processCommand(glimmerix::ui::Command::Back, event);
+            ASSERT_NE(varnholt::VarnholtSaveGameUtil(scene).autosave().game, nullptr);
+            break;
+        }
+        const std::string uuid = game->getMapUuid();
+        posted.calls.clear();
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        scene->onExit();
+        scene->release();
+
+        MapScene* continued = continueTown(uuid);
+        ASSERT_NE(continued, nullptr)
+            << "the save does not load: " << (varnholt::SaveGameGroup::find(uuid) ? "" : "no save group ")
+            << (failures.empty() ? std::string() : failures.back());
+        vhui::LevelendMenu* again = levelend(continued);
+        if (c.face < 0) {
+            EXPECT_EQ(again, nullptr) << "the level end came back after playing on";
+        } else {
+            ASSERT_NE(again, nullptr) << "no level end after loading";
+            EXPECT_EQ(again->getResult(), c.face);
+            EXPECT_EQ(levelendButtons(again),
+                      (std::vector<std::string>{vhui::LevelendMenu::PlayOnId, vhui::LevelendMenu::MenuId}));
+        }
+        if (c.won && again) {
+            // Play on leads on to the coast as it did before the save.
+            again->findButton(vhui::LevelendMenu::PlayOnId)
+                ->processCommand(glimmerix::ui::Command::Action, event);
+            qvutil::processMainThreadQueue();
+            LoadingSceneGame* coast = fadingTo();
+            ASSERT_NE(coast, nullptr) << "play on does not lead on";
+            ASSERT_NE(coast->getScenario(), nullptr);
+            EXPECT_EQ(coast->getScenario()->getId(), "sandbox_coast");
+        }
+        posted.calls.clear();
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        continued->onExit();
+        continued->release();
+    }
+    varnholt::RewardLoadGame::setSceneFactory(nullptr);
+}
+
 } // namespace
