@@ -9,6 +9,8 @@
 #include "ui/framework/TextWidget.h"
 #include "ui/menus/QuestPage.h"
 #include "ui/toolkit/DividerWidgets.h"
+
+#include <algorithm>
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/TextStyles.h"
 #include "ui/window/SimpleMessagePage.h"
@@ -114,8 +116,16 @@ void QuestListPage::questStarted(game::QuestTracker* tracker)
         getTabList()->removeChild(header.get());
     }
     listQuests();
-    if (selected.empty() || selected == EmptyTabId) {
-        selected = getEntries().empty() ? std::string() : getEntries().front().first.getId();
+    const auto& entries = getEntries();
+    const bool stillListed = std::any_of(entries.begin(), entries.end(), [&selected](const auto& entry) {
+        return entry.first.getId() == selected;
+    });
+    if (!stillListed || selected == EmptyTabId) {
+        // The chosen quest went while the list was made again (a claim whose reward starts the
+        // next quest): the quest now in its place is shown, not the no-quest message.
+        const int place = index >= 0 && selected != EmptyTabId ? index : 0;
+        selected = entries.empty() ? std::string()
+                                   : entries[size_t(std::min(place, int(entries.size()) - 1))].first.getId();
     }
     if (!selected.empty()) {
         selectTabById(selected);

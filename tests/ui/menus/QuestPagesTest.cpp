@@ -254,6 +254,31 @@ TEST_F(QuestPagesTest, AQuestThatStartsAfterAClaimIsListedAndShownAtOnce)
     EXPECT_EQ(list->getQuestTabs().size(), 1u);
 }
 
+// A claim whose reward starts the next step of its quest: the list is made again before the claimed
+// quest is dropped, and the pane shows the quest now in its place, not that there is no quest.
+TEST_F(QuestPagesTest, AClaimThatStartsTheNextStepShowsTheQuestInItsPlace)
+{
+    start(R"(<questdb>
+        <quest id="FIRST" title="T_FIRST" start="instant">
+          <objectives><test-flag name="first" target="2"/></objectives>
+          <rewards><start-quest id="STEP"/></rewards></quest>
+        <quest id="OTHER" title="T_OTHER" start="instant">
+          <objectives><test-flag name="other" target="2"/></objectives></quest>
+        <quest id="STEP" title="T_STEP" start="custom">
+          <objectives><test-flag name="step" target="2"/></objectives></quest></questdb>)");
+    TestTracker::find("first")->set(true);
+    makeList();
+    pageOf("FIRST")->onClaim();
+
+    EXPECT_EQ(strip(),
+              (std::vector<std::string>{"header", "divider", "OTHER_button", "separator", "STEP_button"}));
+    auto* page = dynamic_cast<QuestPage*>(list->getCurrentPage());
+    ASSERT_NE(page, nullptr) << "the pane says there is no quest beside the listed ones";
+    EXPECT_EQ(page->getId(), "OTHER");
+    ASSERT_EQ(list->getSelectedIndex(), 0);
+    EXPECT_EQ(list->getEntries()[0].first.getId(), "OTHER");
+}
+
 TEST_F(QuestPagesTest, ARepeatedQuestIsClaimableAgainAndAnAndNotQuestKeepsItsButton)
 {
     QuestGame& g = start(R"(<questdb>
