@@ -283,7 +283,14 @@ game::map::Building* TileMapLayer::objectAt(const cocos2d::Vec2& viewPoint, int 
     const game::map::Building* previous = nullptr;
     cocos2d::SpriteFrame* coin = nullptr;
     bool coinLooked = false;
-    for (int s = sum + 10; s >= sum - 3; --s) {
+    // A building's art reaches up to ten rows of tiles behind its footprint on level ground. Ground
+    // raised under it above the ground behind lifts the art further (a guard tower's shaft on a
+    // rise stands over tiles twice as many rows back per height step, th / 4 a row against hs / 2
+    // a step), up to the highest ground the projection walks.
+    const int rowsPerHeight =
+        projection.tileHeight() > 0 ? 2 * projection.heightStep() / projection.tileHeight() : 0;
+    const int front = 10 + rowsPerHeight * TileMapProjection::WalkedHeights;
+    for (int s = sum + front; s >= sum - 3; --s) {
         const bool even = ((s - sum) % 2) == 0;
         for (int k = 0; k < 6; ++k) {
             const int d = even ? 6 - 2 * k : 5 - 2 * k;

@@ -38,7 +38,7 @@ TileCoord TileMapProjection::positionToTile(const cocos2d::Vec2& point, bool cla
         clampToMap(x, y);
     }
     if (tileHeight) {
-        for (int n = 5; n >= 0; --n) {
+        for (int n = WalkedHeights - 1; n >= 0; --n) {
             const int tx = x + n;
             const int ty = y + n;
             if (tx < 0 || ty < 0 || tx >= w || ty >= h) {

@@ -17,6 +17,9 @@ struct TileCoord {
 
 class TileMapProjection {
 public:
+    // The ground heights above level ground that positionToTile walks up (1 to this).
+    static constexpr int WalkedHeights = 6;
+
     TileMapProjection() = default;
     TileMapProjection(int mapWidth, int mapHeight, int tileWidth, int tileHeight, int heightStep)
         : w(mapWidth), h(mapHeight), tw(tileWidth), th(tileHeight), hs(heightStep)

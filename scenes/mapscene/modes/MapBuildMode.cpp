@@ -750,10 +750,15 @@ void MapBuildMode::onDragEnd(glimmerix::ui::PointerEvent& event)
 
 glimmerix::ui::PointerEventHandler::Result MapBuildMode::onClick(glimmerix::ui::PointerEvent& event)
 {
+    RefPtr<MapBuildMode> hold(this);
+    // A group's marker comes with its first member when the mode shows, on the frame after the one
+    // that chose it; a busy machine may hand over a click before that frame, which places there.
+    if (!marker && groupSelection) {
+        groupSelection->setSelectedIndex(0);
+    }
     if (!marker) {
         return HudViewUiState::onClick(event);
     }
-    RefPtr<MapBuildMode> hold(this);
     const cocos2d::Vec2 layerPoint = tileMapLayer->viewToLayer(event.location);
     if (controlMode == vhui::VHControllerManager::ModeTouch) {
         if (marker->hitTest(event.location)) {

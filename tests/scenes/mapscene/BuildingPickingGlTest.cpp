@@ -14,6 +14,7 @@
 #include "engine/math/Mat4.h"
 #include "engine/renderer/Renderer.h"
 #include "game/drawables/BuildingDrawable.h"
+#include "game/drawables/DrawnPixels.h"
 #include "game/drawables/tiles/TileFrameList.h"
 #include "game/instance/ThemeTileFrames.h"
 #include "game/world/Building.h"
@@ -24,6 +25,7 @@
 #include "tests/scenes/mapscene/MapGlFixture.h"
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"
+#include "ui/framework/PointerEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -276,6 +278,91 @@ TEST_F(BuildingPickingGlTest, APointPicksTheBuildingSeenOnTopThereAndNeverTheFor
     // The layer listens to the game: it goes with the pool, before the game.
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     game.destroySubsystems();
+}
+
+// A guard tower's art stands far above the tiles it covers: a point anywhere on its drawn picture
+// picks it, on flat ground and on a plateau whose raised picture reaches further over the tiles
+// behind it, also where it covers the selection shape of a bakery behind it.
+TEST_F(BuildingPickingGlTest, EveryDrawnPixelOfAGuardTowerPicksIt)
+{
+    varnholt::StaticBuildings& statics = varnholt::getStaticBuildings();
+    for (const float height : {0.0f, 1.0f, 2.0f}) {
+        vhtown::HeadlessGame game;
+        game.setThemeById("summer");
+        loadSheets(*game.getTheme());
+        auto owned = std::make_unique<game::map::TileMap>(64, 64, game.getMutex());
+        owned->resetGroundArea(64, 64);
+        game.setMap(std::move(owned));
+        varnholt::loadThemeTileFrames(&game);
+        game::map::TileMap& map = *game.getMap();
+        // The plateau: every corner of the square raised, so that the tiles on it stay flat.
+        for (int x = 26; x <= 40; ++x) {
+            for (int y = 26; y <= 40; ++y) {
+                map.getVertex(x, y)->height = height;
+            }
+        }
+        game::map::Building* tower = statics.guardtowers[0].createBuilding(&game);
+        ASSERT_TRUE(map.placeBuilding(26, 26, tower)) << "on ground " << height << " up";
+        game::map::Building* bakery = statics.bakeries[0]->createBuilding(&game);
+        ASSERT_TRUE(map.placeBuilding(22, 22, bakery)) << "on ground " << height << " up";
+
+        cocos2d::Node* root = cocos2d::Node::create();
+        root->retain();
+        TileMapLayer* layer =
+            TileMapLayer::create(nullptr, &map, TileFrameList::getInstance().createTileLayout(map, false, 5));
+        ASSERT_NE(layer, nullptr);
+        root->addChild(layer);
+        root->onEnter();
+        layer->setViewport(cocos2d::Rect(0, 0, kWidth, kHeight));
+        layer->centerOnMapObject(1.5f, tower, false);
+        cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
+        for (int step = 0; step < 40; ++step) {
+            scheduler->update(0.05f);
+        }
+        game::drawables::IDrawable* drawable = tower->getDrawable();
+        cocos2d::Node* node = drawable->getNode();
+        ASSERT_NE(node, nullptr);
+        const cocos2d::Rect bounds = game::drawables::nodeDrawnBounds(node);
+        const cocos2d::Vec2 anchor = layer->getTilePosition(27, 27);
+        int drawn = 0;
+        int missed = 0;
+        float lowestMiss = bounds.getMaxY();
+        for (float y = bounds.getMinY() + 0.5f; y < bounds.getMaxY(); y += 1.0f) {
+            for (float x = bounds.getMinX() + 0.5f; x < bounds.getMaxX(); x += 1.0f) {
+                if (!drawable->drawsAt(cocos2d::Vec2(x, y))) {
+                    continue;
+                }
+                ++drawn;
+                if (layer->objectAt(layer->layerToView(anchor + cocos2d::Vec2(x, y)), 0) != tower) {
+                    ++missed;
+                    lowestMiss = std::min(lowestMiss, y);
+                }
+            }
+        }
+        EXPECT_GT(drawn, 500);
+        EXPECT_EQ(missed, 0) << "on ground " << height << " up: " << missed << " of " << drawn
+                             << " drawn pixels pick another or nothing, from " << lowestMiss
+                             << " above the tower's corner up to its top at " << bounds.getMaxY();
+        // A click near the top of the shaft opens the tower's page.
+        cocos2d::Vec2 top(bounds.getMidX(), bounds.getMinY());
+        for (float y = bounds.getMinY() + 0.5f; y < bounds.getMaxY(); y += 1.0f) {
+            if (drawable->drawsAt(cocos2d::Vec2(bounds.getMidX(), y))) {
+                top.y = y;
+            }
+        }
+        game::map::Building* opened = nullptr;
+        layer->setContextMenuHook(
+            [&opened](game::map::Building* building, const cocos2d::Vec2&) { opened = building; });
+        glimmerix::ui::PointerEvent click;
+        click.location = layer->layerToView(anchor + cocos2d::Vec2(top.x, top.y - 2.0f));
+        layer->onClick(click);
+        EXPECT_EQ(opened, tower) << "a click " << top.y - 2.0f << " above the corner, on ground " << height
+                                 << " up";
+        root->onExit();
+        root->release();
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        game.destroySubsystems();
+    }
 }
 
 } // namespace

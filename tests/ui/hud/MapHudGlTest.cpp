@@ -24,6 +24,7 @@
 #include "framework/l10n/Localization.h"
 #include "framework/l10n/choice/LanguageList.h"
 #include "framework/resources/ResourceManager.h"
+#include "game/buildmenu/BuildMenuConfig.h"
 #include "game/drawables/DrawableHooksImpl.h"
 #include "game/drawables/tiles/TileFrameList.h"
 #include "game/instance/GameInstance.h"
@@ -65,6 +66,8 @@
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/audio/RecordingSoundComponent.h"
 #include "tests/support/game/TestGame.h"
+#include "ui/buildmenu/BuildMenu.h"
+#include "ui/buildmenu/BuildMenuPages.h"
 #include "ui/framework/PointerAdapter.h"
 #include "ui/framework/PointerEvent.h"
 #include "ui/framework/RootLayer.h"
@@ -562,6 +565,101 @@ TEST_F(MapHudGlTest, InTheStreetModeAClickOnTheSpeedButtonsPressesThemAndLeavesT
     EXPECT_EQ(marker->getPosition(), followed);
     EXPECT_EQ(marker->getStage(), 0) << "a street was started under the button";
     EXPECT_EQ(scene->getActiveBuildMode(), build);
+}
+
+// Streets chosen in the build menu by the pointer, as the game receives it (a press and release on
+// the Streets page's build button, quick or held past a hold): the next press and release on an
+// open tile starts a street there, also when it comes before the map's next frame, as on a busy
+// machine whose slow frame took the choice and the click in one go.
+TEST_F(MapHudGlTest, TheFirstClickAfterChoosingStreetsInTheBuildMenuStartsAStreet)
+{
+    using game::scenes::mapscene::PlacementMarkerStreet;
+    using game::scenes::mapscene::TileMapLayer;
+    constexpr float Frame = 0.05f;
+    glimmerix::ui::PointerAdapter* pointer = scene->getRootLayer()->getPointerAdapter();
+    auto frame = [this, pointer]() {
+        cocos2d::Director::getInstance()->getScheduler()->update(Frame);
+        pointer->updateEvents(Frame);
+        cocos2d::Renderer* renderer = cocos2d::Director::getInstance()->getRenderer();
+        renderer->clear();
+        scene->visit();
+        renderer->render();
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    };
+    auto press = [pointer](const cocos2d::Vec2& at) {
+        auto* touch = new cocos2d::Touch();
+        touch->autorelease();
+        touch->setTouchInfo(0, at.x, at.y);
+        pointer->onTouchBegan(touch, nullptr);
+        return glimmerix::ui::RefPtr<cocos2d::Touch>(touch);
+    };
+    std::string category;
+    for (const game::BuildMenuCategory& candidate : game::BuildMenuConfig::getInstance().getCategories()) {
+        for (const game::BuildMenuEntry& entry : candidate.entries) {
+            category = entry.id == VarnholtGameUi::StreetsEntryId ? candidate.id : category;
+        }
+    }
+    ASSERT_FALSE(category.empty());
+    // An open tile near the middle of the view, where a street may start.
+    TileMapLayer* layer = scene->getTileMapLayer();
+    cocos2d::Vec2 open;
+    game::scenes::mapscene::TileCoord openTile;
+    {
+        glimmerix::ui::RefPtr<PlacementMarkerStreet> probe(PlacementMarkerStreet::create(layer, nullptr));
+        ASSERT_NE(probe.get(), nullptr);
+        bool found = false;
+        for (float dy = 0.0f; dy <= 200.0f && !found; dy += 16.0f) {
+            for (float dx = 0.0f; dx <= 300.0f && !found; dx += 16.0f) {
+                open = cocos2d::Vec2(float(Width) / 2.0f + dx, float(Height) / 2.0f - dy);
+                openTile = layer->positionToTile(layer->viewToLayer(open), true);
+                found = probe->isPlaceable(openTile);
+            }
+        }
+        ASSERT_TRUE(found);
+    }
+
+    struct Case {
+        bool held;
+        int framesAfter;
+    };
+    for (const Case c : {Case{false, 0}, Case{false, 1}, Case{false, 6}, Case{true, 0}, Case{true, 6}}) {
+        SCOPED_TRACE(std::string(c.held ? "held" : "quick") + " press, " + std::to_string(c.framesAfter) +
+                     " frames after");
+        glimmerix::ui::RefPtr<vhui::window::WindowBaseWidget> window(
+            vhui::window::createBuildMenu(scene, {category, VarnholtGameUi::StreetsEntryId}));
+        ASSERT_NE(window.get(), nullptr);
+        stack->push(window.get());
+        for (int i = 0; i < 10; ++i) {
+            frame();
+        }
+        glimmerix::ui::Widget* button = window->findById(vhui::BuildMenuEntryPage::BuildButtonId);
+        ASSERT_NE(button, nullptr);
+        const cocos2d::Rect bounds = button->getWorldBounds();
+        const glimmerix::ui::RefPtr<cocos2d::Touch> choosing = press({bounds.getMidX(), bounds.getMidY()});
+        for (int i = 0; c.held && i < 8; ++i) {
+            frame();
+        }
+        pointer->onTouchEnded(choosing.get(), nullptr);
+        game::scenes::mapscene::MapBuildMode* build = scene->getActiveBuildMode();
+        ASSERT_NE(build, nullptr) << "the build button started no build mode";
+        for (int i = 0; i < c.framesAfter; ++i) {
+            frame();
+        }
+        const glimmerix::ui::RefPtr<cocos2d::Touch> click = press(open);
+        pointer->onTouchEnded(click.get(), nullptr);
+        auto* marker = dynamic_cast<PlacementMarkerStreet*>(build->getMarker());
+        ASSERT_NE(marker, nullptr);
+        EXPECT_EQ(marker->getStage(), 1) << "the first click set no street start";
+        EXPECT_EQ(marker->getStartTile(), openTile);
+        // The mode's first frame keeps the start.
+        frame();
+        EXPECT_EQ(marker->getStage(), 1);
+        EXPECT_EQ(build->getMarker(), marker);
+        stack->clear();
+        for (int i = 0; i < 10; ++i) {
+            frame();
+        }
+    }
 }
 
 TEST_F(MapHudGlTest, AWindowPausesTheGameAndStopsTheZoomAndClosingItResumesAtNormalSpeed)
