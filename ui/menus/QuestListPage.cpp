@@ -9,8 +9,6 @@
 #include "ui/framework/TextWidget.h"
 #include "ui/menus/QuestPage.h"
 #include "ui/toolkit/DividerWidgets.h"
-
-#include <algorithm>
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/TextStyles.h"
 #include "ui/window/SimpleMessagePage.h"
