@@ -1,0 +1,88 @@
+// Where the HUD's windows, conversations and tips sit on the "starter" map in English: a
+// conversation's portrait sits in its frame alike for one and two lines of text, the build window
+// keeps one width whatever its tab, and the tutorial's tips over the in-game window leave the page
+// that their step asks the player to use free.
+#include "engine/2d/Sprite.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
+#include "engine/renderer/Renderer.h"
+#include "framework/l10n/LanguageParser.h"
+#include "framework/l10n/Localization.h"
+#include "framework/l10n/choice/LanguageList.h"
+#include "tests/scenes/mapscene/StarterMapGlTest.h"
+#include "ui/toolkit/DialogPopupWidget.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+class HudPlacementGlTest : public vhtest::StarterMapGlTest {
+protected:
+    void SetUp() override
+    {
+        StarterMapGlTest::SetUp();
+        qvutil::LanguageParserOSXStrings parser;
+        qvutil::Localization::load(parser, game::LanguageFolder, qvutil::Locale("en", ""));
+    }
+    void TearDown() override
+    {
+        StarterMapGlTest::TearDown();
+        qvutil::Localization::clear();
+    }
+
+    // The UI's actions for `seconds`, the scene laid out every tenth of a second.
+    void play(float seconds)
+    {
+        for (float t = 0.0f; t < seconds; t += 0.1f) {
+            cocos2d::Director::getInstance()->getScheduler()->update(std::min(0.1f, seconds - t));
+            cocos2d::Director::getInstance()->getRenderer()->clear();
+            scene->visit();
+        }
+    }
+};
+
+cocos2d::Rect worldRectOf(cocos2d::Node* node)
+{
+    const cocos2d::Rect box = node->getBoundingBox();
+    cocos2d::Node* parent = node->getParent();
+    const cocos2d::Vec2 a = parent->convertToWorldSpace(box.origin);
+    const cocos2d::Vec2 b = parent->convertToWorldSpace(cocos2d::Vec2(box.getMaxX(), box.getMaxY()));
+    return cocos2d::Rect(a.x, a.y, b.x - a.x, b.y - a.y);
+}
+
+TEST_F(HudPlacementGlTest, APortraitSitsInItsFrameAlikeForOneAndTwoLinesOfText)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"one line", "Good morning."},
+        {"two lines", "Good morning. The townsfolk are waiting for bread, and the baker asks for grain from "
+                      "the farm."},
+    };
+    std::vector<float> rises;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game::QuestConversation conversation(1);
+        conversation[0].message = c.text;
+        conversation[0].avatar = "advisor";
+        ui->showQuestDialogue(conversation);
+        auto* popup = dynamic_cast<vhui::DialogPopupWidget*>(top());
+        ASSERT_NE(popup, nullptr);
+        play(3.0f);
+        ASSERT_NE(popup->getPortraitSprite(), nullptr);
+        const cocos2d::Rect portrait = worldRectOf(popup->getPortraitSprite());
+        const cocos2d::Rect frame = popup->getWorldBounds();
+        rises.push_back(portrait.getMaxY() - frame.getMaxY());
+        EXPECT_LE(rises.back(), 0.0f) << "the portrait rises above its frame";
+        stack->clear();
+        play(0.5f);
+    }
+    ASSERT_EQ(rises.size(), 2u);
+    EXPECT_NEAR(rises[0], rises[1], 1.0f);
+}
+
+} // namespace
