@@ -11,12 +11,18 @@
 #include "framework/l10n/choice/LanguageList.h"
 #include "tests/scenes/mapscene/StarterMapGlTest.h"
 #include "ui/toolkit/DialogPopupWidget.h"
+#include "ui/window/PageContentTabbedWidget.h"
+#include "ui/window/TabBarWidget.h"
+#include "ui/window/WindowBaseWidget.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 namespace {
+
+using vhui::window::PageContentTabbedWidget;
+using vhui::window::WindowBaseWidget;
 
 class HudPlacementGlTest : public vhtest::StarterMapGlTest {
 protected:
@@ -83,6 +89,30 @@ TEST_F(HudPlacementGlTest, APortraitSitsInItsFrameAlikeForOneAndTwoLinesOfText)
     }
     ASSERT_EQ(rises.size(), 2u);
     EXPECT_NEAR(rises[0], rises[1], 1.0f);
+}
+
+TEST_F(HudPlacementGlTest, TheBuildWindowKeepsOneWidthWhateverItsTab)
+{
+    ui->toggleBuildMenu();
+    auto* window = dynamic_cast<WindowBaseWidget*>(ui->getBuildMenu());
+    ASSERT_NE(window, nullptr);
+    play(0.5f);
+    const float width = window->getWorldBounds().size.width;
+    for (const vhui::window::Tab& category : window->getTabBar()->getTabs()) {
+        window->openTabPath({category.getId()});
+        play(0.3f);
+        auto* page = dynamic_cast<PageContentTabbedWidget*>(window->getCurrentPage());
+        ASSERT_NE(page, nullptr) << category.getId();
+        std::vector<std::string> entries;
+        for (const auto& entry : page->getEntries()) {
+            entries.push_back(entry.first.getId());
+        }
+        for (const std::string& entry : entries) {
+            window->openTabPath({category.getId(), entry});
+            play(0.3f);
+            EXPECT_EQ(window->getWorldBounds().size.width, width) << category.getId() << "/" << entry;
+        }
+    }
 }
 
 } // namespace
