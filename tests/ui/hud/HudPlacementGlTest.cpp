@@ -10,10 +10,14 @@
 #include "framework/l10n/Localization.h"
 #include "framework/l10n/choice/LanguageList.h"
 #include "tests/scenes/mapscene/StarterMapGlTest.h"
+#include "ui/framework/TooltipWidget.h"
+#include "ui/hud/Overlay.h"
 #include "ui/toolkit/DialogPopupWidget.h"
 #include "ui/window/PageContentTabbedWidget.h"
 #include "ui/window/TabBarWidget.h"
 #include "ui/window/WindowBaseWidget.h"
+
+#include <tinyxml2.h>
 
 #include <algorithm>
 #include <string>
@@ -112,6 +116,83 @@ TEST_F(HudPlacementGlTest, TheBuildWindowKeepsOneWidthWhateverItsTab)
             play(0.3f);
             EXPECT_EQ(window->getWorldBounds().size.width, width) << category.getId() << "/" << entry;
         }
+    }
+}
+
+// The target, title and text of the tooltip that a shipped quest shows as it starts.
+struct QuestTip {
+    std::string target, title, text;
+};
+
+QuestTip questTip(const std::string& file, const std::string& quest)
+{
+    tinyxml2::XMLDocument doc;
+    QuestTip tip;
+    if (doc.LoadFile((std::string(VH_RESOURCE_DIR) + "/data/quests/" + file).c_str()) !=
+        tinyxml2::XML_SUCCESS) {
+        return tip;
+    }
+    for (auto* group = doc.RootElement()->FirstChildElement("group"); group;
+         group = group->NextSiblingElement("group")) {
+        for (auto* q = group->FirstChildElement("quest"); q; q = q->NextSiblingElement("quest")) {
+            auto* shown = q->Attribute("id", quest.c_str()) && q->FirstChildElement("onStarted")
+                              ? q->FirstChildElement("onStarted")->FirstChildElement("show-tooltip")
+                              : nullptr;
+            if (shown) {
+                tip = {shown->Attribute("target"), shown->Attribute("title"), shown->Attribute("text")};
+            }
+        }
+    }
+    return tip;
+}
+
+// The taxes step of the fourth mission starts as the happiness page opens; the research step of
+// the fifth as the research window opens, and its tip stays while the player goes to the finances
+// page to start the research there.
+TEST_F(HudPlacementGlTest, ATutorialTipInAWindowLeavesItsPageFree)
+{
+    struct Case {
+        const char* name;
+        vhui::window::PageReference path;
+        QuestTip tip;
+    };
+    const Case cases[] = {
+        {"taxes step",
+         {"cat_happiness_finances"},
+         questTip("tutorial_campaign_mission04.xml", "TUT04_TAXES")},
+        {"research step", {"cat_research"}, questTip("tutorial_campaign_mission05.xml", "TUT05_RESEARCH")},
+        {"research step on the finances page",
+         {"cat_research", "research_finances"},
+         questTip("tutorial_campaign_mission05.xml", "TUT05_RESEARCH")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.tip.target.empty());
+        ui->openIngameMenu(c.path);
+        auto* window = dynamic_cast<WindowBaseWidget*>(ui->getIngameMenu());
+        ASSERT_NE(window, nullptr);
+        play(0.5f);
+        ui->showTooltip(c.tip.target, c.tip.title, c.tip.text, "");
+        play(2.0f);
+        auto* category = dynamic_cast<PageContentTabbedWidget*>(window->getCurrentPage());
+        ASSERT_NE(category, nullptr);
+        ASSERT_NE(category->getCurrentPage(), nullptr);
+        const auto& tips = scene->getOverlay()->getTooltipContainer()->getTooltips();
+        ASSERT_EQ(tips.size(), 1u) << "no tip at " << c.tip.target;
+        auto* tip = dynamic_cast<glimmerix::ui::TooltipWidget*>(tips.front().get());
+        ASSERT_NE(tip, nullptr);
+        const cocos2d::Rect shown = tip->getContent()->getWorldBounds();
+        const cocos2d::Rect page = category->getCurrentPage()->getWorldBounds();
+        EXPECT_GT(shown.size.width * shown.size.height, 0.0f);
+        const float across =
+            std::min(shown.getMaxX(), page.getMaxX()) - std::max(shown.getMinX(), page.getMinX());
+        const float down =
+            std::min(shown.getMaxY(), page.getMaxY()) - std::max(shown.getMinY(), page.getMinY());
+        EXPECT_FALSE(across > 0.5f && down > 0.5f)
+            << "the tip covers " << across << " x " << down << " of the page";
+        ui->closeTooltips();
+        ui->toggleIngameMenu();
+        play(0.5f);
     }
 }
 
