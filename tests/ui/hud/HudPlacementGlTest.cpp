@@ -70,8 +70,7 @@ TEST_F(HudPlacementGlTest, APortraitSitsInItsFrameAlikeForOneAndTwoLinesOfText)
     };
     const Case cases[] = {
         {"one line", "Good morning."},
-        {"two lines", "Good morning. The townsfolk are waiting for bread, and the baker asks for grain from "
-                      "the farm."},
+        {"two lines", "Good morning. The townsfolk are waiting for bread, and the baker asks for grain."},
     };
     std::vector<float> rises;
     for (const Case& c : cases) {
