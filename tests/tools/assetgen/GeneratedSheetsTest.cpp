@@ -4,8 +4,9 @@
 // pieces and the ruin piles drawn as diamonds on their tiles,
 // the ticket icons each with a silhouette of its own (those of keys built at run time too), the
 // icon set's attribution shipped, each file written by one generator only, frames shown from several
-// sheets' scenes in one sheet only, a portrait for every woman's look, and the tax rate's pictures
-// as large as the other row icons of the taxes page at every rate.
+// sheets' scenes in one sheet only, a portrait for every woman's look, the tax rate's pictures
+// as large as the other row icons of the taxes page at every rate, and the build menu's tab
+// pictures showing their whole building inside the context menu's fade.
 #include "tools/assetgen/FrameArt.h"
 
 #include <gtest/gtest.h>
