@@ -9,6 +9,7 @@
 #include "tools/assetgen/InfoSymbols.h"
 #include "tools/assetgen/SheetPacker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -139,26 +140,58 @@ Raster paintGround(const std::string& id, int width, int height)
     return canvas.toRaster();
 }
 
-Raster paintClass(const std::string& id, int width, int height)
+// The building look of a class, or nullptr for a class drawn as its ground.
+const assetgen::BuildingLook* findLook(const std::string& id)
 {
     const std::string base = id.rfind("building_", 0) == 0 ? id.substr(9) : id;
-    if (const assetgen::BuildingLook* look = assetgen::findBuildingLook(base)) {
-        if (look->id == base || base.rfind(look->id, 0) == 0) {
-            return assetgen::paintBuilding(*look, width, height);
-        }
+    const assetgen::BuildingLook* look = assetgen::findBuildingLook(base);
+    return look && (look->id == base || base.rfind(look->id, 0) == 0) ? look : nullptr;
+}
+
+Raster paintClass(const std::string& id, int width, int height)
+{
+    if (const assetgen::BuildingLook* look = findLook(id)) {
+        return assetgen::paintBuilding(*look, width, height);
     }
     return paintGround(id, width, height);
 }
 
-// The tab's background: a dark band fading to the right, the building on its right side.
+// The class's whole picture scaled into the box (x, y, width, height), its foot on the box's
+// bottom and its right side on the box's right: a building is painted with room above it and cut to
+// what it draws, since a tower or a chimney rises beyond a picture of the menu's proportions.
+void drawWholeClass(Canvas& canvas, const std::string& id, double x, double y, double width, double height)
+{
+    const bool building = findLook(id) != nullptr;
+    const Raster art = paintClass(id, 120, building ? 140 : 110);
+    int left = art.width, right = -1, top = art.height, bottom = -1;
+    for (int py = 0; py < art.height; ++py) {
+        for (int px = 0; px < art.width; ++px) {
+            if ((art.get(px, py) & 0xFF) != 0) {
+                left = std::min(left, px);
+                right = std::max(right, px);
+                top = std::min(top, py);
+                bottom = std::max(bottom, py);
+            }
+        }
+    }
+    if (right < 0) {
+        return;
+    }
+    const double scale = std::min(width / (right - left + 1), height / (bottom - top + 1));
+    canvas.drawRaster(art, x + width - (right + 1) * scale, y + height - (bottom + 1) * scale, scale);
+}
+
+// The tab's background: a dark band fading to the right, the whole building on its right side.
+// The building context menu shows the same picture under its fade, which is 200 wide: the
+// building keeps inside the band and left of that edge, so that neither frame cuts it.
 Raster paintTabBackground(const std::string& id)
 {
     const int width = 230;
     const int height = 64;
+    const int fadeWidth = 200;
     Canvas canvas(width, height);
     canvas.fillGradient(0, height, rgba(38, 42, 60), rgba(24, 26, 38));
-    const Raster building = paintClass(id, 120, 110);
-    canvas.drawRaster(building, width - 128, -18, 1.0);
+    drawWholeClass(canvas, id, 96, 2, fadeWidth - 96 - 6, height - 4);
     return canvas.toRaster();
 }
 

@@ -323,7 +323,9 @@ Widget* BuildMenuBuildingPage::createCostBlock(const game::map::BuildingClass* b
         auto* line = makeWidget<LinearLayoutWidget>();
         line->setId(id);
         line->setOrientation(1);
-        line->setGap(20.0f);
+        // Three costs side by side fit the page beside the window's list: a wider row would
+        // widen the window on the pages of the classes that cost three goods.
+        line->setGap(5.0f);
         line->setHorizontalAlignment(AlignRight);
         line->setVerticalAlignment(vertical);
         return line;

@@ -71,7 +71,54 @@ cocos2d::Rect TooltipControllerWidget::localAnchor() const
     return cocos2d::RectApplyAffineTransform(anchorRect, getWorldToNodeAffineTransform());
 }
 
+void TooltipControllerWidget::setKeepClear(std::function<cocos2d::Rect()> source)
+{
+    keepClearSource = std::move(source);
+    keepClear = keepClearSource ? keepClearSource() : cocos2d::Rect::ZERO;
+    side = NoSide;
+    invalidateHost();
+}
+
 cocos2d::Rect TooltipControllerWidget::getSideRegion(int value, const cocos2d::Rect& r) const
+{
+    const cocos2d::Rect region = wholeSideRegion(value, r);
+    return clearing ? besideKeptClear(value, region) : region;
+}
+
+cocos2d::Rect TooltipControllerWidget::besideKeptClear(int value, const cocos2d::Rect& region) const
+{
+    const cocos2d::Rect k = cocos2d::RectApplyAffineTransform(keepClear, getWorldToNodeAffineTransform());
+    const cocos2d::Rect a = localAnchor();
+    if (!k.intersectsRect(region) || k.intersectsRect(a)) {
+        return region;
+    }
+    // The four strips of the region around the kept rectangle; the one that borders the anchor's
+    // side of the region and faces the anchor.
+    const float left = region.getMinX(), right = region.getMaxX();
+    const float bottom = region.getMinY(), top = region.getMaxY();
+    const cocos2d::Rect strips[] = {
+        cocos2d::Rect(left, bottom, std::max(0.0f, k.getMinX() - left), region.size.height),
+        cocos2d::Rect(std::max(left, k.getMaxX()), bottom,
+                      std::max(0.0f, right - std::max(left, k.getMaxX())), region.size.height),
+        cocos2d::Rect(left, bottom, region.size.width, std::max(0.0f, k.getMinY() - bottom)),
+        cocos2d::Rect(left, std::max(bottom, k.getMaxY()), region.size.width,
+                      std::max(0.0f, top - std::max(bottom, k.getMaxY()))),
+    };
+    cocos2d::Rect best(left, bottom, 0.0f, 0.0f);
+    for (const cocos2d::Rect& strip : strips) {
+        const bool bordering = (value == LeftSide && strip.getMaxX() == right) ||
+                               (value == RightSide && strip.getMinX() == left) ||
+                               (value == Above && strip.getMinY() == bottom) ||
+                               (value == Below && strip.getMaxY() == top);
+        if (bordering && isAnchorCentred(value, strip) &&
+            strip.size.width * strip.size.height > best.size.width * best.size.height) {
+            best = strip;
+        }
+    }
+    return best;
+}
+
+cocos2d::Rect TooltipControllerWidget::wholeSideRegion(int value, const cocos2d::Rect& r) const
 {
     const cocos2d::Rect a = localAnchor();
     const float x = r.origin.x, y = r.origin.y, w = r.size.width, h = r.size.height;
@@ -128,12 +175,32 @@ bool TooltipControllerWidget::fits(Widget* content, const cocos2d::Rect& region)
 
 void TooltipControllerWidget::chooseSide(Widget* content, const cocos2d::Rect& r)
 {
+    clearing = !keepClear.equals(cocos2d::Rect::ZERO);
     if (side != NoSide && allowed(side)) {
         const cocos2d::Rect region = getSideRegion(side, r);
         if (isAnchorCentred(side, region) && fits(content, region)) {
             return;
         }
     }
+    int best = bestSide(content, r);
+    if (best == Centred && clearing) {
+        // Nowhere beside the kept rectangle: over it rather than nowhere.
+        clearing = false;
+        best = bestSide(content, r);
+    }
+    if (best != Above) {
+        const cocos2d::Rect region = getSideRegion(best, r);
+        content->measure(std::ceil(region.size.width * 0.75f), std::ceil(region.size.height * 0.75f));
+    }
+    if (best != side) {
+        sideChanged = true;
+    }
+    side = best;
+    dirty = true;
+}
+
+int TooltipControllerWidget::bestSide(Widget* content, const cocos2d::Rect& r)
+{
     int best = Centred;
     int bestScore = 0;
     float bestRatio = 1.0f;
@@ -153,15 +220,7 @@ void TooltipControllerWidget::chooseSide(Widget* content, const cocos2d::Rect& r
             bestRatio = ratio;
         }
     }
-    if (best != Above) {
-        const cocos2d::Rect region = getSideRegion(best, r);
-        content->measure(std::ceil(region.size.width * 0.75f), std::ceil(region.size.height * 0.75f));
-    }
-    if (best != side) {
-        sideChanged = true;
-    }
-    side = best;
-    dirty = true;
+    return best;
 }
 
 void TooltipControllerWidget::placeOnSide(Widget* content, int value, const cocos2d::Rect& region)
@@ -285,6 +344,13 @@ void TooltipControllerWidget::refreshAnchorRect()
     const cocos2d::Rect r = getAnchorRect();
     if (!r.equals(anchorRect)) {
         anchorRect = r;
+        dirty = true;
+    }
+    const cocos2d::Rect kept = keepClearSource ? keepClearSource() : cocos2d::Rect::ZERO;
+    if (!kept.equals(keepClear)) {
+        // A window opened or closed: the side is chosen again.
+        keepClear = kept;
+        side = NoSide;
         dirty = true;
     }
 }

@@ -1,7 +1,9 @@
 // Where a tooltip's content goes: the controller finds the anchor, chooses a side of it on which
 // the content fits (below, left, right, above, in that order of preference), places the content
 // there and lets it glide when the side changes. The UI controller anchors to a widget, the fixed
-// controller to a rectangle in world coordinates.
+// controller to a rectangle in world coordinates. A rectangle to keep clear (an open window's page,
+// for a tip at a button outside it) narrows each side to the part beside it while the content fits
+// there.
 #pragma once
 
 #include "ui/framework/UiManager.h"
@@ -9,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 
 namespace cocos2d {
@@ -61,6 +64,8 @@ public:
     void setHost(TooltipWidget* value) { host = value; }
     TooltipWidget* getHost() const { return host; }
     void setAllowedSides(uint32_t mask) { allowedSides = mask; }
+    // Where the content should not go, in world coordinates (empty for nowhere); asked every frame.
+    void setKeepClear(std::function<cocos2d::Rect()> source);
     int getSide() const { return side; }
     int getArrowMode() const { return arrowMode; }
     const cocos2d::Vec2& getArrowPoint() const { return arrowPoint; }
@@ -77,6 +82,10 @@ protected:
 private:
     // The anchor in the controller's node space.
     cocos2d::Rect localAnchor() const;
+    cocos2d::Rect wholeSideRegion(int side, const cocos2d::Rect& area) const;
+    // The part of a side's region beside the rectangle to keep clear, next to the anchor.
+    cocos2d::Rect besideKeptClear(int side, const cocos2d::Rect& region) const;
+    int bestSide(Widget* content, const cocos2d::Rect& area);
     bool fits(Widget* content, const cocos2d::Rect& region) const;
     bool allowed(int value) const { return value >= 0 && value < 32 && (allowedSides & (1u << value)) != 0; }
     void updateDebugRect(int id, const cocos2d::Rect& rect);
@@ -84,6 +93,9 @@ private:
     TooltipWidget* host = nullptr;
     cocos2d::Rect area;
     cocos2d::Rect anchorRect;
+    std::function<cocos2d::Rect()> keepClearSource;
+    cocos2d::Rect keepClear;
+    bool clearing = false;
     bool dirty = true;
     bool holdGlide = true;
     uint32_t allowedSides = 31;

@@ -32,6 +32,8 @@
 #include "ui/toolkit/TooltipUiStateWidget.h"
 #include "ui/window/MapLayerView.h"
 #include "ui/window/MapSceneView.h"
+#include "ui/window/PageContentTabbedWidget.h"
+#include "ui/window/WindowBaseWidget.h"
 
 namespace game::scenes::mapscene {
 
@@ -372,6 +374,19 @@ void VarnholtGameUi::showTooltip(const std::string& target, const std::string& t
     content->setText(text);
     content->setTitle(title);
     controller->setTarget(anchor);
+    // A tip at a widget outside the open window's page (a tutorial step at an entry of the page
+    // list) leaves the page free: the step asks the player to use what it shows.
+    glimmerix::ui::RefPtr<glimmerix::ui::UiStack> windows(uiStack);
+    controller->setKeepClear([windows]() {
+        const auto& states = windows->getStates();
+        auto* window =
+            states.empty() ? nullptr : dynamic_cast<vhui::window::WindowBaseWidget*>(states.back().get());
+        glimmerix::ui::Widget* page = window ? window->getCurrentPage() : nullptr;
+        if (auto* listed = dynamic_cast<vhui::window::PageContentTabbedWidget*>(page)) {
+            page = listed->getCurrentPage();
+        }
+        return page ? page->getWorldBounds() : cocos2d::Rect::ZERO;
+    });
     showTooltipIn(content, controller, mode, false);
 }
 

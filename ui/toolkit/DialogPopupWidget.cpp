@@ -20,6 +20,8 @@
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/TextStyles.h"
 
+#include <cmath>
+
 namespace vhui {
 
 using namespace glimmerix::ui;
@@ -184,6 +186,12 @@ DialogPopupWidget::createView(const game::QuestConversationStatement& statement)
     view.view = vhui::makeWidget<FrameWidget>();
     view.view->setHorizontalAlignment(AlignFill);
     view.view->setInnerBorder(left, right, 0.0f, 0.0f);
+    if (view.avatarFrame) {
+        // As tall as the portrait that stands on its foot, so that a short text does not leave the
+        // portrait rising out of the frame.
+        const cocos2d::Size picture = view.avatarFrame->getOriginalSize();
+        view.view->setMinSize(0.0f, std::ceil(picture.height * portraitScale(picture.width)));
+    }
     view.view->setContent(column);
     if (!statement.sound.empty()) {
         view.voice = statement.sound;

@@ -129,9 +129,14 @@ Mission readMission(const game::Scenario& scenario)
             mission.selectors.emplace_back(name, attribute(element, "target"));
         } else if (name == "show-tooltip") {
             // A tooltip may point at a building or at an element of the screen, such as a button
-            // of the side toolbar (the tutorial's texts test checks those against the toolbar).
+            // of the side toolbar or an entry of a window's page list (the tutorial's texts test
+            // checks those against the screen).
             const std::string target = attribute(element, "target");
-            if (target.rfind("toolbar_", 0) != 0) {
+            const std::string entry = "_button";
+            const bool screen = target.rfind("toolbar_", 0) == 0 ||
+                                (target.size() > entry.size() &&
+                                 target.compare(target.size() - entry.size(), entry.size(), entry) == 0);
+            if (!screen) {
                 mission.selectors.emplace_back(name, target);
             }
         } else if (name == "add-map-marker") {

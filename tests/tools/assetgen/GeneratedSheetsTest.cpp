@@ -4,8 +4,9 @@
 // pieces and the ruin piles drawn as diamonds on their tiles,
 // the ticket icons each with a silhouette of its own (those of keys built at run time too), the
 // icon set's attribution shipped, each file written by one generator only, frames shown from several
-// sheets' scenes in one sheet only, a portrait for every woman's look, and the tax rate's pictures
-// as large as the other row icons of the taxes page at every rate.
+// sheets' scenes in one sheet only, a portrait for every woman's look, the tax rate's pictures
+// as large as the other row icons of the taxes page at every rate, and the build menu's tab
+// pictures showing their whole building inside the context menu's fade.
 #include "tools/assetgen/FrameArt.h"
 
 #include <gtest/gtest.h>
@@ -626,4 +627,68 @@ TEST(GeneratedSheets, TheTooltipArrowsTipIsAtItsFoot)
     }
     ASSERT_GE(widths.size(), 4u);
     EXPECT_GT(widths.front(), 3 * widths.back()) << "the base is at the top, the tip at the foot";
+}
+
+// The build menu's tab picture of a class is also the building context menu's picture, shown under
+// that menu's fade: the whole building stands inside the picture and left of the fade's right edge
+// for every class, so that neither the band nor the narrower fade cuts it. The band's background
+// changes only from row to row, so a pixel unlike its row's first one is the building's.
+TEST(GeneratedSheets, EveryTabPictureShowsItsWholeBuildingInsideTheContextMenusFade)
+{
+    SheetFrame fade{"", 0, 0, 0, 0};
+    for (const SheetFrame& frame : readFrames(kRoot + "/images/hud/menus.xml")) {
+        fade = frame.name == "context_menu_background_fade.png" ? frame : fade;
+    }
+    ASSERT_GT(fade.w, 0);
+    const std::string base = kRoot + "/images/ui/buildmenu";
+    assetgen::Raster sheet;
+    ASSERT_TRUE(readPng(base + ".png", sheet));
+    std::map<std::string, SheetFrame> frames;
+    for (const SheetFrame& frame : readFrames(base + ".xml")) {
+        frames[frame.name] = frame;
+    }
+    tinyxml2::XMLDocument menu;
+    ASSERT_EQ(menu.LoadFile((kRoot + "/data/buildings/buildmenu.xml").c_str()), tinyxml2::XML_SUCCESS);
+    std::vector<std::string> pictures;
+    std::vector<tinyxml2::XMLElement*> open = {menu.RootElement()};
+    while (!open.empty()) {
+        tinyxml2::XMLElement* element = open.back();
+        open.pop_back();
+        for (auto* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+            if (std::string(child->Name()) == "image_preview" && child->Attribute("name")) {
+                pictures.push_back(child->Attribute("name"));
+            }
+            open.push_back(child);
+        }
+    }
+    ASSERT_GT(pictures.size(), 20u);
+    const auto unlike = [](uint32_t a, uint32_t b) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            if (std::abs(int(channel(a, shift)) - int(channel(b, shift))) > 24) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const std::string& name : pictures) {
+        ASSERT_EQ(frames.count(name), 1u) << name;
+        const assetgen::Raster picture = crop(sheet, frames[name]);
+        ASSERT_LE(picture.height, fade.h) << name;
+        int left = picture.width, right = -1, top = picture.height, bottom = -1;
+        for (int y = 0; y < picture.height; ++y) {
+            for (int x = 1; x < picture.width; ++x) {
+                if (unlike(picture.get(x, y), picture.get(0, y))) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        ASSERT_GE(right, 0) << name << " shows no building";
+        EXPECT_GT(top, 0) << name << " is cut at its top";
+        EXPECT_LT(bottom, picture.height - 1) << name << " is cut at its bottom";
+        EXPECT_LT(right, fade.w - 1) << name << " runs past the fade's right edge at " << right;
+        EXPECT_GT(right - left, picture.height / 2) << name << " shows its building too small";
+    }
 }

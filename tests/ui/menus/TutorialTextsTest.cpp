@@ -656,12 +656,18 @@ TEST_F(TutorialTextsTest, EveryStepSaysWhatToDoAsItStartsInTheNamesOnScreen)
             // says this one, and this one speaks through a tooltip that goes when it is met.
             EXPECT_TRUE(step.conversation.empty())
                 << "the conversation comes once the window closes, after the step is met inside it";
-            // The toolbar shows over the window; the map's tooltips give way to the build menu,
+            // The tooltip stands at an entry of the window's page list, over the window beside the
+            // page the step asks the player to use; the map's tooltips give way to the build menu,
             // which closes as the player goes to place what it asks for.
             if (inside == Window::IngameMenu) {
                 for (const Tooltip& tooltip : step.tooltips) {
-                    EXPECT_EQ(tooltip.target, toolbarButtonOf(vhui::window::IngameMenuId))
-                        << "the tooltip is not at the toolbar's button of the window, in view over it";
+                    const std::string entry = "_button";
+                    EXPECT_TRUE(tooltip.target.size() > entry.size() &&
+                                tooltip.target.compare(tooltip.target.size() - entry.size(), entry.size(),
+                                                       entry) == 0 &&
+                                tooltip.target.rfind("toolbar_", 0) != 0)
+                        << "the tooltip at " << tooltip.target
+                        << " is not at an entry of the window's page list, in view over it";
                 }
             }
         }

@@ -1,0 +1,198 @@
+// Where the HUD's windows, conversations and tips sit on the "starter" map in English: a
+// conversation's portrait sits in its frame alike for one and two lines of text, the build window
+// keeps one width whatever its tab, and the tutorial's tips over the in-game window leave the page
+// that their step asks the player to use free.
+#include "engine/2d/Sprite.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
+#include "engine/renderer/Renderer.h"
+#include "framework/l10n/LanguageParser.h"
+#include "framework/l10n/Localization.h"
+#include "framework/l10n/choice/LanguageList.h"
+#include "tests/scenes/mapscene/StarterMapGlTest.h"
+#include "ui/framework/TooltipWidget.h"
+#include "ui/hud/Overlay.h"
+#include "ui/toolkit/DialogPopupWidget.h"
+#include "ui/window/PageContentTabbedWidget.h"
+#include "ui/window/TabBarWidget.h"
+#include "ui/window/WindowBaseWidget.h"
+
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vhui::window::PageContentTabbedWidget;
+using vhui::window::WindowBaseWidget;
+
+class HudPlacementGlTest : public vhtest::StarterMapGlTest {
+protected:
+    void SetUp() override
+    {
+        StarterMapGlTest::SetUp();
+        qvutil::LanguageParserOSXStrings parser;
+        qvutil::Localization::load(parser, game::LanguageFolder, qvutil::Locale("en", ""));
+    }
+    void TearDown() override
+    {
+        StarterMapGlTest::TearDown();
+        qvutil::Localization::clear();
+    }
+
+    // The UI's actions for `seconds`, the scene laid out every tenth of a second.
+    void play(float seconds)
+    {
+        for (float t = 0.0f; t < seconds; t += 0.1f) {
+            cocos2d::Director::getInstance()->getScheduler()->update(std::min(0.1f, seconds - t));
+            cocos2d::Director::getInstance()->getRenderer()->clear();
+            scene->visit();
+        }
+    }
+};
+
+cocos2d::Rect worldRectOf(cocos2d::Node* node)
+{
+    const cocos2d::Rect box = node->getBoundingBox();
+    cocos2d::Node* parent = node->getParent();
+    const cocos2d::Vec2 a = parent->convertToWorldSpace(box.origin);
+    const cocos2d::Vec2 b = parent->convertToWorldSpace(cocos2d::Vec2(box.getMaxX(), box.getMaxY()));
+    return cocos2d::Rect(a.x, a.y, b.x - a.x, b.y - a.y);
+}
+
+TEST_F(HudPlacementGlTest, APortraitSitsInItsFrameAlikeForOneAndTwoLinesOfText)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"one line", "Good morning."},
+        {"two lines", "Good morning. The townsfolk are waiting for bread, and the baker asks for grain."},
+    };
+    std::vector<float> rises;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game::QuestConversation conversation(1);
+        conversation[0].message = c.text;
+        conversation[0].avatar = "advisor";
+        ui->showQuestDialogue(conversation);
+        auto* popup = dynamic_cast<vhui::DialogPopupWidget*>(top());
+        ASSERT_NE(popup, nullptr);
+        play(3.0f);
+        ASSERT_NE(popup->getPortraitSprite(), nullptr);
+        const cocos2d::Rect portrait = worldRectOf(popup->getPortraitSprite());
+        const cocos2d::Rect frame = popup->getWorldBounds();
+        rises.push_back(portrait.getMaxY() - frame.getMaxY());
+        EXPECT_LE(rises.back(), 0.0f) << "the portrait rises above its frame";
+        stack->clear();
+        play(0.5f);
+    }
+    ASSERT_EQ(rises.size(), 2u);
+    EXPECT_NEAR(rises[0], rises[1], 1.0f);
+}
+
+TEST_F(HudPlacementGlTest, TheBuildWindowKeepsOneWidthWhateverItsTab)
+{
+    ui->toggleBuildMenu();
+    auto* window = dynamic_cast<WindowBaseWidget*>(ui->getBuildMenu());
+    ASSERT_NE(window, nullptr);
+    play(0.5f);
+    const float width = window->getWorldBounds().size.width;
+    for (const vhui::window::Tab& category : window->getTabBar()->getTabs()) {
+        window->openTabPath({category.getId()});
+        play(0.3f);
+        auto* page = dynamic_cast<PageContentTabbedWidget*>(window->getCurrentPage());
+        ASSERT_NE(page, nullptr) << category.getId();
+        std::vector<std::string> entries;
+        for (const auto& entry : page->getEntries()) {
+            entries.push_back(entry.first.getId());
+        }
+        for (const std::string& entry : entries) {
+            window->openTabPath({category.getId(), entry});
+            play(0.3f);
+            EXPECT_EQ(window->getWorldBounds().size.width, width) << category.getId() << "/" << entry;
+        }
+    }
+}
+
+// The target, title and text of the tooltip that a shipped quest shows as it starts.
+struct QuestTip {
+    std::string target, title, text;
+};
+
+QuestTip questTip(const std::string& file, const std::string& quest)
+{
+    tinyxml2::XMLDocument doc;
+    QuestTip tip;
+    if (doc.LoadFile((std::string(VH_RESOURCE_DIR) + "/data/quests/" + file).c_str()) !=
+        tinyxml2::XML_SUCCESS) {
+        return tip;
+    }
+    for (auto* group = doc.RootElement()->FirstChildElement("group"); group;
+         group = group->NextSiblingElement("group")) {
+        for (auto* q = group->FirstChildElement("quest"); q; q = q->NextSiblingElement("quest")) {
+            auto* shown = q->Attribute("id", quest.c_str()) && q->FirstChildElement("onStarted")
+                              ? q->FirstChildElement("onStarted")->FirstChildElement("show-tooltip")
+                              : nullptr;
+            if (shown) {
+                tip = {shown->Attribute("target"), shown->Attribute("title"), shown->Attribute("text")};
+            }
+        }
+    }
+    return tip;
+}
+
+// The taxes step of the fourth mission starts as the happiness page opens; the research step of
+// the fifth as the research window opens, and its tip stays while the player goes to the finances
+// page to start the research there.
+TEST_F(HudPlacementGlTest, ATutorialTipInAWindowLeavesItsPageFree)
+{
+    struct Case {
+        const char* name;
+        vhui::window::PageReference path;
+        QuestTip tip;
+    };
+    const Case cases[] = {
+        {"taxes step",
+         {"cat_happiness_finances"},
+         questTip("tutorial_campaign_mission04.xml", "TUT04_TAXES")},
+        {"research step", {"cat_research"}, questTip("tutorial_campaign_mission05.xml", "TUT05_RESEARCH")},
+        {"research step on the finances page",
+         {"cat_research", "research_finances"},
+         questTip("tutorial_campaign_mission05.xml", "TUT05_RESEARCH")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.tip.target.empty());
+        ui->openIngameMenu(c.path);
+        auto* window = dynamic_cast<WindowBaseWidget*>(ui->getIngameMenu());
+        ASSERT_NE(window, nullptr);
+        play(0.5f);
+        ui->showTooltip(c.tip.target, c.tip.title, c.tip.text, "");
+        play(2.0f);
+        auto* category = dynamic_cast<PageContentTabbedWidget*>(window->getCurrentPage());
+        ASSERT_NE(category, nullptr);
+        ASSERT_NE(category->getCurrentPage(), nullptr);
+        const auto& tips = scene->getOverlay()->getTooltipContainer()->getTooltips();
+        ASSERT_EQ(tips.size(), 1u) << "no tip at " << c.tip.target;
+        auto* tip = dynamic_cast<glimmerix::ui::TooltipWidget*>(tips.front().get());
+        ASSERT_NE(tip, nullptr);
+        const cocos2d::Rect shown = tip->getContent()->getWorldBounds();
+        const cocos2d::Rect page = category->getCurrentPage()->getWorldBounds();
+        EXPECT_GT(shown.size.width * shown.size.height, 0.0f);
+        const float across =
+            std::min(shown.getMaxX(), page.getMaxX()) - std::max(shown.getMinX(), page.getMinX());
+        const float down =
+            std::min(shown.getMaxY(), page.getMaxY()) - std::max(shown.getMinY(), page.getMinY());
+        EXPECT_FALSE(across > 0.5f && down > 0.5f)
+            << "the tip covers " << across << " x " << down << " of the page";
+        ui->closeTooltips();
+        ui->toggleIngameMenu();
+        play(0.5f);
+    }
+}
+
+} // namespace
