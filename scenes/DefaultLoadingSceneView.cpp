@@ -30,6 +30,7 @@
 #include "ui/toolkit/ProgressBarWidget.h"
 #include "ui/toolkit/TextStyles.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace vhui {
@@ -229,9 +230,18 @@ void DefaultLoadingSceneView::build()
     };
     auto previous = tipButton(-1, "controller_button_lb.png", "T_MENU_ACTIONS_LAST_TIP", AlignLeft);
     auto next = tipButton(+1, "controller_button_rb.png", "T_MENU_ACTIONS_NEXT_TIP", AlignRight);
-    dk::WidgetBuilder<BorderLayoutWidget> tipRow(
-        dk::horizontalAlignment = AlignFill, dk::left = previous.widgetPtr(), dk::center = centre.widgetPtr(),
-        dk::right = next.widgetPtr());
+    // Both sides as wide as the wider tip button (hidden without a gamepad, yet measured), so that
+    // the bar and the prompt between them stand on the window's middle.
+    const auto widthOf = [](Widget* side) { return side ? side->measure(10000.0f, 10000.0f).width : 0.0f; };
+    const float sideWidth = std::max(widthOf(previous.widgetPtr()), widthOf(next.widgetPtr()));
+    dk::WidgetBuilder<FrameWidget> left(dk::minSize = cocos2d::Size(sideWidth, 0.0f), previous);
+    dk::WidgetBuilder<FrameWidget> right(dk::minSize = cocos2d::Size(sideWidth, 0.0f), next);
+    if (next.widgetPtr()) {
+        next.widgetPtr()->setHorizontalAlignment(AlignRight);
+    }
+    dk::WidgetBuilder<BorderLayoutWidget> tipRow(dk::horizontalAlignment = AlignFill,
+                                                 dk::left = left.widgetPtr(), dk::center = centre.widgetPtr(),
+                                                 dk::right = right.widgetPtr());
     dk::WidgetBuilder<LinearLayoutWidget> column(
         dk::horizontalAlignment = AlignFill, dk::verticalAlignment = AlignFill,
         dk::childHorizontalAlignment = AlignCentre, dk::childVerticalAlignment = AlignCentre, dk::gap = 12.0f,

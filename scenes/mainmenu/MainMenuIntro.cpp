@@ -59,16 +59,21 @@ bool MainMenuIntro::buildContent(MainMenuScene* scene)
         addChild(background, -1);
     }
     const cocos2d::FontStyle& style = vhui::TextStyles::getInstance()->getStyle(PromptStyle);
+    // Each prompt centred in the width of the widest one (the gamepad's in Japanese), which the
+    // prompt node takes whatever the input.
+    const int centre = int(glimmerix::ui::AlignCentre);
     dk::WidgetBuilder<glimmerix::ui::LinearLayoutWidget> gamepad(
         dk::orientation = int(glimmerix::ui::LinearLayoutWidget::Horizontal), dk::gap = 5.0f,
-        dk::childVerticalAlignment = int(glimmerix::ui::AlignCentre),
+        dk::horizontalAlignment = centre, dk::childVerticalAlignment = centre,
         dk::WidgetBuilder<vhui::ControllerDependendImageWidget>(dk::image =
                                                                     "controller_button_command_action.png"),
         dk::WidgetBuilder<glimmerix::ui::TextWidget>(dk::fontStyle = style,
                                                      dk::text = std::string("{") + StartText + "}"));
     dk::WidgetBuilder<glimmerix::ui::TextWidget> touch(dk::fontStyle = style,
+                                                       dk::horizontalAlignment = centre,
                                                        dk::text = std::string("{") + ContinueText + "}");
     dk::WidgetBuilder<glimmerix::ui::TextWidget> mouse(dk::fontStyle = style,
+                                                       dk::horizontalAlignment = centre,
                                                        dk::text = std::string("{") + ContinueText + "}");
     dk::WidgetBuilder<vhui::ControlModeDependendWidget> prompt(
         vhui::declarative::controllerWidget = static_cast<glimmerix::ui::Widget*>(gamepad.widgetPtr()),

@@ -1,10 +1,14 @@
+#include "engine-ext/text/BitmapLabel.h"
 #include "engine/2d/LayerColor.h"
 #include "engine/2d/Sprite.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/textures/TextureCache.h"
 #include "framework/controller/VHControllerManager.h"
+#include "framework/l10n/LanguageParser.h"
 #include "framework/l10n/Localization.h"
+#include "framework/l10n/choice/LanguageList.h"
 #include "game/instance/Theme.h"
 #include "platform/util/Random.h"
 #include "scenes/DefaultLoadingSceneView.h"
@@ -12,12 +16,15 @@
 #include "scenes/SavingDisclaimerSceneView.h"
 #include "tests/scenes/ScenesTestSupport.h"
 #include "ui/framework/AnimatedFrameWidget.h"
+#include "ui/framework/Layout.h"
 #include "ui/framework/LinearLayoutWidget.h"
 #include "ui/framework/PointerEvent.h"
 #include "ui/framework/TextWidget.h"
 #include "ui/toolkit/ProgressBarWidget.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -210,5 +217,82 @@ TEST_F(LoadingViewsGlTest, TheBackgroundPictureLeavesTheTextureCacheWithTheView)
     EXPECT_EQ(picture->getReferenceCount(), 1u) << "only the test holds it";
     picture->release();
 }
+
+struct ViewSize {
+    float width;
+    float height;
+};
+
+// The game's loading view in its scene on a window of that size.
+class LoadingPromptGlTest : public LoadingViewsGlTest, public ::testing::WithParamInterface<ViewSize> {
+protected:
+    void SetUp() override
+    {
+        LoadingViewsGlTest::SetUp();
+        view = new rendertest::TestView(GetParam().width, GetParam().height);
+        director()->setOpenGLView(view);
+        view->release();
+        vhui::VHControllerManager::getInstance()->setControlMode(vhui::VHControllerManager::ModeDesktop);
+    }
+
+    static glimmerix::ui::TextWidget* findText(glimmerix::ui::Widget* widget)
+    {
+        if (auto* text = dynamic_cast<glimmerix::ui::TextWidget*>(widget)) {
+            return text;
+        }
+        if (auto* layout = dynamic_cast<glimmerix::ui::Layout*>(widget)) {
+            for (const auto& child : layout->getChildrenWidgets()) {
+                if (glimmerix::ui::TextWidget* found = findText(child.get())) {
+                    return found;
+                }
+            }
+            return nullptr;
+        }
+        for (const auto& child : widget->getChildWidgets()) {
+            if (glimmerix::ui::TextWidget* found = findText(child.get())) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+};
+
+// The continue prompt a mouse player reads stands on the window's middle, whatever the widths of
+// the gamepad's tip buttons at its sides, hidden for the mouse, in every language.
+TEST_P(LoadingPromptGlTest, TheMousePromptStandsCentredOnTheWindowInEveryLanguage)
+{
+    const float centre = director()->getWinSize().width / 2.0f;
+    qvutil::LanguageParserOSXStrings parser;
+    for (const char* language : {"en", "de", "es", "fr", "ja"}) {
+        SCOPED_TRACE(language);
+        qvutil::Localization::load(parser, game::LanguageFolder, qvutil::Locale(language, ""));
+        scenestest::ListLoadingScene* scene = scenestest::ListLoadingScene::create({});
+        ASSERT_NE(scene, nullptr);
+        auto* loading = vhui::DefaultLoadingSceneView::create(nullptr);
+        ASSERT_NE(loading, nullptr);
+        scene->setLoadingView(loading);
+        loading->setLoadingFinished();
+        renderer()->clear();
+        scene->visit();
+        ASSERT_EQ(loading->getContinuePrompts().size(), 3u);
+        glimmerix::ui::TextWidget* text = findText(loading->getContinuePrompts()[2]);
+        ASSERT_NE(text, nullptr);
+        cocos2d::BitmapLabel* label = text->getLabel();
+        ASSERT_NE(label, nullptr);
+        const cocos2d::Rect written = cocos2d::RectApplyTransform(
+            cocos2d::Rect(cocos2d::Vec2::ZERO, label->getContentSize()), label->getNodeToWorldTransform());
+        EXPECT_GT(written.size.width, 100.0f) << "no prompt written";
+        EXPECT_NEAR(written.getMidX(), centre, 1.0f)
+            << label->getString() << " spans " << written.getMinX() << " to " << written.getMaxX();
+        drainPool();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LoadingPromptGlTest,
+                         ::testing::Values(ViewSize{1280, 720}, ViewSize{1920, 1080}),
+                         [](const ::testing::TestParamInfo<ViewSize>& info) {
+                             return std::to_string(int(info.param.width)) + "x" +
+                                    std::to_string(int(info.param.height));
+                         });
 
 } // namespace

@@ -50,6 +50,8 @@ public:
         return nullptr;
     }
     void fillPreloadList() override { preloadList = wanted; }
+    // Shows the view the test made.
+    using LoadingScene::setLoadingView;
 
     // Calls updatePreload once per frame until it answers true (false after `seconds`); counts the
     // frames and the most textures that one frame added to the cache.

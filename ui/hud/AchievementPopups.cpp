@@ -79,7 +79,9 @@ bool SkeletonPopupWidget::loadSkeleton(const std::string& file)
     if (!skeletonNode) {
         return false;
     }
-    skeletonNode->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
+    // The skeleton draws its banner around its origin's x: no horizontal anchor, or the popup would
+    // stand half the skeleton's width left of the widget's middle.
+    skeletonNode->setAnchorPoint(cocos2d::Vec2(0.0f, 0.5f));
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "tests/support/game/TestGame.h"
 #include "tests/ui/window/WindowTestSupport.h"
 #include "ui/buildmenu/UpgradeComparisonRows.h"
+#include "ui/buildmenu/WorkerSlotsPage.h"
 #include "ui/framework/AnimatedFrameWidget.h"
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/ImageWidget.h"
@@ -28,6 +29,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -414,14 +416,16 @@ TEST_F(UpgradeRowsTest, AClassWithoutANextLevelAddsNothing)
     EXPECT_TRUE(first.empty());
 }
 
-// Every job of the catalogue has both its icons in the workers' sheet, and the jobs of one
-// building show different icons.
+// Every job of the catalogue has both its icons in the workers' sheet, the jobs of one building
+// show different icons, and a job the workers tab names differently (the guard tower's soldier
+// beside a plain worker) shows an icon of its own.
 TEST_F(BuildingInfoTest, EveryJobHasItsIconsAndTheJobsOfABuildingDiffer)
 {
     std::ifstream in(std::string(VH_RESOURCE_DIR) + "/images/hud/workers.xml");
     const std::string sheet((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(sheet.empty());
     int jobs = 0;
+    std::map<std::string, std::string> nameOfIcon;
     for (game::map::BuildingClass* type : game.getTypes()->getBuildingClasses()) {
         std::set<std::string> names;
         for (game::map::UnitClass* job : type->getJobs()) {
@@ -431,6 +435,10 @@ TEST_F(BuildingInfoTest, EveryJobHasItsIconsAndTheJobsOfABuildingDiffer)
             EXPECT_NE(sheet.find("n=\"" + large + "\""), std::string::npos) << type->getId() << " " << large;
             EXPECT_NE(sheet.find("n=\"" + small + "\""), std::string::npos) << type->getId() << " " << small;
             EXPECT_TRUE(names.insert(large).second) << type->getId() << " shows " << large << " twice";
+            const std::string name = vhui::WorkerSlotWidget::jobTextKey(job);
+            const std::string& first = nameOfIcon.emplace(large, name).first->second;
+            EXPECT_EQ(first, name) << type->getId() << ": " << name << " shows the icon of " << first << ", "
+                                   << large;
         }
     }
     EXPECT_GT(jobs, 20);

@@ -1,8 +1,10 @@
 // The workers tab of the context menu on the "starter" map, drawn with a GL context in every
 // language and at two window sizes: each job's name stands under its picture inside its cell,
 // clear of the cell's frame and of the highlight drawn over the chosen one, for a building of every
-// class with jobs (the German and French names are the longest).
+// class with jobs (the German and French names are the longest); the highlight spans the chosen
+// cell and stops short of the next one under the scaled interface of the larger window.
 #include "content/townsfolk/TownieController.h"
+#include "engine-ext/sprites/Scale9Sprite.h"
 #include "engine-ext/text/BitmapLabel.h"
 #include "framework/l10n/LanguageParser.h"
 #include "framework/l10n/Localization.h"
@@ -152,6 +154,17 @@ TEST_P(WorkerSlotsGlTest, EveryJobsNameStaysInsideItsCellInEveryLanguage)
                 EXPECT_GE(name.getMinY(), cell.getMinY()) << said;
                 EXPECT_LE(name.getMaxY(), cell.getMaxY()) << said;
             }
+            vhui::ToggleSelectionWidget* selector = row->getJobSelector();
+            const int chosen = selector->getSelectedIndex();
+            ASSERT_GE(chosen, 0);
+            cocos2d::Scale9Sprite* highlight = selector->getHighlight();
+            ASSERT_TRUE(highlight->isVisible());
+            const cocos2d::Rect lit =
+                cocos2d::RectApplyTransform(cocos2d::Rect(cocos2d::Vec2::ZERO, highlight->getContentSize()),
+                                            highlight->getNodeToWorldTransform());
+            const cocos2d::Rect cell = selector->getEntries()[std::size_t(chosen)].option->getWorldBounds();
+            EXPECT_NEAR(lit.getMinX(), cell.getMinX(), 0.5f) << "the highlight leaves its cell";
+            EXPECT_NEAR(lit.getMaxX(), cell.getMaxX(), 0.5f) << "the highlight spills past its cell";
             stack->clear();
         }
     }

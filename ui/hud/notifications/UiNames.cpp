@@ -34,16 +34,35 @@ std::string achievementName(const std::string& id, int (*convert)(int))
     return name;
 }
 
+// The job's id; a job without one that the workers tab names by a job text of its own (the guard
+// tower's soldier) takes the id that text names, so that it shows its icon, not the plain worker's.
+std::string jobIconId(const game::map::UnitClass* unitClass)
+{
+    static const std::string jobTextPrefix = "T_CONTEXT_MENU_WORKERS_JOB_";
+    if (!unitClass) {
+        return {};
+    }
+    const std::string& textKey = unitClass->getTextKey();
+    if (!unitClass->getName().empty() || textKey.compare(0, jobTextPrefix.size(), jobTextPrefix) != 0) {
+        return unitClass->getName();
+    }
+    std::string id = textKey.substr(jobTextPrefix.size());
+    for (char& c : id) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return id;
+}
+
 } // namespace
 
 std::string getUnitClassIconName(const game::map::UnitClass* unitClass)
 {
-    return "icon_unitclass_" + (unitClass ? unitClass->getName() : std::string()) + ".png";
+    return "icon_unitclass_" + jobIconId(unitClass) + ".png";
 }
 
 std::string getUnitClassSmallIconName(const game::map::UnitClass* unitClass)
 {
-    return "icon_unitclass_" + (unitClass ? unitClass->getName() : std::string()) + "_s.png";
+    return "icon_unitclass_" + jobIconId(unitClass) + "_s.png";
 }
 
 std::string getUnitIconName(const game::map::Unit* unit)

@@ -25,7 +25,8 @@ namespace vhui {
 // characters.
 constexpr std::size_t AchievementPrefixLength = 17;
 
-// "icon_unitclass_" + the class id + ".png", and the small one with "_s.png".
+// "icon_unitclass_" + the class id + ".png", and the small one with "_s.png"; for a class without an
+// id whose text key is "T_CONTEXT_MENU_WORKERS_JOB_" + a name, that name in lower case.
 std::string getUnitClassIconName(const game::map::UnitClass* unitClass);
 std::string getUnitClassSmallIconName(const game::map::UnitClass* unitClass);
 // The small icon of the job the unit is about to take (its pending assignment), else of its job;

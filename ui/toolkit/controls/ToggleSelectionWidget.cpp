@@ -244,12 +244,16 @@ void ToggleSelectionWidget::updateHighlight()
         return;
     }
     glimmerix::ui::Widget* option = entries[size_t(selectedIndex)].option.get();
+    // The option's box in this widget's own points: under a scaled interface (a window larger
+    // than the design size) its world size is larger than the highlight's.
     const cocos2d::Rect world = option->getWorldBounds();
     const cocos2d::Vec2 origin = convertToNodeSpace(world.origin);
+    const cocos2d::Vec2 end = convertToNodeSpace(cocos2d::Vec2(world.getMaxX(), world.getMaxY()));
+    const cocos2d::Size size(end.x - origin.x, end.y - origin.y);
     const cocos2d::Rect& bounds = getLayoutRect();
-    const float side = std::min(std::max(world.size.width, world.size.height), bounds.size.height);
-    const cocos2d::Rect target(origin.x, bounds.origin.y + (bounds.size.height - side) / 2.0f,
-                               world.size.width, side);
+    const float side = std::min(std::max(size.width, size.height), bounds.size.height);
+    const cocos2d::Rect target(origin.x, bounds.origin.y + (bounds.size.height - side) / 2.0f, size.width,
+                               side);
     highlight->setVisible(true);
     if (highlightRect.equals(cocos2d::Rect::ZERO)) {
         highlight->setPosition(target.origin);
