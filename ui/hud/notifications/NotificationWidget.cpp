@@ -321,8 +321,18 @@ void NotificationWidget::slideOut(const std::string& sound)
     }
     const cocos2d::Size rest(IconSize, IconSize);
     const cocos2d::Size open(IconSize + c, IconSize);
-    if (!backgroundSequence) {
-        // Built once, with the width of the first slide.
+    if (!backgroundSequence || c != sequenceSlideWidth) {
+        // Built again only when the width changes: a row the area hands on to another ticket
+        // slides out with that ticket's title. A slide still running stops first.
+        const std::pair<cocos2d::Node*, cocos2d::Action*> running[] = {
+            {background.get(), backgroundSequence.get()}, {stencil.get(), stencilSequence.get()},
+            {firstGlow.get(), firstGlowSequence.get()},   {secondGlow.get(), secondGlowSequence.get()},
+            {highlight.get(), highlightSequence.get()},
+        };
+        for (const auto& [node, action] : running) {
+            stopOn(node, action);
+        }
+        sequenceSlideWidth = c;
         backgroundSequence = slideSequence(background.get(), rest, open);
         stencilSequence = slideSequence(stencil.get(), rest, open);
         firstGlowSequence = slideSequence(firstGlow.get(), rest, open);

@@ -130,6 +130,8 @@ private:
     glimmerix::ui::RefPtr<cocos2d::Action> highlightSequence;
     glimmerix::ui::RefPtr<cocos2d::Action> stencilSequence;
     glimmerix::ui::RefPtr<cocos2d::Action> titleSequence;
+    // The slide width the sequences above open to.
+    float sequenceSlideWidth = 0.0f;
     glimmerix::ui::RefPtr<cocos2d::Action> blinkAction;
     bool blinkRunning = false;
     bool updateScheduled = false;

@@ -8,6 +8,7 @@
 #include "engine-ext/text/BitmapLabel.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/renderer/Renderer.h"
 #include "framework/l10n/LanguageParser.h"
 #include "framework/l10n/Localization.h"
@@ -163,6 +164,50 @@ TEST_F(NotificationGlTest, AnOpenedTitleStaysWholeInsideItsPillInEveryLanguage)
             EXPECT_EQ(label->getGlyphCount(), whole->getGlyphCount()) << title << " is cut short";
         }
     }
+}
+
+// The area hands a row on to its next ticket: the pill opens to the width of the title it shows
+// now, not to that of the first title the row slid out with ("New quest", then "Quest completed").
+TEST_F(NotificationGlTest, AReusedRowOpensToTheWidthOfItsNewTitle)
+{
+    qvutil::LanguageParserOSXStrings parser;
+    qvutil::Localization::load(parser, game::LanguageFolder, qvutil::Locale("en", ""));
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    cocos2d::Scene* scene = cocos2d::Scene::create();
+    director->runWithScene(scene);
+    director->mainLoop(0.0f);
+    const auto run = [director](float seconds) {
+        for (float t = 0.0f; t < seconds - 1e-4f; t += 0.05f) {
+            director->getScheduler()->update(0.05f);
+        }
+    };
+    const std::string shortTitle = qvutil::Localization::getTextRef("T_GAME_QUEST_NEW");
+    const std::string longTitle = qvutil::Localization::getTextRef("T_GAME_TICKET_BANDIT_RAID_NOTOWER");
+    NotificationWidget* row = make("notification_ui_quest_new.png", shortTitle);
+    scene->addChild(row);
+    place(row, 1000.0f);
+    row->slideOut("");
+    run(0.35f);
+    const float shortOpen = row->getBackground()->getContentSize().width;
+    run(4.0f);
+    ASSERT_TRUE(row->hasSlideFinished());
+
+    NotificationWidget* fresh = make("notification_ui_quest_new.png", longTitle);
+    scene->addChild(fresh);
+    place(fresh, 1000.0f);
+    fresh->slideOut("");
+    row->setTitle(longTitle);
+    place(row, 1000.0f);
+    row->slideOut("");
+    run(0.35f);
+    const float longOpen = fresh->getBackground()->getContentSize().width;
+    ASSERT_GT(longOpen, shortOpen + 20.0f) << "the longer title needs a wider pill";
+    EXPECT_FLOAT_EQ(row->getBackground()->getContentSize().width, longOpen) << "the reused row's pill";
+    EXPECT_FLOAT_EQ(row->getHighlight()->getContentSize().width,
+                    fresh->getHighlight()->getContentSize().width);
+    run(4.0f);
+    EXPECT_FLOAT_EQ(row->getBackground()->getContentSize().width, NotificationWidget::IconSize);
+    scene->removeAllChildren();
 }
 
 } // namespace
