@@ -511,7 +511,8 @@ private:
         return toolbarButton(vhui::window::BuildMenuId);
     }
 
-    // The research category, the page of the item's branch and the item's card.
+    // The research category, the page of the item's branch, the item's card and the button of the
+    // card's popup that starts it.
     std::vector<Name> research(const std::string& id, Window inside)
     {
         for (const auto& [branch, items] : varnholt::ResearchTree::getInstance().getCategories()) {
@@ -529,6 +530,7 @@ private:
                     }
                 }
                 EXPECT_GT(names.size(), 1u) << id << " is on no research page";
+                names.push_back(textOf("T_STATISTICS_MENU_RESEARCH_START"));
                 return names;
             }
         }
