@@ -52,7 +52,7 @@ void QuestListPage::build()
     }
 }
 
-void QuestListPage::listQuests()
+void QuestListPage::listQuests(const game::QuestTracker* leaving)
 {
     game::GameInstance* game = getPageContext().gameInstance;
     game::QuestHandler* handler = game ? game->getQuestHandler() : nullptr;
@@ -60,7 +60,7 @@ void QuestListPage::listQuests()
     std::vector<game::QuestTracker*> sideList;
     if (handler) {
         for (const auto& tracker : handler->getActiveTrackers()) {
-            if (!isListed(tracker.get())) {
+            if (tracker.get() == leaving || !isListed(tracker.get())) {
                 continue;
             }
             (tracker->getQuest()->isKeyQuest ? mainList : sideList).push_back(tracker.get());
@@ -95,6 +95,13 @@ void QuestListPage::questStarted(game::QuestTracker* tracker)
     if (!tracker || !isListed(tracker) || questTabs.count(tracker) != 0) {
         return;
     }
+    relist();
+}
+
+// Made again whole: the group headers and the gap between them follow the quests listed, and the
+// chosen quest stays chosen, or the quest now in its place when it went.
+void QuestListPage::relist(const game::QuestTracker* leaving)
+{
     RefPtr<Widget> hold(this);
     std::string selected;
     const int index = getSelectedIndex();
@@ -113,7 +120,7 @@ void QuestListPage::questStarted(game::QuestTracker* tracker)
     for (const RefPtr<Widget>& header : headers) {
         getTabList()->removeChild(header.get());
     }
-    listQuests();
+    listQuests(leaving);
     const auto& entries = getEntries();
     const bool stillListed = std::any_of(entries.begin(), entries.end(), [&selected](const auto& entry) {
         return entry.first.getId() == selected;
@@ -188,9 +195,9 @@ void QuestListPage::onQuestRemoved(game::QuestTracker* tracker)
     }
     RefPtr<Widget> hold(this);
     // Dropped from the map as well: a later tracker may be made at the same address.
-    const window::Tab tab = it->second;
     questTabs.erase(it);
-    removeTab(tab.getId());
+    // The last quest of a group takes its header with it.
+    relist(tracker);
 }
 
 } // namespace vhui

@@ -49,8 +49,10 @@ protected:
     ~QuestListPage() override;
 
 private:
+    // The list made again, without `leaving` (a quest on its way out).
+    void relist(const game::QuestTracker* leaving = nullptr);
     // Steps of the build that list the running quests, or the no-quest tab without one.
-    void listQuests();
+    void listQuests(const game::QuestTracker* leaving = nullptr);
     // Running (no longer waiting for its start) and visible.
     static bool isListed(const game::QuestTracker* tracker);
 

@@ -279,6 +279,29 @@ TEST_F(QuestPagesTest, AClaimThatStartsTheNextStepShowsTheQuestInItsPlace)
     EXPECT_EQ(list->getEntries()[0].first.getId(), "OTHER");
 }
 
+// The claim of a group's last quest takes the group's header and the gap before it along, and the
+// quest list shows the quest that is left.
+TEST_F(QuestPagesTest, ClaimingAGroupsLastQuestTakesItsHeaderAlong)
+{
+    start(R"(<questdb>
+        <quest id="KEY" title="T_KEY" isKeyQuest="true" start="instant">
+          <objectives><test-flag name="k" target="2"/></objectives></quest>
+        <quest id="SIDE" title="T_SIDE" start="instant">
+          <objectives><test-flag name="s" target="2"/></objectives></quest></questdb>)");
+    TestTracker::find("s")->set(true);
+    makeList();
+    ASSERT_EQ(strip(), (std::vector<std::string>{"header", "divider", "KEY_button", "gap", "header",
+                                                 "divider", "SIDE_button"}));
+    list->selectTabById("SIDE");
+    pageOf("SIDE")->onClaim();
+
+    EXPECT_EQ(strip(), (std::vector<std::string>{"header", "divider", "KEY_button"}));
+    auto* page = dynamic_cast<QuestPage*>(list->getCurrentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->getId(), "KEY");
+    EXPECT_EQ(list->getQuestTabs().size(), 1u);
+}
+
 TEST_F(QuestPagesTest, ARepeatedQuestIsClaimableAgainAndAnAndNotQuestKeepsItsButton)
 {
     QuestGame& g = start(R"(<questdb>
