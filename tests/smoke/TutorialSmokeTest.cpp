@@ -216,6 +216,21 @@ protected:
     {
         return waitUntil(std::chrono::seconds(60), [&]() { return conversationShown(); });
     }
+    // Whether the map lies blurred behind a window within a minute, read left of where a step's tip
+    // at the window's page list may reach out over the window's edge (x 120 and on).
+    bool windowShown()
+    {
+        constexpr int x1 = 118;
+        const int threshold =
+            vhtest::BareMapSharpPairs * (x1 - vhtest::MapStripX0) / (vhtest::MapStripX1 - vhtest::MapStripX0);
+        return waitUntil(std::chrono::seconds(60), [&]() {
+            const vhtest::ScreenPicture strip =
+                vhtest::grabArea(*this, vhtest::MapStripX0, vhtest::MapStripY0, x1 - vhtest::MapStripX0,
+                                 vhtest::MapStripY1 - vhtest::MapStripY0);
+            return strip.width > 0 &&
+                   vhtest::sharpPairs(strip.rgb, strip.width, 0, 0, strip.width, strip.height) <= threshold;
+        });
+    }
     // Whether the map shows bare within a minute.
     bool bare()
     {
@@ -502,7 +517,7 @@ TEST_P(TutorialMissionSmokeTest, TheMissionStartsFromTheTutorialTabAndItsFirstSt
         settle(600);
         click(760, 170);
     }
-    ASSERT_TRUE(covered()) << "the step opened no window";
+    ASSERT_TRUE(windowShown()) << "the step opened no window";
     settle(2000);
     vhtest::keepShot(*this, std::string("tutorial_step_") + mission.name);
     const vhtest::ScreenPicture step = vhtest::grabArea(*this, 0, 0, Width, Height);
