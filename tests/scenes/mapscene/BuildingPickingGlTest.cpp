@@ -81,6 +81,26 @@ protected:
         }
         return opaque;
     }
+    // A map layer over the whole window, under `root`, centred on `centre` at `zoom`, its first
+    // frames run so that every building shows its picture.
+    static TileMapLayer* showLayer(cocos2d::Node* root, game::map::TileMap& map, game::map::Building* centre,
+                                   float zoom)
+    {
+        TileMapLayer* layer =
+            TileMapLayer::create(nullptr, &map, TileFrameList::getInstance().createTileLayout(map, false, 5));
+        if (!layer) {
+            return nullptr;
+        }
+        root->addChild(layer);
+        root->onEnter();
+        layer->setViewport(cocos2d::Rect(0, 0, kWidth, kHeight));
+        layer->centerOnMapObject(zoom, centre, false);
+        cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
+        for (int step = 0; step < 40; ++step) {
+            scheduler->update(0.05f);
+        }
+        return layer;
+    }
 };
 
 TEST_F(BuildingPickingGlTest, EveryBuildingClassIsPickedWhereverItIsDrawn)
@@ -187,17 +207,8 @@ TEST_F(BuildingPickingGlTest, APointPicksTheBuildingSeenOnTopThereAndNeverTheFor
 
     cocos2d::Node* root = cocos2d::Node::create();
     root->retain();
-    TileMapLayer* layer =
-        TileMapLayer::create(nullptr, &map, TileFrameList::getInstance().createTileLayout(map, false, 5));
+    TileMapLayer* layer = showLayer(root, map, hq, 0.6f);
     ASSERT_NE(layer, nullptr);
-    root->addChild(layer);
-    root->onEnter();
-    layer->setViewport(cocos2d::Rect(0, 0, kWidth, kHeight));
-    layer->centerOnMapObject(0.6f, hq, false);
-    cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
-    for (int i = 0; i < 40; ++i) {
-        scheduler->update(0.05f);
-    }
     // Icons float over every building: they stay out of the pictures.
     layer->getObjectsLayer()->showIcons = false;
     const std::vector<std::uint8_t> all = draw(root);
@@ -308,17 +319,8 @@ TEST_F(BuildingPickingGlTest, EveryDrawnPixelOfAGuardTowerPicksIt)
 
         cocos2d::Node* root = cocos2d::Node::create();
         root->retain();
-        TileMapLayer* layer =
-            TileMapLayer::create(nullptr, &map, TileFrameList::getInstance().createTileLayout(map, false, 5));
+        TileMapLayer* layer = showLayer(root, map, tower, 1.5f);
         ASSERT_NE(layer, nullptr);
-        root->addChild(layer);
-        root->onEnter();
-        layer->setViewport(cocos2d::Rect(0, 0, kWidth, kHeight));
-        layer->centerOnMapObject(1.5f, tower, false);
-        cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
-        for (int step = 0; step < 40; ++step) {
-            scheduler->update(0.05f);
-        }
         game::drawables::IDrawable* drawable = tower->getDrawable();
         cocos2d::Node* node = drawable->getNode();
         ASSERT_NE(node, nullptr);
