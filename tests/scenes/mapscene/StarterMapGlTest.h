@@ -16,6 +16,9 @@
 #include "engine/renderer/Renderer.h"
 #include "engine/textures/FileDelegate.h"
 #include "framework/controller/VHControllerManager.h"
+#include "framework/l10n/LanguageParser.h"
+#include "framework/l10n/Localization.h"
+#include "framework/l10n/choice/LanguageList.h"
 #include "framework/resources/ResourceManager.h"
 #include "game/drawables/DrawableHooksImpl.h"
 #include "game/drawables/tiles/TileFrameList.h"
@@ -135,6 +138,23 @@ protected:
     ::game::scenes::mapscene::MapScene* scene = nullptr;
     ::game::scenes::mapscene::VarnholtGameUi* ui = nullptr;
     ::glimmerix::ui::UiStack* stack = nullptr;
+};
+
+// The same map with the English texts loaded, so that windows and conversations take their real
+// sizes.
+class EnglishStarterMapGlTest : public StarterMapGlTest {
+protected:
+    void SetUp() override
+    {
+        StarterMapGlTest::SetUp();
+        qvutil::LanguageParserOSXStrings parser;
+        qvutil::Localization::load(parser, game::LanguageFolder, qvutil::Locale("en", ""));
+    }
+    void TearDown() override
+    {
+        StarterMapGlTest::TearDown();
+        qvutil::Localization::clear();
+    }
 };
 
 } // namespace vhtest

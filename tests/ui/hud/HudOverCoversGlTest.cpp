@@ -51,21 +51,8 @@ protected:
     ManualPopup() = default;
 };
 
-class HudOverCoversGlTest : public vhtest::StarterMapGlTest {
+class HudOverCoversGlTest : public vhtest::EnglishStarterMapGlTest {
 protected:
-    // The English texts, so that the windows take their real sizes.
-    void SetUp() override
-    {
-        StarterMapGlTest::SetUp();
-        qvutil::LanguageParserOSXStrings parser;
-        qvutil::Localization::load(parser, game::LanguageFolder, qvutil::Locale("en", ""));
-    }
-    void TearDown() override
-    {
-        StarterMapGlTest::TearDown();
-        qvutil::Localization::clear();
-    }
-
     // The UI's actions for `seconds`, the scene laid out every fifth of a second.
     void play(float seconds)
     {

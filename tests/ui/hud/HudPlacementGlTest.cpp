@@ -28,20 +28,8 @@ namespace {
 using vhui::window::PageContentTabbedWidget;
 using vhui::window::WindowBaseWidget;
 
-class HudPlacementGlTest : public vhtest::StarterMapGlTest {
+class HudPlacementGlTest : public vhtest::EnglishStarterMapGlTest {
 protected:
-    void SetUp() override
-    {
-        StarterMapGlTest::SetUp();
-        qvutil::LanguageParserOSXStrings parser;
-        qvutil::Localization::load(parser, game::LanguageFolder, qvutil::Locale("en", ""));
-    }
-    void TearDown() override
-    {
-        StarterMapGlTest::TearDown();
-        qvutil::Localization::clear();
-    }
-
     // The UI's actions for `seconds`, the scene laid out every tenth of a second.
     void play(float seconds)
     {
