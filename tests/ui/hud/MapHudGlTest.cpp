@@ -130,7 +130,19 @@ protected:
     ManualPopup() = default;
 };
 
-class MapHudGlTest : public vhtest::StarterMapGlTest {};
+class MapHudGlTest : public vhtest::StarterMapGlTest {
+protected:
+    // A finger put down at `at`, as the window hands it to the pointer adapter; kept for its release.
+    static glimmerix::ui::RefPtr<cocos2d::Touch> pressAt(glimmerix::ui::PointerAdapter* pointer,
+                                                         const cocos2d::Vec2& at)
+    {
+        auto* touch = new cocos2d::Touch();
+        touch->autorelease();
+        touch->setTouchInfo(0, at.x, at.y);
+        pointer->onTouchBegan(touch, nullptr);
+        return glimmerix::ui::RefPtr<cocos2d::Touch>(touch);
+    }
+};
 
 using vhui::DialogPopupWidget;
 
@@ -586,13 +598,7 @@ TEST_F(MapHudGlTest, TheFirstClickAfterChoosingStreetsInTheBuildMenuStartsAStree
         renderer->render();
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     };
-    auto press = [pointer](const cocos2d::Vec2& at) {
-        auto* touch = new cocos2d::Touch();
-        touch->autorelease();
-        touch->setTouchInfo(0, at.x, at.y);
-        pointer->onTouchBegan(touch, nullptr);
-        return glimmerix::ui::RefPtr<cocos2d::Touch>(touch);
-    };
+    auto press = [pointer](const cocos2d::Vec2& at) { return pressAt(pointer, at); };
     std::string category;
     for (const game::BuildMenuCategory& candidate : game::BuildMenuConfig::getInstance().getCategories()) {
         for (const game::BuildMenuEntry& entry : candidate.entries) {
@@ -982,13 +988,7 @@ TEST_F(MapHudGlTest, AClickJustAfterAConversationClosedReachesTheMapAndTheToolba
         renderer->render();
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     };
-    auto press = [pointer](const cocos2d::Vec2& at) {
-        auto* touch = new cocos2d::Touch();
-        touch->autorelease();
-        touch->setTouchInfo(0, at.x, at.y);
-        pointer->onTouchBegan(touch, nullptr);
-        return glimmerix::ui::RefPtr<cocos2d::Touch>(touch);
-    };
+    auto press = [pointer](const cocos2d::Vec2& at) { return pressAt(pointer, at); };
 
     // A building with a context menu in the middle of the view, and a point of it.
     TileMapLayer* layer = scene->getTileMapLayer();
