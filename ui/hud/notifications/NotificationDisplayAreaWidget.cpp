@@ -12,6 +12,7 @@
 #include "game/quests/QuestTracker.h"
 #include "game/world/MapObject.h"
 #include "ui/framework/FrameWidget.h"
+#include "ui/framework/PointerEvent.h"
 #include "ui/framework/WidgetBuilder.h"
 #include "ui/hud/notifications/UiNames.h"
 #include "ui/hud/timers/ResearchPages.h"
@@ -333,6 +334,23 @@ void NotificationDisplayAreaWidget::closePending(float)
     if (pendingClose.empty()) {
         unschedule(CloseScheduleKey);
     }
+}
+
+glimmerix::ui::PointerEventHandler::Result
+NotificationDisplayAreaWidget::onClick(glimmerix::ui::PointerEvent& event)
+{
+    for (const Entry& entry : entries) {
+        if (entry.widget->wasPressedBy(event)) {
+            const RefPtr<NotificationWidget> pressed = entry.widget;
+            return pressed->onClick(event);
+        }
+    }
+    for (const Entry& entry : entries) {
+        if (entry.widget->hitTest(event.location)) {
+            return Taken;
+        }
+    }
+    return NotTaken;
 }
 
 void NotificationDisplayAreaWidget::collapseAll()

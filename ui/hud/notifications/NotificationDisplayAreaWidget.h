@@ -65,6 +65,9 @@ public:
     void build() override;
     cocos2d::Size computeSize(float maxWidth, float maxHeight) override;
     void onLayout(const cocos2d::Rect& rect) override;
+    // A click that a row under the pointer declined because it went down on another row: that row
+    // acts when it is still listed (it moved); a row that left takes its click with it.
+    Result onClick(glimmerix::ui::PointerEvent& event) override;
 
     void addNotification(const game::TicketEntry& entry, const NotificationData& data, bool animate,
                          float delay);

@@ -7,6 +7,7 @@
 #include "framework/format/TextFormatter.h"
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/LinearLayoutWidget.h"
+#include "ui/framework/PointerEvent.h"
 #include "ui/framework/StackLayoutWidget.h"
 #include "ui/framework/UiManager.h"
 #include "ui/framework/WidgetBuilder.h"
@@ -455,6 +456,7 @@ void NotificationWidget::recycle()
     }
     showPending = true;
     setOnAction(nullptr);
+    pressTouches.clear();
     ++use;
 }
 
@@ -511,8 +513,28 @@ void NotificationWidget::onHoldEnd(glimmerix::ui::PointerEvent&)
     }
 }
 
-glimmerix::ui::PointerEventHandler::Result NotificationWidget::onClick(glimmerix::ui::PointerEvent&)
+glimmerix::ui::PointerEventHandler::Result NotificationWidget::onTouchDown(glimmerix::ui::PointerEvent& event)
 {
+    pressTouches = event.touches;
+    return NotTaken;
+}
+
+bool NotificationWidget::wasPressedBy(const glimmerix::ui::PointerEvent& event) const
+{
+    for (const RefPtr<cocos2d::Touch>& touch : event.touches) {
+        if (pressTouches.count(touch)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+glimmerix::ui::PointerEventHandler::Result NotificationWidget::onClick(glimmerix::ui::PointerEvent& event)
+{
+    if (!wasPressedBy(event)) {
+        return NotTaken;
+    }
+    pressTouches.clear();
     const glimmerix::ui::ActionHandler action = getOnAction();
     if (action) {
         action();

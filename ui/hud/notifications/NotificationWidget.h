@@ -9,6 +9,7 @@
 #include "engine/2d/ClippingNode.h"
 #include "engine/2d/DrawNode.h"
 #include "engine/actions/Action.h"
+#include "engine/events/Touch.h"
 #include "ui/framework/AnimatedFrameWidget.h"
 #include "ui/framework/ContentWidget.h"
 #include "ui/framework/ImageWidget.h"
@@ -17,6 +18,7 @@
 #include "ui/framework/TextWidget.h"
 
 #include <functional>
+#include <set>
 #include <string>
 
 namespace vhui {
@@ -59,7 +61,12 @@ public:
     // A press held on the notification opens its title until the release.
     Result onHoldBegin(glimmerix::ui::PointerEvent& event) override;
     void onHoldEnd(glimmerix::ui::PointerEvent& event) override;
+    // The row remembers the press that went down on it (and leaves it to the widgets below, so
+    // that a drag from here still scrolls the map): a click runs the action only for that press,
+    // not for one that went down on another row before this one slid under the pointer.
+    Result onTouchDown(glimmerix::ui::PointerEvent& event) override;
     Result onClick(glimmerix::ui::PointerEvent& event) override;
+    bool wasPressedBy(const glimmerix::ui::PointerEvent& event) const;
 
     void setCount(int n);
     // Back to the state after build (count 1, slide pending, no action, no running animation), for
@@ -142,6 +149,8 @@ private:
     bool held = false;
     bool slideWaiting = false;
     std::string waitingSound;
+    // The touches of the last press that went down on this row (a new touch object per press).
+    std::set<glimmerix::ui::RefPtr<cocos2d::Touch>> pressTouches;
     // Collapsed, and neither sliding nor opened since.
     bool resting = false;
     unsigned use = 0;

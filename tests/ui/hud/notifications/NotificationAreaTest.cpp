@@ -2,6 +2,8 @@
 // notification per ticket object with a count, the collapse at the height limit, the delayed
 // slide with its sound, the pending close, rows reused for later tickets, the filters, and what a
 // notification opens.
+#include "engine/actions/ActionManager.h"
+#include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "game/instance/ResearchTickets.h"
 #include "game/quests/Quest.h"
@@ -12,10 +14,13 @@
 #include "game/world/TileMap.h"
 #include "tests/ui/framework/UiTestSupport.h"
 #include "tests/ui/hud/HudTestSupport.h"
+#include "ui/framework/PointerAdapter.h"
 #include "ui/framework/PointerEvent.h"
 #include "ui/hud/notifications/MainNotificationDisplayAreaWidget.h"
 #include "ui/hud/notifications/NotificationDisplayAreaWidget.h"
 #include "ui/hud/notifications/UiNames.h"
+
+#include <map>
 
 namespace {
 
@@ -277,6 +282,76 @@ TEST_F(NotificationAreaTest, ARowThatLeftCarriesTheNextTicketAsNewAndItsOldSlide
     EXPECT_EQ(sounds, std::vector<std::string>{"second_sound"});
     EXPECT_TRUE(row->isSliding());
     centre->removeTicket(&senders[2], second);
+}
+
+// A row can leave while the button is down on the one below it, which then moves up and leaves
+// the next row under the pointer: the click belongs to the row that was pressed, wherever it is
+// now, and to no row when the pressed one left.
+TEST_F(NotificationAreaTest, AClickActsOnTheRowPressedEvenWhenAnotherSlidUnderThePointer)
+{
+    struct Case {
+        const char* name;
+        const char* leaving; // the row whose ticket goes between press and release, if any
+        const char* acting;  // the row whose action runs, if any
+    };
+    const Case cases[] = {
+        {"nothing moves", nullptr, "middle"},
+        {"the row above leaves", "top", "middle"},
+        {"the pressed row leaves", "middle", nullptr},
+    };
+    for (const Case& c : cases) {
+        std::map<std::string, std::shared_ptr<TestTicket>> tickets;
+        for (const auto& [key, kind] :
+             {std::pair<const char*, int>{"top", 3}, {"middle", 2}, {"bottom", 1}}) {
+            tickets[key] = ticket(kind, key);
+            centre->postTicket(&senders[0], tickets[key]);
+        }
+        makeMain();
+        ASSERT_EQ(keys(), (std::vector<std::string>{"top", "middle", "bottom"})) << c.name;
+        std::vector<std::string> acted;
+        for (const auto& entry : area()->getEntries()) {
+            entry.widget->setOnAction([&acted, key = entry.ticket->getKey()] { acted.push_back(key); });
+        }
+        auto lay = [this] {
+            main->measure(400.0f, 600.0f);
+            main->layout(cocos2d::Rect(10.0f, 20.0f, 400.0f, 600.0f));
+        };
+        lay();
+        glimmerix::ui::RefPtr<glimmerix::ui::PointerAdapter> pointer(glimmerix::ui::PointerAdapter::create());
+        scene->addChild(pointer.get());
+        pointer->setRootWidget(main.get());
+
+        const cocos2d::Rect pressed =
+            area()->findEntry(tickets["middle"])->widget->getIconImage()->getWorldBounds();
+        auto* touch = new cocos2d::Touch();
+        touch->autorelease();
+        touch->setTouchInfo(0, pressed.getMidX(), pressed.getMidY());
+        pointer->onTouchBegan(touch, nullptr);
+        if (c.leaving) {
+            // The row fades out and the rows below slide up into its place, while the button
+            // stays down (the pointer's own clock stands still, so the press stays a click).
+            centre->removeTicket(&senders[0], tickets[c.leaving]);
+            for (int i = 0; i < 20; ++i) {
+                cocos2d::Director::getInstance()->getActionManager()->update(0.05f);
+                area()->getListView()->stepOffsets(0.05f);
+                lay();
+            }
+            ASSERT_TRUE(area()
+                            ->findEntry(tickets["bottom"])
+                            ->widget->hitTest(cocos2d::Vec2(pressed.getMidX(), pressed.getMidY())))
+                << c.name << ": the row below did not come under the pointer";
+        }
+        pointer->onTouchEnded(touch, nullptr);
+        EXPECT_EQ(acted, c.acting ? std::vector<std::string>{c.acting} : std::vector<std::string>{})
+            << c.name;
+
+        pointer->removeFromParent();
+        main->removeFromParent();
+        main = nullptr;
+        while (!centre->getEntries().empty()) {
+            centre->removeEntry(centre->getEntries().front());
+        }
+    }
 }
 
 TEST_F(NotificationAreaTest, FiltersComeFromTheGamePropertiesAndHideOrShowWithoutASlide)

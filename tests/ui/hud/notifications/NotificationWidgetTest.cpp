@@ -127,9 +127,15 @@ TEST_F(NotificationWidgetTest, PointingMidSlideOpensTheTitleAndLeavingEndsTheSli
     widget->onHoldEnd(event);
     EXPECT_EQ(widget->getTitlePanel()->getInnerNode()->getOpacity(), 0);
 
+    // A click acts for the press that went down on this row, once.
     int clicks = 0;
     widget->setOnAction([&clicks] { ++clicks; });
+    auto* touch = new cocos2d::Touch();
+    touch->autorelease();
+    event.touches.insert(glimmerix::ui::RefPtr<cocos2d::Touch>(touch));
+    EXPECT_EQ(widget->onTouchDown(event), glimmerix::ui::PointerEventHandler::NotTaken);
     EXPECT_EQ(widget->onClick(event), glimmerix::ui::PointerEventHandler::Taken);
+    EXPECT_EQ(widget->onClick(event), glimmerix::ui::PointerEventHandler::NotTaken);
     EXPECT_EQ(clicks, 1);
 }
 
