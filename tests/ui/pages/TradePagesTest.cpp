@@ -300,6 +300,38 @@ TEST_F(TradePagesTest, BuyingThroughThePageMovesCoinsAndGoodsAndCountsTheVolume)
     EXPECT_FLOAT_EQ(merchant()->getSoldVolume(), 5.0f);
 }
 
+// The unit price is rounded before it is multiplied: the popup's coins are what the trade books
+// (five tools at 15.52 cost 5 x 16, not 77.6 or 78; ten wood sold at 2.5 bring 10 x 3).
+TEST_F(TradePagesTest, ThePopupsCoinsAreWhatTheTradeBooksWhenTheUnitPriceRounds)
+{
+    struct Case {
+        const game::eco::Resource* resource;
+        const char* modifier;
+        float value;
+        float target;
+        int coins;
+    };
+    const Case cases[] = {
+        {&Resources::tools, "mod_merchant_buy_resource_tools", 0.97f, 5.0f, -80},
+        {&Resources::wood, "mod_merchant_sell_resource_wood", 1.25f, 0.0f, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.modifier);
+        game().getModifiers()->removeByTag("test");
+        addModifier(c.modifier, c.value);
+        setAmount(&Resources::tools, 0.0f);
+        setAmount(&Resources::wood, 10.0f);
+        setAmount(&Resources::coins, 400.0f);
+        TradePopupWidget* popup = openPopup(openTrade(), c.resource);
+        ASSERT_NE(popup, nullptr);
+        popup->onTargetChanged(c.target);
+        EXPECT_EQ(popup->getCoinsDisplay()->findAttribute("coins")->target, c.coins);
+        popup->accept();
+        EXPECT_FLOAT_EQ(stockOf(&Resources::coins)->getAmount(), 400.0f + float(c.coins));
+        closeWindows();
+    }
+}
+
 TEST_F(TradePagesTest, APurchaseIsRefusedWhenTheCoinsWentOrTheMerchantLeftAfterThePopupOpened)
 {
     setAmount(&Resources::tools, 10.0f);
