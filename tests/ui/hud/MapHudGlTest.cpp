@@ -83,6 +83,7 @@
 #include "ui/hud/TooltipControllerMapObjectWidget.h"
 #include "ui/hud/VarnholtGameUi.h"
 #include "ui/hud/notifications/MainNotificationDisplayAreaWidget.h"
+#include "ui/hud/selection/GroupSelectionWidget.h"
 #include "ui/hud/topbar/GameSpeedIndicatorWidget.h"
 #include "ui/hud/topbar/TopInfoBarWidget.h"
 #include "ui/menus/IngameMenu.h"
@@ -666,6 +667,111 @@ TEST_F(MapHudGlTest, TheFirstClickAfterChoosingStreetsInTheBuildMenuStartsAStree
             frame();
         }
     }
+}
+
+// The street mode stays on under a conversation: the conversation hides the mode's bar and takes
+// the click that closes it, on its panel or beside it over the map, and the mode shows its bar
+// again; the next click on the map is the street's.
+TEST_F(MapHudGlTest, AConversationOverTheStreetModeTakesItsClosingClickAndTheModeShowsAgain)
+{
+    using game::scenes::mapscene::PlacementMarkerStreet;
+    using game::scenes::mapscene::TileMapLayer;
+    constexpr float Frame = 0.05f;
+    glimmerix::ui::PointerAdapter* pointer = scene->getRootLayer()->getPointerAdapter();
+    auto frame = [this, pointer]() {
+        cocos2d::Director::getInstance()->getScheduler()->update(Frame);
+        pointer->updateEvents(Frame);
+        cocos2d::Renderer* renderer = cocos2d::Director::getInstance()->getRenderer();
+        renderer->clear();
+        scene->visit();
+        renderer->render();
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    };
+    auto click = [pointer](const cocos2d::Vec2& at) {
+        const glimmerix::ui::RefPtr<cocos2d::Touch> touch = pressAt(pointer, at);
+        pointer->onTouchEnded(touch.get(), nullptr);
+    };
+    // On the map and drawn: in the scene, with no hidden node above it.
+    auto onScreen = [this](cocos2d::Node* node) {
+        for (; node; node = node->getParent()) {
+            if (!node->isVisible()) {
+                return false;
+            }
+            if (node == scene) {
+                return true;
+            }
+        }
+        return false;
+    };
+    // An open tile in the lower left of the view, clear of the conversation's panel and of the
+    // mode's bar.
+    TileMapLayer* layer = scene->getTileMapLayer();
+    cocos2d::Vec2 open;
+    {
+        glimmerix::ui::RefPtr<PlacementMarkerStreet> probe(PlacementMarkerStreet::create(layer, nullptr));
+        ASSERT_NE(probe.get(), nullptr);
+        bool found = false;
+        for (float y = 80.0f; y <= float(Height) * 0.3f && !found; y += 16.0f) {
+            for (float x = float(Width) * 0.1f; x <= float(Width) * 0.3f && !found; x += 16.0f) {
+                open = cocos2d::Vec2(x, y);
+                found = probe->isPlaceable(layer->positionToTile(layer->viewToLayer(open), true));
+            }
+        }
+        ASSERT_TRUE(found);
+    }
+    ui->toggleStreetBuildMode();
+    game::scenes::mapscene::MapBuildMode* build = scene->getActiveBuildMode();
+    ASSERT_NE(build, nullptr);
+    for (int i = 0; i < 10; ++i) {
+        frame();
+    }
+    auto* marker = dynamic_cast<PlacementMarkerStreet*>(build->getMarker());
+    ASSERT_NE(marker, nullptr);
+
+    for (const bool onPanel : {true, false}) {
+        SCOPED_TRACE(onPanel ? "closed on its panel" : "closed beside it");
+        game::QuestConversation conversation(1);
+        conversation[0].message = "T_QUEST_TEXT";
+        ui->showQuestDialogue(conversation);
+        glimmerix::ui::RefPtr<vhui::DialogPopupWidget> popup(dynamic_cast<vhui::DialogPopupWidget*>(top()));
+        ASSERT_NE(popup.get(), nullptr);
+        for (int i = 0; i < 20; ++i) {
+            frame();
+        }
+        ASSERT_FALSE(popup->isInputLocked());
+        EXPECT_FALSE(build->isVisible()) << "the mode's bar shows over the conversation";
+        const cocos2d::Rect panel = popup->getWorldBounds();
+        ASSERT_FALSE(panel.containsPoint(open));
+        click(onPanel ? cocos2d::Vec2(panel.getMidX(), panel.getMidY()) : open);
+        ASSERT_EQ(top(), build) << "the click did not close the conversation";
+        for (int i = 0; i < 10; ++i) {
+            frame();
+        }
+        EXPECT_EQ(marker->getStage(), 0) << "the closing click started a street";
+        EXPECT_EQ(scene->getActiveBuildMode(), build);
+        EXPECT_EQ(build->getMarker(), marker);
+        EXPECT_TRUE(build->isVisible()) << "the mode is on without its bar";
+        ASSERT_NE(build->getGroupSelection(), nullptr);
+        EXPECT_TRUE(build->getGroupSelection()->isVisible());
+        EXPECT_TRUE(onScreen(marker)) << "the mode is on without its marker";
+    }
+    // A window in between leaves the mode on with its bar and its marker too.
+    send("menu.ingame");
+    ASSERT_NE(ui->getIngameMenu(), nullptr);
+    for (int i = 0; i < 10; ++i) {
+        frame();
+    }
+    EXPECT_FALSE(build->isVisible());
+    send("menu.ingame");
+    ASSERT_EQ(ui->getIngameMenu(), nullptr);
+    for (int i = 0; i < 10; ++i) {
+        frame();
+    }
+    EXPECT_EQ(scene->getActiveBuildMode(), build);
+    EXPECT_TRUE(build->isVisible());
+    EXPECT_TRUE(onScreen(marker));
+    click(open);
+    EXPECT_EQ(marker->getStage(), 1) << "the next click started no street";
 }
 
 TEST_F(MapHudGlTest, AWindowPausesTheGameAndStopsTheZoomAndClosingItResumesAtNormalSpeed)
