@@ -7,7 +7,7 @@
 // words that say how. A tooltip that sends the player to a button of the side toolbar stands at it.
 // The first mission points at its forest in the direction the screen shows it from the
 // headquarters. A window whose opening ends the scenario is told as the level-end screen that
-// replaces it.
+// replaces it, and a count of coins the top bar cannot show is followed in the quest list.
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/Street.h"
 #include "content/townsfolk/GuardUnit.h"
@@ -126,6 +126,8 @@ struct Step {
     std::string scenario;
     int mission = 0;
     std::string id;
+    // The quest's title text key, as the quest list shows it.
+    std::string title;
     bool finishesByItself = false;
     // Whether meeting it ends the scenario: the level-end screen then takes the screen at once.
     bool finishesScenario = false;
@@ -190,6 +192,7 @@ void readSteps(const std::string& scenario, int mission, const std::string& file
             step.scenario = scenario;
             step.mission = mission;
             step.id = quest->Attribute("id") ? quest->Attribute("id") : "";
+            step.title = quest->Attribute("title") ? quest->Attribute("title") : "";
             step.finishesByItself = quest->Attribute("finish", "instant") != nullptr;
             step.startConditions = objectivesIn(quest->FirstChildElement("start_condition"));
             step.objectives = objectivesIn(quest->FirstChildElement("objectives"));
@@ -929,6 +932,36 @@ TEST_F(TutorialTextsTest, AWindowThatEndsTheScenarioAsItOpensIsToldAsTheLevelEnd
     }
     // The first mission's quest list, in each language.
     EXPECT_GE(checked, 5 * 2);
+}
+
+// Coins that a step counts apart from the others (the taxes the collectors bring, a trade's
+// profit) cannot be followed in the top bar, where coins also go out: the step says where its
+// count stands, in its row of the quest list under the step's title.
+TEST_F(TutorialTextsTest, ACountOfCoinsIsFollowedInTheQuestList)
+{
+    const std::map<std::string, std::string> rows = {
+        {"tax-collected", "T_STATISTICS_MENU_QUESTS_OBJECTIVE_TAXES_COLLECTED"},
+        {"trade-profit", "T_STATISTICS_MENU_QUESTS_OBJECTIVE_TRADE_PROFIT"}};
+    const vhui::window::Tab quests = vhui::window::createQuestsCategoryTab();
+    int checked = 0;
+    for (const Step& step : readSteps()) {
+        for (const Objective& objective : step.objectives) {
+            const auto row = rows.find(objective.kind);
+            if (row == rows.end()) {
+                continue;
+            }
+            SCOPED_TRACE(step.scenario + ", " + step.id);
+            for (std::size_t language = 0; language < std::size(Languages); ++language) {
+                loadLanguage(Languages[language]);
+                checked += expectNames(wordsOf(step),
+                                       {textOf(quests.getTitle()), pictureOf(quests.getIcon()),
+                                        textOf(step.title), textOf(row->second)},
+                                       language, "the step's words");
+            }
+        }
+    }
+    // The fourth mission's taxes, in each language.
+    EXPECT_GE(checked, 5 * 4);
 }
 
 TEST_F(TutorialTextsTest, TheFirstStreetGoesTowardsTheForestWhereTheScreenShowsIt)
