@@ -156,9 +156,11 @@ std::vector<Frame> workshopFrames()
     frames.push_back({"building_hq_00.0.png", 160, 188, rgba(150, 140, 130)});
     frames.push_back({"building_hq_01.0.png", 160, 60, rgba(170, 150, 110)});
     frames.push_back({"building_hq_02.0.png", 96, 40, rgba(120, 110, 100)});
-    for (int i = 0; i <= 3; ++i) {
-        addAnimation(frames, "ani_hq_0" + std::to_string(i), 2, 14, 14, rgba(220, 60 + i * 50, 40));
-    }
+    // Its lights (a brazier beside the castle, the gate's two torches) and the gate's guard.
+    addAnimation(frames, "ani_hq_00", 2, 14, 22, rgba(230, 120, 30));
+    addAnimation(frames, "ani_hq_01", 2, 14, 16, rgba(230, 120, 30));
+    addAnimation(frames, "ani_hq_02", 2, 14, 16, rgba(230, 120, 30));
+    addAnimation(frames, "ani_hq_03", 2, 14, 14, rgba(220, 210, 40));
     frames.push_back({"building_tradeguild_00.0.png", 120, 128, rgba(160, 120, 150)});
     // The tavern with its looping overlays and the guests' scene, and the travelling artists' camp
     // with its juggler (whose first frame is named apart from the animation).

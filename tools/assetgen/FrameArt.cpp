@@ -62,6 +62,53 @@ int trailingNumber(const std::string& s)
     return std::stoi(tail);
 }
 
+// The headquarters' lights: a brazier on its three iron legs beside the castle ("ani_hq_00") and
+// the two torches on their poles that flank the gate ("ani_hq_01" at the left, "ani_hq_02" at the
+// right). The flames stay small and sit in their iron, so that the castle reads as lit, not as
+// burning like a building on fire.
+Raster paintHeadquartersLight(int index, int w, int h, int frame)
+{
+    Canvas c(w, h);
+    const uint32_t iron = rgba(52, 46, 42);
+    const uint32_t ironLight = rgba(96, 88, 80);
+    const double flick = (frame % 2) ? 1.0 : 0.8;
+    auto flame = [&](double cx, double base, double halfWidth, double height) {
+        c.fill({{cx - halfWidth, base},
+                {cx - halfWidth * 0.6, base - height * 0.55},
+                {cx, base - height * flick},
+                {cx + halfWidth * 0.6, base - height * 0.6},
+                {cx + halfWidth, base}},
+               rgba(240, 120, 30));
+        c.fill(
+            {{cx - halfWidth * 0.5, base}, {cx, base - height * 0.55 * flick}, {cx + halfWidth * 0.5, base}},
+            rgba(255, 225, 110));
+    };
+    if (index == 0) {
+        const double rim = h * 0.5;
+        const double feet = h - 0.5;
+        // Three legs splayed from under the bowl, a brace ring, the bowl with its rim and glowing
+        // coals, and a flame no wider than the bowl.
+        c.line({w * 0.32, rim + 2.0}, {w * 0.1, feet}, iron, 1.6);
+        c.line({w * 0.68, rim + 2.0}, {w * 0.9, feet}, iron, 1.6);
+        c.line({w * 0.5, rim + 2.5}, {w * 0.5, feet - 1.5}, ironLight, 1.3);
+        c.line({w * 0.2, h * 0.8}, {w * 0.8, h * 0.8}, iron, 1.0);
+        c.fillStroke({{w * 0.08, rim}, {w * 0.92, rim}, {w * 0.72, rim + 3.5}, {w * 0.28, rim + 3.5}}, iron,
+                     kOutline, 0.6);
+        c.ellipse(w * 0.5, rim, w * 0.42, 1.2, ironLight);
+        c.ellipse(w * 0.5, rim - 0.3, w * 0.3, 0.9, rgba(200, 60, 20));
+        flame(w * 0.5, rim - 0.5, w * 0.26, h * 0.34);
+        return c.toRaster();
+    }
+    // A torch: a wooden pole with an iron cup on top, the flame above the cup.
+    const double x = index == 1 ? w * 0.2 : w * 0.8;
+    const double cup = h * 0.42;
+    c.line({x, h - 0.5}, {x, cup + 1.5}, rgba(110, 74, 44), 1.6);
+    c.fillStroke({{x - 2.0, cup}, {x + 2.0, cup}, {x + 1.2, cup + 2.2}, {x - 1.2, cup + 2.2}}, iron, kOutline,
+                 0.5);
+    flame(x, cup, 1.9, h * 0.34);
+    return c.toRaster();
+}
+
 Raster smallFx(const std::string& base, int w, int h, int frame, uint32_t hint)
 {
     Canvas c(w, h);
@@ -305,6 +352,9 @@ Raster paintNamedFrame(const std::string& name, int w, int h, uint32_t hint)
         Canvas c(w, h);
         c.drawRaster(paintCarriedGoods("flour", 0), (w - 12) * 0.5, (h - 12) * 0.5, 1.5);
         return c.toRaster();
+    }
+    if (startsWith(base, "ani_hq_0") && trailingNumber(base) <= 2) {
+        return paintHeadquartersLight(trailingNumber(base), w, h, frame);
     }
     if (startsWith(base, "ruins_0")) {
         return paintRuinPile(trailingNumber(base), w, h);

@@ -692,3 +692,64 @@ TEST(GeneratedSheets, EveryTabPictureShowsItsWholeBuildingInsideTheContextMenusF
         EXPECT_GT(right - left, picture.height / 2) << name << " shows its building too small";
     }
 }
+
+// The headquarters' lights (the brazier beside the castle, the gate's two torches) burn in their
+// iron: each stands on dark feet at the picture's foot, its flame sits high above them, and it is
+// far smaller than a flame of a building on fire, so the castle reads as lit and not as burning.
+TEST(GeneratedSheets, TheHeadquartersLightsAreSmallFlamesOnTheirStands)
+{
+    auto opaque = [](uint32_t c) { return channel(c, 0) > 128; };
+    auto flame = [&](uint32_t c) {
+        return opaque(c) && channel(c, 24) > 200 && channel(c, 16) > 60 && channel(c, 8) < 130;
+    };
+    auto flameArea = [&](const assetgen::Raster& frame) {
+        int area = 0;
+        for (int y = 0; y < frame.height; ++y) {
+            for (int x = 0; x < frame.width; ++x) {
+                area += flame(frame.get(x, y)) ? 1 : 0;
+            }
+        }
+        return area;
+    };
+    const std::string fire = kRoot + "/images/units/townevents_fx";
+    assetgen::Raster fireSheet;
+    ASSERT_TRUE(readPng(fire + ".png", fireSheet));
+    int smallestFire = 0;
+    for (const SheetFrame& f : readFrames(fire + ".xml")) {
+        if (f.name.rfind("flame_01.", 0) == 0) {
+            const int area = flameArea(crop(fireSheet, f));
+            smallestFire = smallestFire == 0 ? area : std::min(smallestFire, area);
+        }
+    }
+    ASSERT_GT(smallestFire, 0) << "no flame of a burning building";
+
+    const std::string base = kRoot + "/images/buildings/buildings_02";
+    assetgen::Raster sheet;
+    ASSERT_TRUE(readPng(base + ".png", sheet));
+    int lights = 0;
+    for (const SheetFrame& f : readFrames(base + ".xml")) {
+        if (f.name.rfind("ani_hq_00.", 0) != 0 && f.name.rfind("ani_hq_01.", 0) != 0 &&
+            f.name.rfind("ani_hq_02.", 0) != 0) {
+            continue;
+        }
+        ++lights;
+        const assetgen::Raster light = crop(sheet, f);
+        const int area = flameArea(light);
+        EXPECT_GT(area, 3) << f.name << " shows no flame";
+        EXPECT_LE(area * 4, smallestFire) << f.name << "'s flame is as large as a burning building's";
+        int lowFlame = 0;
+        for (int y = f.h * 6 / 10; y < f.h; ++y) {
+            for (int x = 0; x < f.w; ++x) {
+                lowFlame += flame(light.get(x, y)) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(lowFlame, 0) << f.name << "'s flame reaches down to the ground";
+        int feet = 0;
+        for (int x = 0; x < f.w; ++x) {
+            const uint32_t c = light.get(x, f.h - 1);
+            feet += opaque(c) && std::max({channel(c, 24), channel(c, 16), channel(c, 8)}) < 120 ? 1 : 0;
+        }
+        EXPECT_GT(feet, 0) << f.name << " stands on no dark stand";
+    }
+    EXPECT_EQ(lights, 6);
+}

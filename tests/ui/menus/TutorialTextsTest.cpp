@@ -6,7 +6,8 @@
 // met. A building that works only once the player gives it a worker is never left without the
 // words that say how. A tooltip that sends the player to a button of the side toolbar stands at it.
 // The first mission points at its forest in the direction the screen shows it from the
-// headquarters.
+// headquarters. A window whose opening ends the scenario is told as the level-end screen that
+// replaces it, and a count of coins the top bar cannot show is followed in the quest list.
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/Street.h"
 #include "content/townsfolk/GuardUnit.h"
@@ -125,7 +126,11 @@ struct Step {
     std::string scenario;
     int mission = 0;
     std::string id;
+    // The quest's title text key, as the quest list shows it.
+    std::string title;
     bool finishesByItself = false;
+    // Whether meeting it ends the scenario: the level-end screen then takes the screen at once.
+    bool finishesScenario = false;
     std::vector<Objective> startConditions;
     std::vector<Objective> objectives;
     // The text keys of the conversation and the tooltips the step starts with.
@@ -187,6 +192,7 @@ void readSteps(const std::string& scenario, int mission, const std::string& file
             step.scenario = scenario;
             step.mission = mission;
             step.id = quest->Attribute("id") ? quest->Attribute("id") : "";
+            step.title = quest->Attribute("title") ? quest->Attribute("title") : "";
             step.finishesByItself = quest->Attribute("finish", "instant") != nullptr;
             step.startConditions = objectivesIn(quest->FirstChildElement("start_condition"));
             step.objectives = objectivesIn(quest->FirstChildElement("objectives"));
@@ -219,6 +225,7 @@ void readSteps(const std::string& scenario, int mission, const std::string& file
                     }
                 }
                 step.closesTooltips = success->FirstChildElement("close-tooltips") != nullptr;
+                step.finishesScenario = success->FirstChildElement("scenario-finished") != nullptr;
             }
             steps.push_back(step);
         }
@@ -898,6 +905,63 @@ int forestDirectionOnScreen(std::string& error)
     const cocos2d::Vec2 forest = projection.tileToPosition(forestX / forests, forestY / forests, 0.0f);
     const double angle = std::atan2(forest.y - town.y, forest.x - town.x);
     return (static_cast<int>(std::lround(angle / (M_PI / 4.0))) + 8) % 8;
+}
+
+// A step met by opening a window that ends the scenario never shows that window: the level-end
+// screen takes its place at once. Its words say so in the screen's title, and name the button of
+// that screen that leads back to the map, where the window can be read.
+TEST_F(TutorialTextsTest, AWindowThatEndsTheScenarioAsItOpensIsToldAsTheLevelEndScreen)
+{
+    int checked = 0;
+    for (const Step& step : readSteps()) {
+        bool opensAView = false;
+        for (const Objective& objective : step.objectives) {
+            opensAView |= objective.kind == "ui-view-opened";
+        }
+        if (!opensAView || !step.finishesScenario) {
+            continue;
+        }
+        SCOPED_TRACE(step.scenario + ", " + step.id);
+        for (std::size_t language = 0; language < std::size(Languages); ++language) {
+            loadLanguage(Languages[language]);
+            checked +=
+                expectNames(wordsOf(step),
+                            {textOf("T_LEVELENDSCENE_COMPLETE_TITLE"), textOf("T_GAME_SCENARIONEXT_PLAYON")},
+                            language, "the step's words");
+        }
+    }
+    // The first mission's quest list, in each language.
+    EXPECT_GE(checked, 5 * 2);
+}
+
+// Coins that a step counts apart from the others (the taxes the collectors bring, a trade's
+// profit) cannot be followed in the top bar, where coins also go out: the step says where its
+// count stands, in its row of the quest list under the step's title.
+TEST_F(TutorialTextsTest, ACountOfCoinsIsFollowedInTheQuestList)
+{
+    const std::map<std::string, std::string> rows = {
+        {"tax-collected", "T_STATISTICS_MENU_QUESTS_OBJECTIVE_TAXES_COLLECTED"},
+        {"trade-profit", "T_STATISTICS_MENU_QUESTS_OBJECTIVE_TRADE_PROFIT"}};
+    const vhui::window::Tab quests = vhui::window::createQuestsCategoryTab();
+    int checked = 0;
+    for (const Step& step : readSteps()) {
+        for (const Objective& objective : step.objectives) {
+            const auto row = rows.find(objective.kind);
+            if (row == rows.end()) {
+                continue;
+            }
+            SCOPED_TRACE(step.scenario + ", " + step.id);
+            for (std::size_t language = 0; language < std::size(Languages); ++language) {
+                loadLanguage(Languages[language]);
+                checked += expectNames(wordsOf(step),
+                                       {textOf(quests.getTitle()), pictureOf(quests.getIcon()),
+                                        textOf(step.title), textOf(row->second)},
+                                       language, "the step's words");
+            }
+        }
+    }
+    // The fourth mission's taxes, in each language.
+    EXPECT_GE(checked, 5 * 4);
 }
 
 TEST_F(TutorialTextsTest, TheFirstStreetGoesTowardsTheForestWhereTheScreenShowsIt)
