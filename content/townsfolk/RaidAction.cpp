@@ -736,16 +736,13 @@ void RaidAction::applyConsequences()
         if (FireAction::findActive(building)) {
             return;
         }
-        auto* fire = new FireAction();
+        // The fire needs its building: without it the fire never shows, posts no notice and
+        // never burns out, yet counts as burning.
+        auto* fire = new FireAction(building);
         building->addAction(fire);
         const double chance = modifierValue(m_outcomeGame, "mod_event_bandit_smoulder_chance") - 1.0;
         const double draw = static_cast<double>(game::map::nextRandomUInt32()) / 4294967296.0;
-        if (chance >= draw) {
-            fire->state = FireAction::Smouldering;
-        } else {
-            fire->state = FireAction::Burning;
-            fire->updateTickets(FireAction::Burning);
-        }
+        fire->setState(chance >= draw ? FireAction::Smouldering : FireAction::Burning);
     } else if (m_kind == KindDemolish) {
         const std::string& side = m_attackers.side;
         building->demolish(side == "townies" ? "raid.guard" : side == "bandits" ? "raid.bandit" : "other");

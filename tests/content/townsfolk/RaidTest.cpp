@@ -3,6 +3,7 @@
 #include "RaidFixtures.h"
 
 #include "content/townsfolk/FireAction.h"
+#include "content/townsfolk/FireTickets.h"
 #include "content/townsfolk/RaidTickets.h"
 #include "game/eco/SaveChunkReading.h"
 #include "game/instance/ModifierSet.h"
@@ -73,6 +74,44 @@ TEST_F(RaidFixture, ASuccessfulFireRaidLightsTheBuildingOnceAndTheDurationFollow
     ASSERT_NE(fire, nullptr);
     EXPECT_EQ(fire->state, varnholt::FireAction::Burning) << "no smoulder chance without the modifier";
     EXPECT_TRUE(hasEntry(game.getTicketCenter(), varnholt::RaidBanditsWonTicket::getInstance()));
+}
+
+TEST_F(RaidFixture, TheFireOfARaidShowsItsNoticeAndBurnsTheBuildingDownLeftAlone)
+{
+    // A fire lit without its building counted as burning for ever, unseen and unannounced.
+    struct Case {
+        float smoulderModifier;
+        int state;
+        std::shared_ptr<game::TicketInfo> notice;
+    };
+    const Case cases[] = {
+        {1.0f, varnholt::FireAction::Burning, varnholt::BuildingOnFireTicket::getInstance()},
+        {2.0f, varnholt::FireAction::Smouldering, varnholt::BuildingSmoulderingTicket::getInstance()},
+    };
+    int x = 8;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.smoulderModifier);
+        x += 10;
+        game.getModifiers()->removeByTag("test");
+        game.getModifiers()->add(
+            game::Modifier("mod_event_bandit_smoulder_chance", "test", c.smoulderModifier));
+        Building* target = place(tavern, x, 20);
+        RaidAction* raid = raidOn(target, RaidAction::KindFire);
+        raid->join("bandits", fighter("bandits", target));
+        run(raid, 1.0f, int(raid->getDuration()) + 1);
+        ASSERT_EQ(raid->getState(), RaidAction::Succeeded);
+
+        varnholt::FireAction* fire = varnholt::FireAction::findActive(target);
+        ASSERT_NE(fire, nullptr);
+        EXPECT_EQ(fire->getBuilding(), target);
+        EXPECT_EQ(fire->state, c.state);
+        EXPECT_TRUE(hasEntry(game.getTicketCenter(), c.notice));
+        int seconds = 0;
+        for (; seconds < 1000 && target->getMap(); ++seconds) {
+            fire->update(1.0f);
+        }
+        EXPECT_EQ(target->getMap(), nullptr) << "the fire still stood after " << seconds << " s";
+    }
 }
 
 TEST_F(RaidFixture, ABattleRunsThroughEveryStateAndTheRaidResumesWithItsProgress)
