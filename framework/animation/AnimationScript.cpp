@@ -315,10 +315,54 @@ AnimationScriptDelegateAction* AnimationScriptSequence::createRunner(bool repeat
     return runner;
 }
 
+namespace {
+int liveScripts = 0;
+} // namespace
+
+AnimationScript::AnimationScript(const std::string& name) : name(name)
+{
+    ++liveScripts;
+}
+
 AnimationScript::~AnimationScript()
 {
     for (auto& entry : sequences) {
         delete entry.second;
+    }
+    --liveScripts;
+}
+
+int AnimationScript::getLiveCount()
+{
+    return liveScripts;
+}
+
+AnimationScript* AnimationScript::hold(AnimationScriptSequence* sequence)
+{
+    AnimationScript* script = sequence ? sequence->getScript() : nullptr;
+    if (!script || !script->cached) {
+        return nullptr;
+    }
+    ++script->runners;
+    return script;
+}
+
+void AnimationScript::letGo(AnimationScript* held)
+{
+    if (held && --held->runners == 0 && held->disposed) {
+        delete held;
+    }
+}
+
+void AnimationScript::dispose(AnimationScript* script)
+{
+    if (!script) {
+        return;
+    }
+    if (script->runners > 0) {
+        script->disposed = true;
+    } else {
+        delete script;
     }
 }
 
@@ -381,13 +425,15 @@ AnimationScriptSequence* AnimationScript::getSequence(const std::string& sequenc
 // The runner
 
 AnimationScriptDelegateAction::AnimationScriptDelegateAction(AnimationScriptSequence* sequence, bool repeat)
-    : sequence(sequence), random(static_cast<uint32_t>(std::time(nullptr))), repeat(repeat)
+    : sequence(sequence), heldScript(AnimationScript::hold(sequence)),
+      random(static_cast<uint32_t>(std::time(nullptr))), repeat(repeat)
 {
 }
 
 AnimationScriptDelegateAction::~AnimationScriptDelegateAction()
 {
     dropCurrent();
+    AnimationScript::letGo(heldScript);
 }
 
 void AnimationScriptDelegateAction::dropCurrent()
@@ -402,6 +448,9 @@ void AnimationScriptDelegateAction::dropCurrent()
 void AnimationScriptDelegateAction::switchTo(AnimationScriptSequence* next)
 {
     dropCurrent();
+    AnimationScript* nextScript = AnimationScript::hold(next);
+    AnimationScript::letGo(heldScript);
+    heldScript = nextScript;
     sequence = next;
     cursor = 0;
 }

@@ -71,7 +71,7 @@ private:
 
 class AnimationScript {
 public:
-    explicit AnimationScript(const std::string& name) : name(name) {}
+    explicit AnimationScript(const std::string& name);
     ~AnimationScript();
     AnimationScript(const AnimationScript&) = delete;
     AnimationScript& operator=(const AnimationScript&) = delete;
@@ -88,7 +88,24 @@ public:
     static ScriptLines splitLines(const std::string& text);
     static bool isHeader(const std::string& line);
 
+    // Scripts alive now, cached or cleared but still played.
+    static int getLiveCount();
+
 private:
+    friend class AnimationScriptCache;
+    friend class AnimationScriptDelegateAction;
+
+    // A runner holds the cached script it plays (and gets it back, or null for a script the cache
+    // does not own); the cache deletes a cleared script only when no runner plays it any more,
+    // else the last runner to let go does.
+    static AnimationScript* hold(AnimationScriptSequence* sequence);
+    static void letGo(AnimationScript* held);
+    // Deletes a cached script now, or leaves that to its last runner.
+    static void dispose(AnimationScript* script);
+
+    bool cached = false;
+    int runners = 0;
+    bool disposed = false;
     std::string name;
     std::map<std::string, AnimationScriptSequence*> sequences;
     AnimationScriptSequence* firstSequence = nullptr;
@@ -154,8 +171,9 @@ public:
     void execute(AnimationScriptDelegateAction* runner) override;
 };
 
-// Plays one sequence on the node that runs it. Holds plain pointers into its script, so the
-// script must stay cached while a runner lives.
+// Plays one sequence on the node that runs it. It holds its script: a script cleared from the cache
+// (a loading scene does so while the scene it replaces still fades out) lives until its last runner
+// ends.
 class AnimationScriptDelegateAction : public cocos2d::Action {
 public:
     AnimationScriptDelegateAction(AnimationScriptSequence* sequence, bool repeat);
@@ -185,6 +203,7 @@ private:
     void dropCurrent();
 
     AnimationScriptSequence* sequence;
+    AnimationScript* heldScript;
     size_t cursor = 0;
     cocos2d::Action* current = nullptr;
     qvutil::Random random;

@@ -33,7 +33,7 @@ AnimationScriptCache& AnimationScriptCache::getInstance()
 AnimationScriptCache::~AnimationScriptCache()
 {
     for (auto& entry : scripts) {
-        delete entry.second;
+        AnimationScript::dispose(entry.second);
     }
     scripts.clear();
 }
@@ -80,6 +80,7 @@ AnimationScript* AnimationScriptCache::get(const std::string& name)
         return nullptr;
     }
     auto* script = new AnimationScript(name);
+    script->cached = true;
     script->parse(bytes.toString());
     scripts[name] = script;
     return script;
@@ -90,7 +91,7 @@ void AnimationScriptCache::remove(const std::string& name)
     auto& scripts = getInstance().scripts;
     const auto found = scripts.find(name);
     if (found != scripts.end()) {
-        delete found->second;
+        AnimationScript::dispose(found->second);
         scripts.erase(found);
     }
 }
@@ -99,7 +100,7 @@ void AnimationScriptCache::clear()
 {
     auto& scripts = getInstance().scripts;
     for (auto& entry : scripts) {
-        delete entry.second;
+        AnimationScript::dispose(entry.second);
     }
     scripts.clear();
 }

@@ -4,6 +4,7 @@
 #include "engine/2d/SpriteFrame.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/textures/Image.h"
 #include "engine/textures/TextureCache.h"
@@ -341,4 +342,34 @@ TEST_F(AnimationScriptTest, NodeRunsTheRunnerUntilItIsDone)
     EXPECT_EQ(sprite->getNumberOfRunningActions(), 0);
     EXPECT_TRUE(sprite->isFrameDisplayed(frames["b.png"]));
     sprite->onExit();
+}
+
+TEST_F(AnimationScriptTest, AClearedScriptLivesUntilTheLastRunnerPlayingItEnds)
+{
+    // A loading scene clears the cache while the scene it replaces still plays its buildings'
+    // scripts through the fade.
+    writeText("animations/fading.animation", "[one]\na.png\nnext: two\n[two]\nb.png\n");
+    PoolManager::getInstance()->getCurrentPool()->clear(); // runners of earlier tests end
+    const int before = util::AnimationScript::getLiveCount();
+    util::AnimationScript* script = util::AnimationScriptCache::get("fading");
+    ASSERT_NE(script, nullptr);
+    Sprite* sprite = Sprite::createWithSpriteFrame(frames["c.png"]);
+    util::AnimationScriptDelegateAction* runner = script->getSequence("one")->createRunner(true);
+    runner->retain();
+    runner->startWithTarget(sprite);
+    runner->step(0.0f);
+
+    util::AnimationScriptCache::clear();
+    EXPECT_EQ(util::AnimationScript::getLiveCount(), before + 1);
+    // It plays on and jumps within its script.
+    runner->step(0.06f);
+    runner->step(0.0f);
+    runner->step(0.0f);
+    EXPECT_TRUE(sprite->isFrameDisplayed(frames["b.png"]));
+    EXPECT_NE(util::AnimationScriptCache::get("fading"), nullptr); // read again, a script of its own
+    util::AnimationScriptCache::clear();
+    EXPECT_EQ(util::AnimationScript::getLiveCount(), before + 1);
+    runner->release();
+    PoolManager::getInstance()->getCurrentPool()->clear(); // the runner is autoreleased too
+    EXPECT_EQ(util::AnimationScript::getLiveCount(), before);
 }
