@@ -360,8 +360,9 @@ void HappinessBasePage::addSatisfactionRowWithIcon(const std::string& name, cons
     spec.kind = BodyBar;
     spec.id = name;
     spec.icon = makeConstantIcon(icon);
-    // A name the economy lacks keeps its own name as title.
-    spec.title = satisfaction ? satisfaction->getDisplayName() : name;
+    // The title is the name's text key, not its text: the row's tooltip resolves it as a
+    // placeholder. A name the economy lacks keeps its own name as title.
+    spec.title = satisfaction ? "T_GAME_NEED_NAME_" + qvutil::toUpper(name) : name;
     spec.tooltip = "T_STATISTIC_MENU_" + qvutil::toUpper(name) + "_TOOLTIP";
     spec.value = [economy, name]() { return economy ? economy->getSatisfactionValue(name) : 0.0f; };
     spec.min = 0.0f;

@@ -3,6 +3,7 @@
 // treasuries, tax collectors and wells, and the needs and desires rows.
 #include "PagesFixture.h"
 
+#include "framework/l10n/Localization.h"
 #include "game/eco/Economy.h"
 #include "ui/framework/FrameWidget.h"
 #include "ui/framework/ImageWidget.h"
@@ -310,6 +311,24 @@ TEST_F(HappinessPagesTest, TheDesiresPageShowsEightDesiresInOrderAndCapsTheHeade
                                              "row_entry_tavern_complete", "row_entry_entertainment",
                                              "row_entry_religion", "row_entry_cloths", "row_entry_jewelry"}));
     EXPECT_EQ(iconOf(page, "religion"), "satisfaction_icon_religion.png");
+}
+
+TEST_F(HappinessPagesTest, ASatisfactionRowNamesItsTextKeySoItsTooltipTitleIsTranslatedToo)
+{
+    // The row's tooltip wraps its title in a placeholder; a title already translated would show
+    // there as "{Religion}".
+    qvutil::Localization::addText("T_GAME_NEED_NAME_RELIGION", "Religion");
+    auto* page = make<vhui::HappinessDesiresPage>();
+    for (const auto& tableRow : page->getBodyTable()->getRows()) {
+        if (tableRow.rowWidget.get() != page->findRow("religion")) {
+            continue;
+        }
+        auto* info = dynamic_cast<vhui::MoreInfoWidget*>(tableRow.cells.at("name_progress").get());
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->getTitle(), "T_GAME_NEED_NAME_RELIGION");
+        return;
+    }
+    FAIL() << "no religion row in the desires table";
 }
 
 TEST_F(HappinessPagesTest, ASatisfactionTheEconomyLacksShowsItsNameAndZero)
