@@ -4,13 +4,6 @@
 //   raid: a bandit camp is placed near the middle of the town and a soldiers' raid (kind 3,
 //   demolish on success) is staged on it; up to four townsfolk set out through the guards' join
 //   task, arrive, join, and the raid runs until the camp is demolished.
-//
-//   fire: a bandit, sent as a camp sends one, raids the building farthest from the guard towers
-//   (nearest the middle among equals) that bandits may set on fire; the raid's fire and every fire
-//   it spreads to are followed until they are out or have burnt down. The exit code is 1 when the
-//   raid lit no fire, when a new fire came without a fire spreading within eight tiles in that
-//   frame, or when a fire stayed alight longer than an untouched fire burns. "fire-station" does
-//   the same in the town with its fire stations (as --events builds it).
 #pragma once
 
 #include <memory>

@@ -3,7 +3,7 @@
 //
 //     varnholt-headless [--town SEED] [--frames N | --seconds N] [--buildings N] [--units N] [--speed S]
 //                       [--production] [--mining] [--events fire,plague,fair,respawn,bandits|all]
-//                       [--stage raid|fire|fire-station]
+//                       [--stage raid]
 //     varnholt-headless --quests DATABASE [--seconds N] [--check]
 //     varnholt-headless (--scenario ID [--bandits] | --load DIR) [--seconds N] [--speed S] [--save DIR]
 //     varnholt-headless (--scenario ID | --newest) --slots ROOT [--seconds N]
@@ -87,7 +87,7 @@ int usage()
         "usage: varnholt-headless [--town SEED] [--frames N | --seconds N] [--buildings N] [--units N]\n"
         "                         [--speed 0..16] [--production] [--mining]\n"
         "                         [--events fire,plague,fair,respawn,bandits|all]\n"
-        "                         [--stage raid|fire|fire-station]\n"
+        "                         [--stage raid]\n"
         "       varnholt-headless --quests DATABASE [--seconds N] [--check]\n"
         "       varnholt-headless (--scenario ID [--bandits] | --load DIR) [--seconds N] [--speed S]\n"
         "                         [--save DIR]\n"
@@ -267,8 +267,7 @@ int main(int argc, char** argv)
     options.units = static_cast<int>(units);
     options.production = production;
     options.mining = mining;
-    // The staged fire in the town with its fire stations needs them from the start.
-    options.townEvents = withEvents || stage == "fire-station";
+    options.townEvents = withEvents;
     const vhtown::TownSummary town = vhtown::generateTown(game, options);
     game.setSeasonById("summer");
     // The generated town is a fresh start: it is populated like a scenario, then started, then

@@ -18,7 +18,6 @@
 #include "game/world/TileMapGround.h"
 #include "game/world/TypesList.h"
 #include "game/world/UnitClass.h"
-#include "game/world/VisitorSlot.h"
 #include "tools/headless/town/TownUnits.h"
 
 #include <algorithm>
@@ -57,16 +56,6 @@ struct TownClasses {
         workshop.setDecayRate(0.00005f);
         workshop.setDurabilityLevels({0.25f, 0.5f, 0.75f});
         equipTownClasses(lumberHut, workshop, forest);
-        // Like the game's buildings, those that wear out take carpenters and firefighters, and
-        // bandits, at a visitor slot of their own.
-        for (BuildingClass* buildingClass : {&workshop, &house, &lumberHut}) {
-            for (const auto& [name, queued] : {std::pair<const char*, int>{"carpenter", 1}, {"bandit", 0}}) {
-                auto* slot = new game::map::VisitorSlotInfo(name);
-                slot->owner = buildingClass;
-                slot->maxQueued = queued;
-                buildingClass->addVisitorSlot(slot);
-            }
-        }
         // Workshops are built from construction sites, of wood and planks from the town's own
         // huts and workshops; the town has some still standing, which their builders finish.
         workshop.addConstructionCost(&game::eco::Resources::wood, 10.0f);
