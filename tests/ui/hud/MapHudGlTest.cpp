@@ -143,6 +143,18 @@ protected:
         pointer->onTouchBegan(touch, nullptr);
         return glimmerix::ui::RefPtr<cocos2d::Touch>(touch);
     }
+
+    // One frame of the game as the window runs it: the scheduler, the pointer's held events, a draw.
+    void playFrame(glimmerix::ui::PointerAdapter* pointer, float dt)
+    {
+        cocos2d::Director::getInstance()->getScheduler()->update(dt);
+        pointer->updateEvents(dt);
+        cocos2d::Renderer* renderer = cocos2d::Director::getInstance()->getRenderer();
+        renderer->clear();
+        scene->visit();
+        renderer->render();
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    }
 };
 
 using vhui::DialogPopupWidget;
@@ -590,15 +602,7 @@ TEST_F(MapHudGlTest, TheFirstClickAfterChoosingStreetsInTheBuildMenuStartsAStree
     using game::scenes::mapscene::TileMapLayer;
     constexpr float Frame = 0.05f;
     glimmerix::ui::PointerAdapter* pointer = scene->getRootLayer()->getPointerAdapter();
-    auto frame = [this, pointer]() {
-        cocos2d::Director::getInstance()->getScheduler()->update(Frame);
-        pointer->updateEvents(Frame);
-        cocos2d::Renderer* renderer = cocos2d::Director::getInstance()->getRenderer();
-        renderer->clear();
-        scene->visit();
-        renderer->render();
-        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
-    };
+    auto frame = [this, pointer]() { playFrame(pointer, Frame); };
     auto press = [pointer](const cocos2d::Vec2& at) { return pressAt(pointer, at); };
     std::string category;
     for (const game::BuildMenuCategory& candidate : game::BuildMenuConfig::getInstance().getCategories()) {
@@ -678,15 +682,7 @@ TEST_F(MapHudGlTest, AConversationOverTheStreetModeTakesItsClosingClickAndTheMod
     using game::scenes::mapscene::TileMapLayer;
     constexpr float Frame = 0.05f;
     glimmerix::ui::PointerAdapter* pointer = scene->getRootLayer()->getPointerAdapter();
-    auto frame = [this, pointer]() {
-        cocos2d::Director::getInstance()->getScheduler()->update(Frame);
-        pointer->updateEvents(Frame);
-        cocos2d::Renderer* renderer = cocos2d::Director::getInstance()->getRenderer();
-        renderer->clear();
-        scene->visit();
-        renderer->render();
-        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
-    };
+    auto frame = [this, pointer]() { playFrame(pointer, Frame); };
     auto click = [pointer](const cocos2d::Vec2& at) {
         const glimmerix::ui::RefPtr<cocos2d::Touch> touch = pressAt(pointer, at);
         pointer->onTouchEnded(touch.get(), nullptr);
