@@ -4,7 +4,7 @@
 #include "framework/l10n/LanguageParser.h"
 #include "framework/l10n/Localization.h"
 #include "framework/l10n/choice/LanguageList.h"
-#include "tests/scenes/mapscene/StarterMapGlTest.h"
+#include "tests/ui/buildmenu/SizedStarterMapGlTest.h"
 #include "ui/buildmenu/BuildMenuPages.h"
 #include "ui/framework/LinearLayoutWidget.h"
 #include "ui/toolkit/ButtonWidgets.h"
@@ -22,27 +22,8 @@ using vhui::BuildMenuBuildingPage;
 using vhui::window::PageContentTabbedWidget;
 using vhui::window::WindowBaseWidget;
 
-struct ViewSize {
-    float width;
-    float height;
-};
-
-class BuildPageCostsGlTest : public vhtest::StarterMapGlTest, public ::testing::WithParamInterface<ViewSize> {
+class BuildPageCostsGlTest : public vhtest::SizedStarterMapGlTest {
 protected:
-    BuildPageCostsGlTest() { viewSize = cocos2d::Size(GetParam().width, GetParam().height); }
-
-    void TearDown() override
-    {
-        StarterMapGlTest::TearDown();
-        qvutil::Localization::clear();
-    }
-
-    void frame()
-    {
-        cocos2d::Director::getInstance()->getRenderer()->clear();
-        scene->visit();
-    }
-
     static bool inside(const cocos2d::Rect& inner, const cocos2d::Rect& outer)
     {
         return inner.getMinX() >= outer.getMinX() - 0.5f && inner.getMaxX() <= outer.getMaxX() + 0.5f &&
@@ -119,11 +100,6 @@ TEST_P(BuildPageCostsGlTest, EveryBuildingsCostsStayInsideItsPage)
     EXPECT_GE(mostCosts, 4u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, BuildPageCostsGlTest,
-                         ::testing::Values(ViewSize{1280, 720}, ViewSize{1920, 1080}),
-                         [](const ::testing::TestParamInfo<ViewSize>& info) {
-                             return std::to_string(int(info.param.width)) + "x" +
-                                    std::to_string(int(info.param.height));
-                         });
+INSTANTIATE_TEST_SUITE_P(Sizes, BuildPageCostsGlTest, vhtest::windowSizes(), vhtest::windowSizeName);
 
 } // namespace

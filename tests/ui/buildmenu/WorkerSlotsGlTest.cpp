@@ -16,7 +16,7 @@
 #include "game/world/TypesList.h"
 #include "game/world/Unit.h"
 #include "game/world/UnitClass.h"
-#include "tests/scenes/mapscene/StarterMapGlTest.h"
+#include "tests/ui/buildmenu/SizedStarterMapGlTest.h"
 #include "ui/buildmenu/WorkerSlotsPage.h"
 #include "ui/framework/Layout.h"
 #include "ui/framework/TextWidget.h"
@@ -33,27 +33,8 @@ namespace {
 using game::map::Building;
 using vhui::WorkerSlotWidget;
 
-struct ViewSize {
-    float width;
-    float height;
-};
-
-class WorkerSlotsGlTest : public vhtest::StarterMapGlTest, public ::testing::WithParamInterface<ViewSize> {
+class WorkerSlotsGlTest : public vhtest::SizedStarterMapGlTest {
 protected:
-    WorkerSlotsGlTest() { viewSize = cocos2d::Size(GetParam().width, GetParam().height); }
-
-    void TearDown() override
-    {
-        StarterMapGlTest::TearDown();
-        qvutil::Localization::clear();
-    }
-
-    void frame()
-    {
-        cocos2d::Director::getInstance()->getRenderer()->clear();
-        scene->visit();
-    }
-
     // A building of the class on the first free place of the map; null for a class that needs
     // ground the map lacks near its town (a mine's cliff).
     Building* place(game::map::BuildingClass* type)
@@ -170,11 +151,6 @@ TEST_P(WorkerSlotsGlTest, EveryJobsNameStaysInsideItsCellInEveryLanguage)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, WorkerSlotsGlTest,
-                         ::testing::Values(ViewSize{1280, 720}, ViewSize{1920, 1080}),
-                         [](const ::testing::TestParamInfo<ViewSize>& info) {
-                             return std::to_string(int(info.param.width)) + "x" +
-                                    std::to_string(int(info.param.height));
-                         });
+INSTANTIATE_TEST_SUITE_P(Sizes, WorkerSlotsGlTest, vhtest::windowSizes(), vhtest::windowSizeName);
 
 } // namespace
