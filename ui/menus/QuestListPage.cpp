@@ -142,8 +142,6 @@ void QuestListPage::addQuestGroup(const std::string& titleKey, std::vector<game:
     std::stable_sort(trackers.begin(), trackers.end(), compareQuestListEntries);
     auto* title = makeWidget<TextWidget>();
     title->setFontStyle(TextStyles::getInstance()->getStyle(1));
-    // A heading longer than the list wraps, as the list keeps its width in every language.
-    title->setMaxLines(-1);
     title->setText(qvutil::Localization::getTextRef(titleKey));
     getTabList()->addChild(title);
     auto* divider = makeWidget<DividerHorizontalSmallWidget>();

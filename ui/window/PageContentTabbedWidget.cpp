@@ -125,9 +125,7 @@ void PageContentTabbedWidget::build()
         auto* heading = vhui::makeWidget<LinearLayoutWidget>();
         heading->setOrientation(0);
         heading->setHorizontalAlignment(AlignFill);
-        // A text area: a title longer than the list wraps inside it rather than widening it.
-        auto* title = vhui::makeWidget<TextAreaWidget>();
-        title->setHorizontalAlignment(AlignFill);
+        auto* title = vhui::makeWidget<TextWidget>();
         title->setFontStyle(vhui::TextStyles::getInstance()->getStyle(TitleTextStyle));
         title->setText(displayText(own.getTitle()));
         heading->addChild(title);
@@ -158,10 +156,6 @@ void PageContentTabbedWidget::addTab(const Tab& tab)
     auto* label = vhui::makeWidget<IconWithTextWidget>();
     label->setFontStyle(vhui::TextStyles::getInstance()->getStyle(LabelTextStyle));
     label->setText(displayText(tab.getTitle()));
-    // A name longer than the list wraps, so that every category's list keeps one width.
-    if (TextWidget* text = label->getTextWidget()) {
-        text->setMaxLines(-1);
-    }
     addTab(label, tab);
 }
 

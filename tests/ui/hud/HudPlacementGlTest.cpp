@@ -1,9 +1,7 @@
 // Where the HUD's windows, conversations and tips sit on the "starter" map in English: a
 // conversation's portrait sits in its frame alike for one and two lines of text, the build window
-// keeps one width whatever its tab, the in-game window's page list one width whatever its category
-// and language, and the tutorial's tips over the in-game window leave the page
+// keeps one width whatever its tab, and the tutorial's tips over the in-game window leave the page
 // that their step asks the player to use free.
-#include "engine-ext/text/BitmapLabel.h"
 #include "engine/2d/Sprite.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
@@ -12,8 +10,6 @@
 #include "framework/l10n/Localization.h"
 #include "framework/l10n/choice/LanguageList.h"
 #include "tests/scenes/mapscene/StarterMapGlTest.h"
-#include "ui/framework/Layout.h"
-#include "ui/framework/TextWidget.h"
 #include "ui/framework/TooltipWidget.h"
 #include "ui/hud/Overlay.h"
 #include "ui/toolkit/DialogPopupWidget.h"
@@ -44,23 +40,6 @@ protected:
         }
     }
 };
-
-// Every text widget below the widget.
-void textsBelow(glimmerix::ui::Widget* widget, std::vector<glimmerix::ui::TextWidget*>& out)
-{
-    if (auto* text = dynamic_cast<glimmerix::ui::TextWidget*>(widget)) {
-        out.push_back(text);
-    }
-    if (auto* layout = dynamic_cast<glimmerix::ui::Layout*>(widget)) {
-        for (const auto& child : layout->getChildrenWidgets()) {
-            textsBelow(child.get(), out);
-        }
-        return;
-    }
-    for (const auto& child : widget->getChildWidgets()) {
-        textsBelow(child.get(), out);
-    }
-}
 
 cocos2d::Rect worldRectOf(cocos2d::Node* node)
 {
@@ -125,58 +104,6 @@ TEST_F(HudPlacementGlTest, TheBuildWindowKeepsOneWidthWhateverItsTab)
             EXPECT_EQ(window->getWorldBounds().size.width, width) << category.getId() << "/" << entry;
         }
     }
-}
-
-// The page list at the left of the in-game window keeps one width in every category and language,
-// so the window's page does not jump as the player moves between categories: a category's title
-// or a page's name longer than the list wraps inside it.
-TEST_F(HudPlacementGlTest, TheInGameWindowsPageListKeepsOneWidthWhateverItsCategory)
-{
-    qvutil::LanguageParserOSXStrings parser;
-    float width = 0.0f;
-    int lists = 0;
-    for (const char* language : {"en", "de", "es", "fr", "ja"}) {
-        qvutil::Localization::load(parser, game::LanguageFolder, qvutil::Locale(language, ""));
-        ui->openIngameMenu({"cat_quests"});
-        auto* window = dynamic_cast<WindowBaseWidget*>(ui->getIngameMenu());
-        ASSERT_NE(window, nullptr) << language;
-        play(0.5f);
-        std::vector<std::string> categories;
-        for (const vhui::window::Tab& category : window->getTabBar()->getTabs()) {
-            categories.push_back(category.getId());
-        }
-        for (const std::string& category : categories) {
-            SCOPED_TRACE(std::string(language) + " " + category);
-            ASSERT_TRUE(window->openTabPath({category}));
-            play(0.3f);
-            auto* page = dynamic_cast<PageContentTabbedWidget*>(window->getCurrentPage());
-            ASSERT_NE(page, nullptr);
-            glimmerix::ui::Widget* list = page->findById(PageContentTabbedWidget::ListPanelId);
-            ASSERT_NE(list, nullptr);
-            const cocos2d::Rect bounds = list->getWorldBounds();
-            if (lists++ == 0) {
-                width = bounds.size.width;
-            }
-            EXPECT_EQ(bounds.size.width, width) << "the page list is as wide as its widest name";
-            std::vector<glimmerix::ui::TextWidget*> texts;
-            textsBelow(list, texts);
-            for (glimmerix::ui::TextWidget* text : texts) {
-                cocos2d::BitmapLabel* label = text->getLabel();
-                if (!label || text->getText().empty() || !text->isVisible()) {
-                    continue;
-                }
-                const cocos2d::Rect shown =
-                    cocos2d::RectApplyTransform(cocos2d::Rect(cocos2d::Vec2::ZERO, label->getContentSize()),
-                                                label->getNodeToWorldTransform());
-                EXPECT_GE(shown.getMinX(), bounds.getMinX()) << text->getText();
-                EXPECT_LE(shown.getMaxX(), bounds.getMaxX()) << text->getText();
-            }
-        }
-        ui->toggleIngameMenu();
-        play(0.5f);
-        qvutil::Localization::clear();
-    }
-    EXPECT_EQ(lists, 5 * 6);
 }
 
 // The target, title and text of the tooltip that a shipped quest shows as it starts.
