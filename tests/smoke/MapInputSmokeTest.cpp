@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -73,16 +74,57 @@ bool stoneGrey(const Picture& picture, int x, int y)
     return std::abs(p[0] - p[1]) < 14 && std::abs(p[1] - p[2]) < 14 && p[0] >= 140 && p[0] <= 225;
 }
 
-// The stone-grey pixels of the whole map below the top bar, every second one.
-int greyPixels(const Picture& picture)
+// How much larger the second picture shows what lies around the point (px, py) of the first: the
+// factor s for which the second picture at px + (x - px) * s, py + (y - py) * s matches the first
+// at (x, y) best, over a box below and around the point (left of the welcome quest's tooltip,
+// which hangs from the castle on its right). Chimney smoke and walkers change a few pixels only,
+// so the match is still clear where a count of grey pixels would shift with the smoke.
+struct Magnification {
+    double scale = 1.0;
+    double difference = 0.0;  // mean difference of the pixels' grey levels at the best factor
+    double unmagnified = 0.0; // the same at factor 1
+};
+
+Magnification magnification(const Picture& before, const Picture& after, int px, int py)
 {
-    int count = 0;
-    for (int y = 80; y < Height; y += 2) {
-        for (int x = 0; x < Width; x += 2) {
-            count += stoneGrey(picture, x, y) ? 1 : 0;
+    const auto differenceAt = [&](double s) {
+        double sum = 0.0;
+        int count = 0;
+        for (int y = py - 40; y <= py + 120; y += 4) {
+            for (int x = px - 120; x <= px + 80; x += 4) {
+                const int ax = int(std::lround(px + (x - px) * s));
+                const int ay = int(std::lround(py + (y - py) * s));
+                if (x < 0 || x >= Width || y < 80 || y >= Height || ax < 0 || ax >= Width || ay < 80 ||
+                    ay >= Height) {
+                    continue;
+                }
+                const unsigned char* a = before.at(x, y);
+                const unsigned char* b = after.at(ax, ay);
+                sum += std::abs((a[0] + a[1] + a[2]) - (b[0] + b[1] + b[2]));
+                ++count;
+            }
+        }
+        return count > 0 ? sum / count : 0.0;
+    };
+    Magnification best;
+    best.unmagnified = differenceAt(1.0);
+    best.difference = best.unmagnified;
+    for (int step = 1; step <= 60; ++step) {
+        const double s = 1.0 + 0.02 * step;
+        const double d = differenceAt(s);
+        if (d < best.difference) {
+            best.scale = s;
+            best.difference = d;
         }
     }
-    return count;
+    return best;
+}
+
+// The map grew about the point: the best factor is clearly above 1 and matches far better than
+// none.
+bool grewAbout(const Magnification& m)
+{
+    return m.scale > 1.15 && m.difference < m.unmagnified / 2.0;
 }
 
 // The middle of the largest stone-grey area of the map, the headquarters' walls and towers: the
@@ -248,9 +290,13 @@ protected:
             wheel(4);
             settle(150);
         }
-        ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
-            return greyPixels(grab()) > greyPixels(before) * 6 / 5;
-        })) << "the headquarters did not grow";
+        Magnification zoomed;
+        ASSERT_TRUE(waitUntil(std::chrono::seconds(60),
+                              [&]() {
+                                  zoomed = magnification(before, grab(), zx, zy + 20);
+                                  return grewAbout(zoomed);
+                              }))
+            << "the headquarters did not grow: the best match is at " << zoomed.scale << " times";
         settle(1200);
     }
 
@@ -308,20 +354,22 @@ TEST_F(MapInputSmokeTest, HoverWheelDragCoverageAndClickOnTheStarterMap)
     // towers grow on the screen.
     moveTo(hx, hy);
     settle(300);
-    const int greyBefore = greyPixels(grab());
+    const Picture unzoomed = grab();
     for (int i = 0; i < 4; ++i) {
         wheel(4);
         settle(150);
     }
-    int greyAfter = 0;
+    Magnification zoomed;
     waitUntil(std::chrono::seconds(60), [&]() {
-        greyAfter = greyPixels(grab());
-        return greyAfter > greyBefore * 6 / 5;
+        zoomed = magnification(unzoomed, grab(), hx, hy);
+        return grewAbout(zoomed);
     });
     settle(1000);
     keepShot("map_input_zoomed");
-    std::printf("zoomed: %d grey pixels, %d before\n", greyAfter, greyBefore);
-    EXPECT_GT(greyAfter, greyBefore * 6 / 5) << "the headquarters did not grow";
+    std::printf("zoomed: %.2f times (mean difference %.1f, %.1f unzoomed)\n", zoomed.scale, zoomed.difference,
+                zoomed.unmagnified);
+    EXPECT_TRUE(grewAbout(zoomed)) << "the headquarters did not grow about the pointer: the best match is at "
+                                   << zoomed.scale << " times";
     outlineAt(hx, hy); // outlined again for the click
 
     // A click on the headquarters opens its context window over the middle of the window; Escape
