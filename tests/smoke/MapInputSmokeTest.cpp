@@ -300,6 +300,16 @@ protected:
         settle(1200);
     }
 
+    // No window covers the zoomed-in map: the band left of where the context window opens shows the
+    // map sharp, not blurred behind a window. Zoomed in, the map's textures are larger and softer,
+    // so the band is wider than the one the start-up screens' check reads.
+    bool zoomedMapBare()
+    {
+        const Picture picture = grab();
+        return !picture.rgb.empty() &&
+               vhtest::sharpPairs(picture.rgb, picture.width, 20, 250, 280, 560) > vhtest::BareMapSharpPairs;
+    }
+
     void press(unsigned button)
     {
         XTestFakeButtonEvent(dpy, button, True, 0);
@@ -386,7 +396,7 @@ TEST_F(MapInputSmokeTest, HoverWheelDragCoverageAndClickOnTheStarterMap)
     EXPECT_GT(changedMiddle, 8000) << "no context window";
     if (changedMiddle > 8000) {
         tap(XK_Escape);
-        EXPECT_TRUE(waitUntil(std::chrono::seconds(60), [&]() { return vhtest::mapBare(*this); }))
+        EXPECT_TRUE(waitUntil(std::chrono::seconds(60), [&]() { return zoomedMapBare(); }))
             << "Escape left the context window open";
         settle(1200);
     }
