@@ -53,8 +53,9 @@ bool bareEarth(const vhtest::Rgb& c)
 }
 
 // Where the placed site turned the ground into bare earth: the pixels of the rectangle that are
-// bare earth after the placement but were not before, and the box of the rows and columns that
-// hold at least four of them (a passer-by in brown is no patch).
+// bare earth after the placement but were not before, joined where they lie within two pixels of
+// each other. The largest such patch is the site (a deer or a passer-by in brown makes a patch of
+// its own), with the box of the rows and columns that hold at least four of its pixels.
 struct EarthPatch {
     int pixels = 0;
     int left = 0;
@@ -67,17 +68,51 @@ struct EarthPatch {
 
 EarthPatch newEarth(const Picture& before, const Picture& after, int x0, int y0, int x1, int y1)
 {
-    std::vector<std::pair<int, int>> found;
-    std::vector<int> columns(std::size_t(x1 - x0), 0);
-    std::vector<int> rows(std::size_t(y1 - y0), 0);
+    const int w = x1 - x0;
+    const int h = y1 - y0;
+    std::vector<int> patchOf(std::size_t(w * h), -1);
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
             if (bareEarth(after.rgbAt(x, y)) && !bareEarth(before.rgbAt(x, y))) {
-                found.emplace_back(x, y);
-                ++columns[std::size_t(x - x0)];
-                ++rows[std::size_t(y - y0)];
+                patchOf[std::size_t((y - y0) * w + (x - x0))] = 0;
             }
         }
+    }
+    std::vector<std::pair<int, int>> found;
+    int nextPatch = 1;
+    for (int start = 0; start < w * h; ++start) {
+        if (patchOf[std::size_t(start)] != 0) {
+            continue;
+        }
+        std::vector<std::pair<int, int>> patch;
+        std::vector<int> open{start};
+        patchOf[std::size_t(start)] = nextPatch;
+        while (!open.empty()) {
+            const int at = open.back();
+            open.pop_back();
+            const int px = at % w;
+            const int py = at / w;
+            patch.emplace_back(x0 + px, y0 + py);
+            for (int ny = std::max(0, py - 2); ny <= std::min(h - 1, py + 2); ++ny) {
+                for (int nx = std::max(0, px - 2); nx <= std::min(w - 1, px + 2); ++nx) {
+                    int& mark = patchOf[std::size_t(ny * w + nx)];
+                    if (mark == 0) {
+                        mark = nextPatch;
+                        open.push_back(ny * w + nx);
+                    }
+                }
+            }
+        }
+        ++nextPatch;
+        if (patch.size() > found.size()) {
+            found = std::move(patch);
+        }
+    }
+    std::vector<int> columns(std::size_t(w), 0);
+    std::vector<int> rows(std::size_t(h), 0);
+    for (const auto& [x, y] : found) {
+        ++columns[std::size_t(x - x0)];
+        ++rows[std::size_t(y - y0)];
     }
     EarthPatch patch;
     patch.pixels = int(found.size());
@@ -288,6 +323,8 @@ TEST_F(BuildAndEraseSmokeTest, StreetHutRefusalEraseAndTheFirstQuest)
     ASSERT_FALSE(beforeHut.empty());
     ASSERT_FALSE(hutPlaced.empty());
     const EarthPatch site = newEarth(beforeHut, hutPlaced, 760, 430, 1000, 610);
+    std::printf("the site's earth: %d pixels in %d,%d to %d,%d, %d in its box's corners\n", site.pixels,
+                site.left, site.top, site.right, site.bottom, site.inCorners);
     EXPECT_GT(site.pixels, 600) << "no bare earth where the site stands";
     EXPECT_GT(site.right - site.left, site.bottom - site.top) << "the site's ground is not flat on the map";
     EXPECT_LT(site.inCorners * 10, site.pixels)
