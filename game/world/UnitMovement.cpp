@@ -14,6 +14,24 @@
 
 namespace game::map {
 
+namespace {
+
+// Whether a step onto the path's node is a step onto its destination: the node is its last tile
+// or lies in the building that the path ends in.
+bool isDestinationNode(const TileMap& map, const Path& path, std::size_t node)
+{
+    const Coordinate next = path.tileAt(node);
+    const Coordinate last = path.tileAt(path.size() - 1);
+    if (next == last) {
+        return true;
+    }
+    const Tile* nextTile = map.getTile(next.x, next.y);
+    const Tile* lastTile = map.getTile(last.x, last.y);
+    return nextTile && lastTile && nextTile->building && nextTile->building == lastTile->building;
+}
+
+} // namespace
+
 Building* Unit::buildingAt(float x, float y) const
 {
     const Tile* tile =
@@ -197,11 +215,7 @@ void Unit::walkStep(float dt)
         const Coordinate from(static_cast<int>(m_legStartX + 0.5f), static_cast<int>(m_legStartY + 0.5f));
         const Coordinate next = m_path.tileAt(m_pathNode);
         const Coordinate last = m_path.tileAt(m_path.size() - 1);
-        const Building* nextBuilding =
-            map->getTile(next.x, next.y) ? map->getTile(next.x, next.y)->building : nullptr;
-        const Building* lastBuilding =
-            map->getTile(last.x, last.y) ? map->getTile(last.x, last.y)->building : nullptr;
-        const bool destination = next == last || (nextBuilding && nextBuilding == lastBuilding);
+        const bool destination = isDestinationNode(*map, m_path, m_pathNode);
         const int flags = getPathFlags() | PathFlags::Default;
         if (!map->getStepCost(from.x, from.y, next.x, next.y, destination, flags, nullptr) &&
             !(next == last)) {
@@ -263,10 +277,14 @@ void Unit::queueStep()
             return;
         }
     }
+    // The step that the walk was about to take when it queued, judged as the walking step judges
+    // it: a door into the building that the path ends in is a destination step even when the
+    // slot lies further inside.
     const bool isLast = m_pathNode == m_path.size() - 1;
+    const bool destination = isDestinationNode(*map, m_path, m_pathNode);
     const int flags = getPathFlags() | PathFlags::Default;
     const Coordinate from(static_cast<int>(m_legStartX + 0.5f), static_cast<int>(m_legStartY + 0.5f));
-    if (!map->getStepCost(from.x, from.y, node.x, node.y, isLast, flags, nullptr) && !isLast) {
+    if (!map->getStepCost(from.x, from.y, node.x, node.y, destination, flags, nullptr) && !isLast) {
         setState(StateIdle);
         return;
     }

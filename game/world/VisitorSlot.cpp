@@ -122,6 +122,13 @@ bool VisitorSlot::isTurnOf(Unit* unit) const
             }
         }
     }
+    // Nobody stands next to an anchor, as when the building's door is a step or more from every
+    // anchor: the first unit that waits at the building for this slot goes, or none ever would.
+    for (Unit* queued : m_queue) {
+        if (queued->getState() == Unit::StateQueued && queued->getVisitorSlot() == this) {
+            return queued == unit;
+        }
+    }
     return false;
 }
 

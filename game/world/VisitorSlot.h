@@ -61,8 +61,9 @@ public:
     void enqueueFront(Unit* unit);
     // Every occurrence.
     void removeFromQueue(Unit* unit);
-    // Whether the unit is the first queued unit that stands at (or one step from) an anchor;
-    // always true without a queue limit or with an empty queue.
+    // Whether the unit is the first queued unit that stands at (or one step from) an anchor, or,
+    // when none does, the first queued unit waiting (queued state) for this slot; always true
+    // without a queue limit or with an empty queue.
     bool isTurnOf(Unit* unit) const;
     // Without anchors: a tile of the footprint; with anchors: one of the anchor tiles.
     bool isAnchorTile(int x, int y) const;

@@ -330,3 +330,60 @@ TEST(UnitMovement, AUnitWaitsAtAnOccupiedSlotOfABuildingOnItsPathUntilItIsFree)
     EXPECT_EQ(second->getState(), Unit::StateWalking);
     EXPECT_EQ(slot->getVisitor(), second);
 }
+
+TEST(UnitMovement, AUnitWaitingAtAnyDoorOfABuildingGetsTheSlotWhenItsVisitorLeaves)
+{
+    // The townhouse's shape: 2 x 2, entered from its south-east and south-west edges, the slot at
+    // the far corner (21, 21) with a queue of one. The door at (21, 20) is a step inside from it:
+    // a unit waiting at (22, 20) stands beside no anchor.
+    struct Door {
+        const char* name;
+        std::vector<std::pair<int, int>> path;
+        std::pair<int, int> waitsAt;
+    };
+    const Door doors[] = {
+        {"beside the slot", {{21, 24}, {21, 23}, {21, 22}, {21, 21}}, {21, 22}},
+        {"a step from the slot", {{24, 20}, {23, 20}, {22, 20}, {21, 20}, {21, 21}}, {22, 20}},
+    };
+    for (const Door& door : doors) {
+        SCOPED_TRACE(door.name);
+        worldtest::TestClass house("house", 2, 2);
+        auto* carpenter = new VisitorSlotInfo("carpenter");
+        carpenter->owner = &house;
+        carpenter->anchors.emplace_back(1, 1);
+        carpenter->maxQueued = 1;
+        house.addVisitorSlot(carpenter);
+        UnitWorld w;
+        Building* building = house.createBuilding(&w.world.game);
+        ASSERT_TRUE(w.map.placeBuilding(20, 20, building));
+        VisitorSlot* slot = building->getVisitorSlots()[0];
+        Unit* repairing = w.addUnit(21, 21);
+        repairing->setVisitorSlot(slot);
+        building->admitVisitor(repairing);
+        ASSERT_EQ(slot->getVisitor(), repairing);
+
+        Unit* waiting = w.addUnit(static_cast<float>(door.path.front().first),
+                                  static_cast<float>(door.path.front().second));
+        waiting->setVisitorSlot(slot);
+        Path path;
+        for (const auto& [x, y] : door.path) {
+            path.append(static_cast<float>(x), static_cast<float>(y));
+        }
+        waiting->followPath(path);
+        for (int i = 0; i < 100 && waiting->getState() != Unit::StateQueued; ++i) {
+            waiting->update(0.1f);
+        }
+        ASSERT_EQ(waiting->getState(), Unit::StateQueued);
+        EXPECT_EQ(std::make_pair(waiting->getTileX(), waiting->getTileY()), door.waitsAt);
+
+        repairing->setVisitorSlot(nullptr);
+        for (int i = 0; i < 100 && waiting->getState() == Unit::StateQueued; ++i) {
+            waiting->update(0.1f);
+        }
+        EXPECT_EQ(slot->getVisitor(), waiting);
+        for (int i = 0; i < 100 && waiting->getState() != Unit::StateIdle; ++i) {
+            waiting->update(0.1f);
+        }
+        EXPECT_EQ(std::make_pair(waiting->getTileX(), waiting->getTileY()), std::make_pair(21, 21));
+    }
+}

@@ -152,9 +152,18 @@ TEST_F(VisitorFixture, TurnsGoToTheFirstQueuedUnitNextToAnAnchor)
     EXPECT_TRUE(slot->isTurnOf(&far)) << "an empty queue lets everyone in";
     slot->enqueue(&far);
     EXPECT_FALSE(slot->isTurnOf(&far)) << "nobody queued stands close";
+    // A unit waiting at a door two tiles from the anchor: with nobody close, the first unit that
+    // waits for the slot goes, not one that is still on its way.
+    Unit waiting;
+    waiting.setPosition(22.0f, 19.0f);
+    waiting.setVisitorSlot(slot);
+    waiting.setState(Unit::StateQueued);
+    EXPECT_TRUE(slot->isTurnOf(&waiting));
+    EXPECT_FALSE(slot->isTurnOf(&far));
     slot->enqueue(&near);
     slot->enqueue(&onAnchor);
     EXPECT_TRUE(slot->isTurnOf(&near));
+    EXPECT_FALSE(slot->isTurnOf(&waiting)) << "a unit next to the anchor goes first";
     EXPECT_FALSE(slot->isTurnOf(&onAnchor));
     slot->leave(&near);
     EXPECT_TRUE(slot->isTurnOf(&onAnchor));

@@ -18,6 +18,7 @@
 #include "game/world/TileMapGround.h"
 #include "game/world/TypesList.h"
 #include "game/world/UnitClass.h"
+#include "game/world/VisitorSlot.h"
 #include "tools/headless/town/TownUnits.h"
 
 #include <algorithm>
@@ -53,6 +54,16 @@ struct TownClasses {
         // Houses and workshops wear out: they run in the per-second list.
         house.setDecayRate(0.0001f);
         house.setDurabilityLevels({0.25f, 0.5f, 0.75f});
+        // Like the catalogue's houses, the town's receive carpenters, firefighters and bandits at
+        // their far corner; entered from the street above, that corner lies two tiles from where a
+        // visitor waits while another unit holds the slot.
+        for (const auto& [name, queued] : {std::pair<const char*, int>{"carpenter", 1}, {"bandit", 0}}) {
+            auto* slot = new game::map::VisitorSlotInfo(name);
+            slot->owner = &house;
+            slot->anchors.emplace_back(house.getWidth() - 1, house.getHeight() - 1);
+            slot->maxQueued = queued;
+            house.addVisitorSlot(slot);
+        }
         workshop.setDecayRate(0.00005f);
         workshop.setDurabilityLevels({0.25f, 0.5f, 0.75f});
         equipTownClasses(lumberHut, workshop, forest);
