@@ -297,18 +297,29 @@ TEST(UnitClassJobs, AJobAlreadyWornIsTakenWithoutThePause)
     unit->setUnitClass(nullptr);
 }
 
+// Places the building at (20, 20) and lets a unit added at (x, y) in as the visitor of its first
+// slot; null when the building does not fit there.
+VisitorSlot* placeWithVisitor(UnitWorld& w, Building* building, float x, float y, Unit*& visitor)
+{
+    if (!w.map.placeBuilding(20, 20, building)) {
+        return nullptr;
+    }
+    VisitorSlot* slot = building->getVisitorSlots()[0];
+    visitor = w.addUnit(x, y);
+    visitor->setVisitorSlot(slot);
+    building->admitVisitor(visitor);
+    return slot;
+}
+
 TEST(UnitMovement, AUnitWaitsAtAnOccupiedSlotOfABuildingOnItsPathUntilItIsFree)
 {
     worldtest::TestClass shop("shop", 1, 1, BuildingClass::Walkable);
     auto* counter = new VisitorSlotInfo("counter");
     shop.addVisitorSlot(counter);
     UnitWorld w;
-    Building* building = shop.createBuilding(&w.world.game);
-    ASSERT_TRUE(w.map.placeBuilding(20, 20, building));
-    VisitorSlot* slot = building->getVisitorSlots()[0];
-    Unit* first = w.addUnit(20, 20);
-    first->setVisitorSlot(slot);
-    building->admitVisitor(first);
+    Unit* first = nullptr;
+    VisitorSlot* slot = placeWithVisitor(w, shop.createBuilding(&w.world.game), 20, 20, first);
+    ASSERT_NE(slot, nullptr);
     ASSERT_EQ(slot->getVisitor(), first);
 
     Unit* second = w.addUnit(18, 20);
@@ -354,12 +365,9 @@ TEST(UnitMovement, AUnitWaitingAtAnyDoorOfABuildingGetsTheSlotWhenItsVisitorLeav
         carpenter->maxQueued = 1;
         house.addVisitorSlot(carpenter);
         UnitWorld w;
-        Building* building = house.createBuilding(&w.world.game);
-        ASSERT_TRUE(w.map.placeBuilding(20, 20, building));
-        VisitorSlot* slot = building->getVisitorSlots()[0];
-        Unit* repairing = w.addUnit(21, 21);
-        repairing->setVisitorSlot(slot);
-        building->admitVisitor(repairing);
+        Unit* repairing = nullptr;
+        VisitorSlot* slot = placeWithVisitor(w, house.createBuilding(&w.world.game), 21, 21, repairing);
+        ASSERT_NE(slot, nullptr);
         ASSERT_EQ(slot->getVisitor(), repairing);
 
         Unit* waiting = w.addUnit(static_cast<float>(door.path.front().first),
