@@ -96,12 +96,11 @@ bool generateToolkitImages(assetgen::Context& ctx)
     const uint32_t panel = rgba(34, 40, 62, 235);
     std::vector<assetgen::SheetFrame> frames = {
         {"window_border.png", borderImage(29, 29, 29, 29, 29, 6, gold, panel)},
-        // Popups and drop-down lists stand over pages full of text: their panels are opaque, so
-        // nothing of the page shows through.
+        // Popups, drop-down lists and tips stand over pages full of text: their panels are
+        // opaque, so nothing of the page shows through.
         {"popup_border.png", borderImage(29, 29, 29, 29, 29, 6, rgba(170, 120, 60), rgba(52, 44, 40))},
         {"dropdown_box_border_03.png", borderImage(5, 5, 5, 5, 5, 3, gold, rgba(28, 30, 44))},
-        {"tooltip_background.png",
-         borderImage(13, 13, 13, 13, 13, 4, rgba(150, 140, 120), rgba(20, 20, 26, 230))},
+        {"tooltip_background.png", borderImage(13, 13, 13, 13, 13, 4, rgba(150, 140, 120), rgba(20, 20, 26))},
         {"tab_normal.png", borderImage(15, 15, 16, 0, 16, 4, gold, panel)},
         {"devider_big.png", divider(64, 8, gold, false)},
         {"devider_normal.png", divider(64, 4, gold, false)},

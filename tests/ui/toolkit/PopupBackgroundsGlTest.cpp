@@ -1,6 +1,6 @@
-// Popups stand over pages full of text and rows: drawn once over black and once over white, a
-// question popup and the bare panels of the research popup and the drop-down list look the same
-// inside their frames, so nothing of what lies behind them shows through.
+// Popups and tips stand over pages full of text and rows: drawn once over black and once over
+// white, a question popup, the bare panels of the research popup and the drop-down list, and a
+// tip look the same inside their frames, so nothing of what lies behind them shows through.
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/core/Director.h"
 #include "framework/resources/ResourceManager.h"
@@ -8,6 +8,7 @@
 #include "platform/files/FileRoots.h"
 #include "tests/engine/render/RenderTestSupport.h"
 #include "ui/toolkit/BorderFrames.h"
+#include "ui/toolkit/SimpleTooltipWidget.h"
 #include "ui/toolkit/ToolkitImages.h"
 #include "ui/toolkit/dialogs/QuestionPopupWidget.h"
 
@@ -85,7 +86,11 @@ TEST_F(PopupBackgroundsGlTest, APopupLooksTheSameWhateverLiesBehindIt)
     auto* question = vhui::QuestionPopupWidget::create("T_QUESTION", nullptr, nullptr);
     auto* researchPanel = Widget::create<vhui::FramePopupBorderWidget>();
     auto* dropDownPanel = Widget::create<vhui::FrameDropdownBorderWidget>();
+    auto* tip = Widget::create<vhui::SimpleTooltipWidget>();
     ASSERT_NE(question, nullptr);
+    ASSERT_NE(tip, nullptr);
+    tip->setTitle("T_TITLE");
+    tip->setText("T_TEXT");
     const struct {
         const char* name;
         Widget* popup;
@@ -94,6 +99,7 @@ TEST_F(PopupBackgroundsGlTest, APopupLooksTheSameWhateverLiesBehindIt)
         {"question popup", question, [&]() { return findWidget<vhui::FramePopupBorderWidget>(question); }},
         {"research popup's panel", researchPanel, [&]() { return researchPanel; }},
         {"drop-down list's panel", dropDownPanel, [&]() { return dropDownPanel; }},
+        {"tip", tip, [&]() { return findWidget<vhui::FrameTooltipWidget>(tip); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
