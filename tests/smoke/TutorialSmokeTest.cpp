@@ -1,19 +1,21 @@
 // The tutorial campaign in the real executable on an X server of its own, driven with XTest from
 // the main menu: New game opens on the "Tutorial" tab, whose first mission's page Return enters and
-// whose start button Return presses; the time from that press to the first frame on screen that
-// the fade into the loading scene has darkened is printed (the fade's own first frame is not yet
+// whose start button Return presses; the time from that press to the first frame on screen that the
+// fade into the loading scene has darkened is printed (the fade's own first frame is not yet
 // darker). Through the loading view, the mission's first conversation covers the map; once it is
-// closed, B opens the build menu, which is what the first quest waits for, so the second quest
-// starts; its words stand in a tooltip over the map, and no conversation waits behind the menu.
-// Leaving through the options window saves the game, whose summary (read by the headless runner)
-// names the mission's map and its second quest. Every other mission is started the same way from
-// its place in the tutorial strip (Down to it), and its first step is done as the player does it:
-// the second mission's context menu by a click on the castle, the third's stock, the fourth's
-// happiness and the fifth's research by their keys (F2, F5, F3), the sixth's barracks from the
-// build menu, placed with the pointer and built while the game runs fast. And the level end's way
-// on: from a save of the first mission prepared at its last quest (the quest list), F1 opens the
-// quest list, the mission ends with the level end, and its focused "next" loads the second
-// mission. VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM files).
+// closed, the first quest's tip stands beside the hammer at the bottom right, goes while the
+// options window is open and comes back once it closes; B opens the build menu, which is what the
+// first quest waits for, so the second quest starts; its words stand in a tooltip over the map, and
+// no conversation waits behind the menu. Leaving through the options window saves the game, whose
+// summary (read by the headless runner) names the mission's map and its second quest. Every other
+// mission is started the same way from its place in the tutorial strip (Down to it), and its first
+// step is done as the player does it: the second mission's context menu by a click on the castle,
+// the third's stock, the fourth's happiness and the fifth's research by their keys (F2, F5, F3),
+// the sixth's barracks from the build menu, placed with the pointer and built while the game runs
+// fast. And the level end's way on: from a save of the first mission prepared at its last quest
+// (the quest list), F1 opens the quest list, the mission ends with the level end, and its focused
+// "next" loads the second mission. VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM
+// files).
 #include "game/instance/SaveGame.h"
 #include "game/instance/VarnholtGameInstance.h"
 #include "game/quests/Quest.h"
@@ -34,6 +36,7 @@
 #include <X11/keysym.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -44,6 +47,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -82,6 +86,37 @@ int differing(const vhtest::ScreenPicture& a, const vhtest::ScreenPicture& b, in
                 : 0;
     }
     return count;
+}
+
+// The pixels of the lower right part of the window, where the tip at the hammer stands, that
+// show a tip's dark panel (grey, a touch of blue; a little of the map behind it mixed in), every
+// second one in each direction; `only`, when given, limits them to those pixels.
+std::vector<std::size_t> tipPanelPixels(const vhtest::Picture& picture, const std::vector<std::size_t>* only)
+{
+    std::vector<std::size_t> pixels;
+    auto panel = [&](std::size_t i) {
+        const unsigned char* p = &picture.rgb[i * 3];
+        const int low = std::min({p[0], p[1], p[2]});
+        const int high = std::max({p[0], p[1], p[2]});
+        return low >= 12 && high <= 40 && high - low <= 12;
+    };
+    if (only) {
+        for (std::size_t i : *only) {
+            if (i * 3 + 2 < picture.rgb.size() && panel(i)) {
+                pixels.push_back(i);
+            }
+        }
+        return pixels;
+    }
+    for (int y = picture.height * 55 / 100; y < picture.height; y += 2) {
+        for (int x = picture.width * 55 / 100; x < picture.width * 95 / 100; x += 2) {
+            const std::size_t i = std::size_t(y) * std::size_t(picture.width) + std::size_t(x);
+            if (panel(i)) {
+                pixels.push_back(i);
+            }
+        }
+    }
+    return pixels;
 }
 
 // The loading views leave the lower part of the window black around their bar and tip.
@@ -303,6 +338,20 @@ TEST_F(TutorialSmokeTest, TheTutorialTabStartsTheFirstMissionWhoseQuestsFollowTh
     ASSERT_TRUE(vhtest::closeConversations(*this)) << "the conversation stays";
     settle(1000);
     vhtest::keepShot(*this, "tutorial_first_quest");
+
+    // The first quest's tip at the hammer goes behind the options window and comes back after.
+    const std::vector<std::size_t> tip = tipPanelPixels(vhtest::grab(*this), nullptr);
+    ASSERT_GT(tip.size(), 3000u) << "no tip beside the hammer";
+    ASSERT_TRUE(vhtest::openOptionsOverMap(*this)) << "no options window";
+    settle(1000);
+    vhtest::keepShot(*this, "tutorial_first_quest_options");
+    EXPECT_LT(tipPanelPixels(vhtest::grab(*this), &tip).size(), tip.size() / 10)
+        << "the tip stays over the options window";
+    tap(XK_Escape);
+    EXPECT_TRUE(bare()) << "the options window stays";
+    settle(1000);
+    EXPECT_GT(tipPanelPixels(vhtest::grab(*this), &tip).size(), tip.size() * 8 / 10)
+        << "the tip did not come back";
 
     // B opens the build menu: the first quest is met, and the second one speaks through its
     // tooltip at the headquarters; once the menu is closed nothing covers the map.

@@ -2,6 +2,7 @@
 
 #include "engine/2d/LayerColor.h"
 #include "ui/framework/TooltipWidget.h"
+#include "ui/framework/UiStack.h"
 
 #include <algorithm>
 #include <cmath>
@@ -480,7 +481,31 @@ int TooltipControllerUiWidget::getAnchorState()
     if (target->getLayoutRect().equals(cocos2d::Rect::ZERO)) {
         return AnchorHidden;
     }
+    if (hiddenUnderModalStates && isAnchorUnderModalState()) {
+        return AnchorHidden;
+    }
     return target->isVisibleInTree() ? AnchorVisible : AnchorHidden;
+}
+
+bool TooltipControllerUiWidget::isAnchorUnderModalState() const
+{
+    // Every state on the way up that lives on a stack (a window's own stack inside the scene's).
+    for (Widget* widget = target; widget; widget = widget->getParentWidget()) {
+        auto* holder = dynamic_cast<UiState*>(widget);
+        UiStack* stack = holder ? holder->getStack() : nullptr;
+        if (!stack) {
+            continue;
+        }
+        const auto& states = stack->getStates();
+        auto above = std::find_if(states.begin(), states.end(),
+                                  [holder](const RefPtr<UiState>& state) { return state.get() == holder; });
+        // The base and the overlay lie under every stacked state.
+        above = above == states.end() ? states.begin() : above + 1;
+        if (std::any_of(above, states.end(), [](const RefPtr<UiState>& state) { return state->isModal(); })) {
+            return true;
+        }
+    }
+    return false;
 }
 
 cocos2d::Rect TooltipControllerUiWidget::getAnchorRect()

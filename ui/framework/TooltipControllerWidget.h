@@ -139,6 +139,13 @@ public:
     Widget* getTarget() const { return target; }
     void useWorldBounds();
     bool isActive() const { return active; }
+    // With it set, the anchor counts as hidden while a modal state (a window, a popup) stands on a
+    // UI stack above the state that holds the anchor (above every stacked state for an anchor in
+    // the stack's base or overlay): the tooltip goes behind what opens over its anchor's place and
+    // comes back when that closes.
+    void setHiddenUnderModalStates(bool value) { hiddenUnderModalStates = value; }
+    // Whether a modal state stands over the anchor's place, as above.
+    bool isAnchorUnderModalState() const;
 
 protected:
     TooltipControllerUiWidget() = default;
@@ -150,6 +157,7 @@ private:
     int boundsMode = FocusBounds;
     Widget* target = nullptr;
     bool active = false;
+    bool hiddenUnderModalStates = false;
 };
 
 } // namespace glimmerix::ui

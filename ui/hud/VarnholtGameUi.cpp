@@ -374,6 +374,11 @@ void VarnholtGameUi::showTooltip(const std::string& target, const std::string& t
     content->setText(text);
     content->setTitle(title);
     controller->setTarget(anchor);
+    // The overlay's tips are drawn over every state of the stack: a tip goes while a window or a
+    // popup stands over its anchor's place (the options window or the quest page over the
+    // hammer, the research popup over the research window's page list), and comes back after. A
+    // modal tip is a state of its own, above what it points at.
+    controller->setHiddenUnderModalStates(mode != ModalMode);
     // A tip at a widget outside the open window's page (a tutorial step at an entry of the page
     // list) leaves the page free: the step asks the player to use what it shows.
     glimmerix::ui::RefPtr<glimmerix::ui::UiStack> windows(uiStack);

@@ -1,7 +1,8 @@
 // Where the HUD's windows, conversations and tips sit on the "starter" map in English: a
 // conversation's portrait sits in its frame alike for one and two lines of text, the build window
-// keeps one width whatever its tab, and the tutorial's tips over the in-game window leave the page
-// that their step asks the player to use free.
+// keeps one width whatever its tab, the tutorial's tips over the in-game window leave the page
+// that their step asks the player to use free, and a tip goes behind every window and popup that
+// opens over the place it points at, and comes back once they close.
 #include "engine/2d/Sprite.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
@@ -12,7 +13,10 @@
 #include "tests/scenes/mapscene/StarterMapGlTest.h"
 #include "ui/framework/TooltipWidget.h"
 #include "ui/hud/Overlay.h"
+#include "ui/menus/OptionsMenu.h"
 #include "ui/toolkit/DialogPopupWidget.h"
+#include "ui/toolkit/research/ResearchItemWidget.h"
+#include "ui/toolkit/research/ResearchPopupWidget.h"
 #include "ui/window/PageContentTabbedWidget.h"
 #include "ui/window/TabBarWidget.h"
 #include "ui/window/WindowBaseWidget.h"
@@ -20,6 +24,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -179,6 +184,146 @@ TEST_F(HudPlacementGlTest, ATutorialTipInAWindowLeavesItsPageFree)
             << "the tip covers " << across << " x " << down << " of the page";
         ui->closeTooltips();
         ui->toggleIngameMenu();
+        play(0.5f);
+    }
+}
+
+// Whether the node and every node above it are shown and not faded out.
+bool drawn(cocos2d::Node* node)
+{
+    for (; node; node = node->getParent()) {
+        if (!node->isVisible() || node->getOpacity() == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+template <typename T> T* findWidget(glimmerix::ui::Widget* root)
+{
+    if (auto* found = dynamic_cast<T*>(root)) {
+        return found;
+    }
+    for (const auto& child : root->getChildWidgets()) {
+        if (T* found = findWidget<T>(child.get())) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// The first mission's tip at the hammer stood over the options window, its leave question and the
+// quest page, the sixth mission's over the barracks' costs on the build page, and the fifth's, at
+// the research window's page list, over the research popup's stars and effects. A map mode covers
+// nothing: the tip stays with it.
+TEST_F(HudPlacementGlTest, ATutorialTipGoesBehindWhatOpensOverItsPlace)
+{
+    using glimmerix::ui::UiState;
+    struct Case {
+        const char* name;
+        QuestTip tip;
+        // The in-game window the tip points into, when it does.
+        vhui::window::PageReference pointsInto;
+        // Opens what covers the tip's place; the state on top.
+        std::function<UiState*()> cover;
+        // A map mode leaves the map and the HUD in view: the tip stays.
+        bool hides = true;
+    };
+    const QuestTip hammer = questTip("tutorial_campaign_mission01.xml", "TUT01_BUILDMENU");
+    const Case cases[] = {
+        {"options window",
+         hammer,
+         {},
+         [&]() {
+             ui->toggleOptionsMenu();
+             return ui->getOptionsMenu();
+         }},
+        {"leave question",
+         hammer,
+         {},
+         [&]() {
+             ui->toggleOptionsMenu();
+             auto* window = dynamic_cast<WindowBaseWidget*>(ui->getOptionsMenu());
+             play(0.5f);
+             if (window) {
+                 vhui::window::askLeaveGame(window->getPageContext());
+             }
+             return top() != window ? top() : nullptr;
+         }},
+        {"quest page",
+         hammer,
+         {},
+         [&]() {
+             ui->openIngameMenu({"cat_quests"});
+             return ui->getIngameMenu();
+         }},
+        {"barracks on the build page",
+         questTip("tutorial_campaign_mission06.xml", "TUT06_BARRACKS"),
+         {},
+         [&]() {
+             ui->toggleBuildMenu();
+             if (auto* window = dynamic_cast<WindowBaseWidget*>(ui->getBuildMenu())) {
+                 window->openTabPath({"cat_build_special", "building_barracks"});
+             }
+             return ui->getBuildMenu();
+         }},
+        {"research popup",
+         questTip("tutorial_campaign_mission05.xml", "TUT05_RESEARCH"),
+         {"cat_research", "research_finances"},
+         [&]() -> UiState* {
+             auto* window = dynamic_cast<WindowBaseWidget*>(ui->getIngameMenu());
+             auto* card = window ? findWidget<vhui::ResearchItemWidget>(window) : nullptr;
+             return card ? card->onSelect() : nullptr;
+         }},
+        {"coverage view",
+         hammer,
+         {},
+         [&]() {
+             ui->toggleCoverageView();
+             return ui->getCoverageView();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.tip.target.empty());
+        UiState* pointedInto = nullptr;
+        if (!c.pointsInto.empty()) {
+            ui->openIngameMenu(c.pointsInto);
+            pointedInto = ui->getIngameMenu();
+            ASSERT_NE(pointedInto, nullptr);
+            play(0.5f);
+        }
+        ui->showTooltip(c.tip.target, c.tip.title, c.tip.text, "");
+        play(1.0f);
+        const auto& tips = scene->getOverlay()->getTooltipContainer()->getTooltips();
+        ASSERT_EQ(tips.size(), 1u) << "no tip at " << c.tip.target;
+        glimmerix::ui::RefPtr<glimmerix::ui::UiView> tip = tips.front();
+        auto* content = dynamic_cast<glimmerix::ui::TooltipWidget*>(tip.get())->getContent();
+        ASSERT_TRUE(drawn(content)) << "the tip does not show before anything covers it";
+
+        UiState* cover = c.cover();
+        ASSERT_NE(cover, nullptr);
+        play(1.0f);
+        ASSERT_EQ(top(), cover);
+        const cocos2d::Rect over = cover->getWorldBounds();
+        const cocos2d::Rect shown = content->getWorldBounds();
+        EXPECT_NE(drawn(content), c.hides)
+            << "the tip at " << c.tip.target << (c.hides ? " stays" : " is not") << " drawn at ("
+            << shown.origin.x << ", " << shown.origin.y << ") over the " << c.name << " at (" << over.origin.x
+            << ", " << over.origin.y << ")";
+
+        // Once what covered it has closed, the step's tip shows again.
+        while (top() && top() != pointedInto) {
+            top()->close();
+            play(0.5f);
+        }
+        play(1.0f);
+        ASSERT_EQ(tips.size(), 1u);
+        EXPECT_EQ(tips.front(), tip);
+        EXPECT_TRUE(drawn(content)) << "the tip stays hidden";
+        ui->closeTooltips();
+        stack->clear();
         play(0.5f);
     }
 }
