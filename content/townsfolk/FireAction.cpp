@@ -152,8 +152,14 @@ void FireAction::setState(int newState)
     if (newState == state) {
         return;
     }
+    // A fire that starts burning without its outbreak is on fire from now on: the game hears of
+    // it here, once, as it hears of the outbreak.
+    const bool breaksOut = state < Outbreak && (newState == Burning || newState == Spreading);
     state = newState;
     game::map::Building* building = getBuilding();
+    if (breaksOut) {
+        notifyOnFire();
+    }
     switch (newState) {
     case Smouldering: {
         const float byDurability = building ? 100.0f * building->getDurability() : 0.0f;

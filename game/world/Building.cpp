@@ -40,7 +40,7 @@ Building::Building(GameInstance* game, const std::string& objectName, BuildingCl
     if (hasUnfilledRegrowSlot()) {
         setState(StateRegrow);
     }
-    m_orientation = 7;
+    m_orientation = DefaultOrientation;
     m_durability = 1.0f;
     m_classTimer = 0.0f;
     m_flags = 0;

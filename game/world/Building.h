@@ -84,6 +84,8 @@ public:
     // True when the state is newState afterwards. Any listener may refuse the change.
     bool setState(int newState);
     int getState() const { return m_state; }
+    // A new building faces this way until it is turned.
+    static constexpr int DefaultOrientation = 7;
     void setOrientation(int direction);
     // A building off the map may take another footprint (a site takes its target's); false on a
     // map.
@@ -262,7 +264,7 @@ private:
 
     BuildingClass* m_class = nullptr;
     int m_state = StateIdle;
-    int m_orientation = 7;
+    int m_orientation = DefaultOrientation;
     float m_durability = 1.0f;
     float m_classTimer = 0.0f;
     std::string m_displayName;

@@ -64,12 +64,15 @@ std::map<Coordinate, TileBorder> BuildingClass::getPlacementBorders(Building* bu
                                                                     int y) const
 {
     std::map<Coordinate, TileBorder> borders;
-    int turn = sideTurn(building->getOrientation());
+    // Without a building: the orientation a new building of the class has.
+    int turn = sideTurn(building ? building->getOrientation() : Building::DefaultOrientation);
     if (turn < 0) {
         return borders;
     }
     TileBorder entry;
-    entry.owners.insert(building);
+    if (building) {
+        entry.owners.insert(building);
+    }
     entry.buildingAllowed = false;
     entry.streetAllowed = true;
     entry.accessRequired = true;

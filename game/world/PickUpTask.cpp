@@ -31,6 +31,8 @@ constexpr float BusySourceWait = 5.0f;
 // How often it looks again, as far apart, while every source refuses it (a raid or a fire at the
 // only store): for longer than a raid lasts.
 constexpr int ClosedSourceSearches = 18;
+// The unit chunk version from which the task keeps the reservation it holds.
+constexpr std::uint8_t SavedReservationVersion = 6;
 } // namespace
 
 PickUpTask::PickUpTask(std::string serialTypeName) : UnitTask(std::move(serialTypeName), nullptr, 0.0f) {}
@@ -77,6 +79,13 @@ void PickUpTask::cancelReservation()
 int PickUpTask::update(float dt)
 {
     Unit* unit = getUnit();
+    if (m_recomputeReserved) {
+        m_recomputeReserved = false;
+        TransportReservation* reservation = unit->getReservation();
+        if (reservation && m_source && reservation->getSource() == m_source) {
+            reservation->setAmount(transportAmount(m_source, unit->getGame()));
+        }
+    }
     if (unit->getState() != Unit::StateIdle) {
         return Running;
     }
@@ -268,18 +277,11 @@ bool PickUpTask::findSource()
     return true;
 }
 
-bool PickUpTask::startTransport(ResourceSlot* slot, const Path& path)
+float PickUpTask::transportAmount(const ResourceSlot* slot, GameInstance* game) const
 {
-    Unit* unit = getUnit();
-    if (slot->getUnreservedAmount() <= 0.0f) {
-        m_phase = 4;
-        return false;
-    }
     float amount = m_goods.amount;
-    GameInstance* game = unit->getGame();
-    Building* workplace = unit->getWorkplace();
-    const bool harvest = slot->getDefinition()->hasFlag(ResourceSlotInfo::Harvest);
-    if (harvest && game) {
+    Building* workplace = getUnit()->getWorkplace();
+    if (slot->getDefinition()->hasFlag(ResourceSlotInfo::Harvest) && game) {
         eco::Economy* economy = game->getEconomy();
         if (economy) {
             if (workplace &&
@@ -298,14 +300,24 @@ bool PickUpTask::startTransport(ResourceSlot* slot, const Path& path)
                            m_target->getStock()->getAmount() - m_target->getIncomingAmount();
         amount = std::min(amount, room);
     }
+    return std::max(1.0f, static_cast<float>(static_cast<int>(amount + 0.5f)));
+}
+
+bool PickUpTask::startTransport(ResourceSlot* slot, const Path& path)
+{
+    Unit* unit = getUnit();
+    if (slot->getUnreservedAmount() <= 0.0f) {
+        m_phase = 4;
+        return false;
+    }
+    GameInstance* game = unit->getGame();
     TransportManager* transport = game ? game->getTransportManager() : nullptr;
     if (!transport) {
         m_phase = 4;
         return false;
     }
-    TransportReservation* reservation = transport->reserveOutgoing(
-        std::max(1.0f, static_cast<float>(static_cast<int>(amount + 0.5f))), slot, unit);
-    if (harvest && reservation) {
+    TransportReservation* reservation = transport->reserveOutgoing(transportAmount(slot, game), slot, unit);
+    if (slot->getDefinition()->hasFlag(ResourceSlotInfo::Harvest) && reservation) {
         reservation->setCountsAsProduction(true);
     }
     if (const VisitorSlotInfo* visitorSlot = slot->getDefinition()->visitorSlot) {
@@ -485,6 +497,12 @@ void PickUpTask::write(DataChunk& chunk, TileMapSerializingContext& context)
     chunk.write8(static_cast<std::uint8_t>(m_targetHidden ? 1 : 0));
     chunk.write8(static_cast<std::uint8_t>(m_reportMissing ? 1 : 0));
     chunk.write32(static_cast<std::int32_t>(m_phase));
+    // The reservation the unit holds for this task: its amount (0 without one) and mark.
+    Unit* unit = getUnit();
+    const TransportReservation* held =
+        unit && unit->getCurrentTask() == this ? unit->getReservation() : nullptr;
+    chunk.write32(held ? held->getAmount() : 0.0f);
+    chunk.write8(static_cast<std::uint8_t>(held && held->countsAsProduction() ? 1 : 0));
 }
 
 void PickUpTask::read(DataChunk& chunk, TileMapDeSerializingContext& context)
@@ -521,6 +539,13 @@ void PickUpTask::read(DataChunk& chunk, TileMapDeSerializingContext& context)
     m_reportMissing = flag != 0;
     std::int32_t phase = 0;
     chunk.read32(phase);
+    SavedReservation saved;
+    const bool keepsReservation = context.getVersion() >= SavedReservationVersion;
+    if (keepsReservation) {
+        eco::readSavedFloat(chunk, saved.amount, 0.0f, eco::MaxSavedAmount);
+        chunk.read8(flag);
+        saved.countsAsProduction = flag != 0;
+    }
     m_phase = phase < 0 || phase > 11 ? 11 : phase;
     m_failures = 0;
     if (m_phase >= 7 && m_phase <= 9 && !m_target) {
@@ -534,10 +559,13 @@ void PickUpTask::read(DataChunk& chunk, TileMapDeSerializingContext& context)
     }
     // A unit being read is not on its map yet: the context knows the game.
     Unit* unit = getUnit();
-    restoreTransport(context.getGame() ? context.getGame() : unit ? unit->getGame() : nullptr);
+    restoreTransport(context.getGame() ? context.getGame()
+                     : unit            ? unit->getGame()
+                                       : nullptr,
+                     keepsReservation ? &saved : nullptr);
 }
 
-void PickUpTask::restoreTransport(GameInstance* game)
+void PickUpTask::restoreTransport(GameInstance* game, const SavedReservation* saved)
 {
     Unit* unit = getUnit();
     TransportManager* transport = unit && game ? game->getTransportManager() : nullptr;
@@ -545,7 +573,16 @@ void PickUpTask::restoreTransport(GameInstance* game)
         return;
     }
     if ((m_phase == 3 || m_phase == 5) && m_source) {
-        transport->reserveOutgoing(m_goods.amount, m_source, unit);
+        // The goods at the source, as the transport reserved them when it started.
+        if (!saved) {
+            TransportReservation* reservation =
+                transport->reserveOutgoing(transportAmount(m_source, game), m_source, unit);
+            reservation->setCountsAsProduction(m_source->getDefinition()->hasFlag(ResourceSlotInfo::Harvest));
+            m_recomputeReserved = true;
+        } else if (saved->amount > 0.0f) {
+            TransportReservation* reservation = transport->reserveOutgoing(saved->amount, m_source, unit);
+            reservation->setCountsAsProduction(saved->countsAsProduction);
+        }
         if (const VisitorSlotInfo* definition = m_source->getDefinition()->visitorSlot) {
             Building* building = m_source->getBuilding();
             unit->setVisitorSlot(building->findVisitorSlot(definition));

@@ -69,8 +69,17 @@ protected:
     void waitAfterNoPath();
     void cancelReservation();
     void onSourceFound(ResourceSlot* slot, PathFinderResult result, const Path* path);
-    // After a read: the reservation and visitor slot of the phase the task was saved in.
-    void restoreTransport(GameInstance* game);
+    // What a transport from the slot reserves: the goods, scaled as production when the slot is
+    // harvested, limited to the target's room; a whole number, at least 1.
+    float transportAmount(const ResourceSlot* slot, GameInstance* game) const;
+    // After a read: the reservation and visitor slot of the phase the task was saved in. The
+    // reservation is the one the save names (amount and production mark); a save without it, of
+    // an older version, gets the one the transport would reserve now.
+    struct SavedReservation {
+        float amount = 0.0f;
+        bool countsAsProduction = false;
+    };
+    void restoreTransport(GameInstance* game, const SavedReservation* saved);
 
     int m_phase = 0;
     eco::ResourceAmount m_goods;
@@ -83,6 +92,9 @@ protected:
     bool m_targetHidden = false;
     bool m_reportMissing = true;
     int m_failures = 0;
+    // A reservation restored from an older save is worked out again at the first update, once the
+    // economy and the modifiers, which a game reads after its map, are there.
+    bool m_recomputeReserved = false;
 };
 
 // The harvesting job's pick-up: the harvest flag, the harvested goods into the workplace's slot.

@@ -196,7 +196,14 @@ void ProductionTask::read(DataChunk& chunk, TileMapDeSerializingContext& context
     if (m_started && !m_finished && !m_outputs.empty() && workplace && game && game->getTransportManager()) {
         const eco::ResourceAmount& first = m_outputs.getEntries().front();
         if (ResourceSlot* slot = workplace->findResourceSlot(first.resource, ResourceSlotInfo::Output)) {
-            game->getTransportManager()->reserveIncoming(first.amount, slot, unit);
+            // The run put its output, scaled as production, into the worker's hands; the unit's
+            // chunk restored them before its tasks. A worker without them gets the stored amount.
+            const eco::ResourceAmount& carried = unit->getCarried();
+            const bool carries = carried.resource && first.resource && carried.amount > 0.0f &&
+                                 carried.resource->getIndex() == first.resource->getIndex();
+            TransportReservation* reservation = game->getTransportManager()->reserveIncoming(
+                carries ? carried.amount : first.amount, slot, unit);
+            reservation->setCountsAsProduction(carries);
         }
     }
 }

@@ -78,15 +78,28 @@ TEST_F(RaidFixture, ASuccessfulFireRaidLightsTheBuildingOnceAndTheDurationFollow
 
 TEST_F(RaidFixture, TheFireOfARaidShowsItsNoticeAndBurnsTheBuildingDownLeftAlone)
 {
-    // A fire lit without its building counted as burning for ever, unseen and unannounced.
+    // A fire lit without its building counted as burning for ever, unseen and unannounced. The
+    // game hears of every fire once: at once when it starts burning, at the outbreak when it
+    // starts smouldering.
+    struct FireLog : varnholt::VarnholtGameEventListener {
+        explicit FireLog(varnholt::VarnholtGameInstance& game) : game(game)
+        {
+            game.addListener(static_cast<varnholt::VarnholtGameEventListener*>(this));
+        }
+        ~FireLog() override { game.removeListener(static_cast<varnholt::VarnholtGameEventListener*>(this)); }
+        void onBuildingOnFire(Building* building) override { onFire.push_back(building); }
+        varnholt::VarnholtGameInstance& game;
+        std::vector<Building*> onFire;
+    } log(game);
     struct Case {
         float smoulderModifier;
         int state;
         std::shared_ptr<game::TicketInfo> notice;
+        std::size_t heardAtStart;
     };
     const Case cases[] = {
-        {1.0f, varnholt::FireAction::Burning, varnholt::BuildingOnFireTicket::getInstance()},
-        {2.0f, varnholt::FireAction::Smouldering, varnholt::BuildingSmoulderingTicket::getInstance()},
+        {1.0f, varnholt::FireAction::Burning, varnholt::BuildingOnFireTicket::getInstance(), 1},
+        {2.0f, varnholt::FireAction::Smouldering, varnholt::BuildingSmoulderingTicket::getInstance(), 0},
     };
     int x = 8;
     for (const Case& c : cases) {
@@ -106,11 +119,14 @@ TEST_F(RaidFixture, TheFireOfARaidShowsItsNoticeAndBurnsTheBuildingDownLeftAlone
         EXPECT_EQ(fire->getBuilding(), target);
         EXPECT_EQ(fire->state, c.state);
         EXPECT_TRUE(hasEntry(game.getTicketCenter(), c.notice));
+        EXPECT_EQ(log.onFire.size(), c.heardAtStart);
         int seconds = 0;
         for (; seconds < 1000 && target->getMap(); ++seconds) {
             fire->update(1.0f);
         }
         EXPECT_EQ(target->getMap(), nullptr) << "the fire still stood after " << seconds << " s";
+        EXPECT_EQ(log.onFire, std::vector<Building*>{target});
+        log.onFire.clear();
     }
 }
 

@@ -135,6 +135,12 @@ TEST_F(PlacementFixture, TheBorderCheckNeedsReachableFreeTiles)
                                                      {20, 22, true},
                                                      {21, 22, false}}));
     EXPECT_FALSE(house.canPlaceAt(probe.get(), &map, 20, 20, nullptr));
+    // Without a building the class's own footprint and a new building's orientation are checked.
+    FeedbackRecorder classOnly;
+    EXPECT_FALSE(house.canPlaceAt(nullptr, &map, 20, 20, &classOnly));
+    EXPECT_EQ(classOnly.reports, feedback.reports);
+    EXPECT_FALSE(house.canPlaceAt(nullptr, &map, 20, 20, nullptr));
+    EXPECT_TRUE(house.canPlaceAt(nullptr, &map, 30, 30, nullptr));
 
     TestClass path("path", 1, 1, BuildingClass::Walkable);
     Building* wallOne = map.getTile(21, 22)->building;

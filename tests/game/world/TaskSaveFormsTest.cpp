@@ -2,6 +2,8 @@
 
 #include "game/eco/Resource.h"
 #include "game/eco/Stock.h"
+#include "game/instance/GameListeners.h"
+#include "game/instance/ModifierSet.h"
 #include "game/world/AssignToTask.h"
 #include "game/world/ConsumingVisitTasks.h"
 #include "game/world/PickUpTask.h"
@@ -48,7 +50,7 @@ struct SaveFixture : ::testing::Test {
     }
 
     // Writes the task, reads it back for the unit and writes the copy: both forms are returned.
-    std::pair<std::string, std::string> roundTrip(UnitTask& task, std::uint8_t version = 5)
+    std::pair<std::string, std::string> roundTrip(UnitTask& task, std::uint8_t version = Unit::ChunkVersion)
     {
         game::map::TileMapSerializingContext out(&w.world.game);
         out.addObject(unit);
@@ -153,9 +155,10 @@ TEST_F(SaveFixture, SlotIndicesThatTheBuildingDoesNotListReadAsNoSlot)
     DataChunk saved(0, 0, 6, 5);
     pickUp.write(saved, out);
     std::string data = saved.getData();
-    data[data.size() - 4] = 8; // phase 8
-    DataChunk damaged(0, 0, 6, 5);
+    data[data.size() - 9] = 8; // phase 8, before the reservation's amount and mark
+    DataChunk damaged(0, 0, 6, Unit::ChunkVersion);
     damaged.getPayload().write(data.data(), static_cast<std::streamsize>(data.size()));
+    in.setVersion(Unit::ChunkVersion);
     std::unique_ptr<UnitTask> broken(UnitTask::loadTask(damaged, unit, in));
     ASSERT_TRUE(broken);
     EXPECT_EQ(static_cast<PickUpTask*>(broken.get())->getPhase(), 11);
@@ -211,15 +214,71 @@ TEST_F(SaveFixture, AProductionRunLoadedMidwayDeliversItsFirstOutputWhenTheWaitE
     unit->setJob(nullptr, nullptr);
 }
 
+TEST_F(SaveFixture, AHarvestSavedWithoutItsReservationReservesWhatTheTransportWould)
+{
+    // A harvest on its way to the forest in the older form, which keeps no reservation: the load
+    // reserves the goods as production, and the first update works the amount out again once the
+    // bonus, which a game reads after its map, is there: 2 x 2 wood, limited to the 3 the
+    // workshop has room for.
+    worldtest::TestClass forestClass{"forest", 1, 1};
+    forestClass.addResourceSlot(ResourceSlotInfo(100.0f, &Resources::wood, ResourceSlotInfo::Harvest));
+    Building* forest = forestClass.createBuilding(&w.world.game);
+    ASSERT_TRUE(w.map.placeBuilding(26, 20, forest));
+    forest->getResourceSlots()[0]->getStock()->setClamped(100.0f);
+    workshop->getResourceSlots()[0]->getStock()->setClamped(7.0f);
+    unit->setJob(job, workshop);
+
+    DataChunk chunk(0, 0, 6, 5);
+    chunk.writeString("pick_up");
+    chunk.write32(1.0f);
+    chunk.write32(std::uint32_t(PickUpTask::HarvestFlag));
+    chunk.write8(std::uint8_t(Resources::wood.getIndex()));
+    chunk.write32(2.0f);
+    chunk.write16(std::uint16_t(3)); // the forest
+    chunk.write16(std::uint16_t(0));
+    chunk.write16(std::uint16_t(2)); // the workshop
+    chunk.write16(std::uint16_t(0));
+    chunk.write32(1.0f);
+    chunk.write8(std::uint8_t(0));
+    chunk.write32(0.0f);
+    chunk.write8(std::uint8_t(0));
+    chunk.write8(std::uint8_t(1));
+    chunk.write32(std::int32_t(3));
+    game::map::TileMapDeSerializingContext in(&w.world.game, 5);
+    in.addObject(unit);
+    in.addObject(workshop);
+    in.addObject(forest);
+    UnitTask* loaded = UnitTask::loadTask(chunk, unit, in);
+    ASSERT_TRUE(loaded);
+    TransportReservation* reservation = unit->getReservation();
+    ASSERT_TRUE(reservation);
+    EXPECT_EQ(reservation->getSource(), forest->getResourceSlots()[0]);
+    EXPECT_FLOAT_EQ(reservation->getAmount(), 2.0f);
+    EXPECT_TRUE(reservation->countsAsProduction());
+
+    w.world.game.getModifiers()->add(game::Modifier("mod_production_workshop", "test", 2.0f));
+    unit->addTask(loaded);
+    unit->startNextTask();
+    ASSERT_EQ(unit->getReservation(), reservation);
+    EXPECT_FLOAT_EQ(reservation->getAmount(), 3.0f);
+    unit->clearTasks();
+    unit->setJob(nullptr, nullptr);
+}
+
 // Goods under way when the game is saved move once after the load, whatever the carrier was doing:
-// walking to the store, taking the goods there, carrying them or unloading them; and a production
-// run saved midway delivers its output. The map is saved and read whole, so that the units and
-// buildings are off their map while they are read, as in a loaded game.
+// walking to the store or the forest, taking the goods there, carrying them or unloading them; and
+// a production run saved midway delivers its output. The map is saved and read whole, so that the
+// units and buildings are off their map while they are read, and the production bonuses come back
+// after the map, as in a loaded game. A harvest and a run are reported as produced once, with
+// their bonus.
 TEST(TransportAcrossALoad, GoodsUnderWayAtTheSaveMoveOnceAfterTheMapIsLoaded)
 {
     worldtest::TestClass storeClass{"store", 2, 2};
     worldtest::TestClass workshopClass{"workshop", 2, 2};
+    worldtest::TestClass forestClass{"forest", 1, 1};
+    worldtest::TestClass hutClass{"hut", 2, 2};
     auto* job = new TestJob();
+    auto* woodcutter = new TestJob();
     storeClass.addResourceSlot(ResourceSlotInfo(100.0f, &Resources::wood, ResourceSlotInfo::Output));
     workshopClass.addResourceSlot(ResourceSlotInfo(10.0f, &Resources::wood, ResourceSlotInfo::Input));
     workshopClass.addResourceSlot(ResourceSlotInfo(10.0f, &Resources::planks, ResourceSlotInfo::Output));
@@ -227,18 +286,28 @@ TEST(TransportAcrossALoad, GoodsUnderWayAtTheSaveMoveOnceAfterTheMapIsLoaded)
     bench->unitClasses.push_back(job);
     workshopClass.addVisitorSlot(bench);
     workshopClass.addJob(job);
+    forestClass.addResourceSlot(ResourceSlotInfo(100.0f, &Resources::wood, ResourceSlotInfo::Harvest));
+    hutClass.addResourceSlot(ResourceSlotInfo(20.0f, &Resources::wood, ResourceSlotInfo::Output));
+    hutClass.addJob(woodcutter);
 
-    auto pickUp = [](Unit* unit, Building* workshop) -> UnitTask* {
-        auto* task = new PickUpTask(unit, {&Resources::wood, 4.0f}, workshop->getResourceSlots()[0],
+    struct Places {
+        Building* workshop;
+        Building* hut;
+    };
+    auto pickUp = [](Unit* unit, const Places& at) -> UnitTask* {
+        auto* task = new PickUpTask(unit, {&Resources::wood, 4.0f}, at.workshop->getResourceSlots()[0],
                                     ResourceSlotInfo::Output, 0.0f);
         task->setTargetWork(2.0f, true);
         return task;
     };
-    auto production = [](Unit* unit, Building*) -> UnitTask* {
+    auto production = [](Unit* unit, const Places&) -> UnitTask* {
         auto* task = new ProductionTask(unit, game::eco::ResourceList{{&Resources::wood, 2.0f}},
                                         game::eco::ResourceList{{&Resources::planks, 1.0f}});
         task->setProductionTime(4.0f);
         return task;
+    };
+    auto harvest = [](Unit* unit, const Places& at) -> UnitTask* {
+        return new HarvesterTask(unit, {&Resources::wood, 2.0f}, at.hut->getResourceSlots()[0], 1.0f, false);
     };
     auto phase = [](int wanted) {
         return [wanted](UnitTask* task) {
@@ -250,56 +319,96 @@ TEST(TransportAcrossALoad, GoodsUnderWayAtTheSaveMoveOnceAfterTheMapIsLoaded)
         auto* run = dynamic_cast<ProductionTask*>(task);
         return run && run->isStarted();
     };
+    struct ProductionLog : game::ProductionListener {
+        void onResourceProduced(Unit*, const game::eco::Resource* resource, float amount) override
+        {
+            produced.push_back({resource, amount});
+        }
+        std::vector<game::eco::ResourceAmount> produced;
+    };
     struct Case {
         const char* moment;
-        std::function<UnitTask*(Unit*, Building*)> make;
+        std::function<UnitTask*(Unit*, const Places&)> make;
+        bool atHut;
         std::function<bool(UnitTask*)> saveWhen;
-        // The store's wood, the workshop's wood and planks once the task is over.
+        // The store's wood, the workshop's wood and planks, the forest's and the hut's wood once
+        // the task is over, and the goods reported as produced.
         float store;
         float wood;
         float planks;
+        float forest;
+        float hut;
+        std::vector<game::eco::ResourceAmount> produced;
     };
+    const std::vector<game::eco::ResourceAmount> none;
+    const std::vector<game::eco::ResourceAmount> twoPlanks{{&Resources::planks, 2.0f}};
+    const std::vector<game::eco::ResourceAmount> fourWood{{&Resources::wood, 4.0f}};
     const Case cases[] = {
-        {"walking to the store", pickUp, phase(3), 96.0f, 9.0f, 0.0f},
-        {"taking the goods at the store", pickUp, phase(5), 96.0f, 9.0f, 0.0f},
-        {"carrying the goods", pickUp, phase(8), 96.0f, 9.0f, 0.0f},
-        {"unloading at the workshop", pickUp, phase(9), 96.0f, 9.0f, 0.0f},
-        {"producing", production, producing, 100.0f, 3.0f, 1.0f},
+        {"walking to the store", pickUp, false, phase(3), 96.0f, 9.0f, 0.0f, 100.0f, 0.0f, none},
+        {"taking the goods at the store", pickUp, false, phase(5), 96.0f, 9.0f, 0.0f, 100.0f, 0.0f, none},
+        {"carrying the goods", pickUp, false, phase(8), 96.0f, 9.0f, 0.0f, 100.0f, 0.0f, none},
+        {"unloading at the workshop", pickUp, false, phase(9), 96.0f, 9.0f, 0.0f, 100.0f, 0.0f, none},
+        {"producing", production, false, producing, 100.0f, 3.0f, 2.0f, 100.0f, 0.0f, twoPlanks},
+        {"walking to the forest", harvest, true, phase(3), 100.0f, 5.0f, 0.0f, 96.0f, 4.0f, fourWood},
+        {"harvesting", harvest, true, phase(5), 100.0f, 5.0f, 0.0f, 96.0f, 4.0f, fourWood},
+        {"carrying the harvest", harvest, true, phase(8), 100.0f, 5.0f, 0.0f, 96.0f, 4.0f, fourWood},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.moment);
+        ProductionLog log; // outlives the game that tells it
         UnitWorld w;
         game::GameInstance& game = w.world.game;
-        game.getTypes()->addPackage(
-            "test", game::TypesList::makeUnownedPackage("test", {&storeClass, &workshopClass}));
+        game.addListener(static_cast<game::ProductionListener*>(&log));
+        auto bonuses = [&game](bool on) {
+            game.getModifiers()->removeByTag("test");
+            if (on) {
+                game.getModifiers()->add(game::Modifier("mod_production_workshop", "test", 2.0f));
+                game.getModifiers()->add(game::Modifier("mod_production_hut", "test", 2.0f));
+            }
+        };
+        bonuses(true);
+        game.getTypes()->addPackage("test",
+                                    game::TypesList::makeUnownedPackage(
+                                        "test", {&storeClass, &workshopClass, &forestClass, &hutClass}));
         Building* store = storeClass.createBuilding(&game);
         ASSERT_TRUE(w.map.placeBuilding(30, 20, store));
         store->getResourceSlots()[0]->getStock()->setClamped(100.0f);
         Building* workshop = workshopClass.createBuilding(&game);
         ASSERT_TRUE(w.map.placeBuilding(14, 20, workshop));
         workshop->getResourceSlots()[0]->getStock()->setClamped(5.0f);
+        Building* forest = forestClass.createBuilding(&game);
+        ASSERT_TRUE(w.map.placeBuilding(24, 12, forest));
+        forest->getResourceSlots()[0]->getStock()->setClamped(100.0f);
+        Building* hut = hutClass.createBuilding(&game);
+        ASSERT_TRUE(w.map.placeBuilding(18, 26, hut));
         Unit* unit = w.addUnit(22.0f, 22.0f);
-        unit->setJob(job, workshop);
-        unit->addTask(c.make(unit, workshop));
+        unit->setJob(c.atHut ? woodcutter : job, c.atHut ? hut : workshop);
+        unit->addTask(c.make(unit, {workshop, hut}));
         ASSERT_TRUE(w.runUntil([&] { return c.saveWhen(unit->getCurrentTask()); }));
 
         const std::shared_ptr<DataChunk> saved = w.map.saveTileMap();
         game.setMap(nullptr);
         ASSERT_TRUE(game.getTransportManager()->getReservations().empty());
+        bonuses(false);
         game.setMap(TileMap::loadTileMap(&game, *saved));
+        bonuses(true);
         TileMap* map = game.getMap();
         ASSERT_TRUE(map);
         ASSERT_EQ(map->getUnits().size(), 1u);
         Unit* loaded = map->getUnits()[0];
         EXPECT_TRUE(
             w.runUntil([&] { return !loaded->getCurrentTask() && loaded->getState() == Unit::StateIdle; }));
-        const Building* storeAgain =
-            map->findBuildings([&](Building* b) { return b->getBuildingClass() == &storeClass; })[0];
-        const Building* workshopAgain =
-            map->findBuildings([&](Building* b) { return b->getBuildingClass() == &workshopClass; })[0];
-        EXPECT_FLOAT_EQ(storeAgain->getResourceSlots()[0]->getStock()->getAmount(), c.store);
-        EXPECT_FLOAT_EQ(workshopAgain->getResourceSlots()[0]->getStock()->getAmount(), c.wood);
-        EXPECT_FLOAT_EQ(workshopAgain->getResourceSlots()[1]->getStock()->getAmount(), c.planks);
+        auto amountAt = [map](const BuildingClass& type, std::size_t slot) {
+            const Building* building =
+                map->findBuildings([&](Building* b) { return b->getBuildingClass() == &type; })[0];
+            return building->getResourceSlots()[slot]->getStock()->getAmount();
+        };
+        EXPECT_FLOAT_EQ(amountAt(storeClass, 0), c.store);
+        EXPECT_FLOAT_EQ(amountAt(workshopClass, 0), c.wood);
+        EXPECT_FLOAT_EQ(amountAt(workshopClass, 1), c.planks);
+        EXPECT_FLOAT_EQ(amountAt(forestClass, 0), c.forest);
+        EXPECT_FLOAT_EQ(amountAt(hutClass, 0), c.hut);
+        EXPECT_EQ(log.produced, c.produced);
         EXPECT_EQ(loaded->getCarried().amount, 0.0f);
         EXPECT_TRUE(game.getTransportManager()->getReservations().empty());
     }
