@@ -1,10 +1,10 @@
 // What the real game says about its saving where the player or the terminal sees it. A file where
-// the data folder belongs: the game names the folder and why on stderr and in the main menu, plays a
-// new game without saving and writes nothing beside its executable; Ctrl-C ends it with a line saying
-// that nothing was saved and why. Ctrl-C over a game continued from a save: the game saves as a
-// closing window does and ends with one line on stderr naming the town and the folder it saved
-// into. The game's stderr goes to a file through a script that replaces
-// itself with the game, so that the window is still found by the process id.
+// the data folder or its "savegames" belongs: the game names the folder and why on stderr and in the
+// main menu, plays a new game without saving and writes nothing beside its executable; Ctrl-C ends
+// it with a line saying that nothing was saved and why. Ctrl-C over a game continued from a save:
+// the game saves as a closing window does and ends with one line on stderr naming the town and the
+// folder it saved into. The game's stderr goes to a file through a script that replaces itself with
+// the game, so that the window is still found by the process id.
 #include "tests/smoke/ScreenPictures.h"
 #include "tests/smoke/SmokeGameTest.h"
 
@@ -38,6 +38,31 @@ protected:
     fs::path errorLog() const { return fs::path(saveRoot.path()) / "stderr.txt"; }
     std::string errors() const { return bytesOf(errorLog()); }
 
+    // Waits for the main menu's notice in the bottom right corner: a dark red shade with light
+    // text on it. Kept as a screenshot under the name.
+    void expectNoDataFolderNotice(const std::string& name)
+    {
+        vhtest::Picture menu;
+        int shade = 0;
+        int light = 0;
+        const bool shown = vhtest::waitUntil(std::chrono::seconds(30), [&]() {
+            menu = vhtest::grab(*this);
+            shade = 0;
+            light = 0;
+            for (int y = menu.height - 200; !menu.empty() && y < menu.height - 30; ++y) {
+                for (int x = menu.width - 620; x < menu.width - 30; ++x) {
+                    const vhtest::Rgb c = menu.rgbAt(x, y);
+                    shade += c.r > c.g + 20 && c.g < 60 && c.b < 60 ? 1 : 0;
+                    light += c.r > 200 && c.g > 200 && c.b > 200 ? 1 : 0;
+                }
+            }
+            return shade > 20000 && light > 500;
+        });
+        vhtest::keepShot(menu, name);
+        EXPECT_TRUE(shown) << "waited for the notice's shade and text in the bottom right corner: " << shade
+                           << " shaded, " << light << " light pixels";
+    }
+
     // What the game could write beside its executable, with the time each was last written.
     static std::map<std::string, fs::file_time_type> besideTheProgram()
     {
@@ -66,27 +91,7 @@ TEST_F(SavingNoticesSmokeTest, ABlockedDataFolderIsNamedAndNothingIsWrittenBesid
     const std::string said = "Varnholt cannot use its data folder " + folder.string() + " (" +
                              folder.string() + " is a file, not a folder): it runs without saving";
     EXPECT_NE(errors().find(said), std::string::npos) << errors();
-
-    // The notice stands in the bottom right corner over a dark red shade, its text light on it.
-    vhtest::Picture menu;
-    int shade = 0;
-    int light = 0;
-    const bool shown = vhtest::waitUntil(std::chrono::seconds(30), [&]() {
-        menu = vhtest::grab(*this);
-        shade = 0;
-        light = 0;
-        for (int y = menu.height - 200; !menu.empty() && y < menu.height - 30; ++y) {
-            for (int x = menu.width - 620; x < menu.width - 30; ++x) {
-                const vhtest::Rgb c = menu.rgbAt(x, y);
-                shade += c.r > c.g + 20 && c.g < 60 && c.b < 60 ? 1 : 0;
-                light += c.r > 200 && c.g > 200 && c.b > 200 ? 1 : 0;
-            }
-        }
-        return shade > 20000 && light > 500;
-    });
-    vhtest::keepShot(menu, "no_data_folder_menu");
-    EXPECT_TRUE(shown) << "waited for the notice's shade and text in the bottom right corner: " << shade
-                       << " shaded, " << light << " light pixels";
+    expectNoDataFolderNotice("no_data_folder_menu");
 
     // A new game plays without saving, and Ctrl-C ends it saying that it saved nothing and why.
     focusWindow();
@@ -147,6 +152,20 @@ TEST_F(SavingNoticesSmokeTest, CtrlCOverAGameEndsWithALineNamingTheSaveAndItsFol
     ASSERT_NE(at, std::string::npos) << said;
     EXPECT_NE(said.find("\" into " + (group / "autosave00").string() + "\n", at), std::string::npos) << said;
     EXPECT_EQ(lastSave(), group / "autosave00");
+}
+
+TEST_F(SavingNoticesSmokeTest, ASavegamesFileIsNamedAsABlockedDataFolder)
+{
+    const fs::path saves = gameRoot() / "savegames";
+    fs::create_directories(gameRoot());
+    std::ofstream(saves) << "not a folder";
+
+    ASSERT_TRUE(enterMenu(gameWritingErrors())) << "no main menu";
+    const std::string said = "Varnholt cannot use its data folder " + gameRoot().string() + " (" +
+                             saves.string() + " is a file, not a folder): it runs without saving";
+    EXPECT_NE(errors().find(said), std::string::npos) << errors();
+    expectNoDataFolderNotice("savegames_file_menu");
+    EXPECT_EQ(bytesOf(saves), "not a folder");
 }
 
 } // namespace
