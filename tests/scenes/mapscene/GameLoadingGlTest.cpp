@@ -605,13 +605,11 @@ TEST_F(GameLoadingGlTest, ContinuePassesOverADamagedNewestSaveAndSaysWhichAndWhy
         ASSERT_NE(notice, nullptr) << c.file;
         EXPECT_FALSE(notice->isQuestion());
         const std::string text = notice->getText();
-        // The skipped save by its name and the time it was saved (a header that did not read has no
-        // name, and its time is that of its intact files, not of the damage), why, and the save
-        // the game goes on from; no folder.
+        // The skipped save by its town and the time it was saved (a header that did not read names
+        // no town, the other saves of its group do, and its time is that of its intact files, not
+        // of the damage), why, and the save the game goes on from; no folder.
         const std::string when = qvutil::formatDateTime(newest->getTime() * 10000000LL);
-        const std::string skipped =
-            c.truncate ? qvutil::Localization::getTextRef("T_SAVEGAMES_DAMAGED_SLOT") + " (" + when + ")"
-                       : when;
+        const std::string skipped = c.truncate ? good->getName() + " (" + when + ")" : when;
         EXPECT_NE(text.find(skipped), std::string::npos) << text;
         EXPECT_NE(text.find(qvutil::Localization::getTextRef("T_SAVEGAMES_REASON_DAMAGED")),
                   std::string::npos)

@@ -20,8 +20,12 @@ public:
     static constexpr const char* NotRebuiltText = "T_SAVEGAMES_REASON_NOT_REBUILT";
     static constexpr const char* UnreadableText = "T_SAVEGAMES_REASON_UNREADABLE";
     static constexpr const char* SkippedNewerText = "T_SAVEGAMES_SKIPPED_NEWER";
+    static constexpr const char* SkippedNewerUnnamedText = "T_SAVEGAMES_SKIPPED_NEWER_UNNAMED";
     static constexpr const char* NoDataFolderText = "T_SAVEGAMES_NO_DATA_FOLDER";
 
+    // The save's town: its name, or for a save whose header never read the name of the newest
+    // save of its group that reads; empty when none does.
+    static std::string townOf(const game::SaveGame& save);
     // "Name (date time)"; a save whose header never read is "Damaged save" with its saved time
     // (the newest of its files that still read), when that can be told.
     static std::string describeSave(const game::SaveGame& save);
@@ -32,7 +36,9 @@ public:
     // The notice that the game saves nothing because its data folder cannot be used, naming the
     // folder and why; empty while the game can save.
     static std::string noDataFolderNotice();
-    // The notice that a newer save was passed over for another one.
+    // The notice that a newer save was passed over for another one: by its town (for a header
+    // that never read, the town its group's other saves name) and time, or by its date alone when
+    // no save of its group names the town.
     static std::string skippedNotice(const game::SaveGame& skipped, const std::string& reason,
                                      const game::SaveGame& chosen);
 };
