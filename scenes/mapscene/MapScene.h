@@ -94,7 +94,7 @@ public:
     void finishSave(game::SaveGame& save) override { onGameSaved(save); }
     void playSavingIndicator() override;
     void setSaveResult(int result) override;
-    void showWarning(const std::string& textId) override;
+    void showWarning(const std::string& textId, const varnholt::SaveFailure& failure) override;
     void dispatchGameSaved() override;
 
     game::GameInstance* getGameInstance() const override { return gameInstance; }

@@ -67,6 +67,7 @@
 #include "ui/menus/LevelendMenu.h"
 #include "ui/menus/OptionsMenu.h"
 #include "ui/menus/TitlePage.h"
+#include "ui/menus/saves/SaveDescriptions.h"
 #include "ui/quests/UiObjectiveHooks.h"
 #include "ui/toolkit/ButtonWidgets.h"
 #include "ui/toolkit/DialogPopupWidget.h"
@@ -79,6 +80,8 @@
 
 #include <utime.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -465,6 +468,47 @@ TEST_F(GameLoadingGlTest, GoingInactiveSavesTheWholeGameAtOnceAndOnceWhileItStan
     scene->onActiveStateChanged(false);
     EXPECT_EQ(playTimeIn("autosave00"), first + 200);
     EXPECT_EQ(playTimeIn("autosave01"), first + 150);
+    scene->onExit();
+    scene->release();
+}
+
+// The autosave's notice on the map and the save when the window goes away say why the save failed
+// and that the town's last save stands.
+TEST_F(GameLoadingGlTest, TheAutosaveAndTheSaveOnGoingAwaySayWhyTheyFailed)
+{
+    MapScene* scene = startMap("starter");
+    ASSERT_NE(scene, nullptr);
+    scene->onEnter();
+    scene->checkFirstSave();
+    glimmerix::ui::UiStack* stack = scene->getUiStack();
+    varnholt::SaveFailure failure;
+    failure.cause = varnholt::SaveFailure::Cause::SystemError;
+    failure.systemReason = std::strerror(EIO);
+    failure.previousSave = true;
+    const std::string detail = vhui::SaveDescriptions::saveFailureDetail(failure, false);
+    const std::vector<std::pair<const char*, std::function<void()>>> saves = {
+        {"the autosave",
+         [scene]() {
+             varnholt::VarnholtSaveGameUtil(scene).autosaveDeferred();
+             varnholt::runPendingMainThreadCalls();
+         }},
+        {"going away", [scene]() { scene->onActiveStateChanged(false); }},
+    };
+    for (const auto& [what, save] : saves) {
+        stack->removeAll();
+        qvplatform::setFileFaultHook([](qvplatform::FileOperation operation, const std::string&) {
+            return operation == qvplatform::FileOperation::Write;
+        });
+        save();
+        qvplatform::setFileFaultHook(nullptr);
+        ASSERT_FALSE(stack->getStates().empty()) << what;
+        auto* warning = dynamic_cast<vhui::QuestionPopupWidget*>(stack->getStates().back().get());
+        ASSERT_NE(warning, nullptr) << what;
+        EXPECT_EQ(warning->getTextKey(), "T_WARNING_FAILED_SAVING") << what;
+        EXPECT_FALSE(warning->isQuestion()) << what;
+        EXPECT_EQ(warning->getDetail(), detail) << what;
+    }
+    stack->removeAll();
     scene->onExit();
     scene->release();
 }
@@ -872,6 +916,13 @@ TEST_F(GameLoadingGlTest, LeavingThroughTheOptionsOnABrokenDiskAsksToLeaveUnsave
         ASSERT_NE(failed, nullptr) << c.disk << ": the failure goes unsaid";
         EXPECT_EQ(failed->getTextKey(), "T_WARNING_FAILED_SAVING_EXIT") << c.disk;
         EXPECT_TRUE(failed->isQuestion()) << c.disk;
+        // Why (the broken disk's error in the system's words), that the last save stands, and
+        // the question.
+        varnholt::SaveFailure failure;
+        failure.cause = varnholt::SaveFailure::Cause::SystemError;
+        failure.systemReason = std::strerror(EIO);
+        failure.previousSave = true;
+        EXPECT_EQ(failed->getDetail(), vhui::SaveDescriptions::saveFailureDetail(failure, true)) << c.disk;
         ASSERT_EQ(stack->getStates().size(), 2u)
             << c.disk << ": the leave question is gone, the window stays";
         EXPECT_EQ(stack->getStates().front().get(), options) << c.disk;

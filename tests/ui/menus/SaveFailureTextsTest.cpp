@@ -1,8 +1,12 @@
-// What the player reads about saves in each of the five languages: a damaged newer save passed over
-// by Continue, by its town, or by its date when no save of its group names the town.
+// What the player reads about saves in each of the five languages: under "The game could not be
+// saved." why (a full disk, a read-only data folder, a folder the game may not write to, the
+// system's own words, no data folder), what became of the town's previous save, and on leaving the
+// question whether to leave without saving; and a damaged newer save passed over by Continue, by its
+// town, or by its date when no save of its group names the town.
 #include "framework/l10n/LanguageParser.h"
 #include "framework/l10n/Localization.h"
 #include "framework/l10n/choice/LanguageList.h"
+#include "game/instance/SaveFailure.h"
 #include "game/instance/SaveGame.h"
 #include "platform/chunks/DataChunk.h"
 #include "platform/device/Timestamp.h"
@@ -20,7 +24,19 @@
 
 namespace {
 
+using Cause = varnholt::SaveFailure::Cause;
 using vhui::SaveDescriptions;
+
+varnholt::SaveFailure failure(Cause cause, bool previousSave, std::string folder = {},
+                              std::string reason = {})
+{
+    varnholt::SaveFailure made;
+    made.cause = cause;
+    made.previousSave = previousSave;
+    made.folder = std::move(folder);
+    made.systemReason = std::move(reason);
+    return made;
+}
 
 class SaveFailureTextsTest : public ::testing::Test {
 protected:
@@ -46,6 +62,55 @@ protected:
     vhtest::TempSaveRoot saveRoot;
     std::string previousResources;
 };
+
+TEST_F(SaveFailureTextsTest, AFailedSaveSaysWhyAndWhatBecameOfThePreviousSaveInEveryLanguage)
+{
+    const std::string folder = "/home/player/.local/share/Quellfield/com.qv.varnholt.renewed";
+    const struct {
+        varnholt::SaveFailure failure;
+        bool leaving;
+        std::string english;
+        // What the text holds in every language.
+        std::string named;
+    } cases[] = {
+        {failure(Cause::DiskFull, true), false,
+         "The disk is full: free some space, then save again. Your previous save is unchanged.", ""},
+        {failure(Cause::ReadOnly, true, folder), true,
+         "The data folder " + folder +
+             " is read-only. Your previous save is unchanged.\n"
+             "Leave the game without saving?",
+         folder},
+        {failure(Cause::NotPermitted, false, folder + "/savegames"), false,
+         "The game may not write to " + folder + "/savegames. This town has no earlier save.",
+         folder + "/savegames"},
+        {failure(Cause::SystemError, true, "", "Input/output error"), false,
+         "The system reports: Input/output error. Your previous save is unchanged.", "Input/output error"},
+        {failure(Cause::NoDataFolder, false, folder, folder + " is a file, not a folder"), true,
+         "The data folder " + folder + " cannot be used (" + folder + " is a file, not a folder).\n" +
+             "Leave the game without saving?",
+         folder + " is a file, not a folder"},
+        {failure(Cause::Unknown, false), true,
+         "This town has no earlier save.\nLeave the game without saving?", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SaveDescriptions::saveFailureDetail(c.failure, c.leaving), c.english);
+    }
+    for (const char* language : {"en", "de", "es", "fr", "ja"}) {
+        SCOPED_TRACE(language);
+        load(language);
+        std::set<std::string> texts;
+        for (const auto& c : cases) {
+            const std::string text = SaveDescriptions::saveFailureDetail(c.failure, c.leaving);
+            EXPECT_EQ(text.find('{'), std::string::npos) << text;
+            EXPECT_EQ(text.find("T_"), std::string::npos) << text;
+            EXPECT_NE(text.find(c.named), std::string::npos) << text;
+            EXPECT_EQ(std::string(language) == "en", text == c.english) << text;
+            texts.insert(text);
+        }
+        EXPECT_EQ(texts.size(), std::size(cases)) << "each cause reads differently";
+        EXPECT_NE(qvutil::Localization::getTextRef("T_WARNING_FAILED_SAVING"), "T_WARNING_FAILED_SAVING");
+    }
+}
 
 TEST_F(SaveFailureTextsTest, ADamagedNewerSaveGoesByItsTownOrByItsDate)
 {

@@ -1,6 +1,7 @@
 #include "ui/menus/saves/SaveDescriptions.h"
 
 #include "framework/l10n/Localization.h"
+#include "game/instance/SaveFailure.h"
 #include "game/instance/SaveGame.h"
 #include "game/instance/SaveGameGroup.h"
 #include "platform/device/Timestamp.h"
@@ -141,6 +142,42 @@ std::string SaveDescriptions::skippedNotice(const game::SaveGame& skipped, const
                                                  : town;
     return qvutil::Localization::getText(SkippedNewerText, "SAVE", skippedText.c_str(), "REASON",
                                          reasonText.c_str(), "OTHER", chosenText.c_str(), nullptr);
+}
+
+std::string SaveDescriptions::saveFailureDetail(const varnholt::SaveFailure& failure, bool leaving)
+{
+    using Cause = varnholt::SaveFailure::Cause;
+    std::string why;
+    switch (failure.cause) {
+    case Cause::DiskFull:
+        why = qvutil::Localization::getTextRef(DiskFullText);
+        break;
+    case Cause::ReadOnly:
+        why = qvutil::Localization::getText(ReadOnlyText, "FOLDER", failure.folder.c_str(), nullptr);
+        break;
+    case Cause::NotPermitted:
+        why = qvutil::Localization::getText(NotPermittedText, "FOLDER", failure.folder.c_str(), nullptr);
+        break;
+    case Cause::SystemError:
+        why = qvutil::Localization::getText(SystemErrorText, "REASON", failure.systemReason.c_str(), nullptr);
+        break;
+    case Cause::NoDataFolder:
+        why = qvutil::Localization::getText(NoDataFolderFailureText, "FOLDER", failure.folder.c_str(),
+                                            "REASON", failure.systemReason.c_str(), nullptr);
+        break;
+    case Cause::Unknown:
+        break;
+    }
+    // Without a data folder the game cannot tell what became of the saves in it.
+    if (failure.cause != Cause::NoDataFolder) {
+        const std::string& previous = qvutil::Localization::getTextRef(
+            failure.previousSave ? PreviousSaveKeptText : NoPreviousSaveText);
+        why += why.empty() ? previous : " " + previous;
+    }
+    if (leaving) {
+        why += "\n" + qvutil::Localization::getTextRef(LeaveUnsavedText);
+    }
+    return why;
 }
 
 } // namespace vhui

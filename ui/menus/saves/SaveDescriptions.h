@@ -1,14 +1,18 @@
-// A save and its failures in the player's words, for the messages of the main menu and the load
-// pages: the save by its name and the time it was written (never by its folder), and why it did
-// not open (a file of it is missing, cannot be read with the system's reason, is damaged, or the
-// town in it could not be rebuilt)
-// instead of the loader's own account with its paths.
+// A save and its failures in the player's words, for the messages of the main menu, the load
+// pages and the map: the save by its name and the time it was written (never by its folder), why
+// it did not open (a file of it is missing, cannot be read with the system's reason, is damaged,
+// or the town in it could not be rebuilt) instead of the loader's own account with its paths, and
+// why the game could not be saved.
 #pragma once
 
 #include <string>
 
 namespace game {
 class SaveGame;
+}
+
+namespace varnholt {
+struct SaveFailure;
 }
 
 namespace vhui {
@@ -22,6 +26,14 @@ public:
     static constexpr const char* SkippedNewerText = "T_SAVEGAMES_SKIPPED_NEWER";
     static constexpr const char* SkippedNewerUnnamedText = "T_SAVEGAMES_SKIPPED_NEWER_UNNAMED";
     static constexpr const char* NoDataFolderText = "T_SAVEGAMES_NO_DATA_FOLDER";
+    static constexpr const char* DiskFullText = "T_WARNING_FAILED_SAVING_DISK_FULL";
+    static constexpr const char* ReadOnlyText = "T_WARNING_FAILED_SAVING_READ_ONLY";
+    static constexpr const char* NotPermittedText = "T_WARNING_FAILED_SAVING_NOT_PERMITTED";
+    static constexpr const char* SystemErrorText = "T_WARNING_FAILED_SAVING_SYSTEM";
+    static constexpr const char* NoDataFolderFailureText = "T_WARNING_FAILED_SAVING_NO_DATA_FOLDER";
+    static constexpr const char* PreviousSaveKeptText = "T_WARNING_FAILED_SAVING_PREVIOUS_KEPT";
+    static constexpr const char* NoPreviousSaveText = "T_WARNING_FAILED_SAVING_NO_PREVIOUS";
+    static constexpr const char* LeaveUnsavedText = "T_WARNING_FAILED_SAVING_LEAVE";
 
     // The save's town: its name, or for a save whose header never read the name of the newest
     // save of its group that reads; empty when none does.
@@ -41,6 +53,11 @@ public:
     // no save of its group names the town.
     static std::string skippedNotice(const game::SaveGame& skipped, const std::string& reason,
                                      const game::SaveGame& chosen);
+
+    // The lines under "T_WARNING_FAILED_SAVING" (or "T_WARNING_FAILED_SAVING_EXIT" when
+    // `leaving`): why the save failed, what became of the town's previous save (nothing is said
+    // of it without a data folder), and when leaving, whether to leave without saving.
+    static std::string saveFailureDetail(const varnholt::SaveFailure& failure, bool leaving);
 };
 
 } // namespace vhui
