@@ -955,6 +955,34 @@ TEST_F(GameLoadingGlTest, LeavingThroughTheOptionsOnABrokenDiskAsksToLeaveUnsave
     scene->release();
 }
 
+// Without a data folder the options' leave question says that nothing can be saved, and yes leaves
+// at once: no save is tried, and no second question follows.
+TEST_F(GameLoadingGlTest, LeavingWithoutADataFolderSaysSoAndLeavesAtOnce)
+{
+    MapScene* scene = startMap("starter");
+    ASSERT_NE(scene, nullptr);
+    scene->onEnter();
+    glimmerix::ui::UiStack* stack = scene->getUiStack();
+    vhui::window::WindowBaseWidget* options = vhui::window::createOptionsMenu(scene, {"cat_settings"});
+    ASSERT_NE(options, nullptr);
+    stack->removeAll();
+    stack->push(options);
+    const std::string root = qvutil::getLocationRoot(qvutil::SaveData);
+    qvutil::setLocationRoot(qvutil::SaveData, "");
+    vhui::window::askLeaveGame(options->getPageContext());
+    auto* leave = dynamic_cast<vhui::QuestionPopupWidget*>(stack->getStates().back().get());
+    ASSERT_NE(leave, nullptr);
+    EXPECT_EQ(leave->getText(), qvutil::Localization::getTextRef("T_GAME_QUESTION_LEAVE_UNSAVED"));
+    leave->answerYes();
+    varnholt::runPendingMainThreadCalls();
+    qvutil::setLocationRoot(qvutil::SaveData, root);
+    EXPECT_EQ(exits, 1);
+    qvutil::processMainThreadQueue();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    scene->onExit();
+    scene->release();
+}
+
 TEST_F(GameLoadingGlTest, TheInGameMenuTakesTheKeyboardAndTheOptionsWindowSavesAndLeaves)
 {
     MapScene* scene = startMap("starter");
