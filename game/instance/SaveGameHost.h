@@ -4,6 +4,8 @@
 // and the headless runner implement it without a picture or a screen.
 #pragma once
 
+#include "game/instance/SaveFailure.h"
+
 #include <memory>
 #include <string>
 
@@ -39,8 +41,8 @@ public:
     virtual void playSavingIndicator() {}
     // The save's result on the indicator: 2 succeeded, 1 failed.
     virtual void setSaveResult(int result) {}
-    // Pushes a message box with the text id onto the scene's UI stack.
-    virtual void showWarning(const std::string& textId) {}
+    // Pushes a message box with the text id onto the scene's UI stack, saying why the save failed.
+    virtual void showWarning(const std::string& textId, const SaveFailure& failure) {}
     // Dispatches the engine's custom event "varnholt_game_saved" (no data).
     virtual void dispatchGameSaved() {}
 };

@@ -52,11 +52,24 @@ std::string& refusal()
     return why;
 }
 
-// Why the last save job that failed failed.
+// Why the last save job that failed failed, for the log and for the player.
 std::string& lastFailure()
 {
     static std::string why;
     return why;
+}
+
+SaveFailure& lastSaveFailure()
+{
+    static SaveFailure failure;
+    return failure;
+}
+
+// Whether the town the last save was for had a save before it.
+bool& townHadSave()
+{
+    static bool had = false;
+    return had;
 }
 
 // Notes why the save returns nothing; returns null for the caller to return.
@@ -108,6 +121,7 @@ bool VarnholtSaveGameUtil::verifyWrittenSave(game::SaveGame& save)
 std::shared_ptr<game::SaveGame> VarnholtSaveGameUtil::saveToSlots(const std::vector<std::string>& names)
 {
     refusal().clear();
+    townHadSave() = false;
     game::GameInstance* game = m_host ? m_host->getSavedGame() : nullptr;
     if (!game) {
         return refuse("no game is running");
@@ -131,6 +145,8 @@ std::shared_ptr<game::SaveGame> VarnholtSaveGameUtil::saveToSlots(const std::vec
 
     const qvutil::Directory root = getSaveGamesFolder();
     const qvutil::Directory group = root.getSubDirectory(uuid);
+    const auto before = SaveGameGroup::open(group, false);
+    townHadSave() = before && before->getLastSave();
     const qvutil::Directory scratch = group.getSubDirectory(SaveGameGroup::ScratchFolderName);
     // Whatever an earlier save left behind must go before the slots can move.
     if (!SaveGameGroup::recover(group)) {
@@ -214,7 +230,9 @@ void VarnholtSaveGameUtil::runSaveJob(const SaveJob& job)
     bool saved = false;
     SaveGameSlot slot;
     std::string why = "no save was made";
+    SaveFailure failure;
     refusal().clear();
+    townHadSave() = false;
     try {
         if (job.save) {
             slot = job.save();
@@ -226,6 +244,7 @@ void VarnholtSaveGameUtil::runSaveJob(const SaveJob& job)
     } catch (const std::exception& error) {
         saved = false;
         why = error.what();
+        failure = SaveFailure::fromException(error);
     }
     if (!saved) {
         // The failure action may only be a warning on a window that is closing: the reason goes
@@ -233,6 +252,15 @@ void VarnholtSaveGameUtil::runSaveJob(const SaveJob& job)
         std::fprintf(stderr, "The game could not be saved: %s\n", why.c_str());
         std::fflush(stderr);
         lastFailure() = why;
+        if (const std::string off = getSavingOffReason(); !off.empty()) {
+            failure = SaveFailure();
+            failure.cause = SaveFailure::Cause::NoDataFolder;
+            failure.folder = qvutil::getBlockedSaveRoot();
+            failure.systemReason = qvutil::getSaveRootProblem();
+        } else {
+            failure.previousSave = townHadSave();
+        }
+        lastSaveFailure() = failure;
     }
     if (m_host) {
         m_host->setSaveResult(saved ? 2 : 1);
@@ -249,13 +277,18 @@ void VarnholtSaveGameUtil::runSaveJob(const SaveJob& job)
 void VarnholtSaveGameUtil::showSaveFailedWarning()
 {
     if (m_host) {
-        m_host->showWarning(FailedWarning);
+        m_host->showWarning(FailedWarning, getLastSaveFailure());
     }
 }
 
 std::string VarnholtSaveGameUtil::getLastFailure()
 {
     return lastFailure();
+}
+
+SaveFailure VarnholtSaveGameUtil::getLastSaveFailure()
+{
+    return lastSaveFailure();
 }
 
 std::string VarnholtSaveGameUtil::getSavingOffReason()

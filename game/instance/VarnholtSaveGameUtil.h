@@ -8,6 +8,7 @@
 // failure; what it left behind is cleaned up by the next open or save of the group.
 #pragma once
 
+#include "game/instance/SaveFailure.h"
 #include "game/instance/SaveGameSlot.h"
 #include "game/instance/SaveGameUtil.h"
 
@@ -58,10 +59,12 @@ public:
     // returned a slot with a save; otherwise (also when it threw) 1 and the failure action, and
     // the reason (the exception's text, or why no save was made) goes to standard error.
     void runSaveJob(const SaveJob& job);
-    // The message box "T_WARNING_FAILED_SAVING".
+    // The message box "T_WARNING_FAILED_SAVING", saying why the last save job failed.
     void showSaveFailedWarning();
     // Why the last save job that failed failed, as it went to standard error.
     static std::string getLastFailure();
+    // The same for the player: the cause, and whether the town had a save before.
+    static SaveFailure getLastSaveFailure();
     // Empty while the game can save; else why it saves nothing: the data folder that cannot be
     // used and its problem. Every save is then refused with this reason, and a failed autosave
     // shows no warning (the player was told when the game started).

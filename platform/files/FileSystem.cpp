@@ -22,6 +22,7 @@ namespace {
 
 const char* const kCompanyFolder = "Quellfield";
 const char* const kApplicationId = "com.qv.varnholt.renewed";
+const char* const kSaveGamesFolder = "savegames";
 
 bool statPath(const std::string& path, struct stat* info)
 {
@@ -275,6 +276,12 @@ SaveRootChoice chooseSaveRoot()
         choice.error =
             error == EEXIST ? level + " is a file, not a folder" : level + ": " + std::strerror(error);
         return choice;
+    }
+    // Every save and the profile live in "savegames": a file in its place would let the game
+    // start as if for the first time and fail every save later.
+    const std::string saves = choice.folder + "/" + kSaveGamesFolder;
+    if (pathPresent(saves) && !directoryExists(saves)) {
+        choice.error = saves + " is a file, not a folder";
     }
     return choice;
 }

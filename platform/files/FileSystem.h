@@ -49,8 +49,8 @@ std::string getResourceRootPath();
 struct SaveRootChoice {
     // The data folder, made with its parents when missing.
     std::string folder;
-    // Why it cannot be used (a file where a folder of its path belongs, a folder that cannot be
-    // made, no home folder); empty when it can.
+    // Why it cannot be used (a file where a folder of its path or its "savegames" folder belongs,
+    // a folder that cannot be made, no home folder); empty when it can.
     std::string error;
 
     bool usable() const { return error.empty(); }

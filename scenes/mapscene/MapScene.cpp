@@ -44,6 +44,7 @@
 #include "ui/hud/TileMapWidget.h"
 #include "ui/hud/VarnholtGameUi.h"
 #include "ui/menus/QuestionAsking.h"
+#include "ui/menus/saves/SaveDescriptions.h"
 #include "ui/toolkit/ToolkitImages.h"
 #include "ui/toolkit/dialogs/QuestionPopupWidget.h"
 
@@ -469,7 +470,9 @@ void MapScene::saveGame()
     job.onSuccess = [this](const varnholt::SaveGameSlot&) { exitToMainMenu(); };
     job.onFailure = [this]() {
         vhui::QuestionPopupWidget* question = vhui::QuestionPopupWidget::create(
-            varnholt::VarnholtSaveGameUtil::FailedOnExitWarning, [this]() { exitToMainMenu(); }, nullptr);
+            varnholt::VarnholtSaveGameUtil::FailedOnExitWarning, [this]() { exitToMainMenu(); }, nullptr,
+            vhui::SaveDescriptions::saveFailureDetail(varnholt::VarnholtSaveGameUtil::getLastSaveFailure(),
+                                                      true));
         if (question) {
             // Asked from the options window's leave question, which closes (and everything pushed
             // above it) once this returns.
@@ -689,9 +692,10 @@ void MapScene::setSaveResult(int result)
     }
 }
 
-void MapScene::showWarning(const std::string& textId)
+void MapScene::showWarning(const std::string& textId, const varnholt::SaveFailure& failure)
 {
-    if (vhui::QuestionPopupWidget* popup = vhui::QuestionPopupWidget::create(textId, nullptr, nullptr)) {
+    if (vhui::QuestionPopupWidget* popup = vhui::QuestionPopupWidget::create(
+            textId, nullptr, nullptr, vhui::SaveDescriptions::saveFailureDetail(failure, false))) {
         uiStack->push(popup);
     }
 }

@@ -72,7 +72,7 @@ public:
     // Saves into the autosave slots and leaves; a failed save asks whether to leave anyway.
     void saveGame() override;
     // Leaves for the main menu without saving.
-    void exitToMainMenu();
+    void exitToMainMenu() override;
     void storeCameraProperties();
     void onGameSaved(game::SaveGame& save);
     // The map as the window shows it, at the scale; autoreleased, null when it cannot be made.
@@ -94,7 +94,7 @@ public:
     void finishSave(game::SaveGame& save) override { onGameSaved(save); }
     void playSavingIndicator() override;
     void setSaveResult(int result) override;
-    void showWarning(const std::string& textId) override;
+    void showWarning(const std::string& textId, const varnholt::SaveFailure& failure) override;
     void dispatchGameSaved() override;
 
     game::GameInstance* getGameInstance() const override { return gameInstance; }

@@ -1,6 +1,7 @@
 #include "ui/menus/OptionsMenu.h"
 
 #include "framework/l10n/Localization.h"
+#include "game/instance/VarnholtSaveGameUtil.h"
 #include "ui/framework/UiStack.h"
 #include "ui/menus/LeaveGameToMenuPage.h"
 #include "ui/menus/QuestionAsking.h"
@@ -28,6 +29,15 @@ glimmerix::ui::Command::Result askLeaveGame(const PageContext& context)
 {
     glimmerix::ui::UiStack* stack = context.window ? context.window->getStack() : nullptr;
     game::scenes::mapscene::MapSceneView* scene = context.scene;
+    if (!varnholt::VarnholtSaveGameUtil::getSavingOffReason().empty()) {
+        // Nothing can be saved: the question says so, and yes leaves at once.
+        askQuestion(stack, qvutil::Localization::getTextRef(LeaveUnsavedQuestion), [scene]() {
+            if (scene) {
+                scene->exitToMainMenu();
+            }
+        });
+        return glimmerix::ui::Command::HandledNoRepeat;
+    }
     askQuestion(stack, qvutil::Localization::getTextRef(LeaveGameQuestion), [scene]() {
         if (scene) {
             scene->saveGame();

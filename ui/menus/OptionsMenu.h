@@ -28,13 +28,15 @@ constexpr const char* IngameSettingsTabTitle = "T_STATISTIC_MENU_CATEGORY_SETTIN
 constexpr const char* LeaveGameTabId = "leave_game";
 constexpr const char* LeaveGameTabTitle = "T_STATISTICS_MENU_SUBCATEGORY_OPTIONS_EXIT";
 constexpr const char* LeaveGameQuestion = "T_GAME_QUESTION_LEAVE";
+constexpr const char* LeaveUnsavedQuestion = "T_GAME_QUESTION_LEAVE_UNSAVED";
 
 // The page the last options window over a map showed when it closed; empty at start.
 extern PageReference lastOptionsMenuPage;
 void rememberOptionsMenuPage(PageReference path);
 
 // The action of "leave_game": asks "T_GAME_QUESTION_LEAVE" on the window's stack; yes saves and
-// leaves through the map scene. Answers HandledNoRepeat, so the tab's page is not entered.
+// leaves through the map scene. A game that cannot save asks "T_GAME_QUESTION_LEAVE_UNSAVED",
+// whose yes leaves without saving. Answers HandledNoRepeat, so the tab's page is not entered.
 glimmerix::ui::Command::Result askLeaveGame(const PageContext& context);
 
 // The window over the map scene, opened at the path when it is not empty.

@@ -63,6 +63,8 @@ public:
     virtual bool isLeaving() const = 0;
     // Saves into the autosave slots and leaves; a failed save asks whether to leave anyway.
     virtual void saveGame() = 0;
+    // Leaves for the main menu without saving (when the game cannot save at all).
+    virtual void exitToMainMenu() = 0;
 
     // The tile map layer's camera, viewport and cursor; null while the scene has no layer.
     virtual MapLayerView* getMapLayer() const = 0;

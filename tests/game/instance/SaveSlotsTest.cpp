@@ -13,8 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -82,7 +87,11 @@ public:
     void finishSave(SaveGame&) override { log.push_back("finish"); }
     void playSavingIndicator() override { log.push_back("indicator"); }
     void setSaveResult(int value) override { result = value; }
-    void showWarning(const std::string& textId) override { log.push_back("warning " + textId); }
+    void showWarning(const std::string& textId, const varnholt::SaveFailure& failure) override
+    {
+        log.push_back("warning " + textId);
+        shown.push_back(failure);
+    }
     void dispatchGameSaved() override { log.push_back("saved event"); }
 
     UuidGame game;
@@ -90,6 +99,7 @@ public:
     bool refuseBuild = false;
     int result = 0;
     std::vector<std::string> log;
+    std::vector<varnholt::SaveFailure> shown;
 };
 
 class SaveSlotsTest : public ::testing::Test {
@@ -517,6 +527,119 @@ TEST_F(SaveSlotsTest, AFailedSaveWritesWhyToStandardError)
     ::testing::internal::CaptureStderr();
     util.runSaveJob(job);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "a save that succeeds says nothing";
+}
+
+// The player learns what the system said in words to act on: a full disk, a read-only one, a folder
+// the game may not write to (the nearest one that exists), another system error in the system's
+// words, or nothing to act on.
+TEST_F(SaveSlotsTest, AFailedSaveKeepsWhyForThePlayer)
+{
+    using Cause = varnholt::SaveFailure::Cause;
+    ASSERT_TRUE(root().create());
+    const std::string saves = root().getNativePath();
+    const std::string dataRoot = qvutil::getLocationRoot(qvutil::SaveData);
+    const struct {
+        const char* what;
+        std::function<void()> fail;
+        Cause cause;
+        std::string folder;
+        std::string systemReason;
+    } cases[] = {
+        {"a full disk",
+         [] { throw game::FailedToWriteFileException(qvutil::FilePath("x", 1), std::strerror(ENOSPC)); },
+         Cause::DiskFull, "", ""},
+        {"a read-only disk",
+         [] { throw game::FailedToWriteFileException(qvutil::FilePath("x", 1), std::strerror(EROFS)); },
+         Cause::ReadOnly, dataRoot, ""},
+        {"a folder that may not be made",
+         [] {
+             throw game::FailedToWriteFileException(qvutil::FilePath("savegames/" + kUuid + "/tmp/data", 1),
+                                                    std::strerror(EACCES));
+         },
+         Cause::NotPermitted, saves, ""},
+        {"a file that may not be written",
+         [] {
+             throw game::FailedToWriteFileException(qvutil::FilePath("savegames/last", 1),
+                                                    std::strerror(EPERM));
+         },
+         Cause::NotPermitted, saves, ""},
+        {"another system error",
+         [] { throw game::FailedToWriteFileException(qvutil::FilePath("x", 1), std::strerror(EIO)); },
+         Cause::SystemError, "", std::strerror(EIO)},
+        {"a write without a reason", [] { throw game::FailedToWriteFileException(qvutil::FilePath("x", 1)); },
+         Cause::Unknown, "", ""},
+        {"another exception", [] { throw std::runtime_error("no"); }, Cause::Unknown, "", ""},
+        {"a refused save", [] {}, Cause::Unknown, "", ""},
+    };
+    for (const auto& c : cases) {
+        varnholt::SaveJob job;
+        job.save = [&c] {
+            c.fail();
+            return SaveGameSlot{};
+        };
+        job.onFailure = [this] { util.showSaveFailedWarning(); };
+        util.runSaveJob(job);
+        ASSERT_FALSE(host.shown.empty()) << c.what;
+        const varnholt::SaveFailure& shown = host.shown.back();
+        EXPECT_EQ(shown.cause, c.cause) << c.what;
+        EXPECT_EQ(shown.folder, c.folder) << c.what;
+        EXPECT_EQ(shown.systemReason, c.systemReason) << c.what;
+        EXPECT_EQ(VarnholtSaveGameUtil::getLastSaveFailure().cause, c.cause) << c.what;
+    }
+
+    // The system's own refusal of a write: /dev/full takes the bytes and refuses them.
+    const qvutil::FilePath full("full", qvutil::SaveData);
+    if (symlink("/dev/full", full.getNativePath().c_str()) != 0) {
+        GTEST_SKIP() << "no /dev/full to link to";
+    }
+    varnholt::SaveJob job;
+    job.save = [&full] {
+        DataChunk(DataChunk::KindData, 0, 1, 0).writeFile(full);
+        return SaveGameSlot{};
+    };
+    util.runSaveJob(job);
+    EXPECT_EQ(VarnholtSaveGameUtil::getLastSaveFailure().cause, Cause::DiskFull);
+}
+
+// "Your previous save is unchanged" only when the town has one; without a data folder the failure
+// names the folder and why, and says nothing of saves it cannot see.
+TEST_F(SaveSlotsTest, AFailedSaveTellsWhetherTheTownHadASave)
+{
+    using Cause = varnholt::SaveFailure::Cause;
+    varnholt::SaveJob job;
+    job.save = [this] { return util.autosave(); };
+    auto failWrites = [] {
+        qvplatform::setFileFaultHook([](qvplatform::FileOperation operation, const std::string&) {
+            return operation == qvplatform::FileOperation::Write;
+        });
+    };
+
+    failWrites();
+    util.runSaveJob(job);
+    EXPECT_EQ(host.result, 1);
+    EXPECT_EQ(VarnholtSaveGameUtil::getLastSaveFailure().cause, Cause::SystemError);
+    EXPECT_FALSE(VarnholtSaveGameUtil::getLastSaveFailure().previousSave) << "the town was never saved";
+
+    qvplatform::setFileFaultHook({});
+    util.runSaveJob(job);
+    ASSERT_EQ(host.result, 2);
+    failWrites();
+    util.runSaveJob(job);
+    qvplatform::setFileFaultHook({});
+    EXPECT_EQ(host.result, 1);
+    EXPECT_TRUE(VarnholtSaveGameUtil::getLastSaveFailure().previousSave);
+
+    // A file where the data folder's parent belongs.
+    const std::string company = saveRoot.path() + "/Quellfield";
+    std::ofstream(company) << "x";
+    ASSERT_TRUE(qvutil::initPlatformDirectories());
+    util.runSaveJob(job);
+    const varnholt::SaveFailure off = VarnholtSaveGameUtil::getLastSaveFailure();
+    qvutil::setLocationRoot(qvutil::SaveData, saveRoot.path());
+    EXPECT_EQ(off.cause, Cause::NoDataFolder);
+    EXPECT_EQ(off.folder, company + "/com.qv.varnholt.renewed");
+    EXPECT_EQ(off.systemReason, company + " is a file, not a folder");
+    EXPECT_FALSE(off.previousSave);
 }
 
 TEST_F(SaveSlotsTest, AWriteErrorKeepsThePreviousSaveAndTheNextSaveCleansUp)

@@ -50,6 +50,16 @@ TEST(FileRoots, ABlockedDataFolderLeavesNoSaveRootAndSaysWhy)
         EXPECT_FALSE(qvutil::Directory("", qvutil::SaveData).exists());
     }
 
+    // A file in the place of the saves' folder blocks the data folder as well: the profile and
+    // every save would fail in it.
+    std::filesystem::remove_all(company);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/savegames") << "x";
+    ASSERT_TRUE(qvutil::initPlatformDirectories());
+    EXPECT_EQ(qvutil::getLocationRoot(qvutil::SaveData), "");
+    EXPECT_EQ(qvutil::getBlockedSaveRoot(), folder);
+    EXPECT_EQ(qvutil::getSaveRootProblem(), folder + "/savegames is a file, not a folder");
+
     std::filesystem::remove_all(company);
     ASSERT_TRUE(qvutil::initPlatformDirectories());
     EXPECT_EQ(qvutil::getLocationRoot(qvutil::SaveData), folder);

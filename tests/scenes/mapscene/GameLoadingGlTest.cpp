@@ -67,6 +67,7 @@
 #include "ui/menus/LevelendMenu.h"
 #include "ui/menus/OptionsMenu.h"
 #include "ui/menus/TitlePage.h"
+#include "ui/menus/saves/SaveDescriptions.h"
 #include "ui/quests/UiObjectiveHooks.h"
 #include "ui/toolkit/ButtonWidgets.h"
 #include "ui/toolkit/DialogPopupWidget.h"
@@ -79,6 +80,8 @@
 
 #include <utime.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -469,6 +472,47 @@ TEST_F(GameLoadingGlTest, GoingInactiveSavesTheWholeGameAtOnceAndOnceWhileItStan
     scene->release();
 }
 
+// The autosave's notice on the map and the save when the window goes away say why the save failed
+// and that the town's last save stands.
+TEST_F(GameLoadingGlTest, TheAutosaveAndTheSaveOnGoingAwaySayWhyTheyFailed)
+{
+    MapScene* scene = startMap("starter");
+    ASSERT_NE(scene, nullptr);
+    scene->onEnter();
+    scene->checkFirstSave();
+    glimmerix::ui::UiStack* stack = scene->getUiStack();
+    varnholt::SaveFailure failure;
+    failure.cause = varnholt::SaveFailure::Cause::SystemError;
+    failure.systemReason = std::strerror(EIO);
+    failure.previousSave = true;
+    const std::string detail = vhui::SaveDescriptions::saveFailureDetail(failure, false);
+    const std::vector<std::pair<const char*, std::function<void()>>> saves = {
+        {"the autosave",
+         [scene]() {
+             varnholt::VarnholtSaveGameUtil(scene).autosaveDeferred();
+             varnholt::runPendingMainThreadCalls();
+         }},
+        {"going away", [scene]() { scene->onActiveStateChanged(false); }},
+    };
+    for (const auto& [what, save] : saves) {
+        stack->removeAll();
+        qvplatform::setFileFaultHook([](qvplatform::FileOperation operation, const std::string&) {
+            return operation == qvplatform::FileOperation::Write;
+        });
+        save();
+        qvplatform::setFileFaultHook(nullptr);
+        ASSERT_FALSE(stack->getStates().empty()) << what;
+        auto* warning = dynamic_cast<vhui::QuestionPopupWidget*>(stack->getStates().back().get());
+        ASSERT_NE(warning, nullptr) << what;
+        EXPECT_EQ(warning->getTextKey(), "T_WARNING_FAILED_SAVING") << what;
+        EXPECT_FALSE(warning->isQuestion()) << what;
+        EXPECT_EQ(warning->getDetail(), detail) << what;
+    }
+    stack->removeAll();
+    scene->onExit();
+    scene->release();
+}
+
 } // namespace
 
 namespace {
@@ -605,13 +649,11 @@ TEST_F(GameLoadingGlTest, ContinuePassesOverADamagedNewestSaveAndSaysWhichAndWhy
         ASSERT_NE(notice, nullptr) << c.file;
         EXPECT_FALSE(notice->isQuestion());
         const std::string text = notice->getText();
-        // The skipped save by its name and the time it was saved (a header that did not read has no
-        // name, and its time is that of its intact files, not of the damage), why, and the save
-        // the game goes on from; no folder.
+        // The skipped save by its town and the time it was saved (a header that did not read names
+        // no town, the other saves of its group do, and its time is that of its intact files, not
+        // of the damage), why, and the save the game goes on from; no folder.
         const std::string when = qvutil::formatDateTime(newest->getTime() * 10000000LL);
-        const std::string skipped =
-            c.truncate ? qvutil::Localization::getTextRef("T_SAVEGAMES_DAMAGED_SLOT") + " (" + when + ")"
-                       : when;
+        const std::string skipped = c.truncate ? good->getName() + " (" + when + ")" : when;
         EXPECT_NE(text.find(skipped), std::string::npos) << text;
         EXPECT_NE(text.find(qvutil::Localization::getTextRef("T_SAVEGAMES_REASON_DAMAGED")),
                   std::string::npos)
@@ -874,6 +916,13 @@ TEST_F(GameLoadingGlTest, LeavingThroughTheOptionsOnABrokenDiskAsksToLeaveUnsave
         ASSERT_NE(failed, nullptr) << c.disk << ": the failure goes unsaid";
         EXPECT_EQ(failed->getTextKey(), "T_WARNING_FAILED_SAVING_EXIT") << c.disk;
         EXPECT_TRUE(failed->isQuestion()) << c.disk;
+        // Why (the broken disk's error in the system's words), that the last save stands, and
+        // the question.
+        varnholt::SaveFailure failure;
+        failure.cause = varnholt::SaveFailure::Cause::SystemError;
+        failure.systemReason = std::strerror(EIO);
+        failure.previousSave = true;
+        EXPECT_EQ(failed->getDetail(), vhui::SaveDescriptions::saveFailureDetail(failure, true)) << c.disk;
         ASSERT_EQ(stack->getStates().size(), 2u)
             << c.disk << ": the leave question is gone, the window stays";
         EXPECT_EQ(stack->getStates().front().get(), options) << c.disk;
@@ -900,6 +949,34 @@ TEST_F(GameLoadingGlTest, LeavingThroughTheOptionsOnABrokenDiskAsksToLeaveUnsave
     failed->answerYes();
     EXPECT_EQ(exits, 1);
     EXPECT_EQ(varnholt::SaveGameGroup::find(uuid)->getLastSave()->getTime(), goodTime);
+    qvutil::processMainThreadQueue();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    scene->onExit();
+    scene->release();
+}
+
+// Without a data folder the options' leave question says that nothing can be saved, and yes leaves
+// at once: no save is tried, and no second question follows.
+TEST_F(GameLoadingGlTest, LeavingWithoutADataFolderSaysSoAndLeavesAtOnce)
+{
+    MapScene* scene = startMap("starter");
+    ASSERT_NE(scene, nullptr);
+    scene->onEnter();
+    glimmerix::ui::UiStack* stack = scene->getUiStack();
+    vhui::window::WindowBaseWidget* options = vhui::window::createOptionsMenu(scene, {"cat_settings"});
+    ASSERT_NE(options, nullptr);
+    stack->removeAll();
+    stack->push(options);
+    const std::string root = qvutil::getLocationRoot(qvutil::SaveData);
+    qvutil::setLocationRoot(qvutil::SaveData, "");
+    vhui::window::askLeaveGame(options->getPageContext());
+    auto* leave = dynamic_cast<vhui::QuestionPopupWidget*>(stack->getStates().back().get());
+    ASSERT_NE(leave, nullptr);
+    EXPECT_EQ(leave->getText(), qvutil::Localization::getTextRef("T_GAME_QUESTION_LEAVE_UNSAVED"));
+    leave->answerYes();
+    varnholt::runPendingMainThreadCalls();
+    qvutil::setLocationRoot(qvutil::SaveData, root);
+    EXPECT_EQ(exits, 1);
     qvutil::processMainThreadQueue();
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     scene->onExit();

@@ -32,6 +32,7 @@
 #include "ui/menus/LoadGameMenu.h"
 #include "ui/menus/NewGameMenu.h"
 #include "ui/menus/OptionsMenu.h"
+#include "ui/menus/saves/SaveDescriptions.h"
 #include "ui/menus/saves/SaveGameEntryWidget.h"
 #include "ui/menus/saves/SaveGameGroupListPage.h"
 #include "ui/menus/saves/SaveGameGroupLoadPage.h"
@@ -98,7 +99,10 @@ public:
         save->setDataChunk(data);
         return save;
     }
-    void showWarning(const std::string& textId) override { warnings.push_back(textId); }
+    void showWarning(const std::string& textId, const varnholt::SaveFailure&) override
+    {
+        warnings.push_back(textId);
+    }
     UuidGame game;
     std::vector<std::string> warnings;
 };
@@ -670,6 +674,52 @@ TEST_F(SaveLoadPagesTest, EveryMissionCardShowsItsWholeTitleInEveryLanguage)
         EXPECT_GE(cards, 8);
         stack->remove(window);
         step(1.0f);
+    }
+    qvutil::Localization::clear();
+}
+
+// The longest things a failed save says, in a message box at 1280 x 720 in each language: a folder
+// the game may not write to, deep in the data folder; a data folder that cannot be used; each with
+// the question on leaving. The text shows whole inside the box, and the box on the screen.
+TEST_F(SaveLoadPagesTest, ASaveFailureShowsWholeInItsBoxInEveryLanguage)
+{
+    const std::string folder =
+        "/home/player-with-a-long-name/.local/share/Quellfield/com.qv.varnholt.renewed";
+    std::vector<varnholt::SaveFailure> failures(3);
+    failures[0].cause = varnholt::SaveFailure::Cause::NotPermitted;
+    failures[0].folder = folder + "/savegames/" + kUuidA;
+    failures[1].cause = varnholt::SaveFailure::Cause::NoDataFolder;
+    failures[1].folder = folder;
+    failures[1].systemReason = folder + "/savegames is a file, not a folder";
+    failures[2].cause = varnholt::SaveFailure::Cause::DiskFull;
+    failures[2].previousSave = true;
+    const cocos2d::Rect screen(0.0f, 0.0f, 1280.0f, 720.0f);
+    for (const char* language : {"en", "de", "es", "fr", "ja"}) {
+        qvutil::LanguageParserOSXStrings parser;
+        qvutil::Localization::load(parser, game::LanguageFolder, qvutil::Locale(language, ""));
+        for (const varnholt::SaveFailure& failure : failures) {
+            const std::string detail = SaveDescriptions::saveFailureDetail(failure, true);
+            SCOPED_TRACE(std::string(language) + ": " + detail);
+            QuestionPopupWidget* popup = QuestionPopupWidget::create(
+                varnholt::VarnholtSaveGameUtil::FailedOnExitWarning, [] {}, nullptr, detail);
+            ASSERT_NE(popup, nullptr);
+            stack->push(popup);
+            settle();
+            cocos2d::BitmapLabel* label = popup->getBodyLabel()->getLabel();
+            ASSERT_NE(label, nullptr);
+            EXPECT_FALSE(label->getLayout().truncated);
+            const cocos2d::Rect text = popup->getBodyLabel()->getWorldBounds();
+            const cocos2d::Rect box = popup->getContentFrame()->getWorldBounds();
+            EXPECT_GE(text.getMinX(), box.getMinX());
+            EXPECT_LE(text.getMaxX(), box.getMaxX() + 0.5f);
+            EXPECT_GE(text.getMinY(), box.getMinY());
+            EXPECT_LE(text.getMaxY(), box.getMaxY() + 0.5f);
+            EXPECT_TRUE(screen.containsPoint(box.origin) &&
+                        screen.containsPoint(cocos2d::Vec2(box.getMaxX(), box.getMaxY())))
+                << box.getMinX() << "," << box.getMinY() << " to " << box.getMaxX() << "," << box.getMaxY();
+            stack->remove(popup);
+            settle();
+        }
     }
     qvutil::Localization::clear();
 }

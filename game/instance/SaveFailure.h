@@ -1,0 +1,41 @@
+// Why a save failed, as far as the player can do something about it: the disk is full, the data
+// folder is read-only, the game may not write to a folder, the system gave another reason, or the
+// game has no data folder at all; and whether the town had a save before, which a failed save
+// leaves as it was. The save job records one for every failure; the scenes put it in words.
+#pragma once
+
+#include <exception>
+#include <string>
+
+namespace varnholt {
+
+struct SaveFailure {
+    enum class Cause {
+        // Nothing the player can act on is known; the reason went to standard error only.
+        Unknown,
+        DiskFull,
+        // The data folder `folder` is on a read-only file system.
+        ReadOnly,
+        // The game may not write to `folder`.
+        NotPermitted,
+        // Another system error, in the system's words in `systemReason`.
+        SystemError,
+        // The data folder `folder` cannot be used, for `systemReason`.
+        NoDataFolder,
+    };
+
+    Cause cause = Cause::Unknown;
+    std::string folder;
+    std::string systemReason;
+    // The town has a save from before the failure, which stands unchanged.
+    bool previousSave = false;
+
+    // What a failure that threw says: a file that could not be written gives the system's reason
+    // (and, when the game may not write there, the nearest folder of the file that exists).
+    static SaveFailure fromException(const std::exception& error);
+    // The cause of a write the system refused with this reason ("No space left on device", as
+    // the system words it); Unknown for an empty reason.
+    static Cause causeOfSystemReason(const std::string& reason);
+};
+
+} // namespace varnholt
