@@ -47,14 +47,17 @@ SaveRootLockResult lockSaveRoot(const std::string& root)
     // folder, which may still hold the file, gets it read-only; a local file system locks that.
     // A named pipe or a device in the file's place is no lock and is never waited on.
     bool writable = true;
-    std::string error;
-    int fd = openRegularFile(path, O_RDWR | O_CREAT, &error);
+    std::string firstError;
+    int fd = openRegularFile(path, O_RDWR | O_CREAT, &firstError);
     if (fd < 0) {
         writable = false;
-        fd = openRegularFile(path, O_RDONLY, &error);
+        std::string secondError;
+        fd = openRegularFile(path, O_RDONLY, &secondError);
     }
     if (fd < 0) {
-        result.error = path + ": " + error;
+        // Why the file could not be opened for writing ("Read-only file system"): the read-only
+        // try only finds that no file was made ("No such file or directory").
+        result.error = path + ": " + firstError;
         return result;
     }
     while (flock(fd, LOCK_EX | LOCK_NB) != 0) {

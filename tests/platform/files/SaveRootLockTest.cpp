@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -156,6 +158,23 @@ TEST(SaveRootLockTest, AFolderWhereNoFileCanBeMadeHasNoLockAndSaysWhy)
     const qvplatform::SaveRootLockResult result = lockSaveRoot("/nonexistent-folder/of-the-test");
     EXPECT_EQ(result.lock, SaveRootLock::Unavailable);
     EXPECT_NE(result.error.find(qvplatform::SaveRootLockFileName), std::string::npos) << result.error;
+
+    // A folder that takes no new file (sysfs refuses one even to root, as a read-only file system
+    // does): the reason is why the file could not be made, not that the read-only try found none.
+    const std::string refusing = std::string("/sys/") + qvplatform::SaveRootLockFileName;
+    errno = 0;
+    const int made = open(refusing.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int why = errno;
+    if (made >= 0) {
+        close(made);
+        unlink(refusing.c_str());
+    }
+    if (made >= 0 || why == ENOENT) {
+        GTEST_SKIP() << "/sys takes a new file here, or says only that it has none";
+    }
+    const qvplatform::SaveRootLockResult refused = lockSaveRoot("/sys");
+    EXPECT_EQ(refused.lock, SaveRootLock::Unavailable);
+    EXPECT_EQ(refused.error, refusing + ": " + std::strerror(why));
 }
 
 // A named pipe where the lock file belongs is no lock: nothing is known about other copies, and
