@@ -153,12 +153,15 @@ class ReadOnlyRunsTest(unittest.TestCase):
 
         # The newest save's data padded far past the longest chunk file the game reads: the game
         # refuses it at once, so the copy holds none of its padding (a run allowed no file of 64 MB
-        # still runs) and the run falls back to the next newest save.
+        # still runs) and the run falls back to the next newest save. Nor is a thumbnail padded
+        # past the longest the game shows copied, though it is shorter than any chunk file.
         savegames = os.path.join(made, "savegames")
         group = [name for name in os.listdir(savegames) if name.count("-") == 4][0]
         with open(os.path.join(savegames, group, "last")) as f:
             newest = os.path.join(savegames, group, f.read().strip())
         os.truncate(os.path.join(newest, "data"), 300 << 20)
+        with open(os.path.join(savegames, group, "autosave00", "thumbnail.jpg"), "wb") as f:
+            f.truncate(100 << 20)
         before = snapshot(made)
         result = run("--newest", "--slots", made, "--seconds", 2, tmp=tmp, file_limit=64 << 20)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
