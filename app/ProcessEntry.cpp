@@ -21,9 +21,12 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <thread>
 
+#include <semaphore.h>
 #include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -53,25 +56,68 @@ std::atomic<long long> s_firstCloseSignalMs{0};
 static_assert(std::atomic<long long>::is_always_lock_free);
 std::atomic<int> s_closeSignal{0};
 std::atomic<int> s_closeSignalRepeatMs{CloseSignalRepeatMs};
+// The first signal that repeated the first one within the repeat time, 0 before one came; the
+// handler posts the semaphore for the watcher when it notes it.
+std::atomic<int> s_repeatedCloseSignal{0};
+sem_t s_repeatPosted;
+// The process whose watcher thread waits on the semaphore (a forked child has none).
+pid_t s_watcherProcess = 0;
 
-// Only async-signal-safe work: clock_gettime, atomics, signal and raise.
+long long monotonicMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Ends the process with the signal's default action.
+void endWith(int signalNumber)
+{
+    std::signal(signalNumber, SIG_DFL);
+    raise(signalNumber);
+}
+
+// Only async-signal-safe work: clock_gettime, atomics, sem_post, signal and raise.
 void handleCloseSignal(int signalNumber)
 {
     const int savedErrno = errno;
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const long long nowMs = static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000 + 1;
+    const long long nowMs = monotonicMs() + 1;
     long long firstMs = 0;
     if (s_firstCloseSignalMs.compare_exchange_strong(firstMs, nowMs)) {
         s_closeSignal.store(signalNumber);
         cocos2d::requestWindowClose();
     } else if (nowMs - firstMs >= s_closeSignalRepeatMs.load()) {
-        // Asked again while the game saves: the player means it. The signal is blocked until
-        // this returns, then ends the process as it would have without the handler.
-        std::signal(signalNumber, SIG_DFL);
-        raise(signalNumber);
+        // Asked again while the game saves, or hangs: the player means it. The signal is blocked
+        // until this returns, then ends the process as it would have without the handler.
+        endWith(signalNumber);
+    } else {
+        int none = 0;
+        if (s_repeatedCloseSignal.compare_exchange_strong(none, signalNumber)) {
+            sem_post(&s_repeatPosted);
+        }
     }
     errno = savedErrno;
+}
+
+// Waits for a signal that repeats the first one within the repeat time, then for the end of that
+// time: a request the run loop has still not taken means its thread is held up (a file that
+// blocks, a frame that never ends) and no save has started, so the process ends.
+void watchRepeatedCloseSignal()
+{
+    while (sem_wait(&s_repeatPosted) != 0) {
+        if (errno != EINTR) {
+            return;
+        }
+    }
+    const long long deadlineMs = s_firstCloseSignalMs.load() - 1 + s_closeSignalRepeatMs.load();
+    timespec deadline{};
+    deadline.tv_sec = static_cast<time_t>(deadlineMs / 1000);
+    deadline.tv_nsec = static_cast<long>(deadlineMs % 1000) * 1000000;
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+    }
+    if (cocos2d::isWindowCloseRequestPending()) {
+        endWith(s_repeatedCloseSignal.load());
+    }
 }
 
 } // namespace
@@ -109,6 +155,11 @@ void installFatalSignalHandler()
 void installCloseSignalHandlers(int repeatMs)
 {
     s_closeSignalRepeatMs.store(repeatMs);
+    if (s_watcherProcess != getpid()) {
+        s_watcherProcess = getpid();
+        sem_init(&s_repeatPosted, 0, 0);
+        std::thread(&watchRepeatedCloseSignal).detach();
+    }
     struct sigaction action {};
     action.sa_handler = &handleCloseSignal;
     // A save in progress on another thread must not see its writes fail with EINTR.

@@ -25,14 +25,17 @@ int runGuarded(const std::function<int()>& body);
 void installFatalSignalHandler();
 
 // How long after a first termination signal another one counts as the same request, in ms.
-inline constexpr int CloseSignalRepeatMs = 1000;
+inline constexpr int CloseSignalRepeatMs = 3000;
 
 // Installs the handler of SIGTERM, SIGINT and SIGHUP, each unless the process started with it
 // ignored (as under nohup). The first of them asks the run loop to close the window as its close
-// button would, so that the game and the profile are saved before the process ends. Another one
+// button would, so that the game and the profile are saved before the process ends. A later one,
+// once `repeatMs` have passed since the first and the game has still not ended, ends the process
+// at once with the signal's default action (a save that runs then keeps the previous copy). One
 // within `repeatMs` is the same request (a terminal's Ctrl-C reaches a wrapper script that passes
-// it on as well as the game; a shut-down signals every process); a later one, while the game
-// still saves, ends the process at once with the signal's default action.
+// it on as well as the game; a shut-down signals every process) and never cuts off the save the
+// first one started; only when the run loop has still not taken the request by the end of that
+// time (its thread is held up, so nothing is being saved) does it end the process then.
 void installCloseSignalHandlers(int repeatMs = CloseSignalRepeatMs);
 
 // The first of those signals the process got, 0 before one came.

@@ -22,4 +22,9 @@ bool takeWindowCloseRequest() noexcept
     return s_closeRequested.exchange(false);
 }
 
+bool isWindowCloseRequestPending() noexcept
+{
+    return s_closeRequested.load();
+}
+
 } // namespace cocos2d

@@ -11,4 +11,8 @@ void requestWindowClose() noexcept;
 // True once for each request (then false until the next one).
 bool takeWindowCloseRequest() noexcept;
 
+// Async-signal-safe: a request is there that the run loop has not taken yet (its thread has not
+// come to the top of a frame since).
+bool isWindowCloseRequestPending() noexcept;
+
 } // namespace cocos2d

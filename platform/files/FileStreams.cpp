@@ -1,8 +1,10 @@
 #include "platform/files/FileStreams.h"
 
 #include "platform/files/FileFaults.h"
+#include "platform/files/FileSystem.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,12 +15,6 @@
 namespace qvplatform {
 
 namespace {
-
-bool isFolder(const std::string& path)
-{
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 std::string errorText(int error)
 {
@@ -31,25 +27,31 @@ std::string errorText(int error)
 
 FileInputStream_fstream::FileInputStream_fstream(const std::string& path)
 {
-    // An ifstream opens a folder without complaint on POSIX and fails only at the first read;
-    // a folder is never a file to read, so it is refused here.
-    if (path.empty() || isFolder(path)) {
-        m_stream.setstate(std::ios::failbit);
-        m_openError = path.empty() ? ENOENT : EISDIR;
+    // A folder, a named pipe or a device is never a file to read: the stream stays closed.
+    const int descriptor = openRegularFile(path, O_RDONLY, &m_openError);
+    if (descriptor < 0) {
         return;
     }
-    errno = 0;
-    m_stream.open(path, std::ios::in | std::ios::binary);
-    if (!m_stream.is_open()) {
-        m_openError = errno != 0 ? errno : EIO;
+    m_file = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(descriptor, std::ios::in | std::ios::binary);
+    if (!m_file->is_open()) {
+        ::close(descriptor);
+        m_file.reset();
+        m_openError = errorText(EIO);
+        return;
     }
+    m_stream.rdbuf(m_file.get());
 }
 
 FileInputStream_fstream::~FileInputStream_fstream() = default;
 
+bool FileInputStream_fstream::isFileOpen() const
+{
+    return m_file && m_file->is_open();
+}
+
 bool FileInputStream_fstream::isOpen() const
 {
-    return m_stream.good() && m_stream.is_open();
+    return m_stream.good() && isFileOpen();
 }
 
 bool FileInputStream_fstream::skip(int count)
@@ -155,16 +157,14 @@ int FileInputStream_fstream::tell()
 
 void FileInputStream_fstream::close()
 {
-    if (m_stream.is_open()) {
-        m_stream.close();
-    } else {
+    if (!isFileOpen() || !m_file->close()) {
         m_stream.setstate(std::ios::failbit);
     }
 }
 
 std::string FileInputStream_fstream::getOpenError() const
 {
-    return errorText(m_openError);
+    return m_openError;
 }
 
 // Output

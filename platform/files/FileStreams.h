@@ -1,10 +1,15 @@
 // The native stream implementations on standard file streams, opened in binary mode so that
-// line ends are never translated.
+// line ends are never translated. An input stream reads only a regular file, opened through
+// openRegularFile so that a named pipe or a device in its place never blocks the reader.
 #pragma once
 
 #include "platform/files/Streams.h"
 
+#include <ext/stdio_filebuf.h>
+
 #include <fstream>
+#include <istream>
+#include <memory>
 #include <string>
 
 namespace qvplatform {
@@ -24,9 +29,13 @@ public:
     std::string getOpenError() const override;
 
 private:
-    std::ifstream m_stream;
-    // errno of a failed open, 0 when it opened.
-    int m_openError = 0;
+    bool isFileOpen() const;
+
+    // The file's buffer on the descriptor openRegularFile gave; null when it did not open.
+    std::unique_ptr<__gnu_cxx::stdio_filebuf<char>> m_file;
+    std::istream m_stream{nullptr};
+    // Why the open failed, empty when it opened.
+    std::string m_openError;
 };
 
 class FileOutputStream_fstream : public qvutil::IOutputStream {

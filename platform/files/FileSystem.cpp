@@ -202,13 +202,50 @@ bool syncPath(const std::string& path)
     if (!pathPresent(path) || fileOperationFails(FileOperation::Sync, path)) {
         return false;
     }
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting for a writer, should a named pipe stand there.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) {
         return false;
     }
     const bool synced = ::fsync(descriptor) == 0;
     ::close(descriptor);
     return synced;
+}
+
+int openRegularFile(const std::string& path, int flags, std::string* error)
+{
+    auto fail = [error](const char* why) {
+        if (error) {
+            *error = why;
+        }
+        return -1;
+    };
+    if (path.empty()) {
+        return fail(std::strerror(ENOENT));
+    }
+    int descriptor = -1;
+    do {
+        descriptor = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    } while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0) {
+        return fail(std::strerror(errno));
+    }
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0) {
+        const int statError = errno;
+        ::close(descriptor);
+        return fail(std::strerror(statError));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(descriptor);
+        return fail(S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : NotARegularFile);
+    }
+    // A regular file never waits; the flag goes so that the stream reads as it always did.
+    const int status = ::fcntl(descriptor, F_GETFL);
+    if (status != -1) {
+        ::fcntl(descriptor, F_SETFL, status & ~O_NONBLOCK);
+    }
+    return descriptor;
 }
 
 qvutil::IInputStream* openFileInputStream(const std::string& path)

@@ -31,8 +31,17 @@ bool replaceFile(const std::string& from, const std::string& to);
 // Flushes a file's or a folder's contents to the disk; false when that cannot be confirmed.
 bool syncPath(const std::string& path);
 
+// Opens a file to read, or with O_RDWR | O_CREAT in `flags` the save root's lock, without ever
+// waiting: with O_NONBLOCK, so that a named pipe or a device where a file belongs opens at once
+// instead of waiting for a writer, then fstat, keeping only a regular file (or a link to one).
+// Every reader of the data folder and of the resource tree opens its file here. Returns the
+// descriptor, close-on-exec and blocking again, or -1 with `error` saying why (the system's
+// reason, "Is a directory", or NotARegularFile).
+int openRegularFile(const std::string& path, int flags, std::string* error);
+inline constexpr const char* NotARegularFile = "Not a regular file";
+
 // New native streams owned by the caller; a file that cannot be opened gives a stream whose
-// isOpen is false. A folder is refused as an input stream.
+// isOpen is false. Only a regular file opens as an input stream (openRegularFile).
 qvutil::IInputStream* openFileInputStream(const std::string& path);
 qvutil::IOutputStream* openFileOutputStream(const std::string& path);
 // A stream that did not open because the file's folder could not be made, reporting the errno

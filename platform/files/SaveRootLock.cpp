@@ -1,5 +1,7 @@
 #include "platform/files/SaveRootLock.h"
 
+#include "platform/files/FileSystem.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -43,14 +45,19 @@ SaveRootLockResult lockSaveRoot(const std::string& root)
     // Open for writing: on NFS the kernel takes flock as a lock on the file's bytes, whose
     // exclusive form needs a descriptor open for writing (EBADF otherwise). Only a read-only
     // folder, which may still hold the file, gets it read-only; a local file system locks that.
+    // A named pipe or a device in the file's place is no lock and is never waited on.
     bool writable = true;
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    std::string firstError;
+    int fd = openRegularFile(path, O_RDWR | O_CREAT, &firstError);
     if (fd < 0) {
         writable = false;
-        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        std::string secondError;
+        fd = openRegularFile(path, O_RDONLY, &secondError);
     }
     if (fd < 0) {
-        result.error = path + ": " + std::strerror(errno);
+        // Why the file could not be opened for writing ("Read-only file system"): the read-only
+        // try only finds that no file was made ("No such file or directory").
+        result.error = path + ": " + firstError;
         return result;
     }
     while (flock(fd, LOCK_EX | LOCK_NB) != 0) {

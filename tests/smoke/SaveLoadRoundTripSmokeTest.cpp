@@ -5,7 +5,9 @@
 // manual save load the town again; leaving once more keeps "save00" byte for byte and every
 // earlier save. A second test gives the game a save root whose newest manual save has a truncated
 // header: the load page lists it as damaged, choosing it shows the reason, and the game keeps
-// running with every file as it was. A third test does it with the mouse alone: the intro, New
+// running with every file as it was; so does one whose files are named pipes in part (the "last"
+// files, that header, a thumbnail, the profile, the lock and the other files of the data folder),
+// which the game never waits on. A fourth test does it with the mouse alone: the intro, New
 // game, "Scenario" and its start button, the loading view and the welcome conversation by clicks;
 // the toolbar's options button; "Empty slot #1" and the question's Yes write "save00", while No
 // and the question's close button on the next row write nothing and leave no question behind;
@@ -17,6 +19,7 @@
 #include "tests/smoke/IntroScreens.h"
 #include "tests/smoke/ScreenPictures.h"
 #include "tests/smoke/SmokeGameTest.h"
+#include "tests/support/NamedPipes.h"
 
 // gtest comes before Xlib, whose macros (None, Bool) would break its headers.
 #include <gtest/gtest.h>
@@ -48,6 +51,45 @@ constexpr int Width = 1280;
 
 class SaveLoadRoundTripSmokeTest : public vhtest::SmokeGameTest {
 protected:
+    // Saves of "starter" made by the headless runner: three autosaves and a manual save, "save00",
+    // the newest. Returns their group's folder.
+    fs::path savedByTheRunner()
+    {
+        const std::string command = std::string(VH_HEADLESS_EXE) +
+                                    " --scenario starter --seconds 2 --slots " + gameRoot().string() +
+                                    " > /dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        const fs::path group = lastGroup();
+        EXPECT_TRUE(fs::exists(group / "save00" / game::SaveGame::SaveFileName)) << group;
+        return group;
+    }
+
+    // From the main menu over the saves of savedByTheRunner whose "save00" is damaged: Continue
+    // (from the autosave before the damaged save), then Load; the group's tab, named by its good
+    // saves, and the damaged row, last. Choosing it shows the reason; the message closes, and the
+    // window and the game stay.
+    void chooseTheDamagedRow(const std::string& shots)
+    {
+        press(XK_Down, 500);
+        press(XK_Return, 1200);
+        keepShot(*this, shots + "_load_window");
+        press(XK_Return, 1000);
+        for (int i = 0; i < 3; ++i) {
+            press(XK_Down, 400);
+        }
+        keepShot(*this, shots + "_row");
+        const vhtest::Picture rows = vhtest::grab(*this);
+        press(XK_Return, 0);
+        EXPECT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
+            return vhtest::changedPixels(rows, vhtest::grab(*this)) > 2000;
+        })) << "choosing the damaged save showed nothing";
+        settle(1500);
+        keepShot(*this, shots + "_reason");
+        press(XK_Return, 1500);
+        settle(3000);
+        EXPECT_TRUE(game.running());
+    }
+
     // Keys through the loading view until the newest slot's thumbnail is newer than `after`.
     bool waitForSave(const fs::file_time_type& after, bool keys)
     {
@@ -150,38 +192,43 @@ TEST_F(SaveLoadRoundTripSmokeTest, SaveIntoTheFirstRowLeaveLoadItAndLeaveAgain)
 
 TEST_F(SaveLoadRoundTripSmokeTest, ADamagedSaveShowsItsReasonAndLoadsNothing)
 {
-    // Saves of "starter" made by the headless runner: three autosaves and a manual save.
-    const std::string command = std::string(VH_HEADLESS_EXE) + " --scenario starter --seconds 2 --slots " +
-                                gameRoot().string() + " > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    const fs::path group = lastGroup();
-    ASSERT_TRUE(fs::exists(group / "save00" / game::SaveGame::SaveFileName)) << group;
+    const fs::path group = savedByTheRunner();
+    ASSERT_FALSE(group.empty());
     fs::resize_file(group / "save00" / game::SaveGame::SaveFileName, 7);
     const std::map<std::string, std::string> before = filesBelow(group);
 
     ASSERT_TRUE(enterMenu(VH_GAME_EXE)) << "no main menu";
-    // Continue (from the autosave before the damaged save), then Load; the group's tab, named by
-    // its good saves, and the damaged row, last.
-    press(XK_Down, 500);
-    press(XK_Return, 1200);
-    keepShot(*this, "damaged_load_window");
-    press(XK_Return, 1000);
-    for (int i = 0; i < 3; ++i) {
-        press(XK_Down, 400);
-    }
-    keepShot(*this, "damaged_row");
-    const vhtest::Picture rows = vhtest::grab(*this);
-    press(XK_Return, 0);
-    EXPECT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
-        return vhtest::changedPixels(rows, vhtest::grab(*this)) > 2000;
-    })) << "choosing the damaged save showed nothing";
-    settle(1500);
-    keepShot(*this, "damaged_reason");
-    // The message closes; the window and the game stay.
-    press(XK_Return, 1500);
-    settle(3000);
-    EXPECT_TRUE(game.running());
+    chooseTheDamagedRow("damaged");
     EXPECT_EQ(filesBelow(group), before) << "the save files changed";
+}
+
+// Named pipes where the game's files belong: the save folder's and the group's "last", the
+// manual save's header, an autosave's thumbnail, the profile, "framework.plist", the store's
+// statistics and the lock. Each is a damaged file that the game never waits on: it comes to its
+// main menu and opens the Load window, whose rows show the autosave without its picture and the
+// manual save as damaged.
+TEST_F(SaveLoadRoundTripSmokeTest, NamedPipesInTheDataFolderAreDamagedFilesTheGameNeverWaitsOn)
+{
+    const fs::path group = savedByTheRunner();
+    ASSERT_FALSE(group.empty());
+    for (const fs::path& file :
+         {saveGames() / "last", group / "last", group / "save00" / game::SaveGame::SaveFileName,
+          group / "autosave00" / game::SaveGame::ThumbnailFileName, saveGames() / "profile",
+          gameRoot() / "framework.plist", gameRoot() / "offline_store_stats.txt",
+          gameRoot() / "running.lock"}) {
+        ASSERT_TRUE(vhtest::plantNamedPipe(file.string())) << file;
+    }
+    // The group's "last" is written anew when the game finds it unreadable.
+    auto slotFiles = [&]() {
+        std::map<std::string, std::string> files = filesBelow(group);
+        files.erase("last");
+        return files;
+    };
+    const std::map<std::string, std::string> before = slotFiles();
+
+    ASSERT_TRUE(enterMenu(VH_GAME_EXE)) << "no main menu";
+    chooseTheDamagedRow("pipes");
+    EXPECT_EQ(slotFiles(), before) << "the save files changed";
 }
 
 // Red pixels (a close button's disc) in the rectangle [x0, x1) x [y0, y1).

@@ -1,5 +1,6 @@
 #include "tools/headless/SaveRootCopy.h"
 
+#include "game/instance/SaveGame.h"
 #include "platform/chunks/DataChunk.h"
 
 #include <stdlib.h>
@@ -44,6 +45,12 @@ bool SaveRootCopy::copyFile(const fs::path& from, const fs::path& to, std::strin
 {
     std::error_code code;
     const std::uintmax_t size = fs::file_size(from, code);
+    if (!code && from.filename() == game::SaveGame::ThumbnailFileName &&
+        size > game::SaveGame::MaxThumbnailBytes) {
+        // Longer than any picture the game shows for a save: it reads none and shows the
+        // placeholder, as it does for a save without one.
+        return true;
+    }
     if (!code && size > game::MaxChunkFileBytes) {
         // Longer than any file the game reads: damaged, however much of it would be copied. Its
         // first bytes alone are refused for the same reason (no chunk file, or a chunk cut off).

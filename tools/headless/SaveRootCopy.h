@@ -3,7 +3,8 @@
 // slot saves of the round trip), so such a run plays on a copy of what it reads, made in a fresh
 // folder below the temporary folder and removed with this object. Links below the copied folders
 // are left out, so that nothing the run writes reaches through them. A file longer than any chunk
-// file the game reads is damaged: only its first bytes are copied, which the game refuses alike.
+// file the game reads is damaged: only its first bytes are copied, which the game refuses alike. A
+// save's thumbnail longer than the game shows is left out: the game reads none in either case.
 #pragma once
 
 #include <filesystem>

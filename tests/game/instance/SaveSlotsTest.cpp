@@ -8,6 +8,7 @@
 #include "platform/files/FileFaults.h"
 #include "platform/files/FileRoots.h"
 
+#include "tests/support/NamedPipes.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/game/TestGame.h"
 
@@ -433,6 +434,49 @@ TEST_F(SaveSlotsTest, TheNewestSaveThatOpensIsChosenAndTheDamagedNewerOnesAreNam
     EXPECT_EQ(order[2], "autosave01 refused");
     group().remove();
     EXPECT_FALSE(SaveGameGroup::openNewest());
+}
+
+// Named pipes where the save folder's and the group's "last" and the newest slot's header belong:
+// each is a damaged file, never waited on. The group opens on its newest good slot and writes
+// "last" anew, the slot is listed as damaged saying why, and the newest save that opens is the
+// next one.
+TEST_F(SaveSlotsTest, NamedPipesInTheSaveFoldersAreDamagedFilesNeverWaitedOn)
+{
+    writeSlot("autosave01", 100);
+    writeSlot("autosave00", 200);
+    writeSlot("save00", 300);
+    const std::vector<std::string> pipes = {
+        root().getFile("last").getNativePath(), group().getFile("last").getNativePath(),
+        group().getSubDirectory("save00").getFile("save").getNativePath()};
+    for (const std::string& pipe : pipes) {
+        ASSERT_TRUE(vhtest::plantNamedPipe(pipe));
+    }
+    const bool neverWaited = vhtest::finishesWithoutWaiting(pipes, [&]() {
+        EXPECT_EQ(SaveGameGroup::readLastGroupId(), "");
+        SaveGameGroup listed(group());
+        listed.createSlots();
+        listed.loadSlotHeaders();
+        ASSERT_EQ(listed.getSlots().size(), 3u);
+        const std::shared_ptr<SaveGame>& damaged = listed.getSlots()[2].game;
+        EXPECT_EQ(damaged->getDirectory().getName(), "save00");
+        EXPECT_TRUE(damaged->isInvalid());
+        EXPECT_TRUE(endsWith(damaged->getInvalidReason(), "save00/save: cannot be read: Not a regular file"))
+            << damaged->getInvalidReason();
+
+        std::vector<varnholt::SkippedSave> skipped;
+        const std::shared_ptr<SaveGame> chosen = SaveGameGroup::openNewest(SaveGameGroup::readSave, &skipped);
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(chosen->getDirectory().getName(), "autosave00");
+        ASSERT_EQ(skipped.size(), 1u);
+        EXPECT_TRUE(endsWith(skipped[0].reason, "save00/save: cannot be read: Not a regular file"))
+            << skipped[0].reason;
+
+        auto opened = SaveGameGroup::find(kUuid);
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(opened->getLastSave()->getDirectory().getName(), "autosave00");
+        EXPECT_EQ(SaveGameGroup::readLast(group()), "autosave00") << "\"last\" is written anew";
+    });
+    EXPECT_TRUE(neverWaited) << "a read waited on a pipe";
 }
 
 TEST_F(SaveSlotsTest, AsideFoldersAreRestoredOrDeleted)

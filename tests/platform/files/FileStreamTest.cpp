@@ -1,6 +1,9 @@
 #include "platform/files/FileSystem.h"
 
 #include "tests/platform/files/FileTestFixture.h"
+#include "tests/support/NamedPipes.h"
+
+#include <unistd.h>
 
 #include <memory>
 
@@ -129,4 +132,37 @@ TEST_F(FileStreams, EmptyFileReadsAsEmptyBuffer)
     DataBuffer data = in.readAll();
     EXPECT_EQ(data.size, 0);
     EXPECT_EQ(data.data, nullptr);
+}
+
+// A named pipe or a device where a file belongs is no file to read: it does not open, says so,
+// and never makes the reader wait for a writer. A link is followed to what it names.
+TEST_F(FileStreams, OnlyARegularFileOrALinkToOneOpensForReading)
+{
+    writeNative(saveRoot() + "/file.txt", "text");
+    ASSERT_TRUE(vhtest::plantNamedPipe(saveRoot() + "/pipe"));
+    ASSERT_EQ(::symlink((saveRoot() + "/pipe").c_str(), (saveRoot() + "/link-to-pipe").c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/null", (saveRoot() + "/device").c_str()), 0);
+    ASSERT_EQ(::symlink((saveRoot() + "/file.txt").c_str(), (saveRoot() + "/link-to-file").c_str()), 0);
+
+    const struct {
+        const char* name;
+        bool opens;
+    } cases[] = {{"pipe", false}, {"link-to-pipe", false}, {"device", false}, {"link-to-file", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qvutil::InputStreamHandle in;
+        const bool neverWaited = vhtest::finishesWithoutWaiting(
+            {saveRoot() + "/pipe"}, [&]() { in = FilePath(c.name, SaveData).openInputStream(); });
+        EXPECT_TRUE(neverWaited) << "the open waited on the pipe";
+        EXPECT_EQ(in.isOpen(), c.opens);
+        if (c.opens) {
+            EXPECT_EQ(in.getOpenError(), "");
+            DataBuffer data = in.readAll();
+            EXPECT_EQ(text(data), "text");
+            qvutil::freeBuffer(data);
+        } else {
+            EXPECT_EQ(in.getOpenError(), qvplatform::NotARegularFile);
+            EXPECT_EQ(in.readAll().data, nullptr);
+        }
+    }
 }

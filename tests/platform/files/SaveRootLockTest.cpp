@@ -2,11 +2,15 @@
 // copy, the lock gone with its process however that ends, and not kept by a program the holder
 // starts (a browser opened from the game may outlive it).
 #include "platform/files/SaveRootLock.h"
+#include "platform/files/FileSystem.h"
+#include "tests/support/NamedPipes.h"
 #include "tests/support/TempSaveRoot.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -154,6 +158,46 @@ TEST(SaveRootLockTest, AFolderWhereNoFileCanBeMadeHasNoLockAndSaysWhy)
     const qvplatform::SaveRootLockResult result = lockSaveRoot("/nonexistent-folder/of-the-test");
     EXPECT_EQ(result.lock, SaveRootLock::Unavailable);
     EXPECT_NE(result.error.find(qvplatform::SaveRootLockFileName), std::string::npos) << result.error;
+
+    // A folder that takes no new file (sysfs refuses one even to root, as a read-only file system
+    // does): the reason is why the file could not be made, not that the read-only try found none.
+    const std::string refusing = std::string("/sys/") + qvplatform::SaveRootLockFileName;
+    errno = 0;
+    const int made = open(refusing.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int why = errno;
+    if (made >= 0) {
+        close(made);
+        unlink(refusing.c_str());
+    }
+    if (made >= 0 || why == ENOENT) {
+        GTEST_SKIP() << "/sys takes a new file here, or says only that it has none";
+    }
+    const qvplatform::SaveRootLockResult refused = lockSaveRoot("/sys");
+    EXPECT_EQ(refused.lock, SaveRootLock::Unavailable);
+    EXPECT_EQ(refused.error, refusing + ": " + std::strerror(why));
+}
+
+// A named pipe where the lock file belongs is no lock: nothing is known about other copies, and
+// the game is never kept waiting on it, also in a folder it may only read.
+TEST(SaveRootLockTest, ANamedPipeInTheLockFilesPlaceIsNoLockAndIsNeverWaitedOn)
+{
+    vhtest::TempDir root;
+    const std::string file = root.path() + "/" + qvplatform::SaveRootLockFileName;
+    ASSERT_TRUE(vhtest::plantNamedPipe(file));
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only folder" : "writable folder");
+        if (readOnly && geteuid() == 0) {
+            continue;
+        }
+        chmod(root.path().c_str(), readOnly ? 0555 : 0755);
+        qvplatform::SaveRootLockResult result;
+        const bool neverWaited =
+            vhtest::finishesWithoutWaiting({file}, [&]() { result = lockSaveRoot(root.path()); });
+        EXPECT_TRUE(neverWaited) << "the lock waited on the pipe";
+        EXPECT_EQ(result.lock, SaveRootLock::Unavailable);
+        EXPECT_EQ(result.error, file + ": " + qvplatform::NotARegularFile);
+    }
+    chmod(root.path().c_str(), 0755);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "game/instance/PlayerProfile.h"
 #include "platform/chunks/DataChunk.h"
 #include "platform/files/FileRoots.h"
+#include "tests/support/NamedPipes.h"
 #include "tests/support/TempSaveRoot.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +237,36 @@ TEST_F(DamagedProfileTest, AProfilePaddedWithZerosFallsBackToTheBackup)
     profile = nextRun();
     EXPECT_TRUE(profile->isVSyncEnabled());
     EXPECT_EQ(profile->getWindowMode(), 2);
+}
+
+// A named pipe where the profile or its backup belongs is a damaged file, never waited on: the
+// other file's settings, or the defaults, are in use, and saving moves a pipe in the profile's
+// place aside.
+TEST_F(DamagedProfileTest, ANamedPipeIsADamagedFileThatIsNeverWaitedOn)
+{
+    const std::string profileFile = native("savegames/profile");
+    const std::string backupFile = native("savegames/profile.bak");
+    writeRaw("savegames/profile.bak", good);
+    ASSERT_TRUE(vhtest::plantNamedPipe(profileFile));
+    UserProfile* profile = nullptr;
+    bool neverWaited = vhtest::finishesWithoutWaiting({profileFile}, [&]() {
+        profile = nextRun();
+        EXPECT_EQ(profile->getWindowMode(), 2);
+        profile->setVSyncEnabled(true);
+        EXPECT_TRUE(profile->save());
+    });
+    EXPECT_TRUE(neverWaited) << "the profile waited on the pipe";
+    EXPECT_EQ(readRaw("savegames/profile.bak"), good);
+    EXPECT_TRUE(std::filesystem::is_fifo(native("savegames/profile.damaged")));
+    profile = nextRun();
+    EXPECT_TRUE(profile->isVSyncEnabled());
+    EXPECT_EQ(profile->getWindowMode(), 2);
+
+    std::filesystem::remove(profileFile);
+    ASSERT_TRUE(vhtest::plantNamedPipe(backupFile));
+    neverWaited = vhtest::finishesWithoutWaiting({backupFile}, [&]() { profile = nextRun(); });
+    EXPECT_TRUE(neverWaited) << "the profile waited on the backup's pipe";
+    EXPECT_EQ(profile->getWindowMode(), 1) << "the defaults";
 }
 
 // Random bytes with and without zero bytes, with and without the magic, and every kind of

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The headless runner's command line and save roots: the arguments it refuses and the save roots
 it cannot make or write, each with a message naming it; and the runs that only read a player's saves
-(--newest, --load without --save), which leave every file and folder below the root as it was; and a
-construction site saved while a builder carries its coins, which the loaded game does not pay again.
+(--newest, --load without --save), which leave every file and folder below the root as it was; named
+pipes where the runner's files belong, which no run waits on; and a construction site saved while a
+builder carries its coins, which the loaded game does not pay again.
 
 Usage: headless_runner_test.py RUNNER SCRATCH [unittest arguments]"""
 
@@ -19,7 +20,7 @@ RUNNER = ""
 SCRATCH = ""
 
 
-def run(*args, tmp=None, file_limit=None):
+def run(*args, tmp=None, file_limit=None, timeout=240):
     env = dict(os.environ)
     if tmp:
         env["TMPDIR"] = tmp
@@ -28,7 +29,7 @@ def run(*args, tmp=None, file_limit=None):
         if file_limit:
             resource.setrlimit(resource.RLIMIT_FSIZE, (file_limit, file_limit))
 
-    return subprocess.run([RUNNER, *map(str, args)], capture_output=True, text=True, env=env, timeout=240,
+    return subprocess.run([RUNNER, *map(str, args)], capture_output=True, text=True, env=env, timeout=timeout,
                           preexec_fn=limit)
 
 
@@ -152,12 +153,15 @@ class ReadOnlyRunsTest(unittest.TestCase):
 
         # The newest save's data padded far past the longest chunk file the game reads: the game
         # refuses it at once, so the copy holds none of its padding (a run allowed no file of 64 MB
-        # still runs) and the run falls back to the next newest save.
+        # still runs) and the run falls back to the next newest save. Nor is a thumbnail padded
+        # past the longest the game shows copied, though it is shorter than any chunk file.
         savegames = os.path.join(made, "savegames")
         group = [name for name in os.listdir(savegames) if name.count("-") == 4][0]
         with open(os.path.join(savegames, group, "last")) as f:
             newest = os.path.join(savegames, group, f.read().strip())
         os.truncate(os.path.join(newest, "data"), 300 << 20)
+        with open(os.path.join(savegames, group, "autosave00", "thumbnail.jpg"), "wb") as f:
+            f.truncate(100 << 20)
         before = snapshot(made)
         result = run("--newest", "--slots", made, "--seconds", 2, tmp=tmp, file_limit=64 << 20)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
@@ -165,6 +169,37 @@ class ReadOnlyRunsTest(unittest.TestCase):
         self.assertIn("reloaded: same summary", result.stdout)
         self.assertEqual(snapshot(made), before)
         self.assertEqual(os.listdir(tmp), [], "the run left its copy behind")
+
+
+class NamedPipesTest(unittest.TestCase):
+    def test_named_pipes_where_files_belong_are_damaged_files_no_run_waits_on(self):
+        # Pipes in the places of the profile, both "last" files, the newest save's header and a
+        # thumbnail: a run from the newest save starts from the next newest (its copy of the saves
+        # holds no pipe), and a run that saves into the root ends with its saves reloaded.
+        work = fresh("pipes")
+        root = os.path.join(work, "root")
+        result = run("--scenario", "starter", "--seconds", 2, "--slots", root)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        savegames = os.path.join(root, "savegames")
+        group = os.path.join(savegames, [name for name in os.listdir(savegames) if name.count("-") == 4][0])
+        with open(os.path.join(group, "last")) as f:
+            newest = f.read().strip()
+        for pipe in [os.path.join(savegames, "last"), os.path.join(savegames, "profile"), os.path.join(group, "last"),
+                     os.path.join(group, newest, "save"), os.path.join(group, "autosave00", "thumbnail.jpg")]:
+            if os.path.lexists(pipe):
+                os.remove(pipe)
+            os.mkfifo(pipe)
+        tmp = fresh("pipes-tmp")
+
+        result = run("--newest", "--slots", root, "--seconds", 2, tmp=tmp, timeout=120)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertNotEqual(newest, "autosave00")
+        self.assertIn(f"newest save: savegames/{os.path.basename(group)}/autosave00\nautosave 1\n", result.stdout)
+        self.assertIn("reloaded: same summary", result.stdout)
+
+        result = run("--scenario", "starter", "--seconds", 2, "--slots", root, timeout=120)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn("reloaded: same summary", result.stdout)
 
 
 def amounts(output, prefix, part=0):

@@ -24,6 +24,7 @@
 #include "platform/profile/UserProfile.h"
 #include "scenes/LoadingSceneGame.h"
 #include "scenes/SceneSwitcher.h"
+#include "tests/support/NamedPipes.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/game/TestGame.h"
 #include "tests/ui/menus/MenusTestSupport.h"
@@ -282,6 +283,26 @@ TEST_F(SaveLoadPagesTest, AThumbnailPaddedPastItsBoundShowsThePlaceholderUnread)
         EXPECT_EQ(row->getPlaceholderBlock()->getVisibility(),
                   padded ? glimmerix::ui::Visible : glimmerix::ui::Hidden);
     }
+}
+
+// A named pipe in the thumbnail's place shows the placeholder at once: the row never waits on it.
+TEST_F(SaveLoadPagesTest, AThumbnailThatIsANamedPipeShowsThePlaceholderWithoutWaiting)
+{
+    writeSlot(kUuidA, "save00", 1700000000, "Elmstead");
+    const std::string file = (nativeFolder(kUuidA, "save00") / game::SaveGame::ThumbnailFileName).string();
+    ASSERT_TRUE(vhtest::plantNamedPipe(file));
+    auto save = game::SaveGame::create(groupFolder(kUuidA).getSubDirectory("save00"));
+    ASSERT_TRUE(save->readHeader());
+    glimmerix::ui::RefPtr<SaveGameEntryWidget> row(SaveGameEntryWidget::create());
+    ASSERT_TRUE(row);
+    const bool neverWaited = vhtest::finishesWithoutWaiting({file}, [&]() {
+        row->setSaveGameSlot(SaveGameSlot{SaveGameSlot::Save, 0, save});
+    });
+    EXPECT_TRUE(neverWaited) << "the row waited on the pipe";
+    EXPECT_FALSE(row->isDamaged());
+    EXPECT_EQ(row->getNameText()->getText(), "Elmstead");
+    EXPECT_EQ(row->getThumbnailBlock()->getVisibility(), glimmerix::ui::Hidden);
+    EXPECT_EQ(row->getPlaceholderBlock()->getVisibility(), glimmerix::ui::Visible);
 }
 
 TEST_F(SaveLoadPagesTest, PlayTimesAndScenarioIcons)

@@ -2,8 +2,6 @@
 
 #include "platform/files/FilePath.h"
 
-#include <fstream>
-
 namespace vhui {
 
 const std::vector<LegalNotice>& getLegalNotices()
@@ -34,13 +32,13 @@ std::string readLegalNotice(const LegalNotice& notice)
     if (!path.exists()) {
         return std::string();
     }
-    std::ifstream in(path.getNativePath(), std::ios::binary);
-    if (!in) {
-        return std::string();
+    qvutil::InputStreamHandle in = path.openInputStream();
+    qvutil::DataBuffer bytes = in.readAtMost(static_cast<int>(MaxNoticeBytes));
+    std::string text;
+    if (bytes.data && bytes.size > 0) {
+        text.assign(reinterpret_cast<const char*>(bytes.data), static_cast<std::size_t>(bytes.size));
     }
-    std::string text(MaxNoticeBytes, '\0');
-    in.read(&text[0], std::streamsize(text.size()));
-    text.resize(std::size_t(in.gcount()));
+    qvutil::freeBuffer(bytes);
     // Line breaks only: a tab shows as a gap of spaces.
     for (char& c : text) {
         if (c == '\r') {
