@@ -26,6 +26,17 @@ void BuildmenuTabbedWidget::addEntryTab(const Tab& tab)
     addTabButton(button, tab);
 }
 
+int BuildmenuTabbedWidget::firstShownIndex() const
+{
+    const auto& shown = getEntries();
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i].first.hasModifier(Tab::QuestModifier)) {
+            return int(i);
+        }
+    }
+    return PageContentTabbedWidget::firstShownIndex();
+}
+
 BuildmenuTab::~BuildmenuTab() = default;
 
 void BuildmenuTab::build()
