@@ -49,9 +49,12 @@ void BuildmenuTab::build()
 void BuildmenuTab::buildContent()
 {
     const Tab& tab = getTab();
-    title = vhui::makeWidget<TextWidget>();
+    // A name too long for the button (French, Spanish) wraps onto a second line, its lines at the
+    // right, rather than end in an ellipsis.
+    title = vhui::makeWidget<TextAreaWidget>();
     title->setFontStyle(vhui::TextStyles::getInstance()->getStyle(TitleTextStyle));
-    title->setTextOverflow(2);
+    title->setTextOverflow(0);
+    title->setHorizontalAlignment(AlignRight);
     title->setText(tab.getTitle());
 
     auto* column = vhui::makeWidget<LinearLayoutWidget>();

@@ -1,7 +1,7 @@
 // The page of one build-menu category: a tabbed page whose list holds a picture button per entry
-// (the entry's preview behind its icon and title, faded until pointed at or chosen) with a pulsing
-// quest marker while an active quest asks for the building. The page opens on the first marked
-// entry.
+// (the entry's preview behind its icon and title, the title wrapping where it is too long for one
+// line, faded until pointed at or chosen) with a pulsing quest marker while an active quest asks
+// for the building. The page opens on the first marked entry.
 #pragma once
 
 #include "ui/framework/TextWidget.h"
