@@ -72,7 +72,8 @@ public:
     // fall short of it; picking takes the frontmost object drawn at a point before any shape.
     virtual bool drawsAt(const cocos2d::Vec2& point) { return false; }
     // False for an object the player never picks on the map, neither by its shape nor by its art:
-    // a click there goes to what stands behind it, or to the map.
+    // a click on its art goes to a building whose art is drawn there too, else to the map, never
+    // to a selection shape that merely reaches over it.
     virtual bool isPickable() const { return true; }
     virtual const cocos2d::Rect& getBounds();
     virtual void update(float dt) {}

@@ -197,8 +197,8 @@ public:
     void wheel(const cocos2d::Vec2& viewPoint, float amount);
 
     // Picking (view points). objectAt answers the building the player sees at the point: the
-    // frontmost art of a pickable building drawn there, else the first selection shape, front to
-    // back, that takes it.
+    // frontmost art of a pickable building drawn there; nothing where the art of an object nobody
+    // picks shows instead; else the first selection shape, front to back, that takes it.
     game::map::Building* objectAt(const cocos2d::Vec2& viewPoint, int flags);
     std::set<game::map::Building*> objectsInBrush(const cocos2d::Vec2& viewPoint, float rx, float ry);
     std::set<game::map::Tile*> streetTilesInBrush(const cocos2d::Vec2& viewPoint, float rx, float ry);

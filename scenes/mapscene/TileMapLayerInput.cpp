@@ -280,6 +280,8 @@ game::map::Building* TileMapLayer::objectAt(const cocos2d::Vec2& viewPoint, int 
         cocos2d::Vec2 offset;
     };
     std::vector<Candidate> candidates;
+    // The objects around the point that nobody picks (the castle's forecourt), with their art.
+    std::vector<Candidate> unpickable;
     const game::map::Building* previous = nullptr;
     cocos2d::SpriteFrame* coin = nullptr;
     bool coinLooked = false;
@@ -310,7 +312,11 @@ game::map::Building* TileMapLayer::objectAt(const cocos2d::Vec2& viewPoint, int 
             const auto [cx, cy] = farCorner(building);
             const cocos2d::Vec2 offset = point - getTilePosition(cx, cy);
             game::drawables::IDrawable* drawable = building->getDrawable();
-            if (!drawable || !drawable->isPickable()) {
+            if (!drawable) {
+                continue;
+            }
+            if (!drawable->isPickable()) {
+                unpickable.push_back({building, drawable, offset});
                 continue;
             }
             // The icons are drawn over every building: a coin takes the point first.
@@ -346,6 +352,14 @@ game::map::Building* TileMapLayer::objectAt(const cocos2d::Vec2& viewPoint, int 
     }
     if (drawn) {
         return drawn->building;
+    }
+    // Where the art of an object nobody picks shows, the player sees that object and nothing
+    // behind or beside it: a shape reaching over the forecourt's paving from a house below it does
+    // not take the point, and the click goes to the map.
+    for (const Candidate& c : unpickable) {
+        if (c.drawable->drawsAt(c.offset)) {
+            return nullptr;
+        }
     }
     // Where no art is drawn, the first selection shape that takes the point.
     for (const Candidate& c : candidates) {

@@ -445,9 +445,10 @@ TEST_F(TutorialSmokeTest, TheLevelEndOfTheFirstMissionLoadsTheSecond)
 
 // With the pointer: a click on the last mission of the tutorial strip shows its page, a click on
 // its start button starts it. Its first step, the barracks: B, the build menu's sixth category
-// (protection, E five times), its third entry (Down twice), Return on it and on its build button,
-// a click on open grass east of the town's well places the site, and Space runs the game fast
-// until the builders are done and the next quest's conversation covers the map.
+// (protection, E five times), which opens on the barracks the quest marks (its third entry, not
+// its first, the fire station), Return on it and on its build button, a click on open grass east
+// of the town's well places the site, and Space runs the game fast until the builders are done
+// and the next quest's conversation covers the map.
 TEST_F(TutorialSmokeTest, AClickedMissionStartsFromItsStartButtonAndItsBarracksAreBuilt)
 {
     const std::string failure = openTutorialTab();
@@ -479,9 +480,6 @@ TEST_F(TutorialSmokeTest, AClickedMissionStartsFromItsStartButtonAndItsBarracksA
         tap(XK_e);
         settle(700);
     }
-    tap(XK_Down);
-    settle(500);
-    tap(XK_Down);
     settle(800);
     vhtest::keepShot(*this, "tutorial_barracks_page");
     tap(XK_Return);

@@ -1,9 +1,9 @@
 // The build menu ("build_menu"): one tab per category of the build-menu definition (the invisible
 // category left out), each a list of picture buttons, one per building or group, whose pages hand
-// the choice to the map's build mode. The menu remembers for the whole run the page it showed when
-// it was last closed and opens there. The single-building window shows one entry's page alone and
-// remembers nothing. The building context menu ("context_menu") is one tab titled with the
-// building's name.
+// the choice to the map's build mode; a category opens on the building a running quest marks. The
+// menu remembers for the whole run the page it showed when it was last closed and opens there. The
+// single-building window shows one entry's page alone and remembers nothing. The building context
+// menu ("context_menu") is one tab titled with the building's name.
 #pragma once
 
 #include "game/buildmenu/BuildMenuEntry.h"

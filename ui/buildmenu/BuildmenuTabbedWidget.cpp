@@ -26,6 +26,17 @@ void BuildmenuTabbedWidget::addEntryTab(const Tab& tab)
     addTabButton(button, tab);
 }
 
+int BuildmenuTabbedWidget::firstShownIndex() const
+{
+    const auto& shown = getEntries();
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i].first.hasModifier(Tab::QuestModifier)) {
+            return int(i);
+        }
+    }
+    return PageContentTabbedWidget::firstShownIndex();
+}
+
 BuildmenuTab::~BuildmenuTab() = default;
 
 void BuildmenuTab::build()
@@ -38,9 +49,12 @@ void BuildmenuTab::build()
 void BuildmenuTab::buildContent()
 {
     const Tab& tab = getTab();
-    title = vhui::makeWidget<TextWidget>();
+    // A name too long for the button (French, Spanish) wraps onto a second line, its lines at the
+    // right, rather than end in an ellipsis.
+    title = vhui::makeWidget<TextAreaWidget>();
     title->setFontStyle(vhui::TextStyles::getInstance()->getStyle(TitleTextStyle));
-    title->setTextOverflow(2);
+    title->setTextOverflow(0);
+    title->setHorizontalAlignment(AlignRight);
     title->setText(tab.getTitle());
 
     auto* column = vhui::makeWidget<LinearLayoutWidget>();

@@ -1,6 +1,7 @@
 // The page of one build-menu category: a tabbed page whose list holds a picture button per entry
-// (the entry's preview behind its icon and title, faded until pointed at or chosen) with a pulsing
-// quest marker while an active quest asks for the building.
+// (the entry's preview behind its icon and title, the title wrapping where it is too long for one
+// line, faded until pointed at or chosen) with a pulsing quest marker while an active quest asks
+// for the building. The page opens on the first marked entry.
 #pragma once
 
 #include "ui/framework/TextWidget.h"
@@ -21,6 +22,10 @@ public:
 protected:
     friend class glimmerix::ui::Widget;
     BuildmenuTabbedWidget() = default;
+
+    // The first entry a running quest marks, so that the page opens on the building the quest
+    // asks for; else the first entry.
+    int firstShownIndex() const override;
 };
 
 class BuildmenuTab : public PageTabMenuButtonWidget {

@@ -11,6 +11,7 @@ WindowBaseWidget* createNewGameMenu()
     WindowBaseWidget* window =
         WindowBaseWidget::create(PageContext(), createScenarioSelectionTabs(loadScenarioList()));
     if (window) {
+        window->setWindowSize(WindowBaseWidget::DefaultWidth, NewGameMenuHeight);
         window->setHeaderVisible(false);
         window->getTabBar()->showTextOnly();
     }

@@ -2,6 +2,7 @@
 
 #include "game/eco/Economy.h"
 #include "game/instance/GameInstance.h"
+#include "ui/hud/values/HudValueDisplays.h"
 
 #include <algorithm>
 
@@ -9,8 +10,9 @@ namespace vhui {
 
 std::string HappinessOverviewPage::overviewHappinessBarImage(float happiness)
 {
+    // The faces of the top bar's happiness value, on its scale.
     return "progress_bar_happiness_overview_l_0" +
-           std::to_string(scaleImageNumber((2.0f - happiness) * 2.5f)) + ".png";
+           std::to_string(game::widgets::HappinessDisplayWidget::iconIndex(happiness)) + ".png";
 }
 
 std::string HappinessOverviewPage::taxRateIcon(float rate)

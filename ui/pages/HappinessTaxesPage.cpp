@@ -18,6 +18,7 @@
 #include "ui/framework/TextWidget.h"
 #include "ui/framework/TooltipControllerWidget.h"
 #include "ui/framework/TooltipWidget.h"
+#include "ui/hud/values/HudValueDisplays.h"
 #include "ui/pages/HappinessOverviewPage.h"
 #include "ui/toolkit/DividerWidgets.h"
 #include "ui/toolkit/MakeWidget.h"
@@ -61,8 +62,7 @@ std::string HappinessTaxesPage::taxRateBigIcon(float rate)
 
 std::string HappinessTaxesPage::happinessOverviewIcon(float happiness)
 {
-    return "satisfaction_icon_happiness_overview_0" +
-           std::to_string(scaleImageNumber((2.0f - happiness) * 2.5f)) + ".png";
+    return game::widgets::HappinessDisplayWidget::iconName(happiness);
 }
 
 cocos2d::Color4B HappinessTaxesPage::strikeChanceColour(float ratio)

@@ -292,12 +292,17 @@ void PageContentTabbedWidget::onPageShown()
         currentPage->show();
     }
     if (selectedTabId.empty()) {
-        selectTab(entries.empty() ? -1 : 0);
+        selectTab(firstShownIndex());
     } else if (!shownOnce) {
         tabList->focusAncestors();
         tabList->focus(FocusNone);
     }
     shownOnce = true;
+}
+
+int PageContentTabbedWidget::firstShownIndex() const
+{
+    return entries.empty() ? -1 : 0;
 }
 
 void PageContentTabbedWidget::onPageHidden()

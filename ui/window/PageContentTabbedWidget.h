@@ -93,6 +93,8 @@ protected:
 
     void onPropertyChanged(glimmerix::ui::ITitleProperty*, const std::string* value) override;
     using PageContentDividedWidget::onPropertyChanged;
+    // The sub-tab shown when the page first shows without one chosen: the first; -1 without any.
+    virtual int firstShownIndex() const;
 
 private:
     bool focusSubPage();

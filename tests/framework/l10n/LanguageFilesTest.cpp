@@ -1,6 +1,6 @@
 // Loading ".strings" files from the resources: the choice of file with its fall-backs, a missing
 // file, and the language files the game ships: their common keys, and the need names written as
-// the goods' names are, with the one English spelling of armor.
+// the goods' names are, with the one English spelling of armor and of defence.
 #include "framework/l10n/LanguageParser.h"
 #include "framework/l10n/Localization.h"
 #include "framework/l10n/choice/LanguageList.h"
@@ -208,4 +208,22 @@ TEST(ShippedLanguageFilesTest, NeedNamesBeginAsTheGoodsNamesDoAndEnglishSpellsAr
         }
         EXPECT_EQ(lower.find("armour"), std::string::npos) << key << " = " << text;
     }
+}
+
+// English writes British spellings (centre, colour, travelling): defence and offence so too, in
+// every text, where one label said "Defense" and a tooltip beside it "defence".
+TEST(ShippedLanguageFilesTest, EnglishSpellsDefenceAndOffenceTheBritishWay)
+{
+    int british = 0;
+    for (const auto& [key, text] : shippedTexts("en")) {
+        std::string lower = text;
+        for (char& c : lower) {
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        }
+        for (const char* american : {"defense", "offense"}) {
+            EXPECT_EQ(lower.find(american), std::string::npos) << key << " = " << text;
+        }
+        british += lower.find("defence") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_GE(british, 2);
 }

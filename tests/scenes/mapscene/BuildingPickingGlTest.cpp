@@ -3,7 +3,8 @@
 // over black and over white in a hidden window; wherever the two pictures agree (the building's own
 // opaque pixels, not its soft shadows) the drawable's hit test answers yes. On a drawn map the
 // point picks the building seen on top there, a roof over the selection shape of the building
-// behind it and the castle's walls over its forecourt, and never the forecourt.
+// behind it and the castle's walls over its forecourt, and never the forecourt; the forecourt's
+// paving picks nothing but the castle, also where the shapes of the houses below it reach over it.
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
 #include "engine/base/AutoreleasePool.h"
@@ -101,6 +102,59 @@ protected:
         }
         return layer;
     }
+
+    // A flat 64 x 64 map of the summer theme for the game, with the pictures of its buildings and
+    // tiles.
+    void makeFlatMap(vhtown::HeadlessGame& game)
+    {
+        game.setThemeById("summer");
+        loadSheets(*game.getTheme());
+        auto owned = std::make_unique<game::map::TileMap>(64, 64, game.getMutex());
+        owned->resetGroundArea(64, 64);
+        game.setMap(std::move(owned));
+        varnholt::loadThemeTileFrames(&game);
+    }
+
+    // Where each building draws opaquely (drawn) and where it is seen on top in `all`, the whole
+    // map drawn: where it draws opaquely and the picture shows its own colour (seen).
+    struct Masks {
+        std::vector<bool> drawn;
+        std::vector<bool> seen;
+    };
+    std::map<const game::map::Building*, Masks> masksOf(const std::vector<std::uint8_t>& all,
+                                                        const std::vector<game::map::Building*>& buildings)
+    {
+        std::map<const game::map::Building*, Masks> masks;
+        for (game::map::Building* building : buildings) {
+            cocos2d::Node* node = building->getDrawable()->getNode();
+            EXPECT_TRUE(node && node->getParent()) << building->getBuildingClass()->getId();
+            if (!node || !node->getParent()) {
+                continue;
+            }
+            const cocos2d::Mat4 place = node->getParent()->getNodeToWorldTransform();
+            Masks& mask = masks[building];
+            mask.drawn = opaqueOf(node, place);
+            const std::vector<std::uint8_t> alone = drawOver(node, place, 0.0f);
+            mask.seen.resize(mask.drawn.size());
+            for (std::size_t i = 0; i < mask.seen.size(); ++i) {
+                int change = 0;
+                for (int c = 0; c < 3; ++c) {
+                    change = std::max(change, std::abs(int(all[i * 4 + c]) - int(alone[i * 4 + c])));
+                }
+                mask.seen[i] = mask.drawn[i] && change <= 8;
+            }
+        }
+        return masks;
+    }
+
+    // The view point in a building's drawable space, as picking takes it.
+    static cocos2d::Vec2 offsetIn(TileMapLayer* layer, const game::map::Building* building,
+                                  const cocos2d::Vec2& view)
+    {
+        const int fx = static_cast<int>(building->getX() + 0.5f) + building->getWidth() - 1;
+        const int fy = static_cast<int>(building->getY() + 0.5f) + building->getHeight() - 1;
+        return layer->viewToLayer(view) - layer->getTilePosition(fx, fy);
+    }
 };
 
 TEST_F(BuildingPickingGlTest, EveryBuildingClassIsPickedWhereverItIsDrawn)
@@ -185,12 +239,7 @@ TEST_F(BuildingPickingGlTest, APointPicksTheBuildingSeenOnTopThereAndNeverTheFor
 {
     varnholt::StaticBuildings& statics = varnholt::getStaticBuildings();
     vhtown::HeadlessGame game;
-    game.setThemeById("summer");
-    loadSheets(*game.getTheme());
-    auto owned = std::make_unique<game::map::TileMap>(64, 64, game.getMutex());
-    owned->resetGroundArea(64, 64);
-    game.setMap(std::move(owned));
-    varnholt::loadThemeTileFrames(&game);
+    makeFlatMap(game);
     game::map::TileMap& map = *game.getMap();
     auto put = [&](game::map::BuildingClass& type, int x, int y) {
         game::map::Building* building = type.createBuilding(&game);
@@ -214,33 +263,9 @@ TEST_F(BuildingPickingGlTest, APointPicksTheBuildingSeenOnTopThereAndNeverTheFor
     const std::vector<std::uint8_t> all = draw(root);
     writeScreenshot(all, "building_picking_map.png");
 
-    // A building is seen on top at a pixel where it draws opaquely and the picture shows its own
-    // colour there.
-    std::map<const game::map::Building*, std::vector<bool>> drawn;
-    std::map<const game::map::Building*, std::vector<bool>> seen;
-    for (game::map::Building* building : buildings) {
-        cocos2d::Node* node = building->getDrawable()->getNode();
-        ASSERT_TRUE(node && node->getParent());
-        const cocos2d::Mat4 place = node->getParent()->getNodeToWorldTransform();
-        drawn[building] = opaqueOf(node, place);
-        const std::vector<std::uint8_t> alone = drawOver(node, place, 0.0f);
-        std::vector<bool>& mask = seen[building];
-        mask.resize(drawn[building].size());
-        for (std::size_t i = 0; i < mask.size(); ++i) {
-            int change = 0;
-            for (int c = 0; c < 3; ++c) {
-                change = std::max(change, std::abs(int(all[i * 4 + c]) - int(alone[i * 4 + c])));
-            }
-            mask[i] = drawn[building][i] && change <= 8;
-        }
-    }
-
-    // The point in a building's drawable space, as picking takes it.
-    auto offsetIn = [&](const game::map::Building* building, const cocos2d::Vec2& view) {
-        const int fx = static_cast<int>(building->getX() + 0.5f) + building->getWidth() - 1;
-        const int fy = static_cast<int>(building->getY() + 0.5f) + building->getHeight() - 1;
-        return layer->viewToLayer(view) - layer->getTilePosition(fx, fy);
-    };
+    std::map<const game::map::Building*, Masks> masks = masksOf(all, buildings);
+    ASSERT_EQ(masks.size(), buildings.size());
+    auto seen = [&](const game::map::Building* building, std::size_t i) { return masks[building].seen[i]; };
     int forecourtPicked = 0;
     int wallsOverForecourt = 0;
     int towerOverShape = 0;
@@ -252,13 +277,14 @@ TEST_F(BuildingPickingGlTest, APointPicksTheBuildingSeenOnTopThereAndNeverTheFor
             const cocos2d::Vec2 view(float(x) + 0.5f, float(y) + 0.5f);
             game::map::Building* picked = layer->objectAt(view, 0);
             forecourtPicked += picked == forecourt ? 1 : 0;
-            wallsOverForecourt += seen[hq][i] && drawn[forecourt][i] ? 1 : 0;
-            towerOverShape += seen[tower][i] && bakery->getDrawable()->hitTest(offsetIn(bakery, view)) &&
-                                      !tower->getDrawable()->hitTest(offsetIn(tower, view))
+            wallsOverForecourt += seen(hq, i) && masks[forecourt].drawn[i] ? 1 : 0;
+            towerOverShape += seen(tower, i) &&
+                                      bakery->getDrawable()->hitTest(offsetIn(layer, bakery, view)) &&
+                                      !tower->getDrawable()->hitTest(offsetIn(layer, tower, view))
                                   ? 1
                                   : 0;
             for (const game::map::Building* building : {hq, bakery, tower}) {
-                if (!seen[building][i]) {
+                if (!seen(building, i)) {
                     continue;
                 }
                 ++shown[building];
@@ -291,6 +317,117 @@ TEST_F(BuildingPickingGlTest, APointPicksTheBuildingSeenOnTopThereAndNeverTheFor
     game.destroySubsystems();
 }
 
+// The houses below the forecourt reach over its paving with their selection shapes, where none of
+// their art is drawn: the paving the player sees picks nothing (or the castle, its walls drawn
+// over it), never a house; each house is still picked wherever it is seen. With each of the
+// townhouse's three pictures.
+TEST_F(BuildingPickingGlTest, TheForecourtsPavingPicksNoHouseBelowIt)
+{
+    varnholt::StaticBuildings& statics = varnholt::getStaticBuildings();
+    for (const char* variant : {"0", "1", "2"}) {
+        SCOPED_TRACE(std::string("townhouse picture ") + variant);
+        vhtown::HeadlessGame game;
+        makeFlatMap(game);
+        game::map::TileMap& map = *game.getMap();
+        auto put = [&](game::map::Building* building, int x, int y) {
+            EXPECT_TRUE(map.placeBuilding(x, y, building))
+                << building->getBuildingClass()->getId() << " at " << x << "," << y;
+            return building;
+        };
+        // The forecourt on the castle's south-west side, and a townhouse (of the picture named by
+        // its building's name) and a country home just south of it beyond a row for the street, as
+        // the scenarios' towns place them.
+        game::map::Building* hq = put(statics.headquarters[0]->createBuilding(&game), 26, 26);
+        game::map::Building* forecourt = put(statics.headquartersPlace.createBuilding(&game), 26, 31);
+        varnholt::Residence& townhouses = *statics.residences[0];
+        game::map::Building* townhouse =
+            put(new game::map::Building(&game, townhouses.getId() + "_" + variant, &townhouses), 28, 34);
+        game::map::Building* home = put(statics.countryHomes[0]->createBuilding(&game), 31, 34);
+        const std::vector<game::map::Building*> buildings = {hq, forecourt, home, townhouse};
+        const std::vector<game::map::Building*> houses = {home, townhouse};
+
+        cocos2d::Node* root = cocos2d::Node::create();
+        root->retain();
+        TileMapLayer* layer = showLayer(root, map, forecourt, 1.0f);
+        ASSERT_NE(layer, nullptr);
+        layer->getObjectsLayer()->showIcons = false;
+        const std::vector<std::uint8_t> all = draw(root);
+        writeScreenshot(all, std::string("forecourt_picking_map_") + variant + ".png");
+        std::map<const game::map::Building*, Masks> masks = masksOf(all, buildings);
+        ASSERT_EQ(masks.size(), buildings.size());
+
+        // The paving seen: pixels of the forecourt seen on top where no house in front of it draws
+        // (a wall may match the paving's grey), with their four neighbours (a sprite drawn on the
+        // screen may land half a pixel off at its rim).
+        auto paving = [&](int x, int y) {
+            const std::size_t i = std::size_t(y) * kWidth + std::size_t(x);
+            return x >= 0 && y >= 0 && x < kWidth && y < kHeight && masks[forecourt].seen[i] &&
+                   !masks[home].drawn[i] && !masks[townhouse].drawn[i];
+        };
+        int seenPaving = 0;
+        int underHouseShapes = 0;
+        std::map<const game::map::Building*, int> wrong;
+        cocos2d::Vec2 firstWrong;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                if (!paving(x, y) || !paving(x - 1, y) || !paving(x + 1, y) || !paving(x, y - 1) ||
+                    !paving(x, y + 1)) {
+                    continue;
+                }
+                ++seenPaving;
+                const cocos2d::Vec2 view(float(x) + 0.5f, float(y) + 0.5f);
+                for (game::map::Building* house : houses) {
+                    underHouseShapes += house->getDrawable()->hitTest(offsetIn(layer, house, view)) ? 1 : 0;
+                }
+                game::map::Building* picked = layer->objectAt(view, 0);
+                if (picked && picked != hq) {
+                    if (wrong.empty()) {
+                        firstWrong = view;
+                    }
+                    ++wrong[picked];
+                }
+            }
+        }
+        std::printf("townhouse picture %s: paving seen %d pixels, %d times under a house's shape\n", variant,
+                    seenPaving, underHouseShapes);
+        EXPECT_GT(seenPaving, 1000);
+        EXPECT_GT(underHouseShapes, 1000) << "the houses' shapes reach over the paving";
+        for (const auto& [building, count] : wrong) {
+            ADD_FAILURE() << count << " pixels of the paving pick " << building->getBuildingClass()->getId()
+                          << ", the first at (" << firstWrong.x << ", " << firstWrong.y << ") of the window";
+        }
+
+        // Each house is picked by its art wherever it is seen.
+        for (game::map::Building* house : houses) {
+            int shown = 0;
+            int missed = 0;
+            for (int y = 0; y < kHeight; y += 2) {
+                for (int x = 0; x < kWidth; x += 2) {
+                    if (!masks[house].seen[std::size_t(y) * kWidth + std::size_t(x)]) {
+                        continue;
+                    }
+                    ++shown;
+                    const cocos2d::Vec2 view(float(x) + 0.5f, float(y) + 0.5f);
+                    bool found = layer->objectAt(view, 0) == house;
+                    for (const cocos2d::Vec2 step : {cocos2d::Vec2(1, 0), cocos2d::Vec2(-1, 0),
+                                                     cocos2d::Vec2(0, 1), cocos2d::Vec2(0, -1)}) {
+                        found = found || layer->objectAt(view + step, 0) == house;
+                    }
+                    missed += found ? 0 : 1;
+                }
+            }
+            EXPECT_GT(shown, 100) << house->getBuildingClass()->getId();
+            EXPECT_EQ(missed, 0) << house->getBuildingClass()->getId() << ": " << missed << " of the "
+                                 << shown << " pixels where it is seen pick another";
+        }
+
+        root->onExit();
+        root->release();
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        game.destroySubsystems();
+    }
+}
+
 // A guard tower's art stands far above the tiles it covers: a point anywhere on its drawn picture
 // picks it, on flat ground and on a plateau whose raised picture reaches further over the tiles
 // behind it, also where it covers the selection shape of a bakery behind it.
@@ -299,12 +436,7 @@ TEST_F(BuildingPickingGlTest, EveryDrawnPixelOfAGuardTowerPicksIt)
     varnholt::StaticBuildings& statics = varnholt::getStaticBuildings();
     for (const float height : {0.0f, 1.0f, 2.0f}) {
         vhtown::HeadlessGame game;
-        game.setThemeById("summer");
-        loadSheets(*game.getTheme());
-        auto owned = std::make_unique<game::map::TileMap>(64, 64, game.getMutex());
-        owned->resetGroundArea(64, 64);
-        game.setMap(std::move(owned));
-        varnholt::loadThemeTileFrames(&game);
+        makeFlatMap(game);
         game::map::TileMap& map = *game.getMap();
         // The plateau: every corner of the square raised, so that the tiles on it stay flat.
         for (int x = 26; x <= 40; ++x) {

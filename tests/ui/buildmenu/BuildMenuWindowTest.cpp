@@ -186,6 +186,36 @@ TEST_F(BuildMenuWindowTest, TheQuestMarkerComesOnceWithItsKeyAndGoesWithIt)
     EXPECT_FALSE(isQuestTarget(game.getTypes()->findBuildingClass("building_well"), &game));
 }
 
+// A running quest asks for the church, the second entry of the second category: that category
+// opens on the church, focused, not on its first entry; a page asked for by its path still opens
+// there.
+TEST_F(BuildMenuWindowTest, ACategoryOpensOnTheEntryTheQuestMarks)
+{
+    std::ofstream(resources.path() + "/quests.xml") << R"(<questdb><group id="g">
+      <quest id="CHURCH" title="T_CHURCH" start="instant">
+        <objectives><construct type="building_church" count="1"/></objectives>
+      </quest>
+    </group></questdb>)";
+    ASSERT_TRUE(game.getQuestHandler()->loadDatabase("quests.xml"));
+    game.getQuestHandler()->startInstantQuests();
+    ASSERT_TRUE(isQuestTarget(game.getTypes()->findBuildingClass("building_church"), &game));
+
+    WindowBaseWidget* window = open();
+    ASSERT_TRUE(window->openTabPath({"cat_two"}));
+    layoutStack();
+    EXPECT_EQ(window->getPath(), (PageReference{"cat_two", "building_church"}));
+    auto* page = dynamic_cast<BuildmenuTabbedWidget*>(window->getCurrentPage());
+    ASSERT_NE(page, nullptr);
+    auto* church = find<BuildmenuTab>(page, "building_church_tab");
+    ASSERT_NE(church, nullptr);
+    EXPECT_EQ(glimmerix::ui::UiManager::getInstance()->getFocusedWidget(), church);
+    EXPECT_EQ(church->getPreview()->getOpacity(), 255);
+    close(window);
+
+    WindowBaseWidget* asked = open({"cat_two", "building_farm"});
+    EXPECT_EQ(asked->getPath(), (PageReference{"cat_two", "building_farm"}));
+}
+
 TEST_F(BuildMenuWindowTest, AMissingDefinitionGivesAWindowWithoutTabs)
 {
     std::filesystem::remove(resources.path() + "/data/buildings/buildmenu.xml");

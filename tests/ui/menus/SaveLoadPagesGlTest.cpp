@@ -28,6 +28,7 @@
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/game/TestGame.h"
 #include "tests/ui/menus/MenusTestSupport.h"
+#include "ui/framework/ScrollLayerWidget.h"
 #include "ui/framework/TextWidget.h"
 #include "ui/menus/GameStart.h"
 #include "ui/menus/LoadGameMenu.h"
@@ -45,6 +46,7 @@
 #include "ui/menus/scenarios/ScenarioTabs.h"
 #include "ui/toolkit/ButtonWidgets.h"
 #include "ui/toolkit/dialogs/QuestionPopupWidget.h"
+#include "ui/window/PageContentTabbedWidget.h"
 #include "ui/window/SimpleMessagePage.h"
 #include "ui/window/TabBarWidget.h"
 #include "ui/window/WindowBaseWidget.h"
@@ -649,6 +651,41 @@ TEST_F(SaveLoadPagesTest, ScenarioTabsListEachModesMapsAndNothingElse)
         }
     }
     EXPECT_EQ(listed, (std::vector<std::vector<std::string>>{{}, {"calm", "war+soldiers"}, {"coast"}}));
+}
+
+// The tutorial's strip shows its six missions whole, the last one too, before the player scrolls:
+// the new-game window is tall enough for them in every language.
+TEST_F(SaveLoadPagesTest, TheTutorialStripShowsEveryMissionWhole)
+{
+    for (const char* language : {"en", "de", "es", "fr", "ja"}) {
+        SCOPED_TRACE(language);
+        qvutil::LanguageParserOSXStrings parser;
+        qvutil::Localization::load(parser, game::LanguageFolder, qvutil::Locale(language, ""));
+        window::WindowBaseWidget* window = window::createNewGameMenu();
+        ASSERT_NE(window, nullptr);
+        stack->push(window);
+        ASSERT_TRUE(window->openTabPath({"tutorial"}));
+        layoutStack();
+        auto* strip = dynamic_cast<window::PageContentTabbedWidget*>(window->getCurrentPage());
+        ASSERT_NE(strip, nullptr);
+        glimmerix::ui::Widget* scroll = strip->getTabList()->getParentWidget();
+        while (scroll && !dynamic_cast<glimmerix::ui::ScrollLayerWidget*>(scroll)) {
+            scroll = scroll->getParentWidget();
+        }
+        ASSERT_NE(scroll, nullptr);
+        const cocos2d::Rect shown = scroll->getWorldBounds();
+        ASSERT_EQ(strip->getEntries().size(), 6u);
+        for (const auto& [tab, card] : strip->getEntries()) {
+            const cocos2d::Rect bounds = card->getWorldBounds();
+            EXPECT_GE(bounds.getMinY(), shown.getMinY() - 0.5f)
+                << tab.getId() << " reaches " << shown.getMinY() - bounds.getMinY() << " below the strip";
+            EXPECT_LE(bounds.getMaxY(), shown.getMaxY() + 0.5f)
+                << tab.getId() << " reaches " << bounds.getMaxY() - shown.getMaxY() << " above the strip";
+        }
+        stack->remove(window);
+        step(1.0f);
+    }
+    qvutil::Localization::clear();
 }
 
 // The new-game window's cards of the shipped maps, in each of the game's five languages: every

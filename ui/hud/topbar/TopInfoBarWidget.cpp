@@ -230,10 +230,12 @@ void TopInfoBarWidget::build()
     workerDisplay->setIcon("info_icon_workless.png");
     workerDisplay->setWorkerType("townie");
 
+    // The plain smiley only without a game: a game's happiness shows its face at once, on the
+    // scale of the happiness pages, not only from its first change on.
     happinessDisplay = Widget::create<HappinessDisplayWidget>();
     value(happinessDisplay.get());
-    happinessDisplay->setGameInstance(running);
     happinessDisplay->setIcon("res_happiness.png");
+    happinessDisplay->setGameInstance(running);
 
     stockyardDisplay = Widget::create<StockyardDisplayWidget>();
     value(stockyardDisplay.get());

@@ -1,6 +1,7 @@
 // The top information bar: the entries' tooltip timers (a rest of 0.25 s, two seconds after a click,
-// none for prestige), the food value over three stocks with its own icon and id, the tax estimate's
-// truncated running total, the rows counting at once while the centre counts, and the full width.
+// none for prestige), the happiness face from the start, the food value over three stocks with its
+// own icon and id, the tax estimate's truncated running total, the rows counting at once while the
+// centre counts, and the full width.
 #include "content/buildings/Residence.h"
 #include "game/eco/Economy.h"
 #include "game/eco/GlobalStock.h"
@@ -16,8 +17,11 @@
 #include "ui/hud/topbar/TopInfoBarWidget.h"
 #include "ui/hud/values/HudValueDisplays.h"
 #include "ui/hud/values/ResourceDisplayWidgets.h"
+#include "ui/pages/HappinessOverviewPage.h"
 
 #include <cmath>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -125,6 +129,28 @@ TEST_F(TopInfoBarTest, AClickOnTheHappinessValueOpensTheHappinessStatistics)
     bar->getEntry(4)->onClick(event);
     EXPECT_EQ(gameUi.happinessOpened.size(), 1u) << "the other values keep their tooltips";
     bar->removeFromParent();
+}
+
+// A bar made over a running town shows the face of its happiness at once, the one the happiness
+// overview shows, without waiting for the happiness to change.
+TEST_F(TopInfoBarTest, TheHappinessFaceShowsTheTownsHappinessFromTheStart)
+{
+    game::eco::Economy& economy = *game.getEconomy();
+    std::set<std::string> faces;
+    for (const float rate : {0.0f, 1.0f, 2.0f}) {
+        economy.setTaxRate(rate);
+        economy.update();
+        const float happiness = economy.getHappinessClamped();
+        TopInfoBarWidget* bar = makeBar();
+        const std::string face = bar->getHappinessDisplay()->getIcon();
+        EXPECT_EQ(face, game::widgets::HappinessDisplayWidget::iconName(happiness)) << happiness;
+        // The overview's picture of the same mood carries the same number.
+        const std::string overview = vhui::HappinessOverviewPage::overviewHappinessBarImage(happiness);
+        EXPECT_EQ(face.substr(face.size() - 6), overview.substr(overview.size() - 6)) << happiness;
+        faces.insert(face);
+        bar->removeFromParent();
+    }
+    EXPECT_GE(faces.size(), 2u) << "the tax rates give the town different moods";
 }
 
 TEST_F(TopInfoBarTest, FoodSumsBreadFishAndMeatUnderItsOwnIcon)
