@@ -296,6 +296,11 @@ bool SaveGameGroup::writeLast(const qvutil::Directory& directory, const std::str
             return false;
         }
         out->close();
+        if (out.hasFailed()) {
+            out.reset();
+            scratch.remove();
+            return false;
+        }
     }
     if (scratch.getSize() != name.size() || !scratch.sync() ||
         !scratch.replace(directory.getFile(LastFileName))) {

@@ -535,6 +535,42 @@ TEST_F(SaveSlotsTest, AWriteErrorKeepsThePreviousSaveAndTheNextSaveCleansUp)
     EXPECT_EQ(folders(), (std::vector<std::string>{"autosave00", "autosave01"}));
 }
 
+// A close that reports an error once the whole file is on the disk (a network file system's
+// write-back, a quota) fails the save with the system's reason and keeps the previous one; the
+// "last" file is kept alike.
+TEST_F(SaveSlotsTest, ACloseErrorFailsTheSaveWithItsReasonAndKeepsThePreviousSave)
+{
+    ASSERT_TRUE(util.autosave().game);
+    const std::string previous = dataOf("autosave00");
+    for (const char* file : {"save", "map", "data"}) {
+        SCOPED_TRACE(file);
+        const std::string scratch = std::string("/tmp/") + file;
+        qvplatform::setFileFaultHook(
+            [&scratch](qvplatform::FileOperation operation, const std::string& path) {
+                return operation == qvplatform::FileOperation::CloseKeepingData && endsWith(path, scratch);
+            });
+        varnholt::SaveJob job;
+        job.save = [this] { return util.autosave(); };
+        ::testing::internal::CaptureStderr();
+        util.runSaveJob(job);
+        ::testing::internal::GetCapturedStderr();
+        qvplatform::setFileFaultHook({});
+        EXPECT_EQ(host.result, 1);
+        const std::string why = VarnholtSaveGameUtil::getLastFailure();
+        EXPECT_TRUE(endsWith(why, scratch + "': Input/output error")) << why;
+        EXPECT_EQ(dataOf("autosave00"), previous);
+        EXPECT_FALSE(group().getSubDirectory("autosave01").exists());
+    }
+
+    qvplatform::setFileFaultHook([](qvplatform::FileOperation operation, const std::string& path) {
+        return operation == qvplatform::FileOperation::CloseKeepingData && endsWith(path, "/last.tmp");
+    });
+    EXPECT_FALSE(SaveGameGroup::writeLast(group(), "save01"));
+    qvplatform::setFileFaultHook({});
+    EXPECT_EQ(SaveGameGroup::readLast(group()), "autosave00");
+    EXPECT_FALSE(group().getFile("last.tmp").exists());
+}
+
 // What the group holds: each slot's data bytes, and both "last" files.
 struct Snapshot {
     std::map<std::string, std::string> slots;
