@@ -4,6 +4,8 @@
 #include "engine/textures/FileDelegate.h"
 
 #include <jpeglib.h>
+// After jpeglib.h, which it needs: the message codes.
+#include <jerror.h>
 #include <png.h>
 
 #include <algorithm>
@@ -20,9 +22,9 @@ namespace {
 
 std::atomic<bool> s_pngPremultiply{true};
 
-// The longest side either decoder accepts, and the most memory one ancillary chunk or the JPEG
-// decoder's working arrays may take. A header that claims more is refused before anything of
-// that size is allocated.
+// The longest side either decoder accepts whatever its caller allows, and the most memory one
+// ancillary chunk or the JPEG decoder's working arrays may take. A header that claims more is
+// refused before anything of that size is allocated.
 constexpr unsigned kMaxImageSide = 16384;
 constexpr png_alloc_size_t kMaxPngChunkBytes = 8u << 20;
 constexpr long kMaxJpegWorkingBytes = 256L << 20;
@@ -67,6 +69,22 @@ void jpegErrorExit(j_common_ptr info)
 }
 
 void jpegSilentMessage(j_common_ptr) {}
+
+// libjpeg reports a stream that is cut off or damaged with a warning and goes on, decoding grey
+// where the data is missing: the first such warning ends the decode as an error would. The two
+// warnings about header values it does not know (a JFIF revision, an Adobe transform code) leave
+// the stream whole and pass.
+void jpegEmitMessage(j_common_ptr info, int level)
+{
+    if (level >= 0) {
+        return;
+    }
+    const int code = info->err->msg_code;
+    if (code == JWRN_JFIF_MAJOR || code == JWRN_ADOBE_XFORM) {
+        return;
+    }
+    jpegErrorExit(info);
+}
 
 std::string lowerExtension(const std::string& path)
 {
@@ -117,27 +135,28 @@ void Image::reset()
     _hasPremultipliedAlpha = false;
 }
 
-bool Image::initWithImageFile(const std::string& path)
+bool Image::initWithImageFile(const std::string& path, int maxSide)
 {
     std::vector<unsigned char> bytes;
     if (!FileDelegate::readFile(path, bytes)) {
         CCLOGWARN("Image: cannot read \"%s\"", path.c_str());
         return false;
     }
-    return initWithImageData(bytes.data(), static_cast<ssize_t>(bytes.size()));
+    return initWithImageData(bytes.data(), static_cast<ssize_t>(bytes.size()), maxSide);
 }
 
-bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen)
+bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen, int maxSide)
 {
     reset();
-    if (!data || dataLen <= 0) {
+    if (!data || dataLen <= 0 || maxSide < 1) {
         return false;
     }
+    const unsigned limit = std::min(unsigned(maxSide), kMaxImageSide);
     if (isPng(data, dataLen)) {
-        return initWithPngData(data, dataLen);
+        return initWithPngData(data, dataLen, limit);
     }
     if (isJpg(data, dataLen)) {
-        return initWithJpgData(data, dataLen);
+        return initWithJpgData(data, dataLen, limit);
     }
     CCLOGWARN("Image: unsupported image format");
     return false;
@@ -167,7 +186,7 @@ bool Image::initWithRawData(const unsigned char* data, ssize_t dataLen, int widt
     return true;
 }
 
-bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen)
+bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen, unsigned maxSide)
 {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, pngWarningCallback);
     if (!png) {
@@ -188,7 +207,8 @@ bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen)
         return false;
     }
     png_set_read_fn(png, source.get(), pngReadCallback);
-    png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+    // The header is refused while it is read, before the pixel rows are allocated.
+    png_set_user_limits(png, maxSide, maxSide);
     png_set_chunk_malloc_max(png, kMaxPngChunkBytes);
     // The text chunks are never read by the game; they are skipped without being buffered.
     static const png_byte textChunks[] = {'t', 'E', 'X', 't', 0,   'z', 'T', 'X',
@@ -200,7 +220,7 @@ bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen)
     const png_uint_32 height = png_get_image_height(png, info);
     const int colorType = png_get_color_type(png, info);
     const int bitDepth = png_get_bit_depth(png, info);
-    if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide) {
+    if (width == 0 || height == 0 || width > maxSide || height > maxSide) {
         png_error(png, "unsupported PNG size");
     }
 
@@ -247,7 +267,7 @@ bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen)
     return true;
 }
 
-bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen)
+bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen, unsigned maxSide)
 {
     auto decoder = std::make_unique<jpeg_decompress_struct>();
     auto errors = std::make_unique<JpegErrorManager>();
@@ -255,6 +275,7 @@ bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen)
     decoder->err = jpeg_std_error(&errors->base);
     errors->base.error_exit = jpegErrorExit;
     errors->base.output_message = jpegSilentMessage;
+    errors->base.emit_message = jpegEmitMessage;
     if (setjmp(errors->jump)) {
         jpeg_destroy_decompress(decoder.get());
         CCLOGWARN("Image: broken JPEG data");
@@ -265,8 +286,8 @@ bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen)
     jpeg_mem_src(decoder.get(), data, static_cast<unsigned long>(dataLen));
     decoder->mem->max_memory_to_use = kMaxJpegWorkingBytes;
     jpeg_read_header(decoder.get(), TRUE);
-    if (decoder->image_width == 0 || decoder->image_height == 0 || decoder->image_width > kMaxImageSide ||
-        decoder->image_height > kMaxImageSide) {
+    if (decoder->image_width == 0 || decoder->image_height == 0 || decoder->image_width > maxSide ||
+        decoder->image_height > maxSide) {
         jpeg_destroy_decompress(decoder.get());
         reset();
         return false;
@@ -274,7 +295,7 @@ bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen)
     decoder->out_color_space = JCS_RGB;
     jpeg_start_decompress(decoder.get());
     if (decoder->output_components != 3 || decoder->output_width == 0 || decoder->output_height == 0 ||
-        decoder->output_width > kMaxImageSide || decoder->output_height > kMaxImageSide) {
+        decoder->output_width > maxSide || decoder->output_height > maxSide) {
         jpeg_destroy_decompress(decoder.get());
         reset();
         return false;

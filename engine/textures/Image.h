@@ -20,10 +20,17 @@ public:
     Image();
     ~Image() override;
 
-    // Decodes PNG or JPEG bytes; the format is told by the data, not by a name.
-    bool initWithImageData(const unsigned char* data, ssize_t dataLen);
-    // Reads the file whole through the installed FileDelegate and decodes it.
-    bool initWithImageFile(const std::string& path);
+    // The longest side a decoded picture may have unless its caller names another: twice the
+    // largest texture the game draws (2048), so that no header can ask for more than 64 MiB.
+    static constexpr int DefaultMaxSide = 4096;
+
+    // Decodes PNG or JPEG bytes; the format is told by the data, not by a name. A picture wider
+    // or taller than `maxSide` is refused from its header, before its pixels are allocated, and a
+    // stream that is cut off or damaged is refused at the decoder's first warning of it, instead
+    // of being filled up with grey.
+    bool initWithImageData(const unsigned char* data, ssize_t dataLen, int maxSide = DefaultMaxSide);
+    // Reads the file whole through the installed FileDelegate and decodes it (see above).
+    bool initWithImageFile(const std::string& path, int maxSide = DefaultMaxSide);
     // Takes 8-bit RGBA (or RGB when bitsPerComponent * 3 bytes per pixel) pixels, rows top first.
     bool initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height,
                          int bitsPerComponent, bool preMulti = false);
@@ -59,8 +66,8 @@ public:
     static bool isJpg(const unsigned char* data, ssize_t dataLen);
 
 private:
-    bool initWithPngData(const unsigned char* data, ssize_t dataLen);
-    bool initWithJpgData(const unsigned char* data, ssize_t dataLen);
+    bool initWithPngData(const unsigned char* data, ssize_t dataLen, unsigned maxSide);
+    bool initWithJpgData(const unsigned char* data, ssize_t dataLen, unsigned maxSide);
     void premultiplyAlpha();
     void reset();
 

@@ -14,7 +14,7 @@ TextureCache::~TextureCache()
     removeAllTextures();
 }
 
-Texture2D* TextureCache::addImage(const std::string& path)
+Texture2D* TextureCache::addImage(const std::string& path, int maxSide)
 {
     if (path.empty()) {
         return nullptr;
@@ -24,7 +24,7 @@ Texture2D* TextureCache::addImage(const std::string& path)
     }
     auto* image = new Image();
     Texture2D* texture = nullptr;
-    if (image->initWithImageFile(path)) {
+    if (image->initWithImageFile(path, maxSide)) {
         texture = cacheNewTexture(image, path, nullptr);
     } else {
         CCLOGWARN("TextureCache: cannot load image \"%s\"", path.c_str());

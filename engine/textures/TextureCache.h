@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/base/Ref.h"
+#include "engine/textures/Image.h"
 #include "engine/textures/Texture2D.h"
 
 #include <string>
@@ -11,16 +12,15 @@
 
 namespace cocos2d {
 
-class Image;
-
 class TextureCache : public Ref {
 public:
     TextureCache();
     ~TextureCache() override;
 
     // The cached texture of `path`, else the file read whole through the FileDelegate, decoded
-    // and uploaded in the default pixel format; null when any step fails.
-    Texture2D* addImage(const std::string& path);
+    // and uploaded in the default pixel format; null when any step fails, also for a picture
+    // whose side is longer than `maxSide` (see Image::initWithImageData).
+    Texture2D* addImage(const std::string& path, int maxSide = Image::DefaultMaxSide);
     // The texture cached under `key`, else one made from `image` and cached under `key`.
     Texture2D* addImage(Image* image, const std::string& key);
     // As above; when `source` is given the pixels are read from that bound pixel-unpack buffer

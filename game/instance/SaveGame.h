@@ -46,6 +46,10 @@ public:
     // The thumbnail is the window at an eighth of its size: even an 8K window's is a JPEG far
     // below this. A longer file is damaged and shows the placeholder unread.
     static constexpr unsigned int MaxThumbnailBytes = 4u << 20;
+    // Its picture is the window's pixels scaled by 0.12, 922 x 518 for an 8K window: a picture
+    // with a longer side is damaged too and shows the placeholder, refused from its header
+    // before its pixels are allocated.
+    static constexpr int MaxThumbnailSide = 2048;
 
     SaveGame();
     virtual ~SaveGame();

@@ -22,6 +22,13 @@ bool endsWith(const std::string& text, const std::string& suffix)
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// The slot's save reads: its header, map and data files are all there and decode.
+bool slotReads(const qvutil::Directory& folder)
+{
+    const std::shared_ptr<game::SaveGame> save = game::SaveGame::create(folder);
+    return save->readHeader() && save->loadData();
+}
+
 } // namespace
 
 SaveGameGroup::SaveGameGroup(const qvutil::Directory& directory) : m_directory(directory) {}
@@ -296,6 +303,11 @@ bool SaveGameGroup::writeLast(const qvutil::Directory& directory, const std::str
             return false;
         }
         out->close();
+        if (out.hasFailed()) {
+            out.reset();
+            scratch.remove();
+            return false;
+        }
     }
     if (scratch.getSize() != name.size() || !scratch.sync() ||
         !scratch.replace(directory.getFile(LastFileName))) {
@@ -335,11 +347,20 @@ bool rotateSlots(const qvutil::Directory& group, const std::vector<std::string>&
     }
     bool ok = true;
     std::string aside;
+    // The slots before this one move down by one name.
     std::size_t first = taken;
     if (taken == names.size()) {
-        aside = names.back() + SaveGameGroup::AsideSuffix;
-        ok = move(names.back(), aside);
-        first = taken - 1;
+        // Every name is taken and one slot must go: the oldest, unless a newer one is damaged,
+        // which then goes in its place and leaves the good ones after it where they are.
+        first = names.size() - 1;
+        for (std::size_t i = first; i-- > 0;) {
+            if (!slotReads(group.getSubDirectory(names[i]))) {
+                first = i;
+                break;
+            }
+        }
+        aside = names[first] + SaveGameGroup::AsideSuffix;
+        ok = move(names[first], aside);
     }
     for (std::size_t i = first; ok && i-- > 0;) {
         ok = move(names[i], names[i + 1]);

@@ -115,9 +115,11 @@ private:
 
 // Moves the new save from the group's scratch folder into the first of `names` (newest first),
 // shifting the existing slots of the list down by one: the chain of renames stops at the first
-// name whose folder is missing, and when every name is taken the last one is moved aside and
-// deleted once the new slot stands. Every rename is checked; on a failure the renames done so
-// far are undone in reverse and the result is false, with every slot as it was.
+// name whose folder is missing. When every name is taken, one slot is moved aside and deleted
+// once the new slot stands: the last one, unless a slot before it does not read (its header, map
+// or data is missing or does not decode), which then goes instead; the slots after it stay. Every
+// rename is checked; on a failure the renames done so far are undone in reverse and the result
+// is false, with every slot as it was.
 bool rotateSlots(const qvutil::Directory& group, const std::vector<std::string>& names,
                  const std::string& scratchName = SaveGameGroup::ScratchFolderName);
 

@@ -478,9 +478,10 @@ void DataChunk::writeFile(const qvutil::FilePath& path)
         throw FailedToWriteFileException(path, out.getError());
     }
     out->close();
-    // The last buffered bytes reach the disk only when the stream closes, and a full disk
-    // refuses them there: the file's size tells whether everything arrived.
-    if (path.getSize() != static_cast<unsigned int>(sizeof(Magic) + bytes.size())) {
+    // The last buffered bytes reach the disk only when the stream closes: a full disk refuses
+    // them there and the file ends short, and a network file system's write-back or a quota may
+    // report an error there with the whole length on the disk. Either way the file is not saved.
+    if (out.hasFailed() || path.getSize() != static_cast<unsigned int>(sizeof(Magic) + bytes.size())) {
         throw FailedToWriteFileException(path, out.getError());
     }
 }

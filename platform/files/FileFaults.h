@@ -13,6 +13,9 @@ enum class FileOperation {
     OpenForWriting,
     Write,
     Close,
+    // A close that reports an error after every byte reached the file, as a network file
+    // system's write-back or a quota counted at close does: the file keeps its whole length.
+    CloseKeepingData,
     Sync,
     Rename,
     Delete,

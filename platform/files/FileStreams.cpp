@@ -204,6 +204,11 @@ void FileOutputStream_fstream::noteFailure(int error)
     }
 }
 
+bool FileOutputStream_fstream::hasFailed() const
+{
+    return m_error != 0;
+}
+
 std::string FileOutputStream_fstream::getError() const
 {
     return errorText(m_error);
@@ -264,6 +269,9 @@ void FileOutputStream_fstream::close()
         if (fileOperationFails(FileOperation::Close, m_path)) {
             // A close that fails loses what was still buffered: the file ends short.
             std::ofstream(m_path, std::ios::out | std::ios::binary | std::ios::trunc);
+            m_stream.setstate(std::ios::failbit);
+            noteFailure(EIO);
+        } else if (fileOperationFails(FileOperation::CloseKeepingData, m_path)) {
             m_stream.setstate(std::ios::failbit);
             noteFailure(EIO);
         }

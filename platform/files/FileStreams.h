@@ -50,6 +50,7 @@ public:
     bool write(const void* data, int length) override;
     bool write(const qvutil::DataBuffer& buffer, int length) override;
     void close() override;
+    bool hasFailed() const override;
     std::string getError() const override;
 
 private:

@@ -55,6 +55,8 @@ public:
     IOutputStream* operator->() const { return m_stream; }
     explicit operator bool() const { return m_stream != nullptr; }
     bool isOpen() const { return m_stream && m_stream->isOpen(); }
+    // The stream's hasFailed; true for an empty handle.
+    bool hasFailed() const { return !m_stream || m_stream->hasFailed(); }
     // The stream's getError; empty for an empty handle.
     std::string getError() const { return m_stream ? m_stream->getError() : std::string(); }
 

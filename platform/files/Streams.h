@@ -51,6 +51,11 @@ public:
     // Writes the first length bytes of the buffer, or all of it when length is below 1.
     virtual bool write(const DataBuffer& buffer, int length) = 0;
     virtual void close() = 0;
+    // Whether an operation (the open, a write, the close) failed. After close, false only when
+    // every byte was handed over and the close reported no error: a file whose close failed may
+    // have its whole length on the disk (a network file system's write-back, a quota counted at
+    // close) and still not hold what was written.
+    virtual bool hasFailed() const = 0;
     // Why the first operation that failed (the open, a write, the close) failed, as the system
     // says it ("No space left on device"); empty when none failed or the stream cannot tell.
     virtual std::string getError() const { return std::string(); }

@@ -180,12 +180,14 @@ bool saveStats(const ClientState& s)
             return false;
         }
         out->close();
-    }
-    // A full disk refuses the last buffered bytes only when the stream closes, without a word:
-    // the size tells whether the whole text arrived before the old file is replaced.
-    if (scratch.getSize() != static_cast<unsigned int>(text.size())) {
-        scratch.remove();
-        return false;
+        // A full disk refuses the last buffered bytes only when the stream closes, and a network
+        // file system or a quota may report an error there with the whole text on the disk: the
+        // close's result and the size tell whether the text arrived before the old file goes.
+        if (out.hasFailed() || scratch.getSize() != static_cast<unsigned int>(text.size())) {
+            out.reset();
+            scratch.remove();
+            return false;
+        }
     }
     // The previous file stays as the backup until the next save, so a crash between the two
     // moves below still leaves one complete copy for the next start.

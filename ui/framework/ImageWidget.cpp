@@ -4,6 +4,7 @@
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/core/Director.h"
+#include "engine/textures/Image.h"
 #include "engine/textures/TextureCache.h"
 #include "framework/sprites/SpriteSheet.h"
 
@@ -70,7 +71,8 @@ void ImageWidget::onPropertyChanged(IFileProperty*, const qvutil::FilePath* valu
     releaseTexture();
     setImage(std::string());
     cocos2d::TextureCache* cache = cocos2d::Director::getInstance()->getTextureCache();
-    cocos2d::Texture2D* texture = cache ? cache->addImage(qvutil::engineFileName(*value)) : nullptr;
+    const int maxSide = maxFileSide > 0 ? maxFileSide : cocos2d::Image::DefaultMaxSide;
+    cocos2d::Texture2D* texture = cache ? cache->addImage(qvutil::engineFileName(*value), maxSide) : nullptr;
     if (!texture) {
         return;
     }

@@ -32,6 +32,10 @@ public:
     void onLayout(const cocos2d::Rect& rect) override;
 
     cocos2d::Sprite* getSprite() const { return sprite; }
+    // The longest side a picture file set through the file property may have; a longer one shows
+    // nothing, told by its header before its pixels are allocated. 0 (the start) is the engine's
+    // bound for every picture.
+    void setMaxFileSide(int side) { maxFileSide = side; }
 
 protected:
     ImageWidget() = default;
@@ -48,6 +52,7 @@ private:
     void releaseTexture();
 
     cocos2d::Sprite* sprite = nullptr;
+    int maxFileSide = 0;
 };
 
 class ImageNinePatchWidget : public Widget, public IImageProperty {

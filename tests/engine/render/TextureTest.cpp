@@ -6,11 +6,14 @@
 #include "tests/engine/render/RenderTestSupport.h"
 
 #include <GL/glew.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 using namespace cocos2d;
 using rendertest::Pixels;
@@ -212,6 +215,116 @@ TEST_F(TextureTest, JpegLargerThanTheSideLimitIsRefusedFromItsHeader)
         big[frame + 6] = uint8_t(side);
         Image broken;
         EXPECT_FALSE(broken.initWithImageData(big.data(), ssize_t(big.size())));
+    }
+}
+
+namespace {
+
+// JPEG bytes of a picture of that size whose pixels vary, so that its coded data is long.
+std::vector<unsigned char> noisyJpeg(int width, int height)
+{
+    std::vector<unsigned char> rgb(size_t(width) * height * 3);
+    for (size_t i = 0; i < rgb.size(); ++i) {
+        rgb[i] = static_cast<unsigned char>((i * 2654435761u) >> 13);
+    }
+    Image image;
+    std::vector<unsigned char> jpeg;
+    if (image.initWithRawData(rgb.data(), ssize_t(rgb.size()), width, height, 8)) {
+        image.encodeJPEG(jpeg);
+    }
+    return jpeg;
+}
+
+// The most memory the process has held so far, in KiB.
+long peakMemoryKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+TEST_F(TextureTest, APictureLongerThanItsCallerTakesIsRefused)
+{
+    const std::vector<unsigned char> png = Pixels(40, 24, Color4B::RED).png();
+    const std::vector<unsigned char> jpeg = noisyJpeg(24, 40);
+    for (const auto* bytes : {&png, &jpeg}) {
+        SCOPED_TRACE(bytes == &png ? "png" : "jpeg");
+        Image image;
+        EXPECT_TRUE(image.initWithImageData(bytes->data(), ssize_t(bytes->size()), 40));
+        EXPECT_EQ(image.getWidth() * image.getHeight(), 40 * 24);
+        EXPECT_FALSE(image.initWithImageData(bytes->data(), ssize_t(bytes->size()), 39));
+        EXPECT_EQ(image.getData(), nullptr);
+        EXPECT_FALSE(image.initWithImageData(bytes->data(), ssize_t(bytes->size()), 0));
+    }
+    // Unless told otherwise, no picture may be longer than twice the game's largest texture.
+    const std::vector<unsigned char> wide = Pixels(Image::DefaultMaxSide + 1, 1, Color4B::RED).png();
+    Image image;
+    EXPECT_FALSE(image.initWithImageData(wide.data(), ssize_t(wide.size())));
+    EXPECT_TRUE(image.initWithImageData(wide.data(), ssize_t(wide.size()), Image::DefaultMaxSide + 1));
+}
+
+// An 85-byte PNG and a 154-byte JPEG whose headers claim 16384 x 16384 pixels and whose data
+// stops soon after: refused before gigabytes are allocated and zeroed for their pixels. One
+// picture per test, as the peak memory of a process only grows.
+class HugeHeaderTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(HugeHeaderTest, IsRefusedBeforeThePixelsAreAllocated)
+{
+    std::ifstream in(std::string(VH_SOURCE_DIR) + "/fuzz/seeds/image/" + GetParam(), std::ios::binary);
+    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GT(bytes.size(), 0u);
+    ASSERT_LT(bytes.size(), 200u);
+    const long before = peakMemoryKiB();
+    Image image;
+    EXPECT_FALSE(image.initWithImageData(bytes.data(), ssize_t(bytes.size())));
+    EXPECT_LT(peakMemoryKiB() - before, 64L << 10) << "KiB taken";
+}
+
+INSTANTIATE_TEST_SUITE_P(CutPictures, HugeHeaderTest,
+                         ::testing::Values("png_16384_cut.png", "jpg_16384_cut.jpg"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).substr(0, 3);
+                         });
+
+// libjpeg goes on through a stream that is cut off or damaged and fills the rest with grey; the
+// decode stops at its first warning instead. Header values it does not know do not stop it.
+TEST_F(TextureTest, ACutOrDamagedJpegIsRefusedAtTheFirstWarning)
+{
+    const std::vector<unsigned char> whole = noisyJpeg(64, 64);
+    ASSERT_GT(whole.size(), 1000u);
+    ASSERT_EQ(whole[whole.size() - 2], 0xFF);
+    ASSERT_EQ(whole[whole.size() - 1], 0xD9);
+    const auto cut = [&whole](size_t length) {
+        return std::vector<unsigned char>(whole.begin(), whole.begin() + length);
+    };
+    // The APP0 segment the encoder writes after the start marker: FF E0, its length, "JFIF\0",
+    // then the major revision.
+    ASSERT_EQ(std::memcmp(whole.data() + 6, "JFIF", 5), 0);
+    auto laterRevision = whole;
+    laterRevision[11] = 2;
+    auto junkBetweenSegments = whole;
+    junkBetweenSegments.insert(junkBetweenSegments.begin() + 4 + (whole[4] << 8 | whole[5]),
+                               {0x12, 0x34, 0x56});
+
+    const struct {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        bool decodes;
+    } cases[] = {
+        {"whole", whole, true},
+        {"cut at half", cut(whole.size() / 2), false},
+        {"cut in the last rows", cut(whole.size() - 40), false},
+        {"without its end marker", cut(whole.size() - 2), false},
+        {"junk between two segments", junkBetweenSegments, false},
+        {"a later JFIF revision", laterRevision, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Image image;
+        EXPECT_EQ(image.initWithImageData(c.bytes.data(), ssize_t(c.bytes.size())), c.decodes);
+        EXPECT_EQ(image.getData() != nullptr, c.decodes);
     }
 }
 

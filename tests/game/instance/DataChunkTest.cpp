@@ -1,5 +1,6 @@
 #include "platform/chunks/DataChunk.h"
 #include "platform/chunks/GameExceptions.h"
+#include "platform/files/FileFaults.h"
 #include "platform/files/FileRoots.h"
 
 #include "tests/support/TempSaveRoot.h"
@@ -456,6 +457,33 @@ TEST_F(ChunkFileTest, AWriteTheSystemRefusesThrowsWithItsReason)
             EXPECT_EQ(std::string(error.what()),
                       "Failed to write file: 'savedata:" + path.getPath() + "': " + reason);
         }
+    }
+}
+
+// The close is where the last buffered bytes reach the file and where a network file system or
+// a quota reports what it refused: a close that fails throws with the system's reason whether
+// the file ended short or has its whole length.
+TEST_F(ChunkFileTest, ACloseThatFailsThrowsAlsoWithTheWholeLengthWritten)
+{
+    const qvutil::FilePath path("closing", qvutil::SaveData);
+    const std::shared_ptr<DataChunk> chunk = dataChunk(1, std::string(5000, 'c'));
+    const std::size_t whole = sizeof(DataChunk::Magic) + chunk->encode().size();
+    for (const auto& [fault, length] : {std::pair{qvplatform::FileOperation::Close, std::size_t(0)},
+                                        std::pair{qvplatform::FileOperation::CloseKeepingData, whole}}) {
+        SCOPED_TRACE(length);
+        qvplatform::setFileFaultHook(
+            [fault = fault](qvplatform::FileOperation operation, const std::string& native) {
+                return operation == fault && native.find("/closing") != std::string::npos;
+            });
+        try {
+            chunk->writeFile(path);
+            ADD_FAILURE() << "a failed close was taken for a written file";
+        } catch (const game::FailedToWriteFileException& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Failed to write file: 'savedata:closing': Input/output error");
+        }
+        qvplatform::setFileFaultHook({});
+        EXPECT_EQ(readRaw(path).size(), length);
     }
 }
 

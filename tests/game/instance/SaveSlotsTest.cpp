@@ -702,6 +702,100 @@ TEST_F(SaveSlotsTest, AWriteErrorKeepsThePreviousSaveAndTheNextSaveCleansUp)
     EXPECT_EQ(folders(), (std::vector<std::string>{"autosave00", "autosave01"}));
 }
 
+// A close that reports an error once the whole file is on the disk (a network file system's
+// write-back, a quota) fails the save with the system's reason and keeps the previous one; the
+// "last" file is kept alike.
+TEST_F(SaveSlotsTest, ACloseErrorFailsTheSaveWithItsReasonAndKeepsThePreviousSave)
+{
+    ASSERT_TRUE(util.autosave().game);
+    const std::string previous = dataOf("autosave00");
+    for (const char* file : {"save", "map", "data"}) {
+        SCOPED_TRACE(file);
+        const std::string scratch = std::string("/tmp/") + file;
+        qvplatform::setFileFaultHook(
+            [&scratch](qvplatform::FileOperation operation, const std::string& path) {
+                return operation == qvplatform::FileOperation::CloseKeepingData && endsWith(path, scratch);
+            });
+        varnholt::SaveJob job;
+        job.save = [this] { return util.autosave(); };
+        ::testing::internal::CaptureStderr();
+        util.runSaveJob(job);
+        ::testing::internal::GetCapturedStderr();
+        qvplatform::setFileFaultHook({});
+        EXPECT_EQ(host.result, 1);
+        const std::string why = VarnholtSaveGameUtil::getLastFailure();
+        EXPECT_TRUE(endsWith(why, scratch + "': Input/output error")) << why;
+        EXPECT_EQ(dataOf("autosave00"), previous);
+        EXPECT_FALSE(group().getSubDirectory("autosave01").exists());
+    }
+
+    qvplatform::setFileFaultHook([](qvplatform::FileOperation operation, const std::string& path) {
+        return operation == qvplatform::FileOperation::CloseKeepingData && endsWith(path, "/last.tmp");
+    });
+    EXPECT_FALSE(SaveGameGroup::writeLast(group(), "save01"));
+    qvplatform::setFileFaultHook({});
+    EXPECT_EQ(SaveGameGroup::readLast(group()), "autosave00");
+    EXPECT_FALSE(group().getFile("last.tmp").exists());
+}
+
+// The newest autosave is damaged, the one before it is good: the next autosave drops the damaged
+// one and keeps the good one as the previous.
+TEST_F(SaveSlotsTest, AnAutosaveDropsADamagedNewestSlotAndKeepsTheGoodPreviousOne)
+{
+    const auto rewrite = [](const qvutil::FilePath& file, const std::string& bytes) {
+        std::ofstream(file.getNativePath(), std::ios::binary | std::ios::trunc) << bytes;
+    };
+    const struct {
+        const char* what;
+        std::function<void(const qvutil::Directory&)> damage;
+    } cases[] = {
+        {"the data zeroed",
+         [&](const qvutil::Directory& slot) {
+             const qvutil::FilePath data = slot.getFile("data");
+             rewrite(data, std::string(readAll(data).size(), '\0'));
+         }},
+        {"a byte of the map flipped",
+         [&](const qvutil::Directory& slot) {
+             const qvutil::FilePath map = slot.getFile("map");
+             std::string bytes = readAll(map);
+             bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x10);
+             rewrite(map, bytes);
+         }},
+        {"a header of a later version",
+         [](const qvutil::Directory& slot) {
+             auto header = SaveGame::createHeaderChunk("town", 500, kUuid, {});
+             header->setVersion(SaveGame::HeaderVersion + 1);
+             header->writeFile(slot.getFile("save"));
+         }},
+        {"a folder in the place of the data",
+         [](const qvutil::Directory& slot) {
+             ASSERT_TRUE(slot.getFile("data").remove());
+             ASSERT_TRUE(slot.getSubDirectory("data").create());
+         }},
+    };
+    const auto opens = [this](const std::string& slot) {
+        auto save = SaveGame::create(group().getSubDirectory(slot));
+        return save->readHeader() && save->loadData();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        group().remove();
+        ASSERT_TRUE(util.autosave().game);
+        ASSERT_TRUE(util.autosave().game);
+        const std::string good = dataOf("autosave01");
+        c.damage(group().getSubDirectory("autosave00"));
+        ASSERT_FALSE(opens("autosave00"));
+
+        ASSERT_TRUE(util.autosave().game);
+        EXPECT_EQ(folders(), (std::vector<std::string>{"autosave00", "autosave01"}));
+        EXPECT_NE(dataOf("autosave00").find("save number " + std::to_string(host.built)), std::string::npos);
+        EXPECT_EQ(dataOf("autosave01"), good);
+        EXPECT_TRUE(opens("autosave00"));
+        EXPECT_TRUE(opens("autosave01"));
+        EXPECT_EQ(SaveGameGroup::readLast(group()), "autosave00");
+    }
+}
+
 // What the group holds: each slot's data bytes, and both "last" files.
 struct Snapshot {
     std::map<std::string, std::string> slots;

@@ -4,6 +4,7 @@
 #include "game/eco/Stock.h"
 #include "game/instance/PlayerProfile.h"
 #include "platform/chunks/DataChunk.h"
+#include "platform/files/FileFaults.h"
 #include "platform/files/FileRoots.h"
 #include "tests/support/NamedPipes.h"
 #include "tests/support/TempSaveRoot.h"
@@ -327,6 +328,16 @@ TEST_F(UserProfileTest, FailedWriteKeepsTheProfileAndItsBackup)
          [this] { std::filesystem::remove(native("savegames/profile.tmp")); }},
         {"a read-only save folder", false, [&folder] { chmod(folder.c_str(), 0555); },
          [&folder] { chmod(folder.c_str(), 0755); }},
+        // The whole new version reaches the disk, but its close reports an error (a network file
+        // system's write-back, a quota).
+        {"a close that fails after the last byte", true,
+         [] {
+             qvplatform::setFileFaultHook([](qvplatform::FileOperation operation, const std::string& path) {
+                 return operation == qvplatform::FileOperation::CloseKeepingData &&
+                        path.find("/profile.tmp") != std::string::npos;
+             });
+         },
+         [] { qvplatform::setFileFaultHook({}); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

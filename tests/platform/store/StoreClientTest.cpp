@@ -1,5 +1,6 @@
 #include "platform/store/StoreClient.h"
 
+#include "platform/files/FileFaults.h"
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
 #include "tests/support/TempSaveRoot.h"
@@ -8,6 +9,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -247,21 +249,44 @@ TEST_F(StoreClientTest, StoreThatTheDiskRefusesFailsAndKeepsTheStoredStatistics)
     ASSERT_TRUE(SteamUserStats()->SetStat("a.progress", 3));
     ASSERT_TRUE(SteamUserStats()->StoreStats());
 
-    // The scratch file lands on /dev/full: the open and the small write succeed, the bytes are
-    // refused when the stream closes, as on a full disk.
     const std::string scratch = saveFile(storeapi::offline::kStatsFileName) + ".tmp";
-    if (symlink("/dev/full", scratch.c_str()) != 0) {
-        GTEST_SKIP() << "no /dev/full to link to";
-    }
-    ASSERT_TRUE(SteamUserStats()->SetStat("a.progress", 5));
-    EXPECT_FALSE(SteamUserStats()->StoreStats());
-    ::unlink(scratch.c_str());
+    const struct {
+        const char* what;
+        std::function<bool()> block;
+        std::function<void()> unblock;
+    } cases[] = {
+        // The scratch file lands on /dev/full: the open and the small write succeed, the bytes
+        // are refused when the stream closes, as on a full disk.
+        {"a full disk", [&scratch] { return symlink("/dev/full", scratch.c_str()) == 0; },
+         [&scratch] { ::unlink(scratch.c_str()); }},
+        // Every byte reaches the file, but the close reports an error (a network file system's
+        // write-back, a quota).
+        {"a close that fails after the last byte",
+         [] {
+             qvplatform::setFileFaultHook([](qvplatform::FileOperation operation, const std::string& path) {
+                 return operation == qvplatform::FileOperation::CloseKeepingData &&
+                        path.find(".tmp") != std::string::npos;
+             });
+             return true;
+         },
+         [] { qvplatform::setFileFaultHook({}); }},
+    };
+    int value = 3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.block()) {
+            continue; // no /dev/full to link to
+        }
+        ASSERT_TRUE(SteamUserStats()->SetStat("a.progress", ++value));
+        EXPECT_FALSE(SteamUserStats()->StoreStats());
+        c.unblock();
 
-    restart();
-    receiveStats();
-    int32_t value = 0;
-    ASSERT_TRUE(SteamUserStats()->GetStat("a.progress", &value));
-    EXPECT_EQ(value, 3);
+        restart();
+        receiveStats();
+        int32_t stored = 0;
+        ASSERT_TRUE(SteamUserStats()->GetStat("a.progress", &stored));
+        EXPECT_EQ(stored, 3);
+    }
 }
 
 TEST_F(StoreClientTest, ABurstOfStoresWritesTheFileOncePerSecond)

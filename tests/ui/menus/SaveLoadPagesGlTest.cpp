@@ -258,32 +258,54 @@ TEST_F(SaveLoadPagesTest, ARowShowsItsSlotAndRefreshesOnlyForAnotherSlot)
 }
 
 // A thumbnail longer than any the game writes is damaged: the row shows the placeholder without
-// reading it, though the picture at its start would decode.
-TEST_F(SaveLoadPagesTest, AThumbnailPaddedPastItsBoundShowsThePlaceholderUnread)
+// reading it, though the picture at its start would decode. A picture with a longer side than the
+// game writes is damaged too, refused from its header: also one whose header claims 16384 x 16384
+// pixels in a file of a hundred bytes.
+TEST_F(SaveLoadPagesTest, AThumbnailPastTheBoundsOfWhatTheGameWritesShowsThePlaceholder)
 {
     writeSlot(kUuidA, "save00", 1700000000, "Elmstead");
-    const std::vector<unsigned char> pixels(64 * 36 * 4, 200);
-    cocos2d::Image picture;
-    ASSERT_TRUE(picture.initWithRawData(pixels.data(), static_cast<ssize_t>(pixels.size()), 64, 36, 8));
-    std::vector<unsigned char> jpeg;
-    ASSERT_TRUE(picture.encodeJPEG(jpeg));
+    const auto jpegOf = [](int width, int height) {
+        const std::vector<unsigned char> pixels(size_t(width) * height * 4, 200);
+        cocos2d::Image picture;
+        std::vector<unsigned char> jpeg;
+        EXPECT_TRUE(
+            picture.initWithRawData(pixels.data(), static_cast<ssize_t>(pixels.size()), width, height, 8));
+        EXPECT_TRUE(picture.encodeJPEG(jpeg));
+        return std::string(jpeg.begin(), jpeg.end());
+    };
+    const auto seed = [](const char* name) {
+        return readBytes(std::string(VH_SOURCE_DIR) + "/fuzz/seeds/image/" + name);
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::uintmax_t padTo;
+        bool shown;
+    } cases[] = {
+        {"as written", jpegOf(64, 36), 0, true},
+        {"padded", jpegOf(64, 36), game::SaveGame::MaxThumbnailBytes + 1, false},
+        {"as wide as the game's widest", jpegOf(game::SaveGame::MaxThumbnailSide, 8), 0, true},
+        {"wider than the game writes", jpegOf(game::SaveGame::MaxThumbnailSide + 1, 8), 0, false},
+        {"a PNG claiming 16384 x 16384", seed("png_16384_cut.png"), 0, false},
+        {"a JPEG claiming 16384 x 16384", seed("jpg_16384_cut.jpg"), 0, false},
+    };
     const std::filesystem::path file = nativeFolder(kUuidA, "save00") / game::SaveGame::ThumbnailFileName;
     glimmerix::ui::RefPtr<SaveGameEntryWidget> row(SaveGameEntryWidget::create());
     ASSERT_TRUE(row);
-    for (const bool padded : {false, true}) {
-        SCOPED_TRACE(padded ? "padded" : "as written");
-        std::ofstream(file, std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
-        if (padded) {
-            std::filesystem::resize_file(file, game::SaveGame::MaxThumbnailBytes + 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.bytes.empty());
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+        if (c.padTo) {
+            std::filesystem::resize_file(file, c.padTo);
         }
         auto save = game::SaveGame::create(groupFolder(kUuidA).getSubDirectory("save00"));
         ASSERT_TRUE(save->readHeader());
         row->setSaveGameSlot(SaveGameSlot{SaveGameSlot::Save, 0, save});
         EXPECT_EQ(row->getThumbnailBlock()->getVisibility(),
-                  padded ? glimmerix::ui::Hidden : glimmerix::ui::Visible);
+                  c.shown ? glimmerix::ui::Visible : glimmerix::ui::Hidden);
         EXPECT_EQ(row->getPlaceholderBlock()->getVisibility(),
-                  padded ? glimmerix::ui::Visible : glimmerix::ui::Hidden);
+                  c.shown ? glimmerix::ui::Hidden : glimmerix::ui::Visible);
     }
 }
 

@@ -84,6 +84,7 @@ void SaveGameEntryWidget::build()
     // The picture: the thumbnail over the screen background with the play time along its
     // bottom, or the placeholder disc.
     thumbnailImage = makeWidget<ImageWidget>();
+    thumbnailImage->setMaxFileSide(game::SaveGame::MaxThumbnailSide);
     auto* scaler = makeWidget<ScaleToFitWidget>();
     scaler->setChildHorizontalAlignment(AlignCentre);
     scaler->setChildVerticalAlignment(AlignCentre);
