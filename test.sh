@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Checks the format and the layering of the library graph (tools/check-layers.py), builds everything
+# Checks the format and the layering of the library graph (tools/check-layers.py: a quick look at the
+# tree's text before the build, the verdict from the build's own records after it), builds everything
 # and runs the whole test suite. The suite runs inside Xvfb so that the tests that draw have a
 # display, and OpenAL Soft uses its null back end. Xvfb runs with -noreset: by default it resets
 # whenever its last client disconnects, and drops a test program that connects during that reset.
@@ -20,8 +21,9 @@ timed() {
 }
 timed "installing the packages" ./tools/install-deps.sh
 timed "the format check" ./tools/format.sh --check
-timed "the layer check" ./tools/check-layers.py
+timed "the layer check of the sources" ./tools/check-layers.py
 timed "the build" ./tools/build.sh
+timed "the layer check of the build" ./tools/check-layers.py --build "${BUILD_DIR:-build}"
 export ALSOFT_DRIVERS=null
 JOBS=${TEST_JOBS:-$(nproc)}
 tsan_status=0

@@ -1,7 +1,7 @@
 // The arithmetic of the run loop's frame pacing, kept apart from the loop so that it can be checked
 // without a window: the frame interval a monitor's refresh rate gives, the swap interval and sleeping
 // limiter a requested animation interval gives, and the millisecond clock the loop feeds its pacer
-// (engine/platform/FramePacer.h) with.
+// (engine/platform/FramePacer.h) with; and the monitor that paces a view.
 #pragma once
 
 #include "engine/platform/FramePacer.h"
@@ -11,6 +11,8 @@
 struct GLFWmonitor;
 
 namespace cocos2d {
+
+class GLFWView;
 
 // The rate assumed when there is no monitor or it reports no usable video mode.
 constexpr int DefaultRefreshRate = 60;
@@ -35,6 +37,10 @@ AnimationIntervalSettings animationIntervalSettings(float intervalSeconds, int r
 
 // The run loop's clock: milliseconds on a steady clock, kept in 32 bits, so it wraps.
 uint32_t currentMilliseconds();
+
+// The monitor whose refresh rate paces the frames: the view's, else the primary monitor, which
+// then becomes the view's; null without a view whose window is open.
+GLFWmonitor* pacingMonitor(GLFWView* view);
 
 // The refresh rate of the monitor's current video mode; the default rate without a monitor or mode,
 // or when the mode reports 0 Hz.

@@ -2,11 +2,11 @@
 
 #include "engine-ext/app/KeyCodeMap.h"
 #include "engine-ext/app/ViewEvents.h"
+#include "engine/base/Utf8.h"
 #include "engine/core/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventMouse.h"
 #include "engine/platform/Application.h"
-#include "platform/text/Utf8.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -494,7 +494,7 @@ bool GLFWView::characterToUtf8(unsigned int codePoint, std::string* utf8)
     if (droppedCodePoints().count(unit) || (unit >= 0xD800 && unit <= 0xDFFF)) {
         return false;
     }
-    qvutil::appendUtf8(unit, *utf8);
+    appendUtf8(unit, *utf8);
     return true;
 }
 

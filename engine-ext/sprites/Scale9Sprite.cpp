@@ -4,7 +4,6 @@
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/core/Director.h"
 #include "engine/textures/Texture2D.h"
-#include "framework/sprites/SpriteSheet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,12 +74,12 @@ bool Scale9Sprite::initWithSpriteFrameName(const std::string& spriteFrameName)
     return initWithSpriteFrameName(spriteFrameName, Rect::ZERO);
 }
 
-bool Scale9Sprite::initWithFile(const qvutil::FilePath& file, const Rect& rect)
+bool Scale9Sprite::initWithFile(const std::string& file, const Rect& rect)
 {
     return initWithFile(file, rect, Rect::ZERO);
 }
 
-bool Scale9Sprite::initWithFile(const qvutil::FilePath& file)
+bool Scale9Sprite::initWithFile(const std::string& file)
 {
     return initWithFileAndInsets(file, Rect::ZERO);
 }
@@ -112,18 +111,18 @@ void Scale9Sprite::setSpriteFrame(SpriteFrame* spriteFrame, const Rect& capInset
     setCapInsets(capInsets);
 }
 
-bool Scale9Sprite::initWithFile(const qvutil::FilePath& file, const Rect& rect, const Rect& capInsets)
+bool Scale9Sprite::initWithFile(const std::string& file, const Rect& rect, const Rect& capInsets)
 {
-    if (!file.isValid() || !Sprite::initWithFile(qvutil::engineFileName(file), rect)) {
+    if (file.empty() || !Sprite::initWithFile(file, rect)) {
         return false;
     }
     applyNinePatch(getTexture(), capInsets);
     return true;
 }
 
-bool Scale9Sprite::initWithFileAndInsets(const qvutil::FilePath& file, const Rect& capInsets)
+bool Scale9Sprite::initWithFileAndInsets(const std::string& file, const Rect& capInsets)
 {
-    if (!file.isValid() || !Sprite::initWithFile(qvutil::engineFileName(file))) {
+    if (file.empty() || !Sprite::initWithFile(file)) {
         return false;
     }
     applyNinePatch(getTexture(), capInsets);

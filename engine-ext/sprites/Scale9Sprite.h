@@ -1,11 +1,11 @@
 // The stretchable image of the user interface: an engine sprite drawn in nine slices whose
 // corners keep their size while the edges and the centre stretch. Cap insets are given on the
 // untrimmed image and turned into the sprite's centre rectangle; a texture's nine-patch
-// information, when a frame has some, replaces the given insets.
+// information, when a frame has some, replaces the given insets. An image file is named as the
+// engine's file delegate reads it (see engine/textures/FileDelegate.h).
 #pragma once
 
 #include "engine/2d/Sprite.h"
-#include "platform/files/FilePath.h"
 
 namespace cocos2d {
 
@@ -18,23 +18,23 @@ public:
     static Scale9Sprite* createWithSpriteFrame(SpriteFrame* spriteFrame, const Rect& capInsets);
     static Scale9Sprite* createWithSpriteFrameName(const std::string& spriteFrameName, const Rect& capInsets);
 
-    using Sprite::initWithFile;
     using Sprite::initWithSpriteFrame;
     using Sprite::initWithSpriteFrameName;
     using Sprite::setSpriteFrame;
 
     bool init() override;
     bool initWithSpriteFrameName(const std::string& spriteFrameName) override;
-    virtual bool initWithFile(const qvutil::FilePath& file, const Rect& rect);
-    virtual bool initWithFile(const qvutil::FilePath& file);
+    // The image file (or the rectangle of it), with the texture's nine-patch insets or thirds.
+    bool initWithFile(const std::string& file, const Rect& rect) override;
+    bool initWithFile(const std::string& file) override;
 
     virtual bool updateWithSprite(Sprite* sprite, const Rect& rect, bool rotated, const Vec2& offset,
                                   const Size& originalSize, const Rect& capInsets);
     virtual bool updateWithSprite(Sprite* sprite, const Rect& rect, bool rotated, const Rect& capInsets);
     virtual void setSpriteFrame(SpriteFrame* spriteFrame, const Rect& capInsets);
-    virtual bool initWithFile(const qvutil::FilePath& file, const Rect& rect, const Rect& capInsets);
+    virtual bool initWithFile(const std::string& file, const Rect& rect, const Rect& capInsets);
     // Insets only: the whole image.
-    virtual bool initWithFileAndInsets(const qvutil::FilePath& file, const Rect& capInsets);
+    virtual bool initWithFileAndInsets(const std::string& file, const Rect& capInsets);
     virtual bool initWithSpriteFrame(SpriteFrame* spriteFrame, const Rect& capInsets);
     virtual bool initWithSpriteFrameName(const std::string& spriteFrameName, const Rect& capInsets);
     virtual bool init(Sprite* sprite, const Rect& rect, bool rotated, const Vec2& offset,

@@ -1,6 +1,6 @@
 #include "engine-ext/text/LineBreakIterator.h"
 
-#include "platform/files/FilePath.h"
+#include "engine/textures/FileDelegate.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -94,18 +94,12 @@ void BreakRuleData::clear()
     *this = BreakRuleData();
 }
 
-bool BreakRuleData::load(const qvutil::FilePath& path)
+bool BreakRuleData::load(const std::string& file)
 {
     clear();
-    qvutil::InputStreamHandle stream = path.openInputStream();
-    if (!stream.isOpen()) {
-        return false;
-    }
-    qvutil::DataBuffer buffer = stream.readAll();
-    stream.reset();
-    const bool ok = buffer.data && buffer.size > 0 && loadFromMemory(buffer.data, size_t(buffer.size));
-    qvutil::freeBuffer(buffer);
-    return ok;
+    std::vector<unsigned char> bytes;
+    return FileDelegate::readFile(file, bytes) && !bytes.empty() &&
+           loadFromMemory(bytes.data(), bytes.size());
 }
 
 bool BreakRuleData::loadFromMemory(const uint8_t* bytes, size_t length)
@@ -248,18 +242,23 @@ void LookAheadResults::setPosition(int key, int position)
 
 LineBreakIterator* LineBreakIterator::getInstance()
 {
-    // One iterator per rule name, for the life of the process; only "strict" is used.
+    // One iterator per rule name, for the life of the process; only "strict" is used. Its rules
+    // are read once, as soon as the engine can read files.
     static std::map<std::string, std::unique_ptr<LineBreakIterator>> iterators;
+    static bool rulesRead = false;
     const std::string name = "strict";
     auto it = iterators.find(name);
     if (it == iterators.end()) {
-        std::unique_ptr<LineBreakIterator> iterator(new (std::nothrow) LineBreakIterator());
-        if (iterator) {
-            iterator->m_rules.load(qvutil::FilePath("framework/l10n/line.brk", qvutil::Resources));
-        }
-        it = iterators.emplace(name, std::move(iterator)).first;
+        it = iterators
+                 .emplace(name, std::unique_ptr<LineBreakIterator>(new (std::nothrow) LineBreakIterator()))
+                 .first;
     }
-    return it->second.get();
+    LineBreakIterator* iterator = it->second.get();
+    if (iterator && !rulesRead && FileDelegate::getInstance()) {
+        rulesRead = true;
+        iterator->m_rules.load("framework/l10n/line.brk");
+    }
+    return iterator;
 }
 
 void LineBreakIterator::setText(const std::u32string& codePoints)

@@ -1,6 +1,6 @@
 // Builds a ValueMap from the SAX events of an XML property list: the first "dict" is the
 // result; "key", "string", "integer" (int), "real" (double), "true", "false", "array" and nested
-// "dict" fill it. As a SAXDelegator it serves SAXParser::parse (the platform's
+// "dict" fill it. As a SAXDelegator it serves SAXParser::parse (the framework's
 // readValueMapFromFile); readValueMapFromData parses bytes on its own for engine loaders.
 // A malformed list yields whatever entries were complete before the error, possibly none.
 #pragma once

@@ -1,16 +1,12 @@
 // The event-style XML parser: a parse feeds start-element, end-element and text events to the
 // delegator set on the parser. The engine supplies the parser's shell and the delegator
-// interface; the two `parse` operations are defined by the XML loading helpers of the framework
-// layer (they read through the platform's file layer and walk a tinyxml2 document), so code that
-// calls them links that layer. Engine code that needs a property list from bytes uses
-// PlistReader, which walks tinyxml2 itself.
+// interface; `parse` is defined by the engine's additions (engine-ext/xml, which walks a tinyxml2
+// document), so code that calls it links them; the framework's XML helpers feed it a file's bytes
+// (framework/xml/XmlFiles.h). Engine code that needs a property list from bytes uses PlistReader,
+// which walks tinyxml2 itself.
 #pragma once
 
 #include <cstddef>
-
-namespace qvutil {
-class FilePath;
-}
 
 namespace cocos2d {
 
@@ -32,8 +28,8 @@ public:
     // Kept for the customary call sequence; every encoding is read as UTF-8.
     bool init(const char* encoding);
 
-    // Defined by the framework's XML helpers (see above). False for a missing or empty file.
-    bool parse(const qvutil::FilePath& path);
+    // Defined by the engine's additions (see above). False for no bytes or bytes that are not
+    // well-formed XML.
     bool parse(const char* xmlData, size_t dataLength);
 
     void setDelegator(SAXDelegator* delegator) { _delegator = delegator; }

@@ -8,6 +8,7 @@
 #include "engine/textures/TextureCache.h"
 #include "framework/core/StringUtils.h"
 #include "framework/sprites/SpriteSheet.h"
+#include "framework/xml/XmlFiles.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -78,7 +79,7 @@ bool SpriteSheetParser_SimpleXml::parse(const std::string& path, int location)
     cocos2d::SAXParser parser;
     parser.init("UTF-8");
     parser.setDelegator(this);
-    return parser.parse(FilePath(file, location));
+    return glimmerix::parseXmlFile(FilePath(file, location), parser);
 }
 
 void SpriteSheetParser_SimpleXml::startElement(void*, const char* name, const char** atts)

@@ -2,7 +2,6 @@
 #include "app/ImageScaleSettings.h"
 #include "app/ModelHooks.h"
 #include "app/PlatformInit.h"
-#include "engine-ext/app/ApplicationShutdown.h"
 #include "engine-ext/app/OpenGLView.h"
 #include "engine-ext/app/ViewEvents.h"
 #include "engine/core/Director.h"
@@ -17,6 +16,7 @@
 #include "platform/managers/CCSingleton.h"
 #include "platform/moregames/MoreGamesManager.h"
 #include "platform/profile/UserProfile.h"
+#include "platform/runloop/ApplicationShutdown.h"
 #include "scenes/IntroScene.h"
 #include "tests/support/TempSaveRoot.h"
 

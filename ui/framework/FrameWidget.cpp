@@ -2,6 +2,7 @@
 
 #include "engine-ext/sprites/Scale9Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
+#include "framework/sprites/SpriteSheet.h"
 
 #include <algorithm>
 
@@ -36,7 +37,7 @@ cocos2d::Scale9Sprite* createFrameImage(const std::string& image)
         return cocos2d::Scale9Sprite::create(image);
     }
     cocos2d::Scale9Sprite* sprite = cocos2d::Scale9Sprite::create();
-    if (sprite && sprite->initWithFile(qvutil::FilePath(image, qvutil::Resources))) {
+    if (sprite && sprite->initWithFile(qvutil::engineFileName(qvutil::FilePath(image, qvutil::Resources)))) {
         return sprite;
     }
     return nullptr;

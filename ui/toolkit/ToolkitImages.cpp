@@ -31,7 +31,8 @@ cocos2d::Scale9Sprite* createNinePatch(const std::string& image)
         return cocos2d::Scale9Sprite::create(image);
     }
     cocos2d::Scale9Sprite* sprite = cocos2d::Scale9Sprite::create();
-    if (sprite && sprite->initWithFile(qvutil::FilePath("images/ui/" + image, qvutil::Resources))) {
+    if (sprite && sprite->initWithFile(
+                      qvutil::engineFileName(qvutil::FilePath("images/ui/" + image, qvutil::Resources)))) {
         return sprite;
     }
     return nullptr;

@@ -1,6 +1,7 @@
 #include "game/drawables/tiles/TileFrameList.h"
 
 #include "engine/xml/SAXParser.h"
+#include "framework/xml/XmlFiles.h"
 #include "game/drawables/tiles/TileFrameListParser.h"
 #include "game/instance/ThemeTileFrames.h"
 #include "game/world/GroundType.h"
@@ -107,7 +108,7 @@ void TileFrameList::load(const std::string& sheetName)
     parser.init("UTF-8");
     TileFrameListParser delegate(this);
     parser.setDelegator(&delegate);
-    parser.parse(qvutil::FilePath(sheetName + ".xml", qvutil::Resources));
+    glimmerix::parseXmlFile(qvutil::FilePath(sheetName + ".xml", qvutil::Resources), parser);
     dropGroupsWithoutFirstVariant();
 }
 

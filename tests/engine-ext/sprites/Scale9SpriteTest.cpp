@@ -126,7 +126,7 @@ TEST_F(Scale9SpriteTest, CreateFromFrameNameAndFailures)
     EXPECT_EQ(Scale9Sprite::create(""), nullptr);
     EXPECT_EQ(Scale9Sprite::createWithSpriteFrame(nullptr), nullptr);
     auto* fromFile = Scale9Sprite::create();
-    EXPECT_FALSE(fromFile->initWithFile(qvutil::FilePath("images/none.png", qvutil::Resources)));
+    EXPECT_FALSE(fromFile->initWithFile("images/none.png"));
 }
 
 TEST_F(Scale9SpriteTest, CornersKeepTheirSizeWhenStretched)

@@ -1,6 +1,7 @@
 #include "engine-ext/text/LineBreakIterator.h"
 
-#include "platform/files/FilePath.h"
+#include "engine/textures/FileDelegate.h"
+#include "platform/enginefiles/EngineFileDelegate.h"
 #include "platform/files/FileRoots.h"
 
 #include <gtest/gtest.h>
@@ -209,18 +210,20 @@ TEST_F(LineBreakTest, TrieIndexPointingIntoItselfYieldsNoUncheckedCategory)
     }
 }
 
-TEST(LineBreakFile, LoadsThroughTheFileLayerAndFailsSafelyWhenMissing)
+TEST(LineBreakFile, LoadsThroughTheEngineFileDelegateAndFailsSafelyWhenMissing)
 {
     qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);
+    qvutil::installEngineFileDelegate();
     BreakRuleData rules;
-    EXPECT_TRUE(rules.load(qvutil::FilePath("framework/l10n/line.brk", qvutil::Resources)));
+    EXPECT_TRUE(rules.load("framework/l10n/line.brk"));
     EXPECT_EQ(rules.categoryCount(), 9u);
-    EXPECT_FALSE(rules.load(qvutil::FilePath("framework/l10n/missing.brk", qvutil::Resources)));
+    EXPECT_FALSE(rules.load("framework/l10n/missing.brk"));
 
     LineBreakIterator* shared = LineBreakIterator::getInstance();
     ASSERT_NE(shared, nullptr);
     EXPECT_EQ(shared, LineBreakIterator::getInstance());
     EXPECT_TRUE(shared->rules().isValid());
+    cocos2d::FileDelegate::setInstance(nullptr);
 }
 
 TEST(LookAheadResults, KeepsAtMostEightPairs)

@@ -1,17 +1,10 @@
-#include "engine-ext/xml/ValueMapFile.h"
-
 #include "engine/xml/SAXParser.h"
-#include "platform/files/FileRoots.h"
-#include "tests/support/TempSaveRoot.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
-
-using qvutil::FilePath;
 
 namespace {
 
@@ -37,67 +30,39 @@ public:
     std::vector<void*> contexts;
 };
 
-class SaxFiles : public ::testing::Test {
+class SaxBytes : public ::testing::Test {
 protected:
-    void SetUp() override { qvutil::initPlatformDirectories(); }
-
-    void write(const std::string& name, const std::string& content)
-    {
-        std::ofstream(qvutil::getLocationRoot(qvutil::SaveData) + "/" + name, std::ios::binary) << content;
-    }
-
-    bool parseFile(const std::string& name)
+    bool parse(const std::string& xml)
     {
         parser.setDelegator(&recorder);
-        return parser.parse(FilePath(name, qvutil::SaveData));
+        return parser.parse(xml.data(), xml.size());
     }
 
-    vhtest::TempSaveRoot m_saveRoot;
     cocos2d::SAXParser parser;
     RecordingDelegator recorder;
 };
 
 } // namespace
 
-TEST_F(SaxFiles, DeliversEventsInDocumentOrder)
+TEST_F(SaxBytes, DeliversEventsInDocumentOrder)
 {
-    write("one.xml", "<?xml version=\"1.0\"?><!-- note --><item x=\"1\" y=\"2\">hello</item>");
-    ASSERT_TRUE(parseFile("one.xml"));
+    ASSERT_TRUE(parse("<?xml version=\"1.0\"?><!-- note --><item x=\"1\" y=\"2\">hello</item>"));
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"start item x 1 y 2 |", "text hello", "end item"}));
     EXPECT_EQ(recorder.contexts.front(), &parser);
 }
 
-TEST_F(SaxFiles, NestedElementsAndEmptyAttributeLists)
+TEST_F(SaxBytes, NestedElementsAndEmptyAttributeLists)
 {
-    const char xml[] = "<a><b/><c k=\"v\">t</c></a>";
-    parser.setDelegator(&recorder);
-    ASSERT_TRUE(parser.parse(xml, std::strlen(xml)));
+    ASSERT_TRUE(parse("<a><b/><c k=\"v\">t</c></a>"));
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"start a |", "start b |", "end b", "start c k v |",
                                                          "text t", "end c", "end a"}));
 }
 
-TEST_F(SaxFiles, MissingEmptyAndMalformedInputFail)
+TEST_F(SaxBytes, EmptyAndMalformedInputFail)
 {
-    write("empty.xml", "");
-    write("broken.xml", "<a><b></a>");
-    write("notxml.xml", "just some words < >");
-    EXPECT_FALSE(parseFile("missing.xml"));
-    EXPECT_FALSE(parseFile("empty.xml"));
-    EXPECT_FALSE(parseFile("broken.xml"));
-    EXPECT_FALSE(parseFile("notxml.xml"));
+    EXPECT_FALSE(parse(""));
+    EXPECT_FALSE(parse("<a><b></a>"));
+    EXPECT_FALSE(parse("just some words < >"));
     EXPECT_TRUE(recorder.events.empty());
     EXPECT_FALSE(parser.parse(nullptr, 0));
-}
-
-TEST_F(SaxFiles, ReadsPropertyListsByFilePath)
-{
-    write("list.plist",
-          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
-          "<key>install.uuid</key><string>abc</string><key>n</key><integer>3</integer></dict></plist>");
-    write("broken.plist", "<plist><dict><key>a</key><string>b</string>");
-    cocos2d::ValueMap map = qvutil::readValueMapFromFile(FilePath("list.plist", qvutil::SaveData));
-    EXPECT_EQ(map["install.uuid"].asString(), "abc");
-    EXPECT_EQ(map["n"].asInt(), 3);
-    EXPECT_TRUE(qvutil::readValueMapFromFile(FilePath("missing.plist", qvutil::SaveData)).empty());
-    EXPECT_TRUE(qvutil::readValueMapFromFile(FilePath("broken.plist", qvutil::SaveData)).empty());
 }

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Runs tools/check-layers.py on small trees written for each case: a planted cycle, a link up the
-layers, a library built from parts, the known-list that lets an existing one pass, the ways round
-the check (a link it cannot resolve, a link written elsewhere than the library's folder or through an
-imported target, an include of a higher layer's header, directly, through an include folder or a
-macro or from a file of any name, a higher layer's source compiled in), and the shipped tree
-itself."""
+"""Runs the pass of tools/check-layers.py before the build on small trees written for each case: a
+planted cycle, a link up the layers, a library built from parts, the known-list that lets an existing
+one pass, the ways round the check (a link it cannot resolve, a link written elsewhere than the
+library's folder or through an imported target, an include of a higher layer's header, directly,
+through an include folder or a macro or from a file of any name, a higher layer's source compiled
+in, a header outside the tree), and the shipped tree itself. The pass after the build has its own
+test, check_layers_build_test.py."""
 
 import os
 import subprocess
@@ -18,7 +19,7 @@ SCRIPT = os.path.join(ROOT, "tools", "check-layers.py")
 
 def run(root, known=None):
     command = [sys.executable, SCRIPT, "--root", root, "--known", known or "none"]
-    return subprocess.run(command, capture_output=True, text=True)
+    return subprocess.run(command, capture_output=True, text=True, timeout=120)
 
 
 class CheckLayersTest(unittest.TestCase):
@@ -300,6 +301,37 @@ class CheckLayersTest(unittest.TestCase):
         root, _ = self.tree({**layered, **fine})
         result = run(root)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def test_a_header_outside_the_tree_fails_without_hanging(self):
+        elsewhere = tempfile.TemporaryDirectory()
+        self.addCleanup(elsewhere.cleanup)
+        os.makedirs(os.path.join(elsewhere.name, "ui", "hud"))
+        outside = os.path.join(elsewhere.name, "ui", "hud", "Hud.h")
+        with open(outside, "w") as f:
+            f.write("#pragma once\n#include <string>\n")
+        libraries = {"game/world": "vh_library(game_world)", "ui/hud": "vh_library(ui_hud DEPS game_world)",
+                     "ui/hud/Hud.h": "#pragma once"}
+        root, _ = self.tree(libraries)
+        climb = os.path.relpath(outside, os.path.join(root, "game", "world"))
+        cases = [
+            (f'#include "{outside}"', "a header outside the tree named by its absolute path"),
+            (f"#include <{outside}>", "a header outside the tree named by its absolute path"),
+            (f'#include "{climb}"', "a header outside the tree, which the check cannot place"),
+        ]
+        for text, message in cases:
+            with self.subTest(text):
+                with open(os.path.join(root, "game", "world", "Tile.cpp"), "w") as f:
+                    f.write(text + "\n")
+                result = run(root)
+                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+                self.assertIn(f"game/world/Tile.cpp:1: includes {text[9:]}, {message}", result.stderr)
+
+        # An absolute path inside the tree is judged as the header it names.
+        with open(os.path.join(root, "game", "world", "Tile.cpp"), "w") as f:
+            f.write(f'#include "{os.path.join(root, "ui", "hud", "Hud.h")}"\n')
+        result = run(root)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("(ui/hud, layer ui) from layer model, a higher layer", result.stderr)
 
     def test_known_entries_pass_but_a_grown_cycle_fails(self):
         libraries = {"game/world": "vh_library(game_world DEPS game_eco)",

@@ -1,8 +1,8 @@
-#include "platform/text/Utf8.h"
+#include "engine/base/Utf8.h"
 
 #include <cstdint>
 
-namespace qvutil {
+namespace cocos2d {
 
 bool decodeUtf8Char(const std::string& text, size_t& pos, char32_t& codePoint)
 {
@@ -77,4 +77,4 @@ void appendUtf8(unsigned int codePoint, std::string& out)
     }
 }
 
-} // namespace qvutil
+} // namespace cocos2d

@@ -1,7 +1,7 @@
-#include "engine-ext/app/ApplicationShutdown.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Application.h"
 #include "platform/managers/CCSingleton.h"
+#include "platform/runloop/ApplicationShutdown.h"
 #include "platform/store/StoreClient.h"
 
 #include <gtest/gtest.h>

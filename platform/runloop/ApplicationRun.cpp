@@ -1,7 +1,7 @@
-// The run loop and frame interval of the engine's application class (declared by the engine,
-// defined here because they need the desktop view and the platform layer).
+// The run loop of the engine's application class (declared by the engine, defined here because it
+// pumps the platform's main-thread queue and shuts the platform down); the frame interval it paces
+// by is the desktop view's (engine-ext/app/ApplicationPacing.cpp).
 #include "engine-ext/app/ApplicationConfig.h"
-#include "engine-ext/app/ApplicationShutdown.h"
 #include "engine-ext/app/FramePacing.h"
 #include "engine-ext/app/FrameTimeLog.h"
 #include "engine-ext/app/OpenGLView.h"
@@ -12,9 +12,8 @@
 #include "engine/platform/Application.h"
 #include "platform/mainthread/MainThreadQueue.h"
 #include "platform/managers/CCSingleton.h"
+#include "platform/runloop/ApplicationShutdown.h"
 #include "platform/store/StoreClient.h"
-
-#include <GLFW/glfw3.h>
 
 #include <chrono>
 #include <cstdio>
@@ -22,25 +21,6 @@
 #include <thread>
 
 namespace cocos2d {
-
-namespace {
-
-// The monitor whose refresh rate paces the frames: the view's, else the primary monitor, which
-// then becomes the view's.
-GLFWmonitor* pacingMonitor(GLFWView* view)
-{
-    if (!view || !view->isOpenGLReady()) {
-        return nullptr;
-    }
-    GLFWmonitor* monitor = view->getMonitor();
-    if (!monitor) {
-        monitor = glfwGetPrimaryMonitor();
-        view->setMonitor(monitor);
-    }
-    return monitor;
-}
-
-} // namespace
 
 int Application::run()
 {
@@ -110,36 +90,6 @@ int Application::run(ApplicationConfig& config)
 
     runShutdownSequence(this, view);
     return 0;
-}
-
-void Application::setAnimationInterval(float interval)
-{
-    Director* director = Director::peekInstance();
-    auto* view = director ? dynamic_cast<GLFWView*>(director->getOpenGLView()) : nullptr;
-    const AnimationIntervalSettings settings =
-        animationIntervalSettings(interval, monitorRefreshRate(pacingMonitor(view)));
-    if (!settings.accepted) {
-        return;
-    }
-    _pacing.setInterval(settings.frameIntervalMs, settings.limiter);
-    if (view && view->isOpenGLReady()) {
-        glfwSwapInterval(settings.swapInterval);
-    }
-}
-
-float Application::getAnimationInterval()
-{
-    return float(double(_pacing.frameIntervalMs()) / 1000.0);
-}
-
-void Application::setVerticalSync(bool enabled)
-{
-    Director* director = Director::peekInstance();
-    GLView* view = director ? director->getOpenGLView() : nullptr;
-    if (view && view->isOpenGLReady()) {
-        glfwSwapInterval(enabled ? 1 : 0);
-    }
-    _pacing.restartProbe();
 }
 
 void runShutdownSequence(Application* app, GLView* view)

@@ -1,12 +1,12 @@
-#include "platform/glyphs/GlyphRasteriser.h"
+#include "engine-ext/glyphs/GlyphRasteriser.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
-using qvplatform::GlyphBitmapInfo;
-using qvplatform::renderGlyphBitmap;
+using cocos2d::GlyphBitmapInfo;
+using cocos2d::renderGlyphBitmap;
 
 TEST(GlyphRasteriser, RendersCoverageUpTo192WithQuarterPixelMetrics)
 {
@@ -45,6 +45,6 @@ TEST(GlyphRasteriser, GivesNoneForWhatItCannotDraw)
 
 TEST(GlyphRasteriser, FallbackFindsAFaceOnlyForCoveredCharacters)
 {
-    EXPECT_FALSE(qvplatform::findFallbackFontFace('A').file.empty());
-    EXPECT_TRUE(qvplatform::findFallbackFontFace(0x0378).file.empty());
+    EXPECT_FALSE(cocos2d::findFallbackFontFace('A').file.empty());
+    EXPECT_TRUE(cocos2d::findFallbackFontFace(0x0378).file.empty());
 }
