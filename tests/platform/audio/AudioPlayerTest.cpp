@@ -120,7 +120,16 @@ TEST_F(AudioPlayerTest, PlaysThroughTheAudioThreadToItsEnd)
         player->play();
         EXPECT_TRUE(engine->isLivePlayer(player));
         EXPECT_EQ(1, activeVoices());
-        EXPECT_EQ(AbstractNativeAudioPlayer::Playing, stateOf(player));
+        // The audio thread plays in real time: on a busy machine a tenth of a second can pass
+        // before this thread reads the state, and the short sound has already played to its end.
+        const int state = stateOf(player);
+        if (c.seconds >= 1.0f) {
+            EXPECT_EQ(AbstractNativeAudioPlayer::Playing, state);
+        } else {
+            EXPECT_TRUE(state == AbstractNativeAudioPlayer::Playing ||
+                        state == AbstractNativeAudioPlayer::Stopped)
+                << state;
+        }
 
         ASSERT_TRUE(pumpUntil([&]() { return completions > 0 || !errors.empty(); }));
         EXPECT_EQ(1, completions);
