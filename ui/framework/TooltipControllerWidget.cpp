@@ -26,6 +26,13 @@ cocos2d::Rect snapped(cocos2d::Rect r)
     return r;
 }
 
+// Whether two rectangles share more than an edge.
+bool sharesArea(const cocos2d::Rect& a, const cocos2d::Rect& b)
+{
+    return std::min(a.getMaxX(), b.getMaxX()) > std::max(a.getMinX(), b.getMinX()) &&
+           std::min(a.getMaxY(), b.getMaxY()) > std::max(a.getMinY(), b.getMinY());
+}
+
 // The four glided components of a rectangle.
 float& component(cocos2d::Rect& r, int i)
 {
@@ -72,10 +79,13 @@ cocos2d::Rect TooltipControllerWidget::localAnchor() const
     return cocos2d::RectApplyAffineTransform(anchorRect, getWorldToNodeAffineTransform());
 }
 
-void TooltipControllerWidget::setKeepClear(std::function<cocos2d::Rect()> source)
+void TooltipControllerWidget::setKeepClear(std::function<void(std::vector<cocos2d::Rect>&)> source)
 {
     keepClearSource = std::move(source);
-    keepClear = keepClearSource ? keepClearSource() : cocos2d::Rect::ZERO;
+    keepClear.clear();
+    if (keepClearSource) {
+        keepClearSource(keepClear);
+    }
     side = NoSide;
     invalidateHost();
 }
@@ -83,18 +93,28 @@ void TooltipControllerWidget::setKeepClear(std::function<cocos2d::Rect()> source
 cocos2d::Rect TooltipControllerWidget::getSideRegion(int value, const cocos2d::Rect& r) const
 {
     const cocos2d::Rect region = wholeSideRegion(value, r);
-    return clearing ? besideKeptClear(value, region) : region;
+    return clearing != NotClearing ? besideKeptClear(value, region) : region;
 }
 
 cocos2d::Rect TooltipControllerWidget::besideKeptClear(int value, const cocos2d::Rect& region) const
 {
-    const cocos2d::Rect k = cocos2d::RectApplyAffineTransform(keepClear, getWorldToNodeAffineTransform());
+    cocos2d::Rect clear = region;
+    for (const cocos2d::Rect& kept : keepClear) {
+        clear = besideRect(value, clear,
+                           cocos2d::RectApplyAffineTransform(kept, getWorldToNodeAffineTransform()));
+    }
+    return clear;
+}
+
+cocos2d::Rect TooltipControllerWidget::besideRect(int value, const cocos2d::Rect& region,
+                                                  const cocos2d::Rect& k) const
+{
     const cocos2d::Rect a = localAnchor();
-    if (!k.intersectsRect(region) || k.intersectsRect(a)) {
+    if (!sharesArea(k, region) || sharesArea(k, a)) {
         return region;
     }
-    // The four strips of the region around the kept rectangle; the one that borders the anchor's
-    // side of the region and faces the anchor.
+    // The four strips of the region around the kept rectangle; the largest that faces the anchor
+    // and, beside it, borders the anchor's side of the region.
     const float left = region.getMinX(), right = region.getMaxX();
     const float bottom = region.getMinY(), top = region.getMaxY();
     const cocos2d::Rect strips[] = {
@@ -111,7 +131,7 @@ cocos2d::Rect TooltipControllerWidget::besideKeptClear(int value, const cocos2d:
                                (value == RightSide && strip.getMinX() == left) ||
                                (value == Above && strip.getMinY() == bottom) ||
                                (value == Below && strip.getMaxY() == top);
-        if (bordering && isAnchorCentred(value, strip) &&
+        if ((bordering || clearing == Apart) && isAnchorCentred(value, strip) &&
             strip.size.width * strip.size.height > best.size.width * best.size.height) {
             best = strip;
         }
@@ -176,7 +196,7 @@ bool TooltipControllerWidget::fits(Widget* content, const cocos2d::Rect& region)
 
 void TooltipControllerWidget::chooseSide(Widget* content, const cocos2d::Rect& r)
 {
-    clearing = !keepClear.equals(cocos2d::Rect::ZERO);
+    clearing = keepClear.empty() ? NotClearing : Beside;
     if (side != NoSide && allowed(side)) {
         const cocos2d::Rect region = getSideRegion(side, r);
         if (isAnchorCentred(side, region) && fits(content, region)) {
@@ -184,9 +204,15 @@ void TooltipControllerWidget::chooseSide(Widget* content, const cocos2d::Rect& r
         }
     }
     int best = bestSide(content, r);
-    if (best == Centred && clearing) {
-        // Nowhere beside the kept rectangle: over it rather than nowhere.
-        clearing = false;
+    if (best == Centred && clearing == Beside) {
+        // Nowhere against the anchor beside the kept rectangles: past them (below a list's last
+        // entry for a tip at an entry higher up).
+        clearing = Apart;
+        best = bestSide(content, r);
+    }
+    if (best == Centred && clearing == Apart) {
+        // Nowhere clear of them: over them rather than nowhere.
+        clearing = NotClearing;
         best = bestSide(content, r);
     }
     if (best != Above) {
@@ -261,7 +287,9 @@ void TooltipControllerWidget::placeOnSide(Widget* content, int value, const coco
         const bool flush =
             std::fabs(x + w - a.origin.x) <= 1.0f || std::fabs(x - (a.origin.x + a.size.width)) <= 1.0f ||
             std::fabs(y + h - a.origin.y) <= 1.0f || std::fabs(y - (a.origin.y + a.size.height)) <= 1.0f;
-        mode = flush ? 2 : 3;
+        // Past the rectangles kept clear, what stands between the content and the anchor is not
+        // what it points at.
+        mode = flush ? 2 : clearing == Apart ? 5 : 3;
     } else {
         x = region.origin.x + region.size.width * 0.5f - w * 0.5f;
         y = region.origin.y + region.size.height * 0.5f - h * 0.5f;
@@ -347,10 +375,13 @@ void TooltipControllerWidget::refreshAnchorRect()
         anchorRect = r;
         dirty = true;
     }
-    const cocos2d::Rect kept = keepClearSource ? keepClearSource() : cocos2d::Rect::ZERO;
-    if (!kept.equals(keepClear)) {
+    keptNow.clear();
+    if (keepClearSource) {
+        keepClearSource(keptNow);
+    }
+    if (keptNow != keepClear) {
         // A window opened or closed: the side is chosen again.
-        keepClear = kept;
+        keepClear.swap(keptNow);
         side = NoSide;
         dirty = true;
     }

@@ -1,9 +1,11 @@
 // Where a tooltip's content goes: the controller finds the anchor, chooses a side of it on which
 // the content fits (below, left, right, above, in that order of preference), places the content
 // there and lets it glide when the side changes. The UI controller anchors to a widget, the fixed
-// controller to a rectangle in world coordinates. A rectangle to keep clear (an open window's page,
-// for a tip at a button outside it) narrows each side to the part beside it while the content fits
-// there.
+// controller to a rectangle in world coordinates. Rectangles to keep clear (an open window's page
+// and the other entries of a list, for a tip at an entry of the list beside the page) narrow each
+// side to the part beside them that still reaches the anchor while the content fits there; where it
+// fits nowhere so, to the part past them on that side (below the list's last entry); and where it
+// fits nowhere clear of them, they are given up.
 #pragma once
 
 #include "ui/framework/UiManager.h"
@@ -13,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace cocos2d {
 class LayerColor;
@@ -64,8 +67,9 @@ public:
     void setHost(TooltipWidget* value) { host = value; }
     TooltipWidget* getHost() const { return host; }
     void setAllowedSides(uint32_t mask) { allowedSides = mask; }
-    // Where the content should not go, in world coordinates (empty for nowhere); asked every frame.
-    void setKeepClear(std::function<cocos2d::Rect()> source);
+    // Where the content should not go, in world coordinates: the source fills the emptied list
+    // (none for nowhere); asked every frame.
+    void setKeepClear(std::function<void(std::vector<cocos2d::Rect>&)> source);
     int getSide() const { return side; }
     int getArrowMode() const { return arrowMode; }
     const cocos2d::Vec2& getArrowPoint() const { return arrowPoint; }
@@ -83,8 +87,11 @@ private:
     // The anchor in the controller's node space.
     cocos2d::Rect localAnchor() const;
     cocos2d::Rect wholeSideRegion(int side, const cocos2d::Rect& area) const;
-    // The part of a side's region beside the rectangle to keep clear, next to the anchor.
+    // The part of a side's region clear of the rectangles to keep clear, facing the anchor: one
+    // that reaches the anchor, or past them when clearing is Apart.
     cocos2d::Rect besideKeptClear(int side, const cocos2d::Rect& region) const;
+    // One rectangle's part of that (in the controller's node space).
+    cocos2d::Rect besideRect(int side, const cocos2d::Rect& region, const cocos2d::Rect& kept) const;
     int bestSide(Widget* content, const cocos2d::Rect& area);
     bool fits(Widget* content, const cocos2d::Rect& region) const;
     bool allowed(int value) const { return value >= 0 && value < 32 && (allowedSides & (1u << value)) != 0; }
@@ -93,9 +100,14 @@ private:
     TooltipWidget* host = nullptr;
     cocos2d::Rect area;
     cocos2d::Rect anchorRect;
-    std::function<cocos2d::Rect()> keepClearSource;
-    cocos2d::Rect keepClear;
-    bool clearing = false;
+    // How the side regions give way to the rectangles kept clear.
+    enum Clearing { NotClearing, Beside, Apart };
+
+    std::function<void(std::vector<cocos2d::Rect>&)> keepClearSource;
+    std::vector<cocos2d::Rect> keepClear;
+    // The source's latest list, kept so that asking it allocates nothing once it has room.
+    std::vector<cocos2d::Rect> keptNow;
+    Clearing clearing = NotClearing;
     bool dirty = true;
     bool holdGlide = true;
     uint32_t allowedSides = 31;

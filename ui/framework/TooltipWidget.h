@@ -27,7 +27,8 @@ public:
 // arrow, and the source of the tooltip's transitions.
 class TooltipContentWidget : public Widget, public UiView::AnimationDelegate {
 public:
-    // Arrow modes: 1 centred without an anchor side, 2 flush against the anchor, 3 beside it, 4 gliding.
+    // Arrow modes: 1 centred without an anchor side, 2 flush against the anchor, 3 beside it, 4
+    // gliding, 5 beside it past rectangles kept clear between them.
     virtual void onTooltipPlaced(int arrowMode, int side, const cocos2d::Vec2& arrowPoint,
                                  const cocos2d::Rect& rect)
     {

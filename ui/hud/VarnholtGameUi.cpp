@@ -35,6 +35,9 @@
 #include "ui/window/PageContentTabbedWidget.h"
 #include "ui/window/WindowBaseWidget.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace game::scenes::mapscene {
 
 using glimmerix::ui::RefPtr;
@@ -85,6 +88,17 @@ vhui::window::PageContext VarnholtGameUi::pageContext() const
     context.scene = mapScene;
     context.gameInstance = mapScene ? mapScene->getGameInstance() : nullptr;
     return context;
+}
+
+void VarnholtGameUi::onViewOpened(const std::string&, glimmerix::ui::UiView*)
+{
+    glimmerix::ui::UiStack* uiStack = stack();
+    if (!stepTip || !uiStack || isStepTipAnchored() || !uiStack->findById(stepTip->target)) {
+        return;
+    }
+    // The step still runs and its anchor is back (its window opened again).
+    const StepTip tip = *stepTip;
+    showTooltip(tip.target, tip.title, tip.text, tip.mode);
 }
 
 void VarnholtGameUi::onViewClosed(const std::string& id, glimmerix::ui::UiView*)
@@ -326,15 +340,15 @@ void VarnholtGameUi::openBuildMenuFor(const game::Type* buildingClass, vhui::win
     }
 }
 
-void VarnholtGameUi::showTooltipIn(glimmerix::ui::Widget* contentWidget,
-                                   glimmerix::ui::Widget* controllerWidget, const std::string& mode,
-                                   bool atMapObject)
+glimmerix::ui::TooltipWidget* VarnholtGameUi::showTooltipIn(glimmerix::ui::Widget* contentWidget,
+                                                            glimmerix::ui::Widget* controllerWidget,
+                                                            const std::string& mode, bool atMapObject)
 {
     auto* content = static_cast<vhui::SimpleTooltipWidget*>(contentWidget);
     auto* controller = static_cast<glimmerix::ui::TooltipControllerWidget*>(controllerWidget);
     auto* tooltip = vhui::makeWidget<glimmerix::ui::TooltipWidget>();
     if (!tooltip) {
-        return;
+        return nullptr;
     }
     tooltip->setContent(content);
     tooltip->setController(controller);
@@ -343,9 +357,9 @@ void VarnholtGameUi::showTooltipIn(glimmerix::ui::Widget* contentWidget,
         if (vhui::TooltipUiStateWidget* state = vhui::TooltipUiStateWidget::create(tooltip)) {
             stack()->push(state);
         }
-        return;
+        return tooltip;
     }
-    closeTooltips();
+    hideTooltips();
     glimmerix::ui::TooltipContainerWidget* container = nullptr;
     if (atMapObject) {
         container =
@@ -353,14 +367,20 @@ void VarnholtGameUi::showTooltipIn(glimmerix::ui::Widget* contentWidget,
     } else {
         container = mapScene->getOverlay() ? mapScene->getOverlay()->getTooltipContainer() : nullptr;
     }
-    if (container) {
-        container->showTooltip(tooltip);
+    if (!container) {
+        return nullptr;
     }
+    container->showTooltip(tooltip);
+    return tooltip;
 }
 
 void VarnholtGameUi::showTooltip(const std::string& target, const std::string& title, const std::string& text,
                                  const std::string& mode)
 {
+    if (mode != ModalMode) {
+        // Kept also when its anchor is not there yet: it shows once a view brings the anchor.
+        stepTip = std::make_unique<StepTip>(StepTip{target, title, text, mode, nullptr});
+    }
     glimmerix::ui::UiStack* uiStack = stack();
     glimmerix::ui::Widget* anchor = uiStack ? uiStack->findById(target) : nullptr;
     if (!anchor) {
@@ -380,19 +400,54 @@ void VarnholtGameUi::showTooltip(const std::string& target, const std::string& t
     // modal tip is a state of its own, above what it points at.
     controller->setHiddenUnderModalStates(mode != ModalMode);
     // A tip at a widget outside the open window's page (a tutorial step at an entry of the page
-    // list) leaves the page free: the step asks the player to use what it shows.
+    // list) leaves the page free: the step asks the player to use what it shows. A tip at an entry
+    // of the page list leaves the list's heading and other entries free as well.
     glimmerix::ui::RefPtr<glimmerix::ui::UiStack> windows(uiStack);
-    controller->setKeepClear([windows]() {
+    glimmerix::ui::TooltipControllerUiWidget* self = controller;
+    controller->setKeepClear([windows, self](std::vector<cocos2d::Rect>& kept) {
         const auto& states = windows->getStates();
         auto* window =
             states.empty() ? nullptr : dynamic_cast<vhui::window::WindowBaseWidget*>(states.back().get());
         glimmerix::ui::Widget* page = window ? window->getCurrentPage() : nullptr;
-        if (auto* listed = dynamic_cast<vhui::window::PageContentTabbedWidget*>(page)) {
+        auto* listed = dynamic_cast<vhui::window::PageContentTabbedWidget*>(page);
+        if (listed) {
             page = listed->getCurrentPage();
         }
-        return page ? page->getWorldBounds() : cocos2d::Rect::ZERO;
+        if (!page) {
+            return;
+        }
+        kept.push_back(page->getWorldBounds());
+        glimmerix::ui::Widget* anchor = self->getTarget();
+        glimmerix::ui::Widget* list = listed ? listed->getListPanel() : nullptr;
+        if (anchor && list && anchor->isDescendantOf(list)) {
+            const cocos2d::Rect panel = list->getWorldBounds();
+            const cocos2d::Rect at = self->getAnchorRect();
+            // The heading and the entries above the anchor.
+            if (panel.getMaxY() > at.getMaxY()) {
+                kept.emplace_back(panel.getMinX(), at.getMaxY(), panel.size.width,
+                                  panel.getMaxY() - at.getMaxY());
+            }
+            // The entries below it.
+            float lowest = at.getMinY();
+            for (const auto& entry : listed->getEntries()) {
+                glimmerix::ui::Widget* button = entry.second.get();
+                if (button && button != anchor && button->isVisibleInTree()) {
+                    const cocos2d::Rect bounds = button->getWorldBounds();
+                    if (bounds.getMaxY() <= at.getMinY()) {
+                        lowest = std::min(lowest, bounds.getMinY());
+                    }
+                }
+            }
+            lowest = std::max(lowest, panel.getMinY());
+            if (lowest < at.getMinY()) {
+                kept.emplace_back(panel.getMinX(), lowest, panel.size.width, at.getMinY() - lowest);
+            }
+        }
     });
-    showTooltipIn(content, controller, mode, false);
+    glimmerix::ui::TooltipWidget* shown = showTooltipIn(content, controller, mode, false);
+    if (mode != ModalMode && stepTip) {
+        stepTip->shown = shown;
+    }
 }
 
 void VarnholtGameUi::showMapObjectTooltip(game::map::MapObject* object, const std::string& title,
@@ -409,6 +464,10 @@ void VarnholtGameUi::showMapObjectTooltip(game::map::MapObject* object, const st
     content->setText(text);
     content->setTitle(title);
     controller->setTarget(object);
+    if (mode != ModalMode) {
+        // The step's tip is at the object now.
+        stepTip.reset();
+    }
     // Beside the object, on its right: below it the tooltip would hide the object's front and
     // what stands before it, which the player is to click.
     controller->setAllowedSides(1u << game::widgets::TooltipControllerMapObjectWidget::RightSide);
@@ -416,6 +475,28 @@ void VarnholtGameUi::showMapObjectTooltip(game::map::MapObject* object, const st
 }
 
 void VarnholtGameUi::closeTooltips()
+{
+    stepTip.reset();
+    hideTooltips();
+}
+
+bool VarnholtGameUi::isStepTipAnchored() const
+{
+    Overlay* overlay = mapScene ? mapScene->getOverlay() : nullptr;
+    if (!stepTip || !stepTip->shown || !overlay || !overlay->getTooltipContainer()) {
+        return false;
+    }
+    const auto& shown = overlay->getTooltipContainer()->getTooltips();
+    const glimmerix::ui::UiView* tip = stepTip->shown.get();
+    if (std::none_of(shown.begin(), shown.end(), [tip](const auto& view) { return view.get() == tip; })) {
+        return false;
+    }
+    auto* controller =
+        dynamic_cast<glimmerix::ui::TooltipControllerUiWidget*>(stepTip->shown->getController());
+    return controller && controller->getTarget() && controller->isActive();
+}
+
+void VarnholtGameUi::hideTooltips()
 {
     if (!mapScene) {
         return;

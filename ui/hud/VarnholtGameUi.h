@@ -9,6 +9,10 @@
 // so a window closed by its own back action, or removed by another state, is forgotten as well.
 // Quest dialogues are queued and appear one after another once the stack is empty.
 //
+// A tip at a widget stays the step's tip until the model closes the tips or shows another: when
+// its anchor goes (its window closed) or is not there yet, the tip shows again as soon as a view
+// opens that holds a widget of the tip's target id.
+//
 // The map scene creates the root before the overlay and the map widget and writes its own
 // address into it. The follow, quick-menu, building, ticket, erase, coverage and street modes are
 // the map's own modes; until the erase and street modes exist their operations open nothing.
@@ -18,6 +22,7 @@
 #include "game/instance/LevelendInfo.h"
 #include "game/quests/Quest.h"
 #include "ui/framework/RefPtr.h"
+#include "ui/framework/TooltipWidget.h"
 #include "ui/framework/UiManager.h"
 #include "ui/framework/UiState.h"
 #include "ui/window/IHudRoot.h"
@@ -78,6 +83,7 @@ public:
     void openHappinessStatistics(int needIndex) override;
 
     // glimmerix::ui::UiListener
+    void onViewOpened(const std::string& id, glimmerix::ui::UiView* view) override;
     void onViewClosed(const std::string& id, glimmerix::ui::UiView* view) override;
 
     // The window operations. Virtual so that the HUD's tests can watch them.
@@ -135,10 +141,23 @@ private:
     void toggle(glimmerix::ui::RefPtr<glimmerix::ui::UiState>& field, const Builder& build);
     // Builds the state and pushes it after removing every removable state.
     void pushState(glimmerix::ui::UiState* state);
-    void showTooltipIn(glimmerix::ui::Widget* content, glimmerix::ui::Widget* controller,
-                       const std::string& mode, bool atMapObject);
+    // The tooltip shown (null when none is).
+    glimmerix::ui::TooltipWidget* showTooltipIn(glimmerix::ui::Widget* content,
+                                                glimmerix::ui::Widget* controller, const std::string& mode,
+                                                bool atMapObject);
+    // Hides every tip of the map and the overlay; the step's tip is kept.
+    void hideTooltips();
+    // Whether the step's tip shows in the overlay and still has its anchor.
+    bool isStepTipAnchored() const;
+
+    // The step's tip at a widget, shown again whenever its anchor is back.
+    struct StepTip {
+        std::string target, title, text, mode;
+        glimmerix::ui::RefPtr<glimmerix::ui::TooltipWidget> shown;
+    };
 
     MapSceneView* mapScene = nullptr;
+    std::unique_ptr<StepTip> stepTip;
     glimmerix::ui::RefPtr<glimmerix::ui::UiState> optionsMenu;
     glimmerix::ui::RefPtr<glimmerix::ui::UiState> ingameMenu;
     glimmerix::ui::RefPtr<glimmerix::ui::UiState> buildMenu;

@@ -205,12 +205,14 @@ void SimpleTooltipWidget::placeArrow(int side, const cocos2d::Vec2& anchor, cons
     }
 }
 
-void SimpleTooltipWidget::onTooltipPlaced(int, int side, const cocos2d::Vec2& arrowPoint,
+void SimpleTooltipWidget::onTooltipPlaced(int arrowMode, int side, const cocos2d::Vec2& arrowPoint,
                                           const cocos2d::Rect& rect)
 {
     // The controller's sides: 1 the tooltip left of its anchor (arrow on its right edge), 2 right
-    // of it, 3 above it (arrow on its lower edge), 4 below it.
-    placeArrow(side < 0 ? 0 : side, arrowPoint, rect);
+    // of it, 3 above it (arrow on its lower edge), 4 below it. A tooltip that stands apart from its
+    // anchor (below a list's last entry, for a tip at an entry higher up) has no arrow: it would
+    // point at what stands in between.
+    placeArrow(side < 0 || arrowMode == ArrowApart ? 0 : side, arrowPoint, rect);
 }
 
 void SimpleTooltipWidget::prepareTarget(cocos2d::Node* target)

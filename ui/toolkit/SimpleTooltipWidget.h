@@ -1,8 +1,8 @@
 // The game's plain tooltip: a small framed box with an optional title, a text, an optional dismiss
-// hint for the current input and an arrow that points at what the tooltip explains. The arrow
-// keeps one and a half of its own sizes away from the box's corners. The box leaves room for the
-// arrow on every side. Callers may add rows of their own below the text (getTextBlock). It fades
-// in and out over a quarter of a second.
+// hint for the current input and an arrow that points at what the tooltip explains, left out while
+// the box stands apart from it. The arrow keeps one and a half of its own sizes away from the
+// box's corners. The box leaves room for the arrow on every side. Callers may add rows of their
+// own below the text (getTextBlock). It fades in and out over a quarter of a second.
 #pragma once
 
 #include "ui/framework/LinearLayoutWidget.h"
@@ -24,6 +24,8 @@ public:
     static constexpr const char* ArrowImage = "tooltip_arrow.png";
     static constexpr const char* DismissText = "T_MENU_ACTIONS_DISMISS";
     static constexpr float FadeSeconds = 0.25f;
+    // The controller's arrow mode of a placement past what stands between it and its anchor.
+    static constexpr int ArrowApart = 5;
 
     // Where the arrow goes for a side (0 none, 1 right edge, 2 left edge, 3 lower edge, 4 upper
     // edge), an anchor point and the tooltip's rectangle; relative to the rectangle's origin.

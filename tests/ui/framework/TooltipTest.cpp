@@ -1,10 +1,13 @@
-// Tooltips in a container: the choice of side (order, ties, forbidden sides, nothing fitting),
-// the first placement that jumps and the later change of side that glides, covering while the
-// anchor is hidden, closing when the anchor's view closes, and the container's own bookkeeping.
+// Tooltips in a container: the choice of side (order, ties, forbidden sides, nothing fitting,
+// rectangles kept clear), the first placement that jumps and the later change of side that
+// glides, covering while the anchor is hidden, closing when the anchor's view closes, and the
+// container's own bookkeeping.
 #include "tests/ui/framework/UiTestSupport.h"
 #include "ui/framework/PropertyKeys.h"
 #include "ui/framework/TooltipControllerWidget.h"
 #include "ui/framework/TooltipWidget.h"
+
+#include <vector>
 
 namespace {
 
@@ -184,6 +187,53 @@ TEST_F(TooltipTest, AForbiddenSideWinsOnlyOverAWorseAllowedOne)
     frame();
     // Left has no room (the anchor spans the width); above is forbidden but the only one left.
     EXPECT_EQ(d->getSide(), TooltipControllerWidget::Above);
+}
+
+// A tip at an entry of a list beside a page (x 400 onwards) keeps clear of the page, the list's
+// heading above the entry and, in the cases that have them, the entries below it: against the
+// entry where that leaves room, else past the entries below, else as if nothing were kept clear.
+TEST_F(TooltipTest, KeptRectanglesLeaveTheContentBesideThemOrPastThem)
+{
+    const Rect page(400, 0, 400, 600);
+    const Rect heading(80, 440, 240, 160);
+    struct Case {
+        const char* name;
+        std::vector<Rect> kept;
+        Rect placed;
+        int mode;
+    };
+    const Case cases[] = {
+        {"the last entry", {page, heading}, Rect(100, 300, 200, 100), 2},
+        {"entries below", {page, heading, Rect(80, 300, 240, 100)}, Rect(100, 200, 200, 100), 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TooltipControllerFixedWidget* at = fixedAt(100, 400, 200, 40);
+        const std::vector<Rect> kept = c.kept;
+        at->setKeepClear([kept](std::vector<Rect>& out) { out = kept; });
+        show(at, Size(200, 100));
+        frame();
+        EXPECT_EQ(at->getSide(), TooltipControllerWidget::Below);
+        EXPECT_EQ(bubble->getLayoutRect(), c.placed);
+        EXPECT_EQ(bubble->lastMode, c.mode);
+        container->hideAllTooltips();
+    }
+
+    // Entries down to the bottom: no room clear of them, so the content stands where it would
+    // without them.
+    TooltipControllerFixedWidget* plain = fixedAt(100, 400, 200, 40);
+    show(plain, Size(200, 100));
+    frame();
+    const Rect unkept = bubble->getLayoutRect();
+    container->hideAllTooltips();
+    TooltipControllerFixedWidget* blocked = fixedAt(100, 400, 200, 40);
+    blocked->setKeepClear([page, heading](std::vector<Rect>& out) {
+        out = {page, heading, Rect(80, 0, 240, 400)};
+    });
+    show(blocked, Size(200, 100));
+    frame();
+    EXPECT_EQ(blocked->getSide(), plain->getSide());
+    EXPECT_EQ(bubble->getLayoutRect(), unkept);
 }
 
 TEST_F(TooltipTest, AHiddenAnchorCoversTheTooltipAndAClosingViewClosesIt)

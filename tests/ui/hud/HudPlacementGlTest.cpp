@@ -1,8 +1,10 @@
 // Where the HUD's windows, conversations and tips sit on the "starter" map in English: a
 // conversation's portrait sits in its frame alike for one and two lines of text, the build window
 // keeps one width whatever its tab, the tutorial's tips over the in-game window leave the page
-// that their step asks the player to use free, and a tip goes behind every window and popup that
-// opens over the place it points at, and comes back once they close.
+// that their step asks the player to use and the page list's other entries free (at both window
+// sizes, in every language), a tip goes behind every window and popup that opens over the place
+// it points at and comes back once they close, and a step's tip at a window comes back when the
+// window opens again.
 #include "engine/2d/Sprite.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
@@ -11,10 +13,14 @@
 #include "framework/l10n/Localization.h"
 #include "framework/l10n/choice/LanguageList.h"
 #include "tests/scenes/mapscene/StarterMapGlTest.h"
+#include "tests/ui/buildmenu/SizedStarterMapGlTest.h"
+#include "ui/framework/TextWidget.h"
+#include "ui/framework/TooltipControllerWidget.h"
 #include "ui/framework/TooltipWidget.h"
 #include "ui/hud/Overlay.h"
 #include "ui/menus/OptionsMenu.h"
 #include "ui/toolkit/DialogPopupWidget.h"
+#include "ui/toolkit/SimpleTooltipWidget.h"
 #include "ui/toolkit/research/ResearchItemWidget.h"
 #include "ui/toolkit/research/ResearchPopupWidget.h"
 #include "ui/window/PageContentTabbedWidget.h"
@@ -138,10 +144,53 @@ QuestTip questTip(const std::string& file, const std::string& quest)
     return tip;
 }
 
+// Whether the node and every node above it are shown and not faded out.
+bool drawn(cocos2d::Node* node)
+{
+    for (; node; node = node->getParent()) {
+        if (!node->isVisible() || node->getOpacity() == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// How much of the two rectangles' area they share, as the width and height of their overlap
+// (zero or less when they do not overlap that way).
+cocos2d::Size overlapOf(const cocos2d::Rect& a, const cocos2d::Rect& b)
+{
+    return cocos2d::Size(std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX()),
+                         std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY()));
+}
+
+bool covers(const cocos2d::Rect& a, const cocos2d::Rect& b)
+{
+    const cocos2d::Size overlap = overlapOf(a, b);
+    return overlap.width > 0.5f && overlap.height > 0.5f;
+}
+
+template <typename T> void findWidgets(glimmerix::ui::Widget* root, std::vector<T*>& out)
+{
+    if (auto* found = dynamic_cast<T*>(root)) {
+        out.push_back(found);
+    }
+    for (const auto& child : root->getChildWidgets()) {
+        findWidgets<T>(child.get(), out);
+    }
+}
+
+class HudPlacementSizedGlTest : public HudPlacementGlTest,
+                                public ::testing::WithParamInterface<vhtest::ViewSize> {
+protected:
+    HudPlacementSizedGlTest() { viewSize = cocos2d::Size(GetParam().width, GetParam().height); }
+};
+
 // The taxes step of the fourth mission starts as the happiness page opens; the research step of
 // the fifth as the research window opens, and its tip stays while the player goes to the finances
-// page to start the research there.
-TEST_F(HudPlacementGlTest, ATutorialTipInAWindowLeavesItsPageFree)
+// page to start the research there. The tip names an entry of the page list: it leaves the page
+// and the list's heading and other entries readable, in every language (the German and French
+// texts are the longest).
+TEST_P(HudPlacementSizedGlTest, ATutorialTipInAWindowLeavesItsPageAndItsListFree)
 {
     struct Case {
         const char* name;
@@ -157,47 +206,67 @@ TEST_F(HudPlacementGlTest, ATutorialTipInAWindowLeavesItsPageFree)
          {"cat_research", "research_finances"},
          questTip("tutorial_campaign_mission05.xml", "TUT05_RESEARCH")},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_FALSE(c.tip.target.empty());
-        ui->openIngameMenu(c.path);
-        auto* window = dynamic_cast<WindowBaseWidget*>(ui->getIngameMenu());
-        ASSERT_NE(window, nullptr);
-        play(0.5f);
-        ui->showTooltip(c.tip.target, c.tip.title, c.tip.text, "");
-        play(2.0f);
-        auto* category = dynamic_cast<PageContentTabbedWidget*>(window->getCurrentPage());
-        ASSERT_NE(category, nullptr);
-        ASSERT_NE(category->getCurrentPage(), nullptr);
-        const auto& tips = scene->getOverlay()->getTooltipContainer()->getTooltips();
-        ASSERT_EQ(tips.size(), 1u) << "no tip at " << c.tip.target;
-        auto* tip = dynamic_cast<glimmerix::ui::TooltipWidget*>(tips.front().get());
-        ASSERT_NE(tip, nullptr);
-        const cocos2d::Rect shown = tip->getContent()->getWorldBounds();
-        const cocos2d::Rect page = category->getCurrentPage()->getWorldBounds();
-        EXPECT_GT(shown.size.width * shown.size.height, 0.0f);
-        const float across =
-            std::min(shown.getMaxX(), page.getMaxX()) - std::max(shown.getMinX(), page.getMinX());
-        const float down =
-            std::min(shown.getMaxY(), page.getMaxY()) - std::max(shown.getMinY(), page.getMinY());
-        EXPECT_FALSE(across > 0.5f && down > 0.5f)
-            << "the tip covers " << across << " x " << down << " of the page";
-        ui->closeTooltips();
-        ui->toggleIngameMenu();
-        play(0.5f);
+    qvutil::LanguageParserOSXStrings parser;
+    for (const char* language : {"en", "de", "es", "fr", "ja"}) {
+        qvutil::Localization::load(parser, game::LanguageFolder, qvutil::Locale(language, ""));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(language) + ", " + c.name);
+            ASSERT_FALSE(c.tip.target.empty());
+            ui->openIngameMenu(c.path);
+            auto* window = dynamic_cast<WindowBaseWidget*>(ui->getIngameMenu());
+            ASSERT_NE(window, nullptr);
+            play(0.5f);
+            ui->showTooltip(c.tip.target, c.tip.title, c.tip.text, "");
+            play(2.0f);
+            auto* category = dynamic_cast<PageContentTabbedWidget*>(window->getCurrentPage());
+            ASSERT_NE(category, nullptr);
+            ASSERT_NE(category->getCurrentPage(), nullptr);
+            const auto& tips = scene->getOverlay()->getTooltipContainer()->getTooltips();
+            ASSERT_EQ(tips.size(), 1u) << "no tip at " << c.tip.target;
+            auto* tip = dynamic_cast<glimmerix::ui::TooltipWidget*>(tips.front().get());
+            ASSERT_NE(tip, nullptr);
+            const cocos2d::Rect shown = tip->getContent()->getWorldBounds();
+            EXPECT_GT(shown.size.width * shown.size.height, 0.0f);
+            const cocos2d::Size onPage = overlapOf(shown, category->getCurrentPage()->getWorldBounds());
+            EXPECT_FALSE(covers(shown, category->getCurrentPage()->getWorldBounds()))
+                << "the tip covers " << onPage.width << " x " << onPage.height << " of the page";
+            // Every text of the list but the entry the tip names: the heading and the other entries.
+            glimmerix::ui::Widget* named = category->getListPanel()->findById(c.tip.target);
+            ASSERT_NE(named, nullptr);
+            std::vector<glimmerix::ui::TextWidget*> texts;
+            findWidgets(category->getListPanel(), texts);
+            int read = 0;
+            for (glimmerix::ui::TextWidget* text : texts) {
+                if (text->isDescendantOf(named) || !text->isVisibleInTree() || text->getText().empty()) {
+                    continue;
+                }
+                ++read;
+                const cocos2d::Rect bounds = text->getWorldBounds();
+                EXPECT_FALSE(covers(shown, bounds))
+                    << "the tip at (" << shown.origin.x << ", " << shown.origin.y << ", " << shown.size.width
+                    << " x " << shown.size.height << ") covers \"" << text->getText() << "\" at ("
+                    << bounds.origin.x << ", " << bounds.origin.y << ")";
+            }
+            EXPECT_GE(read, 3) << "the list's heading and other entries were not found";
+            // An arrow points at the entry from right against it, not at an entry in between.
+            auto* content = dynamic_cast<vhui::SimpleTooltipWidget*>(tip->getContent());
+            ASSERT_NE(content, nullptr);
+            if (content->getArrow() && drawn(content->getArrow())) {
+                const cocos2d::Rect arrow = worldRectOf(content->getArrow());
+                const cocos2d::Rect entry = named->getWorldBounds();
+                const cocos2d::Size overlap = overlapOf(arrow, entry);
+                EXPECT_GE(std::min(overlap.width, overlap.height), -1.0f)
+                    << "the arrow at (" << arrow.origin.x << ", " << arrow.origin.y << ") points from "
+                    << -std::min(overlap.width, overlap.height) << " away from the entry";
+            }
+            ui->closeTooltips();
+            ui->toggleIngameMenu();
+            play(0.5f);
+        }
     }
 }
 
-// Whether the node and every node above it are shown and not faded out.
-bool drawn(cocos2d::Node* node)
-{
-    for (; node; node = node->getParent()) {
-        if (!node->isVisible() || node->getOpacity() == 0) {
-            return false;
-        }
-    }
-    return true;
-}
+INSTANTIATE_TEST_SUITE_P(Sizes, HudPlacementSizedGlTest, vhtest::windowSizes(), vhtest::windowSizeName);
 
 template <typename T> T* findWidget(glimmerix::ui::Widget* root)
 {
@@ -322,6 +391,93 @@ TEST_F(HudPlacementGlTest, ATutorialTipGoesBehindWhatOpensOverItsPlace)
         ASSERT_EQ(tips.size(), 1u);
         EXPECT_EQ(tips.front(), tip);
         EXPECT_TRUE(drawn(content)) << "the tip stays hidden";
+        ui->closeTooltips();
+        stack->clear();
+        play(0.5f);
+    }
+}
+
+// The fifth mission's tip at the research window's Finances entry went for good when the player
+// closed the window before starting the research. While the step runs, its tip comes back with
+// the entry it names, however the window opens again, and also when the step was asked for with
+// the window closed (as a loaded save does); once the step is done, nothing comes back.
+TEST_F(HudPlacementGlTest, AStepsTipAtAWindowComesBackWithItsWindow)
+{
+    struct Case {
+        const char* name;
+        QuestTip tip;
+        // Where the window is open as the step asks for its tip; empty: the window is closed.
+        vhui::window::PageReference shownAt;
+        std::function<void()> reopen;
+    };
+    const QuestTip research = questTip("tutorial_campaign_mission05.xml", "TUT05_RESEARCH");
+    const QuestTip taxes = questTip("tutorial_campaign_mission04.xml", "TUT04_TAXES");
+    auto openAt = [this](vhui::window::PageReference path) {
+        return [this, path]() { ui->openIngameMenu(path); };
+    };
+    const Case cases[] = {
+        {"research window opened again", research, {"cat_research"}, openAt({"cat_research"})},
+        {"window opened at the quests, then the research tab",
+         research,
+         {"cat_research", "research_finances"},
+         [this]() {
+             ui->openIngameMenu({"cat_quests"});
+             play(0.5f);
+             if (auto* window = dynamic_cast<WindowBaseWidget*>(ui->getIngameMenu())) {
+                 window->openTabPath({"cat_research"});
+             }
+         }},
+        {"happiness window opened again",
+         taxes,
+         {"cat_happiness_finances"},
+         openAt({"cat_happiness_finances"})},
+        {"asked for with the window closed", research, {}, openAt({"cat_research"})},
+    };
+    const auto& tips = scene->getOverlay()->getTooltipContainer()->getTooltips();
+    // The shown tip's anchor, null when no tip shows.
+    auto shownAnchor = [&tips]() -> glimmerix::ui::Widget* {
+        for (const auto& view : tips) {
+            auto* tip = dynamic_cast<glimmerix::ui::TooltipWidget*>(view.get());
+            auto* controller =
+                tip ? dynamic_cast<glimmerix::ui::TooltipControllerUiWidget*>(tip->getController()) : nullptr;
+            if (controller && controller->getTarget() && drawn(tip->getContent())) {
+                return controller->getTarget();
+            }
+        }
+        return nullptr;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.tip.target.empty());
+        if (!c.shownAt.empty()) {
+            ui->openIngameMenu(c.shownAt);
+            play(0.5f);
+        }
+        ui->showTooltip(c.tip.target, c.tip.title, c.tip.text, "persistent");
+        play(1.0f);
+        if (!c.shownAt.empty()) {
+            ASSERT_NE(shownAnchor(), nullptr) << "the tip does not show at first";
+            ui->toggleIngameMenu();
+            play(1.0f);
+            ASSERT_EQ(ui->getIngameMenu(), nullptr);
+            EXPECT_EQ(shownAnchor(), nullptr) << "the tip stays without its window";
+        }
+
+        c.reopen();
+        play(1.5f);
+        ASSERT_NE(ui->getIngameMenu(), nullptr);
+        glimmerix::ui::Widget* anchor = shownAnchor();
+        ASSERT_NE(anchor, nullptr) << "the tip does not come back with its window";
+        EXPECT_EQ(anchor->getId(), c.tip.target);
+        EXPECT_TRUE(anchor->isDescendantOf(ui->getIngameMenu()));
+
+        // The step is done: its tip stays away.
+        ui->closeTooltips();
+        ui->toggleIngameMenu();
+        play(1.0f);
+        c.reopen();
+        play(1.5f);
+        EXPECT_EQ(shownAnchor(), nullptr) << "the tip of a finished step comes back";
         ui->closeTooltips();
         stack->clear();
         play(0.5f);
