@@ -273,13 +273,11 @@ game::map::Building* TileMapLayer::objectAt(const cocos2d::Vec2& viewPoint, int 
     const TileCoord tile = positionToTile(point, true);
     const int sum = tile.x + tile.y;
     const int diff = tile.x - tile.y;
-    // The pickable buildings around the point, front to back, with the point in each one's space.
-    struct Candidate {
-        game::map::Building* building;
-        game::drawables::IDrawable* drawable;
-        cocos2d::Vec2 offset;
-    };
-    std::vector<Candidate> candidates;
+    // The pickable buildings around the point, front to back, with the point in each one's space
+    // (in a list the layer keeps, so that the gamepad cursor's picking every frame allocates
+    // nothing).
+    std::vector<PickCandidate>& candidates = pickCandidates;
+    candidates.clear();
     const game::map::Building* previous = nullptr;
     cocos2d::SpriteFrame* coin = nullptr;
     bool coinLooked = false;
@@ -337,8 +335,8 @@ game::map::Building* TileMapLayer::objectAt(const cocos2d::Vec2& viewPoint, int 
     // What the player sees there: the art drawn last at the point, whichever building's selection
     // shape also covers it (a roof in front of the building behind, the walls over a flat
     // forecourt); on equal draw orders the one nearer the front.
-    const Candidate* drawn = nullptr;
-    for (const Candidate& c : candidates) {
+    const PickCandidate* drawn = nullptr;
+    for (const PickCandidate& c : candidates) {
         if ((!drawn || c.drawable->getDrawOrder() > drawn->drawable->getDrawOrder()) &&
             c.drawable->drawsAt(c.offset)) {
             drawn = &c;
@@ -348,7 +346,7 @@ game::map::Building* TileMapLayer::objectAt(const cocos2d::Vec2& viewPoint, int 
         return drawn->building;
     }
     // Where no art is drawn, the first selection shape that takes the point.
-    for (const Candidate& c : candidates) {
+    for (const PickCandidate& c : candidates) {
         if (c.drawable->hitTest(c.offset)) {
             return c.building;
         }
