@@ -14,8 +14,12 @@
 //   BM_ObjectAt          picking the building under a pointer, at 64 points over the view.
 //   BM_ObjectsInBrush    the buildings an erase brush of radius 120 touches in the view's middle.
 //   BM_ShowCoverage      the coverage overlay of every guard tower (twenty placed in the town).
-//   BM_MapViewFrameOutlined  BM_MapViewFrame with the headquarters outlined; counter: the
-//                        outline's cost against the same frames without it.
+//   BM_MapViewFrameOutlined  BM_MapViewFrame with the headquarters outlined; counters: the
+//                        outline's cost against the same frames without it, in wall and in
+//                        processor time (all threads), which is to stay a small fraction of the
+//                        plain frame's: the outline draws only the headquarters' part of the
+//                        window, at its pixels (outline_box_px), into a texture that holds it
+//                        (outline_texture_px).
 //   BM_MarkerTileChange  the building marker of a 4 x 4 class with an influence range of 10
 //                        moved to another tile: its test, overlay colours and overlay quads.
 //   BM_StreetSearch      the street marker's search on a tile change, at its limit of 1,500 steps
@@ -570,8 +574,10 @@ void BM_MapViewFrameOutlined(benchmark::State& state)
     state.counters["plain_frame_cpu_ms"] = plainCpu;
     state.counters["outlined_frame_cpu_ms"] = outlinedCpu;
     state.counters["outline_cost_cpu_ms"] = outlinedCpu - plainCpu;
+    state.counters["outline_cost_share_of_cpu"] = plainCpu > 0.0 ? (outlinedCpu - plainCpu) / plainCpu : 0.0;
     if (auto* renderer = view.layer->getSelectionRenderer()) {
         state.counters["outline_texture_px"] = renderer->getTextureWidth() * renderer->getTextureHeight();
+        state.counters["outline_box_px"] = renderer->getPixelBox().width * renderer->getPixelBox().height;
     }
 }
 BENCHMARK(BM_MapViewFrameOutlined)->Unit(benchmark::kMillisecond)->Iterations(60);
