@@ -15,7 +15,7 @@
 //   BM_ObjectsInBrush    the buildings an erase brush of radius 120 touches in the view's middle.
 //   BM_ShowCoverage      the coverage overlay of every guard tower (twenty placed in the town).
 //   BM_MapViewFrameOutlined  BM_MapViewFrame with the headquarters outlined; counters: the
-//                        outline's cost against the same frames without it, in wall and in
+//                        outline's cost against frames without it (taking turns), in wall and in
 //                        processor time (all threads), which is to stay a small fraction of the
 //                        plain frame's: the outline draws only the headquarters' part of the
 //                        window, at its pixels (outline_box_px), into a texture that holds it
@@ -549,24 +549,33 @@ void BM_MapViewFrameOutlined(benchmark::State& state)
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
         return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
     };
-    auto timeFrames = [&](int count, double& cpuMs) {
+    // Plain and outlined frames take turns, ten at a time, so that a load that comes and goes
+    // falls on both alike.
+    double plain = 0.0;
+    double outlined = 0.0;
+    double plainCpu = 0.0;
+    double outlinedCpu = 0.0;
+    constexpr int turns = 6;
+    constexpr int framesPerTurn = 10;
+    auto timeFrames = [&](game::map::MapObject* outline, double& wallMs, double& cpuMs) {
+        view.layer->setOutlinedObject(outline);
+        view.frame(true, false, false);
         const auto start = Clock::now();
         const double cpuStart = processCpuMs();
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < framesPerTurn; ++i) {
             view.frame(true, false, false);
         }
-        cpuMs = (processCpuMs() - cpuStart) / count;
-        return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / count;
+        cpuMs += (processCpuMs() - cpuStart) / (turns * framesPerTurn);
+        wallMs +=
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count() / (turns * framesPerTurn);
     };
-    view.layer->setOutlinedObject(nullptr);
-    double plainCpu = 0.0;
-    const double plain = timeFrames(60, plainCpu);
-    view.layer->setOutlinedObject(targets.headquarters);
+    for (int turn = 0; turn < turns; ++turn) {
+        timeFrames(nullptr, plain, plainCpu);
+        timeFrames(targets.headquarters, outlined, outlinedCpu);
+    }
     for (auto _ : state) {
         view.frame(true, false, false);
     }
-    double outlinedCpu = 0.0;
-    const double outlined = timeFrames(60, outlinedCpu);
     view.layer->setOutlinedObject(nullptr);
     state.counters["plain_frame_ms"] = plain;
     state.counters["outlined_frame_ms"] = outlined;
