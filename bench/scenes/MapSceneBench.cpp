@@ -14,8 +14,12 @@
 //   BM_ObjectAt          picking the building under a pointer, at 64 points over the view.
 //   BM_ObjectsInBrush    the buildings an erase brush of radius 120 touches in the view's middle.
 //   BM_ShowCoverage      the coverage overlay of every guard tower (twenty placed in the town).
-//   BM_MapViewFrameOutlined  BM_MapViewFrame with the headquarters outlined; counter: the
-//                        outline's cost against the same frames without it.
+//   BM_MapViewFrameOutlined  BM_MapViewFrame with the headquarters outlined; counters: the
+//                        outline's cost against frames without it (taking turns), in wall and in
+//                        processor time (all threads), which is to stay a small fraction of the
+//                        plain frame's: the outline draws only the headquarters' part of the
+//                        window, at its pixels (outline_box_px), into a texture that holds it
+//                        (outline_texture_px).
 //   BM_MarkerTileChange  the building marker of a 4 x 4 class with an influence range of 10
 //                        moved to another tile: its test, overlay colours and overlay quads.
 //   BM_StreetSearch      the street marker's search on a tile change, at its limit of 1,500 steps
@@ -26,10 +30,12 @@
 //                        first drawn frame (with the map under it).
 //   BM_OpenTicketView    the ticket view of one ticket with 50 affected buildings, the same way.
 //   BM_OpenQuickMenu     the quick menu of the headquarters, the same way.
-//   BM_GamepadUpdate     the gamepad handler's frame with both sticks deflected; counter: the
-//                        allocations it made (none are allowed).
-//   BM_RightStickScrollFrame  the view's frame while the right stick scrolls the camera; counters:
-//                        its allocations per frame, and those of a frame with the camera still.
+//   BM_GamepadUpdate     the gamepad handler's frame with both sticks deflected, at an even frame
+//                        time and at long, uneven ones; counter: the allocations it made (none
+//                        are allowed; every repetition starts from the same view).
+//   BM_RightStickScrollFrame  the view's frame while the right stick scrolls the camera, at the
+//                        same frame times; counters: its allocations per frame, and those of a
+//                        frame with the camera still (none are allowed for either).
 // Counters also give the process's resident memory with the town shown.
 #include "audio/AudioController.h"
 #include "content/buildings/StaticBuildings.h"
@@ -90,6 +96,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <new>
@@ -213,6 +220,7 @@ struct MapView {
         root->onEnter();
         layer->setViewport(cocos2d::Rect(0, 0, kWidth, kHeight));
         layer->setZoom(0.25f);
+        firstCamera = layer->getPosition();
         rssLayer = residentMiB();
         frame(true, false);
         rssFirstFrame = residentMiB();
@@ -249,13 +257,13 @@ struct MapView {
     bool ok() const { return layer != nullptr; }
 
     // One frame; the number of draw calls it issued.
-    long frame(bool finish, bool swap, bool gameUpdate = true)
+    long frame(bool finish, bool swap, bool gameUpdate = true, float dt = kFrame)
     {
         if (gameUpdate) {
-            game->update(kFrame, kFrame);
-            game->realtimeUpdate(kFrame);
+            game->update(dt, dt);
+            game->realtimeUpdate(dt);
         }
-        layer->update(kFrame);
+        layer->update(dt);
         cocos2d::Renderer* renderer = cocos2d::Director::getInstance()->getRenderer();
         renderer->clearDrawStats();
         renderer->clear();
@@ -300,6 +308,8 @@ struct MapView {
     std::unique_ptr<vhtown::HeadlessGame> game;
     cocos2d::Node* root = nullptr;
     TileMapLayer* layer = nullptr;
+    // Where the camera stood when the town was first shown.
+    cocos2d::Vec2 firstCamera;
     int units = 0;
     // Resident memory after the window and engine, after the sheets, after the town.
     double rssEngine = 0.0;
@@ -539,24 +549,33 @@ void BM_MapViewFrameOutlined(benchmark::State& state)
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
         return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
     };
-    auto timeFrames = [&](int count, double& cpuMs) {
+    // Plain and outlined frames take turns, ten at a time, so that a load that comes and goes
+    // falls on both alike.
+    double plain = 0.0;
+    double outlined = 0.0;
+    double plainCpu = 0.0;
+    double outlinedCpu = 0.0;
+    constexpr int turns = 6;
+    constexpr int framesPerTurn = 10;
+    auto timeFrames = [&](game::map::MapObject* outline, double& wallMs, double& cpuMs) {
+        view.layer->setOutlinedObject(outline);
+        view.frame(true, false, false);
         const auto start = Clock::now();
         const double cpuStart = processCpuMs();
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < framesPerTurn; ++i) {
             view.frame(true, false, false);
         }
-        cpuMs = (processCpuMs() - cpuStart) / count;
-        return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / count;
+        cpuMs += (processCpuMs() - cpuStart) / (turns * framesPerTurn);
+        wallMs +=
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count() / (turns * framesPerTurn);
     };
-    view.layer->setOutlinedObject(nullptr);
-    double plainCpu = 0.0;
-    const double plain = timeFrames(60, plainCpu);
-    view.layer->setOutlinedObject(targets.headquarters);
+    for (int turn = 0; turn < turns; ++turn) {
+        timeFrames(nullptr, plain, plainCpu);
+        timeFrames(targets.headquarters, outlined, outlinedCpu);
+    }
     for (auto _ : state) {
         view.frame(true, false, false);
     }
-    double outlinedCpu = 0.0;
-    const double outlined = timeFrames(60, outlinedCpu);
     view.layer->setOutlinedObject(nullptr);
     state.counters["plain_frame_ms"] = plain;
     state.counters["outlined_frame_ms"] = outlined;
@@ -564,8 +583,10 @@ void BM_MapViewFrameOutlined(benchmark::State& state)
     state.counters["plain_frame_cpu_ms"] = plainCpu;
     state.counters["outlined_frame_cpu_ms"] = outlinedCpu;
     state.counters["outline_cost_cpu_ms"] = outlinedCpu - plainCpu;
+    state.counters["outline_cost_share_of_cpu"] = plainCpu > 0.0 ? (outlinedCpu - plainCpu) / plainCpu : 0.0;
     if (auto* renderer = view.layer->getSelectionRenderer()) {
         state.counters["outline_texture_px"] = renderer->getTextureWidth() * renderer->getTextureHeight();
+        state.counters["outline_box_px"] = renderer->getPixelBox().width * renderer->getPixelBox().height;
     }
 }
 BENCHMARK(BM_MapViewFrameOutlined)->Unit(benchmark::kMillisecond)->Iterations(60);
@@ -911,6 +932,28 @@ void BM_OpenQuickMenu(benchmark::State& state)
 }
 BENCHMARK(BM_OpenQuickMenu)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// The frame times the gamepad benchmarks run with: an even 60 a second (argument 0), or long and
+// uneven ones (argument 1), which would show a catch-up path that allocates.
+float gamepadFrameTime(const benchmark::State& state, long frame)
+{
+    static constexpr float uneven[] = {1.0f / 60.0f, 0.25f, 1.0f / 240.0f, 0.1f, 1.0f / 30.0f, 0.5f};
+    if (state.range(0) == 0) {
+        return kFrame;
+    }
+    return uneven[static_cast<std::size_t>(frame) % std::size(uneven)];
+}
+
+// Every repetition of a gamepad benchmark starts from the same view: the zoom and camera the town
+// was first shown with (other benchmarks move them), the cursor in the view's middle, the outline
+// gone.
+void resetGamepadView(MapView& view)
+{
+    view.layer->setOutlinedObject(nullptr);
+    view.layer->setZoom(0.25f);
+    view.layer->setPosition(view.firstCamera);
+    view.layer->getMapSelector()->centreOnView();
+}
+
 void BM_GamepadUpdate(benchmark::State& state)
 {
     MapView& view = mapView();
@@ -921,16 +964,12 @@ void BM_GamepadUpdate(benchmark::State& state)
     using game::scenes::mapscene::ControllerHandlerMap;
     vhui::VHControllerManager* manager = vhui::VHControllerManager::getInstance();
     manager->setControlMode(vhui::VHControllerManager::ModeController);
-    auto* handler = new ControllerHandlerMap();
-    handler->setScene(nullptr, view.layer);
-    handler->onControllerAxis(1, 0.6f, 0.0f);
-    handler->onControllerAxis(2, -0.4f, 0.0f);
-    handler->onControllerAxis(3, 0.8f, 0.0f);
-    handler->update(kFrame);
     // The outline's renderer (its texture and programs) is made at the game's first selection,
     // once: made here, it is not counted against the handler's frames.
     view.layer->setOutlinedObject(pickTargets(view).headquarters);
-    view.layer->setOutlinedObject(nullptr);
+    resetGamepadView(view);
+    auto* handler = new ControllerHandlerMap();
+    handler->setScene(nullptr, view.layer);
     const cocos2d::Vec2 cursorBefore = view.layer->getMapSelector()->getPosition();
     const cocos2d::Vec2 cameraBefore = view.layer->getPosition();
     // Turn round now and then, so that cursor and camera stay in the map; every other minute the
@@ -942,22 +981,29 @@ void BM_GamepadUpdate(benchmark::State& state)
             handler->onControllerAxis(3, -turn, 0.0f);
         }
     };
+    const auto start = [&] {
+        view.layer->getMapSelector()->setPosition(cursorBefore);
+        view.layer->setPosition(cameraBefore);
+        handler->resetStickStates();
+        handler->onControllerAxis(1, 0.6f, 0.0f);
+        handler->onControllerAxis(2, -0.4f, 0.0f);
+        handler->onControllerAxis(3, 0.8f, 0.0f);
+    };
     // The picking reads the alpha of each building atlas the cursor passes once in the run, at its
-    // first pass: a first walk over the same path reads them, uncounted, and the measured walk
-    // starts again where it did.
+    // first pass, and the cursor's tooltip grows its lists for the buildings it meets: a first
+    // walk over the same path does that, uncounted, and the measured walk starts again where it
+    // did.
+    start();
     for (long frames = 1; frames <= static_cast<long>(state.max_iterations); ++frames) {
-        handler->update(kFrame);
+        handler->update(gamepadFrameTime(state, frames - 1));
         steer(frames);
     }
-    view.layer->getMapSelector()->setPosition(cursorBefore);
-    view.layer->setPosition(cameraBefore);
-    handler->onControllerAxis(1, 0.6f, 0.0f);
-    handler->onControllerAxis(3, 0.8f, 0.0f);
+    start();
     allocations = 0;
     long frames = 0;
     for (auto _ : state) {
         countAllocations = true;
-        handler->update(kFrame);
+        handler->update(gamepadFrameTime(state, frames));
         countAllocations = false;
         ++frames;
         steer(frames);
@@ -970,11 +1016,16 @@ void BM_GamepadUpdate(benchmark::State& state)
     handler->release();
     manager->setControlMode(vhui::VHControllerManager::ModeDesktop);
 }
-BENCHMARK(BM_GamepadUpdate)->Unit(benchmark::kMicrosecond)->Iterations(600);
+BENCHMARK(BM_GamepadUpdate)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(600)
+    ->ArgName("uneven")
+    ->Arg(0)
+    ->Arg(1);
 
 // The view's frames while the right stick scrolls the camera over the town: the handler's update,
 // the layer's update, visit and draw (no game update). Counters: the allocations per frame while
-// scrolling and, before it, with the camera still.
+// scrolling and, before it, with the camera still (none are allowed for either).
 void BM_RightStickScrollFrame(benchmark::State& state)
 {
     MapView& view = mapView();
@@ -985,42 +1036,68 @@ void BM_RightStickScrollFrame(benchmark::State& state)
     using game::scenes::mapscene::ControllerHandlerMap;
     vhui::VHControllerManager* manager = vhui::VHControllerManager::getInstance();
     manager->setControlMode(vhui::VHControllerManager::ModeController);
+    resetGamepadView(view);
     auto* handler = new ControllerHandlerMap();
     handler->setScene(nullptr, view.layer);
-    handler->resetStickStates();
-    for (int i = 0; i < 10; ++i) {
-        handler->update(kFrame);
-        view.frame(false, false, false);
-    }
-    allocations = 0;
+    const cocos2d::Vec2 cursorStart = view.layer->getMapSelector()->getPosition();
+    const cocos2d::Vec2 cameraStart = view.layer->getPosition();
     constexpr int stillFrames = 60;
-    for (int i = 0; i < stillFrames; ++i) {
-        countAllocations = true;
-        handler->update(kFrame);
-        view.frame(false, false, false);
+    long frame = 0;
+    auto step = [&](bool counted) {
+        const float dt = gamepadFrameTime(state, frame++);
+        countAllocations = counted;
+        handler->update(dt);
+        view.frame(false, false, false, dt);
         countAllocations = false;
-    }
-    const double still = static_cast<double>(allocations.load()) / stillFrames;
-    handler->onControllerAxis(3, 0.8f, 0.0f);
-    handler->onControllerAxis(4, 0.3f, 0.0f);
-    for (int i = 0; i < 10; ++i) {
-        handler->update(kFrame);
-        view.frame(false, false, false);
-    }
-    const cocos2d::Vec2 cameraBefore = view.layer->getPosition();
-    allocations = 0;
+    };
+    // Still frames, then the scroll: back and forth, so that the camera keeps moving inside the
+    // map. The driver compiles its programs for what the scroll brings into view once: a first
+    // pass over the same frames does that, uncounted.
+    double still = 0.0;
     long frames = 0;
-    for (auto _ : state) {
-        countAllocations = true;
-        handler->update(kFrame);
-        view.frame(false, false, false);
-        countAllocations = false;
-        ++frames;
-        if (frames % 120 == 0) {
-            // Back and forth, so that the camera keeps moving inside the map.
-            const float turn = frames % 240 == 0 ? 0.8f : -0.8f;
-            handler->onControllerAxis(3, turn, 0.0f);
-            handler->onControllerAxis(4, -turn * 0.4f, 0.0f);
+    cocos2d::Vec2 cameraBefore;
+    for (const bool measured : {false, true}) {
+        view.layer->getMapSelector()->setPosition(cursorStart);
+        view.layer->setPosition(cameraStart);
+        handler->resetStickStates();
+        // A flock of geese (a sight every 15 to 45 s, which the long frames bring round) is none
+        // of the scroll's work: it waits.
+        view.layer->setGooseTimer(1e9f);
+        frame = 0;
+        for (int i = 0; i < 10; ++i) {
+            step(false);
+        }
+        allocations = 0;
+        for (int i = 0; i < stillFrames; ++i) {
+            step(measured);
+        }
+        still = static_cast<double>(allocations.load()) / stillFrames;
+        handler->onControllerAxis(3, 0.8f, 0.0f);
+        handler->onControllerAxis(4, 0.3f, 0.0f);
+        for (int i = 0; i < 10; ++i) {
+            step(false);
+        }
+        cameraBefore = view.layer->getPosition();
+        allocations = 0;
+        frames = 0;
+        const auto turn = [&] {
+            ++frames;
+            if (frames % 120 == 0) {
+                const float x = frames % 240 == 0 ? 0.8f : -0.8f;
+                handler->onControllerAxis(3, x, 0.0f);
+                handler->onControllerAxis(4, -x * 0.4f, 0.0f);
+            }
+        };
+        if (measured) {
+            for (auto _ : state) {
+                step(true);
+                turn();
+            }
+        } else {
+            for (long i = 0; i < static_cast<long>(state.max_iterations); ++i) {
+                step(false);
+                turn();
+            }
         }
     }
     state.counters["camera_moved"] = view.layer->getPosition().distance(cameraBefore);
@@ -1032,6 +1109,11 @@ void BM_RightStickScrollFrame(benchmark::State& state)
     handler->release();
     manager->setControlMode(vhui::VHControllerManager::ModeDesktop);
 }
-BENCHMARK(BM_RightStickScrollFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_RightStickScrollFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600)
+    ->ArgName("uneven")
+    ->Arg(0)
+    ->Arg(1);
 
 } // namespace

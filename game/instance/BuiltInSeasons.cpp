@@ -35,7 +35,7 @@ void setCommon(Theme& theme, const char* iconName, Theme::Rgb background, Theme:
 
 std::vector<std::string> summerTilesets()
 {
-    return {"images/tilesets/tiles_summer_1", "images/tilesets/tiles_summer_2"};
+    return {"images/tilesets/tiles_summer_1"};
 }
 
 AmbientParticleConfig makeLeafs()

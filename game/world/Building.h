@@ -121,8 +121,10 @@ public:
     bool isTileInRadius(const Coordinate& tile, int radius) const;
     bool isAreaInRadius(const Coordinate& origin, int width, int height, int radius) const;
     // The building and every building of its class joined to it through tiles next to the
-    // footprints' edges (not their corners), found by flood fill; this building first.
+    // footprints' edges (not their corners), found by flood fill; this building first. The second
+    // form fills a list the caller keeps (and allocates nothing once it is large enough).
     std::vector<Building*> collectComplex();
+    void collectComplex(std::vector<Building*>& complex);
     // Whether the other object's footprint lies in this building's influence range.
     bool isInInfluenceRange(const MapObject* other) const;
     // The candidates in range of at least one source, in candidate order.

@@ -109,10 +109,17 @@ bool Building::isAreaInRadius(const Coordinate& origin, int width, int height, i
 
 std::vector<Building*> Building::collectComplex()
 {
-    std::vector<Building*> complex{this};
+    std::vector<Building*> complex;
+    collectComplex(complex);
+    return complex;
+}
+
+void Building::collectComplex(std::vector<Building*>& complex)
+{
+    complex.assign(1, this);
     TileMap* map = getMap();
     if (!map) {
-        return complex;
+        return;
     }
     // Breadth first over the buildings found so far: the tiles that touch a footprint's edges.
     for (std::size_t next = 0; next < complex.size(); ++next) {
@@ -138,7 +145,6 @@ std::vector<Building*> Building::collectComplex()
             visit(x0 + w, y0 + j);
         }
     }
-    return complex;
 }
 
 bool Building::isInInfluenceRange(const MapObject* other) const

@@ -1,7 +1,6 @@
 #include "scenes/mapscene/MapObjectWrapper.h"
 
 #include "engine/2d/RenderTexture.h"
-#include "engine/2d/Sprite.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/math/Mat4.h"
 #include "game/drawables/IDrawable.h"
@@ -65,30 +64,22 @@ void MapObjectWrapper::visitMain(cocos2d::Renderer* renderer, const cocos2d::Mat
     const uint32_t dirty = flags & (FLAGS_TRANSFORM_DIRTY | FLAGS_CONTENT_SIZE_DIRTY);
     effectDirtyFlags |= dirty;
     iconDirtyFlags |= dirty;
-    if (!m_selection || !m_selection->getRenderTexture()) {
+    if (!m_selection) {
         m_content->visit(renderer, getModelViewTransform(), flags);
         return;
     }
-    cocos2d::RenderTexture* target = m_selection->getRenderTexture();
-    target->beginWithClear(0.0f, 0.0f, 0.0f, 0.0f);
-    m_content->visit(renderer, offscreenTransform(m_rect, MapObjectSelectionRenderer::ContentScale),
-                     flags | FLAGS_TRANSFORM_DIRTY);
-    target->end();
-    m_selection->visit(renderer, getModelViewTransform(), flags);
-}
-
-cocos2d::Mat4 MapObjectWrapper::offscreenTransform(const cocos2d::Rect& rect, float scale)
-{
-    cocos2d::Mat4 m;
-    cocos2d::Mat4::createTranslation(0.5f * rect.size.width * scale, 0.0f, 0.0f, &m);
-    if (scale != 1.0f) {
-        cocos2d::Mat4 s;
-        cocos2d::Mat4::createScale(scale, scale, 1.0f, &s);
-        m = m * s;
+    // Without a texture for the frame (none of the object in the window, or none could be made)
+    // the object draws as it does unselected; its transforms may be the offscreen pass's.
+    if (!m_selection->prepare(getModelViewTransform(), m_rect)) {
+        m_content->visit(renderer, getModelViewTransform(), flags | FLAGS_TRANSFORM_DIRTY);
+        return;
     }
-    cocos2d::Mat4 t;
-    cocos2d::Mat4::createTranslation(-rect.origin.x - 0.5f * rect.size.width, -rect.origin.y, 0.0f, &t);
-    return m * t;
+    cocos2d::RenderTexture* target = m_selection->getRenderTexture();
+    target->begin();
+    m_selection->clearBox(renderer);
+    m_content->visit(renderer, m_selection->getContentTransform(), flags | FLAGS_TRANSFORM_DIRTY);
+    target->end();
+    m_selection->visit(renderer, m_selection->getScreenTransform(), flags | FLAGS_TRANSFORM_DIRTY);
 }
 
 void MapObjectWrapper::setSelectionRenderer(MapObjectSelectionRenderer* renderer)
@@ -117,10 +108,6 @@ void MapObjectWrapper::setSelectionRenderer(MapObjectSelectionRenderer* renderer
     renderer->removeFromParentAndCleanup(false);
     renderer->setParent(nullptr);
     renderer->startFadeIn();
-    renderer->setObjectRect(m_rect.origin.x, m_rect.origin.y, m_rect.size.width, m_rect.size.height);
-    for (cocos2d::Sprite* sprite : {renderer->getObjectSprite(), renderer->getOutlineSprite()}) {
-        sprite->setPosition(m_rect.origin);
-    }
     renderer->setParent(this);
     renderer->onEnter();
     renderer->retain();

@@ -47,16 +47,14 @@ public:
     cocos2d::Rect getBoundingRect() const;
     // Draws the content node with the wrapper's transform and keeps the transform and size dirty
     // flags for the effect and icon passes.
-    // With a selection renderer the content node is drawn into the renderer's texture (the
-    // wrapper's rectangle at the texture's origin, at content density) and the renderer draws it
+    // With a selection renderer the content node is drawn into the renderer's texture (the part
+    // of the wrapper's rectangle in the window, at the window's pixels) and the renderer draws it
     // with its outline.
     void visitMain(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTransform, uint32_t parentFlags);
     // Attaches the selection renderer (null detaches the current one). The renderer is parented
     // to the wrapper without being its child, entered and retained.
     void setSelectionRenderer(MapObjectSelectionRenderer* renderer);
     MapObjectSelectionRenderer* getSelectionRenderer() const { return m_selection; }
-    // The transform that draws a wrapper point p at ContentScale x (p - rect origin).
-    static cocos2d::Mat4 offscreenTransform(const cocos2d::Rect& rect, float scale);
     ~MapObjectWrapper() override;
     void onExit() override;
     uint32_t effectDirtyFlags = 0;

@@ -41,6 +41,10 @@ class GameInstance;
 class GooseMapView;
 } // namespace game
 
+namespace game::drawables {
+class IDrawable;
+}
+
 namespace game::map {
 class Building;
 class MapObject;
@@ -356,6 +360,13 @@ private:
     std::vector<TileFrame*> streetPieces;
 
     // Input, selection and effects.
+    struct PickCandidate {
+        game::map::Building* building;
+        game::drawables::IDrawable* drawable;
+        cocos2d::Vec2 offset;
+    };
+    std::vector<PickCandidate> pickCandidates;
+    std::vector<PickCandidate> unpickableCandidates;
     double pinchDistance = 0.0;
     bool clicked = false;
     game::map::MapObject* outlinedObject = nullptr;

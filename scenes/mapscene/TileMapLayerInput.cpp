@@ -273,15 +273,13 @@ game::map::Building* TileMapLayer::objectAt(const cocos2d::Vec2& viewPoint, int 
     const TileCoord tile = positionToTile(point, true);
     const int sum = tile.x + tile.y;
     const int diff = tile.x - tile.y;
-    // The pickable buildings around the point, front to back, with the point in each one's space.
-    struct Candidate {
-        game::map::Building* building;
-        game::drawables::IDrawable* drawable;
-        cocos2d::Vec2 offset;
-    };
-    std::vector<Candidate> candidates;
-    // The objects around the point that nobody picks (the castle's forecourt), with their art.
-    std::vector<Candidate> unpickable;
+    // The pickable buildings around the point, front to back, with the point in each one's space,
+    // and the objects around it that nobody picks (the castle's forecourt), with their art (in
+    // lists the layer keeps, so that the gamepad cursor's picking every frame allocates nothing).
+    std::vector<PickCandidate>& candidates = pickCandidates;
+    candidates.clear();
+    std::vector<PickCandidate>& unpickable = unpickableCandidates;
+    unpickable.clear();
     const game::map::Building* previous = nullptr;
     cocos2d::SpriteFrame* coin = nullptr;
     bool coinLooked = false;
@@ -343,8 +341,8 @@ game::map::Building* TileMapLayer::objectAt(const cocos2d::Vec2& viewPoint, int 
     // What the player sees there: the art drawn last at the point, whichever building's selection
     // shape also covers it (a roof in front of the building behind, the walls over a flat
     // forecourt); on equal draw orders the one nearer the front.
-    const Candidate* drawn = nullptr;
-    for (const Candidate& c : candidates) {
+    const PickCandidate* drawn = nullptr;
+    for (const PickCandidate& c : candidates) {
         if ((!drawn || c.drawable->getDrawOrder() > drawn->drawable->getDrawOrder()) &&
             c.drawable->drawsAt(c.offset)) {
             drawn = &c;
@@ -356,13 +354,13 @@ game::map::Building* TileMapLayer::objectAt(const cocos2d::Vec2& viewPoint, int 
     // Where the art of an object nobody picks shows, the player sees that object and nothing
     // behind or beside it: a shape reaching over the forecourt's paving from a house below it does
     // not take the point, and the click goes to the map.
-    for (const Candidate& c : unpickable) {
+    for (const PickCandidate& c : unpickable) {
         if (c.drawable->drawsAt(c.offset)) {
             return nullptr;
         }
     }
     // Where no art is drawn, the first selection shape that takes the point.
-    for (const Candidate& c : candidates) {
+    for (const PickCandidate& c : candidates) {
         if (c.drawable->hitTest(c.offset)) {
             return c.building;
         }

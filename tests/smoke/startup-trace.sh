@@ -6,14 +6,18 @@
 # kind (machine work, a length the game fixes, or a wait for the player), start, end, length and
 # processor time, then the two start-up figures and the resident memory at the map. With
 # --rest-seconds it also measures the resting game: the processor time the whole process takes
-# (in cores), the frames it draws per second and the page faults per frame, on the main menu and
-# on the map; with --syscalls also the allocator's calls to the system per frame (brk, mmap,
-# munmap, madvise, counted by strace in a window of their own, since tracing slows the game).
+# (in cores), the frames it draws per second, the processor time per drawn frame (all threads,
+# the software renderer's included) and the page faults per frame, on the main menu and on the
+# map; with --syscalls also the allocator's calls to the system per frame (brk, mmap, munmap,
+# madvise, counted by strace in a window of their own, since tracing slows the game); with
+# --pictures a picture of the screen after the map's rest (map.png in each round's folder).
 #
 # Not a test: it asserts no time. It measures, e.g.:
 #   tests/smoke/startup-trace.sh                      # 1920 x 1080, build/bin/varnholt
 #   tests/smoke/startup-trace.sh --size 1280x720 --runs 3
 #   tests/smoke/startup-trace.sh --exe other/varnholt --exe build/bin/varnholt   # interleaved
+#   tests/smoke/startup-trace.sh --size 1280x720 --rest-seconds 20 --runs 4 \
+#       --exe before/bin/varnholt --exe build/bin/varnholt   # a resting frame's cost, before and after
 # Options:
 #   --exe PATH     the game to run (repeatable: several games run in turn, round by round)
 #   --size WxH     the virtual screen (default 1920x1080)
@@ -22,6 +26,7 @@
 #   --detail       every preloaded sheet's decode, upload and sheet parsing on its own line
 #   --rest-seconds S  seconds of resting measured on the menu and on the map (default 0: none)
 #   --syscalls     with --rest-seconds, count the memory system calls per resting frame (strace)
+#   --pictures     with --rest-seconds, keep a picture of the resting map (use with --keep)
 #   --keep DIR     keep the traces in DIR (default: a temporary folder)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -33,6 +38,7 @@ mapSeconds=5
 detail=0
 restSeconds=0
 syscalls=0
+pictures=0
 keep=""
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -43,8 +49,9 @@ while [ $# -gt 0 ]; do
     --detail) detail=1; shift ;;
     --rest-seconds) restSeconds="$2"; shift 2 ;;
     --syscalls) syscalls=1; shift ;;
+    --pictures) pictures=1; shift ;;
     --keep) keep="$2"; shift 2 ;;
-    -h | --help) sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,30p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "unknown option: $1" >&2; exit 2 ;;
     esac
 done
@@ -54,6 +61,8 @@ for exe in "${exes[@]}"; do
 done
 command -v xdotool >/dev/null || { echo "xdotool is needed" >&2; exit 2; }
 [ $syscalls = 0 ] || command -v strace >/dev/null || { echo "strace is needed for --syscalls" >&2; exit 2; }
+[ $pictures = 0 ] || { command -v xwd >/dev/null && command -v convert >/dev/null; } ||
+    { echo "xwd and convert are needed for --pictures" >&2; exit 2; }
 
 work=${keep:-$(mktemp -d)}
 mkdir -p "$work"
@@ -164,6 +173,7 @@ runOnce() {
                 sleep 0.6
             done
             echo "map $(rest $pid "$frames")" >>"$out/rest"
+            [ $pictures = 0 ] || xwd -root -silent | convert xwd:- "$out/map.png" || true
         fi
         # Where the resident memory lies, by mapping.
         awk '/^[0-9a-f]+-[0-9a-f]+ / {name = $6 == "" ? "[anonymous]" : $6} /^Rss:/ {rss[name] += $2}
@@ -299,8 +309,11 @@ for i, exe in enumerate(exes):
     for k, v in memories.items():
         print(f"memory at {k:8} VmRSS {statistics.median(x[0] for x in v):7.1f} MB  VmHWM {statistics.median(x[1] for x in v):7.1f} MB")
     for k, v in rests.items():
+        # Processor time per drawn frame, all threads: what a frame costs, whatever the frame rate.
+        perFrame = [x[0] / x[1] * 1000.0 if x[1] > 0 else 0.0 for x in v]
         print(f"resting on the {k:5} {statistics.median(x[0] for x in v):6.3f} cores  {statistics.median(x[1] for x in v):6.1f} frames/s"
-              f"  {statistics.median(x[2] for x in v):7.1f} faults/frame   (rounds: {', '.join(f'{x[0]:.2f}' for x in v)})")
+              f"  {statistics.median(perFrame):6.1f} ms/frame  {statistics.median(x[2] for x in v):7.1f} faults/frame"
+              f"   (rounds: {', '.join(f'{x[0]:.2f} cores {x[1]:.1f}/s {m:.1f} ms' for x, m in zip(v, perFrame))})")
         for x in v:
             if x[3] != "-":
                 print(f"    system calls per resting frame on the {k}: {x[3].replace(',', ' ')}")

@@ -1,7 +1,8 @@
-// The ground tile sets of the map themes: "images/tilesets/tiles_summer_1" and "_2" (summer,
-// autumn and spring) and "tiles_winter_1", each a sheet with its frame list beside it (the
-// sheet's XML description, whose "sprite" elements name the frames). The frames are drawn at
-// content density, four texels per point: a 1 x 1 piece is a diamond of 128 x 64 texels.
+// The ground tile sets of the map themes: "images/tilesets/tiles_summer_1" (summer, autumn and
+// spring) and "tiles_winter_1", each one sheet with its frame list beside it (the sheet's XML
+// description, whose "sprite" elements name the frames). The frames are drawn at content
+// density, four texels per point: a 1 x 1 piece is a diamond of 128 x 64 texels. One sheet per
+// theme lets the map draw its ground from one texture, a texel read per pixel.
 //
 // Every ground piece is drawn from its corners: each corner's ground colours the surface by
 // bilinear weight, roughened by noise that repeats with the tile, so neighbouring pieces meet
@@ -9,10 +10,9 @@
 // 1 x 1 pieces of every corner combination the maps use (grass with water, earth or rock on
 // level 0; grass on levels 0 and 1 with the cliff rims of raised ground), the street pieces of
 // both street types (dirt and stone: dead ends, straights, corners, T-pieces, crossings,
-// diagonals) and straight bridges over water. The second summer sheet holds the 2 x 2 pieces of
-// plain grass and water, the animated water, and the variations a new game's populator paints
-// (grass of levels 2 and 3, deep water of level 1, mixed with plain corners) and the glints on
-// open water; winter keeps everything on one sheet.
+// diagonals) and straight bridges over water. Below them lie the 2 x 2 pieces of plain grass and
+// water, the animated water, and the variations a new game's populator paints (grass of levels
+// 2 and 3, deep water of level 1, mixed with plain corners) and the glints on open water.
 #include "tools/assetgen/AssetGen.h"
 #include "tools/assetgen/SheetPacker.h"
 
@@ -725,7 +725,7 @@ void addVariations(std::vector<SheetFrame>& frames, Season season)
     }
 }
 
-std::vector<SheetFrame> firstSheet(Season season)
+std::vector<SheetFrame> basePieces(Season season)
 {
     std::vector<SheetFrame> frames;
     for (const CornerSet& corners : cornerCombinations()) {
@@ -774,18 +774,17 @@ bool writeTileSheet(assetgen::Context& ctx, const std::string& relBase, const st
 
 bool generateTileSets(assetgen::Context& ctx)
 {
-    std::vector<SheetFrame> summer = firstSheet(Season::Summer);
-    std::vector<SheetFrame> summerLarge;
-    addLargeAndAnimated(summerLarge, Season::Summer);
-    addVariations(summerLarge, Season::Summer);
-    addSparkles(summerLarge, Season::Summer);
-    std::vector<SheetFrame> winter = firstSheet(Season::Winter);
-    addLargeAndAnimated(winter, Season::Winter);
-    addVariations(winter, Season::Winter);
-    addSparkles(winter, Season::Winter);
-    return writeTileSheet(ctx, "images/tilesets/tiles_summer_1", summer, kSheetWidth) &&
-           writeTileSheet(ctx, "images/tilesets/tiles_summer_2", summerLarge, 1024) &&
-           writeTileSheet(ctx, "images/tilesets/tiles_winter_1", winter, kSheetWidth);
+    for (const auto& [season, name] : {std::pair{Season::Summer, "images/tilesets/tiles_summer_1"},
+                                       std::pair{Season::Winter, "images/tilesets/tiles_winter_1"}}) {
+        std::vector<SheetFrame> frames = basePieces(season);
+        addLargeAndAnimated(frames, season);
+        addVariations(frames, season);
+        addSparkles(frames, season);
+        if (!writeTileSheet(ctx, name, frames, kSheetWidth)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace

@@ -99,6 +99,7 @@ bool MapSelectorResourceTooltip::init(TileMapLayer* layer)
     widgetNode->setOpacity(0);
     widgetNode->setWidget(root.widgetPtr());
     addChild(widgetNode);
+    scheduleUpdate();
     return true;
 }
 
@@ -149,7 +150,11 @@ void MapSelectorResourceTooltip::setTarget(game::map::Building* building)
     if (shown && std::find(objects.begin(), objects.end(), building) != objects.end()) {
         return;
     }
-    setResourceAndObjects(shown, shown ? building->collectComplex() : std::vector<game::map::Building*>());
+    complex.clear();
+    if (shown) {
+        building->collectComplex(complex);
+    }
+    setResourceAndObjects(shown, complex);
 }
 
 void MapSelectorResourceTooltip::setResourceAndObjects(const game::eco::Resource* shown,
@@ -201,7 +206,7 @@ void MapSelectorResourceTooltip::showResource(const game::eco::Resource* shown,
     refresh();
 }
 
-void MapSelectorResourceTooltip::sumStocks(const std::set<game::eco::Stock*>& stocks)
+void MapSelectorResourceTooltip::sumStocks(const StockList& stocks)
 {
     infinite = false;
     float sum = 0.0f;
@@ -246,7 +251,6 @@ void MapSelectorResourceTooltip::refresh()
     case Hidden:
         delay = ShowDelay;
         state = Waiting;
-        scheduleUpdate();
         break;
     case Waiting:
         delay = ShowDelay;
@@ -259,7 +263,6 @@ void MapSelectorResourceTooltip::refresh()
 void MapSelectorResourceTooltip::update(float dt)
 {
     if (state != Waiting) {
-        unscheduleUpdate();
         return;
     }
     delay -= dt;
@@ -271,7 +274,6 @@ void MapSelectorResourceTooltip::update(float dt)
     widgetNode->runAction(cocos2d::Sequence::createWithTwoActions(cocos2d::Show::create(),
                                                                   cocos2d::FadeIn::create(FadeDuration)));
     showFocusComplex();
-    unscheduleUpdate();
 }
 
 void MapSelectorResourceTooltip::hide()
@@ -281,7 +283,6 @@ void MapSelectorResourceTooltip::hide()
     }
     if (state == Waiting) {
         state = Hidden;
-        unscheduleUpdate();
     } else if (state == Shown) {
         state = Hidden;
         widgetNode->stopAllActions();

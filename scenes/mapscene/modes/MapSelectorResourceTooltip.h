@@ -3,7 +3,8 @@
 // building and the connected buildings of its class), as a fill bar or as a number, with the
 // resource's icon; the complex pulses in light blue on the map ("focus_complex"). Enabled only in
 // the selector's mode 3; it follows the watched stocks live and leaves its tile map's listener
-// list in its destructor.
+// list in its destructor. Its update stays scheduled while it is on screen (it waits out the
+// show delay), so that the cursor passing from building to building allocates nothing.
 #pragma once
 
 #include "engine/core/Node.h"
@@ -11,7 +12,6 @@
 #include "ui/framework/RefPtr.h"
 #include "ui/hud/values/ResourceDisplayWidgets.h"
 
-#include <set>
 #include <vector>
 
 namespace game::eco {
@@ -82,7 +82,7 @@ public:
     glimmerix::ui::WidgetNode* getWidgetNode() const { return widgetNode; }
 
 protected:
-    void onStocksChanged(const std::set<game::eco::Stock*>& stocks) override { sumStocks(stocks); }
+    void onStocksChanged(const StockList& stocks) override { sumStocks(stocks); }
     void onAmountChanged(float oldAmount, float newAmount) override;
     void onIncreased(float delta) override {}
     void onDecreased(float delta) override {}
@@ -90,7 +90,7 @@ protected:
 private:
     MapSelectorResourceTooltip() = default;
     bool init(TileMapLayer* layer);
-    void sumStocks(const std::set<game::eco::Stock*>& stocks);
+    void sumStocks(const StockList& stocks);
     void setResourceAndObjects(const game::eco::Resource* shown,
                                const std::vector<game::map::Building*>& list);
     void showResource(const game::eco::Resource* shown, const std::vector<game::map::Building*>& list);
@@ -104,6 +104,8 @@ private:
     game::map::Building* target = nullptr;
     const game::eco::Resource* resource = nullptr;
     std::vector<game::map::Building*> objects;
+    // The complex of the building under the cursor, in a list kept from target to target.
+    std::vector<game::map::Building*> complex;
     int state = Hidden;
     float delay = 0.0f;
     bool infinite = false;

@@ -1,9 +1,11 @@
 // The selection outline and the coverage overlay drawn on the generated test town in a hidden
 // 1280 x 720 window (pictures are written beside the test for a look), and the three programs
-// they use.
+// they use; at three zooms the outline draws the outlined building's part of the window at the
+// window's pixels, and the building's opaque pixels are those it draws unselected.
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
 #include "content/townsfolk/drawables/TownieDrawable.h"
+#include "engine/2d/RenderTexture.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/AutoreleasePool.h"
@@ -13,6 +15,7 @@
 #include "engine/gl/GLProgramState.h"
 #include "engine/gl/GLStateCache.h"
 #include "engine/renderer/Renderer.h"
+#include "engine/textures/Image.h"
 #include "engine/textures/Texture2D.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/sprites/SpriteSheet.h"
@@ -28,6 +31,7 @@
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
 #include "scenes/mapscene/MapObjectSelectionRenderer.h"
+#include "scenes/mapscene/MapObjectWrapper.h"
 #include "scenes/mapscene/TileMapLayer.h"
 #include "tests/engine/render/RenderTestSupport.h"
 #include "tests/scenes/mapscene/MapGlFixture.h"
@@ -37,11 +41,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace {
 
+using game::scenes::mapscene::MapObjectSelectionRenderer;
+using game::scenes::mapscene::MapObjectWrapper;
 using game::scenes::mapscene::TileFrameList;
 using game::scenes::mapscene::TileMapLayer;
 
@@ -190,6 +200,84 @@ TEST_F(MapOutlineGlTest, TheHeadquartersOutlineAndTheCoverageTintShowOnTheTown)
     }
     EXPECT_GT(brighter, 200);
     hq->getBuildingClass()->setInfluenceRange(range);
+    layer->clearCoverage();
+
+    // At every zoom the outline draws the headquarters' part of the window at its size there, and
+    // the pixels the headquarters covers opaquely are the very ones it draws unselected.
+    cocos2d::RenderTexture* largest = nullptr;
+    for (const float zoom : {1.0f, 0.25f, 0.6f}) {
+        layer->setZoom(zoom);
+        layer->centerOnMapObject(zoom, hq, false);
+        for (int i = 0; i < 40; ++i) {
+            scheduler->update(0.05f);
+        }
+        layer->setOutlinedObject(hq);
+        for (int i = 0; i < 10; ++i) {
+            scheduler->update(0.05f);
+        }
+        const std::vector<uint8_t> selected = draw(root);
+        writeScreenshot(selected,
+                        "map_outline_headquarters_zoom_" + std::to_string(int(zoom * 100)) + ".png");
+        MapObjectSelectionRenderer* selection = layer->getSelectionRenderer();
+        ASSERT_NE(selection, nullptr);
+        const MapObjectSelectionRenderer::PixelBox box = selection->getPixelBox();
+        // The building's rectangle in the window (the headquarters stands in a corner of the map:
+        // the window may cut it).
+        const auto* wrapper = dynamic_cast<MapObjectWrapper*>(hq->getDrawable()->getWrapperNode());
+        ASSERT_NE(wrapper, nullptr);
+        const cocos2d::Rect& rect = wrapper->getRect();
+        const cocos2d::Vec2 low = wrapper->convertToWorldSpace(rect.origin);
+        const cocos2d::Vec2 high =
+            wrapper->convertToWorldSpace(rect.origin + cocos2d::Vec2(rect.size.width, rect.size.height));
+        const float margin = MapObjectSelectionRenderer::EdgeMargin;
+        const float left = std::max(std::floor(low.x), -margin);
+        const float bottom = std::max(std::floor(low.y), -margin);
+        EXPECT_NEAR(box.x, left, 1.0f) << zoom;
+        EXPECT_NEAR(box.y, bottom, 1.0f) << zoom;
+        EXPECT_NEAR(box.width, std::min(std::ceil(high.x), kWidth + margin) - left, 1.0f) << zoom;
+        EXPECT_NEAR(box.height, std::min(std::ceil(high.y), kHeight + margin) - bottom, 1.0f) << zoom;
+        // The texture holds the box; it grows with the largest box met (the first here), never
+        // beyond the window.
+        if (!largest) {
+            largest = selection->getRenderTexture();
+        }
+        EXPECT_EQ(selection->getRenderTexture(), largest) << zoom;
+        EXPECT_GE(selection->getTextureWidth(), box.width) << zoom;
+        EXPECT_GE(selection->getTextureHeight(), box.height) << zoom;
+        EXPECT_LE(selection->getTextureWidth(),
+                  MapObjectSelectionRenderer::textureSide(kWidth + 2 * int(margin)));
+        EXPECT_LE(selection->getTextureHeight(),
+                  MapObjectSelectionRenderer::textureSide(kHeight + 2 * int(margin)));
+        cocos2d::Image* texels = selection->getRenderTexture()->newImage(false);
+        ASSERT_NE(texels, nullptr);
+        layer->setOutlinedObject(nullptr);
+        const std::vector<uint8_t> unselected = draw(root);
+        writeScreenshot(unselected, "map_outline_none_zoom_" + std::to_string(int(zoom * 100)) + ".png");
+        int opaque = 0;
+        int differing = 0;
+        for (int j = 0; j < box.height; ++j) {
+            for (int i = 0; i < box.width; ++i) {
+                const int x = box.x + i;
+                const int y = box.y + j;
+                const unsigned char* texel =
+                    texels->getData() + (static_cast<std::size_t>(j) * texels->getWidth() + i) * 4;
+                if (x < 0 || y < 0 || x >= kWidth || y >= kHeight || texel[3] != 255) {
+                    continue;
+                }
+                ++opaque;
+                const std::size_t p = (static_cast<std::size_t>(y) * kWidth + x) * 4;
+                for (int c = 0; c < 3; ++c) {
+                    if (std::abs(int(selected[p + c]) - int(unselected[p + c])) > 2) {
+                        ++differing;
+                        break;
+                    }
+                }
+            }
+        }
+        texels->release();
+        EXPECT_GT(opaque, box.width * box.height / 8) << zoom;
+        EXPECT_EQ(differing, 0) << zoom << ": of " << opaque << " opaque pixels";
+    }
 
     root->onExit();
     root->release();

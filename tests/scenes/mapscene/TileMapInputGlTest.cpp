@@ -359,49 +359,82 @@ TEST_F(TileMapInputTest, SignsShakesAndGeese)
     EXPECT_EQ(layer->getChildrenCount(), children + 1);
 }
 
-TEST(MapObjectSelectionRendererMath, TextureSidesAndOutlineSteps)
+TEST(MapObjectSelectionRendererMath, PixelBoxesTextureSidesAndOutlineSteps)
 {
-    EXPECT_EQ(MapObjectSelectionRenderer::nextPowerOfTwo(1), 1);
-    EXPECT_EQ(MapObjectSelectionRenderer::nextPowerOfTwo(5), 8);
-    EXPECT_EQ(MapObjectSelectionRenderer::nextPowerOfTwo(256), 256);
-    EXPECT_EQ(MapObjectSelectionRenderer::nextPowerOfTwo(257), 512);
+    using Box = MapObjectSelectionRenderer::PixelBox;
+    const cocos2d::Size window(1280, 720);
+    cocos2d::Mat4 quarter;
+    cocos2d::Mat4::createTranslation(100.0f, 50.0f, 0.0f, &quarter);
+    cocos2d::Mat4 scale;
+    cocos2d::Mat4::createScale(0.25f, 0.25f, 1.0f, &scale);
+    quarter = quarter * scale;
+    struct Case {
+        const char* what;
+        cocos2d::Mat4 transform;
+        cocos2d::Rect rect;
+        cocos2d::Vec2 pixelScale;
+        Box box;
+    };
+    const Case cases[] = {
+        {"fractions grow to whole pixels",
+         cocos2d::Mat4::IDENTITY,
+         {10.2f, 20.7f, 30.0f, 10.0f},
+         {1, 1},
+         {10, 20, 31, 11}},
+        {"the zoom and the camera", quarter, {0, 0, 400, 200}, {1, 1}, {100, 50, 100, 50}},
+        {"two pixels a point", cocos2d::Mat4::IDENTITY, {0, 0, 10, 10}, {2, 2}, {0, 0, 20, 20}},
+        {"clipped to the window and its margin",
+         cocos2d::Mat4::IDENTITY,
+         {-100, -100, 200, 200},
+         {1, 1},
+         {-4, -4, 104, 104}},
+        {"over the upper right corner",
+         cocos2d::Mat4::IDENTITY,
+         {1200, 700, 200, 100},
+         {1, 1},
+         {1200, 700, 84, 24}},
+        {"outside the window", cocos2d::Mat4::IDENTITY, {2000, 0, 10, 10}, {1, 1}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const Box box = MapObjectSelectionRenderer::pixelBoxOf(c.transform, c.rect, c.pixelScale, window);
+        EXPECT_EQ(box.empty(), c.box.empty()) << c.what;
+        if (!c.box.empty()) {
+            EXPECT_EQ(box.x, c.box.x) << c.what;
+            EXPECT_EQ(box.y, c.box.y) << c.what;
+            EXPECT_EQ(box.width, c.box.width) << c.what;
+            EXPECT_EQ(box.height, c.box.height) << c.what;
+        }
+    }
+
+    EXPECT_EQ(MapObjectSelectionRenderer::textureSide(0), 64);
+    EXPECT_EQ(MapObjectSelectionRenderer::textureSide(64), 64);
+    EXPECT_EQ(MapObjectSelectionRenderer::textureSide(65), 128);
+
+    // A step of one wrapper point at zoom 1 and 720p, in texture coordinates.
     const cocos2d::Size hd(1280, 720);
-    const cocos2d::Vec2 base =
-        MapObjectSelectionRenderer::computeTextureSteps(cocos2d::Mat4::IDENTITY, 0.0f, 512, 256, hd, 1.0f);
-    EXPECT_FLOAT_EQ(base.x, 4.0f / 512.0f);
-    EXPECT_FLOAT_EQ(base.y, 4.0f / 256.0f);
-    // Twice the resolution doubles the step; a zoom of 2 divides it by 1.5; the pulse widens it.
-    const cocos2d::Vec2 big = MapObjectSelectionRenderer::computeTextureSteps(
-        cocos2d::Mat4::IDENTITY, 0.0f, 512, 256, cocos2d::Size(2560, 1440), 1.0f);
-    EXPECT_FLOAT_EQ(big.x, base.x * 2.0f);
+    const cocos2d::Size texture(512, 256);
+    const cocos2d::Vec2 base = MapObjectSelectionRenderer::computeTextureSteps(cocos2d::Mat4::IDENTITY, 0.0f,
+                                                                               {1, 1}, texture, hd, 1.0f);
+    EXPECT_FLOAT_EQ(base.x, 1.0f / 512.0f);
+    EXPECT_FLOAT_EQ(base.y, 1.0f / 256.0f);
+    // Twice the resolution doubles the step; so do twice the texels a point; a zoom of 2 (two
+    // texels a point at the window's pixels) widens it by 2 / 1.5; the pulse widens it.
+    EXPECT_FLOAT_EQ(MapObjectSelectionRenderer::computeTextureSteps(cocos2d::Mat4::IDENTITY, 0.0f, {1, 1},
+                                                                    texture, cocos2d::Size(2560, 1440), 1.0f)
+                        .x,
+                    base.x * 2.0f);
+    EXPECT_FLOAT_EQ(MapObjectSelectionRenderer::computeTextureSteps(cocos2d::Mat4::IDENTITY, 0.0f, {2, 2},
+                                                                    texture, hd, 1.0f)
+                        .y,
+                    base.y * 2.0f);
     cocos2d::Mat4 zoom;
     cocos2d::Mat4::createScale(2.0f, 2.0f, 1.0f, &zoom);
-    const cocos2d::Vec2 zoomed =
-        MapObjectSelectionRenderer::computeTextureSteps(zoom, 0.0f, 512, 256, hd, 1.0f);
-    EXPECT_FLOAT_EQ(zoomed.x, base.x / 1.5f);
-    const cocos2d::Vec2 pulsing =
-        MapObjectSelectionRenderer::computeTextureSteps(cocos2d::Mat4::IDENTITY, 0.25f, 512, 256, hd, 1.0f);
-    EXPECT_FLOAT_EQ(pulsing.y, base.y * 1.25f);
-}
-
-TEST_F(TileMapInputTest, TheSelectionTextureOnlyGrows)
-{
-    MapObjectSelectionRenderer* renderer = MapObjectSelectionRenderer::create();
-    ASSERT_NE(renderer, nullptr);
-    renderer->retain();
-    renderer->setObjectRect(0, 0, 30, 20); // 120 x 80 texels
-    EXPECT_FLOAT_EQ(renderer->getTextureWidth(), 128.0f);
-    EXPECT_FLOAT_EQ(renderer->getTextureHeight(), 128.0f);
-    renderer->setObjectRect(-10, 5, 70, 20); // 280 texels wide
-    EXPECT_FLOAT_EQ(renderer->getTextureWidth(), 512.0f);
-    EXPECT_FLOAT_EQ(renderer->getTextureHeight(), 128.0f);
-    cocos2d::RenderTexture* texture = renderer->getRenderTexture();
-    renderer->setObjectRect(0, 0, 10, 10);
-    EXPECT_EQ(renderer->getRenderTexture(), texture);
-    EXPECT_FLOAT_EQ(renderer->getTextureWidth(), 512.0f);
-    EXPECT_EQ(renderer->getObjectSprite()->getTextureRect().size, cocos2d::Size(40, 40));
-    EXPECT_FLOAT_EQ(renderer->getObjectSprite()->getScale(), 0.25f);
-    renderer->release();
+    EXPECT_FLOAT_EQ(MapObjectSelectionRenderer::computeTextureSteps(zoom, 0.0f, {2, 2}, texture, hd, 1.0f).x,
+                    base.x * 2.0f / 1.5f);
+    EXPECT_FLOAT_EQ(MapObjectSelectionRenderer::computeTextureSteps(cocos2d::Mat4::IDENTITY, 0.25f, {1, 1},
+                                                                    texture, hd, 1.0f)
+                        .y,
+                    base.y * 1.25f);
 }
 
 } // namespace

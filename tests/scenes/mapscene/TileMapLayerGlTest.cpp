@@ -124,6 +124,19 @@ TEST_F(TileMapLayerGlTest, TheTestTownShowsGroundStreetsAndBuildings)
     EXPECT_GT(street, samples / 200);
     EXPECT_GT(layer->countVisibleSuperTiles(), 0);
     EXPECT_LT(layer->countVisibleSuperTiles(), static_cast<int>(layer->getSuperTiles().size()));
+    // The theme's ground lies on one sheet: every ground batch drew with the program that reads
+    // one texture a pixel.
+    int groundBatches = 0;
+    for (const SuperTile* tile : layer->getSuperTiles()) {
+        for (const TileMapBatchNode* batch : tile->getGroundBatches()) {
+            if (batch && tile->isVisible() && batch->getGeometryUploads() > 0) {
+                ++groundBatches;
+                EXPECT_EQ(batch->getTextures().size(), 1u);
+                EXPECT_FALSE(batch->usedMultiLayer());
+            }
+        }
+    }
+    EXPECT_GT(groundBatches, 0);
 
     // Without highlight groups every object on screen writes mask 0: the stencil test is begun
     // once, a mask command follows only the begin or a switch of writes, and it ends once.

@@ -101,11 +101,11 @@ TEST(GeneratedSheets, PackedSheetsAreNoTallerThanTheirFramesNeed)
     // the last row (they round to four rows, not to the next power of two).
     for (const char* base :
          {"images/ui/buildmenu", "images/chars/townies", "images/tilesets/tiles_summer_1",
-          "images/tilesets/tiles_summer_2", "images/tilesets/tiles_winter_1",
-          "images/tilesets/construction_site", "images/buildings/buildings_fields",
-          "images/buildings/buildings_01", "images/buildings/buildings_02", "images/buildings/buildings_03",
-          "images/buildings/buildings_04", "images/buildings/building_drawables", "images/hud/menus",
-          "images/objects/objects_summer", "images/objects/objects_winter"}) {
+          "images/tilesets/tiles_winter_1", "images/tilesets/construction_site",
+          "images/buildings/buildings_fields", "images/buildings/buildings_01",
+          "images/buildings/buildings_02", "images/buildings/buildings_03", "images/buildings/buildings_04",
+          "images/buildings/building_drawables", "images/hud/menus", "images/objects/objects_summer",
+          "images/objects/objects_winter"}) {
         const std::string path = kRoot + "/" + base;
         png_image image{};
         image.version = PNG_IMAGE_VERSION;
@@ -128,7 +128,7 @@ TEST(GeneratedSheets, PackedFramesKeepApartFromTheirNeighbours)
     // neighbour's picture. Names that share one picture share its rectangle.
     for (const char* base :
          {"images/ui/buildmenu", "images/hud/menus", "images/buildings/buildings_01",
-          "images/buildings/buildings_04", "images/tilesets/tiles_summer_2", "images/tilesets/tiles_winter_1",
+          "images/buildings/buildings_04", "images/tilesets/tiles_summer_1", "images/tilesets/tiles_winter_1",
           "images/objects/objects_summer", "images/chars/townies"}) {
         std::vector<SheetFrame> frames = readFrames(kRoot + "/" + base + ".xml");
         ASSERT_FALSE(frames.empty()) << base;

@@ -67,7 +67,7 @@ void ResourceStockProperty::stockChanged(eco::Stock*, float, float)
 
 void ResourceStockProperty::setStock(eco::Stock* stock)
 {
-    if (stocks.size() == 1 && *stocks.begin() == stock) {
+    if (stocks.size() == 1 && stocks.front() == stock) {
         return;
     }
     leaveAll();
@@ -77,18 +77,20 @@ void ResourceStockProperty::setStock(eco::Stock* stock)
 
 void ResourceStockProperty::addStock(eco::Stock* stock)
 {
-    if (!stock || stocks.count(stock) != 0) {
+    if (!stock || std::find(stocks.begin(), stocks.end(), stock) != stocks.end()) {
         return;
     }
     stock->addListener(this);
-    stocks.insert(stock);
+    stocks.push_back(stock);
     onStocksChanged(stocks);
     updateAmount();
 }
 
 void ResourceStockProperty::removeStock(eco::Stock* stock)
 {
-    if (stocks.erase(stock) != 0) {
+    const auto it = std::find(stocks.begin(), stocks.end(), stock);
+    if (it != stocks.end()) {
+        stocks.erase(it);
         stock->removeListener(this);
         onStocksChanged(stocks);
         updateAmount();
@@ -118,13 +120,13 @@ void ResourceStockProperty::updateAmount()
 
 // ---- ResourceStockDisplayWidget ----
 
-void ResourceStockDisplayWidget::onStocksChanged(const std::set<eco::Stock*>& set)
+void ResourceStockDisplayWidget::onStocksChanged(const StockList& list)
 {
-    if (set.empty()) {
+    if (list.empty()) {
         return;
     }
-    const eco::Resource* first = (*set.begin())->getResource();
-    for (eco::Stock* stock : set) {
+    const eco::Resource* first = list.front()->getResource();
+    for (eco::Stock* stock : list) {
         if (stock->getResource() != first) {
             return;
         }

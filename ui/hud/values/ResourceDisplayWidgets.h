@@ -9,7 +9,7 @@
 #include "game/eco/StockListener.h"
 #include "ui/hud/values/DisplayValueWidget.h"
 
-#include <set>
+#include <vector>
 
 namespace game::eco {
 class Resource;
@@ -39,9 +39,14 @@ private:
 };
 
 // Follows a set of stocks and reports their unreserved total when it changes. The first report
-// after construction comes from "no amount yet" and counts as neither increase nor decrease.
+// after construction comes from "no amount yet" and counts as neither increase nor decrease. The
+// stocks are kept in the order they came, in a list that keeps its room: following other stocks
+// of the same count (as the gamepad cursor's tooltip does from building to building) allocates
+// nothing.
 class ResourceStockProperty : public eco::StockListener {
 public:
+    using StockList = std::vector<eco::Stock*>;
+
     ~ResourceStockProperty() override;
 
     void stockChanged(eco::Stock* stock, float oldAmount, float newAmount) override;
@@ -51,14 +56,14 @@ public:
     void addStock(eco::Stock* stock);
     // A stock that goes away must be removed before it is deleted.
     void removeStock(eco::Stock* stock);
-    const std::set<eco::Stock*>& getStocks() const { return stocks; }
+    const StockList& getStocks() const { return stocks; }
     float getLastAmount() const { return lastAmount; }
     // Sums the unreserved amounts and reports a change.
     void updateAmount();
 
 protected:
     ResourceStockProperty();
-    virtual void onStocksChanged(const std::set<eco::Stock*>& stocks) = 0;
+    virtual void onStocksChanged(const StockList& stocks) = 0;
     virtual void onAmountChanged(float oldAmount, float newAmount) = 0;
     virtual void onIncreased(float delta) = 0;
     virtual void onDecreased(float delta) = 0;
@@ -66,7 +71,7 @@ protected:
 private:
     void leaveAll();
 
-    std::set<eco::Stock*> stocks;
+    StockList stocks;
     float lastAmount;
 };
 
@@ -79,7 +84,7 @@ protected:
     friend class glimmerix::ui::Widget;
     ResourceStockDisplayWidget() = default;
 
-    void onStocksChanged(const std::set<eco::Stock*>& stocks) override;
+    void onStocksChanged(const StockList& stocks) override;
     void onAmountChanged(float oldAmount, float newAmount) override;
     void onIncreased(float delta) override;
     void onDecreased(float delta) override {}
@@ -102,7 +107,7 @@ protected:
 
     // A new required amount decides on the warning again, as a new stock total does.
     void onChanged() override;
-    void onStocksChanged(const std::set<eco::Stock*>&) override {}
+    void onStocksChanged(const StockList&) override {}
     void onAmountChanged(float oldAmount, float newAmount) override;
     void onIncreased(float) override {}
     void onDecreased(float) override {}

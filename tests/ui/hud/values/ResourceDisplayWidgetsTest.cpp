@@ -30,7 +30,7 @@ public:
     int stockSets = 0;
 
 protected:
-    void onStocksChanged(const std::set<Stock*>&) override { ++stockSets; }
+    void onStocksChanged(const StockList&) override { ++stockSets; }
     void onAmountChanged(float, float amount) override
     {
         log.push_back("amount " + std::to_string(int(amount)));
@@ -93,7 +93,7 @@ TEST_F(ResourceDisplayTest, TheStockPropertyReportsUnreservedTotalsAndNoChangeOn
     recorder.setStock(&moreWood);
     EXPECT_EQ(recorder.stockSets, sets + 2) << "setting the only stock again does nothing";
     EXPECT_TRUE(wood.getListeners().empty());
-    EXPECT_EQ(recorder.getStocks(), (std::set<Stock*>{&moreWood}));
+    EXPECT_EQ(recorder.getStocks(), (ResourceStockProperty::StockList{&moreWood}));
 }
 
 TEST_F(ResourceDisplayTest, AStockDisplayTakesItsResourceAndPopsOnlyWhenTheStockGrows)
