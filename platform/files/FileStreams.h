@@ -52,6 +52,7 @@ public:
     void close() override;
     bool hasFailed() const override;
     std::string getError() const override;
+    int getErrorNumber() const override { return m_error; }
 
 private:
     // Keeps the first failure's errno (EIO for a fault a test injects, whose operation never

@@ -573,11 +573,15 @@ TEST_F(SaveSlotsTest, AFailedSaveWritesWhyToStandardError)
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "a save that succeeds says nothing";
 }
 
-// The player learns what the system said in words to act on: a full disk, a read-only one, a folder
-// the game may not write to (the nearest one that exists), another system error in the system's
-// words, or nothing to act on.
+// The player learns what the system said in words to act on: a full disk (or a used-up quota), a
+// read-only one, a folder the game may not write to (the nearest one that exists), another system
+// error in the system's words, or nothing to act on. The error's number tells which, whatever the
+// words.
 TEST_F(SaveSlotsTest, AFailedSaveKeepsWhyForThePlayer)
 {
+    auto refused = [](const std::string& path, int error) {
+        return game::FailedToWriteFileException(qvutil::FilePath(path, 1), std::strerror(error), error);
+    };
     using Cause = varnholt::SaveFailure::Cause;
     ASSERT_TRUE(root().create());
     const std::string saves = root().getNativePath();
@@ -589,27 +593,21 @@ TEST_F(SaveSlotsTest, AFailedSaveKeepsWhyForThePlayer)
         std::string folder;
         std::string systemReason;
     } cases[] = {
-        {"a full disk",
-         [] { throw game::FailedToWriteFileException(qvutil::FilePath("x", 1), std::strerror(ENOSPC)); },
+        {"a full disk", [&] { throw refused("x", ENOSPC); }, Cause::DiskFull, "", ""},
+        {"a quota used up", [&] { throw refused("x", EDQUOT); }, Cause::DiskFull, "", ""},
+        {"a read-only disk", [&] { throw refused("x", EROFS); }, Cause::ReadOnly, dataRoot, ""},
+        {"a folder that may not be made", [&] { throw refused("savegames/" + kUuid + "/tmp/data", EACCES); },
+         Cause::NotPermitted, saves, ""},
+        {"a file that may not be written", [&] { throw refused("savegames/last", EPERM); },
+         Cause::NotPermitted, saves, ""},
+        {"another system error", [&] { throw refused("x", EIO); }, Cause::SystemError, "",
+         std::strerror(EIO)},
+        {"a full disk in other words",
+         [] {
+             throw game::FailedToWriteFileException(qvutil::FilePath("x", 1),
+                                                    "Kein Speicherplatz mehr verfügbar", ENOSPC);
+         },
          Cause::DiskFull, "", ""},
-        {"a read-only disk",
-         [] { throw game::FailedToWriteFileException(qvutil::FilePath("x", 1), std::strerror(EROFS)); },
-         Cause::ReadOnly, dataRoot, ""},
-        {"a folder that may not be made",
-         [] {
-             throw game::FailedToWriteFileException(qvutil::FilePath("savegames/" + kUuid + "/tmp/data", 1),
-                                                    std::strerror(EACCES));
-         },
-         Cause::NotPermitted, saves, ""},
-        {"a file that may not be written",
-         [] {
-             throw game::FailedToWriteFileException(qvutil::FilePath("savegames/last", 1),
-                                                    std::strerror(EPERM));
-         },
-         Cause::NotPermitted, saves, ""},
-        {"another system error",
-         [] { throw game::FailedToWriteFileException(qvutil::FilePath("x", 1), std::strerror(EIO)); },
-         Cause::SystemError, "", std::strerror(EIO)},
         {"a write without a reason", [] { throw game::FailedToWriteFileException(qvutil::FilePath("x", 1)); },
          Cause::Unknown, "", ""},
         {"another exception", [] { throw std::runtime_error("no"); }, Cause::Unknown, "", ""},
