@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -479,6 +480,28 @@ TEST_F(SaveSlotsTest, NamedPipesInTheSaveFoldersAreDamagedFilesNeverWaitedOn)
     EXPECT_TRUE(neverWaited) << "a read waited on a pipe";
 }
 
+// A save replaces whatever stands at its scratch names: named pipes at the scratch folder's name,
+// at both scratch files of "last" and at both "last" files neither hold it up nor take its bytes.
+TEST_F(SaveSlotsTest, NamedPipesAtTheScratchNamesGiveWayToASave)
+{
+    std::vector<int> readers;
+    for (const qvutil::FilePath& pipe :
+         {group().getFile("tmp"), group().getFile("last.tmp"), root().getFile("last.tmp"),
+          group().getFile("last"), root().getFile("last")}) {
+        ASSERT_TRUE(vhtest::plantNamedPipe(pipe.getNativePath()));
+        // A reader holds each pipe open, so that a writer that opened one would write into it.
+        readers.push_back(::open(pipe.getNativePath().c_str(), O_RDONLY | O_NONBLOCK));
+        ASSERT_GE(readers.back(), 0);
+    }
+    EXPECT_TRUE(util.autosave().game);
+    for (int reader : readers) {
+        ::close(reader);
+    }
+    EXPECT_EQ(SaveGameGroup::readLast(root()), kUuid);
+    EXPECT_EQ(SaveGameGroup::readLast(group()), "autosave00");
+    EXPECT_EQ(folders(), (std::vector<std::string>{"autosave00"}));
+}
+
 TEST_F(SaveSlotsTest, AsideFoldersAreRestoredOrDeleted)
 {
     writeSlot("autosave00", 100);
@@ -629,18 +652,22 @@ TEST_F(SaveSlotsTest, AFailedSaveKeepsWhyForThePlayer)
         EXPECT_EQ(VarnholtSaveGameUtil::getLastSaveFailure().cause, c.cause) << c.what;
     }
 
-    // The system's own refusal of a write: /dev/full takes the bytes and refuses them.
-    const qvutil::FilePath full("full", qvutil::SaveData);
-    if (symlink("/dev/full", full.getNativePath().c_str()) != 0) {
-        GTEST_SKIP() << "no /dev/full to link to";
+    // A stream's own refusal of a write: the disk takes the bytes and refuses them at the close,
+    // full or over its quota.
+    for (int error : {ENOSPC, EDQUOT}) {
+        qvplatform::setFileFaultError(error);
+        qvplatform::setFileFaultHook([](qvplatform::FileOperation operation, const std::string&) {
+            return operation == qvplatform::FileOperation::Close;
+        });
+        varnholt::SaveJob job;
+        job.save = [] {
+            DataChunk(DataChunk::KindData, 0, 1, 0).writeFile(qvutil::FilePath("full", qvutil::SaveData));
+            return SaveGameSlot{};
+        };
+        util.runSaveJob(job);
+        qvplatform::setFileFaultHook({});
+        EXPECT_EQ(VarnholtSaveGameUtil::getLastSaveFailure().cause, Cause::DiskFull) << std::strerror(error);
     }
-    varnholt::SaveJob job;
-    job.save = [&full] {
-        DataChunk(DataChunk::KindData, 0, 1, 0).writeFile(full);
-        return SaveGameSlot{};
-    };
-    util.runSaveJob(job);
-    EXPECT_EQ(VarnholtSaveGameUtil::getLastSaveFailure().cause, Cause::DiskFull);
 }
 
 // "Your previous save is unchanged" only when the town has one; without a data folder the failure
