@@ -109,11 +109,20 @@ bool MineDiggerUnit::acceptsWorkplace(game::map::Building* building)
     return building->findResourceSlot(m_resource, ResourceSlotInfo::Harvest) != nullptr;
 }
 
+game::map::ResourceSlot* MineDiggerUnit::getProductionSlot(game::map::Unit* unit,
+                                                           const game::eco::Resource* resource)
+{
+    game::map::Building* workplace = unit ? unit->getWorkplace() : nullptr;
+    if (!workplace || resource != m_resource) {
+        return nullptr;
+    }
+    return workplace->findResourceSlot(m_resource, ResourceSlotInfo::Harvest);
+}
+
 game::map::UnitTask* MineDiggerUnit::makeTask(game::map::Unit* unit)
 {
     game::map::Building* workplace = unit->getWorkplace();
-    game::map::ResourceSlot* deposit =
-        workplace ? workplace->findResourceSlot(m_resource, ResourceSlotInfo::Harvest) : nullptr;
+    game::map::ResourceSlot* deposit = getProductionSlot(unit, m_resource);
     if (!deposit) {
         return nullptr;
     }

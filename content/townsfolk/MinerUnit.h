@@ -59,6 +59,9 @@ public:
     void onStateChanged(game::map::Unit* unit, int newState, int oldState) override;
     bool producesResource(const void* context, const game::eco::Resource* resource) override;
     game::eco::ResourceList getOutputs() override;
+    // His runs go into the deposit.
+    game::map::ResourceSlot* getProductionSlot(game::map::Unit* unit,
+                                               const game::eco::Resource* resource) override;
 
     const game::eco::Resource* getResource() const { return m_resource; }
     float getAmountPerCycle() const { return m_amountPerCycle; }
@@ -78,6 +81,12 @@ public:
     // The mine's two deposit notices.
     bool handlesTicket(const game::TicketEntry& entry) override;
     game::map::UnitTask* makeTask(game::map::Unit* unit) override;
+    // His runs go into the mine's store, its output slot.
+    game::map::ResourceSlot* getProductionSlot(game::map::Unit* unit,
+                                               const game::eco::Resource* resource) override
+    {
+        return nullptr;
+    }
 };
 
 } // namespace varnholt

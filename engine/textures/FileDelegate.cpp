@@ -1,5 +1,6 @@
 #include "engine/textures/FileDelegate.h"
 
+#include <cstdio>
 #include <mutex>
 
 namespace cocos2d {
@@ -49,6 +50,27 @@ std::string FileDelegate::nativePathForWriting(const std::string& path)
 {
     auto delegate = getInstance();
     return delegate ? delegate->getNativePathForWriting(path) : std::string();
+}
+
+bool FileDelegate::writeWholeFile(const std::string& path, const unsigned char* data, std::size_t size)
+{
+    const std::string nativePath = getNativePathForWriting(path);
+    if (nativePath.empty() || (!data && size > 0)) {
+        return false;
+    }
+    std::FILE* file = std::fopen(nativePath.c_str(), "wb");
+    if (!file) {
+        return false;
+    }
+    const bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
+    const bool closed = std::fclose(file) == 0;
+    return written && closed;
+}
+
+bool FileDelegate::writeFile(const std::string& path, const std::vector<unsigned char>& bytes)
+{
+    auto delegate = getInstance();
+    return delegate && !path.empty() && delegate->writeWholeFile(path, bytes.data(), bytes.size());
 }
 
 } // namespace cocos2d

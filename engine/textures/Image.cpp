@@ -448,14 +448,10 @@ bool Image::saveToFile(const std::string& filename, bool isToRGB)
     if (!encoded) {
         return false;
     }
-    std::string nativePath = filename;
     if (FileDelegate::getInstance()) {
-        nativePath = FileDelegate::nativePathForWriting(filename);
-        if (nativePath.empty()) {
-            return false;
-        }
+        return FileDelegate::writeFile(filename, bytes);
     }
-    FILE* file = std::fopen(nativePath.c_str(), "wb");
+    FILE* file = std::fopen(filename.c_str(), "wb");
     if (!file) {
         return false;
     }

@@ -13,12 +13,6 @@ namespace varnholt {
 
 namespace {
 
-// The writers keep the system's reason as text (strerror), which this process words the same way.
-bool isReasonOf(const std::string& reason, int error)
-{
-    return reason == std::strerror(error);
-}
-
 // The file's folder, or the nearest of its parents that exists: the folder in which the file or
 // the missing folders above it could not be made.
 std::string nearestFolder(const std::string& file)
@@ -33,21 +27,22 @@ std::string nearestFolder(const std::string& file)
 
 } // namespace
 
-SaveFailure::Cause SaveFailure::causeOfSystemReason(const std::string& reason)
+SaveFailure::Cause SaveFailure::causeOfError(int error)
 {
-    if (reason.empty()) {
+    switch (error) {
+    case 0:
         return Cause::Unknown;
-    }
-    if (isReasonOf(reason, ENOSPC)) {
+    case ENOSPC:
+    case EDQUOT:
         return Cause::DiskFull;
-    }
-    if (isReasonOf(reason, EROFS)) {
+    case EROFS:
         return Cause::ReadOnly;
-    }
-    if (isReasonOf(reason, EACCES) || isReasonOf(reason, EPERM)) {
+    case EACCES:
+    case EPERM:
         return Cause::NotPermitted;
+    default:
+        return Cause::SystemError;
     }
-    return Cause::SystemError;
 }
 
 SaveFailure SaveFailure::fromException(const std::exception& error)
@@ -57,7 +52,7 @@ SaveFailure SaveFailure::fromException(const std::exception& error)
     if (!write) {
         return failure;
     }
-    failure.cause = causeOfSystemReason(write->getReason());
+    failure.cause = causeOfError(write->getErrorNumber());
     if (failure.cause == Cause::NotPermitted) {
         failure.folder = nearestFolder(write->getPath().getNativePath());
         if (failure.folder.empty()) {
@@ -68,7 +63,9 @@ SaveFailure SaveFailure::fromException(const std::exception& error)
         failure.folder = qvutil::getLocationRoot(qvutil::SaveData);
     }
     if (failure.cause == Cause::SystemError) {
-        failure.systemReason = write->getReason();
+        failure.systemReason = write->getReason().empty()
+                                   ? std::string(std::strerror(write->getErrorNumber()))
+                                   : write->getReason();
     }
     return failure;
 }

@@ -30,12 +30,13 @@ struct SaveFailure {
     // The town has a save from before the failure, which stands unchanged.
     bool previousSave = false;
 
-    // What a failure that threw says: a file that could not be written gives the system's reason
-    // (and, when the game may not write there, the nearest folder of the file that exists).
+    // What a failure that threw says: a file that could not be written gives the cause of its
+    // error number and, for another system error, the system's reason in words (and, when the
+    // game may not write there, the nearest folder of the file that exists).
     static SaveFailure fromException(const std::exception& error);
-    // The cause of a write the system refused with this reason ("No space left on device", as
-    // the system words it); Unknown for an empty reason.
-    static Cause causeOfSystemReason(const std::string& reason);
+    // The cause of a write the system refused with this errno value: a full disk and a used-up
+    // quota are DiskFull; Unknown for 0.
+    static Cause causeOfError(int error);
 };
 
 } // namespace varnholt

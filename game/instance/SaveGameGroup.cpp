@@ -200,6 +200,11 @@ bool SaveGameGroup::recover(const qvutil::Directory& directory)
     if (lastScratch.exists()) {
         clean = lastScratch.remove() && clean;
     }
+    // A file, a named pipe or a device where the scratch folder belongs would fail every save.
+    const qvutil::FilePath scratchInTheWay = directory.getFile(ScratchFolderName);
+    if (scratchInTheWay.exists()) {
+        clean = scratchInTheWay.remove() && clean;
+    }
     return clean;
 }
 

@@ -68,9 +68,9 @@ public:
     static bool readSave(const std::shared_ptr<game::SaveGame>& save, std::string& reason);
 
     // Puts back the slot folders an interrupted rotation moved aside, deletes the other aside
-    // folders, the scratch folder, a half-written "last" file and a folder in the place of
-    // "last". Errors are left for the next
-    // call; true when nothing is left over.
+    // folders, the scratch folder (or whatever else stands at its name), a half-written "last"
+    // file and a folder in the place of "last". Errors are left for the next call; true when
+    // nothing is left over.
     static bool recover(const qvutil::Directory& directory);
     // Recovers every group folder (named by a UUID) of the save-games folder, so that what an
     // interrupted save left does not wait for its group to be opened or saved again. Runs when

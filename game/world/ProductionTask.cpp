@@ -9,15 +9,28 @@
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/ResourceSlot.h"
+#include "game/world/TaskSaveForms.h"
 #include "game/world/TileMapSerializing.h"
 #include "game/world/TransportManager.h"
 #include "game/world/Unit.h"
+#include "game/world/UnitClass.h"
 #include "game/world/VisitorSlot.h"
 #include "platform/chunks/DataChunk.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace game::map {
+
+namespace {
+
+// The first unit-chunk version whose runs name the slots their outputs go to.
+constexpr std::uint8_t SavedOutputSlotsVersion = 7;
+// A saved output slot: the resource's index, the building's reference and the slot's index.
+constexpr std::size_t SavedOutputSlotSize = 5;
+
+} // namespace
 
 ProductionTask::ProductionTask() : UnitTask("production", nullptr, 0.0f) {}
 
@@ -95,13 +108,7 @@ TransportReservation* ProductionTask::reserveOutput(const eco::ResourceAmount& o
     if (!workplace || !game || !game->getTransportManager()) {
         return nullptr;
     }
-    ResourceSlot* slot = nullptr;
-    auto it = m_outputSlots.find(output.resource);
-    if (it != m_outputSlots.end() && it->second) {
-        slot = it->second;
-    } else {
-        slot = workplace->findResourceSlot(output.resource, ResourceSlotInfo::Output);
-    }
+    ResourceSlot* slot = outputSlot(workplace, output.resource);
     // An output without a slot is skipped.
     if (!slot) {
         return nullptr;
@@ -121,6 +128,15 @@ TransportReservation* ProductionTask::reserveOutput(const eco::ResourceAmount& o
         reservation->setCountsAsProduction(true);
     }
     return reservation;
+}
+
+ResourceSlot* ProductionTask::outputSlot(Building* workplace, const eco::Resource* resource) const
+{
+    auto it = m_outputSlots.find(resource);
+    if (it != m_outputSlots.end() && it->second) {
+        return it->second;
+    }
+    return workplace ? workplace->findResourceSlot(resource, ResourceSlotInfo::Output) : nullptr;
 }
 
 void ProductionTask::onFinished()
@@ -161,6 +177,20 @@ void ProductionTask::write(DataChunk& chunk, TileMapSerializingContext& context)
     chunk.write32(m_productionTime);
     chunk.write8(static_cast<std::uint8_t>(m_started ? 1 : 0));
     chunk.write8(static_cast<std::uint8_t>(m_finished ? 1 : 0));
+    // The slots the outputs were sent to, in the order of the outputs.
+    std::vector<std::pair<const eco::Resource*, ResourceSlot*>> slots;
+    for (const eco::ResourceAmount& output : m_outputs) {
+        auto it = output.resource ? m_outputSlots.find(output.resource) : m_outputSlots.end();
+        if (it != m_outputSlots.end() && it->second && slots.size() < 0xFF) {
+            slots.emplace_back(it->first, it->second);
+        }
+    }
+    chunk.write8(static_cast<std::uint8_t>(slots.size()));
+    for (const auto& [resource, slot] : slots) {
+        chunk.write8(static_cast<std::uint8_t>(resource->getIndex()));
+        chunk.write16(context.getReference(slot->getBuilding()));
+        chunk.write16(resourceSlotIndex(slot));
+    }
 }
 
 void ProductionTask::read(DataChunk& chunk, TileMapDeSerializingContext& context)
@@ -191,11 +221,46 @@ void ProductionTask::read(DataChunk& chunk, TileMapDeSerializingContext& context
     m_finished = finished != 0;
     Unit* unit = getUnit();
     Building* workplace = unit ? unit->getWorkplace() : nullptr;
+    m_outputSlots.clear();
+    if (context.getVersion() >= SavedOutputSlotsVersion) {
+        std::uint8_t count = 0;
+        chunk.read8(count);
+        if (!eco::payloadHolds(chunk, count, SavedOutputSlotSize)) {
+            chunk.getPayload().setstate(std::ios::failbit);
+            return;
+        }
+        for (int i = 0; i < count; ++i) {
+            std::uint8_t index = 0;
+            std::uint16_t building = 0;
+            std::uint16_t slotIndex = 0;
+            chunk.read8(index);
+            chunk.read16(building);
+            chunk.read16(slotIndex);
+            // A slot that names no resource, building or listed slot is dropped: that output goes
+            // to the workplace's output slot.
+            const eco::Resource* resource = index ? eco::Resource::findByIndex(index) : nullptr;
+            ResourceSlot* slot = resourceSlotAt(context.getBuilding(building), slotIndex);
+            if (resource && slot) {
+                m_outputSlots[resource] = slot;
+            }
+        }
+        if (eco::payloadReadFailed(chunk)) {
+            return;
+        }
+    } else if (UnitClass* job = unit ? unit->getJob() : nullptr) {
+        // An older save does not name the slots: the job tells where its runs send their outputs.
+        for (const eco::ResourceAmount& output : m_outputs) {
+            if (ResourceSlot* slot =
+                    output.resource ? job->getProductionSlot(unit, output.resource) : nullptr) {
+                m_outputSlots[output.resource] = slot;
+            }
+        }
+    }
     // The workplace being read is not on its map yet: the context knows the game.
     GameInstance* game = context.getGame() ? context.getGame() : workplace ? workplace->getGame() : nullptr;
     if (m_started && !m_finished && !m_outputs.empty() && workplace && game && game->getTransportManager()) {
         const eco::ResourceAmount& first = m_outputs.getEntries().front();
-        if (ResourceSlot* slot = workplace->findResourceSlot(first.resource, ResourceSlotInfo::Output)) {
+        if (ResourceSlot* slot = outputSlot(workplace, first.resource)) {
             // The run put its output, scaled as production, into the worker's hands; the unit's
             // chunk restored them before its tasks. A worker without them gets the stored amount.
             const eco::ResourceAmount& carried = unit->getCarried();

@@ -1,6 +1,7 @@
 // One production run of a worker: it walks to a visitor slot of its workplace, takes the inputs
 // out of the input slots, works hidden for the production time and carries the first output
-// into its output slot; further outputs go straight into their slots when the run is over.
+// into its output slot; further outputs go straight into their slots when the run is over. An
+// output may be sent to another slot than the workplace's output slot; the save keeps that slot.
 #pragma once
 
 #include "game/eco/ResourceList.h"
@@ -10,6 +11,7 @@
 
 namespace game::map {
 
+class Building;
 class ResourceSlot;
 class TransportReservation;
 
@@ -38,6 +40,9 @@ private:
     // The unit carries the scaled output and holds its delivery reservation; null without a
     // slot for it.
     TransportReservation* reserveOutput(const eco::ResourceAmount& output);
+    // The slot the output of the resource goes to: the one it was sent to, else the workplace's
+    // output slot; null without either.
+    ResourceSlot* outputSlot(Building* workplace, const eco::Resource* resource) const;
 
     eco::ResourceList m_inputs;
     eco::ResourceList m_outputs;

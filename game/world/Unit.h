@@ -224,13 +224,13 @@ public:
     void update(float dt) override;
     // The unit's save chunk with its controller and tasks.
     DataChunk* save(TileMapSerializingContext& context) override;
-    // Restores what save wrote, for chunk versions 0 to 6. Home, workplace and job are stored
+    // Restores what save wrote, for chunk versions 0 to 7. Home, workplace and job are stored
     // directly, without notices. False when the chunk is damaged (short, a stored NaN, a task no
     // creator knows): what was read before the damage stays, and the map loader drops the unit.
     bool load(DataChunk& chunk, TileMapDeSerializingContext& context) override;
 
     static constexpr std::uint16_t ChunkTag = 6;
-    static constexpr std::uint8_t ChunkVersion = 6;
+    static constexpr std::uint8_t ChunkVersion = 7;
 
 private:
     template <typename Call> void tellListeners(Call call)

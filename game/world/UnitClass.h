@@ -24,6 +24,7 @@ namespace game::map {
 
 class Building;
 class BuildingClass;
+class ResourceSlot;
 class UnitTask;
 
 class UnitClass : public UnitListener, public TypeFactory<std::string, UnitClass> {
@@ -59,6 +60,10 @@ public:
     virtual std::string getJobName(const UnitAttributes& fallback);
     virtual eco::ResourceList getInputs() { return {}; }
     virtual eco::ResourceList getOutputs() { return {}; }
+    // The slot the unit's production runs send their output of the resource to in place of the
+    // workplace's output slot; null for the output slot. A run read from a save that does not
+    // name its slots asks for it.
+    virtual ResourceSlot* getProductionSlot(Unit* unit, const eco::Resource* resource) { return nullptr; }
 
     const std::string& getName() const { return m_name; }
     void setName(std::string name) { m_name = std::move(name); }

@@ -465,24 +465,24 @@ void DataChunk::writeFile(const qvutil::FilePath& path)
 
     qvutil::OutputStreamHandle out = path.openOutputStream();
     if (!out.isOpen()) {
-        throw FailedToWriteFileException(path, out.getError());
+        throw FailedToWriteFileException(path, out.getError(), out.getErrorNumber());
     }
     out->write(Magic, 4);
     if (!out.isOpen()) {
-        throw FailedToWriteFileException(path, out.getError());
+        throw FailedToWriteFileException(path, out.getError(), out.getErrorNumber());
     }
     if (!bytes.empty()) {
         out->write(bytes.data(), static_cast<int>(bytes.size()));
     }
     if (!out.isOpen()) {
-        throw FailedToWriteFileException(path, out.getError());
+        throw FailedToWriteFileException(path, out.getError(), out.getErrorNumber());
     }
     out->close();
     // The last buffered bytes reach the disk only when the stream closes: a full disk refuses
     // them there and the file ends short, and a network file system's write-back or a quota may
     // report an error there with the whole length on the disk. Either way the file is not saved.
     if (out.hasFailed() || path.getSize() != static_cast<unsigned int>(sizeof(Magic) + bytes.size())) {
-        throw FailedToWriteFileException(path, out.getError());
+        throw FailedToWriteFileException(path, out.getError(), out.getErrorNumber());
     }
 }
 

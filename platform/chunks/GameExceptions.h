@@ -26,16 +26,19 @@ class SerializationException : public Exception {};
 class SaveGameWriteException : public SerializationException {};
 
 // Writing a chunk file failed: "Failed to write file: '" + the printed path + "'", followed by
-// ": " and the system's reason ("No space left on device") when it is known.
+// ": " and the system's reason ("No space left on device") when it is known. The reason's errno
+// value (ENOSPC) comes with it from the writer that saw the failure, 0 when none is known.
 class FailedToWriteFileException : public SaveGameWriteException {
 public:
-    explicit FailedToWriteFileException(qvutil::FilePath path, std::string reason = std::string())
-        : m_path(std::move(path)), m_reason(std::move(reason))
+    explicit FailedToWriteFileException(qvutil::FilePath path, std::string reason = std::string(),
+                                        int errorNumber = 0)
+        : m_path(std::move(path)), m_reason(std::move(reason)), m_errorNumber(errorNumber)
     {
     }
 
     const qvutil::FilePath& getPath() const { return m_path; }
     const std::string& getReason() const { return m_reason; }
+    int getErrorNumber() const { return m_errorNumber; }
 
 protected:
     std::string buildMessage() const override;
@@ -43,6 +46,7 @@ protected:
 private:
     qvutil::FilePath m_path;
     std::string m_reason;
+    int m_errorNumber;
 };
 
 // A value does not fit the chunk format: a string over 65,535 bytes or a container with more

@@ -111,8 +111,10 @@ bool writeFrameworkPlist()
     if (target.empty()) {
         return false;
     }
-    const std::string scratch = target + kScratchSuffix;
-    if (!writePlistFile(s.frameworkProperties, scratch)) {
+    const qvutil::FilePath scratchFile =
+        s.frameworkPlist.getDirectory().getFile(s.frameworkPlist.getFileName() + kScratchSuffix);
+    const std::string scratch = qvutil::getNativeFilePath(scratchFile);
+    if (scratch.empty() || !writePlistFile(s.frameworkProperties, scratchFile)) {
         std::remove(scratch.c_str());
         return false;
     }

@@ -8,8 +8,6 @@
 #include <cstdio>
 #include <string>
 
-#include <unistd.h>
-
 namespace qvplatform {
 
 namespace {
@@ -64,11 +62,8 @@ bool readWholePlistFile(const qvutil::FilePath& file, cocos2d::ValueMap& out)
     return whole;
 }
 
-bool writePlistFile(const cocos2d::ValueMap& values, const std::string& nativePath)
+bool writePlistFile(const cocos2d::ValueMap& values, const qvutil::FilePath& file)
 {
-    if (nativePath.empty()) {
-        return false;
-    }
     tinyxml2::XMLDocument document;
     cocos2d::PlistWriter::writeDocument(values, &document);
     // Printed in memory and written here, because tinyxml2's own file writer does not look at
@@ -76,15 +71,18 @@ bool writePlistFile(const cocos2d::ValueMap& values, const std::string& nativePa
     tinyxml2::XMLPrinter printer;
     document.Print(&printer);
     const size_t length = printer.CStrSize() > 0 ? size_t(printer.CStrSize() - 1) : 0;
-    std::FILE* file = std::fopen(nativePath.c_str(), "w");
-    if (!file) {
-        return false;
+    {
+        qvutil::OutputStreamHandle out = file.openOutputStream();
+        if (!out.isOpen() || (length > 0 && !out->write(printer.CStr(), static_cast<int>(length)))) {
+            return false;
+        }
+        out->close();
+        if (out.hasFailed()) {
+            return false;
+        }
     }
-    const bool written = std::fwrite(printer.CStr(), 1, length, file) == length;
     // On the disk before the caller renames it over the previous version.
-    const bool flushed = std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-    const bool closed = std::fclose(file) == 0;
-    return written && flushed && closed;
+    return static_cast<std::size_t>(file.getSize()) == length && file.sync();
 }
 
 } // namespace qvplatform

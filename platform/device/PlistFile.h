@@ -21,8 +21,8 @@ bool readPlistFile(const qvutil::FilePath& file, cocos2d::ValueMap& out);
 // holds a "dict"; false (and an empty map) for a missing, empty, cut-off, foreign or too long
 // file.
 bool readWholePlistFile(const qvutil::FilePath& file, cocos2d::ValueMap& out);
-// Writes the map as a property list to a native path and flushes it to the disk; true when
-// every byte arrived.
-bool writePlistFile(const cocos2d::ValueMap& values, const std::string& nativePath);
+// Writes the map as a property list to a new file in the place of whatever stood at the name
+// and flushes it to the disk; true when every byte arrived.
+bool writePlistFile(const cocos2d::ValueMap& values, const qvutil::FilePath& file);
 
 } // namespace qvplatform

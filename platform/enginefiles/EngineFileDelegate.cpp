@@ -1,5 +1,6 @@
 #include "platform/enginefiles/EngineFileDelegate.h"
 
+#include <climits>
 #include <memory>
 
 namespace qvutil {
@@ -58,6 +59,26 @@ std::string EngineFileDelegate::getNativePathForWriting(const std::string& path)
     }
     file.getDirectory().create();
     return getNativeFilePath(file);
+}
+
+bool EngineFileDelegate::writeWholeFile(const std::string& path, const unsigned char* data, std::size_t size)
+{
+    const FilePath file = toFilePath(path);
+    if (file.getLocation() != SaveData || !file.isValid() || file.getFileName().empty() ||
+        size > static_cast<std::size_t>(INT_MAX) || (!data && size > 0)) {
+        return false;
+    }
+    {
+        OutputStreamHandle out = file.openOutputStream();
+        if (!out.isOpen() || (size > 0 && !out->write(data, static_cast<int>(size)))) {
+            return false;
+        }
+        out->close();
+        if (out.hasFailed()) {
+            return false;
+        }
+    }
+    return file.getSize() == size;
 }
 
 void installEngineFileDelegate()

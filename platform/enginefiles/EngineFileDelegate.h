@@ -16,6 +16,9 @@ public:
     bool readWholeFile(const std::string& path, std::vector<unsigned char>& out) override;
     bool fileExists(const std::string& path) override;
     std::string getNativePathForWriting(const std::string& path) override;
+    // Only into the data folder, through its output stream: a new file in the place of whatever
+    // stood at the name (a named pipe, a device, a link).
+    bool writeWholeFile(const std::string& path, const unsigned char* data, std::size_t size) override;
 };
 
 // Installs an EngineFileDelegate as the engine's file delegate.

@@ -1,5 +1,7 @@
 #include "platform/files/FileFaults.h"
 
+#include <atomic>
+#include <cerrno>
 #include <mutex>
 
 namespace qvplatform {
@@ -8,13 +10,27 @@ namespace {
 
 std::mutex s_hookMutex;
 FileFaultHook s_hook;
+std::atomic<int> s_error{EIO};
 
 } // namespace
 
 void setFileFaultHook(FileFaultHook hook)
 {
     std::lock_guard<std::mutex> lock(s_hookMutex);
+    if (!hook) {
+        s_error = EIO;
+    }
     s_hook = std::move(hook);
+}
+
+void setFileFaultError(int error)
+{
+    s_error = error != 0 ? error : EIO;
+}
+
+int fileFaultError()
+{
+    return s_error;
 }
 
 bool fileOperationFails(FileOperation operation, const std::string& path)

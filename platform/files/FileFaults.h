@@ -24,9 +24,13 @@ enum class FileOperation {
 // Returns true when the operation on the native path must fail.
 using FileFaultHook = std::function<bool(FileOperation operation, const std::string& path)>;
 
-// An empty function removes the hook.
+// An empty function removes the hook, and the error below goes back to EIO.
 void setFileFaultHook(FileFaultHook hook);
 // False without a hook.
 bool fileOperationFails(FileOperation operation, const std::string& path);
+// The errno value a stream reports for an operation the hook fails: EIO unless a test sets
+// another (ENOSPC for a full disk, EDQUOT for a used-up quota).
+void setFileFaultError(int error);
+int fileFaultError();
 
 } // namespace qvplatform

@@ -178,15 +178,27 @@ FileOutputStream_fstream::FileOutputStream_fstream(const std::string& path)
     }
     if (fileOperationFails(FileOperation::OpenForWriting, path)) {
         m_stream.setstate(std::ios::failbit);
-        noteFailure(EIO);
+        noteFailure(fileFaultError());
         return;
     }
     m_path = path;
-    errno = 0;
-    m_stream.open(path, std::ios::out | std::ios::binary | std::ios::trunc);
-    if (!m_stream.is_open()) {
-        noteFailure(errno);
+    // A named pipe, a device or a link at the name is replaced, never written through.
+    int error = 0;
+    const int descriptor = createFreshFile(path, &error);
+    if (descriptor < 0) {
+        m_stream.setstate(std::ios::failbit);
+        noteFailure(error);
+        return;
     }
+    m_file = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(descriptor, std::ios::out | std::ios::binary);
+    if (!m_file->is_open()) {
+        ::close(descriptor);
+        m_file.reset();
+        m_stream.setstate(std::ios::failbit);
+        noteFailure(EIO);
+        return;
+    }
+    m_stream.rdbuf(m_file.get());
 }
 
 FileOutputStream_fstream::FileOutputStream_fstream(const std::string& path, int error) : m_path(path)
@@ -214,9 +226,14 @@ std::string FileOutputStream_fstream::getError() const
     return errorText(m_error);
 }
 
+bool FileOutputStream_fstream::isFileOpen() const
+{
+    return m_file && m_file->is_open();
+}
+
 bool FileOutputStream_fstream::isOpen() const
 {
-    return m_stream.good() && m_stream.is_open();
+    return m_stream.good() && isFileOpen();
 }
 
 bool FileOutputStream_fstream::write(const void* data, int length)
@@ -226,7 +243,7 @@ bool FileOutputStream_fstream::write(const void* data, int length)
     }
     if (fileOperationFails(FileOperation::Write, m_path)) {
         m_stream.setstate(std::ios::badbit);
-        noteFailure(EIO);
+        noteFailure(fileFaultError());
         return false;
     }
     errno = 0;
@@ -246,7 +263,7 @@ bool FileOutputStream_fstream::write(const qvutil::DataBuffer& buffer, int lengt
     const int count = length < 1 ? buffer.size : std::min(length, buffer.size);
     if (fileOperationFails(FileOperation::Write, m_path)) {
         m_stream.setstate(std::ios::badbit);
-        noteFailure(EIO);
+        noteFailure(fileFaultError());
         return false;
     }
     errno = 0;
@@ -259,21 +276,21 @@ bool FileOutputStream_fstream::write(const qvutil::DataBuffer& buffer, int lengt
 
 void FileOutputStream_fstream::close()
 {
-    if (m_stream.is_open()) {
+    if (isFileOpen()) {
         // The buffered bytes reach the file here: a full disk refuses them now.
         errno = 0;
-        m_stream.close();
-        if (m_stream.fail()) {
+        if (!m_file->close()) {
+            m_stream.setstate(std::ios::failbit);
             noteFailure(errno);
         }
         if (fileOperationFails(FileOperation::Close, m_path)) {
             // A close that fails loses what was still buffered: the file ends short.
             std::ofstream(m_path, std::ios::out | std::ios::binary | std::ios::trunc);
             m_stream.setstate(std::ios::failbit);
-            noteFailure(EIO);
+            noteFailure(fileFaultError());
         } else if (fileOperationFails(FileOperation::CloseKeepingData, m_path)) {
             m_stream.setstate(std::ios::failbit);
-            noteFailure(EIO);
+            noteFailure(fileFaultError());
         }
     } else {
         m_stream.setstate(std::ios::failbit);

@@ -1,6 +1,8 @@
 // The native stream implementations on standard file streams, opened in binary mode so that
 // line ends are never translated. An input stream reads only a regular file, opened through
-// openRegularFile so that a named pipe or a device in its place never blocks the reader.
+// openRegularFile so that a named pipe or a device in its place never blocks the reader; an
+// output stream writes a new file made by createFreshFile, which replaces whatever stood at its
+// name, so that it never blocks on a named pipe nor writes into a device.
 #pragma once
 
 #include "platform/files/Streams.h"
@@ -52,13 +54,17 @@ public:
     void close() override;
     bool hasFailed() const override;
     std::string getError() const override;
+    int getErrorNumber() const override { return m_error; }
 
 private:
-    // Keeps the first failure's errno (EIO for a fault a test injects, whose operation never
+    // Keeps the first failure's errno (fileFaultError for a fault a test injects, whose operation never
     // reached the system).
     void noteFailure(int error);
+    bool isFileOpen() const;
 
-    std::ofstream m_stream;
+    // The file's buffer on the descriptor createFreshFile gave; null when it did not open.
+    std::unique_ptr<__gnu_cxx::stdio_filebuf<char>> m_file;
+    std::ostream m_stream{nullptr};
     std::string m_path;
     int m_error = 0;
 };

@@ -248,6 +248,43 @@ int openRegularFile(const std::string& path, int flags, std::string* error)
     return descriptor;
 }
 
+int createFreshFile(const std::string& path, int* error)
+{
+    auto fail = [error](int why) {
+        if (error) {
+            *error = why != 0 ? why : EIO;
+        }
+        return -1;
+    };
+    if (path.empty()) {
+        return fail(ENOENT);
+    }
+    struct stat info {};
+    int removeError = 0;
+    if (::lstat(path.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) {
+            return fail(EISDIR);
+        }
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+            removeError = errno;
+        }
+    }
+    int descriptor = -1;
+    do {
+        descriptor =
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    } while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0) {
+        // What stood there and could not be removed says more than that it exists.
+        return fail(errno == EEXIST && removeError != 0 ? removeError : errno);
+    }
+    const int status = ::fcntl(descriptor, F_GETFL);
+    if (status != -1) {
+        ::fcntl(descriptor, F_SETFL, status & ~O_NONBLOCK);
+    }
+    return descriptor;
+}
+
 qvutil::IInputStream* openFileInputStream(const std::string& path)
 {
     return new FileInputStream_fstream(path);

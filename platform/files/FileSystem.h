@@ -40,6 +40,14 @@ bool syncPath(const std::string& path);
 int openRegularFile(const std::string& path, int flags, std::string* error);
 inline constexpr const char* NotARegularFile = "Not a regular file";
 
+// Creates the file anew to write it, without ever waiting: whatever stands at the path (a file, a
+// named pipe, a device, a link, which is not followed) is removed first, a folder never, and the
+// file is made with O_CREAT | O_EXCL | O_NONBLOCK. Every writer of the data folder opens its file
+// (a scratch file it renames over the real one afterwards, or a file in a scratch folder) here.
+// Returns the descriptor, close-on-exec and blocking again, or -1 with `error` set to the errno
+// value of the failure (EISDIR for a folder).
+int createFreshFile(const std::string& path, int* error);
+
 // New native streams owned by the caller; a file that cannot be opened gives a stream whose
 // isOpen is false. Only a regular file opens as an input stream (openRegularFile).
 qvutil::IInputStream* openFileInputStream(const std::string& path);

@@ -59,6 +59,8 @@ public:
     bool hasFailed() const { return !m_stream || m_stream->hasFailed(); }
     // The stream's getError; empty for an empty handle.
     std::string getError() const { return m_stream ? m_stream->getError() : std::string(); }
+    // The stream's getErrorNumber; 0 for an empty handle.
+    int getErrorNumber() const { return m_stream ? m_stream->getErrorNumber() : 0; }
 
     void reset();
     IOutputStream* release();

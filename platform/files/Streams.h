@@ -59,6 +59,8 @@ public:
     // Why the first operation that failed (the open, a write, the close) failed, as the system
     // says it ("No space left on device"); empty when none failed or the stream cannot tell.
     virtual std::string getError() const { return std::string(); }
+    // The same failure's errno value (ENOSPC); 0 when none failed or the stream cannot tell.
+    virtual int getErrorNumber() const { return 0; }
 };
 
 } // namespace qvutil

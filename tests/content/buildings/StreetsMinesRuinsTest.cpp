@@ -10,9 +10,13 @@
 #include "game/world/PathFinderQueueThreaded.h"
 #include "game/world/ProductionTask.h"
 #include "game/world/TileMap.h"
+#include "game/world/TileMapSerializing.h"
+#include "game/world/TransportManager.h"
 #include "game/world/Unit.h"
+#include "game/world/UnitClass.h"
 #include "game/world/UnitController.h"
 #include "game/world/VisitorSlot.h"
+#include "platform/chunks/DataChunk.h"
 
 #include <algorithm>
 #include <chrono>
@@ -347,6 +351,39 @@ TEST_F(GeologistTest, AFullDepositRaisesTheRefilledNoticeAndHeWaitsTenSeconds)
               "mine_refilled_ore");
     EXPECT_EQ(varnholt::BuildingMineNoDepositTicket::getInstance(&Resources::nuggets)->getKey(),
               "mine_empty_nuggets");
+}
+
+TEST_F(GeologistTest, HisRunFromAnOlderSaveStillGoesIntoTheDepositAndAMinersIntoTheStore)
+{
+    // Unit chunks before version 7 do not name the slot a run's output goes to: the job tells.
+    auto* miner = dynamic_cast<varnholt::MinerUnit*>(mine.getJobs()[1]);
+    ASSERT_NE(miner, nullptr);
+    const std::pair<game::map::UnitClass*, ResourceSlot*> cases[] = {
+        {geologist, pit->findResourceSlot(&Resources::ore, ResourceSlotInfo::Harvest)},
+        {miner, pit->findResourceSlot(&Resources::ore, ResourceSlotInfo::Output)},
+    };
+    for (const auto& [job, slot] : cases) {
+        unit->setJob(job, pit);
+        unit->setCarried({&Resources::ore, 2.0f});
+        game::map::ProductionTask run(unit, game::eco::ResourceList{},
+                                      game::eco::ResourceList{{&Resources::ore, 2.0f}});
+        game::map::TileMapSerializingContext out(&world.game);
+        game::DataChunk current(game::DataChunk::KindData, 0, Unit::ChunkTag, Unit::ChunkVersion);
+        run.write(current, out);
+        // The older form: started, not finished, and no count of slots after the two flags.
+        std::string data = current.getData();
+        ASSERT_EQ(data.back(), 0);
+        data.pop_back();
+        data[data.size() - 2] = 1;
+        game::DataChunk older(game::DataChunk::KindData, 0, Unit::ChunkTag, 6);
+        older.getPayload().write(data.data(), static_cast<std::streamsize>(data.size()));
+        game::map::TileMapDeSerializingContext in(&world.game, 6);
+        std::unique_ptr<game::map::UnitTask> loaded(game::map::UnitTask::loadTask(older, unit, in));
+        ASSERT_NE(loaded, nullptr);
+        ASSERT_NE(unit->getReservation(), nullptr);
+        EXPECT_EQ(unit->getReservation()->getTarget(), slot) << job->getName();
+        unit->releaseReservation();
+    }
 }
 
 TEST_F(GeologistTest, TheMineWorksWhileHeWorksInside)

@@ -427,10 +427,9 @@ TEST_F(ChunkFileTest, UnwritablePathThrowsWithThePrintedPath)
     }
 }
 
-// A write the system refuses throws with the system's reason beside the path. /dev/full takes the
-// open and buffers small writes, then refuses the bytes when they reach it, as a full disk does; a
-// file where the folder belongs and a folder where the file belongs are refused at the open; a
-// folder without the right to write is refused only to a process without root's rights.
+// A write the system refuses throws with the system's reason beside the path: a file where the
+// folder belongs and a folder where the file belongs are refused at the open; a folder without the
+// right to write is refused only to a process without root's rights.
 TEST_F(ChunkFileTest, AWriteTheSystemRefusesThrowsWithItsReason)
 {
     std::ofstream(qvutil::FilePath("blocked", qvutil::SaveData).getNativePath()) << "a file";
@@ -441,10 +440,6 @@ TEST_F(ChunkFileTest, AWriteTheSystemRefusesThrowsWithItsReason)
         {qvutil::FilePath("blocked/save", qvutil::SaveData), "Not a directory"},
         {qvutil::FilePath("folder/save", qvutil::SaveData), "Is a directory"},
     };
-    const qvutil::FilePath full("full", qvutil::SaveData);
-    if (symlink("/dev/full", full.getNativePath().c_str()) == 0) {
-        cases.emplace_back(full, "No space left on device");
-    }
     if (geteuid() != 0) {
         cases.emplace_back(qvutil::FilePath("locked/save", qvutil::SaveData), "Permission denied");
         cases.emplace_back(qvutil::FilePath("locked/new/save", qvutil::SaveData), "Permission denied");

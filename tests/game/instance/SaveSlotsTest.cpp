@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -479,6 +480,28 @@ TEST_F(SaveSlotsTest, NamedPipesInTheSaveFoldersAreDamagedFilesNeverWaitedOn)
     EXPECT_TRUE(neverWaited) << "a read waited on a pipe";
 }
 
+// A save replaces whatever stands at its scratch names: named pipes at the scratch folder's name,
+// at both scratch files of "last" and at both "last" files neither hold it up nor take its bytes.
+TEST_F(SaveSlotsTest, NamedPipesAtTheScratchNamesGiveWayToASave)
+{
+    std::vector<int> readers;
+    for (const qvutil::FilePath& pipe :
+         {group().getFile("tmp"), group().getFile("last.tmp"), root().getFile("last.tmp"),
+          group().getFile("last"), root().getFile("last")}) {
+        ASSERT_TRUE(vhtest::plantNamedPipe(pipe.getNativePath()));
+        // A reader holds each pipe open, so that a writer that opened one would write into it.
+        readers.push_back(::open(pipe.getNativePath().c_str(), O_RDONLY | O_NONBLOCK));
+        ASSERT_GE(readers.back(), 0);
+    }
+    EXPECT_TRUE(util.autosave().game);
+    for (int reader : readers) {
+        ::close(reader);
+    }
+    EXPECT_EQ(SaveGameGroup::readLast(root()), kUuid);
+    EXPECT_EQ(SaveGameGroup::readLast(group()), "autosave00");
+    EXPECT_EQ(folders(), (std::vector<std::string>{"autosave00"}));
+}
+
 TEST_F(SaveSlotsTest, AsideFoldersAreRestoredOrDeleted)
 {
     writeSlot("autosave00", 100);
@@ -573,11 +596,15 @@ TEST_F(SaveSlotsTest, AFailedSaveWritesWhyToStandardError)
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "a save that succeeds says nothing";
 }
 
-// The player learns what the system said in words to act on: a full disk, a read-only one, a folder
-// the game may not write to (the nearest one that exists), another system error in the system's
-// words, or nothing to act on.
+// The player learns what the system said in words to act on: a full disk (or a used-up quota), a
+// read-only one, a folder the game may not write to (the nearest one that exists), another system
+// error in the system's words, or nothing to act on. The error's number tells which, whatever the
+// words.
 TEST_F(SaveSlotsTest, AFailedSaveKeepsWhyForThePlayer)
 {
+    auto refused = [](const std::string& path, int error) {
+        return game::FailedToWriteFileException(qvutil::FilePath(path, 1), std::strerror(error), error);
+    };
     using Cause = varnholt::SaveFailure::Cause;
     ASSERT_TRUE(root().create());
     const std::string saves = root().getNativePath();
@@ -589,27 +616,21 @@ TEST_F(SaveSlotsTest, AFailedSaveKeepsWhyForThePlayer)
         std::string folder;
         std::string systemReason;
     } cases[] = {
-        {"a full disk",
-         [] { throw game::FailedToWriteFileException(qvutil::FilePath("x", 1), std::strerror(ENOSPC)); },
+        {"a full disk", [&] { throw refused("x", ENOSPC); }, Cause::DiskFull, "", ""},
+        {"a quota used up", [&] { throw refused("x", EDQUOT); }, Cause::DiskFull, "", ""},
+        {"a read-only disk", [&] { throw refused("x", EROFS); }, Cause::ReadOnly, dataRoot, ""},
+        {"a folder that may not be made", [&] { throw refused("savegames/" + kUuid + "/tmp/data", EACCES); },
+         Cause::NotPermitted, saves, ""},
+        {"a file that may not be written", [&] { throw refused("savegames/last", EPERM); },
+         Cause::NotPermitted, saves, ""},
+        {"another system error", [&] { throw refused("x", EIO); }, Cause::SystemError, "",
+         std::strerror(EIO)},
+        {"a full disk in other words",
+         [] {
+             throw game::FailedToWriteFileException(qvutil::FilePath("x", 1),
+                                                    "Kein Speicherplatz mehr verfügbar", ENOSPC);
+         },
          Cause::DiskFull, "", ""},
-        {"a read-only disk",
-         [] { throw game::FailedToWriteFileException(qvutil::FilePath("x", 1), std::strerror(EROFS)); },
-         Cause::ReadOnly, dataRoot, ""},
-        {"a folder that may not be made",
-         [] {
-             throw game::FailedToWriteFileException(qvutil::FilePath("savegames/" + kUuid + "/tmp/data", 1),
-                                                    std::strerror(EACCES));
-         },
-         Cause::NotPermitted, saves, ""},
-        {"a file that may not be written",
-         [] {
-             throw game::FailedToWriteFileException(qvutil::FilePath("savegames/last", 1),
-                                                    std::strerror(EPERM));
-         },
-         Cause::NotPermitted, saves, ""},
-        {"another system error",
-         [] { throw game::FailedToWriteFileException(qvutil::FilePath("x", 1), std::strerror(EIO)); },
-         Cause::SystemError, "", std::strerror(EIO)},
         {"a write without a reason", [] { throw game::FailedToWriteFileException(qvutil::FilePath("x", 1)); },
          Cause::Unknown, "", ""},
         {"another exception", [] { throw std::runtime_error("no"); }, Cause::Unknown, "", ""},
@@ -631,18 +652,22 @@ TEST_F(SaveSlotsTest, AFailedSaveKeepsWhyForThePlayer)
         EXPECT_EQ(VarnholtSaveGameUtil::getLastSaveFailure().cause, c.cause) << c.what;
     }
 
-    // The system's own refusal of a write: /dev/full takes the bytes and refuses them.
-    const qvutil::FilePath full("full", qvutil::SaveData);
-    if (symlink("/dev/full", full.getNativePath().c_str()) != 0) {
-        GTEST_SKIP() << "no /dev/full to link to";
+    // A stream's own refusal of a write: the disk takes the bytes and refuses them at the close,
+    // full or over its quota.
+    for (int error : {ENOSPC, EDQUOT}) {
+        qvplatform::setFileFaultError(error);
+        qvplatform::setFileFaultHook([](qvplatform::FileOperation operation, const std::string&) {
+            return operation == qvplatform::FileOperation::Close;
+        });
+        varnholt::SaveJob job;
+        job.save = [] {
+            DataChunk(DataChunk::KindData, 0, 1, 0).writeFile(qvutil::FilePath("full", qvutil::SaveData));
+            return SaveGameSlot{};
+        };
+        util.runSaveJob(job);
+        qvplatform::setFileFaultHook({});
+        EXPECT_EQ(VarnholtSaveGameUtil::getLastSaveFailure().cause, Cause::DiskFull) << std::strerror(error);
     }
-    varnholt::SaveJob job;
-    job.save = [&full] {
-        DataChunk(DataChunk::KindData, 0, 1, 0).writeFile(full);
-        return SaveGameSlot{};
-    };
-    util.runSaveJob(job);
-    EXPECT_EQ(VarnholtSaveGameUtil::getLastSaveFailure().cause, Cause::DiskFull);
 }
 
 // "Your previous save is unchanged" only when the town has one; without a data folder the failure

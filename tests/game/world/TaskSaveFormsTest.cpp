@@ -198,6 +198,7 @@ TEST_F(SaveFixture, AProductionRunLoadedMidwayDeliversItsFirstOutputWhenTheWaitE
     DataChunk saved(0, 0, 6, 5);
     production.write(saved, out);
     std::string data = saved.getData();
+    data.pop_back();           // the older form ends with the two flags, without output slots
     data[data.size() - 2] = 1; // started, not finished
     DataChunk chunk(0, 0, 6, 5);
     chunk.getPayload().write(data.data(), static_cast<std::streamsize>(data.size()));
@@ -267,8 +268,9 @@ TEST_F(SaveFixture, AHarvestSavedWithoutItsReservationReservesWhatTheTransportWo
 
 // Goods under way when the game is saved move once after the load, whatever the carrier was doing:
 // walking to the store or the forest, taking the goods there, carrying them or unloading them; and
-// a production run saved midway delivers its output. The map is saved and read whole, so that the
-// units and buildings are off their map while they are read, and the production bonuses come back
+// a production run saved midway delivers its output, also into the slot it was sent to in place of
+// its workplace's output slot, as a geologist's run refills the deposit. The map is saved and read whole, so
+// that the units and buildings are off their map while they are read, and the production bonuses come back
 // after the map, as in a loaded game. A harvest and a run are reported as produced once, with
 // their bonus.
 TEST(TransportAcrossALoad, GoodsUnderWayAtTheSaveMoveOnceAfterTheMapIsLoaded)
@@ -304,6 +306,13 @@ TEST(TransportAcrossALoad, GoodsUnderWayAtTheSaveMoveOnceAfterTheMapIsLoaded)
         auto* task = new ProductionTask(unit, game::eco::ResourceList{{&Resources::wood, 2.0f}},
                                         game::eco::ResourceList{{&Resources::planks, 1.0f}});
         task->setProductionTime(4.0f);
+        return task;
+    };
+    auto intoAnotherSlot = [](Unit* unit, const Places& at) -> UnitTask* {
+        auto* task = new ProductionTask(unit, game::eco::ResourceList{},
+                                        game::eco::ResourceList{{&Resources::wood, 1.0f}});
+        task->setProductionTime(4.0f);
+        task->setOutputSlot(&Resources::wood, at.workshop->getResourceSlots()[0]);
         return task;
     };
     auto harvest = [](Unit* unit, const Places& at) -> UnitTask* {
@@ -343,12 +352,15 @@ TEST(TransportAcrossALoad, GoodsUnderWayAtTheSaveMoveOnceAfterTheMapIsLoaded)
     const std::vector<game::eco::ResourceAmount> none;
     const std::vector<game::eco::ResourceAmount> twoPlanks{{&Resources::planks, 2.0f}};
     const std::vector<game::eco::ResourceAmount> fourWood{{&Resources::wood, 4.0f}};
+    const std::vector<game::eco::ResourceAmount> twoWood{{&Resources::wood, 2.0f}};
     const Case cases[] = {
         {"walking to the store", pickUp, false, phase(3), 96.0f, 9.0f, 0.0f, 100.0f, 0.0f, none},
         {"taking the goods at the store", pickUp, false, phase(5), 96.0f, 9.0f, 0.0f, 100.0f, 0.0f, none},
         {"carrying the goods", pickUp, false, phase(8), 96.0f, 9.0f, 0.0f, 100.0f, 0.0f, none},
         {"unloading at the workshop", pickUp, false, phase(9), 96.0f, 9.0f, 0.0f, 100.0f, 0.0f, none},
         {"producing", production, false, producing, 100.0f, 3.0f, 2.0f, 100.0f, 0.0f, twoPlanks},
+        {"producing into another slot", intoAnotherSlot, false, producing, 100.0f, 7.0f, 0.0f, 100.0f, 0.0f,
+         twoWood},
         {"walking to the forest", harvest, true, phase(3), 100.0f, 5.0f, 0.0f, 96.0f, 4.0f, fourWood},
         {"harvesting", harvest, true, phase(5), 100.0f, 5.0f, 0.0f, 96.0f, 4.0f, fourWood},
         {"carrying the harvest", harvest, true, phase(8), 100.0f, 5.0f, 0.0f, 96.0f, 4.0f, fourWood},

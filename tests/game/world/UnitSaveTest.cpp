@@ -94,7 +94,7 @@ TEST_F(UnitSaveFixture, ARestoredUnitSavesTheSameBytes)
     std::unique_ptr<DataChunk> saved = save(unit, w.map.getObjects());
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->getTag(), 6);
-    EXPECT_EQ(saved->getVersion(), 6);
+    EXPECT_EQ(saved->getVersion(), 7);
 
     const std::string encoded = saved->encode();
     auto decoded = DataChunk::decode(encoded.data(), encoded.size());

@@ -1,13 +1,21 @@
 #include "platform/device/DeviceInfo.h"
 #include "platform/device/PlistFile.h"
 
+#include "platform/files/FileFaults.h"
 #include "platform/files/FileRoots.h"
 #include "tests/support/TempSaveRoot.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <fstream>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -171,14 +179,43 @@ namespace {
 
 TEST(FrameworkPlist, WriteThatTheDiskRefusesReportsFailure)
 {
-    if (!std::ifstream("/dev/full")) {
-        GTEST_SKIP() << "no /dev/full";
-    }
-    // /dev/full takes the open and the buffered writes, then refuses the bytes when they are
-    // flushed, as a full disk does.
+    vhtest::TempSaveRoot saveRoot;
+    startUp();
+    // The bytes are refused when they are flushed, as on a full disk.
+    qvplatform::setFileFaultError(ENOSPC);
+    qvplatform::setFileFaultHook([](qvplatform::FileOperation operation, const std::string&) {
+        return operation == qvplatform::FileOperation::Close;
+    });
     cocos2d::ValueMap values;
     values["install.uuid"] = cocos2d::Value(std::string("kept-id"));
-    EXPECT_FALSE(qvplatform::writePlistFile(values, "/dev/full"));
+    EXPECT_FALSE(qvplatform::writePlistFile(values, qvutil::FilePath("refused.plist", qvutil::SaveData)));
+    qvplatform::setFileFaultHook({});
+}
+
+// Named pipes at the scratch name and at the file's own name are replaced: the write neither waits
+// on them nor writes into them.
+TEST(FrameworkPlist, NamedPipesAtItsNamesAreReplaced)
+{
+    vhtest::TempSaveRoot saveRoot;
+    startUp();
+    const std::string plist = qvutil::getNativeFilePath(qvplatform::getFrameworkPlistFile());
+    std::vector<int> readers;
+    for (const std::string& path : {plist + ".tmp", plist}) {
+        std::remove(path.c_str());
+        ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+        // A reader holds each pipe open, so that a writer that opened one would write into it.
+        readers.push_back(::open(path.c_str(), O_RDONLY | O_NONBLOCK));
+        ASSERT_GE(readers.back(), 0);
+    }
+    EXPECT_TRUE(qvplatform::writeFrameworkPlist());
+    for (int reader : readers) {
+        ::close(reader);
+    }
+    struct stat info {};
+    ASSERT_EQ(::lstat(plist.c_str(), &info), 0);
+    ASSERT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_NE(readText(plist).find("<key>install.uuid</key>"), std::string::npos);
+    EXPECT_NE(::lstat((plist + ".tmp").c_str(), &info), 0) << "the scratch file was renamed";
 }
 
 } // namespace

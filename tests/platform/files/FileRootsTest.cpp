@@ -2,11 +2,19 @@
 #include "platform/enginefiles/EngineFileDelegate.h"
 #include "platform/files/FileSystem.h"
 
+#include "engine/textures/FileDelegate.h"
+#include "engine/textures/Image.h"
 #include "tests/platform/files/FileTestFixture.h"
+#include "tests/support/NamedPipes.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 TEST(FileRoots, SaveRootFollowsXdgDataHome)
 {
@@ -110,4 +118,28 @@ TEST_F(NativeFiles, EngineDelegateReadsThroughTheLocations)
     EXPECT_EQ(delegate.getNativePathForWriting("shots/a.png"), "");
     EXPECT_EQ(delegate.getNativePathForWriting("savedata:shots/a.png"), saveRoot() + "/shots/a.png");
     EXPECT_TRUE(qvplatform::directoryExists(saveRoot() + "/shots"));
+}
+
+// A picture the engine saves into the data folder (a save's thumbnail) is a new file in the place
+// of a named pipe at its name: it neither waits on the pipe nor writes into it.
+TEST_F(NativeFiles, AnImageSavedIntoTheDataFolderReplacesANamedPipeAtItsName)
+{
+    const std::string native = saveRoot() + "/thumb.png";
+    ASSERT_TRUE(vhtest::plantNamedPipe(native));
+    // A reader holds the pipe open, so that a writer that opened it would write into it.
+    const int reader = ::open(native.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const std::shared_ptr<cocos2d::FileDelegate> previous = cocos2d::FileDelegate::getInstance();
+    cocos2d::FileDelegate::setInstance(std::make_shared<qvutil::EngineFileDelegate>());
+    const unsigned char pixels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    auto* image = new cocos2d::Image();
+    ASSERT_TRUE(image->initWithRawData(pixels, sizeof(pixels), 2, 2, 8));
+    EXPECT_TRUE(image->saveToFile("savedata:thumb.png", false));
+    image->release();
+    cocos2d::FileDelegate::setInstance(previous);
+    ::close(reader);
+    struct stat info {};
+    ASSERT_EQ(::lstat(native.c_str(), &info), 0);
+    ASSERT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(readNative(native).substr(0, 4), "\x89PNG");
 }

@@ -3,8 +3,11 @@
 #include "tests/platform/files/FileTestFixture.h"
 #include "tests/support/NamedPipes.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <memory>
 
 using qvutil::DataBuffer;
@@ -165,4 +168,45 @@ TEST_F(FileStreams, OnlyARegularFileOrALinkToOneOpensForReading)
             EXPECT_EQ(in.readAll().data, nullptr);
         }
     }
+}
+
+// A writer makes its file anew: whatever stands at the name (a named pipe, a device, a link, an
+// older file) is replaced, never written through and never waited on; a link's target stays as it
+// was. A folder in the way is not removed: the open fails saying so.
+TEST_F(FileStreams, AnOutputStreamReplacesWhateverStandsAtItsName)
+{
+    writeNative(saveRoot() + "/outside.txt", "kept");
+    writeNative(saveRoot() + "/older", "older text");
+    ASSERT_TRUE(vhtest::plantNamedPipe(saveRoot() + "/pipe"));
+    ASSERT_EQ(::symlink("/dev/full", (saveRoot() + "/device").c_str()), 0);
+    ASSERT_EQ(::symlink((saveRoot() + "/outside.txt").c_str(), (saveRoot() + "/link").c_str()), 0);
+    // A reader holds the pipe open, so that a writer that opened it would not wait but write into it.
+    const int pipeReader = ::open((saveRoot() + "/pipe").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(pipeReader, 0);
+
+    for (const char* name : {"pipe", "device", "link", "older", "new"}) {
+        SCOPED_TRACE(name);
+        {
+            qvutil::OutputStreamHandle out = FilePath(name, SaveData).openOutputStream();
+            ASSERT_TRUE(out.isOpen());
+            EXPECT_TRUE(out->write("written", 7));
+            out->close();
+            EXPECT_FALSE(out.hasFailed()) << out.getError();
+        }
+        struct stat info {};
+        ASSERT_EQ(::lstat((saveRoot() + "/" + name).c_str(), &info), 0);
+        if (!S_ISREG(info.st_mode)) {
+            ADD_FAILURE() << "not a regular file";
+            continue;
+        }
+        EXPECT_EQ(readNative(saveRoot() + "/" + name), "written");
+    }
+    ::close(pipeReader);
+    EXPECT_EQ(readNative(saveRoot() + "/outside.txt"), "kept");
+
+    ASSERT_TRUE(qvutil::Directory("folder", SaveData).create());
+    qvutil::OutputStreamHandle out = FilePath("folder", SaveData).openOutputStream();
+    EXPECT_FALSE(out.isOpen());
+    EXPECT_EQ(out.getErrorNumber(), EISDIR);
+    EXPECT_TRUE(qvutil::Directory("folder", SaveData).exists());
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -268,6 +269,23 @@ TEST_F(DamagedProfileTest, ANamedPipeIsADamagedFileThatIsNeverWaitedOn)
     neverWaited = vhtest::finishesWithoutWaiting({backupFile}, [&]() { profile = nextRun(); });
     EXPECT_TRUE(neverWaited) << "the profile waited on the backup's pipe";
     EXPECT_EQ(profile->getWindowMode(), 1) << "the defaults";
+}
+
+// A named pipe at the scratch name the profile is written to first gives way to the new file: the
+// save neither waits on it nor writes into it.
+TEST_F(UserProfileTest, ANamedPipeAtTheScratchNameGivesWayToTheSave)
+{
+    UserProfile* profile = nextRun();
+    const std::string scratch = native("savegames/profile.tmp");
+    ASSERT_TRUE(vhtest::plantNamedPipe(scratch));
+    // A reader holds the pipe open, so that a writer that opened it would write into it.
+    const int reader = ::open(scratch.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    profile->setVSyncEnabled(true);
+    EXPECT_TRUE(profile->save());
+    ::close(reader);
+    EXPECT_FALSE(exists("savegames/profile.tmp"));
+    EXPECT_TRUE(nextRun()->isVSyncEnabled());
 }
 
 // Random bytes with and without zero bytes, with and without the magic, and every kind of

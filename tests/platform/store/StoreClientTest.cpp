@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -249,16 +250,23 @@ TEST_F(StoreClientTest, StoreThatTheDiskRefusesFailsAndKeepsTheStoredStatistics)
     ASSERT_TRUE(SteamUserStats()->SetStat("a.progress", 3));
     ASSERT_TRUE(SteamUserStats()->StoreStats());
 
-    const std::string scratch = saveFile(storeapi::offline::kStatsFileName) + ".tmp";
     const struct {
         const char* what;
         std::function<bool()> block;
         std::function<void()> unblock;
     } cases[] = {
-        // The scratch file lands on /dev/full: the open and the small write succeed, the bytes
-        // are refused when the stream closes, as on a full disk.
-        {"a full disk", [&scratch] { return symlink("/dev/full", scratch.c_str()) == 0; },
-         [&scratch] { ::unlink(scratch.c_str()); }},
+        // The open and the small write succeed, the bytes are refused when the stream closes, as
+        // on a full disk.
+        {"a full disk",
+         [] {
+             qvplatform::setFileFaultError(ENOSPC);
+             qvplatform::setFileFaultHook([](qvplatform::FileOperation operation, const std::string& path) {
+                 return operation == qvplatform::FileOperation::Close &&
+                        path.find(".tmp") != std::string::npos;
+             });
+             return true;
+         },
+         [] { qvplatform::setFileFaultHook({}); }},
         // Every byte reaches the file, but the close reports an error (a network file system's
         // write-back, a quota).
         {"a close that fails after the last byte",
