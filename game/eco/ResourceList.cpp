@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ios>
 #include <utility>
 
 namespace game::eco {
@@ -86,7 +87,12 @@ bool ResourceList::load(DataChunk& chunk)
 {
     std::uint8_t count = 0;
     chunk.read8(count);
-    if (payloadReadFailed(chunk) || !payloadHolds(chunk, count, 5)) {
+    if (payloadReadFailed(chunk)) {
+        return false;
+    }
+    if (!payloadHolds(chunk, count, 5)) {
+        // A count the payload cannot hold: what follows cannot be read in step either.
+        chunk.getPayload().setstate(std::ios::failbit);
         return false;
     }
     // Read aside: a record that fails leaves the list as it was.

@@ -12,6 +12,7 @@
 #include <memory>
 #include <pwd.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -550,9 +551,23 @@ void SteamAPI_WriteMiniDump(uint32_t code, void*, uint32_t buildId)
     if (storeapi::g_crashPath[0] == '\0') {
         return;
     }
-    int fd = ::open(storeapi::g_crashPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Without waiting and without following a link: a named pipe or a link to a device at the
+    // file's name gives way to a new file (every call here is safe in a signal handler).
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
+    int fd = ::open(storeapi::g_crashPath, flags | O_TRUNC, 0644);
+    struct stat status {};
+    if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+        ::close(fd);
+        fd = -1;
+    }
     if (fd < 0) {
-        return;
+        if (::unlink(storeapi::g_crashPath) != 0 && errno != ENOENT) {
+            return;
+        }
+        fd = ::open(storeapi::g_crashPath, flags | O_EXCL, 0644);
+        if (fd < 0) {
+            return;
+        }
     }
     writeAll(fd, storeapi::g_crashComment, std::strlen(storeapi::g_crashComment));
     const char codeLabel[] = "\ncode ";

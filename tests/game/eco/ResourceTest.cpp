@@ -157,6 +157,7 @@ TEST(ResourceList, LoadKeepsUnknownIndexesAsNullAndRefusesShortPayloads)
     inflated.write32(1.0f);
     EXPECT_FALSE(list.load(inflated));
     EXPECT_EQ(list.size(), 1u) << "a refused payload changes nothing";
+    EXPECT_TRUE(inflated.getPayload().fail()) << "the records after the count cannot be read in step";
 
     game::DataChunk empty(game::DataChunk::KindData, 0, 1, 0);
     EXPECT_FALSE(list.load(empty));

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -242,6 +244,46 @@ TEST_F(StoreClientTest, CrashDumpWritesTheCommentToTheSaveRoot)
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "Varnholt.exe - Minidump/n\ncode 11\nbuild 0\n");
+}
+
+// A named pipe (its reader open, so that a writer that opens it does not wait for ever) or a link
+// to another file at the dump's name gives way to a new file; neither gets the dump's bytes.
+TEST_F(StoreClientTest, CrashDumpReplacesAPipeOrALinkAtItsName)
+{
+    const std::string path = saveFile(storeapi::offline::kCrashFileName);
+    const std::string other = saveFile("other.txt");
+    for (const bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "a named pipe" : "a link");
+        std::remove(path.c_str());
+        int reader = -1;
+        if (pipe) {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+            reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+            ASSERT_GE(reader, 0);
+        } else {
+            std::ofstream(other) << "kept";
+            ASSERT_EQ(::symlink(other.c_str(), path.c_str()), 0);
+        }
+        SteamAPI_SetMiniDumpComment("dump");
+        SteamAPI_WriteMiniDump(7, nullptr, 0);
+        struct stat status {};
+        ASSERT_EQ(::lstat(path.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISREG(status.st_mode));
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str(), "dump\ncode 7\nbuild 0\n");
+        if (pipe) {
+            char byte = 0;
+            EXPECT_LE(::read(reader, &byte, 1), 0) << "the pipe got the dump";
+            ::close(reader);
+        } else {
+            std::ifstream kept(other);
+            std::string word;
+            kept >> word;
+            EXPECT_EQ(word, "kept");
+        }
+    }
 }
 
 TEST_F(StoreClientTest, StoreThatTheDiskRefusesFailsAndKeepsTheStoredStatistics)
