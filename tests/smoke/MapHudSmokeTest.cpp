@@ -157,12 +157,15 @@ TEST_F(MapHudSmokeTest, TheHudOfStarterAnswersItsKeysAndItsToolbar)
         saved = anySave();
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
-    // The save's file may come before the icon's first frame on a busy machine.
-    const auto iconDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!iconSeen && std::chrono::steady_clock::now() < iconDeadline) {
-        iconSeen = saveIconShown();
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
-    }
+    // The save's file may come before the icon's first frame on a busy machine: the icon shows
+    // from the save's start until its pulse and its fade have run (a second and a half of the
+    // game's clock), so it shows within a few of the game's frames after the file came. Three
+    // seconds of the game's clock is the bound, however slowly its frames come.
+    const auto savedAt = std::chrono::steady_clock::now();
+    waitUntil(std::chrono::seconds(120), [&]() {
+        iconSeen = iconSeen || saveIconShown();
+        return iconSeen || playedSince(savedAt) > 3.0;
+    });
     keep("first_save");
     ASSERT_TRUE(saved) << "no autosave in the save folder";
     EXPECT_TRUE(iconSeen) << "no save icon at the bottom left";
