@@ -16,7 +16,7 @@ PACKAGES=(
     libtinyxml2-dev libjsoncpp-dev libstb-dev
     libopenal-dev libopenal1 libcurl4-openssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev
-    xvfb xauth libgl1-mesa-dri
+    xvfb xauth libgl1-mesa-dri xdotool
     libcairo2-dev librsvg2-dev
 )
 

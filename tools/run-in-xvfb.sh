@@ -2,8 +2,9 @@
 # Runs a program (the game) inside an Xvfb of its own with a 1920x1080 screen and ends the server
 # after it. Unlike xvfb-run, whose shell dies on SIGTERM without passing it on (the game ran on,
 # unseen) and whose server a terminal's Ctrl-C ends under the game while it saves: the server runs
-# in a session of its own, and SIGTERM, SIGINT and SIGHUP sent to this script reach the program as
-# SIGTERM, on which the game saves and ends. Exits with the program's status.
+# in a session of its own, and SIGTERM, SIGINT and SIGHUP sent to this script reach the program
+# once each, as the signal that was sent (the game saves and ends on any of them, and its last line
+# names the signal). Exits with the program's status.
 # Usage: tools/run-in-xvfb.sh PROGRAM [ARGUMENTS...]
 set -euo pipefail
 if [ $# -lt 1 ]; then
@@ -35,13 +36,18 @@ fi
 echo "The virtual display is :$display (to watch and play: x11vnc -display :$display -localhost, then a VNC viewer)." >&2
 pass_on() {
     if [ -n "$program" ]; then
-        kill -TERM "$program" 2>/dev/null || true
+        kill -"$1" "$program" 2>/dev/null || true
     fi
 }
-trap pass_on TERM INT HUP
-# In the background so that this shell can take the signals meanwhile; a background program
-# starts with SIGINT ignored, so a terminal's Ctrl-C reaches it once, through pass_on.
-DISPLAY=":$display" "$@" &
+trap 'pass_on TERM' TERM
+trap 'pass_on INT' INT
+trap 'pass_on HUP' HUP
+# In the background so that this shell can take the signals meanwhile. The program runs in a
+# session of its own, so that a terminal's Ctrl-C or hang-up, which goes to the terminal's whole
+# process group, reaches it once, through pass_on; and with SIGINT and SIGQUIT at their default
+# actions, which a background program of a shell would start with ignored (and the game keeps a
+# signal ignored that it started with ignored).
+DISPLAY=":$display" setsid env --default-signal=INT,QUIT "$@" &
 program=$!
 status=0
 while :; do

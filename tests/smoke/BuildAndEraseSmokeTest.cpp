@@ -162,24 +162,11 @@ protected:
     // Intro, menu, New game, the first scenario and the loading view, until the map's first save.
     std::string enterMap()
     {
-        const std::string failure = vhtest::startToLandscape(*this, VH_GAME_EXE, s(1280), s(60));
+        const std::string failure = vhtest::startNewStarterGame(
+            *this, VH_GAME_EXE, [this]() { return newestSaveAfter(fs::file_time_type::min()); });
         if (!failure.empty()) {
-            return failure;
-        }
-        if (!vhtest::enterMainMenu(*this, std::chrono::seconds(60))) {
-            return "no menu buttons";
-        }
-        // New game, then the first scenario from the new-game window.
-        tap(XK_Return);
-        vhtest::startFirstScenario(*this);
-        const bool saved = waitUntil(std::chrono::seconds(240), [&]() {
-            focusWindow();
-            tap(XK_Return);
-            return newestSaveAfter(fs::file_time_type::min());
-        });
-        if (!saved) {
             shot("enter_failed");
-            return "no map: the first autosave did not come";
+            return failure;
         }
         // The welcome conversation: Return types, advances and closes it.
         if (!vhtest::closeConversations(*this)) {

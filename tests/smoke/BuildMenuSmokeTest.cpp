@@ -91,32 +91,10 @@ protected:
 
 TEST_F(BuildMenuSmokeTest, AWellChosenInTheBuildMenuIsBuiltWhereThePlayerClicks)
 {
-    const std::string failure = startGame(VH_GAME_EXE);
+    // Into "starter"; the first autosave says the map runs.
+    const std::string failure =
+        vhtest::startNewStarterGame(*this, VH_GAME_EXE, [this]() { return anySave(); });
     ASSERT_TRUE(failure.empty()) << failure;
-    vhtest::passDisclaimer(*this, std::chrono::seconds(60));
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() {
-        return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200;
-    })) << "no main menu";
-    focusWindow();
-    tap(XK_Return);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() { return vhtest::menuColumnTop(*this) >= 0; }))
-        << "no menu buttons";
-    settle(1500);
-    // Start, then the first scenario ("starter") in the new-game window.
-    tap(XK_Return);
-    vhtest::startFirstScenario(*this);
-    // Through the loading view; the first autosave says the map runs.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
-    while (!anySave() && std::chrono::steady_clock::now() < deadline) {
-        // Space answers the loading view (its bar, then its "press any key") for as long as it
-        // shows, however long a busy machine takes to load.
-        if (vhtest::showsLoadingView(vhtest::grab(*this))) {
-            focusWindow();
-            tap(XK_space);
-        }
-        pause(150);
-    }
-    ASSERT_TRUE(anySave()) << "the map did not start";
     settle(3000);
     // The conversation blurs the map beside its panel (it may come a little after the map); Return
     // types, advances and closes it. The map counts as free after two sharp looks in a row.

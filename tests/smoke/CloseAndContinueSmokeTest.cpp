@@ -65,16 +65,10 @@ protected:
         ASSERT_GE(freshStreets, 0);
 
         // New game, the first scenario, through the loading view until its first autosave.
-        ASSERT_TRUE(enterMenu(VH_GAME_EXE)) << "no main menu";
         const fs::file_time_type start = fs::file_time_type::clock::now() - std::chrono::hours(1);
-        focusWindow();
-        tap(XK_Return);
-        vhtest::startFirstScenario(*this);
-        ASSERT_TRUE(waitUntil(std::chrono::seconds(240), [&]() {
-            focusWindow();
-            tap(XK_Return);
-            return newestSaveAfter(start);
-        })) << "the map did not come";
+        const std::string failure =
+            vhtest::startNewStarterGame(*this, VH_GAME_EXE, [&]() { return newestSaveAfter(start); });
+        ASSERT_TRUE(failure.empty()) << failure;
         const auto firstSeen = std::chrono::steady_clock::now();
         // The newest slot as soon as its header reads: a busy game may still be writing it.
         int firstTime = -1;

@@ -184,28 +184,13 @@ TEST_F(ContextMenuSmokeTest, TheHeadquartersMenuThenAResidenceDemolishedThroughI
     const int residences = countStarterResidences(gameRoot(), why);
     ASSERT_GT(residences, 0) << why;
 
-    const std::string failure = startGame(VH_GAME_EXE);
-    ASSERT_TRUE(failure.empty()) << failure;
-    vhtest::passDisclaimer(*this, std::chrono::seconds(60));
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() {
-        return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200;
-    })) << "no landscape after the logo";
-    focusWindow();
-    tap(XK_Return);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() { return vhtest::menuColumnTop(*this) >= 0; }));
-    settle(1500);
-
     // New game, "Scenario", "starter"; the map's first autosave tells that it runs.
-    focusWindow();
-    tap(XK_Return);
-    vhtest::startFirstScenario(*this);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(240), [&]() {
-        focusWindow();
-        tap(XK_Return);
+    const std::string failure = vhtest::startNewStarterGame(*this, VH_GAME_EXE, [this]() {
         std::error_code error;
         const fs::path group = lastGroup();
         return !group.empty() && fs::exists(group / "autosave00" / game::SaveGame::ThumbnailFileName, error);
-    })) << "the map did not come";
+    });
+    ASSERT_TRUE(failure.empty()) << failure;
     ASSERT_TRUE(vhtest::closeConversations(*this)) << "the welcome conversation stays";
     settle(1500);
     const Picture map = grab(*this);

@@ -84,20 +84,11 @@ protected:
 
 TEST_F(HappinessSmokeTest, TheTaxSliderRaisesTheRateThePagesShowAndTheSaveKeeps)
 {
-    const std::string failure = vhtest::startToLandscape(*this, VH_GAME_EXE, Width);
-    ASSERT_TRUE(failure.empty()) << failure;
-    ASSERT_TRUE(vhtest::enterMainMenu(*this, std::chrono::seconds(60))) << "no menu";
-
     // Start, the first scenario ("starter"), through the loading view into the map.
     const fs::file_time_type before = fs::file_time_type::clock::now() - std::chrono::hours(1);
-    focusWindow();
-    tap(XK_Return);
-    vhtest::startFirstScenario(*this);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(120), [&]() {
-        focusWindow();
-        tap(XK_Return);
-        return newestSaveAfter(before);
-    })) << "the map did not come";
+    const std::string failure =
+        vhtest::startNewStarterGame(*this, VH_GAME_EXE, [&]() { return newestSaveAfter(before); });
+    ASSERT_TRUE(failure.empty()) << failure;
     settle(1500);
 
     // M opens the in-game menu (the welcome conversation takes every key but Return first), F5 its

@@ -5,11 +5,13 @@
 // comes after 15 game minutes and spring after 30, each behind the theme switch's loading view,
 // both while the storm flashes. The game stays alive throughout; closing the window then writes
 // its autosave: spring, more than 30 game minutes on, with the prepared save kept as the previous
-// autosave. The game time played runs well ahead of the wall clock (the save header's stamp, which
-// the game's speed does not scale) from the moment fast forward shows to the autosave: the top
-// speed is five game seconds to a second; a loaded machine's frames may come slower than ten a
-// second, of which the game steps at most a tenth of a second each, and still keep it above two
-// down to four frames a second; a game left at the normal speed stays near one.
+// autosave. The top speed is five game seconds to one of the game's real seconds (the save
+// header's "map.realtime", which the save list shows): both clocks step with each frame, the real
+// one by the frame's time up to a tenth of a second, so a loaded machine's slow frames hold both
+// back alike and the ratio stays. From the autosave's two clocks, less the stretch at the normal
+// speed before fast forward (taken from the frame log, from the Continue press, so never less than
+// it was), the game seconds at fast forward come to 4.5 or more to a real second: a game at four
+// fails.
 // The wait for the season changes is bounded by the game's own clock, read from its frame log, so
 // that a slow machine is given the frames the game needs. VH_SMOKE_SHOTS names a folder for
 // screenshots of each stage (PPM files).
@@ -29,7 +31,6 @@
 #include <X11/keysym.h>
 
 #include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -49,19 +50,20 @@ constexpr int Width = 1280;
 constexpr float SeasonLength = 900.0f;
 constexpr int GameSeconds = 1800;
 constexpr float TopSpeed = 5.0f;
-// The game seconds to a second of wall time that a loaded machine keeps at the top speed.
-constexpr float LoadedSpeed = 2.0f;
+// How far the game seconds to a real second at fast forward may fall below the top speed: a tenth,
+// for the clocks' whole seconds and the frames around the speed's change.
+constexpr float SpeedMargin = 0.5f;
 
 struct SaveTimes {
     bool read = false;
     std::string season;
     int playtime = 0;
-    // When the save was written, in seconds since 1970.
-    std::int64_t written = 0;
+    // The game's real seconds: its frames' times, a tenth of a second each at most.
+    int realtime = 0;
 };
 
-// The header of the save in the slot folder: its season, its game seconds (none in a game that has
-// not run yet) and when it was written.
+// The header of the save in the slot folder: its season, its game seconds and its real seconds
+// (none in a game that has not run yet).
 SaveTimes readTimes(const fs::path& slot)
 {
     SaveTimes times;
@@ -71,7 +73,7 @@ SaveTimes readTimes(const fs::path& slot)
         times.read = true;
         times.season = save->getProperties().get<std::string>("season", "");
         times.playtime = save->getProperties().get<int>("map.playtime", 0);
-        times.written = save->getTime();
+        times.realtime = save->getProperties().get<int>("map.realtime", 0);
     }
     return times;
 }
@@ -98,6 +100,7 @@ TEST_F(LongFastForwardSmokeTest, HalfAnHourOfStormsAndSeasonsAtTopSpeedThenTheAu
     const std::string failure = vhtest::startToLandscape(*this, VH_GAME_EXE, Width);
     ASSERT_TRUE(failure.empty()) << failure;
     ASSERT_TRUE(vhtest::enterMainMenu(*this, std::chrono::seconds(60))) << "no menu buttons";
+    const auto continued = std::chrono::steady_clock::now();
     ASSERT_TRUE(vhtest::continueIntoMap(*this)) << "no map after the loading view";
     ASSERT_TRUE(vhtest::closeConversations(*this)) << "a conversation stayed over the map";
     keepShot(*this, "storm");
@@ -117,10 +120,9 @@ TEST_F(LongFastForwardSmokeTest, HalfAnHourOfStormsAndSeasonsAtTopSpeedThenTheAu
     // second one the game is 30 minutes on. The game must live through all of it. At the top speed
     // the game's clock needs a fifth of the game time for it; half as much again is the bound.
     const auto start = std::chrono::steady_clock::now();
-    // The wall clock as the save header writes it, which the game's speed does not scale.
-    const std::int64_t fastSince =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
+    // The game's real seconds from the Continue press to fast forward: the loading view's, and the
+    // map's at the normal speed.
+    const double beforeFast = playedSince(continued) - playedSince(start);
     auto seconds = [&start]() {
         return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start)
             .count();
@@ -172,17 +174,21 @@ TEST_F(LongFastForwardSmokeTest, HalfAnHourOfStormsAndSeasonsAtTopSpeedThenTheAu
     ASSERT_TRUE(after.read);
     EXPECT_EQ(after.season, "spring");
     const int played = after.playtime - before.playtime;
-    // The seconds at the normal speed before fast forward count on the game's side only: a game
-    // held at the normal speed stays below the bound however fast the machine.
-    const long long wall = static_cast<long long>(after.written - fastSince);
-    std::printf("%d game seconds, %lld s of wall time from fast forward to the autosave, %lld s of it "
-                "waiting for the seasons "
-                "(%.0f s of the game's clock, %d frames)\n",
-                played, wall, static_cast<long long>(seconds()), playedSince(start), framesDrawn());
+    const int real = after.realtime - before.realtime;
+    // The stretch before fast forward counts one game second to a real one (more when the loading
+    // view's Spaces left the speed at 5, which only raises the figure).
+    const double fastReal = real - beforeFast;
+    const double speed = (played - beforeFast) / fastReal;
+    std::printf("%d game seconds in %d real seconds of the game, %.0f of them before fast forward: "
+                "%.2f game seconds to a real one at fast forward; %lld s of wall time waiting for the "
+                "seasons (%.0f s of the game's clock, %d frames)\n",
+                played, real, beforeFast, speed, static_cast<long long>(seconds()), playedSince(start),
+                framesDrawn());
     EXPECT_GE(played, GameSeconds);
-    ASSERT_GT(wall, 0);
-    EXPECT_GE(static_cast<float>(played) / static_cast<float>(wall), LoadedSpeed)
-        << "not at the top speed: " << played << " game seconds in " << wall << " s";
+    ASSERT_GT(fastReal, GameSeconds / TopSpeed / 2) << real << " real seconds of the game";
+    EXPECT_GE(speed, TopSpeed - SpeedMargin)
+        << "not at the top speed: " << played << " game seconds in " << real << " real seconds of the game, "
+        << beforeFast << " of them before fast forward";
 }
 
 } // namespace

@@ -99,28 +99,10 @@ void expectBlurredAndDimmed(const Strip& covered, const Strip& bare, const std::
 
 TEST_F(MapBackgroundSmokeTest, ConversationsAndWindowsSitOverTheBlurredDimmedTown)
 {
-    const std::string failure = startGame(VH_GAME_EXE);
+    // Into "starter", until the map scene makes its first save.
+    const std::string failure = vhtest::startNewStarterGame(
+        *this, VH_GAME_EXE, [this]() { return newestSaveAfter(fs::file_time_type::min()); });
     ASSERT_TRUE(failure.empty()) << failure;
-    vhtest::passDisclaimer(*this, std::chrono::seconds(60));
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() {
-        return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200;
-    })) << "no main menu";
-    ASSERT_TRUE(vhtest::enterMainMenu(*this, std::chrono::seconds(60))) << "no menu buttons";
-    tap(XK_Return);
-    vhtest::startFirstScenario(*this);
-
-    // Through the loading view with a key, until the map scene makes its first save.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
-    while (!newestSaveAfter(fs::file_time_type::min()) && std::chrono::steady_clock::now() < deadline) {
-        // Space answers the loading view (its bar, then its "press any key") for as long as it
-        // shows, however long a busy machine takes to load.
-        if (vhtest::showsLoadingView(vhtest::grab(*this))) {
-            focusWindow();
-            tap(XK_space);
-        }
-        pause(150);
-    }
-    ASSERT_TRUE(newestSaveAfter(fs::file_time_type::min())) << "the map did not start";
 
     // The welcome conversation covers the map.
     ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() { return !vhtest::mapBare(*this); }))

@@ -125,46 +125,26 @@ TEST_F(MapHudSmokeTest, TheHudOfStarterAnswersItsKeysAndItsToolbar)
     game::UserProfile::getInstance()->save();
     game::UserProfile::destroyInstance();
 
-    const std::string failure = startGame(VH_GAME_EXE);
-    ASSERT_TRUE(failure.empty()) << failure;
-    vhtest::passDisclaimer(*this, std::chrono::seconds(60));
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() {
-        return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200;
-    })) << "no main menu";
-    // The menu's buttons come in: Start, then the first scenario ("starter").
-    ASSERT_TRUE(vhtest::enterMainMenu(*this, std::chrono::seconds(60))) << "no menu buttons";
-    tap(XK_Return);
-    vhtest::startFirstScenario(*this);
-
-    // Through the loading view with a key; the first autosave shows the save icon meanwhile.
+    // Into "starter"; the first autosave shows the save icon meanwhile. The whole window is read
+    // while the loading view may show; the icon's corner, which is quick to read, at each look: the
+    // icon shows for about a second and a half.
     bool iconSeen = false;
-    bool saved = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
-    auto lastLook = std::chrono::steady_clock::time_point();
-    while (!saved && std::chrono::steady_clock::now() < deadline) {
-        // Space answers the loading view (its bar, then its "press any key") for as long as it
-        // shows, however long a busy machine takes to load. The whole window is read once a
-        // second; the icon's corner, which is quick to read, in between: the icon shows for
-        // about a second and a half.
-        if (std::chrono::steady_clock::now() - lastLook > std::chrono::seconds(1)) {
-            lastLook = std::chrono::steady_clock::now();
-            if (vhtest::showsLoadingView(vhtest::grab(*this))) {
-                focusWindow();
-                tap(XK_space);
-            }
-        }
+    const std::string failure = vhtest::startNewStarterGame(*this, VH_GAME_EXE, [&]() {
         iconSeen = iconSeen || saveIconShown();
-        saved = anySave();
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
-    }
-    // The save's file may come before the icon's first frame on a busy machine.
-    const auto iconDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!iconSeen && std::chrono::steady_clock::now() < iconDeadline) {
-        iconSeen = saveIconShown();
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
-    }
+        return anySave();
+    });
+    const bool saved = failure.empty();
+    // The save's file may come before the icon's first frame on a busy machine: the icon shows
+    // from the save's start until its pulse and its fade have run (a second and a half of the
+    // game's clock), so it shows within a few of the game's frames after the file came. Three
+    // seconds of the game's clock is the bound, however slowly its frames come.
+    const auto savedAt = std::chrono::steady_clock::now();
+    waitUntil(std::chrono::seconds(120), [&]() {
+        iconSeen = iconSeen || saveIconShown();
+        return iconSeen || playedSince(savedAt) > 3.0;
+    });
     keep("first_save");
-    ASSERT_TRUE(saved) << "no autosave in the save folder";
+    ASSERT_TRUE(saved) << failure;
     EXPECT_TRUE(iconSeen) << "no save icon at the bottom left";
 
     // Space on the map: "x5" at the centre, a second Space takes it away. (The loading view's

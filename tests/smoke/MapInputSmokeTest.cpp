@@ -248,27 +248,11 @@ protected:
     // Intro, menu, Start, the first scenario and the loading view, until the map's first save.
     std::string enterMap()
     {
-        const std::string failure = startGame(VH_GAME_EXE);
-        if (!failure.empty()) {
-            return failure;
-        }
-        vhtest::passDisclaimer(*this, std::chrono::seconds(60));
-        if (!waitUntil(std::chrono::seconds(60),
-                       [this]() { return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200; })) {
-            return "no landscape after the logo";
-        }
-        if (!vhtest::enterMainMenu(*this, std::chrono::seconds(60))) {
-            return "no menu buttons";
-        }
-        tap(XK_Return);
-        vhtest::startFirstScenario(*this);
-        const bool saved = waitUntil(std::chrono::seconds(240), [&]() {
-            focusWindow();
-            tap(XK_Return);
+        const std::string failure = vhtest::startNewStarterGame(*this, VH_GAME_EXE, [this]() {
             return vhtest::hasFileNamedBelow(saveGames(), game::SaveGame::ThumbnailFileName);
         });
-        if (!saved) {
-            return "no map: the first autosave did not come";
+        if (!failure.empty()) {
+            return failure;
         }
         // A new map opens with its welcome conversation: Return types, advances and closes it.
         if (!vhtest::closeConversations(*this)) {

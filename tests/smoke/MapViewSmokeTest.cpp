@@ -188,30 +188,10 @@ protected:
     // map, which saves for the first time two seconds after it is entered. Empty on success.
     std::string enterMap()
     {
-        const std::string failure = startGame(VH_GAME_EXE);
+        const std::string failure =
+            vhtest::startNewStarterGame(*this, VH_GAME_EXE, [this]() { return hasAutosave(); });
         if (!failure.empty()) {
             return failure;
-        }
-        vhtest::passDisclaimer(*this, std::chrono::seconds(60));
-        if (!waitUntil(std::chrono::seconds(60),
-                       [this]() { return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200; })) {
-            return "no landscape after the logo";
-        }
-        focusWindow();
-        tap(XK_Return);
-        if (!waitUntil(std::chrono::seconds(60), [this]() { return vhtest::menuColumnTop(*this) >= 0; })) {
-            return "no main menu";
-        }
-        // The buttons fade in one after another.
-        settle(1500);
-        tap(XK_Return);
-        vhtest::startFirstScenario(*this);
-        if (!waitUntil(std::chrono::seconds(240), [this]() {
-                focusWindow();
-                tap(XK_Return);
-                return hasAutosave();
-            })) {
-            return "the map never saved";
         }
         // The title card over the map fades out. A new map opens with its welcome conversation,
         // which blurs the map beside its panel and may come a little after the map: Return

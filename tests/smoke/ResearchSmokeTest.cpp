@@ -77,22 +77,10 @@ TEST_F(ResearchSmokeTest, AResearchStartedFromItsCardShowsItsProgressAndTheBadge
     game::UserProfile::getInstance()->save();
     game::UserProfile::destroyInstance();
 
-    const std::string failure = startGame(VH_GAME_EXE);
+    // Into "starter" until the first autosave, then past the welcome conversation.
+    const std::string failure =
+        vhtest::startNewStarterGame(*this, VH_GAME_EXE, [this]() { return hasAutosave(); });
     ASSERT_TRUE(failure.empty()) << failure;
-    vhtest::passDisclaimer(*this, std::chrono::seconds(60));
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() {
-        return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200;
-    })) << "no main menu";
-    // The menu's buttons come in: Start, then the first scenario ("starter").
-    ASSERT_TRUE(vhtest::enterMainMenu(*this, std::chrono::seconds(60))) << "no menu buttons";
-    tap(XK_Return);
-    vhtest::startFirstScenario(*this);
-    // Through the loading view (a key) until the first autosave, then past the welcome conversation.
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(240), [&]() {
-        focusWindow();
-        tap(XK_Return);
-        return hasAutosave();
-    })) << "the map did not start";
     ASSERT_TRUE(vhtest::closeConversations(*this)) << "a conversation stays over the map";
     settle(1500);
     const vhtest::Picture map = vhtest::grab(*this);

@@ -1,8 +1,9 @@
 // The coast sandbox started with the mouse alone on a fresh save root: New game, the "Sandbox" tab,
-// the start button and "No" to the bandit question, whose picture shows; then the map, left through
-// the options window. The game saved a military game without the bandit mode, and the headless
-// runner, playing that save on past the four game minutes after which a game in bandit mode gets
-// its bandit camp, finds no bandit camp, no bandit, no raid and no defence quest. The town plays on
+// the start button and an answer to the bandit question, whose picture shows; then the map, left
+// through the options window. After "No" the game saved a military game without the bandit mode,
+// and the headless runner, playing that save on past the four game minutes after which a game in
+// bandit mode gets its bandit camp, finds no bandit camp, no bandit, no raid and no defence quest;
+// after "Yes", on the same way, the save is in the bandit mode and the camp is there. The town plays on
 // in the headless runner, not in the window: the software renderer on a busy machine plays a game
 // minute in several minutes of real time. VH_SMOKE_SHOTS names a folder for screenshots of each
 // stage (PPM files).
@@ -21,6 +22,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <ostream>
 #include <regex>
 #include <string>
 
@@ -36,11 +38,23 @@ constexpr int Height = 720;
 // and a minute more.
 constexpr int CampTime = 240;
 constexpr int PlayedPastCamp = CampTime + 60;
-// The question's "No", right of "Yes" under the picture.
-constexpr int NoX = 739;
-constexpr int NoY = 453;
 
-class SandboxBanditsSmokeTest : public vhtest::SmokeGameTest {
+// An answer to the question, where it lies under the picture, and what the saved game then holds.
+struct Answer {
+    const char* name;
+    int x;
+    int y;
+    bool bandits;
+};
+// "Yes" left of "No".
+const Answer Answers[] = {{"No", 739, 453, false}, {"Yes", 541, 453, true}};
+
+void PrintTo(const Answer& answer, std::ostream* out)
+{
+    *out << answer.name;
+}
+
+class SandboxBanditsSmokeTest : public vhtest::SmokeGameTest, public ::testing::WithParamInterface<Answer> {
 protected:
     // The map, neither the loading view nor a conversation nor a window over it.
     bool mapShown()
@@ -79,8 +93,9 @@ protected:
     }
 };
 
-TEST_F(SandboxBanditsSmokeTest, NoToTheBanditQuestionBringsNoCampNoRaidAndNoDefenceQuest)
+TEST_P(SandboxBanditsSmokeTest, TheAnswerToTheBanditQuestionDecidesTheCamp)
 {
+    const Answer answer = GetParam();
     // The 1280 x 720 window shows the design space at one unit per pixel.
     ASSERT_TRUE(startGame(VH_GAME_EXE).empty()) << "the game did not start";
     XWindowAttributes attrs;
@@ -112,24 +127,32 @@ TEST_F(SandboxBanditsSmokeTest, NoToTheBanditQuestionBringsNoCampNoRaidAndNoDefe
     settle(1500);
     keepShot(*this, "bandit_question");
     const fs::file_time_type start = fs::file_time_type::clock::now() - std::chrono::hours(1);
-    click(NoX, NoY);
-    ASSERT_TRUE(clickIntoMap(start)) << "no map after No";
-    keepShot(*this, "map_after_no");
+    click(answer.x, answer.y);
+    ASSERT_TRUE(clickIntoMap(start)) << "no map after " << answer.name;
+    keepShot(*this, std::string("map_after_") + answer.name);
 
     ASSERT_TRUE(leaveAndSave(fs::file_time_type::clock::now() - std::chrono::seconds(1)))
         << "leaving through the options window wrote no save";
 
-    // A military game without the bandit mode, as the answer asked.
+    // A military game, in the bandit mode only after Yes.
     const glimmerix::Properties header = newestHeader();
     EXPECT_EQ(header.get<std::string>("military", ""), "military.enabled");
-    EXPECT_NE(header.get<std::string>("mode", ""), "bandits");
-    // No camp, bandit, raid or defence quest in it, played on past the camp's time.
+    EXPECT_EQ(header.get<std::string>("mode", "") == "bandits", answer.bandits);
+    // Played on past the camp's time: the camp after Yes; after No no camp, bandit, raid or
+    // defence quest.
     const std::string summary = run(std::string(VH_HEADLESS_EXE) + " --load '" + lastSave().string() +
                                     "' --seconds " + std::to_string(PlayedPastCamp) + " 2>&1");
     EXPECT_NE(summary.find("buildings: "), std::string::npos) << summary;
-    EXPECT_EQ(summary.find("building_banditcamp"), std::string::npos) << summary;
-    EXPECT_NE(summary.find(" 0 bandits, 0 raids"), std::string::npos) << summary;
-    EXPECT_FALSE(std::regex_search(summary, std::regex("SANDBOX_DEFENCE:[123]"))) << summary;
+    EXPECT_EQ(summary.find("building_banditcamp") != std::string::npos, answer.bandits) << summary;
+    if (!answer.bandits) {
+        EXPECT_NE(summary.find(" 0 bandits, 0 raids"), std::string::npos) << summary;
+        EXPECT_FALSE(std::regex_search(summary, std::regex("SANDBOX_DEFENCE:[123]"))) << summary;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, SandboxBanditsSmokeTest, ::testing::ValuesIn(Answers),
+                         [](const ::testing::TestParamInfo<Answer>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

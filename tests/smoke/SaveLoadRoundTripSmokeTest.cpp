@@ -90,26 +90,19 @@ protected:
         EXPECT_TRUE(game.running());
     }
 
-    // Keys through the loading view until the newest slot's thumbnail is newer than `after`.
-    bool waitForSave(const fs::file_time_type& after, bool keys)
+    // Waits until the newest slot's thumbnail is newer than `after`.
+    bool waitForSave(const fs::file_time_type& after)
     {
-        return waitUntil(std::chrono::seconds(240), [&]() {
-            if (keys) {
-                focusWindow();
-                tap(XK_Return);
-            }
-            return newestSaveAfter(after);
-        });
+        return waitUntil(std::chrono::seconds(240), [&]() { return newestSaveAfter(after); });
     }
 };
 
 TEST_F(SaveLoadRoundTripSmokeTest, SaveIntoTheFirstRowLeaveLoadItAndLeaveAgain)
 {
-    ASSERT_TRUE(enterMenu(VH_GAME_EXE)) << "no main menu";
     const fs::file_time_type start = fs::file_time_type::clock::now() - std::chrono::hours(1);
-    press(XK_Return, 0);
-    vhtest::startFirstScenario(*this);
-    ASSERT_TRUE(waitForSave(start, true)) << "the map did not come";
+    const std::string failure =
+        vhtest::startNewStarterGame(*this, VH_GAME_EXE, [&]() { return newestSaveAfter(start); });
+    ASSERT_TRUE(failure.empty()) << failure;
     const fs::path group = lastGroup();
     // Half a minute of play by the game's clock.
     const auto mapCame = std::chrono::steady_clock::now();
@@ -139,7 +132,7 @@ TEST_F(SaveLoadRoundTripSmokeTest, SaveIntoTheFirstRowLeaveLoadItAndLeaveAgain)
     press(XK_Escape, 700);
     const fs::file_time_type saved = stamp(group / "save00" / game::SaveGame::ThumbnailFileName);
     vhtest::leaveThroughOptions(*this);
-    ASSERT_TRUE(waitForSave(saved, false)) << "leaving wrote no save";
+    ASSERT_TRUE(waitForSave(saved)) << "leaving wrote no save";
     ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() { return vhtest::menuColumnTop(*this) >= 0; }))
         << "no main menu after leaving";
     settle(2500);
@@ -174,7 +167,7 @@ TEST_F(SaveLoadRoundTripSmokeTest, SaveIntoTheFirstRowLeaveLoadItAndLeaveAgain)
     keepShot(*this, "loaded");
     ASSERT_TRUE(vhtest::openOptionsOverMap(*this)) << "no options window over the loaded town";
     vhtest::leaveThroughOptions(*this);
-    ASSERT_TRUE(waitForSave(left, false)) << "the loaded town wrote no save when left";
+    ASSERT_TRUE(waitForSave(left)) << "the loaded town wrote no save when left";
     EXPECT_EQ(lastGroup(), group);
     EXPECT_EQ(bytesOf(group / "save00" / game::SaveGame::SaveFileName), manual) << "save00 changed";
     const std::map<std::string, std::string> after = filesBelow(group);

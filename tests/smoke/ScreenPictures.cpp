@@ -1,5 +1,7 @@
 #include "tests/smoke/ScreenPictures.h"
 
+#include "tests/smoke/IntroScreens.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -72,7 +74,8 @@ bool showsLoadingView(const Picture& picture)
 {
     int dark = 0;
     int all = 0;
-    for (int y = 600; y < picture.height - 10; y += 2) {
+    // The strip below row 600 of 720, at any window size: the picture scales with the window.
+    for (int y = picture.height * 600 / 720; y < picture.height - 10; y += 2) {
         for (int x = 0; x < picture.width; x += 4) {
             const unsigned char* p = picture.at(x, y);
             dark += (p[0] < 40 && p[1] < 40 && p[2] < 40) ? 1 : 0;
@@ -186,6 +189,29 @@ bool continueIntoMap(XTestGame& game)
         }
         return !loading && topBarShown(now) && mapShown(game);
     });
+}
+
+std::string startNewStarterGame(XTestGame& game, const std::string& executable,
+                                const std::function<bool()>& mapRuns)
+{
+    const std::string failure = startToLandscape(game, executable);
+    if (!failure.empty()) {
+        return failure;
+    }
+    if (!enterMainMenu(game, std::chrono::seconds(60))) {
+        return "no menu buttons";
+    }
+    game.focusWindow();
+    game.tap(XK_Return);
+    startFirstScenario(game);
+    const bool runs = waitUntil(std::chrono::seconds(240), [&]() {
+        if (showsLoadingView(grab(game))) {
+            game.focusWindow();
+            game.tap(XK_space);
+        }
+        return mapRuns();
+    });
+    return runs ? "" : "the new map did not start";
 }
 
 } // namespace vhtest

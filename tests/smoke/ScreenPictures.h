@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,8 @@ int changedPixels(const Picture& a, const Picture& b);
 // three channels) between two pictures, counting every second one in each direction.
 int changedIn(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1);
 
-// Whether the picture shows a loading view: those leave the lower part of the window black around
-// their bar and tip.
+// Whether the picture shows a loading view: those leave the lower part of the window (its last
+// sixth) black around their bar and tip.
 bool showsLoadingView(const Picture& picture);
 
 // Writes the picture, or the window, to "$VH_SMOKE_SHOTS/<name>.ppm" when the variable names a
@@ -65,5 +66,15 @@ bool mapShown(XTestGame& game);
 // Continue in the main menu (its first button once there is a save), then Space through the
 // loading view until the map's top bar shows. False when it did not within four minutes.
 bool continueIntoMap(XTestGame& game);
+
+// Starts the executable and goes from its intro into a new game of the first scenario ("starter"),
+// by keys: the disclaimer, the logo, the main menu's landscape and its buttons, New game (the first
+// button without saves), the new-game window's "scenario" tab, the map's page and its start button,
+// then Space while the loading view shows (its bar, its prompt) until `mapRuns` holds (the map's
+// first autosave, say), however long a busy machine takes to load: the title card goes by itself
+// and the welcome conversation stays. A Space the map took may have left it at fast forward. Empty
+// on success, else what did not come.
+std::string startNewStarterGame(XTestGame& game, const std::string& executable,
+                                const std::function<bool()>& mapRuns);
 
 } // namespace vhtest

@@ -1,6 +1,6 @@
 // The fixture of the smoke tests that start the game over a save root of their own: the game's
-// folders and its newest save under that root, a key press with a pause for the game to act on
-// it (as many of its frames as on a quiet machine), and the game killed at the end of every test. The tests
+// folders and its newest save under that root, a key press with a pause for the game to take it
+// (its time and three of the game's frames at least), and the game killed at the end of every test. The tests
 // that save and load also read the save folder's files and stamps, run the headless runner over a save, and
 // go from the intro to the menu and from the map out through the options window.
 #pragma once

@@ -96,20 +96,9 @@ public:
     // first scenario and the loading view, until the map's first autosave is written.
     void startStarter()
     {
-        const std::string failure = startGame(VH_GAME_EXE);
+        const std::string failure =
+            vhtest::startNewStarterGame(*this, VH_GAME_EXE, [this]() { return hasAutosave(); });
         ASSERT_TRUE(failure.empty()) << failure;
-        vhtest::passDisclaimer(*this, std::chrono::seconds(60));
-        ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() {
-            return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200;
-        })) << "no landscape after the logo";
-        ASSERT_TRUE(vhtest::enterMainMenu(*this, std::chrono::seconds(60))) << "no menu buttons";
-        tap(XK_Return);
-        vhtest::startFirstScenario(*this);
-        ASSERT_TRUE(waitUntil(std::chrono::seconds(240), [&]() {
-            focusWindow();
-            tap(XK_Return);
-            return hasAutosave();
-        })) << "the map did not start";
         // The welcome conversation darkens the map until Return has closed it.
         ASSERT_TRUE(vhtest::closeConversations(*this)) << "a conversation stays over the map";
         settle(1500);

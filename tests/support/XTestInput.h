@@ -2,8 +2,8 @@
 // and reaped when the test leaves early, the game on an X server of its own (so that no other test
 // can take the keyboard focus) with its window found by the process id, XTest key taps, clicks,
 // pointer moves and wheel steps, pixel reads from the screen, a poll that waits for a condition,
-// and a wait for the game's own frames (read from its frame log), so that a slow machine gives it
-// as many frames to act on an input as a fast one.
+// and a wait for the game's own frames (read from its frame log), so that a slow machine still
+// gives it frames to take an input.
 //
 // The game's output and its frame log go to a folder of the test, "smoke-output/<test>-<process
 // id>" below the test's working folder. When a check fails while the game runs, the test's output
@@ -87,9 +87,10 @@ public:
     // The frames the running game has finished; -1 when it keeps no frame log.
     int framesDrawn();
     // Waits until the game has begun and finished `frames` frames after this call, and at least
-    // `atLeast` has passed: time for it to take the input sent before and to act on it, as many
-    // frames on a loaded machine as on a quiet one. False when those frames did not come within
-    // `timeout` (a game that hangs, ended or keeps no frame log).
+    // `atLeast` has passed: time for it to take the input sent before. A loaded machine gives it
+    // those few frames, fewer than a quiet one draws in `atLeast`; what the input brings about is
+    // for the caller to wait for. False when those frames did not come within `timeout` (a game
+    // that hangs, ended or keeps no frame log).
     bool settle(std::chrono::milliseconds atLeast, int frames = 3,
                 std::chrono::seconds timeout = std::chrono::seconds(60));
     bool settle(int milliseconds) { return settle(std::chrono::milliseconds(milliseconds)); }

@@ -80,20 +80,25 @@ bool readInt(const char* text, long minimum, long maximum, long& out)
     return true;
 }
 
-int usage()
+// The usage, into `out`.
+void printUsage(std::FILE* out)
 {
     std::fprintf(
-        stderr,
-        "usage: varnholt-headless [--town SEED] [--frames N | --seconds N] [--buildings N] [--units N]\n"
-        "                         [--speed 0..16] [--production] [--mining]\n"
-        "                         [--events fire,plague,fair,respawn,bandits|all]\n"
-        "                         [--stage raid]\n"
-        "       varnholt-headless --quests DATABASE [--seconds N] [--check]\n"
-        "       varnholt-headless (--scenario ID [--bandits] | --load DIR) [--seconds N] [--speed S]\n"
-        "                         [--save DIR]\n"
-        "       varnholt-headless (--scenario ID | --newest) --slots ROOT [--seconds N]\n"
-        "       varnholt-headless --scenario ID --play [--seconds N] [--save DIR]\n"
-        "       varnholt-headless --scenario ID --human SEED [--seconds N] [--save DIR]\n");
+        out, "usage: varnholt-headless [--town SEED] [--frames N | --seconds N] [--buildings N] [--units N]\n"
+             "                         [--speed 0..16] [--production] [--mining]\n"
+             "                         [--events fire,plague,fair,respawn,bandits|all]\n"
+             "                         [--stage raid]\n"
+             "       varnholt-headless --quests DATABASE [--seconds N] [--check]\n"
+             "       varnholt-headless (--scenario ID [--bandits] | --load DIR) [--seconds N] [--speed S]\n"
+             "                         [--save DIR]\n"
+             "       varnholt-headless (--scenario ID | --newest) --slots ROOT [--seconds N]\n"
+             "       varnholt-headless --scenario ID --play [--seconds N] [--save DIR]\n"
+             "       varnholt-headless --scenario ID --human SEED [--seconds N] [--save DIR]\n");
+}
+
+int usage()
+{
+    printUsage(stderr);
     return 2;
 }
 
@@ -143,6 +148,10 @@ int main(int argc, char** argv)
     bool withEvents = false;
     vhtown::ScenarioRunOptions scenario;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            printUsage(stdout);
+            return 0;
+        }
         const bool hasValue = i + 1 < argc;
         if (takesValue(argv[i]) && (!hasValue || argv[i + 1][0] == '\0')) {
             return refuse(std::string(argv[i]) + " needs a value");

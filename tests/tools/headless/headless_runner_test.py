@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The headless runner's command line and save roots: the arguments it refuses and the save roots
+"""The headless runner's command line and save roots: its usage on --help, the arguments it refuses and the save roots
 it cannot make or write, each with a message naming it; and the runs that only read a player's saves
 (--newest, --load without --save), which leave every file and folder below the root as it was; named
 pipes where the runner's files belong, which no run waits on; and a construction site saved while a
@@ -89,6 +89,14 @@ class RefusedArgumentsTest(unittest.TestCase):
                 self.assertIn(message, result.stderr)
         with open(file) as f:
             self.assertEqual(f.read(), "not a folder")
+
+    def test_help_prints_the_usage(self):
+        for option in ("--help", "-h"):
+            with self.subTest(option):
+                result = run(option)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertTrue(result.stdout.startswith("usage: varnholt-headless "), result.stdout)
+                self.assertEqual(result.stderr, "")
 
     def test_a_save_root_that_takes_no_save_ends_the_run_saying_why(self):
         # Folders that are there but take no file: the save fails with its reason, and the run

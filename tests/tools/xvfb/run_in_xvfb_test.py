@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Runs tools/run-in-xvfb.sh with a stand-in for the game that writes down the signals it gets and
-whether its X server still takes connections when they come: SIGTERM to the script, and Ctrl-C or a
-hang-up of a terminal (the signal to the script's whole process group), each reach the program,
-with its server still up; the script ends with the program's status and takes the server along."""
+whether its X server still takes connections when they come: SIGTERM or SIGINT to the script, and
+Ctrl-C or a hang-up of a terminal (the signal to the script's whole process group), each reach the
+program once, as the signal that was sent, with its server still up; the script ends with the
+program's status and takes the server along."""
 
 import os
 import signal
@@ -84,25 +85,19 @@ class RunInXvfbTest(unittest.TestCase):
             time.sleep(0.05)
         self.assertFalse(os.path.exists(socket_path), "the X server outlives the script")
 
-    def test_sigterm_to_the_script_reaches_the_program(self):
-        got, status, display = self.run_until_signalled(lambda pid: os.kill(pid, signal.SIGTERM))
-        self.assertEqual(got, "SIGTERM+server")
-        self.assertEqual(status, 7)
-        self.assert_server_gone(display)
-
-    def test_ctrl_c_reaches_the_program_once_while_its_server_runs(self):
-        got, status, display = self.run_until_signalled(lambda pid: os.killpg(pid, signal.SIGINT))
-        self.assertEqual(got, "SIGTERM+server")
-        self.assertEqual(status, 7)
-        self.assert_server_gone(display)
-
-    def test_a_hang_up_reaches_the_program_while_its_server_runs(self):
-        # The program gets the hang-up itself and the script's SIGTERM: the game takes both as one.
-        got, status, display = self.run_until_signalled(lambda pid: os.killpg(pid, signal.SIGHUP), expected=2)
-        self.assertEqual(sorted(got.split()), ["SIGHUP+server", "SIGTERM+server"])
-        self.assertEqual(status, 7)
-        self.assert_server_gone(display)
-
+    def test_each_signal_reaches_the_program_once_as_sent_while_its_server_runs(self):
+        cases = [
+            ("SIGTERM to the script", lambda pid: os.kill(pid, signal.SIGTERM), "SIGTERM+server"),
+            ("SIGINT to the script", lambda pid: os.kill(pid, signal.SIGINT), "SIGINT+server"),
+            ("Ctrl-C in the terminal", lambda pid: os.killpg(pid, signal.SIGINT), "SIGINT+server"),
+            ("a hang-up of the terminal", lambda pid: os.killpg(pid, signal.SIGHUP), "SIGHUP+server"),
+        ]
+        for name, send, expected in cases:
+            with self.subTest(name):
+                got, status, display = self.run_until_signalled(send)
+                self.assertEqual(got, expected)
+                self.assertEqual(status, 7)
+                self.assert_server_gone(display)
 
 if __name__ == "__main__":
     unittest.main()
