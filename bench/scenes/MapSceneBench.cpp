@@ -80,6 +80,7 @@
 #include "scenes/mapscene/render/MapObjectsLayer.h"
 #include "scenes/mapscene/render/SuperTile.h"
 #include "scenes/mapscene/render/WeatherLayer.h"
+#include "tests/support/AllocationCount.h"
 #include "tests/support/GlTestContext.h"
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"
@@ -90,7 +91,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -99,49 +99,9 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <new>
 #include <set>
 #include <string>
 #include <vector>
-
-// Allocations of the benchmark's own thread counted while it asks for it: the path-finder worker
-// and the audio and GL driver threads allocate at the same time, and their allocations are none of
-// the measured code's.
-namespace {
-thread_local bool countAllocations = false;
-std::atomic<long> allocations{0};
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (countAllocations) {
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -999,20 +959,20 @@ void BM_GamepadUpdate(benchmark::State& state)
         steer(frames);
     }
     start();
-    allocations = 0;
+    vhtest::resetAllocationCount();
     long frames = 0;
     for (auto _ : state) {
-        countAllocations = true;
+        vhtest::countAllocations(true);
         handler->update(gamepadFrameTime(state, frames));
-        countAllocations = false;
+        vhtest::countAllocations(false);
         ++frames;
         steer(frames);
     }
     state.counters["cursor_moved"] = view.layer->getMapSelector()->getPosition().distance(cursorBefore);
     state.counters["camera_moved"] = view.layer->getPosition().distance(cameraBefore);
-    state.counters["allocations"] = static_cast<double>(allocations.load());
+    state.counters["allocations"] = static_cast<double>(vhtest::countedAllocations());
     state.counters["allocations_per_frame"] =
-        frames > 0 ? static_cast<double>(allocations.load()) / frames : 0.0;
+        frames > 0 ? static_cast<double>(vhtest::countedAllocations()) / frames : 0.0;
     handler->release();
     manager->setControlMode(vhui::VHControllerManager::ModeDesktop);
 }
@@ -1045,10 +1005,10 @@ void BM_RightStickScrollFrame(benchmark::State& state)
     long frame = 0;
     auto step = [&](bool counted) {
         const float dt = gamepadFrameTime(state, frame++);
-        countAllocations = counted;
+        vhtest::countAllocations(counted);
         handler->update(dt);
         view.frame(false, false, false, dt);
-        countAllocations = false;
+        vhtest::countAllocations(false);
     };
     // Still frames, then the scroll: back and forth, so that the camera keeps moving inside the
     // map. The driver compiles its programs for what the scroll brings into view once: a first
@@ -1067,18 +1027,18 @@ void BM_RightStickScrollFrame(benchmark::State& state)
         for (int i = 0; i < 10; ++i) {
             step(false);
         }
-        allocations = 0;
+        vhtest::resetAllocationCount();
         for (int i = 0; i < stillFrames; ++i) {
             step(measured);
         }
-        still = static_cast<double>(allocations.load()) / stillFrames;
+        still = static_cast<double>(vhtest::countedAllocations()) / stillFrames;
         handler->onControllerAxis(3, 0.8f, 0.0f);
         handler->onControllerAxis(4, 0.3f, 0.0f);
         for (int i = 0; i < 10; ++i) {
             step(false);
         }
         cameraBefore = view.layer->getPosition();
-        allocations = 0;
+        vhtest::resetAllocationCount();
         frames = 0;
         const auto turn = [&] {
             ++frames;
@@ -1102,7 +1062,7 @@ void BM_RightStickScrollFrame(benchmark::State& state)
     }
     state.counters["camera_moved"] = view.layer->getPosition().distance(cameraBefore);
     state.counters["allocations_per_frame"] =
-        frames > 0 ? static_cast<double>(allocations.load()) / frames : 0.0;
+        frames > 0 ? static_cast<double>(vhtest::countedAllocations()) / frames : 0.0;
     state.counters["still_allocations_per_frame"] = still;
     handler->onControllerAxis(3, 0.0f, 0.0f);
     handler->onControllerAxis(4, 0.0f, 0.0f);

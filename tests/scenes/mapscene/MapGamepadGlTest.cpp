@@ -11,47 +11,9 @@
 #include "scenes/mapscene/modes/MapSelector.h"
 #include "scenes/mapscene/modes/MapSelectorResourceTooltip.h"
 #include "tests/scenes/mapscene/StarterMapGlTest.h"
+#include "tests/support/AllocationCount.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-namespace {
-thread_local bool countAllocations = false;
-std::atomic<long> allocations{0};
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (countAllocations) {
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -96,15 +58,15 @@ TEST_F(MapGamepadGlTest, TheFramesAllocateNothingWhileTheSticksRestScrollOrCross
             layer->setPosition(camera);
             selector->setPosition(cursor);
             pad->resetStickStates();
-            allocations = 0;
+            vhtest::resetAllocationCount();
             std::size_t frame = 0;
             targets = 0;
             const game::map::Building* target = selector->getTooltip()->getTarget();
             auto run = [&](int updates) {
                 for (int i = 0; i < updates; ++i, ++frame) {
-                    countAllocations = counting;
+                    vhtest::countAllocations(counting);
                     pad->update(timing.frames[frame % timing.frames.size()]);
-                    countAllocations = false;
+                    vhtest::countAllocations(false);
                     if (selector->getTooltip()->getTarget() != target) {
                         target = selector->getTooltip()->getTarget();
                         ++targets;
@@ -130,7 +92,7 @@ TEST_F(MapGamepadGlTest, TheFramesAllocateNothingWhileTheSticksRestScrollOrCross
             run(40);
             stick(1, 0.0f, 0.0f);
             run(30);
-            counted = allocations.load();
+            counted = vhtest::countedAllocations();
         }
         EXPECT_TRUE(scrolled) << timing.name;
         EXPECT_GE(targets, 2) << timing.name << ": the cursor leaves its building and comes back";
