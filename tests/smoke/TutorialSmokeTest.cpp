@@ -484,13 +484,16 @@ TEST_F(TutorialSmokeTest, AClickedMissionStartsFromItsStartButtonAndItsBarracksA
     vhtest::keepShot(*this, "tutorial_barracks_page");
     tap(XK_Return);
     settle(1000);
-    // The build button closes the menu: the barracks follow the pointer over the bare map.
+    // The build button closes the menu: the barracks follow the pointer over the bare map. The
+    // pointer goes east of the well first: the marker starts at the window's middle, and the tint
+    // of the barracks' range round it, fading in, soon covers the strip on the left that tells the
+    // bare map from the menu.
     tap(XK_Return);
-    ASSERT_TRUE(bare()) << "the build menu stays";
     settle(1500);
     moveTo(960, 460);
     settle(600);
     moveTo(980, 470);
+    ASSERT_TRUE(bare()) << "the build menu stays";
     settle(800);
     vhtest::keepShot(*this, "tutorial_barracks_marker");
     click(980, 470);
