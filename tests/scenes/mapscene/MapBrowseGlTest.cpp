@@ -345,8 +345,8 @@ protected:
     }
 
     // A left click on the middle of the widget as the window gives it to the scene: a press and
-    // a release at one point, through the scene's pointer.
-    void clickOn(glimmerix::ui::Widget* widget)
+    // a release at one point, through the scene's pointer, the button held down that long.
+    void clickOn(glimmerix::ui::Widget* widget, float heldSeconds = 0.0f)
     {
         // Two frames lay out what opened since the last (a drop-down places its list in its
         // second).
@@ -361,6 +361,9 @@ protected:
         touch->setTouchInfo(0, bounds.getMidX(), bounds.getMidY());
         glimmerix::ui::PointerAdapter* pointer = scene->getRootLayer()->getPointerAdapter();
         pointer->onTouchBegan(touch, nullptr);
+        for (float held = 0.0f; held < heldSeconds; held += 1.0f / 60.0f) {
+            cocos2d::Director::getInstance()->getScheduler()->update(1.0f / 60.0f);
+        }
         pointer->onTouchEnded(touch, nullptr);
     }
 
@@ -647,20 +650,23 @@ TEST_F(MapBrowseTest, AClickOnTheHeadersActionsButtonOpensTheActionDropDown)
         window->findById(vhui::BuildingContextInfoWidget::WidgetId));
     ASSERT_NE(header, nullptr);
 
-    clickOn(header->getActionsButton()->getButton());
-    settle();
-    auto* dropdown = dynamic_cast<vhui::BuildingContextActionDropdownWidget*>(top());
-    ASSERT_NE(dropdown, nullptr) << "the click opened no drop-down";
-    send("command.back");
-    settle();
-    ASSERT_EQ(top(), window);
-    glimmerix::ui::Widget* focused = glimmerix::ui::UiManager::getInstance()->getFocusedWidget();
-    vhui::window::PageView* page = window->getCurrentPage();
-    EXPECT_TRUE(focused && (focused == page || focused->isDescendantOf(page)))
-        << "the click took the page's focus";
+    // A quick click, and a press held past the pointer's hold time that does nothing else.
+    for (const float held : {0.0f, 2.0f * glimmerix::ui::PointerAdapter::HoldSeconds}) {
+        clickOn(header->getActionsButton()->getButton(), held);
+        settle();
+        auto* dropdown = dynamic_cast<vhui::BuildingContextActionDropdownWidget*>(top());
+        ASSERT_NE(dropdown, nullptr) << "the click opened no drop-down (held " << held << " s)";
+        send("command.back");
+        settle();
+        ASSERT_EQ(top(), window);
+        glimmerix::ui::Widget* focused = glimmerix::ui::UiManager::getInstance()->getFocusedWidget();
+        vhui::window::PageView* page = window->getCurrentPage();
+        EXPECT_TRUE(focused && (focused == page || focused->isDescendantOf(page)))
+            << "the click took the page's focus";
+    }
     send(vhui::BuildingContextMenuBasePage::DropdownActionId);
     settle();
-    dropdown = dynamic_cast<vhui::BuildingContextActionDropdownWidget*>(top());
+    auto* dropdown = dynamic_cast<vhui::BuildingContextActionDropdownWidget*>(top());
     ASSERT_NE(dropdown, nullptr) << "the page's key opens the list again";
     send("command.back");
     settle();
