@@ -124,7 +124,7 @@ TEST(ProcessEntryTest, WithoutADisplayTheGameSaysSoAndTouchesNothing)
 void signalIgnoredAtStart(int signalNumber)
 {
     std::signal(signalNumber, SIG_IGN);
-    varnholt::installCloseSignalHandlers();
+    varnholt::startCloseSignalThread();
     std::raise(signalNumber);
     std::exit(cocos2d::takeWindowCloseRequest() ? 1 : 0);
 }
