@@ -3,10 +3,10 @@
 every library links only libraries of its own layer or of lower layers, and no file of a library
 includes a header of a higher layer.
 
-The layers, bottom to top:
+The layers, bottom to top, in the order the tree is built:
 
-    engine < engine-ext < platform < framework < game model (game/, content/)
-        < drawables and audio < ui < scenes < app
+    engine < platform < engine additions and framework (engine-ext/, framework/)
+        < game model (game/, content/) < drawables and audio < ui < scenes < app
 
 Tools, tests, benchmarks and fuzz targets stand beside the layers and may use any of them; a
 library of the layers may use nothing beside them.
@@ -25,9 +25,9 @@ Two passes:
 Links and cycles that the tree still has and that are being taken apart are listed in
 tools/layers-known.txt; the check names them without failing, and fails on every other one. A
 listed link also lets the first library's files include the second's headers; in the pass after
-the build, which sees every library a library reaches through others, it lets through what comes
-with it: the libraries that link the first reach the second, and the first reaches what the second
-links. A listed entry that no longer occurs is reported so that the list gets shorter.
+the build, which sees every library a library reaches through others, the first library also
+reaches what the second links. It lets the first library through, not the libraries that link it.
+A listed entry that no longer occurs is reported so that the list gets shorter.
 
 Usage: tools/check-layers.py [--root DIR] [--build DIR] [--known FILE] [--graph]
 Exit status: 0 when the tree keeps the rule, 1 when it does not, 2 on a usage error or a build

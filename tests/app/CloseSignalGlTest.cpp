@@ -6,12 +6,12 @@
 // first one started. Each case runs in a process of its own, as signal handlers belong to the
 // process.
 #include "app/ProcessEntry.h"
-#include "engine-ext/app/ApplicationConfig.h"
-#include "engine-ext/app/ViewEvents.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/Application.h"
+#include "platform/view/ApplicationConfig.h"
+#include "platform/view/ViewEvents.h"
 
 #include <gtest/gtest.h>
 

@@ -452,18 +452,14 @@ def judge(root, build, known_cycles, known_links, show_graph):
     seen_links = set()
 
     def excused(name, others):
-        """Whether a listed link lets the library reach one of the others: a link from the library,
-        or else from a library it links, to the other or to a library that links the other."""
+        """Whether a listed link lets the library reach one of the others: a link from the library
+        itself to the other or to a library that links the other. A library that links the listed
+        one gets nothing from the entry."""
         for other in others:
-            if (name, other) in known_links:
-                seen_links.add((name, other))
-                return True
-        for other in others:
-            for via in [name] + sorted(graph.get(name, ())):
-                for source, target in sorted(known_links):
-                    if source == via and (target == other or other in graph.get(target, ())):
-                        seen_links.add((source, target))
-                        return True
+            for source, target in sorted(known_links):
+                if source == name and (target == other or other in graph.get(target, ())):
+                    seen_links.add((source, target))
+                    return True
         return False
 
     for name in sorted(graph):
