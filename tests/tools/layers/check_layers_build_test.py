@@ -66,7 +66,8 @@ LAYERED = {
     "tests/CMakeLists.txt": "add_executable(layered_test main.cpp)\n"
                             "target_link_libraries(layered_test PRIVATE vh_town)\n"
                             "target_link_libraries(layered_test PRIVATE game_linkoption)\n"
-                            "target_link_libraries(layered_test PRIVATE game_cyclea engine_ext_hidden)",
+                            "target_link_libraries(layered_test PRIVATE game_cyclea engine_ext_hidden)\n"
+                            "target_link_libraries(layered_test PRIVATE game_handcall)",
     "tests/main.cpp": '#include "tools/hudbridge/Bridge.h"\nint main() { return hud() - 1; }',
     # Kept apart by the known list: the profile's link to the framework, and a cycle.
     "platform/profile/CMakeLists.txt": "vh_library(platform_profile DEPS platform_files framework_core)",
@@ -153,6 +154,21 @@ WAYS = [
     # A header outside the tree named by its absolute path (another checkout's, say).
     ("game_absolute", planted("absolute", {"Tile.cpp": '#include "OUTSIDE/ui/hud/Hud.h"\nint t() { return 6; }'}),
      "a file outside the tree and outside every include folder the build names"),
+    # A ui header copied into the library's build folder by a build step, and by CMake while it
+    # configures, each included by its new name; a ui function declared by hand and called.
+    ("game_copied", planted("copied", {"Tile.cpp": '#include "Copied.h"\nint t() { return hud(); }'},
+                            "add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/Copied.h\n"
+                            "    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/ui/hud/Hud.h Copied.h\n"
+                            "    DEPENDS ${PROJECT_SOURCE_DIR}/ui/hud/Hud.h)\n"
+                            "target_sources(game_copied PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/Copied.h)\n"
+                            "target_include_directories(game_copied PRIVATE ${CMAKE_CURRENT_BINARY_DIR})"),
+     "included game/copied/Copied.h, made from ui/hud/Hud.h (layer ui), a higher layer"),
+    ("game_configured", planted("configured", {"Tile.cpp": '#include "Configured.h"\nint t() { return popups(); }'},
+                                "configure_file(${PROJECT_SOURCE_DIR}/ui/hud/AchievementPopups.h Configured.h COPYONLY)\n"
+                                "target_include_directories(game_configured PRIVATE ${CMAKE_CURRENT_BINARY_DIR})"),
+     "included game/configured/Configured.h, made from ui/hud/AchievementPopups.h (layer ui), a higher layer"),
+    ("game_handcall", planted("handcall", {"Tile.cpp": "int hudValue();\nint t() { return hudValue(); }"}),
+     "references hudValue(), which only ui_hud (layer ui) define: a call up the layers"),
 ]
 
 
