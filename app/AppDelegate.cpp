@@ -3,8 +3,6 @@
 
 #include "app/ImageScaleSettings.h"
 #include "audio/AudioController.h"
-#include "engine-ext/app/GLFWView.h"
-#include "engine-ext/app/ViewEvents.h"
 #include "engine/2d/Transition.h"
 #include "engine/core/Director.h"
 #include "engine/events/EventCustom.h"
@@ -22,6 +20,8 @@
 #include "platform/device/DeviceInfo.h"
 #include "platform/files/FileRoots.h"
 #include "platform/profile/UserProfile.h"
+#include "platform/view/GLFWView.h"
+#include "platform/view/ViewEvents.h"
 #include "scenes/IntroScene.h"
 #include "scenes/SceneSwitcher.h"
 #include "ui/toolkit/UiSoundPlayer.h"

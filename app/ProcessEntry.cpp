@@ -1,12 +1,12 @@
 #include "app/ProcessEntry.h"
 
 #include "app/ApplicationMain.h"
-#include "engine-ext/app/WindowCloseRequest.h"
 #include "engine/base/StartupTrace.h"
 #include "game/instance/SaveGame.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/SaveRootLock.h"
 #include "platform/store/StoreClient.h"
+#include "platform/view/WindowCloseRequest.h"
 #include "scenes/mapscene/MapScene.h"
 
 #include <GLFW/glfw3.h>

@@ -1,8 +1,8 @@
 #include "platform/profile/UserProfile.h"
 
-#include "engine/base/Utf8.h"
 #include "framework/core/StringUtils.h"
 #include "platform/chunks/DataChunk.h"
+#include "platform/text/Utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,7 +66,7 @@ bool isPlainTextProfile(const std::string& bytes)
     std::size_t pos = 0;
     while (pos < bytes.size()) {
         char32_t c = 0;
-        if (!cocos2d::decodeUtf8Char(bytes, pos, c)) {
+        if (!qvutil::decodeUtf8Char(bytes, pos, c)) {
             return false;
         }
         if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F) {

@@ -7,13 +7,13 @@
 // system that stopped answering. Each case runs in a process of its own, as signals belong to the
 // process; they are sent to the process, as kill(1) and a terminal send them.
 #include "app/ProcessEntry.h"
-#include "engine-ext/app/ApplicationConfig.h"
-#include "engine-ext/app/ViewEvents.h"
-#include "engine-ext/app/WindowCloseRequest.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/Application.h"
+#include "platform/view/ApplicationConfig.h"
+#include "platform/view/ViewEvents.h"
+#include "platform/view/WindowCloseRequest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "app/ProcessEntry.h"
-#include "engine-ext/app/WindowCloseRequest.h"
 #include "platform/files/FileRoots.h"
 #include "platform/store/StoreClient.h"
+#include "platform/view/WindowCloseRequest.h"
 #include "tests/support/TempSaveRoot.h"
 
 #include <gtest/gtest.h>

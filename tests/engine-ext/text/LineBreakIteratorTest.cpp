@@ -1,7 +1,6 @@
 #include "engine-ext/text/LineBreakIterator.h"
 
-#include "engine/textures/FileDelegate.h"
-#include "platform/enginefiles/EngineFileDelegate.h"
+#include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
 
 #include <gtest/gtest.h>
@@ -210,20 +209,18 @@ TEST_F(LineBreakTest, TrieIndexPointingIntoItselfYieldsNoUncheckedCategory)
     }
 }
 
-TEST(LineBreakFile, LoadsThroughTheEngineFileDelegateAndFailsSafelyWhenMissing)
+TEST(LineBreakFile, LoadsThroughTheFileLayerAndFailsSafelyWhenMissing)
 {
     qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);
-    qvutil::installEngineFileDelegate();
     BreakRuleData rules;
-    EXPECT_TRUE(rules.load("framework/l10n/line.brk"));
+    EXPECT_TRUE(rules.load(qvutil::FilePath("framework/l10n/line.brk", qvutil::Resources)));
     EXPECT_EQ(rules.categoryCount(), 9u);
-    EXPECT_FALSE(rules.load("framework/l10n/missing.brk"));
+    EXPECT_FALSE(rules.load(qvutil::FilePath("framework/l10n/missing.brk", qvutil::Resources)));
 
     LineBreakIterator* shared = LineBreakIterator::getInstance();
     ASSERT_NE(shared, nullptr);
     EXPECT_EQ(shared, LineBreakIterator::getInstance());
     EXPECT_TRUE(shared->rules().isValid());
-    cocos2d::FileDelegate::setInstance(nullptr);
 }
 
 TEST(LookAheadResults, KeepsAtMostEightPairs)

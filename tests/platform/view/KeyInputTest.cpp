@@ -1,5 +1,5 @@
-#include "engine-ext/app/GLFWView.h"
-#include "engine-ext/app/KeyCodeMap.h"
+#include "platform/view/GLFWView.h"
+#include "platform/view/KeyCodeMap.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine-ext/app/FrameTimeLog.h"
+#include "platform/view/FrameTimeLog.h"
 
 #include <cstdlib>
 #include <ctime>

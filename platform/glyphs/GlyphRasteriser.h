@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-namespace cocos2d {
+namespace qvplatform {
 
 // The metrics of a rendered glyph. width and height are bitmap pixels; the others are quarter
 // pixels (distance-field pixels), with the margins of the glyph atlas already in: xAdvance
@@ -38,4 +38,4 @@ const uint8_t* renderGlyphBitmap(uint32_t codePoint, GlyphBitmapInfo* info);
 // The font face the system's fallback chooses for a code point.
 FallbackFace findFallbackFontFace(uint32_t codePoint);
 
-} // namespace cocos2d
+} // namespace qvplatform

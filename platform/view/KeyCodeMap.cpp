@@ -1,4 +1,4 @@
-#include "engine-ext/app/KeyCodeMap.h"
+#include "platform/view/KeyCodeMap.h"
 
 #include <GLFW/glfw3.h>
 

@@ -1,8 +1,8 @@
-#include "engine/base/Utf8.h"
+#include "platform/text/Utf8.h"
 
 #include <cstdint>
 
-namespace cocos2d {
+namespace qvutil {
 
 bool decodeUtf8Char(const std::string& text, size_t& pos, char32_t& codePoint)
 {
@@ -77,4 +77,4 @@ void appendUtf8(unsigned int codePoint, std::string& out)
     }
 }
 
-} // namespace cocos2d
+} // namespace qvutil

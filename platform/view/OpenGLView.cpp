@@ -1,4 +1,4 @@
-#include "engine-ext/app/OpenGLView.h"
+#include "platform/view/OpenGLView.h"
 
 #include <new>
 

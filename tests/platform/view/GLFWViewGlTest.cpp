@@ -1,5 +1,3 @@
-#include "engine-ext/app/OpenGLView.h"
-#include "engine-ext/app/ViewEvents.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/events/EventCustom.h"
@@ -8,6 +6,9 @@
 #include "engine/events/EventMouse.h"
 #include "engine/events/Touch.h"
 #include "engine/platform/Application.h"
+#include "platform/view/FramePacing.h"
+#include "platform/view/OpenGLView.h"
+#include "platform/view/ViewEvents.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
@@ -304,6 +305,24 @@ TEST_F(GLFWViewTest, CloseRequestIsSticky)
     EXPECT_TRUE(view->windowShouldClose());
     glfwSetWindowShouldClose(view->getWindow(), GLFW_FALSE);
     EXPECT_TRUE(view->windowShouldClose());
+}
+
+// The application's frame interval takes the refresh rate of the director's view: on a 120 Hz
+// monitor a frame every 1/120 s is the monitor's own pace, where the default 60 Hz would need the
+// sleeping limiter. The view keeps the monitor it was paced by.
+TEST_F(GLFWViewTest, TheApplicationPacesByTheRefreshRateOfTheViewsMonitor)
+{
+    class PacedApplication : public CountingApplication {
+    public:
+        bool limiter() const { return _pacing.limiter(); }
+        int frameIntervalMs() const { return _pacing.frameIntervalMs(); }
+    } app;
+    cocos2d::setRefreshRateOverride(120);
+    app.setAnimationInterval(1.0f / 120.0f);
+    cocos2d::setRefreshRateOverride(0);
+    EXPECT_EQ(app.frameIntervalMs(), 8);
+    EXPECT_FALSE(app.limiter());
+    EXPECT_EQ(view->getMonitor(), glfwGetPrimaryMonitor());
 }
 
 TEST_F(GLFWViewTest, CursorAndIconTakeImagesAndIgnoreEmptyOnes)

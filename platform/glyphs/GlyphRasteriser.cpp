@@ -1,4 +1,4 @@
-#include "engine-ext/glyphs/GlyphRasteriser.h"
+#include "platform/glyphs/GlyphRasteriser.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace cocos2d {
+namespace qvplatform {
 
 namespace {
 
@@ -181,4 +181,4 @@ const uint8_t* renderGlyphBitmap(uint32_t codePoint, GlyphBitmapInfo* info)
     return result;
 }
 
-} // namespace cocos2d
+} // namespace qvplatform

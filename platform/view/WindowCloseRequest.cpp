@@ -1,4 +1,4 @@
-#include "engine-ext/app/WindowCloseRequest.h"
+#include "platform/view/WindowCloseRequest.h"
 
 #include <atomic>
 

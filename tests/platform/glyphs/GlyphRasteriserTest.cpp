@@ -1,12 +1,12 @@
-#include "engine-ext/glyphs/GlyphRasteriser.h"
+#include "platform/glyphs/GlyphRasteriser.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
-using cocos2d::GlyphBitmapInfo;
-using cocos2d::renderGlyphBitmap;
+using qvplatform::GlyphBitmapInfo;
+using qvplatform::renderGlyphBitmap;
 
 TEST(GlyphRasteriser, RendersCoverageUpTo192WithQuarterPixelMetrics)
 {
@@ -45,6 +45,6 @@ TEST(GlyphRasteriser, GivesNoneForWhatItCannotDraw)
 
 TEST(GlyphRasteriser, FallbackFindsAFaceOnlyForCoveredCharacters)
 {
-    EXPECT_FALSE(cocos2d::findFallbackFontFace('A').file.empty());
-    EXPECT_TRUE(cocos2d::findFallbackFontFace(0x0378).file.empty());
+    EXPECT_FALSE(qvplatform::findFallbackFontFace('A').file.empty());
+    EXPECT_TRUE(qvplatform::findFallbackFontFace(0x0378).file.empty());
 }

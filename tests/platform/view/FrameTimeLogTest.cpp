@@ -1,7 +1,7 @@
 // The run loop's frame log: one line per frame with the frame's end, the interval since the
 // previous end, the frame's own work and the process's processor time since the previous end;
 // nothing without a path.
-#include "engine-ext/app/FrameTimeLog.h"
+#include "platform/view/FrameTimeLog.h"
 
 #include <gtest/gtest.h>
 

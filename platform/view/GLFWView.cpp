@@ -1,12 +1,13 @@
-#include "engine-ext/app/GLFWView.h"
+#include "platform/view/GLFWView.h"
 
-#include "engine-ext/app/KeyCodeMap.h"
-#include "engine-ext/app/ViewEvents.h"
-#include "engine/base/Utf8.h"
 #include "engine/core/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventMouse.h"
 #include "engine/platform/Application.h"
+#include "platform/text/Utf8.h"
+#include "platform/view/FramePacing.h"
+#include "platform/view/KeyCodeMap.h"
+#include "platform/view/ViewEvents.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -365,6 +366,18 @@ bool GLFWView::windowShouldClose()
     return _closeRequested;
 }
 
+int GLFWView::getRefreshRate()
+{
+    return monitorRefreshRate(pacingMonitor(this));
+}
+
+void GLFWView::setSwapInterval(int interval)
+{
+    if (isOpenGLReady()) {
+        glfwSwapInterval(interval);
+    }
+}
+
 void GLFWView::closeAsTheWindowWould()
 {
     if (_window) {
@@ -494,7 +507,7 @@ bool GLFWView::characterToUtf8(unsigned int codePoint, std::string* utf8)
     if (droppedCodePoints().count(unit) || (unit >= 0xD800 && unit <= 0xDFFF)) {
         return false;
     }
-    appendUtf8(unit, *utf8);
+    qvutil::appendUtf8(unit, *utf8);
     return true;
 }
 

@@ -1,7 +1,7 @@
 // The view class the run loop creates: the desktop GLFW view as it stands.
 #pragma once
 
-#include "engine-ext/app/GLFWView.h"
+#include "platform/view/GLFWView.h"
 
 namespace cocos2d {
 

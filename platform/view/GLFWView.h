@@ -8,10 +8,10 @@
 // only; the callbacks run inside pollEvents.
 #pragma once
 
-#include "engine-ext/app/ApplicationConfig.h"
 #include "engine/events/EventKeyboard.h"
 #include "engine/math/Vec2.h"
 #include "engine/view/GLView.h"
+#include "platform/view/ApplicationConfig.h"
 
 #include <string>
 
@@ -51,6 +51,9 @@ public:
     void swapBuffers() override;
     // Sticky. A view without a window reports true: there is nothing to run frames for.
     bool windowShouldClose() override;
+    // The refresh rate of the monitor that paces the frames (see pacingMonitor in FramePacing.h).
+    int getRefreshRate() override;
+    void setSwapInterval(int interval) override;
     // Closes the window as the window manager's close message does: the close flag is set, then
     // "glview_window_closing" and the application's background handler run (which save the game
     // and the profile). An exception a listener raises is thrown from here.

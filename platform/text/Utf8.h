@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-namespace cocos2d {
+namespace qvutil {
 
 // Decodes the character that starts at `pos` and moves `pos` past it. A byte that cannot start a
 // character, a sequence cut short or broken, an overlong form, a surrogate or a value above
@@ -19,4 +19,4 @@ std::u32string decodeUtf8(const std::string& text);
 // input carry characters of the basic plane only).
 void appendUtf8(unsigned int codePoint, std::string& out);
 
-} // namespace cocos2d
+} // namespace qvutil
