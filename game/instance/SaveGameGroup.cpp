@@ -5,6 +5,7 @@
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <utility>
 
@@ -159,14 +160,24 @@ bool SaveGameGroup::recoverAll()
     return clean;
 }
 
-bool SaveGameGroup::recover(const qvutil::Directory& directory)
+bool SaveGameGroup::recover(const qvutil::Directory& directory, int* error)
 {
     bool clean = true;
+    if (error) {
+        *error = 0;
+    }
+    // Each step's result; the first refusal's errno value is read before a later step changes it.
+    auto step = [&clean, error](bool done) {
+        if (!done && clean && error) {
+            *error = errno;
+        }
+        clean = clean && done;
+    };
     for (qvutil::Directory folder : directory.listDirectories()) {
         const std::string name = folder.getName();
         // A folder where the "last" file belongs would keep it from ever being written again.
         if (name == ScratchFolderName || name == LastFileName) {
-            clean = folder.remove() && clean;
+            step(folder.remove());
             continue;
         }
         if (!endsWith(name, AsideSuffix)) {
@@ -174,7 +185,7 @@ bool SaveGameGroup::recover(const qvutil::Directory& directory)
         }
         const std::string slot = name.substr(0, name.size() - std::string(AsideSuffix).size());
         if (!SaveGameSlot::isSlotName(slot)) {
-            clean = folder.remove() && clean;
+            step(folder.remove());
             continue;
         }
         qvutil::Directory slotFolder = directory.getSubDirectory(slot);
@@ -186,24 +197,24 @@ bool SaveGameGroup::recover(const qvutil::Directory& directory)
             // An autosave stopped after the newest save moved down and before the new one
             // arrived: both move back.
             if (slotFolder.rename(newest)) {
-                clean = folder.rename(slot) && clean;
+                step(folder.rename(slot));
             } else {
-                clean = false;
+                step(false);
             }
         } else if (!slotFolder.exists()) {
-            clean = folder.rename(slot) && clean;
+            step(folder.rename(slot));
         } else {
-            clean = folder.remove() && clean;
+            step(folder.remove());
         }
     }
     const qvutil::FilePath lastScratch = directory.getFile(kLastScratchName);
     if (lastScratch.exists()) {
-        clean = lastScratch.remove() && clean;
+        step(lastScratch.remove());
     }
     // A file, a named pipe or a device where the scratch folder belongs would fail every save.
     const qvutil::FilePath scratchInTheWay = directory.getFile(ScratchFolderName);
     if (scratchInTheWay.exists()) {
-        clean = scratchInTheWay.remove() && clean;
+        step(scratchInTheWay.remove());
     }
     return clean;
 }

@@ -70,8 +70,9 @@ public:
     // Puts back the slot folders an interrupted rotation moved aside, deletes the other aside
     // folders, the scratch folder (or whatever else stands at its name), a half-written "last"
     // file and a folder in the place of "last". Errors are left for the next call; true when
-    // nothing is left over.
-    static bool recover(const qvutil::Directory& directory);
+    // nothing is left over. Otherwise `error` (when given) gets the errno value of the first step
+    // the system refused, 0 when none said why.
+    static bool recover(const qvutil::Directory& directory, int* error = nullptr);
     // Recovers every group folder (named by a UUID) of the save-games folder, so that what an
     // interrupted save left does not wait for its group to be opened or saved again. Runs when
     // the save-games folder is opened at start-up; true when nothing is left over.

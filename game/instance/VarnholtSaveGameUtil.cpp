@@ -11,6 +11,7 @@
 #include "platform/files/FileRoots.h"
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <utility>
 
@@ -52,6 +53,19 @@ std::string& refusal()
     return why;
 }
 
+// The errno value of a step of the last save that the system refused, with the native path it
+// refused; 0 when the refusal was the game's own.
+struct RefusedStep {
+    int error = 0;
+    std::string path;
+};
+
+RefusedStep& refusedStep()
+{
+    static RefusedStep step;
+    return step;
+}
+
 // Why the last save job that failed failed, for the log and for the player.
 std::string& lastFailure()
 {
@@ -77,6 +91,13 @@ std::shared_ptr<game::SaveGame> refuse(const std::string& why)
 {
     refusal() = why;
     return nullptr;
+}
+
+// The same for a step the system refused with the errno value `error` on the native path.
+std::shared_ptr<game::SaveGame> refuse(const std::string& why, int error, const std::string& path)
+{
+    refusedStep() = {error, path};
+    return refuse(error != 0 ? why + ": " + std::strerror(error) : why);
 }
 
 std::vector<std::string> slotNames(int kind)
@@ -121,6 +142,7 @@ bool VarnholtSaveGameUtil::verifyWrittenSave(game::SaveGame& save)
 std::shared_ptr<game::SaveGame> VarnholtSaveGameUtil::saveToSlots(const std::vector<std::string>& names)
 {
     refusal().clear();
+    refusedStep() = RefusedStep();
     townHadSave() = false;
     game::GameInstance* game = m_host ? m_host->getSavedGame() : nullptr;
     if (!game) {
@@ -149,8 +171,9 @@ std::shared_ptr<game::SaveGame> VarnholtSaveGameUtil::saveToSlots(const std::vec
     townHadSave() = before && before->getLastSave();
     const qvutil::Directory scratch = group.getSubDirectory(SaveGameGroup::ScratchFolderName);
     // Whatever an earlier save left behind must go before the slots can move.
-    if (!SaveGameGroup::recover(group)) {
-        return refuse("what an earlier save left in the save group could not be cleared away");
+    if (int error = 0; !SaveGameGroup::recover(group, &error)) {
+        return refuse("what an earlier save left in the save group could not be cleared away", error,
+                      scratch.getNativePath());
     }
 
     std::shared_ptr<game::SaveGame> save = m_host->createSaveGame(scratch);
@@ -232,6 +255,7 @@ void VarnholtSaveGameUtil::runSaveJob(const SaveJob& job)
     std::string why = "no save was made";
     SaveFailure failure;
     refusal().clear();
+    refusedStep() = RefusedStep();
     townHadSave() = false;
     try {
         if (job.save) {
@@ -239,6 +263,9 @@ void VarnholtSaveGameUtil::runSaveJob(const SaveJob& job)
             saved = slot.game != nullptr;
             if (!refusal().empty()) {
                 why = refusal();
+            }
+            if (!saved && refusedStep().error != 0) {
+                failure = SaveFailure::fromError(refusedStep().error, refusedStep().path);
             }
         }
     } catch (const std::exception& error) {

@@ -711,6 +711,46 @@ TEST_F(SaveSlotsTest, AFailedSaveTellsWhetherTheTownHadASave)
     EXPECT_FALSE(off.previousSave);
 }
 
+// A save refused because what an earlier save left cannot be cleared away says why as a write that
+// fails does: the system's words on stderr, and for the player the cause of the error number (a
+// read-only data folder; the group's folder, which the game may not write to).
+TEST_F(SaveSlotsTest, ALeftoverThatCannotBeClearedAwayGivesTheSystemsReason)
+{
+    using Cause = varnholt::SaveFailure::Cause;
+    ASSERT_TRUE(util.autosave().game);
+    ASSERT_TRUE(group().getSubDirectory("tmp").create());
+    const struct {
+        int error;
+        Cause cause;
+        std::string folder;
+    } cases[] = {
+        {EROFS, Cause::ReadOnly, qvutil::getLocationRoot(qvutil::SaveData)},
+        {EACCES, Cause::NotPermitted, group().getNativePath()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::strerror(c.error));
+        qvplatform::setFileFaultError(c.error);
+        qvplatform::setFileFaultHook([](qvplatform::FileOperation operation, const std::string& path) {
+            return operation == qvplatform::FileOperation::Delete && endsWith(path, "/tmp");
+        });
+        varnholt::SaveJob job;
+        job.save = [this] { return util.autosave(); };
+        job.onFailure = [this] { util.showSaveFailedWarning(); };
+        ::testing::internal::CaptureStderr();
+        util.runSaveJob(job);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        qvplatform::setFileFaultHook({});
+        EXPECT_NE(said.find("could not be cleared away: " + std::string(std::strerror(c.error))),
+                  std::string::npos)
+            << said;
+        ASSERT_FALSE(host.shown.empty());
+        EXPECT_EQ(host.shown.back().cause, c.cause);
+        EXPECT_EQ(host.shown.back().folder, c.folder);
+        EXPECT_TRUE(host.shown.back().previousSave);
+    }
+    EXPECT_TRUE(group().getSubDirectory("tmp").exists());
+}
+
 TEST_F(SaveSlotsTest, AWriteErrorKeepsThePreviousSaveAndTheNextSaveCleansUp)
 {
     ASSERT_TRUE(util.autosave().game);
