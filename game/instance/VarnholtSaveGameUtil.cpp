@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <utility>
 
 namespace varnholt {
@@ -84,6 +85,18 @@ bool& townHadSave()
 {
     static bool had = false;
     return had;
+}
+
+// The failure the last notice told the player of, until a save succeeds; none before.
+std::optional<SaveFailure>& toldFailure()
+{
+    static std::optional<SaveFailure> told;
+    return told;
+}
+
+bool sameFailure(const SaveFailure& a, const SaveFailure& b)
+{
+    return a.cause == b.cause && a.folder == b.folder && a.systemReason == b.systemReason;
 }
 
 // Notes why the save returns nothing; returns null for the caller to return.
@@ -231,11 +244,7 @@ void VarnholtSaveGameUtil::autosaveDeferred()
     VarnholtSaveGameUtil util = *this;
     SaveJob job;
     job.save = [util]() mutable { return util.autosave(); };
-    job.onFailure = [util]() mutable {
-        if (getSavingOffReason().empty()) {
-            util.showSaveFailedWarning();
-        }
-    };
+    job.onFailure = [util]() mutable { util.showAutosaveFailedWarning(); };
     postSaveJob(std::move(job));
 }
 
@@ -293,6 +302,8 @@ void VarnholtSaveGameUtil::runSaveJob(const SaveJob& job)
         m_host->setSaveResult(saved ? 2 : 1);
     }
     if (saved) {
+        // A failure after this one is news again, whatever it is.
+        toldFailure().reset();
         if (job.onSuccess) {
             job.onSuccess(slot);
         }
@@ -304,8 +315,25 @@ void VarnholtSaveGameUtil::runSaveJob(const SaveJob& job)
 void VarnholtSaveGameUtil::showSaveFailedWarning()
 {
     if (m_host) {
+        toldFailure() = getLastSaveFailure();
         m_host->showWarning(FailedWarning, getLastSaveFailure());
     }
+}
+
+void VarnholtSaveGameUtil::showAutosaveFailedWarning()
+{
+    if (!getSavingOffReason().empty()) {
+        return;
+    }
+    if (toldFailure() && sameFailure(*toldFailure(), getLastSaveFailure())) {
+        return;
+    }
+    showSaveFailedWarning();
+}
+
+void VarnholtSaveGameUtil::forgetToldFailure()
+{
+    toldFailure().reset();
 }
 
 std::string VarnholtSaveGameUtil::getLastFailure()

@@ -106,7 +106,11 @@ public:
 
 class SaveSlotsTest : public ::testing::Test {
 protected:
-    SaveSlotsTest() { qvutil::setLocationRoot(qvutil::SaveData, saveRoot.path()); }
+    SaveSlotsTest()
+    {
+        qvutil::setLocationRoot(qvutil::SaveData, saveRoot.path());
+        VarnholtSaveGameUtil::forgetToldFailure();
+    }
     ~SaveSlotsTest() override { qvplatform::setFileFaultHook({}); }
 
     qvutil::Directory root() const { return varnholt::getSaveGamesFolder(); }
@@ -749,6 +753,55 @@ TEST_F(SaveSlotsTest, ALeftoverThatCannotBeClearedAwayGivesTheSystemsReason)
         EXPECT_TRUE(host.shown.back().previousSave);
     }
     EXPECT_TRUE(group().getSubDirectory("tmp").exists());
+}
+
+// An automatic save that fails tells the player once for each failure: not again while the same
+// cause stays, again when the cause changes, after a save succeeded and in a new game; a save by
+// hand always tells.
+TEST_F(SaveSlotsTest, AnAutomaticSaveTellsEachFailureOnce)
+{
+    enum Save { Automatic, ByHand, NewGameThenAutomatic };
+    const struct {
+        const char* what;
+        int error; // 0: the save succeeds
+        Save save;
+        bool told;
+    } steps[] = {
+        {"a full disk", ENOSPC, Automatic, true},
+        {"the same again", ENOSPC, Automatic, false},
+        {"a broken disk", EIO, Automatic, true},
+        {"the full disk back", ENOSPC, Automatic, true},
+        {"and again", ENOSPC, Automatic, false},
+        {"a save by hand", ENOSPC, ByHand, true},
+        {"an automatic one after it", ENOSPC, Automatic, false},
+        {"a save that succeeds", 0, Automatic, false},
+        {"the full disk after it", ENOSPC, Automatic, true},
+        {"in a new game", ENOSPC, NewGameThenAutomatic, true},
+    };
+    for (const auto& step : steps) {
+        qvplatform::setFileFaultError(step.error);
+        qvplatform::setFileFaultHook([&step](qvplatform::FileOperation operation, const std::string&) {
+            return step.error != 0 && operation == qvplatform::FileOperation::Write;
+        });
+        const std::size_t before = host.shown.size();
+        ::testing::internal::CaptureStderr();
+        if (step.save == ByHand) {
+            varnholt::SaveJob job;
+            job.save = [this] { return util.saveManual(0); };
+            job.onFailure = [this] { util.showSaveFailedWarning(); };
+            util.runSaveJob(job);
+        } else {
+            if (step.save == NewGameThenAutomatic) {
+                VarnholtSaveGameUtil::forgetToldFailure();
+            }
+            util.autosaveDeferred();
+            varnholt::runPendingMainThreadCalls();
+        }
+        ::testing::internal::GetCapturedStderr();
+        qvplatform::setFileFaultHook({});
+        EXPECT_EQ(host.result, step.error != 0 ? 1 : 2) << step.what;
+        EXPECT_EQ(host.shown.size() - before, step.told ? 1u : 0u) << step.what;
+    }
 }
 
 TEST_F(SaveSlotsTest, AWriteErrorKeepsThePreviousSaveAndTheNextSaveCleansUp)
