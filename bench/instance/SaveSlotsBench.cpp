@@ -10,9 +10,10 @@
 // scene has them: each frame first runs the main-thread queue, where the posted save job waits,
 // then the game's update, at 60 frames a second. Every iteration posts an autosave and runs
 // frames until the job has run and one more; the counters give the longest frame (the one that
-// ran the save) with its processor time on the main thread, the slowest of all iterations, and,
-// timed apart from the frames, one read of the newest slot as the rotation reads it (its header
-// and both chunks decoded), which the rotation must know before it drops a slot.
+// ran the save) with its processor time on the main thread and its time less its waits for a
+// processor (what a quiet machine comes closest to), the slowest of all iterations, and, timed
+// apart from the frames, one read of the newest slot as the rotation reads it (its header and
+// both chunks decoded), which the rotation must know before it drops a slot.
 #include "content/buildings/StaticBuildings.h"
 #include "framework/core/Properties.h"
 #include "game/instance/ProductServices.h"
@@ -36,6 +37,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -51,6 +53,19 @@ constexpr int PlayedFrames = 6000;
 double msSince(Clock::time_point begin)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+}
+
+// The time the calling thread stood ready to run without a processor, from the scheduler's
+// statistics (0 where the kernel keeps none).
+double threadRunDelayMs()
+{
+    std::ifstream file("/proc/thread-self/schedstat");
+    unsigned long long running = 0;
+    unsigned long long waiting = 0;
+    if (!(file >> running >> waiting)) {
+        return 0.0;
+    }
+    return static_cast<double>(waiting) / 1e6;
 }
 
 // The processor time of the calling thread.
@@ -215,6 +230,7 @@ void BM_AutosaveFrame(benchmark::State& state)
 
     double longestSum = 0.0;
     double longestCpuSum = 0.0;
+    double longestRunDelaySum = 0.0;
     double slowest = 0.0;
     double readSum = 0.0;
     for (auto _ : state) {
@@ -234,8 +250,10 @@ void BM_AutosaveFrame(benchmark::State& state)
         util.autosaveDeferred();
         double longest = 0.0;
         double longestCpu = 0.0;
+        double longestRunDelay = 0.0;
         // Until the queue is empty (the job has run), and one frame more.
         for (bool ran = true; ran;) {
+            const double delayBegin = threadRunDelayMs();
             const Clock::time_point begin = Clock::now();
             const double cpuBegin = threadCpuMs();
             ran = varnholt::runPendingMainThreadCalls() > 0;
@@ -245,6 +263,7 @@ void BM_AutosaveFrame(benchmark::State& state)
             if (wall > longest) {
                 longest = wall;
                 longestCpu = threadCpuMs() - cpuBegin;
+                longestRunDelay = threadRunDelayMs() - delayBegin;
             }
             state.PauseTiming();
             vhtown::letPathFinderWork(game);
@@ -252,6 +271,7 @@ void BM_AutosaveFrame(benchmark::State& state)
         }
         longestSum += longest;
         longestCpuSum += longestCpu;
+        longestRunDelaySum += longestRunDelay;
         slowest = std::max(slowest, longest);
         if (host.result != 2) {
             state.SkipWithError("the autosave failed");
@@ -261,6 +281,8 @@ void BM_AutosaveFrame(benchmark::State& state)
     const double n = static_cast<double>(state.iterations());
     state.counters["autosave_frame_ms"] = longestSum / n;
     state.counters["autosave_frame_cpu_ms"] = longestCpuSum / n;
+    // Less the time it stood ready to run without a processor: what a quiet machine comes closest to.
+    state.counters["autosave_frame_not_runq_ms"] = (longestSum - longestRunDelaySum) / n;
     state.counters["slowest_autosave_frame_ms"] = slowest;
     state.counters["newest_slot_read_ms"] = readSum / n;
     game.destroySubsystems();

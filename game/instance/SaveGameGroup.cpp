@@ -23,14 +23,13 @@ bool endsWith(const std::string& text, const std::string& suffix)
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// The slot's save reads: its header, map and data files are all there and decode.
+} // namespace
+
 bool slotReads(const qvutil::Directory& folder)
 {
     const std::shared_ptr<game::SaveGame> save = game::SaveGame::create(folder);
     return save->readHeader() && save->loadData();
 }
-
-} // namespace
 
 SaveGameGroup::SaveGameGroup(const qvutil::Directory& directory) : m_directory(directory) {}
 
@@ -341,7 +340,7 @@ std::string SaveGameGroup::readLastGroupId()
 }
 
 bool rotateSlots(const qvutil::Directory& group, const std::vector<std::string>& names,
-                 const std::string& scratchName)
+                 const std::string& scratchName, const SlotReads& reads)
 {
     if (names.empty()) {
         return false;
@@ -370,7 +369,7 @@ bool rotateSlots(const qvutil::Directory& group, const std::vector<std::string>&
         // which then goes in its place and leaves the good ones after it where they are.
         first = names.size() - 1;
         for (std::size_t i = first; i-- > 0;) {
-            if (!slotReads(group.getSubDirectory(names[i]))) {
+            if (!(reads ? reads(names[i]) : slotReads(group.getSubDirectory(names[i])))) {
                 first = i;
                 break;
             }

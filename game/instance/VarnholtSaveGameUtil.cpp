@@ -10,10 +10,13 @@
 #include "platform/chunks/DataChunk.h"
 #include "platform/files/FileRoots.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <future>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 namespace varnholt {
@@ -113,6 +116,37 @@ std::shared_ptr<game::SaveGame> refuse(const std::string& why, int error, const 
     return refuse(error != 0 ? why + ": " + std::strerror(error) : why);
 }
 
+// Whether each slot but the last of `names` reads, when every name holds a slot: what the
+// rotation must know before it drops one. The slots are decoded on a thread of their own while the
+// caller builds, writes and checks the new save, so that the frame that saves does not also decode
+// the previous save. No result (and no thread) when a name is free or no thread can be had.
+std::future<std::vector<bool>> readSlotsAhead(const qvutil::Directory& group,
+                                              const std::vector<std::string>& names)
+{
+    std::vector<qvutil::Directory> folders;
+    for (const std::string& name : names) {
+        folders.push_back(group.getSubDirectory(name));
+        if (!folders.back().exists()) {
+            return {};
+        }
+    }
+    folders.pop_back();
+    if (folders.empty()) {
+        return {};
+    }
+    try {
+        return std::async(std::launch::async, [folders]() {
+            std::vector<bool> reads;
+            for (const qvutil::Directory& folder : folders) {
+                reads.push_back(slotReads(folder));
+            }
+            return reads;
+        });
+    } catch (const std::system_error&) {
+        return {};
+    }
+}
+
 std::vector<std::string> slotNames(int kind)
 {
     std::vector<std::string> names;
@@ -189,6 +223,9 @@ std::shared_ptr<game::SaveGame> VarnholtSaveGameUtil::saveToSlots(const std::vec
                       scratch.getNativePath());
     }
 
+    // Read meanwhile; a return before the rotation waits for the thread.
+    std::future<std::vector<bool>> ahead = readSlotsAhead(group, names);
+
     std::shared_ptr<game::SaveGame> save = m_host->createSaveGame(scratch);
     if (!save) {
         return refuse("the save could not be built from the game");
@@ -198,7 +235,12 @@ std::shared_ptr<game::SaveGame> VarnholtSaveGameUtil::saveToSlots(const std::vec
     if (!verifyWrittenSave(*save)) {
         return refuse("the written save did not read back as written");
     }
-    if (!rotateSlots(group, names)) {
+    const std::vector<bool> verdicts = ahead.valid() ? ahead.get() : std::vector<bool>();
+    const SlotReads reads = [&](const std::string& name) {
+        const std::size_t at = std::size_t(std::find(names.begin(), names.end(), name) - names.begin());
+        return at < verdicts.size() ? verdicts[at] : slotReads(group.getSubDirectory(name));
+    };
+    if (!rotateSlots(group, names, SaveGameGroup::ScratchFolderName, reads)) {
         return refuse("the save slots could not be moved to take the new save");
     }
 

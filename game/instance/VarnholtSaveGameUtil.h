@@ -5,7 +5,9 @@
 // slots then move by checked renames that are undone on any failure, the slot a rotation pushes
 // out is kept aside until the new slot stands, and the "last" files are replaced in one step. A
 // refused or interrupted save leaves every slot and both "last" files as they were and reports
-// failure; what it left behind is cleaned up by the next open or save of the group.
+// failure; what it left behind is cleaned up by the next open or save of the group. When the
+// rotation must drop a slot, the slots it may drop are decoded on a thread of their own while the
+// new save is built and written, so that the save's frame does not also read the previous save.
 #pragma once
 
 #include "game/instance/SaveFailure.h"
