@@ -14,6 +14,7 @@
 // processor (what a quiet machine comes closest to), the slowest of all iterations, and, timed
 // apart from the frames, one read of the newest slot as the rotation reads it (its header and
 // both chunks decoded), which the rotation must know before it drops a slot.
+#include "bench/instance/ThreadTimes.h"
 #include "content/buildings/StaticBuildings.h"
 #include "framework/core/Properties.h"
 #include "game/instance/ProductServices.h"
@@ -35,15 +36,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include <unistd.h>
 
 namespace {
+
+using benchtimes::threadCpuMs;
+using benchtimes::threadRunDelayMs;
 
 using Clock = std::chrono::steady_clock;
 
@@ -53,27 +55,6 @@ constexpr int PlayedFrames = 6000;
 double msSince(Clock::time_point begin)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
-}
-
-// The time the calling thread stood ready to run without a processor, from the scheduler's
-// statistics (0 where the kernel keeps none).
-double threadRunDelayMs()
-{
-    std::ifstream file("/proc/thread-self/schedstat");
-    unsigned long long running = 0;
-    unsigned long long waiting = 0;
-    if (!(file >> running >> waiting)) {
-        return 0.0;
-    }
-    return static_cast<double>(waiting) / 1e6;
-}
-
-// The processor time of the calling thread.
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 // A save root of its own below the temporary folder, removed when the benchmark ends.

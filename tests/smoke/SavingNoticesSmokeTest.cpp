@@ -106,6 +106,16 @@ protected:
         return script.string();
     }
     fs::path errorLog() const { return fs::path(saveRoot.path()) / "stderr.txt"; }
+    // Two game seconds of "starter" saved by the headless runner into the data folder's slots;
+    // the group of the saves, empty when the runner failed.
+    fs::path prepareStarterSave()
+    {
+        const std::string prepare = std::string(VH_HEADLESS_EXE) +
+                                    " --scenario starter --seconds 2 --slots " + gameRoot().string() +
+                                    " > /dev/null";
+        EXPECT_EQ(std::system(prepare.c_str()), 0) << prepare;
+        return lastGroup();
+    }
     std::string errors() const { return bytesOf(errorLog()); }
 
     // A script that starts the game, its stderr going to errorLog(), over a disk of its own: a
@@ -281,10 +291,7 @@ TEST_F(SavingNoticesSmokeTest, ABlockedDataFolderIsNamedAndNothingIsWrittenBesid
 
 TEST_F(SavingNoticesSmokeTest, CtrlCOverAGameEndsWithALineNamingTheSaveAndItsFolder)
 {
-    const std::string prepare = std::string(VH_HEADLESS_EXE) + " --scenario starter --seconds 2 --slots " +
-                                gameRoot().string() + " > /dev/null";
-    ASSERT_EQ(std::system(prepare.c_str()), 0) << prepare;
-    const fs::path group = lastGroup();
+    const fs::path group = prepareStarterSave();
     ASSERT_FALSE(group.empty());
 
     ASSERT_TRUE(enterMenu(gameWritingErrors())) << "no main menu";
@@ -321,10 +328,7 @@ TEST_F(SavingNoticesSmokeTest, ASavegamesFileIsNamedAsABlockedDataFolder)
 // every save as it was; Ctrl-C then ends the game with the system's words on stderr.
 TEST_F(SavingNoticesSmokeTest, AFullDiskIsNamedWhenLeavingAndTheSavesStay)
 {
-    const std::string prepare = std::string(VH_HEADLESS_EXE) + " --scenario starter --seconds 2 --slots " +
-                                gameRoot().string() + " > /dev/null";
-    ASSERT_EQ(std::system(prepare.c_str()), 0) << prepare;
-    const fs::path group = lastGroup();
+    const fs::path group = prepareStarterSave();
     ASSERT_FALSE(group.empty());
     const std::string script = gameOnItsOwnDisk(false);
     if (script.empty()) {
@@ -359,10 +363,7 @@ TEST_F(SavingNoticesSmokeTest, AFullDiskIsNamedWhenLeavingAndTheSavesStay)
 // A read-only data folder: a save from the options' save page says so.
 TEST_F(SavingNoticesSmokeTest, AReadOnlyDataFolderIsNamedWhenSavingFromTheSavePage)
 {
-    const std::string prepare = std::string(VH_HEADLESS_EXE) + " --scenario starter --seconds 2 --slots " +
-                                gameRoot().string() + " > /dev/null";
-    ASSERT_EQ(std::system(prepare.c_str()), 0) << prepare;
-    const fs::path group = lastGroup();
+    const fs::path group = prepareStarterSave();
     ASSERT_FALSE(group.empty());
     const std::string script = gameOnItsOwnDisk(true);
     if (script.empty()) {
@@ -389,10 +390,7 @@ TEST_F(SavingNoticesSmokeTest, AReadOnlyDataFolderIsNamedWhenSavingFromTheSavePa
 // has succeeded, the next failure on a full disk is told again.
 TEST_F(SavingNoticesSmokeTest, ATimedAutosaveOnAFullDiskSaysWhyOncePerFailure)
 {
-    const std::string prepare = std::string(VH_HEADLESS_EXE) + " --scenario starter --seconds 2 --slots " +
-                                gameRoot().string() + " > /dev/null";
-    ASSERT_EQ(std::system(prepare.c_str()), 0) << prepare;
-    const fs::path group = lastGroup();
+    const fs::path group = prepareStarterSave();
     ASSERT_FALSE(group.empty());
     const std::string script = gameOnItsOwnDisk(false, 15);
     if (script.empty()) {
