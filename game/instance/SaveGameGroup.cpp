@@ -5,6 +5,7 @@
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <utility>
 
@@ -22,14 +23,13 @@ bool endsWith(const std::string& text, const std::string& suffix)
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// The slot's save reads: its header, map and data files are all there and decode.
+} // namespace
+
 bool slotReads(const qvutil::Directory& folder)
 {
     const std::shared_ptr<game::SaveGame> save = game::SaveGame::create(folder);
     return save->readHeader() && save->loadData();
 }
-
-} // namespace
 
 SaveGameGroup::SaveGameGroup(const qvutil::Directory& directory) : m_directory(directory) {}
 
@@ -159,14 +159,24 @@ bool SaveGameGroup::recoverAll()
     return clean;
 }
 
-bool SaveGameGroup::recover(const qvutil::Directory& directory)
+bool SaveGameGroup::recover(const qvutil::Directory& directory, int* error)
 {
     bool clean = true;
+    if (error) {
+        *error = 0;
+    }
+    // Each step's result; the first refusal's errno value is read before a later step changes it.
+    auto step = [&clean, error](bool done) {
+        if (!done && clean && error) {
+            *error = errno;
+        }
+        clean = clean && done;
+    };
     for (qvutil::Directory folder : directory.listDirectories()) {
         const std::string name = folder.getName();
         // A folder where the "last" file belongs would keep it from ever being written again.
         if (name == ScratchFolderName || name == LastFileName) {
-            clean = folder.remove() && clean;
+            step(folder.remove());
             continue;
         }
         if (!endsWith(name, AsideSuffix)) {
@@ -174,7 +184,7 @@ bool SaveGameGroup::recover(const qvutil::Directory& directory)
         }
         const std::string slot = name.substr(0, name.size() - std::string(AsideSuffix).size());
         if (!SaveGameSlot::isSlotName(slot)) {
-            clean = folder.remove() && clean;
+            step(folder.remove());
             continue;
         }
         qvutil::Directory slotFolder = directory.getSubDirectory(slot);
@@ -186,24 +196,24 @@ bool SaveGameGroup::recover(const qvutil::Directory& directory)
             // An autosave stopped after the newest save moved down and before the new one
             // arrived: both move back.
             if (slotFolder.rename(newest)) {
-                clean = folder.rename(slot) && clean;
+                step(folder.rename(slot));
             } else {
-                clean = false;
+                step(false);
             }
         } else if (!slotFolder.exists()) {
-            clean = folder.rename(slot) && clean;
+            step(folder.rename(slot));
         } else {
-            clean = folder.remove() && clean;
+            step(folder.remove());
         }
     }
     const qvutil::FilePath lastScratch = directory.getFile(kLastScratchName);
     if (lastScratch.exists()) {
-        clean = lastScratch.remove() && clean;
+        step(lastScratch.remove());
     }
     // A file, a named pipe or a device where the scratch folder belongs would fail every save.
     const qvutil::FilePath scratchInTheWay = directory.getFile(ScratchFolderName);
     if (scratchInTheWay.exists()) {
-        clean = scratchInTheWay.remove() && clean;
+        step(scratchInTheWay.remove());
     }
     return clean;
 }
@@ -330,7 +340,7 @@ std::string SaveGameGroup::readLastGroupId()
 }
 
 bool rotateSlots(const qvutil::Directory& group, const std::vector<std::string>& names,
-                 const std::string& scratchName)
+                 const std::string& scratchName, const SlotReads& reads)
 {
     if (names.empty()) {
         return false;
@@ -359,7 +369,7 @@ bool rotateSlots(const qvutil::Directory& group, const std::vector<std::string>&
         // which then goes in its place and leaves the good ones after it where they are.
         first = names.size() - 1;
         for (std::size_t i = first; i-- > 0;) {
-            if (!slotReads(group.getSubDirectory(names[i]))) {
+            if (!(reads ? reads(names[i]) : slotReads(group.getSubDirectory(names[i])))) {
                 first = i;
                 break;
             }

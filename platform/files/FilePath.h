@@ -56,7 +56,8 @@ public:
 
     // Renames the file inside its folder (save data only); updates this value on success.
     bool rename(const std::string& newName);
-    // Deletes the file (save data only).
+    // Deletes the file (save data only). A refusal of the system leaves errno saying why, as with
+    // the other changes here.
     bool remove() const;
     // Renames the file over `target` in the same location, replacing it in one step (save data
     // only); false when the target is a folder or the move fails.
@@ -100,7 +101,8 @@ public:
     // Creates the folder and its missing parents (save data only).
     bool create() const;
     bool rename(const std::string& newName);
-    // Deletes the folder with everything in it (save data only).
+    // Deletes the folder with everything in it (save data only); errno says why it failed when the
+    // system refused.
     bool remove() const;
     // Flushes the folder's entries (names, not contents) to the disk (save data only).
     bool sync() const;

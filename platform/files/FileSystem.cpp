@@ -152,6 +152,9 @@ bool deleteTree(const std::string& path)
     }
     std::error_code ec;
     std::filesystem::remove_all(path, ec);
+    if (ec) {
+        errno = ec.value();
+    }
     return !ec;
 }
 
@@ -163,7 +166,11 @@ bool deleteFile(const std::string& path)
 
 bool moveFile(const std::string& from, const std::string& to)
 {
-    if (!pathPresent(from) || to.empty() || pathPresent(to)) {
+    if (!pathPresent(from) || to.empty()) {
+        return false;
+    }
+    if (pathPresent(to)) {
+        errno = EEXIST;
         return false;
     }
     if (fileOperationFails(FileOperation::Rename, from)) {
@@ -179,7 +186,9 @@ bool moveFile(const std::string& from, const std::string& to)
     std::error_code ec;
     std::filesystem::copy(from, to, std::filesystem::copy_options::recursive, ec);
     if (ec) {
+        const int error = ec.value();
         std::filesystem::remove_all(to, ec);
+        errno = error;
         return false;
     }
     std::filesystem::remove_all(from, ec);

@@ -21,6 +21,7 @@ std::vector<qvutil::FilePath> listFiles(const qvutil::Directory& directory);
 std::vector<qvutil::Directory> listDirectories(const qvutil::Directory& directory);
 // Creates the folder with its missing parents; true when it exists afterwards.
 bool createDirectories(const std::string& path);
+// The changes below that fail leave errno saying why, as the system calls do.
 // Deletes a file or a folder with all its contents.
 bool deleteTree(const std::string& path);
 bool deleteFile(const std::string& path);

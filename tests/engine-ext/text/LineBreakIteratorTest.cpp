@@ -77,6 +77,7 @@ TEST_F(LineBreakTest, BreaksFollowTheRules)
         {U"Hello world", {6, 11}},
         {U"x  y", {3, 4}},
         {U"well-known fact", {5, 11, 15}},
+        {U"/home/ann/saves (x)", {1, 6, 10, 16, 19}},      // a path between its folders
         {U"Hello , world!", {8, 14}},                      // no break before closing punctuation
         {U"(abc) def", {6, 9}},                            // nor after opening punctuation
         {U"\u6F22\u5B57\u3067\u3059\u3002", {1, 2, 3, 5}}, // around ideographs, not before "。"

@@ -106,7 +106,11 @@ public:
 
 class SaveSlotsTest : public ::testing::Test {
 protected:
-    SaveSlotsTest() { qvutil::setLocationRoot(qvutil::SaveData, saveRoot.path()); }
+    SaveSlotsTest()
+    {
+        qvutil::setLocationRoot(qvutil::SaveData, saveRoot.path());
+        VarnholtSaveGameUtil::forgetToldFailure();
+    }
     ~SaveSlotsTest() override { qvplatform::setFileFaultHook({}); }
 
     qvutil::Directory root() const { return varnholt::getSaveGamesFolder(); }
@@ -709,6 +713,95 @@ TEST_F(SaveSlotsTest, AFailedSaveTellsWhetherTheTownHadASave)
     EXPECT_EQ(off.folder, company + "/com.qv.varnholt.renewed");
     EXPECT_EQ(off.systemReason, company + " is a file, not a folder");
     EXPECT_FALSE(off.previousSave);
+}
+
+// A save refused because what an earlier save left cannot be cleared away says why as a write that
+// fails does: the system's words on stderr, and for the player the cause of the error number (a
+// read-only data folder; the group's folder, which the game may not write to).
+TEST_F(SaveSlotsTest, ALeftoverThatCannotBeClearedAwayGivesTheSystemsReason)
+{
+    using Cause = varnholt::SaveFailure::Cause;
+    ASSERT_TRUE(util.autosave().game);
+    ASSERT_TRUE(group().getSubDirectory("tmp").create());
+    const struct {
+        int error;
+        Cause cause;
+        std::string folder;
+    } cases[] = {
+        {EROFS, Cause::ReadOnly, qvutil::getLocationRoot(qvutil::SaveData)},
+        {EACCES, Cause::NotPermitted, group().getNativePath()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::strerror(c.error));
+        qvplatform::setFileFaultError(c.error);
+        qvplatform::setFileFaultHook([](qvplatform::FileOperation operation, const std::string& path) {
+            return operation == qvplatform::FileOperation::Delete && endsWith(path, "/tmp");
+        });
+        varnholt::SaveJob job;
+        job.save = [this] { return util.autosave(); };
+        job.onFailure = [this] { util.showSaveFailedWarning(); };
+        ::testing::internal::CaptureStderr();
+        util.runSaveJob(job);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        qvplatform::setFileFaultHook({});
+        EXPECT_NE(said.find("could not be cleared away: " + std::string(std::strerror(c.error))),
+                  std::string::npos)
+            << said;
+        ASSERT_FALSE(host.shown.empty());
+        EXPECT_EQ(host.shown.back().cause, c.cause);
+        EXPECT_EQ(host.shown.back().folder, c.folder);
+        EXPECT_TRUE(host.shown.back().previousSave);
+    }
+    EXPECT_TRUE(group().getSubDirectory("tmp").exists());
+}
+
+// An automatic save that fails tells the player once for each failure: not again while the same
+// cause stays, again when the cause changes, after a save succeeded and in a new game; a save by
+// hand always tells.
+TEST_F(SaveSlotsTest, AnAutomaticSaveTellsEachFailureOnce)
+{
+    enum Save { Automatic, ByHand, NewGameThenAutomatic };
+    const struct {
+        const char* what;
+        int error; // 0: the save succeeds
+        Save save;
+        bool told;
+    } steps[] = {
+        {"a full disk", ENOSPC, Automatic, true},
+        {"the same again", ENOSPC, Automatic, false},
+        {"a broken disk", EIO, Automatic, true},
+        {"the full disk back", ENOSPC, Automatic, true},
+        {"and again", ENOSPC, Automatic, false},
+        {"a save by hand", ENOSPC, ByHand, true},
+        {"an automatic one after it", ENOSPC, Automatic, false},
+        {"a save that succeeds", 0, Automatic, false},
+        {"the full disk after it", ENOSPC, Automatic, true},
+        {"in a new game", ENOSPC, NewGameThenAutomatic, true},
+    };
+    for (const auto& step : steps) {
+        qvplatform::setFileFaultError(step.error);
+        qvplatform::setFileFaultHook([&step](qvplatform::FileOperation operation, const std::string&) {
+            return step.error != 0 && operation == qvplatform::FileOperation::Write;
+        });
+        const std::size_t before = host.shown.size();
+        ::testing::internal::CaptureStderr();
+        if (step.save == ByHand) {
+            varnholt::SaveJob job;
+            job.save = [this] { return util.saveManual(0); };
+            job.onFailure = [this] { util.showSaveFailedWarning(); };
+            util.runSaveJob(job);
+        } else {
+            if (step.save == NewGameThenAutomatic) {
+                VarnholtSaveGameUtil::forgetToldFailure();
+            }
+            util.autosaveDeferred();
+            varnholt::runPendingMainThreadCalls();
+        }
+        ::testing::internal::GetCapturedStderr();
+        qvplatform::setFileFaultHook({});
+        EXPECT_EQ(host.result, step.error != 0 ? 1 : 2) << step.what;
+        EXPECT_EQ(host.shown.size() - before, step.told ? 1u : 0u) << step.what;
+    }
 }
 
 TEST_F(SaveSlotsTest, AWriteErrorKeepsThePreviousSaveAndTheNextSaveCleansUp)

@@ -53,6 +53,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -758,47 +760,65 @@ TEST_F(SaveLoadPagesTest, EveryMissionCardShowsItsWholeTitleInEveryLanguage)
     qvutil::Localization::clear();
 }
 
-// The longest things a failed save says, in a message box at 1280 x 720 in each language: a folder
-// the game may not write to, deep in the data folder; a data folder that cannot be used; each with
-// the question on leaving. The text shows whole inside the box, and the box on the screen.
+// Every failed save's words, in a message box at 1280 x 720 in each language, with the data folder
+// deep below a long home folder: a folder the game may not write to, a read-only data folder, one
+// that cannot be used, another system error, a full disk; each as the notice and with the question
+// on leaving. The text shows whole inside the box, and the box with its close button on the screen.
 TEST_F(SaveLoadPagesTest, ASaveFailureShowsWholeInItsBoxInEveryLanguage)
 {
-    const std::string folder =
-        "/home/player-with-a-long-name/.local/share/Quellfield/com.qv.varnholt.renewed";
-    std::vector<varnholt::SaveFailure> failures(3);
-    failures[0].cause = varnholt::SaveFailure::Cause::NotPermitted;
+    using Cause = varnholt::SaveFailure::Cause;
+    const std::string folder = "/home/player-with-a-rather-long-name-for-a-home-folder/.local/share/"
+                               "Quellfield/com.qv.varnholt.renewed";
+    std::vector<varnholt::SaveFailure> failures(5);
+    failures[0].cause = Cause::NotPermitted;
     failures[0].folder = folder + "/savegames/" + kUuidA;
-    failures[1].cause = varnholt::SaveFailure::Cause::NoDataFolder;
+    failures[1].cause = Cause::ReadOnly;
     failures[1].folder = folder;
-    failures[1].systemReason = folder + "/savegames is a file, not a folder";
-    failures[2].cause = varnholt::SaveFailure::Cause::DiskFull;
-    failures[2].previousSave = true;
+    failures[1].previousSave = true;
+    failures[2].cause = Cause::NoDataFolder;
+    failures[2].folder = folder;
+    failures[2].systemReason = folder + "/savegames is a file, not a folder";
+    failures[3].cause = Cause::SystemError;
+    failures[3].systemReason = std::strerror(EIO);
+    failures[4].cause = Cause::DiskFull;
+    failures[4].previousSave = true;
     const cocos2d::Rect screen(0.0f, 0.0f, 1280.0f, 720.0f);
+    const auto onScreen = [&screen](const cocos2d::Rect& rect) {
+        return screen.containsPoint(rect.origin) &&
+               screen.containsPoint(cocos2d::Vec2(rect.getMaxX(), rect.getMaxY()));
+    };
     for (const char* language : {"en", "de", "es", "fr", "ja"}) {
         qvutil::LanguageParserOSXStrings parser;
         qvutil::Localization::load(parser, game::LanguageFolder, qvutil::Locale(language, ""));
         for (const varnholt::SaveFailure& failure : failures) {
-            const std::string detail = SaveDescriptions::saveFailureDetail(failure, true);
-            SCOPED_TRACE(std::string(language) + ": " + detail);
-            QuestionPopupWidget* popup = QuestionPopupWidget::create(
-                varnholt::VarnholtSaveGameUtil::FailedOnExitWarning, [] {}, nullptr, detail);
-            ASSERT_NE(popup, nullptr);
-            stack->push(popup);
-            settle();
-            cocos2d::BitmapLabel* label = popup->getBodyLabel()->getLabel();
-            ASSERT_NE(label, nullptr);
-            EXPECT_FALSE(label->getLayout().truncated);
-            const cocos2d::Rect text = popup->getBodyLabel()->getWorldBounds();
-            const cocos2d::Rect box = popup->getContentFrame()->getWorldBounds();
-            EXPECT_GE(text.getMinX(), box.getMinX());
-            EXPECT_LE(text.getMaxX(), box.getMaxX() + 0.5f);
-            EXPECT_GE(text.getMinY(), box.getMinY());
-            EXPECT_LE(text.getMaxY(), box.getMaxY() + 0.5f);
-            EXPECT_TRUE(screen.containsPoint(box.origin) &&
-                        screen.containsPoint(cocos2d::Vec2(box.getMaxX(), box.getMaxY())))
-                << box.getMinX() << "," << box.getMinY() << " to " << box.getMaxX() << "," << box.getMaxY();
-            stack->remove(popup);
-            settle();
+            for (const bool leaving : {false, true}) {
+                const std::string detail = SaveDescriptions::saveFailureDetail(failure, leaving);
+                SCOPED_TRACE(std::string(language) + ": " + detail);
+                QuestionPopupWidget* popup = QuestionPopupWidget::create(
+                    leaving ? varnholt::VarnholtSaveGameUtil::FailedOnExitWarning
+                            : varnholt::VarnholtSaveGameUtil::FailedWarning,
+                    leaving ? std::function<void()>([] {}) : nullptr, nullptr, detail);
+                ASSERT_NE(popup, nullptr);
+                stack->push(popup);
+                settle();
+                cocos2d::BitmapLabel* label = popup->getBodyLabel()->getLabel();
+                ASSERT_NE(label, nullptr);
+                EXPECT_FALSE(label->getLayout().truncated);
+                const cocos2d::Rect text = popup->getBodyLabel()->getWorldBounds();
+                const cocos2d::Rect box = popup->getContentFrame()->getWorldBounds();
+                const cocos2d::Rect close = popup->getCloseButtonContainer()->getWorldBounds();
+                EXPECT_GE(text.getMinX(), box.getMinX());
+                EXPECT_LE(text.getMaxX(), box.getMaxX() + 0.5f);
+                EXPECT_GE(text.getMinY(), box.getMinY());
+                EXPECT_LE(text.getMaxY(), box.getMaxY() + 0.5f);
+                EXPECT_TRUE(onScreen(box)) << box.getMinX() << "," << box.getMinY() << " to " << box.getMaxX()
+                                           << "," << box.getMaxY();
+                EXPECT_TRUE(onScreen(close))
+                    << "the close button: " << close.getMinX() << "," << close.getMinY() << " to "
+                    << close.getMaxX() << "," << close.getMaxY();
+                stack->remove(popup);
+                settle();
+            }
         }
     }
     qvutil::Localization::clear();
