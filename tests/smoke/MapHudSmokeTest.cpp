@@ -129,7 +129,7 @@ TEST_F(MapHudSmokeTest, TheHudOfStarterAnswersItsKeysAndItsToolbar)
     // while the loading view may show; the icon's corner, which is quick to read, at each look: the
     // icon shows for about a second and a half.
     bool iconSeen = false;
-    const std::string failure = vhtest::startNewStarterGame(*this, VH_GAME_EXE, [&]() {
+    const std::string failure = vhtest::startNewGame(*this, VH_GAME_EXE, {}, [&]() {
         iconSeen = iconSeen || saveIconShown();
         return anySave();
     });

@@ -127,10 +127,9 @@ int menuColumnTop(XTestGame& game)
     return menuColumnTop(grab(game));
 }
 
-bool enterMainMenu(XTestGame& game, std::chrono::seconds timeout)
+bool enterMainMenu(XTestGame& game, std::chrono::seconds timeout, Input input)
 {
-    game.focusWindow();
-    game.tap(XK_Return);
+    goOn(game, input, XK_Return);
     if (!waitUntil(timeout, [&]() { return menuColumnTop(game) >= 0; })) {
         return false;
     }
@@ -191,23 +190,31 @@ bool continueIntoMap(XTestGame& game)
     });
 }
 
-std::string startNewStarterGame(XTestGame& game, const std::string& executable,
-                                const std::function<bool()>& mapRuns)
+std::string startNewGame(XTestGame& game, const std::string& executable, const NewGame& how,
+                         const std::function<bool()>& mapRuns)
 {
-    const std::string failure = startToLandscape(game, executable);
+    const std::string failure = startToLandscape(game, executable, 1280, 60, how.input);
     if (!failure.empty()) {
         return failure;
     }
-    if (!enterMainMenu(game, std::chrono::seconds(60))) {
+    if (!enterMainMenu(game, std::chrono::seconds(60), how.input)) {
         return "no menu buttons";
     }
-    game.focusWindow();
-    game.tap(XK_Return);
-    startFirstScenario(game);
+    // New game: the first button, focused, its title's middle at (137, 414).
+    if (how.input == Input::Mouse) {
+        const double scale = windowScale(game);
+        game.click(int(137 * scale + 0.5), int(414 * scale + 0.5));
+    } else {
+        game.focusWindow();
+        game.tap(XK_Return);
+    }
+    startFirstMap(game, how.tab, how.input);
+    if (how.afterStart) {
+        how.afterStart();
+    }
     const bool runs = waitUntil(std::chrono::seconds(240), [&]() {
         if (showsLoadingView(grab(game))) {
-            game.focusWindow();
-            game.tap(XK_space);
+            goOn(game, how.input, XK_space);
         }
         return mapRuns();
     });
