@@ -129,6 +129,8 @@ int menuColumnTop(XTestGame& game)
 
 bool enterMainMenu(XTestGame& game, std::chrono::seconds timeout, Input input)
 {
+    const std::string choice = "main menu: choice (player)";
+    const int choices = game.phasesBegun(choice);
     goOn(game, input, XK_Return);
     if (!waitUntil(timeout, [&]() { return menuColumnTop(game) >= 0; })) {
         return false;
@@ -136,7 +138,12 @@ bool enterMainMenu(XTestGame& game, std::chrono::seconds timeout, Input input)
     game.settle(1500);
     // The landscape's white laundry passes for the column until the menu's fade dims it, while
     // its buttons are still coming in: the column counts once it shows after that.
-    return waitUntil(timeout, [&]() { return menuColumnTop(game) >= 0; });
+    if (!waitUntil(timeout, [&]() { return menuColumnTop(game) >= 0; })) {
+        return false;
+    }
+    // The buttons take a choice once the game's trace says so: on a busy machine the fades before
+    // it outlast the wait above, and a key pressed during them is lost.
+    return choices < 0 || waitUntil(timeout, [&]() { return game.phasesBegun(choice) > choices; });
 }
 
 bool topBarShown(const Picture& picture)
