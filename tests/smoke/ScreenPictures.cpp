@@ -219,9 +219,12 @@ std::string startNewGame(XTestGame& game, const std::string& executable, const N
     if (how.afterStart) {
         how.afterStart();
     }
+    // The loading view goes on at any key: F12, which nothing in the game is bound to, so that a
+    // key sent as the view gives way to the title card and the map changes nothing there (Space
+    // would switch the map to fast forward).
     const bool runs = waitUntil(std::chrono::seconds(240), [&]() {
         if (showsLoadingView(grab(game))) {
-            goOn(game, how.input, XK_space);
+            goOn(game, how.input, XK_F12);
         }
         return mapRuns();
     });

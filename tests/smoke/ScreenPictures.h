@@ -79,11 +79,11 @@ struct NewGame {
 
 // Starts the executable and goes from its intro into a new game, by keys or by the mouse alone:
 // the disclaimer, the logo, the main menu's landscape and its buttons, New game (the first button
-// without saves), the new-game window's tab, its first map's start button, `afterStart`, then Space
-// (or a click) while the loading view shows (its bar, its prompt) until `mapRuns` holds (the map's
-// first autosave, say), however long a busy machine takes to load: the title card goes by itself
-// and the welcome conversation stays. A Space the map took may have left it at fast forward. Empty
-// on success, else what did not come.
+// without saves), the new-game window's tab, its first map's start button, `afterStart`, then a key
+// the game has no use for (or a click) while the loading view shows (its bar, its prompt) until
+// `mapRuns` holds (the map's first autosave, say), however long a busy machine takes to load: the
+// title card goes by itself, the welcome conversation stays and the game runs at its normal speed.
+// Empty on success, else what did not come.
 std::string startNewGame(XTestGame& game, const std::string& executable, const NewGame& how,
                          const std::function<bool()>& mapRuns);
 
