@@ -27,6 +27,7 @@
 #include "tests/support/NamedPipes.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/game/TestGame.h"
+#include "tests/support/ui/FindWidgets.h"
 #include "tests/ui/menus/MenusTestSupport.h"
 #include "ui/framework/ScrollLayerWidget.h"
 #include "ui/framework/TextWidget.h"
@@ -198,6 +199,36 @@ protected:
             push(window::createOptionsMenuFor(context, {window::OptionsCategoryId, window::SaveGameTabId}));
         auto* category = dynamic_cast<window::PageContentTabbedWidget*>(window->getCurrentPage());
         return category ? dynamic_cast<SaveGameSavePage*>(category->getCurrentPage()) : nullptr;
+    }
+    // The main menu's new-game window over the stack, in each of the game's five languages in turn:
+    // `look` reads it, then the window goes; the texts go after the last language.
+    void inEveryLanguage(const std::function<void(window::WindowBaseWidget*)>& look)
+    {
+        for (const char* language : {"en", "de", "es", "fr", "ja"}) {
+            SCOPED_TRACE(language);
+            qvutil::LanguageParserOSXStrings parser;
+            qvutil::Localization::load(parser, game::LanguageFolder, qvutil::Locale(language, ""));
+            window::WindowBaseWidget* window = window::createNewGameMenu();
+            ASSERT_NE(window, nullptr);
+            stack->push(window);
+            look(window);
+            stack->remove(window);
+            step(1.0f);
+        }
+        qvutil::Localization::clear();
+    }
+    // A new-game window over the scenarios, alone on the stack, at the map's page of the mode's
+    // tab.
+    ScenarioPage* openScenarioPage(const std::vector<std::shared_ptr<game::Scenario>>& scenarios,
+                                   const std::string& mode, const std::string& map)
+    {
+        stack->removeAll();
+        window::WindowBaseWidget* window = push(window::WindowBaseWidget::create(
+            window::PageContext(), window::createScenarioSelectionTabs(scenarios)));
+        window->openTabPath({mode, map});
+        layoutStack();
+        auto* tab = dynamic_cast<window::PageContentTabbedWidget*>(window->getCurrentPage());
+        return tab ? dynamic_cast<ScenarioPage*>(tab->getCurrentPage()) : nullptr;
     }
     static std::vector<std::pair<int, int>> slotsOf(const SaveGameBasePage& page)
     {
@@ -681,13 +712,7 @@ TEST_F(SaveLoadPagesTest, ScenarioTabsListEachModesMapsAndNothingElse)
 // the new-game window is tall enough for them in every language.
 TEST_F(SaveLoadPagesTest, TheTutorialStripShowsEveryMissionWhole)
 {
-    for (const char* language : {"en", "de", "es", "fr", "ja"}) {
-        SCOPED_TRACE(language);
-        qvutil::LanguageParserOSXStrings parser;
-        qvutil::Localization::load(parser, game::LanguageFolder, qvutil::Locale(language, ""));
-        window::WindowBaseWidget* window = window::createNewGameMenu();
-        ASSERT_NE(window, nullptr);
-        stack->push(window);
+    inEveryLanguage([&](window::WindowBaseWidget* window) {
         ASSERT_TRUE(window->openTabPath({"tutorial"}));
         layoutStack();
         auto* strip = dynamic_cast<window::PageContentTabbedWidget*>(window->getCurrentPage());
@@ -706,37 +731,20 @@ TEST_F(SaveLoadPagesTest, TheTutorialStripShowsEveryMissionWhole)
             EXPECT_LE(bounds.getMaxY(), shown.getMaxY() + 0.5f)
                 << tab.getId() << " reaches " << bounds.getMaxY() - shown.getMaxY() << " above the strip";
         }
-        stack->remove(window);
-        step(1.0f);
-    }
-    qvutil::Localization::clear();
+    });
 }
 
 // The new-game window's cards of the shipped maps, in each of the game's five languages: every
 // title shows whole on its card, on two lines where one is too short, never cut with an ellipsis.
 TEST_F(SaveLoadPagesTest, EveryMissionCardShowsItsWholeTitleInEveryLanguage)
 {
-    for (const char* language : {"en", "de", "es", "fr", "ja"}) {
-        SCOPED_TRACE(language);
-        qvutil::LanguageParserOSXStrings parser;
-        qvutil::Localization::load(parser, game::LanguageFolder, qvutil::Locale(language, ""));
-        window::WindowBaseWidget* window = window::createNewGameMenu();
-        ASSERT_NE(window, nullptr);
-        stack->push(window);
+    inEveryLanguage([&](window::WindowBaseWidget* window) {
         int cards = 0;
         for (const char* mode : {"tutorial", "scenario", "sandbox"}) {
             ASSERT_TRUE(window->openTabPath({mode})) << mode;
             layoutStack();
             std::vector<ScenarioSelectionMenuTab*> found;
-            std::function<void(glimmerix::ui::Widget*)> collect = [&](glimmerix::ui::Widget* widget) {
-                if (auto* card = dynamic_cast<ScenarioSelectionMenuTab*>(widget)) {
-                    found.push_back(card);
-                }
-                for (const auto& child : widget->getChildWidgets()) {
-                    collect(child.get());
-                }
-            };
-            collect(window);
+            vhtest::findWidgets(window, found);
             for (ScenarioSelectionMenuTab* card : found) {
                 cocos2d::BitmapLabel* label = card->getTitleText()->getLabel();
                 ASSERT_NE(label, nullptr);
@@ -754,10 +762,7 @@ TEST_F(SaveLoadPagesTest, EveryMissionCardShowsItsWholeTitleInEveryLanguage)
             }
         }
         EXPECT_GE(cards, 8);
-        stack->remove(window);
-        step(1.0f);
-    }
-    qvutil::Localization::clear();
+    });
 }
 
 // Every failed save's words, in a message box at 1280 x 720 in each language, with the data folder
@@ -868,14 +873,8 @@ TEST_F(SaveLoadPagesTest, TheStartButtonStartsOnceWithTheBanditAnswer)
                                {"coast", false, {"military=military.enabled"}}};
     for (const StartCase& test : cases) {
         SCOPED_TRACE(std::string(test.id) + (test.answer ? " yes" : " no"));
-        stack->removeAll();
-        window::WindowBaseWidget* window = push(window::WindowBaseWidget::create(
-            window::PageContext(), window::createScenarioSelectionTabs(scenarios)));
-        window->openTabPath({std::string(test.id) == "coast" ? "sandbox" : "scenario", test.id});
-        layoutStack();
-        auto* mode = dynamic_cast<window::PageContentTabbedWidget*>(window->getCurrentPage());
-        ASSERT_NE(mode, nullptr);
-        auto* page = dynamic_cast<ScenarioPage*>(mode->getCurrentPage());
+        ScenarioPage* page =
+            openScenarioPage(scenarios, std::string(test.id) == "coast" ? "sandbox" : "scenario", test.id);
         ASSERT_NE(page, nullptr);
         std::vector<std::vector<std::string>> starts;
         bool succeed = true;
@@ -911,13 +910,7 @@ TEST_F(SaveLoadPagesTest, TheStartButtonStartsOnceWithTheBanditAnswer)
     }
 
     // A game that cannot be made keeps the button; closing the bandit question starts nothing.
-    stack->removeAll();
-    window::WindowBaseWidget* window = push(window::WindowBaseWidget::create(
-        window::PageContext(), window::createScenarioSelectionTabs(scenarios)));
-    window->openTabPath({"sandbox", "coast"});
-    layoutStack();
-    auto* page = dynamic_cast<ScenarioPage*>(
-        dynamic_cast<window::PageContentTabbedWidget*>(window->getCurrentPage())->getCurrentPage());
+    ScenarioPage* page = openScenarioPage(scenarios, "sandbox", "coast");
     ASSERT_NE(page, nullptr);
     int tries = 0;
     page->setStarter([&](const std::shared_ptr<game::Scenario>&, const glimmerix::Properties&) {
