@@ -221,6 +221,14 @@ bool FilePath::replace(const FilePath& target) const
     return qvplatform::replaceFile(getNativePath(), target.getNativePath());
 }
 
+bool FilePath::makeWay() const
+{
+    if (location != SaveData || !valid || fileName.empty() || getNativePath().empty()) {
+        return false;
+    }
+    return qvplatform::makeWayForFile(getNativePath()) == 0;
+}
+
 bool FilePath::sync() const
 {
     if (location != SaveData || !valid || fileName.empty()) {
@@ -258,6 +266,11 @@ std::string getNativeFilePath(const FilePath& path)
         return std::string();
     }
     return path.getNativePath();
+}
+
+std::vector<BlockedName> getBlockedNames()
+{
+    return qvplatform::blockedNames();
 }
 
 // Directory
@@ -398,6 +411,14 @@ bool Directory::sync() const
         return false;
     }
     return qvplatform::syncPath(getNativePath());
+}
+
+bool Directory::makeWay() const
+{
+    if (location != SaveData || !valid || name.empty() || getNativePath().empty()) {
+        return false;
+    }
+    return qvplatform::makeWayForFolder(getNativePath()) == 0;
 }
 
 bool Directory::operator==(const Directory& other) const

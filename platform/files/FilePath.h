@@ -59,8 +59,13 @@ public:
     // Deletes the file (save data only).
     bool remove() const;
     // Renames the file over `target` in the same location, replacing it in one step (save data
-    // only); false when the target is a folder or the move fails.
+    // only); a folder at the target is moved aside first (see makeWay). False when it stays or
+    // the move fails.
     bool replace(const FilePath& target) const;
+    // Makes way for the file (save data only): a folder at its name is removed when empty and
+    // otherwise moved aside whole to the name followed by ".damaged". True when no folder stands
+    // there afterwards; a failure is kept for getBlockedNames.
+    bool makeWay() const;
     // Flushes the file to the disk (save data only).
     bool sync() const;
 
@@ -104,6 +109,11 @@ public:
     bool remove() const;
     // Flushes the folder's entries (names, not contents) to the disk (save data only).
     bool sync() const;
+    // Makes way for the folder (save data only): anything at its name that is not a folder (a
+    // file, a named pipe, a link to no folder) is moved aside to the name followed by ".damaged".
+    // True when nothing of another kind stands there afterwards; a failure is kept for
+    // getBlockedNames.
+    bool makeWay() const;
 
     bool operator==(const Directory& other) const;
     bool operator!=(const Directory& other) const { return !(*this == other); }
@@ -120,5 +130,16 @@ std::ostream& operator<<(std::ostream& out, const FilePath& path);
 
 // getNativePath of the path, or an empty text when it names no file.
 std::string getNativeFilePath(const FilePath& path);
+
+// A name in the save location that the game writes and that something of the wrong kind holds
+// (a folder where a file belongs, or the other way round) which could not be moved aside: its
+// native path and why, in the system's words.
+struct BlockedName {
+    std::string path;
+    std::string reason;
+};
+// The names the game could not clear so far, in the order they were found; a name cleared later
+// is dropped.
+std::vector<BlockedName> getBlockedNames();
 
 } // namespace qvutil
