@@ -162,10 +162,22 @@ bool SaveGameGroup::recoverAll()
 bool SaveGameGroup::recover(const qvutil::Directory& directory)
 {
     bool clean = true;
+    for (const std::string& slot : SaveGameSlot::getAllNames()) {
+        // A file (or anything else but a folder) at a slot's name is no save and would take the
+        // name from every save to come: it goes aside as damaged. At the name a rotation moves a
+        // slot aside to, it is only in the way.
+        clean = directory.getSubDirectory(slot).makeWay() && clean;
+        const qvutil::FilePath asideInTheWay = directory.getFile(slot + AsideSuffix);
+        if (asideInTheWay.exists()) {
+            clean = asideInTheWay.remove() && clean;
+        }
+    }
+    // A folder where the "last" file belongs would keep it from ever being written again: it goes
+    // aside (or away, when empty).
+    clean = directory.getFile(LastFileName).makeWay() && clean;
     for (qvutil::Directory folder : directory.listDirectories()) {
         const std::string name = folder.getName();
-        // A folder where the "last" file belongs would keep it from ever being written again.
-        if (name == ScratchFolderName || name == LastFileName) {
+        if (name == ScratchFolderName) {
             clean = folder.remove() && clean;
             continue;
         }
@@ -346,6 +358,13 @@ bool rotateSlots(const qvutil::Directory& group, const std::vector<std::string>&
         return true;
     };
 
+    // Anything but a folder at a slot's name is no save: it goes aside as damaged, and the name
+    // is free for the slots moving down.
+    for (const std::string& name : names) {
+        if (!group.getSubDirectory(name).makeWay()) {
+            return false;
+        }
+    }
     std::size_t taken = 0;
     while (taken < names.size() && group.getSubDirectory(names[taken]).exists()) {
         ++taken;
