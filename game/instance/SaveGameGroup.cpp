@@ -14,7 +14,6 @@ namespace {
 
 // A "last" file holds a slot name or a UUID; anything longer is not read.
 constexpr unsigned int kLastFileLimit = 256;
-constexpr const char* kLastScratchName = "last.tmp";
 
 bool endsWith(const std::string& text, const std::string& suffix)
 {
@@ -208,7 +207,9 @@ bool SaveGameGroup::recover(const qvutil::Directory& directory)
             clean = folder.remove() && clean;
         }
     }
-    const qvutil::FilePath lastScratch = directory.getFile(kLastScratchName);
+    // What writeLast (FilePath::replaceWith) left of a "last" it did not finish.
+    const qvutil::FilePath lastScratch =
+        directory.getFile(std::string(LastFileName) + qvutil::FilePath::ScratchSuffix);
     if (lastScratch.exists()) {
         clean = lastScratch.remove() && clean;
     }
@@ -311,24 +312,7 @@ bool SaveGameGroup::writeLast(const qvutil::Directory& directory, const std::str
     if (name.empty() || readLast(directory) == name) {
         return true;
     }
-    const qvutil::FilePath scratch = directory.getFile(kLastScratchName);
-    {
-        qvutil::OutputStreamHandle out = scratch.openOutputStream();
-        if (!out.isOpen() || !out->write(name.data(), static_cast<int>(name.size()))) {
-            out.reset();
-            scratch.remove();
-            return false;
-        }
-        out->close();
-        if (out.hasFailed()) {
-            out.reset();
-            scratch.remove();
-            return false;
-        }
-    }
-    if (scratch.getSize() != name.size() || !scratch.sync() ||
-        !scratch.replace(directory.getFile(LastFileName))) {
-        scratch.remove();
+    if (!directory.getFile(LastFileName).replaceWith(name.data(), name.size())) {
         return false;
     }
     directory.sync();

@@ -7,6 +7,7 @@
 
 #include "platform/files/StreamHandles.h"
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ bool sanitizePath(const std::string& path, std::string* result);
 
 class FilePath {
 public:
+    // What replaceWith adds to the file's name for the scratch file it writes first.
+    static constexpr const char* ScratchSuffix = ".tmp";
+
     FilePath();
     FilePath(const std::string& path, int location);
     FilePath(const char* path, int location) : FilePath(std::string(path ? path : ""), location) {}
@@ -62,6 +66,11 @@ public:
     // only); a folder at the target is moved aside first (see makeWay). False when it stays or
     // the move fails.
     bool replace(const FilePath& target) const;
+    // Writes the bytes as the whole file as every writer of the data folder does (save data
+    // only): into a new scratch file beside it (the file's name followed by ".tmp"), checked
+    // through its close and its size and flushed to the disk, then renamed over the file
+    // (replace). False on any failure, with the scratch file gone and the file as it was.
+    bool replaceWith(const void* data, std::size_t size) const;
     // Makes way for the file (save data only): a folder at its name is removed when empty and
     // otherwise moved aside whole to the name followed by ".damaged". True when no folder stands
     // there afterwards; a failure is kept for getBlockedNames.
