@@ -15,7 +15,6 @@ namespace {
 
 // A "last" file holds a slot name or a UUID; anything longer is not read.
 constexpr unsigned int kLastFileLimit = 256;
-constexpr const char* kLastScratchName = "last.tmp";
 
 bool endsWith(const std::string& text, const std::string& suffix)
 {
@@ -172,10 +171,22 @@ bool SaveGameGroup::recover(const qvutil::Directory& directory, int* error)
         }
         clean = clean && done;
     };
+    for (const std::string& slot : SaveGameSlot::getAllNames()) {
+        // A file (or anything else but a folder) at a slot's name is no save and would take the
+        // name from every save to come: it goes aside as damaged. At the name a rotation moves a
+        // slot aside to, it is only in the way.
+        step(directory.getSubDirectory(slot).makeWay());
+        const qvutil::FilePath asideInTheWay = directory.getFile(slot + AsideSuffix);
+        if (asideInTheWay.exists()) {
+            step(asideInTheWay.remove());
+        }
+    }
+    // A folder where the "last" file belongs would keep it from ever being written again: it goes
+    // aside (or away, when empty).
+    step(directory.getFile(LastFileName).makeWay());
     for (qvutil::Directory folder : directory.listDirectories()) {
         const std::string name = folder.getName();
-        // A folder where the "last" file belongs would keep it from ever being written again.
-        if (name == ScratchFolderName || name == LastFileName) {
+        if (name == ScratchFolderName) {
             step(folder.remove());
             continue;
         }
@@ -206,7 +217,9 @@ bool SaveGameGroup::recover(const qvutil::Directory& directory, int* error)
             step(folder.remove());
         }
     }
-    const qvutil::FilePath lastScratch = directory.getFile(kLastScratchName);
+    // What writeLast (FilePath::replaceWith) left of a "last" it did not finish.
+    const qvutil::FilePath lastScratch =
+        directory.getFile(std::string(LastFileName) + qvutil::FilePath::ScratchSuffix);
     if (lastScratch.exists()) {
         step(lastScratch.remove());
     }
@@ -309,24 +322,7 @@ bool SaveGameGroup::writeLast(const qvutil::Directory& directory, const std::str
     if (name.empty() || readLast(directory) == name) {
         return true;
     }
-    const qvutil::FilePath scratch = directory.getFile(kLastScratchName);
-    {
-        qvutil::OutputStreamHandle out = scratch.openOutputStream();
-        if (!out.isOpen() || !out->write(name.data(), static_cast<int>(name.size()))) {
-            out.reset();
-            scratch.remove();
-            return false;
-        }
-        out->close();
-        if (out.hasFailed()) {
-            out.reset();
-            scratch.remove();
-            return false;
-        }
-    }
-    if (scratch.getSize() != name.size() || !scratch.sync() ||
-        !scratch.replace(directory.getFile(LastFileName))) {
-        scratch.remove();
+    if (!directory.getFile(LastFileName).replaceWith(name.data(), name.size())) {
         return false;
     }
     directory.sync();
@@ -356,6 +352,13 @@ bool rotateSlots(const qvutil::Directory& group, const std::vector<std::string>&
         return true;
     };
 
+    // Anything but a folder at a slot's name is no save: it goes aside as damaged, and the name
+    // is free for the slots moving down.
+    for (const std::string& name : names) {
+        if (!group.getSubDirectory(name).makeWay()) {
+            return false;
+        }
+    }
     std::size_t taken = 0;
     while (taken < names.size() && group.getSubDirectory(names[taken]).exists()) {
         ++taken;

@@ -206,11 +206,7 @@ bool UserProfile::backupFile()
     // Only a file that reads as a profile may become the backup. A damaged one is moved aside
     // instead, so the backup it would replace (the one the settings came from) stays.
     const qvutil::FilePath target = readsAsProfile(m_profileFile) ? getBackupFile() : getDamagedFile();
-    if (target.exists() && !target.remove()) {
-        return false;
-    }
-    qvutil::FilePath moving = m_profileFile;
-    return moving.rename(target.getFileName());
+    return m_profileFile.replace(target);
 }
 
 bool UserProfile::save()
@@ -240,7 +236,8 @@ bool UserProfile::save()
         scratch.remove();
         return false;
     }
-    if (!scratch.rename(m_profileFile.getFileName())) {
+    // A folder at the profile's name goes aside as damaged (see FilePath::makeWay).
+    if (!scratch.replace(m_profileFile)) {
         // The previous version sits in the backup, which the next load falls back to.
         scratch.remove();
         return false;

@@ -890,6 +890,12 @@ TEST_F(SaveSlotsTest, AnAutosaveDropsADamagedNewestSlotAndKeepsTheGoodPreviousOn
              ASSERT_TRUE(slot.getFile("data").remove());
              ASSERT_TRUE(slot.getSubDirectory("data").create());
          }},
+        // Continue took the previous slot, but the name was never free for a save again.
+        {"a five-byte file in the place of the slot",
+         [](const qvutil::Directory& slot) {
+             ASSERT_TRUE(slot.remove());
+             std::ofstream(slot.getNativePath(), std::ios::binary) << "12345";
+         }},
     };
     const auto opens = [this](const std::string& slot) {
         auto save = SaveGame::create(group().getSubDirectory(slot));
@@ -911,6 +917,61 @@ TEST_F(SaveSlotsTest, AnAutosaveDropsADamagedNewestSlotAndKeepsTheGoodPreviousOn
         EXPECT_TRUE(opens("autosave00"));
         EXPECT_TRUE(opens("autosave01"));
         EXPECT_EQ(SaveGameGroup::readLast(group()), "autosave00");
+    }
+}
+
+// Anything but a folder at a slot's name is no save: it goes aside as damaged, with its bytes, and
+// the save takes the name. At the name a rotation moves a slot aside to, it is only in the way.
+TEST_F(SaveSlotsTest, FilesAtTheSlotsNamesGiveWayToTheNextSave)
+{
+    const struct {
+        const char* what;
+        std::vector<std::string> goodSlots;
+        std::vector<std::string> files;
+        std::function<SaveGameSlot(VarnholtSaveGameUtil&)> save;
+        std::vector<std::string> folders;
+        std::vector<std::string> damaged;
+    } cases[] = {
+        {"both autosaves",
+         {},
+         {"autosave00", "autosave01"},
+         [](VarnholtSaveGameUtil& u) { return u.autosave(); },
+         {"autosave00"},
+         {"autosave00", "autosave01"}},
+        {"a manual slot",
+         {"autosave00"},
+         {"save02"},
+         [](VarnholtSaveGameUtil& u) { return u.saveManual(2); },
+         {"autosave00", "save02"},
+         {"save02"}},
+        {"the name the oldest autosave goes aside to",
+         {"autosave00", "autosave01"},
+         {"autosave01.old"},
+         [](VarnholtSaveGameUtil& u) { return u.autosave(); },
+         {"autosave00", "autosave01"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        group().remove();
+        ASSERT_TRUE(group().create());
+        std::int64_t time = 100;
+        for (const std::string& slot : c.goodSlots) {
+            writeSlot(slot, time--);
+        }
+        for (const std::string& name : c.files) {
+            std::ofstream(group().getFile(name).getNativePath(), std::ios::binary) << name << " bytes";
+        }
+
+        ASSERT_TRUE(c.save(util).game) << VarnholtSaveGameUtil::getLastFailure();
+        EXPECT_EQ(folders(), c.folders);
+        for (const std::string& name : c.damaged) {
+            EXPECT_EQ(readAll(group().getFile(name + ".damaged")), name + " bytes");
+        }
+        for (const std::string& name : c.files) {
+            EXPECT_FALSE(group().getFile(name).exists()) << name;
+        }
+        EXPECT_TRUE(qvutil::getBlockedNames().empty());
     }
 }
 
