@@ -259,7 +259,8 @@ constexpr int NoY = 393;
 
 // Whether the coverage view tints the pixel since the map showed it (the view leaves the camera
 // where it is): its tint over the ground within a covering building's reach raises the blue and
-// keeps the red (the window's blue turns the red down, and the objects in reach turn white).
+// keeps the red (the window's blue turns the red down, and the objects in reach brighten in every
+// channel, their red too).
 bool tinted(const unsigned char* map, const unsigned char* now)
 {
     return now[2] > map[2] + 12 && std::abs(now[0] - map[0]) < 12 && now[1] + 5 >= map[1];

@@ -1,6 +1,8 @@
 #include "scenes/mapscene/modes/BuildingCoverageViewMode.h"
 
 #include "engine/2d/LayerColor.h"
+#include "engine/gl/GLProgramState.h"
+#include "framework/resources/ResourceManager.h"
 #include "game/instance/GameInstance.h"
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
@@ -148,6 +150,21 @@ std::string BuildingCoverageViewMode::coverageIcon(const game::map::BuildingClas
     return {};
 }
 
+cocos2d::LayerColor* BuildingCoverageViewMode::makeObjectHighlight(const cocos2d::Color4B& colour)
+{
+    cocos2d::LayerColor* overlay = cocos2d::LayerColor::create(colour);
+    if (!overlay) {
+        return nullptr;
+    }
+    // Blended over the frame in plain alpha, an opaque colour would paint the objects over.
+    overlay->setBlendFunc(cocos2d::BlendFunc{GL_DST_COLOR, GL_ONE});
+    if (cocos2d::GLProgramState* state =
+            util::ResourceManager::getInstance()->getGLProgramState(HighlightShader, 0)) {
+        overlay->setGLProgramState(state);
+    }
+    return overlay;
+}
+
 void BuildingCoverageViewMode::build()
 {
     BaseMapViewMode::build();
@@ -224,7 +241,7 @@ void BuildingCoverageViewMode::onEntrySelected(int index)
         return;
     }
     objects->fadeOutHighlight(HighlightName, HighlightFade);
-    cocos2d::LayerColor* overlay = cocos2d::LayerColor::create(TileMapLayer::getCoverageColour(game, false));
+    cocos2d::LayerColor* overlay = makeObjectHighlight(TileMapLayer::getCoverageColour(game, false));
     std::shared_ptr<const CoverageSet> shared = coverage;
     objects->addHighlight(overlay, HighlightName,
                           [shared](game::map::MapObject* object) { return isCovered(*shared, object); });

@@ -22,6 +22,11 @@ namespace glimmerix::ui {
 class TextWidget;
 }
 
+namespace cocos2d {
+class LayerColor;
+struct Color4B;
+} // namespace cocos2d
+
 namespace game::scenes::mapscene {
 
 class BuildingCoverageViewMode : public BaseMapViewMode {
@@ -31,6 +36,8 @@ public:
     static constexpr const char* EmptyText = "T_VIEWMODE_COVERAGE_NO_BUILDING_PRESENT";
     static constexpr const char* HighlightName = "coverage";
     static constexpr float HighlightFade = 0.2f;
+    // The program of the objects' highlight, which brightens what the objects show by its colour.
+    static constexpr const char* HighlightShader = "brighten";
     static const char* const ClassIds[3];
 
     // The buildings that provide coverage, shared with the highlight's filter. It follows the
@@ -59,6 +66,10 @@ public:
     // guard towers, then the barracks, then the fire stations; the guard towers when there is none.
     static const game::map::BuildingClass* defaultClass(game::map::TileMap* map);
     static std::string coverageIcon(const game::map::BuildingClass* buildingClass);
+    // The highlight over the objects within reach: a colour layer in the coverage colour that
+    // brightens the pixels below it in proportion to their own colour (it multiplies into the
+    // frame and adds), so that the objects keep their hues and shapes.
+    static cocos2d::LayerColor* makeObjectHighlight(const cocos2d::Color4B& colour);
 
     void build() override;
     void fillSelection() override;
