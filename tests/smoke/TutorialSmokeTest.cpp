@@ -444,9 +444,9 @@ TEST_F(TutorialSmokeTest, TheLevelEndOfTheFirstMissionLoadsTheSecond)
 }
 
 // With the pointer: a click on the last mission of the tutorial strip shows its page, a click on
-// its start button starts it. Its first step, the barracks: B, the build menu's sixth category
-// (protection, E five times), which opens on the barracks the quest marks (its third entry, not
-// its first, the fire station), Return on it and on its build button, a click on open grass east
+// its start button starts it. Its first step, the barracks: B opens the build menu on the barracks
+// the quest marks (the sixth category, protection, and its third entry, not its first, the fire
+// station), Return on it and on its build button, a click on open grass east
 // of the town's well places the site, and Space runs the game fast until the builders are done
 // and the next quest's conversation covers the map.
 TEST_F(TutorialSmokeTest, AClickedMissionStartsFromItsStartButtonAndItsBarracksAreBuilt)
@@ -473,14 +473,10 @@ TEST_F(TutorialSmokeTest, AClickedMissionStartsFromItsStartButtonAndItsBarracksA
 
     ASSERT_TRUE(vhtest::closeConversations(*this)) << "the conversation stays";
     settle(800);
+    // The menu opens on the barracks the quest marks, in the sixth category.
     tap(XK_b);
     ASSERT_TRUE(covered()) << "no build menu";
-    settle(1500);
-    for (int i = 0; i < 5; ++i) {
-        tap(XK_e);
-        settle(700);
-    }
-    settle(800);
+    settle(2300);
     vhtest::keepShot(*this, "tutorial_barracks_page");
     tap(XK_Return);
     settle(1000);

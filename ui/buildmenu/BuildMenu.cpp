@@ -145,9 +145,33 @@ Tab createEntryTab(const game::BuildMenuEntry& entry, const BuildRequest& reques
     return tab;
 }
 
+PageReference getBuildMenuOpeningPage(game::GameInstance* game)
+{
+    const PageReference& remembered = rememberedPage();
+    PageReference marked;
+    for (const game::BuildMenuCategory& category : game::BuildMenuConfig::getInstance().getCategories()) {
+        if (category.id == game::BuildMenuInvisibleCategoryId) {
+            continue;
+        }
+        for (const game::BuildMenuEntry& entry : category.entries) {
+            if (entry.isGroup() || !isQuestTarget(findClass(game, entry.id), game)) {
+                continue;
+            }
+            if (remembered.size() == 2 && remembered[0] == category.id && remembered[1] == entry.id) {
+                // The player left the menu on a building the quest asks for: there again.
+                return remembered;
+            }
+            if (marked.empty()) {
+                marked = {category.id, entry.id};
+            }
+        }
+    }
+    return marked.empty() ? remembered : marked;
+}
+
 WindowBaseWidget* createBuildMenu(game::scenes::mapscene::MapSceneView* scene)
 {
-    return createBuildMenu(scene, gameOf(scene), rememberedPage());
+    return createBuildMenu(scene, gameOf(scene), getBuildMenuOpeningPage(gameOf(scene)));
 }
 
 WindowBaseWidget* createBuildMenu(game::scenes::mapscene::MapSceneView* scene, PageReference path)
@@ -198,6 +222,12 @@ WindowBaseWidget* createBuildMenu(game::scenes::mapscene::MapSceneView* scene, g
         return nullptr;
     }
     window->setOnClosed([](PageReference shown) { rememberedPage() = std::move(shown); });
+    // The category's tab clicked again goes back to the building the quest marks there.
+    window->getTabBar()->setOnSelectedTabClicked([window](const Tab&) {
+        if (auto* page = dynamic_cast<BuildmenuTabbedWidget*>(window->getCurrentPage())) {
+            page->showMarkedEntry();
+        }
+    });
     if (!path.empty()) {
         window->openTabPath(std::move(path));
     }

@@ -37,6 +37,17 @@ int BuildmenuTabbedWidget::firstShownIndex() const
     return PageContentTabbedWidget::firstShownIndex();
 }
 
+void BuildmenuTabbedWidget::showMarkedEntry()
+{
+    const auto& shown = getEntries();
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i].first.hasModifier(Tab::QuestModifier)) {
+            selectTabById(shown[i].first.getId());
+            return;
+        }
+    }
+}
+
 BuildmenuTab::~BuildmenuTab() = default;
 
 void BuildmenuTab::build()

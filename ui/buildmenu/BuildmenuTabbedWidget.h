@@ -1,7 +1,8 @@
 // The page of one build-menu category: a tabbed page whose list holds a picture button per entry
 // (the entry's preview behind its icon and title, the title wrapping where it is too long for one
 // line, faded until pointed at or chosen) with a pulsing quest marker while an active quest asks
-// for the building. The page opens on the first marked entry.
+// for the building. The page opens on the first marked entry, and goes back to it when the player
+// clicks the category's tab again.
 #pragma once
 
 #include "ui/framework/TextWidget.h"
@@ -18,6 +19,8 @@ class BuildmenuTabbedWidget : public PageContentTabbedWidget {
 public:
     // Adds the entry's button ("<id>_tab").
     void addEntryTab(const Tab& tab);
+    // Shows the first entry a running quest marks; nothing without one.
+    void showMarkedEntry();
 
 protected:
     friend class glimmerix::ui::Widget;

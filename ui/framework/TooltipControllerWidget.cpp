@@ -90,6 +90,11 @@ void TooltipControllerWidget::setKeepClear(std::function<void(std::vector<cocos2
     invalidateHost();
 }
 
+bool TooltipControllerWidget::givesWay(Widget* content) const
+{
+    return giveWaySource && content && giveWaySource(content->getWorldBounds());
+}
+
 cocos2d::Rect TooltipControllerWidget::getSideRegion(int value, const cocos2d::Rect& r) const
 {
     const cocos2d::Rect region = wholeSideRegion(value, r);
@@ -216,8 +221,7 @@ void TooltipControllerWidget::chooseSide(Widget* content, const cocos2d::Rect& r
         best = bestSide(content, r);
     }
     if (best != Above) {
-        const cocos2d::Rect region = getSideRegion(best, r);
-        content->measure(std::ceil(region.size.width * 0.75f), std::ceil(region.size.height * 0.75f));
+        measureFor(content, getSideRegion(best, r), tight);
     }
     if (best != side) {
         sideChanged = true;
@@ -226,16 +230,30 @@ void TooltipControllerWidget::chooseSide(Widget* content, const cocos2d::Rect& r
     dirty = true;
 }
 
+cocos2d::Size TooltipControllerWidget::measureFor(Widget* content, const cocos2d::Rect& region, bool whole)
+{
+    if (whole) {
+        return content->measure(std::floor(region.size.width), std::floor(region.size.height));
+    }
+    return content->measure(std::ceil(region.size.width * 0.75f), std::ceil(region.size.height * 0.75f));
+}
+
 int TooltipControllerWidget::bestSide(Widget* content, const cocos2d::Rect& r)
 {
     int best = Centred;
     int bestScore = 0;
     float bestRatio = 1.0f;
+    tight = false;
     static constexpr int Candidates[] = {Below, LeftSide, RightSide, Above};
     for (int c : Candidates) {
         const cocos2d::Rect region = getSideRegion(c, r);
-        const cocos2d::Size m =
-            content->measure(std::ceil(region.size.width * 0.75f), std::ceil(region.size.height * 0.75f));
+        cocos2d::Size m = measureFor(content, region, false);
+        bool whole = false;
+        if (!(m.width <= region.size.width && m.height <= region.size.height) && clearing != NotClearing) {
+            // Between the rectangles kept clear the room is short: the content may take all of it.
+            m = measureFor(content, region, true);
+            whole = true;
+        }
         if (!(m.width <= region.size.width && m.height <= region.size.height)) {
             continue;
         }
@@ -245,6 +263,7 @@ int TooltipControllerWidget::bestSide(Widget* content, const cocos2d::Rect& r)
             best = c;
             bestScore = score;
             bestRatio = ratio;
+            tight = whole;
         }
     }
     return best;
@@ -262,7 +281,7 @@ void TooltipControllerWidget::placeOnSide(Widget* content, int value, const coco
         x = a.origin.x + a.size.width * 0.5f - w * 0.5f;
         y = a.origin.y + a.size.height * 0.5f - h * 0.5f;
         point = cocos2d::Vec2(roundHalfAway(x + w * 0.5f), roundHalfAway(y + h * 0.5f));
-        if (region.size.width > w) {
+        if (region.size.width >= w) {
             if (x < region.origin.x) {
                 x = region.origin.x;
             }
@@ -270,7 +289,7 @@ void TooltipControllerWidget::placeOnSide(Widget* content, int value, const coco
                 x = region.origin.x + region.size.width - w;
             }
         }
-        if (region.size.height > h) {
+        if (region.size.height >= h) {
             if (y < region.origin.y) {
                 y = region.origin.y;
             }

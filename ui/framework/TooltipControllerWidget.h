@@ -5,7 +5,9 @@
 // and the other entries of a list, for a tip at an entry of the list beside the page) narrow each
 // side to the part beside them that still reaches the anchor while the content fits there; where it
 // fits nowhere so, to the part past them on that side (below the list's last entry); and where it
-// fits nowhere clear of them, they are given up.
+// fits nowhere clear of them, they are given up. Content takes three quarters of a side's room at
+// most, or all of it where the rectangles kept clear leave no more. An owner may also make the
+// tooltip give way, hidden in place, while something stands where it shows.
 #pragma once
 
 #include "ui/framework/UiManager.h"
@@ -70,6 +72,11 @@ public:
     // Where the content should not go, in world coordinates: the source fills the emptied list
     // (none for nowhere); asked every frame.
     void setKeepClear(std::function<void(std::vector<cocos2d::Rect>&)> source);
+    // While the source answers true for the content's place (in world coordinates), the tooltip
+    // hides as while its anchor cannot be seen, and stays where it was: what the player moves
+    // there goes first. Asked every frame; none: never.
+    void setGiveWay(std::function<bool(const cocos2d::Rect&)> source) { giveWaySource = std::move(source); }
+    bool givesWay(Widget* content) const;
     int getSide() const { return side; }
     int getArrowMode() const { return arrowMode; }
     const cocos2d::Vec2& getArrowPoint() const { return arrowPoint; }
@@ -93,6 +100,8 @@ private:
     // One rectangle's part of that (in the controller's node space).
     cocos2d::Rect besideRect(int side, const cocos2d::Rect& region, const cocos2d::Rect& kept) const;
     int bestSide(Widget* content, const cocos2d::Rect& area);
+    // Measures the content for a side's region: within three quarters of it, or all of it.
+    static cocos2d::Size measureFor(Widget* content, const cocos2d::Rect& region, bool whole);
     bool fits(Widget* content, const cocos2d::Rect& region) const;
     bool allowed(int value) const { return value >= 0 && value < 32 && (allowedSides & (1u << value)) != 0; }
     void updateDebugRect(int id, const cocos2d::Rect& rect);
@@ -104,10 +113,13 @@ private:
     enum Clearing { NotClearing, Beside, Apart };
 
     std::function<void(std::vector<cocos2d::Rect>&)> keepClearSource;
+    std::function<bool(const cocos2d::Rect&)> giveWaySource;
     std::vector<cocos2d::Rect> keepClear;
     // The source's latest list, kept so that asking it allocates nothing once it has room.
     std::vector<cocos2d::Rect> keptNow;
     Clearing clearing = NotClearing;
+    // The chosen side's content takes its whole region (only between rectangles kept clear).
+    bool tight = false;
     bool dirty = true;
     bool holdGlide = true;
     uint32_t allowedSides = 31;

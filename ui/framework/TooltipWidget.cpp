@@ -180,7 +180,8 @@ void TooltipWidget::update(float dt)
         return;
     }
     if (container) {
-        container->setTooltipVisible(this, state == TooltipControllerWidget::AnchorVisible);
+        container->setTooltipVisible(this, state == TooltipControllerWidget::AnchorVisible &&
+                                               !controller->givesWay(content.get()));
     }
     if (state == TooltipControllerWidget::AnchorGone && container) {
         container->hideTooltip(this);

@@ -350,27 +350,13 @@ void TileMapWidget::onUncovered()
     }
 }
 
-bool TileMapWidget::placing() const
-{
-    const glimmerix::ui::UiStack* stack = getStack();
-    if (!stack) {
-        return false;
-    }
-    for (const auto& state : stack->getStates()) {
-        if (state->getId() == BuildModeId) {
-            return true;
-        }
-    }
-    return false;
-}
-
 void TileMapWidget::showMapTooltips()
 {
     // Behind a window the map shows blurred; a tooltip or marker at an object would show there as
-    // a faint box, or beside a conversation's panel as if it belonged to it. While the player
-    // places something they would stand over the very spot a quest asks to build on. They stay
-    // open and come back with the map.
-    const bool shown = !covered && !placing();
+    // a faint box, or beside a conversation's panel as if it belonged to it. With the HUD hidden
+    // for a picture of the town they go too. They stay open and come back with the map. (While the
+    // player places something they stay, each giving way where the placement marker comes.)
+    const bool shown = !covered && !hudHidden;
     for (glimmerix::ui::Widget* container : {markerContainer.get(), mapObjectTooltipContainer.get()}) {
         if (container) {
             container->setVisibility(shown ? glimmerix::ui::Visible : glimmerix::ui::Hidden);
@@ -507,6 +493,9 @@ void TileMapWidget::toggleHud()
         overlay->setVisibility(visible ? glimmerix::ui::Hidden : glimmerix::ui::Visible);
     }
     layer->toggleObjectIcons();
+    // The quest's tip and markers at the map's objects go with the HUD and come back with it.
+    hudHidden = visible;
+    showMapTooltips();
 }
 
 void TileMapWidget::pressAtCursor()

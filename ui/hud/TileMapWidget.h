@@ -4,8 +4,8 @@
 // above), and carries the 24 actions through which keyboard and gamepad commands open the menus
 // and modes, change the game speed and move the camera. While any state covers it the game is
 // paused, the ambience ducked, a running zoom stopped and the tooltips and markers at map objects
-// hidden; uncovering resumes at speed 1 and shows them again. Holding a zoom key or button zooms
-// continuously about the map cursor.
+// hidden; uncovering resumes at speed 1 and shows them again. Hiding the HUD hides those tooltips and
+// markers as well. Holding a zoom key or button zooms continuously about the map cursor.
 //
 // The map layer stays a child of the scene under the UI, so that the UI's scale never scales the
 // map; the widget only hands it the rectangle (and the UI stack draws the map into its windows'
@@ -52,8 +52,6 @@ public:
     static constexpr const char* ZoomInCommand = "ingame.zoom.in";
     static constexpr const char* ZoomOutCommand = "ingame.zoom.out";
     static constexpr const char* ZoomScheduleKey = "zoom";
-    // The widget id of the map scene's build mode, which the map's tooltips give way to.
-    static constexpr const char* BuildModeId = "build_mode";
 
     static TileMapWidget* create(MapSceneView* scene);
 
@@ -116,11 +114,9 @@ private:
     void pressZoom(const glimmerix::ui::KeyBinding& binding);
     void releaseZoom(const glimmerix::ui::KeyBinding& binding);
     void resetZoom();
-    // Shows the containers of the tooltips and markers at map objects while the map is neither
-    // covered nor in the build mode, whose placement marker they would hide; hides them otherwise.
+    // Shows the containers of the tooltips and markers at map objects while the map is not covered
+    // and the HUD is shown; hides them otherwise.
     void showMapTooltips();
-    // Whether a build mode is on the stack.
-    bool placing() const;
     void toggleHud();
     void pressAtCursor();
     void setSpeed(float value);
@@ -139,6 +135,8 @@ private:
     // The map cursor's mode the UI stack asked for last.
     int cursorMode = -1;
     bool covered = false;
+    // The HUD is hidden (for a picture of the town).
+    bool hudHidden = false;
 };
 
 } // namespace game::scenes::mapscene

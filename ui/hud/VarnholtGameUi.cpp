@@ -48,6 +48,30 @@ namespace {
 // The classes the coverage view looks for, in order.
 constexpr const char* CoverageClasses[] = {"building_watchtower", "building_barracks", "building_firewatch"};
 
+// How far a tip at a window keeps within the window's panel from its frame, in the window's points.
+constexpr float FrameClearance = 4.0f;
+
+// Whether the node or a shown node below it draws into the rectangle (world coordinates).
+bool drawsInto(const cocos2d::Node* node, const cocos2d::Rect& rect)
+{
+    if (!node || !node->isVisible()) {
+        return false;
+    }
+    const cocos2d::Size& size = node->getContentSize();
+    if (size.width > 0.0f && size.height > 0.0f &&
+        cocos2d::RectApplyAffineTransform(cocos2d::Rect(0.0f, 0.0f, size.width, size.height),
+                                          node->getNodeToWorldAffineTransform())
+            .intersectsRect(rect)) {
+        return true;
+    }
+    for (const cocos2d::Node* child : node->getChildren()) {
+        if (drawsInto(child, rect)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 VarnholtGameUi::VarnholtGameUi()
@@ -401,7 +425,8 @@ void VarnholtGameUi::showTooltip(const std::string& target, const std::string& t
     controller->setHiddenUnderModalStates(mode != ModalMode);
     // A tip at a widget outside the open window's page (a tutorial step at an entry of the page
     // list) leaves the page free: the step asks the player to use what it shows. A tip at an entry
-    // of the page list leaves the list's heading and other entries free as well.
+    // of the page list leaves the list's heading and other entries free as well. It stands off the
+    // window's frame: within the panel, or out beside it.
     glimmerix::ui::RefPtr<glimmerix::ui::UiStack> windows(uiStack);
     glimmerix::ui::TooltipControllerUiWidget* self = controller;
     controller->setKeepClear([windows, self](std::vector<cocos2d::Rect>& kept) {
@@ -417,6 +442,7 @@ void VarnholtGameUi::showTooltip(const std::string& target, const std::string& t
             return;
         }
         kept.push_back(page->getWorldBounds());
+        window->getFrameBands(kept, FrameClearance);
         glimmerix::ui::Widget* anchor = self->getTarget();
         glimmerix::ui::Widget* list = listed ? listed->getListPanel() : nullptr;
         if (anchor && list && anchor->isDescendantOf(list)) {
@@ -471,7 +497,19 @@ void VarnholtGameUi::showMapObjectTooltip(game::map::MapObject* object, const st
     // Beside the object, on its right: below it the tooltip would hide the object's front and
     // what stands before it, which the player is to click.
     controller->setAllowedSides(1u << game::widgets::TooltipControllerMapObjectWidget::RightSide);
+    giveWayToPlacement(controller);
     showTooltipIn(content, controller, mode, true);
+}
+
+void VarnholtGameUi::giveWayToPlacement(glimmerix::ui::TooltipControllerWidget* controller)
+{
+    // The tips and markers at map objects stay in view while the player places something (the
+    // street step's words at the headquarters while the street is laid): each goes only while
+    // the placement marker stands where it shows. The map scene outlives the tooltips in its
+    // map widget, and they ask only while they run in its tree.
+    MapSceneView* scene = mapScene;
+    controller->setGiveWay(
+        [scene](const cocos2d::Rect& shown) { return scene && drawsInto(scene->getBuildMarker(), shown); });
 }
 
 void VarnholtGameUi::closeTooltips()
@@ -527,6 +565,7 @@ void VarnholtGameUi::addMapMarker(game::map::MapObject* object)
     }
     controller->setTarget(object);
     controller->setAllowedSides(1u << game::widgets::TooltipControllerMapObjectWidget::MarkerSide);
+    giveWayToPlacement(controller);
     tooltip->setContent(marker);
     tooltip->setController(controller);
     widget->getMarkerContainer()->showTooltip(tooltip);

@@ -11,7 +11,9 @@
 //
 // A tip at a widget stays the step's tip until the model closes the tips or shows another: when
 // its anchor goes (its window closed) or is not there yet, the tip shows again as soon as a view
-// opens that holds a widget of the tip's target id.
+// opens that holds a widget of the tip's target id. The tips and markers at map objects stay in
+// view while the player places something, each going only while the placement marker stands where
+// it shows.
 //
 // The map scene creates the root before the overlay and the map widget and writes its own
 // address into it. The follow, quick-menu, building, ticket, erase, coverage and street modes are
@@ -34,6 +36,7 @@
 #include <vector>
 
 namespace glimmerix::ui {
+class TooltipControllerWidget;
 class UiState;
 class UiStack;
 class Widget;
@@ -147,6 +150,8 @@ private:
                                                 bool atMapObject);
     // Hides every tip of the map and the overlay; the step's tip is kept.
     void hideTooltips();
+    // Makes a tip or marker at a map object give way to the build mode's placement marker.
+    void giveWayToPlacement(glimmerix::ui::TooltipControllerWidget* controller);
     // Whether the step's tip shows in the overlay and still has its anchor.
     bool isStepTipAnchored() const;
 

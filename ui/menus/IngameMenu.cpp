@@ -1,5 +1,11 @@
 #include "ui/menus/IngameMenu.h"
 
+#include "game/instance/GameInstance.h"
+#include "game/quests/Objective.h"
+#include "game/quests/ObjectivesUi.h"
+#include "game/quests/Quest.h"
+#include "game/quests/QuestHandler.h"
+#include "game/quests/QuestTracker.h"
 #include "ui/menus/QuestListPage.h"
 #include "ui/menus/ResearchOverviewPage.h"
 #include "ui/menus/ResearchPages.h"
@@ -35,11 +41,93 @@ const std::pair<const char*, const char*> IngameShortcuts[] = {
     {"menu.ingame.happiness", "cat_happiness_finances"},
     {"menu.ingame.military", "cat_military"}};
 
+// The sub-tabs of the categories, in their order.
+std::vector<Tab> stockTabs()
+{
+    return {createWarehousesTab(), createMerchantTab(), createTradeGuildTab(), createTradeLogTab()};
+}
+
+std::vector<Tab> happinessFinancesTabs()
+{
+    return {createHappinessOverviewTab(), createHappinessNeedsTab(), createHappinessDesiresTab(),
+            createTaxesTab()};
+}
+
+std::vector<Tab> researchTabs()
+{
+    return {createResearchOverviewTab(), createResearchBuildingsTab(), createResearchFinancesTab(),
+            createResearchPopulationTab(), createResearchMilitaryTab()};
+}
+
+std::vector<Tab> statisticsTabs()
+{
+    return {createInfluencesTab(), createTownInfoTab(), createBuildingsTab()};
+}
+
+std::vector<Tab> militaryTabs()
+{
+    return {createMilitaryOverviewTab(), createMilitaryBuildingsTab(), createMilitarySuppliesTab()};
+}
+
 } // namespace
 
 void rememberIngameMenuPage(PageReference path)
 {
     lastIngameMenuPage = std::move(path);
+}
+
+PageReference pathOfIngameView(const std::string& id)
+{
+    const std::vector<std::pair<Tab, std::vector<Tab>>> categories = {
+        {createQuestsCategoryTab(), {}},
+        {createStockCategoryTab(), stockTabs()},
+        {createHappinessFinancesCategoryTab(), happinessFinancesTabs()},
+        {createResearchCategoryTab(), researchTabs()},
+        {createStatisticsCategoryTab(), statisticsTabs()},
+        {createMilitaryCategoryTab(), militaryTabs()}};
+    for (const auto& [category, pages] : categories) {
+        if (category.getId() == id) {
+            return {id};
+        }
+        for (const Tab& page : pages) {
+            if (page.getId() == id) {
+                return {category.getId(), id};
+            }
+        }
+    }
+    return {};
+}
+
+PageReference getIngameMenuOpeningPage(game::GameInstance* game)
+{
+    game::QuestHandler* quests = game ? game->getQuestHandler() : nullptr;
+    if (!quests) {
+        return lastIngameMenuPage;
+    }
+    for (const auto& tracker : quests->getActiveTrackers()) {
+        const game::Quest* quest = tracker ? tracker->getQuest() : nullptr;
+        if (!quest || !quest->visible || !quest->isKeyQuest) {
+            continue;
+        }
+        if (tracker->getState() == game::QuestTracker::Successful) {
+            // Met, its reward waits for the claim on its page.
+            return {createQuestsCategoryTab().getId(), quest->id};
+        }
+        if (tracker->getState() != game::QuestTracker::InProgress) {
+            continue;
+        }
+        for (const auto& objective : tracker->getObjectiveTrackers()) {
+            auto* view =
+                objective ? dynamic_cast<game::ObjectiveUiViewOpened*>(objective->getObjective()) : nullptr;
+            if (view && !objective->isReached()) {
+                PageReference path = pathOfIngameView(view->getId());
+                if (!path.empty()) {
+                    return path;
+                }
+            }
+        }
+    }
+    return lastIngameMenuPage;
 }
 
 Tab createQuestsCategoryTab()
@@ -50,43 +138,34 @@ Tab createQuestsCategoryTab()
 
 Tab createStockCategoryTab()
 {
-    return makeCategoryTab(
-        "cat_stock", "tab_icon_stock.png", "T_STATISTIC_MENU_CATEGORY_STOCK",
-        "ingame_menu_background_stock.png",
-        {createWarehousesTab(), createMerchantTab(), createTradeGuildTab(), createTradeLogTab()});
+    return makeCategoryTab("cat_stock", "tab_icon_stock.png", "T_STATISTIC_MENU_CATEGORY_STOCK",
+                           "ingame_menu_background_stock.png", stockTabs());
 }
 
 Tab createHappinessFinancesCategoryTab()
 {
     return makeCategoryTab("cat_happiness_finances", "tab_icon_happiness.png",
                            "T_STATISTIC_MENU_CATEGORY_HAPPINESS_FINANCES",
-                           "ingame_menu_background_happiness.png",
-                           {createHappinessOverviewTab(), createHappinessNeedsTab(),
-                            createHappinessDesiresTab(), createTaxesTab()});
+                           "ingame_menu_background_happiness.png", happinessFinancesTabs());
 }
 
 Tab createResearchCategoryTab()
 {
     return makeCategoryTab("cat_research", "tab_icon_research.png", "T_STATISTIC_MENU_CATEGORY_RESEARCH",
-                           "ingame_menu_background_research.png",
-                           {createResearchOverviewTab(), createResearchBuildingsTab(),
-                            createResearchFinancesTab(), createResearchPopulationTab(),
-                            createResearchMilitaryTab()});
+                           "ingame_menu_background_research.png", researchTabs());
 }
 
 Tab createStatisticsCategoryTab()
 {
     return makeCategoryTab("cat_statistics", "tab_icon_statistics.png",
                            "T_STATISTIC_MENU_CATEGORY_STATISTICS", "ingame_menu_background_towninfo.png",
-                           {createInfluencesTab(), createTownInfoTab(), createBuildingsTab()});
+                           statisticsTabs());
 }
 
 Tab createMilitaryCategoryTab()
 {
-    return makeCategoryTab(
-        "cat_military", "tab_icon_military.png", "T_STATISTIC_MENU_CATEGORY_MILITARY",
-        "ingame_menu_background_military.png",
-        {createMilitaryOverviewTab(), createMilitaryBuildingsTab(), createMilitarySuppliesTab()});
+    return makeCategoryTab("cat_military", "tab_icon_military.png", "T_STATISTIC_MENU_CATEGORY_MILITARY",
+                           "ingame_menu_background_military.png", militaryTabs());
 }
 
 Tab createWarehousesTab()
@@ -243,7 +322,7 @@ WindowBaseWidget* createIngameMenu(game::scenes::mapscene::MapSceneView* scene, 
 
 WindowBaseWidget* createIngameMenuAtLastPage(game::scenes::mapscene::MapSceneView* scene)
 {
-    return createIngameMenu(scene, lastIngameMenuPage);
+    return createIngameMenu(scene, getIngameMenuOpeningPage(scene ? scene->getGameInstance() : nullptr));
 }
 
 } // namespace vhui::window

@@ -104,7 +104,7 @@ void TradePopupWidget::build()
     range = computeTargetRange(current, takes, offers, room);
 
     acceptButton = makeWidget<UiButtonWidget>();
-    acceptButton->setText("T_MENU_ACTIONS_ACCEPT");
+    acceptButton->setText(AcceptText);
     acceptButton->setOnAction([this] { accept(); });
     FrameWidget* acceptFrame = pages::makeFrame(acceptButton.get(), 200.0f, 0.0f);
     acceptFrame->setInnerBorder(10.0f, 10.0f, 0.0f, 0.0f);

@@ -29,6 +29,8 @@ namespace vhui {
 class TradePopupWidget : public SliderPopupWidget {
 public:
     using TradeCallback = std::function<void(const game::eco::Resource* resource, int amount)>;
+    // The text of the button that makes the trade.
+    static constexpr const char* AcceptText = "T_MENU_ACTIONS_ACCEPT";
 
     struct TargetRange {
         float lowest = 0.0f;

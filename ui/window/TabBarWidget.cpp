@@ -255,7 +255,20 @@ void TabBarWidget::addTab(const Tab& tab)
     button->setIcon(tab.getIcon());
     button->setTitle(tab.getTitle());
     const std::string id = tab.getId();
-    button->setOnAction([this, id]() { selectById(id); });
+    button->setOnAction([this, id]() {
+        const int index = int(entries.size());
+        for (int i = 0; i < index; ++i) {
+            if (i == selectedIndex && entries[size_t(i)].first.getId() == id) {
+                if (onSelectedTabClicked) {
+                    // A copy: the handler may add tabs.
+                    const Tab tab = entries[size_t(i)].first;
+                    onSelectedTabClicked(tab);
+                }
+                return;
+            }
+        }
+        selectById(id);
+    });
     button->setDisplayMode(displayMode);
     button->setTab(tab);
     if (!row->getChildrenWidgets().empty()) {

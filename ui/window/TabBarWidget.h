@@ -5,7 +5,8 @@
 // at the first layout and only animated afterwards. With a gamepad and at least two tabs, the
 // shoulder-button glyphs show at both ends (the window switches tabs on "tab.previous" and
 // "tab.next"); a bar with one tab shows neither glyphs nor light. Dividers stand between buttons,
-// never before the first.
+// never before the first. A click on the selected tab's button selects nothing; an owner may
+// listen for it.
 #pragma once
 
 #include "framework/controller/VHControllerManager.h"
@@ -101,6 +102,11 @@ public:
     void showTextOnly();
 
     void setOnTabSelected(std::function<void(const Tab&)> handler) { onTabSelected = std::move(handler); }
+    // Called when the player clicks the button of the tab already selected.
+    void setOnSelectedTabClicked(std::function<void(const Tab&)> handler)
+    {
+        onSelectedTabClicked = std::move(handler);
+    }
     int getSelectedIndex() const { return selectedIndex; }
     const std::vector<Tab>& getTabs() const { return tabs; }
     TabButtonWidget* getButton(int index) const;
@@ -121,6 +127,7 @@ private:
     std::vector<Tab> tabs;
     std::vector<std::pair<Tab, glimmerix::ui::RefPtr<TabButtonWidget>>> entries;
     std::function<void(const Tab&)> onTabSelected;
+    std::function<void(const Tab&)> onSelectedTabClicked;
     int selectedIndex = -1;
     glimmerix::ui::RefPtr<glimmerix::ui::Widget> root;
     glimmerix::ui::RefPtr<ControllerDependendImageWidget> leftGlyph;

@@ -118,6 +118,7 @@ void WindowBaseWidget::build()
     panel->setCenter(contentStack);
     auto* border = vhui::makeWidget<vhui::FrameWindowBorderWidget>();
     border->setContent(panel);
+    windowBorder = border;
     windowFrame = makeFrame(border);
     windowFrame->setSize(windowSize.width, windowSize.height);
     windowFrame->setMinSize(windowSize.width, windowSize.height);
@@ -168,6 +169,29 @@ void WindowBaseWidget::onLayout(const cocos2d::Rect& rect)
     closeButton->layout(cocos2d::Rect(std::round(rect.origin.x + rect.size.width - 0.75f * button.width),
                                       std::round(rect.origin.y + rect.size.height - 0.75f * button.height),
                                       button.width, button.height));
+}
+
+void WindowBaseWidget::getFrameBands(std::vector<cocos2d::Rect>& out, float inside) const
+{
+    if (!windowBorder || !windowBorder->getParent() || (windowBorder->getLayoutFlags() & NeverLaidOut) != 0) {
+        return;
+    }
+    const cocos2d::Rect panel = windowBorder->getLayoutRect();
+    const glimmerix::ui::Borders& image = windowBorder->getImageOutset();
+    const float x0 = panel.getMinX() - image.left;
+    const float x1 = panel.getMaxX() + image.right;
+    const float y0 = panel.getMinY() - image.bottom;
+    const float y1 = panel.getMaxY() + image.top;
+    const cocos2d::Rect bands[] = {
+        cocos2d::Rect(x0, y0, image.left + inside, y1 - y0),
+        cocos2d::Rect(panel.getMaxX() - inside, y0, image.right + inside, y1 - y0),
+        cocos2d::Rect(x0, y0, x1 - x0, image.bottom + inside),
+        cocos2d::Rect(x0, panel.getMaxY() - inside, x1 - x0, image.top + inside),
+    };
+    const cocos2d::AffineTransform toWorld = windowBorder->getParent()->getNodeToWorldAffineTransform();
+    for (const cocos2d::Rect& band : bands) {
+        out.push_back(cocos2d::RectApplyAffineTransform(band, toWorld));
+    }
 }
 
 bool WindowBaseWidget::openTabPath(PageReference path)

@@ -24,8 +24,9 @@
 #include <vector>
 
 namespace glimmerix::ui {
+class BorderFrameWidget;
 class TooltipContainerWidget;
-}
+} // namespace glimmerix::ui
 
 namespace vhui::window {
 
@@ -79,6 +80,10 @@ public:
     glimmerix::ui::ButtonWidget* getCloseButtonCore() const { return closeButtonCore; }
     glimmerix::ui::TooltipContainerWidget* getTooltipContainer() const { return tooltipContainer.get(); }
     const cocos2d::Size& getWindowSize() const { return windowSize; }
+    // The frame drawn round the window's panel, in world coordinates, as four bands (left, right,
+    // bottom, top): from the outer edge of its border and shadow to `inside` points within the
+    // panel's edge. Nothing before the first layout.
+    void getFrameBands(std::vector<cocos2d::Rect>& out, float inside) const;
 
 protected:
     friend class glimmerix::ui::Widget;
@@ -95,6 +100,7 @@ private:
     glimmerix::ui::RefPtr<TabBarWidget> tabBar;
     glimmerix::ui::RefPtr<PageView> currentPage;
     glimmerix::ui::RefPtr<glimmerix::ui::FrameWidget> windowFrame;
+    glimmerix::ui::RefPtr<glimmerix::ui::BorderFrameWidget> windowBorder;
     glimmerix::ui::RefPtr<glimmerix::ui::FrameWidget> contentFrame;
     glimmerix::ui::RefPtr<glimmerix::ui::FrameWidget> header;
     glimmerix::ui::RefPtr<glimmerix::ui::FrameWidget> titleFrame;

@@ -1,6 +1,6 @@
 // Loading ".strings" files from the resources: the choice of file with its fall-backs, a missing
-// file, and the language files the game ships: their common keys, and the need names written as
-// the goods' names are, with the one English spelling of armor and of defence.
+// file, and the language files the game ships: their common keys, the need names written as the
+// goods' names are, and English spelt the British way.
 #include "framework/l10n/LanguageParser.h"
 #include "framework/l10n/Localization.h"
 #include "framework/l10n/choice/LanguageList.h"
@@ -182,7 +182,7 @@ int letterCase(const std::string& text)
 } // namespace
 
 // The needs and desires stand in lists beside the goods: their names begin as the goods' names do.
-TEST(ShippedLanguageFilesTest, NeedNamesBeginAsTheGoodsNamesDoAndEnglishSpellsArmorOneWay)
+TEST(ShippedLanguageFilesTest, NeedNamesBeginAsTheGoodsNamesDo)
 {
     for (const char* language : {"en", "de", "es", "fr", "ja"}) {
         SCOPED_TRACE(language);
@@ -200,30 +200,39 @@ TEST(ShippedLanguageFilesTest, NeedNamesBeginAsTheGoodsNamesDoAndEnglishSpellsAr
             }
         }
     }
-    // "armor" is the good's id; English writes every word of it so.
-    for (const auto& [key, text] : shippedTexts("en")) {
-        std::string lower = text;
-        for (char& c : lower) {
-            c = char(std::tolower(static_cast<unsigned char>(c)));
-        }
-        EXPECT_EQ(lower.find("armour"), std::string::npos) << key << " = " << text;
-    }
 }
 
-// English writes British spellings (centre, colour, travelling): defence and offence so too, in
-// every text, where one label said "Defense" and a tooltip beside it "defence".
-TEST(ShippedLanguageFilesTest, EnglishSpellsDefenceAndOffenceTheBritishWay)
+// English writes British spellings in every text (centre, colour, travelling), where one label
+// said "Defense" beside a tooltip's "defence", and the goods and buildings whose ids are American
+// ("armor", "jewelry", "building_armory") were called so on screen too. The ids stay as they are.
+TEST(ShippedLanguageFilesTest, EnglishSpellsTheBritishWay)
 {
-    int british = 0;
+    struct Spelling {
+        const char* american;
+        const char* british;
+    };
+    const Spelling spellings[] = {
+        {"defense", "defence"},      {"offense", "offence"},    {"armor", "armour"},
+        {"jewelry", "jewellery"},    {"color", "colour"},       {"center", "centre"},
+        {"traveling", "travelling"}, {"neighbor", "neighbour"}, {"favor", "favour"},
+        {"honor", "honour"},         {"gray", "grey"},
+    };
+    std::set<std::string> britishSeen;
     for (const auto& [key, text] : shippedTexts("en")) {
         std::string lower = text;
         for (char& c : lower) {
             c = char(std::tolower(static_cast<unsigned char>(c)));
         }
-        for (const char* american : {"defense", "offense"}) {
-            EXPECT_EQ(lower.find(american), std::string::npos) << key << " = " << text;
+        for (const Spelling& spelling : spellings) {
+            EXPECT_EQ(lower.find(spelling.american), std::string::npos)
+                << key << " = " << text << ": write " << spelling.british;
+            if (lower.find(spelling.british) != std::string::npos) {
+                britishSeen.insert(spelling.british);
+            }
         }
-        british += lower.find("defence") != std::string::npos ? 1 : 0;
     }
-    EXPECT_GE(british, 2);
+    // The texts do use the words: the check above reads what the game shows.
+    for (const char* word : {"defence", "armour", "jewellery", "colour", "centre"}) {
+        EXPECT_EQ(britishSeen.count(word), 1u) << word;
+    }
 }

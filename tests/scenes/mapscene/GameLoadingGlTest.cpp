@@ -323,9 +323,8 @@ TEST_F(GameLoadingGlTest, TheFirstMissionsStreetStepWaitsBehindNothingWhenTheBui
     ASSERT_NE(scene->getActiveBuildMode(), nullptr);
     EXPECT_EQ(scene->getActiveBuildMode()->getEntry().id, "group_streets");
 
-    // The step speaks through its tooltip at the headquarters, open now; the map's tooltips give
-    // way while the player places the street (the conversation before said the step), and it is
-    // in view again as soon as the placing ends.
+    // The step speaks through its tooltip at the headquarters, in view while the player places
+    // the street (the street mode covers nothing), and still in view once the placing ends.
     const game::Quest* step = quests->findActive("TUT01_STREETS")->getQuest();
     glimmerix::ui::TooltipContainerWidget* tooltips = scene->getMapWidget()->getMapObjectTooltipContainer();
     ASSERT_NE(tooltips, nullptr);
@@ -342,13 +341,19 @@ TEST_F(GameLoadingGlTest, TheFirstMissionsStreetStepWaitsBehindNothingWhenTheBui
         return false;
     };
     EXPECT_TRUE(stepTooltipOpen()) << "the street step's tooltip is not open";
+    frames(5);
+    EXPECT_EQ(tooltips->getVisibility(), glimmerix::ui::Visible) << "the step's words are hidden in its mode";
+    for (const auto& view : tooltips->getTooltips()) {
+        EXPECT_EQ(view->getState(), glimmerix::ui::UiView::Open)
+            << "the step's words are not drawn in its mode";
+    }
     for (const auto& state : stack->getStates()) {
         EXPECT_EQ(dynamic_cast<vhui::DialogPopupWidget*>(state.get()), nullptr)
             << "a conversation covers the street building";
     }
     EXPECT_TRUE(stack->getQueue().empty()) << "a conversation waits until the street is laid";
     for (const auto& state : std::vector<glimmerix::ui::RefPtr<glimmerix::ui::UiState>>(stack->getStates())) {
-        if (state->getId() == game::scenes::mapscene::TileMapWidget::BuildModeId) {
+        if (state->getId() == game::scenes::mapscene::MapBuildMode::WidgetId) {
             state->close();
         }
     }

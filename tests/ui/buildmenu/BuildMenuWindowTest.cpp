@@ -188,7 +188,7 @@ TEST_F(BuildMenuWindowTest, TheQuestMarkerComesOnceWithItsKeyAndGoesWithIt)
 
 // A running quest asks for the church, the second entry of the second category: that category
 // opens on the church, focused, not on its first entry; a page asked for by its path still opens
-// there.
+// there, and the category's tab clicked again goes back to the church.
 TEST_F(BuildMenuWindowTest, ACategoryOpensOnTheEntryTheQuestMarks)
 {
     std::ofstream(resources.path() + "/quests.xml") << R"(<questdb><group id="g">
@@ -214,6 +214,73 @@ TEST_F(BuildMenuWindowTest, ACategoryOpensOnTheEntryTheQuestMarks)
 
     WindowBaseWidget* asked = open({"cat_two", "building_farm"});
     EXPECT_EQ(asked->getPath(), (PageReference{"cat_two", "building_farm"}));
+
+    // A click on the open category's tab goes back to the marked church (it changed nothing); a
+    // click on another category's tab opens that one, and on its own tab again keeps its page.
+    glimmerix::ui::PointerEvent event;
+    auto clickTab = [&](const char* id) {
+        auto* button = find<glimmerix::ui::ButtonWidget>(asked->getTabBar(), std::string(id) + "_button");
+        ASSERT_NE(button, nullptr) << id;
+        button->onClick(event);
+        layoutStack();
+    };
+    clickTab("cat_two");
+    EXPECT_EQ(asked->getPath(), (PageReference{"cat_two", "building_church"}));
+    clickTab("cat_one");
+    EXPECT_EQ(asked->getPath(), (PageReference{"cat_one", "building_well"}));
+    clickTab("cat_one");
+    EXPECT_EQ(asked->getPath(), (PageReference{"cat_one", "building_well"}));
+}
+
+// The sixth mission's build menu, opened again once the barracks stood, showed the barracks it
+// was left on while the quest marked the guard tower. The menu opens on the building a running
+// quest marks; on the remembered page when that shows a marked building too, or when no quest
+// marks any.
+TEST_F(BuildMenuWindowTest, TheMenuOpensOnTheBuildingARunningQuestMarks)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> marked;
+        PageReference remembered;
+        PageReference opened;
+    };
+    const Case cases[] = {
+        {"the quest marks another building",
+         {"building_church"},
+         {"cat_two", "building_farm"},
+         {"cat_two", "building_church"}},
+        {"another category's building",
+         {"building_well"},
+         {"cat_two", "building_farm"},
+         {"cat_one", "building_well"}},
+        {"two marked, the remembered one among them",
+         {"building_well", "building_church"},
+         {"cat_two", "building_church"},
+         {"cat_two", "building_church"}},
+        {"two marked, the remembered one not",
+         {"building_church", "building_well"},
+         {"cat_two", "building_farm"},
+         {"cat_one", "building_well"}},
+        {"nothing marked", {}, {"cat_two", "building_farm"}, {"cat_two", "building_farm"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string quests;
+        for (const char* type : c.marked) {
+            quests += std::string("<quest id=\"") + type + "\" title=\"T_Q\" start=\"instant\"><objectives>" +
+                      "<construct type=\"" + type + "\" count=\"1\"/></objectives></quest>";
+        }
+        std::ofstream(resources.path() + "/quests.xml")
+            << "<questdb><group id=\"g\">" << quests << "</group></questdb>";
+        ASSERT_TRUE(game.getQuestHandler()->loadDatabase("quests.xml"));
+        game.getQuestHandler()->startInstantQuests();
+        setRememberedBuildMenuPage(c.remembered);
+
+        EXPECT_EQ(getBuildMenuOpeningPage(&game), c.opened);
+        WindowBaseWidget* window = open(getBuildMenuOpeningPage(&game));
+        EXPECT_EQ(window->getPath(), c.opened);
+        close(window);
+    }
 }
 
 TEST_F(BuildMenuWindowTest, AMissingDefinitionGivesAWindowWithoutTabs)

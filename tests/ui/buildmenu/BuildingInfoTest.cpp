@@ -1,10 +1,11 @@
 // The building-information rows: lock texts, storage rows with their full-stock style, production
-// chains, the property rows of the game's own classes, and the rows comparing a class with its next
-// level; the job icons of the catalogue.
+// chains, the property rows of the game's own classes and their headings in every language, and the
+// rows comparing a class with its next level; the job icons of the catalogue.
 #include "ui/buildmenu/BuildingInfo.h"
 #include "content/buildings/StaticBuildings.h"
 #include "content/townsfolk/ProductionUnit.h"
 #include "framework/format/NumberFormatter.h"
+#include "framework/l10n/LanguageParser.h"
 #include "framework/l10n/Localization.h"
 #include "game/eco/Resource.h"
 #include "game/instance/Research.h"
@@ -12,6 +13,7 @@
 #include "game/world/BuildingClass.h"
 #include "game/world/ResourceSlot.h"
 #include "game/world/TypesList.h"
+#include "platform/files/FileRoots.h"
 #include "tests/support/game/TestGame.h"
 #include "tests/ui/window/WindowTestSupport.h"
 #include "ui/buildmenu/UpgradeComparisonRows.h"
@@ -27,6 +29,7 @@
 #include "ui/hud/notifications/UiNames.h"
 #include "ui/toolkit/TextStyles.h"
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -224,6 +227,65 @@ TEST_F(BuildingInfoTest, KindsGiveTheirFeatureRowsInTableOrder)
     EXPECT_EQ(getSatisfiedNeed(game.getTypes()->findBuildingClass("building_fairground_x2"), &game),
               std::optional<std::string>("entertainment"));
     EXPECT_EQ(getSatisfiedNeed(type("building_well"), &game), std::nullopt);
+}
+
+// A building's page lists its properties one heading a row: "Comfort of decoration" stood among
+// "Comfort of Religion" and the others. In every language with capitals, every heading of every
+// class's list begins with one, and so does the name a comfort row gives.
+TEST_F(BuildingInfoTest, EveryPropertyRowsHeadingAndTheNameOfAComfortBeginWithACapital)
+{
+    // ASCII, or a two-byte Latin-1 letter (capitals stand below U+00DF).
+    auto capital = [](const std::string& text) {
+        const auto first = text.empty() ? 0u : static_cast<unsigned char>(text[0]);
+        return first < 0x80 ? std::isupper(first) != 0
+                            : first == 0xC3 && text.size() > 1 && static_cast<unsigned char>(text[1]) < 0x9F;
+    };
+    const std::string previousRoot = qvutil::getLocationRoot(qvutil::Resources);
+    qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);
+    // The classes of the data files too: the decorations among them.
+    game.getTypes()->load("buildings/default.list");
+    int headings = 0;
+    int comforts = 0;
+    for (const char* language : {"en", "de", "es", "fr"}) {
+        qvutil::LanguageParserOSXStrings parser;
+        qvutil::Localization::load(parser, "l10n", qvutil::Locale(language, ""));
+        // The comfort rows' words round the name they give.
+        const std::string comfort =
+            qvutil::Localization::getTextRef("T_MOD_MAP_MODIFIER_BUILDING_SATISFACTION");
+        const std::size_t slot = comfort.find("{BUILDINGNAME}");
+        ASSERT_NE(slot, std::string::npos) << language;
+        const std::string before = comfort.substr(0, slot);
+        const std::string after = comfort.substr(slot + std::string("{BUILDINGNAME}").size());
+        for (game::map::BuildingClass* kind : game.getTypes()->getBuildingClasses()) {
+            table = vhui::makeWidget<TableLayoutWidget>();
+            table->addColumn(TableLayoutWidget::Column("first"));
+            table->addColumn(TableLayoutWidget::Column("second"));
+            addPropertyRows(table.get(), kind, nullptr, &game);
+            for (const std::vector<std::string>& texts : rows()) {
+                // The first text of a row is its heading, a text key or the text itself; a chain's
+                // row begins with an amount.
+                const std::string heading =
+                    texts.empty() ? "" : qvutil::Localization::getTextRef(texts.front());
+                if (heading.empty() || std::isdigit(static_cast<unsigned char>(heading[0])) ||
+                    heading[0] == '+' || heading[0] == '-') {
+                    continue;
+                }
+                ++headings;
+                EXPECT_TRUE(capital(heading))
+                    << language << ", " << kind->getId() << ": \"" << heading << "\"";
+                if (heading.size() > before.size() + after.size() &&
+                    heading.compare(0, before.size(), before) == 0 &&
+                    heading.compare(heading.size() - after.size(), after.size(), after) == 0) {
+                    ++comforts;
+                    EXPECT_TRUE(capital(heading.substr(before.size())))
+                        << language << ", " << kind->getId() << ": \"" << heading << "\"";
+                }
+            }
+        }
+    }
+    qvutil::setLocationRoot(qvutil::Resources, previousRoot);
+    EXPECT_GT(headings, 4 * 50);
+    EXPECT_GT(comforts, 4 * 5);
 }
 
 TEST_F(BuildingInfoTest, ChainsAddTheKindsSymbolsWithoutAmounts)

@@ -181,8 +181,8 @@ protected:
 // The taxes step of the fourth mission starts as the happiness page opens; the research step of
 // the fifth as the research window opens, and its tip stays while the player goes to the finances
 // page to start the research there. The tip names an entry of the page list: it leaves the page
-// and the list's heading and other entries readable, in every language (the German and French
-// texts are the longest).
+// and the list's heading and other entries readable, stands inside the screen and off the
+// window's frame, in every language (the German, Spanish and French texts are the longest).
 TEST_P(HudPlacementSizedGlTest, ATutorialTipInAWindowLeavesItsPageAndItsListFree)
 {
     struct Case {
@@ -220,6 +220,22 @@ TEST_P(HudPlacementSizedGlTest, ATutorialTipInAWindowLeavesItsPageAndItsListFree
             ASSERT_NE(tip, nullptr);
             const cocos2d::Rect shown = tip->getContent()->getWorldBounds();
             EXPECT_GT(shown.size.width * shown.size.height, 0.0f);
+            // Inside the screen and off the window's frame: the fourth and fifth missions' tips stuck
+            // out 20 to 40 points past its left edge.
+            EXPECT_TRUE(
+                cocos2d::Rect(0.0f, 0.0f, viewSize.width, viewSize.height).containsPoint(shown.origin) &&
+                shown.getMaxX() <= viewSize.width && shown.getMaxY() <= viewSize.height)
+                << "the tip at (" << shown.origin.x << ", " << shown.origin.y << ") leaves the screen";
+            std::vector<cocos2d::Rect> frame;
+            window->getFrameBands(frame, 0.0f);
+            ASSERT_EQ(frame.size(), 4u);
+            for (const cocos2d::Rect& band : frame) {
+                const cocos2d::Size onFrame = overlapOf(shown, band);
+                EXPECT_FALSE(covers(shown, band))
+                    << "the tip at (" << shown.origin.x << ", " << shown.origin.y << ") covers "
+                    << onFrame.width << " x " << onFrame.height << " of the window's frame at ("
+                    << band.origin.x << ", " << band.origin.y << ")";
+            }
             const cocos2d::Size onPage = overlapOf(shown, category->getCurrentPage()->getWorldBounds());
             EXPECT_FALSE(covers(shown, category->getCurrentPage()->getWorldBounds()))
                 << "the tip covers " << onPage.width << " x " << onPage.height << " of the page";

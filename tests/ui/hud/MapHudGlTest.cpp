@@ -155,6 +155,15 @@ protected:
         renderer->render();
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     }
+    // The game's frames for `seconds`, a tenth of a second each, each laid out and drawn.
+    void frames(float seconds)
+    {
+        for (float t = 0.0f; t < seconds; t += 0.1f) {
+            cocos2d::Director::getInstance()->getScheduler()->update(0.1f);
+            cocos2d::Director::getInstance()->getRenderer()->clear();
+            scene->visit();
+        }
+    }
 };
 
 using vhui::DialogPopupWidget;
@@ -824,18 +833,38 @@ TEST_F(MapHudGlTest, KeysOpenTheWindowsAndTheCameraKeysScroll)
     }
 }
 
+// F10 hides the HUD for a picture of the town: the quest's tip and markers at the map's objects go
+// with it (the tip stood over the map alone) and come back with it.
 TEST_F(MapHudGlTest, DisablingTheUiTwiceRestoresTheHud)
 {
     Overlay* overlay = scene->getOverlay();
+    TileMapWidget* map = scene->getMapWidget();
     game::scenes::mapscene::MapObjectsLayer* objects = scene->getTileMapLayer()->getObjectsLayer();
+    ASSERT_TRUE(scene->getGameInstance()->showTooltip("building_hq", "T_QUEST_STARTER_WELCOME_TITLE",
+                                                      "T_QUEST_STARTER_WELCOME_DESC", "persistent"));
+    ui->addMapMarker(scene->getGameInstance()->getMap()->getBuildings().front());
+    frames(0.5f);
+    ASSERT_EQ(map->getMapObjectTooltipContainer()->getTooltips().size(), 1u);
+    EXPECT_EQ(map->getMapObjectTooltipContainer()->getVisibility(), glimmerix::ui::Visible);
     send("special.ui.disable");
     EXPECT_EQ(overlay->getVisibility(), glimmerix::ui::Hidden);
     EXPECT_FALSE(scene->getTileMapLayer()->getHudNode()->isVisible());
     EXPECT_FALSE(objects->showIcons);
+    EXPECT_EQ(map->getMapObjectTooltipContainer()->getVisibility(), glimmerix::ui::Hidden) << "the tip stays";
+    EXPECT_EQ(map->getMarkerContainer()->getVisibility(), glimmerix::ui::Hidden) << "the marker stays";
+    // A window opened and closed meanwhile does not bring them back.
+    ui->toggleIngameMenu();
+    advance(0.3f);
+    ui->toggleIngameMenu();
+    advance(0.6f);
+    EXPECT_EQ(map->getMapObjectTooltipContainer()->getVisibility(), glimmerix::ui::Hidden);
     send("special.ui.disable");
     EXPECT_EQ(overlay->getVisibility(), glimmerix::ui::Visible);
     EXPECT_TRUE(scene->getTileMapLayer()->getHudNode()->isVisible());
     EXPECT_TRUE(objects->showIcons);
+    EXPECT_EQ(map->getMapObjectTooltipContainer()->getVisibility(), glimmerix::ui::Visible);
+    EXPECT_EQ(map->getMarkerContainer()->getVisibility(), glimmerix::ui::Visible);
+    EXPECT_EQ(map->getMapObjectTooltipContainer()->getTooltips().size(), 1u) << "the tip was closed";
 }
 
 TEST_F(MapHudGlTest, PopupsShowStrictlyOneAfterAnother)
@@ -1412,8 +1441,8 @@ TEST_F(MapHudGlTest, TheEventFiltersWarningChoiceReachesTheHudAndTravelsWithTheS
 
 // Behind a conversation or a window the map shows blurred: the tooltips and markers at its objects
 // wait hidden, still open, and come back with the map; a state that does not cover the map (a
-// modal tooltip) leaves them shown.
-TEST_F(MapHudGlTest, MapTooltipsAndMarkersHideWhileAConversationOrAWindowCoversTheMapOrTheBuildModeIsOn)
+// modal tooltip, the build mode) leaves them shown.
+TEST_F(MapHudGlTest, MapTooltipsAndMarkersHideWhileAConversationOrAWindowCoversTheMap)
 {
     TileMapWidget* map = scene->getMapWidget();
     game::GameInstance* game = scene->getGameInstance();
@@ -1455,12 +1484,33 @@ TEST_F(MapHudGlTest, MapTooltipsAndMarkersHideWhileAConversationOrAWindowCoversT
         EXPECT_TRUE(stillOpen()) << name << " closed";
     }
 
-    // The build mode covers nothing, but its placement marker goes where the quest's tooltip
-    // points (the site the quest asks for): tooltips and markers give way to it.
+    // The build mode covers nothing: the step's words stay in view while the player places what
+    // it asks for, and give way only where the placement marker comes (the site the quest asks
+    // for may lie under them).
     ui->toggleStreetBuildMode();
-    ASSERT_NE(scene->getActiveBuildMode(), nullptr);
-    EXPECT_FALSE(shown()) << "build mode";
+    game::scenes::mapscene::MapBuildMode* build = scene->getActiveBuildMode();
+    ASSERT_NE(build, nullptr);
+    frames(0.6f);
+    EXPECT_TRUE(shown()) << "build mode";
     EXPECT_TRUE(stillOpen()) << "build mode";
+    glimmerix::ui::UiView* tip = map->getMapObjectTooltipContainer()->getTooltips().front().get();
+    auto* content = dynamic_cast<glimmerix::ui::TooltipWidget*>(tip)->getContent();
+    cocos2d::Node* marker = build->getMarker();
+    ASSERT_NE(marker, nullptr);
+    const cocos2d::Rect words = content->getWorldBounds();
+    const cocos2d::Vec2 away = marker->getParent()->convertToNodeSpace(
+        cocos2d::Vec2(words.getMinX() - words.size.width, words.getMidY()));
+    build->moveMarkerTo(away, false);
+    frames(0.6f);
+    EXPECT_EQ(tip->getState(), glimmerix::ui::UiView::Open) << "the words go with the marker away from them";
+    build->moveMarkerTo(
+        marker->getParent()->convertToNodeSpace(cocos2d::Vec2(words.getMidX(), words.getMidY())), false);
+    frames(0.6f);
+    EXPECT_NE(tip->getState(), glimmerix::ui::UiView::Open) << "the words stay over the placement marker";
+    EXPECT_TRUE(stillOpen());
+    build->moveMarkerTo(away, false);
+    frames(0.6f);
+    EXPECT_EQ(tip->getState(), glimmerix::ui::UiView::Open) << "the words stay away";
     ui->toggleStreetBuildMode();
     advance(0.6f);
     ASSERT_EQ(scene->getActiveBuildMode(), nullptr);

@@ -1,7 +1,9 @@
-// The in-game and events menus as windows on a UI stack: the remembered page across openings,
-// the hidden category shortcuts, wrapping tab commands, the close command, the tabs' ids, icons
-// and titles, and the events menu's one tab in a smaller window without bars.
+// The in-game and events menus as windows on a UI stack: the remembered page across openings and
+// the page a running step names, the hidden category shortcuts, wrapping tab commands, the close
+// command, the tabs' ids, icons and titles, and the events menu's one tab in a smaller window
+// without bars.
 #include "framework/l10n/Localization.h"
+#include "tests/game/quests/QuestFixtures.h"
 #include "tests/ui/window/WindowTestSupport.h"
 #include "ui/menus/EventsMenu.h"
 #include "ui/menus/IngameMenu.h"
@@ -50,6 +52,9 @@ protected:
         settle();
         EXPECT_TRUE(stack->getStates().empty());
     }
+    // Games that outlive the windows and pages made for them (released with the stack's pool).
+    std::vector<std::unique_ptr<questtest::QuestGame>> games;
+
     static std::string selectedCategory(WindowBaseWidget* window)
     {
         const int index = window->getTabBar()->getSelectedIndex();
@@ -77,6 +82,74 @@ TEST_F(MenuWindowsTest, TheMenuReopensAtThePageLeftAndStartsAtTheQuests)
     window = open({"cat_quests"});
     close(window);
     EXPECT_EQ(lastIngameMenuPage, (PageReference{"cat_quests", "no_quest"}));
+}
+
+// Greenmeadow's first step says "Claim your reward under Quests", and the bar chart opened on the
+// military page used last. Opened without a path, the menu shows the page a running step of the
+// story names: the quest list at the step whose reward waits for its claim, or the category or
+// page the step waits to see; side quests and views of other windows leave the remembered page.
+TEST_F(MenuWindowsTest, WithoutAPathTheMenuOpensOnThePageARunningStepNames)
+{
+    struct Case {
+        const char* name;
+        std::string quests;
+        // The test flag to reach, making its quest met.
+        const char* met;
+        PageReference opened;
+        // The window's page then.
+        PageReference shown;
+    };
+    const PageReference remembered{"cat_military", "military_overview"};
+    const Case cases[] = {
+        {"a step met, its reward waiting",
+         R"(<quest id="FIRST" title="T_Q" isKeyQuest="true" start="instant">
+              <objectives><test-flag name="built"/></objectives></quest>)",
+         "built",
+         {"cat_quests", "FIRST"},
+         {"cat_quests", "FIRST"}},
+        {"a step waiting for a page",
+         R"(<quest id="TAXES" title="T_Q" isKeyQuest="true" start="instant">
+              <objectives><ui-view-opened id="taxes"/></objectives></quest>)",
+         nullptr,
+         {"cat_happiness_finances", "taxes"},
+         {"cat_happiness_finances", "taxes"}},
+        {"a step waiting for a category",
+         R"(<quest id="RESEARCH" title="T_Q" isKeyQuest="true" start="instant">
+              <objectives><ui-view-opened id="cat_research"/></objectives></quest>)",
+         nullptr,
+         {"cat_research"},
+         {"cat_research", "research_overview"}},
+        {"a side quest and a step of another window",
+         R"(<quest id="SIDE" title="T_Q" start="instant">
+              <objectives><ui-view-opened id="warehouses"/></objectives></quest>
+            <quest id="MET_SIDE" title="T_Q" start="instant">
+              <objectives><test-flag name="side"/></objectives></quest>
+            <quest id="BUILD" title="T_Q" isKeyQuest="true" start="instant">
+              <objectives><ui-view-opened id="build_menu"/></objectives></quest>)",
+         "side", remembered, remembered},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        games.push_back(std::make_unique<questtest::QuestGame>("<questdb><group id=\"g\">" + c.quests +
+                                                               "</group></questdb>"));
+        questtest::QuestGame& quests = *games.back();
+        ASSERT_TRUE(quests.loaded);
+        quests.handler().startInstantQuests();
+        if (c.met) {
+            ASSERT_NE(questtest::TestTracker::find(c.met), nullptr);
+            questtest::TestTracker::find(c.met)->set(true);
+        }
+        lastIngameMenuPage = remembered;
+        EXPECT_EQ(getIngameMenuOpeningPage(&quests.game), c.opened);
+        WindowBaseWidget* window = createIngameMenuFor(PageContext{nullptr, nullptr, 0, &quests.game},
+                                                       getIngameMenuOpeningPage(&quests.game));
+        stack->push(window);
+        layoutStack();
+        settle();
+        EXPECT_EQ(window->getPath(), c.shown);
+        close(window);
+    }
+    EXPECT_EQ(getIngameMenuOpeningPage(nullptr), lastIngameMenuPage);
 }
 
 TEST_F(MenuWindowsTest, CategoryKeysSwitchCategoriesKeepingTheirSubTabsAndTabsWrap)

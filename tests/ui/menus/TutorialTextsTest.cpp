@@ -37,6 +37,7 @@
 #include "ui/framework/RefPtr.h"
 #include "ui/hud/ActionInfoBarPointerWidget.h"
 #include "ui/menus/IngameMenu.h"
+#include "ui/pages/TradePopupWidget.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -335,9 +336,11 @@ public:
         if (kind == "buy-resource" || kind == "sell-resource") {
             const game::eco::Resource* resource = game::eco::Resource::findByName(objective["resource"]);
             EXPECT_NE(resource, nullptr) << objective["resource"];
+            // The good, the merchant's tab and the button of the trade popup that makes the trade.
             return {{objective["resource"],
                      [resource](std::size_t) { return resource ? resource->getName() : ""; }},
-                    contextTab("trade")};
+                    contextTab("trade"),
+                    textOf(vhui::TradePopupWidget::AcceptText)};
         }
         if (kind == "researched") {
             return research(objective["id"], inside);

@@ -1,9 +1,13 @@
 // The research card and popup over a test game: stars by chain level and the pulse of the newest
 // one, the locked look and its refresh when the town level reaches the research, the unseen
-// marker, the effect text, the popup's start block and actions by state, and starting a research
-// from the card.
+// marker, the effect text and the popup's lines of the shipped research in the card's form, the
+// popup's start block and actions by state, and starting a research from the card.
+#include "framework/l10n/LanguageParser.h"
+#include "framework/l10n/Localization.h"
 #include "game/instance/Research.h"
 #include "game/instance/TownLevel.h"
+#include "game/quests/ResearchTree.h"
+#include "platform/files/FileRoots.h"
 #include "tests/support/game/TestGame.h"
 #include "tests/support/game/TestResearchTree.h"
 #include "tests/ui/framework/UiTestSupport.h"
@@ -74,6 +78,43 @@ TEST_F(ResearchWidgetsTest, EffectTextIsTheSignedChangeOfTheFirstEffect)
         EXPECT_EQ(ResearchItemWidget::firstEffectText(research), expected) << factor;
     }
     EXPECT_EQ(ResearchItemWidget::firstEffectText(Research("none")), "");
+}
+
+// The popup said "Taxes 25%" where the card says "+25%", and "Building costs 5% lower" beside
+// "-5%": every effect line of every shipped research gives its figure as the card gives it, in
+// every language.
+TEST_F(ResearchWidgetsTest, ThePopupGivesEveryEffectInTheCardsForm)
+{
+    const std::string previousRoot = qvutil::getLocationRoot(qvutil::Resources);
+    qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);
+    int lines = 0;
+    for (const char* language : {"en", "de", "es", "fr", "ja"}) {
+        qvutil::LanguageParserOSXStrings parser;
+        qvutil::Localization::load(parser, "l10n", qvutil::Locale(language, ""));
+        ASSERT_TRUE(qvutil::Localization::hasText("T_MOD_TAXES_INFO")) << language;
+        for (const auto& [category, items] : varnholt::ResearchTree::getInstance().getCategories()) {
+            for (const Research* item : items) {
+                for (const auto& [name, factor] : item->modifiers) {
+                    // The effect alone, as a card of its own would show it.
+                    Research effect(item->id);
+                    effect.addModifier(name, factor);
+                    const std::string line = effect.getDescription();
+                    const std::string card = ResearchItemWidget::firstEffectText(effect);
+                    if (line.empty()) {
+                        continue;
+                    }
+                    ++lines;
+                    EXPECT_NE(line.find(card), std::string::npos)
+                        << language << ", " << item->id << ": the popup's \"" << line << "\", the card's \""
+                        << card << "\"";
+                }
+            }
+        }
+    }
+    qvutil::Localization::clear();
+    qvutil::setLocationRoot(qvutil::Resources, previousRoot);
+    // Every effect of the catalogue has its line in every language.
+    EXPECT_GE(lines, 5 * 20);
 }
 
 TEST_F(ResearchWidgetsTest, ChainLevelGivesFilledStarsAndFocusPulsesTheNewest)
