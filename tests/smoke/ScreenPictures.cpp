@@ -131,7 +131,26 @@ bool enterMainMenu(XTestGame& game, std::chrono::seconds timeout, Input input)
 {
     const std::string choice = "main menu: choice (player)";
     const int choices = game.phasesBegun(choice);
-    goOn(game, input, XK_Return);
+    const std::string intro = "main menu: landscape intro (until a key)";
+    const std::string introExit = "main menu: intro's exit fade";
+    const int exits = game.phasesBegun(introExit);
+    if (exits < 0) {
+        goOn(game, input, XK_Return);
+    } else {
+        // The landscape intro takes its key only once it shows, which the trace says; a key
+        // pressed while the menu is still being made (on a busy machine, long after the logo) is
+        // lost. So the key follows the intro's start, and again until the intro's exit begins.
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        if (!waitUntil(timeout, [&]() { return game.phasesBegun(intro) > exits; })) {
+            return false;
+        }
+        do {
+            goOn(game, input, XK_Return);
+            if (waitUntil(std::chrono::seconds(3), [&]() { return game.phasesBegun(introExit) > exits; })) {
+                break;
+            }
+        } while (std::chrono::steady_clock::now() < deadline);
+    }
     if (!waitUntil(timeout, [&]() { return menuColumnTop(game) >= 0; })) {
         return false;
     }
