@@ -3,8 +3,6 @@
 
 #include "app/ImageScaleSettings.h"
 #include "audio/AudioController.h"
-#include "engine-ext/app/GLFWView.h"
-#include "engine-ext/app/ViewEvents.h"
 #include "engine/2d/Transition.h"
 #include "engine/core/Director.h"
 #include "engine/events/EventCustom.h"
@@ -20,8 +18,11 @@
 #include "platform/audio/AudioPause.h"
 #include "platform/config/PluginRegistry.h"
 #include "platform/device/DeviceInfo.h"
+#include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
 #include "platform/profile/UserProfile.h"
+#include "platform/view/GLFWView.h"
+#include "platform/view/ViewEvents.h"
 #include "scenes/IntroScene.h"
 #include "scenes/SceneSwitcher.h"
 #include "ui/toolkit/UiSoundPlayer.h"
@@ -31,6 +32,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -42,6 +44,20 @@ namespace {
 bool savingIsOn()
 {
     return !qvutil::getLocationRoot(qvutil::SaveData).empty();
+}
+
+// What keeps a file from being written, when it is a name blocked by something of another kind
+// that could not go aside (then no copy of the file may stand there); else that the previous copy
+// is kept.
+std::string whyNotWritten(const qvutil::FilePath& file)
+{
+    for (const qvutil::BlockedName& blocked : qvutil::getBlockedNames()) {
+        if (blocked.path == file.getNativePath() ||
+            blocked.path == file.getNativePath() + qvutil::FilePath::ScratchSuffix) {
+            return ": " + blocked.path + " is in the way (" + blocked.reason + ")";
+        }
+    }
+    return "; the previous copy is kept";
 }
 
 constexpr int DefaultFrameWidth = 1280;
@@ -109,7 +125,8 @@ bool AppDelegate::applicationDidFinishLaunching()
     // leaves the previous file, and the install id it holds, for the next start. Without a data
     // folder (said at the start) nothing is written.
     if (savingIsOn() && !qvplatform::writeFrameworkPlist()) {
-        std::fprintf(stderr, "framework.plist could not be written; the previous copy is kept.\n");
+        std::fprintf(stderr, "framework.plist could not be written%s.\n",
+                     whyNotWritten(qvplatform::getFrameworkPlistFile()).c_str());
     }
 
     qvutil::dumpPluginRegistry();
@@ -312,7 +329,8 @@ void AppDelegate::saveProfile()
     }
     try {
         if (!profile->save()) {
-            std::fprintf(stderr, "The player profile could not be saved; the previous copy is kept.\n");
+            std::fprintf(stderr, "The player profile could not be saved%s.\n",
+                         whyNotWritten(profile->getProfileFile()).c_str());
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "The player profile could not be saved: %s\n", e.what());

@@ -2,7 +2,7 @@
 // and the run loop, and what remains of the shut-down after the run loop has done its part.
 #pragma once
 
-#include "engine-ext/app/ApplicationConfig.h"
+#include "platform/view/ApplicationConfig.h"
 
 namespace game {
 class UserProfile;

@@ -1,16 +1,17 @@
 #include "app/ProcessEntry.h"
 
 #include "app/ApplicationMain.h"
-#include "engine-ext/app/WindowCloseRequest.h"
 #include "engine/base/StartupTrace.h"
 #include "game/instance/SaveGame.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/SaveRootLock.h"
 #include "platform/store/StoreClient.h"
+#include "platform/view/WindowCloseRequest.h"
 #include "scenes/mapscene/MapScene.h"
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -23,7 +24,7 @@
 #include <string>
 #include <thread>
 
-#include <semaphore.h>
+#include <pthread.h>
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
@@ -51,17 +52,10 @@ void handleFatalSignal(int signalNumber, siginfo_t* info, void*)
 
 constexpr int CloseSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-// The monotonic time of the first close signal in ms (plus one, so that it is never 0), or 0.
-std::atomic<long long> s_firstCloseSignalMs{0};
-static_assert(std::atomic<long long>::is_always_lock_free);
 std::atomic<int> s_closeSignal{0};
 std::atomic<int> s_closeSignalRepeatMs{CloseSignalRepeatMs};
-// The first signal that repeated the first one within the repeat time, 0 before one came; the
-// handler posts the semaphore for the watcher when it notes it.
-std::atomic<int> s_repeatedCloseSignal{0};
-sem_t s_repeatPosted;
-// The process whose watcher thread waits on the semaphore (a forked child has none).
-pid_t s_watcherProcess = 0;
+// The process whose thread takes the close signals (a forked child has none).
+pid_t s_closeSignalProcess = 0;
 
 long long monotonicMs()
 {
@@ -70,53 +64,68 @@ long long monotonicMs()
     return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-// Ends the process with the signal's default action.
-void endWith(int signalNumber)
+// Ends the process with the signal's default action. The signal is blocked on the calling thread
+// (as on every thread): raised there, it waits until the thread unblocks it, which ends the
+// process, whatever its other threads are waiting on.
+[[noreturn]] void endWith(int signalNumber)
 {
     std::signal(signalNumber, SIG_DFL);
     raise(signalNumber);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signalNumber);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    // Not reached: the default action of every close signal ends the process.
+    std::_Exit(128 + signalNumber);
 }
 
-// Only async-signal-safe work: clock_gettime, atomics, sem_post, signal and raise.
-void handleCloseSignal(int signalNumber)
+// The thread that takes the close signals; every other thread keeps them blocked, so that a main
+// thread that waits where no signal reaches it (a file system that stopped answering) cannot hold
+// them up. The first asks the run loop to close the window as its close button would. A later one
+// once the repeat time has passed ends the process at once. The first that comes within the repeat
+// time is the same request, but when the run loop has still not taken the request by the end of
+// that time its thread is held up (a file that blocks, a frame that never ends) and no save has
+// started, so the process ends then.
+void takeCloseSignals(sigset_t signals)
 {
-    const int savedErrno = errno;
-    const long long nowMs = monotonicMs() + 1;
-    long long firstMs = 0;
-    if (s_firstCloseSignalMs.compare_exchange_strong(firstMs, nowMs)) {
-        s_closeSignal.store(signalNumber);
-        cocos2d::requestWindowClose();
-    } else if (nowMs - firstMs >= s_closeSignalRepeatMs.load()) {
-        // Asked again while the game saves, or hangs: the player means it. The signal is blocked
-        // until this returns, then ends the process as it would have without the handler.
-        endWith(signalNumber);
-    } else {
-        int none = 0;
-        if (s_repeatedCloseSignal.compare_exchange_strong(none, signalNumber)) {
-            sem_post(&s_repeatPosted);
+    long long firstMs = -1;
+    // The signal that repeated the first within the repeat time, while that time runs.
+    int repeated = 0;
+    bool repeatSeen = false;
+    for (;;) {
+        int signalNumber = 0;
+        if (repeated == 0) {
+            signalNumber = sigwaitinfo(&signals, nullptr);
+        } else {
+            const long long leftMs = std::max(0LL, firstMs + s_closeSignalRepeatMs.load() - monotonicMs());
+            timespec timeout{};
+            timeout.tv_sec = static_cast<time_t>(leftMs / 1000);
+            timeout.tv_nsec = static_cast<long>(leftMs % 1000) * 1000000;
+            signalNumber = sigtimedwait(&signals, nullptr, &timeout);
+            if (signalNumber < 0 && errno == EAGAIN) {
+                if (cocos2d::isWindowCloseRequestPending()) {
+                    endWith(repeated);
+                }
+                // The run loop took the request in time: the save it started goes on.
+                repeated = 0;
+                continue;
+            }
         }
-    }
-    errno = savedErrno;
-}
-
-// Waits for a signal that repeats the first one within the repeat time, then for the end of that
-// time: a request the run loop has still not taken means its thread is held up (a file that
-// blocks, a frame that never ends) and no save has started, so the process ends.
-void watchRepeatedCloseSignal()
-{
-    while (sem_wait(&s_repeatPosted) != 0) {
-        if (errno != EINTR) {
-            return;
+        if (signalNumber <= 0) {
+            continue;
         }
-    }
-    const long long deadlineMs = s_firstCloseSignalMs.load() - 1 + s_closeSignalRepeatMs.load();
-    timespec deadline{};
-    deadline.tv_sec = static_cast<time_t>(deadlineMs / 1000);
-    deadline.tv_nsec = static_cast<long>(deadlineMs % 1000) * 1000000;
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-    }
-    if (cocos2d::isWindowCloseRequestPending()) {
-        endWith(s_repeatedCloseSignal.load());
+        const long long nowMs = monotonicMs();
+        if (firstMs < 0) {
+            firstMs = nowMs;
+            s_closeSignal.store(signalNumber);
+            cocos2d::requestWindowClose();
+        } else if (nowMs - firstMs >= s_closeSignalRepeatMs.load()) {
+            // Asked again while the game saves, or hangs: the player means it.
+            endWith(signalNumber);
+        } else if (!repeatSeen) {
+            repeatSeen = true;
+            repeated = signalNumber;
+        }
     }
 }
 
@@ -152,26 +161,26 @@ void installFatalSignalHandler()
     }
 }
 
-void installCloseSignalHandlers(int repeatMs)
+void startCloseSignalThread(int repeatMs)
 {
     s_closeSignalRepeatMs.store(repeatMs);
-    if (s_watcherProcess != getpid()) {
-        s_watcherProcess = getpid();
-        sem_init(&s_repeatPosted, 0, 0);
-        std::thread(&watchRepeatedCloseSignal).detach();
+    if (s_closeSignalProcess == getpid()) {
+        return;
     }
-    struct sigaction action {};
-    action.sa_handler = &handleCloseSignal;
-    // A save in progress on another thread must not see its writes fail with EINTR.
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
+    s_closeSignalProcess = getpid();
+    sigset_t signals;
+    sigemptyset(&signals);
     for (int signalNumber : CloseSignals) {
         struct sigaction current {};
         if (sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
             continue;
         }
-        sigaction(signalNumber, &action, nullptr);
+        sigaddset(&signals, signalNumber);
     }
+    // Every thread started from here on inherits the mask, the taking thread included, which
+    // waits for the signals rather than having them delivered.
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::thread(&takeCloseSignals, signals).detach();
 }
 
 int receivedCloseSignal()
@@ -305,7 +314,9 @@ int processMain(int argc, const char* const* argv)
     }
     ignoreBrokenPipes();
     installFatalSignalHandler();
-    installCloseSignalHandlers();
+    // Before any other thread starts (the display check's below), so that all of them inherit
+    // the close signals blocked.
+    startCloseSignalThread();
     // Checked before the platform starts, which creates the save root and writes into it.
     if (!canOpenDisplay(std::cerr)) {
         return 1;

@@ -27,16 +27,20 @@ void installFatalSignalHandler();
 // How long after a first termination signal another one counts as the same request, in ms.
 inline constexpr int CloseSignalRepeatMs = 3000;
 
-// Installs the handler of SIGTERM, SIGINT and SIGHUP, each unless the process started with it
-// ignored (as under nohup). The first of them asks the run loop to close the window as its close
-// button would, so that the game and the profile are saved before the process ends. A later one,
-// once `repeatMs` have passed since the first and the game has still not ended, ends the process
-// at once with the signal's default action (a save that runs then keeps the previous copy). One
+// Takes SIGTERM, SIGINT and SIGHUP, each unless the process started with it ignored (as under
+// nohup), on a thread of their own: they are blocked on the calling thread, which must be the
+// main thread before it starts any other, so that every thread inherits the mask, and a main
+// thread that waits where no signal reaches it (a file system that stopped answering) holds none
+// of them up. The first of them asks the run loop to close the window as its close button would,
+// so that the game and the profile are saved before the process ends. A later one, once
+// `repeatMs` have passed since the first and the game has still not ended, ends the process at
+// once with the signal's default action (a save that runs then keeps the previous copy). One
 // within `repeatMs` is the same request (a terminal's Ctrl-C reaches a wrapper script that passes
 // it on as well as the game; a shut-down signals every process) and never cuts off the save the
 // first one started; only when the run loop has still not taken the request by the end of that
-// time (its thread is held up, so nothing is being saved) does it end the process then.
-void installCloseSignalHandlers(int repeatMs = CloseSignalRepeatMs);
+// time (its thread is held up, so nothing is being saved) does it end the process then. Only
+// signals sent to the process count (kill, a terminal), not one raised on a single thread.
+void startCloseSignalThread(int repeatMs = CloseSignalRepeatMs);
 
 // The first of those signals the process got, 0 before one came.
 int receivedCloseSignal();

@@ -9,10 +9,10 @@ BUILD_DIR=${BUILD_DIR:-build}
 BUILD_TYPE=${BUILD_TYPE:-Release}
 query="$BUILD_DIR/.cmake/api/v1/query/client-check-layers"
 mkdir -p "$query"
-touch "$query/codemodel-v2" "$query/toolchains-v1"
+touch "$query/codemodel-v2" "$query/toolchains-v1" "$query/cmakeFiles-v1"
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
     cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" "$@"
-elif ! grep -qs '"client-check-layers"' "$BUILD_DIR"/.cmake/api/v1/reply/index-*.json; then
+elif ! grep -qs '"cmakeFiles-v1"' "$BUILD_DIR"/.cmake/api/v1/reply/index-*.json; then
     cmake -S . -B "$BUILD_DIR" "$@"
 fi
 targets=()

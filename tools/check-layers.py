@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Checks the library graph of the tree: no library reaches itself through its links (a cycle),
-every library links only libraries of its own layer or of lower layers, and no file of a library
-includes a header of a higher layer.
+every library links only libraries of its own layer or of lower layers, no file of a library
+includes a header of a higher layer, and no object of a library calls what only a higher layer
+defines.
 
-The layers, bottom to top:
+The layers, bottom to top, in the order the tree is built:
 
-    engine < engine-ext < platform < framework < game model (game/, content/)
-        < drawables and audio < ui < scenes < app
+    engine < platform < engine additions and framework (engine-ext/, framework/)
+        < game model (game/, content/) < drawables and audio < ui < scenes < app
 
 Tools, tests, benchmarks and fuzz targets stand beside the layers and may use any of them; a
 library of the layers may use nothing beside them.
@@ -14,9 +15,11 @@ library of the layers may use nothing beside them.
 Two passes:
 
 - With --build DIR, after the build, the verdict: what the build really did, read from CMake's file
-  API (targets, their dependencies, sources, include folders, compile options, precompiled headers
-  and link lines) and from Ninja's record of the headers every object file included. See
-  tools/layercheck/build_record.py.
+  API (targets, their dependencies, sources, include folders, compile options, precompiled headers,
+  link lines and the files CMake read), from Ninja's record of the headers every object file
+  included, followed back to what a generated header was made from, and from the symbols the
+  objects reference and define (nm). See tools/layercheck/build_record.py, generated.py and
+  symbols.py.
 - Without it, before the build, a quick look at the tree's text: the links written in its CMake
   files and the #include lines of its files, read with patterns. It finds the usual mistakes
   without a build, but what the compiler and CMake make of the text only the pass after the build
@@ -24,10 +27,11 @@ Two passes:
 
 Links and cycles that the tree still has and that are being taken apart are listed in
 tools/layers-known.txt; the check names them without failing, and fails on every other one. A
-listed link also lets the first library's files include the second's headers; in the pass after
-the build, which sees every library a library reaches through others, it lets through what comes
-with it: the libraries that link the first reach the second, and the first reaches what the second
-links. A listed entry that no longer occurs is reported so that the list gets shorter.
+listed link also lets the first library's files include the second's headers and its objects call
+the second's functions; in the pass after the build, which sees every library a library reaches
+through others, the first library also reaches what the second links. It lets the first library
+through, not the libraries that link it. A listed entry that no longer occurs is reported so that
+the list gets shorter.
 
 Usage: tools/check-layers.py [--root DIR] [--build DIR] [--known FILE] [--graph]
 Exit status: 0 when the tree keeps the rule, 1 when it does not, 2 on a usage error or a build

@@ -9,6 +9,7 @@
 // worker) and the time it stood ready to run while the processors ran other threads. With
 // VH_FRAME_PROFILE=4 in the environment the game instance itself logs the phases of each such
 // frame (its frame numbers count the uncounted warm-up frames too).
+#include "bench/instance/ThreadTimes.h"
 #include "game/world/TileMap.h"
 #include "tools/headless/town/HeadlessGame.h"
 #include "tools/headless/town/TownGenerator.h"
@@ -18,33 +19,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
-#include <fstream>
 #include <memory>
 #include <vector>
 
 namespace {
 
-// The processor time of the calling thread.
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-// The time the calling thread stood ready to run without a processor, from the scheduler's
-// statistics (0 where the kernel keeps none).
-double threadRunDelayMs()
-{
-    std::ifstream file("/proc/thread-self/schedstat");
-    unsigned long long running = 0;
-    unsigned long long waiting = 0;
-    if (!(file >> running >> waiting)) {
-        return 0.0;
-    }
-    return static_cast<double>(waiting) / 1e6;
-}
+using benchtimes::threadCpuMs;
+using benchtimes::threadRunDelayMs;
 
 // A frame longer than this is logged with the split of its time.
 constexpr double SlowFrameMs = 4.0;

@@ -41,7 +41,7 @@ void BM_TableOfTextCells(benchmark::State& state)
     qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);
     qvutil::installEngineFileDelegate();
     cocos2d::Director::getInstance();
-    const cocos2d::FontStyle style("fonts/NotoSerif.fnt", 18, false);
+    const cocos2d::FontStyle style(qvutil::FilePath("fonts/NotoSerif.fnt", qvutil::Resources), 18, false);
     const std::string ids[Columns] = {"name", "kind", "amount", "price", "state"};
 
     double buildSeconds = 0.0;

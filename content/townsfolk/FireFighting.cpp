@@ -14,10 +14,10 @@
 #include "game/world/Unit.h"
 #include "game/world/VisitorSlot.h"
 #include "platform/chunks/DataChunk.h"
+#include "platform/chunks/GameExceptions.h"
 
 #include <algorithm>
 #include <set>
-#include <stdexcept>
 
 using game::map::Building;
 using game::map::Unit;
@@ -318,7 +318,7 @@ void VisitFireTask::read(game::DataChunk& chunk, game::map::TileMapDeSerializing
     }
     const std::vector<VisitorSlot*>& slots = building->getVisitorSlots();
     if (index >= slots.size()) {
-        throw std::out_of_range("visit_fire: visitor slot index beyond the building's slots");
+        throw game::RecordReadException("visit_fire: visitor slot index beyond the building's slots");
     }
     m_targetSlot = slots[index];
 }

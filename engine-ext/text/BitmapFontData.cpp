@@ -1,19 +1,20 @@
 #include "engine-ext/text/BitmapFontData.h"
 
-#include "engine-ext/glyphs/GlyphRasteriser.h"
 #include "engine-ext/text/NativeGlyphAtlas.h"
 #include "engine/base/BoundedNumber.h"
 #include "engine/core/Director.h"
 #include "engine/gl/GLStateCache.h"
-#include "engine/textures/FileDelegate.h"
 #include "engine/textures/Image.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureCache.h"
+#include "platform/files/FilePath.h"
+#include "platform/glyphs/GlyphRasteriser.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 namespace cocos2d {
 
@@ -65,20 +66,11 @@ void readPadding(const std::string& line, int values[4])
     }
 }
 
-// The cache key of a font: its name without the location written in front of it ("savedata:"),
-// so that one font is shared per relative path.
-std::string withoutLocation(const std::string& file)
+std::string textureKey(const qvutil::FilePath& file)
 {
-    const size_t colon = file.find(':');
-    return colon != std::string::npos && file.find('/') > colon ? file.substr(colon + 1) : file;
-}
-
-// The name of a file beside `file`: `file`'s name up to its last '/' (or the ':' of a location
-// written in front), then `name`.
-std::string besideFile(const std::string& file, const std::string& name)
-{
-    const size_t end = file.find_last_of("/:");
-    return (end == std::string::npos ? std::string() : file.substr(0, end + 1)) + name;
+    std::ostringstream key;
+    key << file;
+    return key.str();
 }
 
 std::map<std::string, std::shared_ptr<BitmapFontData>>& fontCache()
@@ -112,10 +104,10 @@ void uploadAtlas(const std::vector<uint8_t>& pixels, int top, int rows)
 
 } // namespace
 
-std::shared_ptr<BitmapFontData> BitmapFontData::getShared(const std::string& file)
+std::shared_ptr<BitmapFontData> BitmapFontData::getShared(const qvutil::FilePath& file)
 {
     auto& cache = fontCache();
-    const std::string key = withoutLocation(file);
+    const std::string key = file.getPath();
     auto it = cache.find(key);
     if (it != cache.end()) {
         return it->second;
@@ -128,7 +120,7 @@ std::shared_ptr<BitmapFontData> BitmapFontData::getShared(const std::string& fil
     return font;
 }
 
-BitmapFontData::BitmapFontData(const std::string& file)
+BitmapFontData::BitmapFontData(const qvutil::FilePath& file)
 {
     parse(file, true);
 }
@@ -140,32 +132,26 @@ BitmapFontData::~BitmapFontData()
     }
 }
 
-void BitmapFontData::parse(const std::string& file, bool loadPages)
+void BitmapFontData::parse(const qvutil::FilePath& file, bool loadPages)
 {
-    std::vector<unsigned char> bytes;
-    if (FileDelegate::readFile(file, bytes)) {
-        parseText(std::string(bytes.begin(), bytes.end()), file, loadPages);
+    qvutil::InputStreamHandle stream = file.openInputStream();
+    std::string line;
+    while (stream.isOpen()) {
+        const bool more = stream->readLine(&line);
+        // The last line of a file without a final line feed comes with the end of the stream.
+        if (more || !line.empty()) {
+            parseLine(line, file, loadPages);
+        }
+        if (!more) {
+            break;
+        }
+    }
+    if (stream) {
+        stream->close();
     }
 }
 
-void BitmapFontData::parseText(const std::string& text, const std::string& file, bool loadPages)
-{
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        parseLine(line, file, loadPages);
-        start = end + 1;
-    }
-}
-
-void BitmapFontData::parseLine(const std::string& line, const std::string& file, bool loadPages)
+void BitmapFontData::parseLine(const std::string& line, const qvutil::FilePath& file, bool loadPages)
 {
     if (startsWith(line, "info")) {
         readValue(line, "size=", &size);
@@ -194,13 +180,14 @@ void BitmapFontData::parseLine(const std::string& line, const std::string& file,
             return;
         }
         const std::string name = line.substr(open + 1, close - open - 1);
-        if (name.empty()) {
+        const qvutil::FilePath image(file.getDirectory().getPath() + "/" + name, file.getLocation());
+        if (!image.isValid()) {
             return;
         }
         // The page channels hold independent fields, so the alpha must not be multiplied in.
         const bool premultiply = Image::isPNGPremultipliedAlphaEnabled();
         Image::setPNGPremultipliedAlphaEnabled(false);
-        Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(besideFile(file, name));
+        Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(textureKey(image));
         Image::setPNGPremultipliedAlphaEnabled(premultiply);
         if (!texture) {
             return;
@@ -276,8 +263,8 @@ BitmapGlyph BitmapFontData::getNativeGlyph(uint32_t codePoint)
     if (const BitmapGlyph* glyph = atlas.find(codePoint)) {
         return *glyph;
     }
-    GlyphBitmapInfo info;
-    const uint8_t* bitmap = renderGlyphBitmap(codePoint, &info);
+    qvplatform::GlyphBitmapInfo info;
+    const uint8_t* bitmap = qvplatform::renderGlyphBitmap(codePoint, &info);
     if (!bitmap) {
         return BitmapGlyph();
     }

@@ -6,9 +6,7 @@
 //
 // Conventions of the game's ".fnt" files: "chnl" is the channel index (0 red to 3 alpha),
 // "padding" (up, right, down, left) is the empty margin around every glyph, and "yoffset" is the
-// depth of the glyph's lower edge below the baseline, padding excluded. A font file is named as the
-// engine's file delegate reads it (see engine/textures/FileDelegate.h), and its page images lie
-// beside it.
+// depth of the glyph's lower edge below the baseline, padding excluded.
 #pragma once
 
 #include "engine-ext/text/BitmapGlyph.h"
@@ -21,6 +19,10 @@
 #include <string>
 #include <vector>
 
+namespace qvutil {
+class FilePath;
+}
+
 namespace cocos2d {
 
 class Texture2D;
@@ -31,9 +33,8 @@ public:
     static constexpr uint32_t kReplacement = 0xFFFD;
 
     // The font of a ".fnt" file from the cache, read on first use; empty when the file gives no
-    // loaded font (nothing is cached then, so a later call reads the file again). The cache holds
-    // one font per relative path: the location in front of the name is not part of the key.
-    static std::shared_ptr<BitmapFontData> getShared(const std::string& file);
+    // loaded font (nothing is cached then, so a later call reads the file again).
+    static std::shared_ptr<BitmapFontData> getShared(const qvutil::FilePath& file);
 
     // The native glyph of a code point, rendered and packed into the atlas on the first request;
     // the invalid record when the rasteriser cannot render it or the atlas has no room.
@@ -45,18 +46,16 @@ public:
 
     BitmapFontData() = default;
     // Reads the file; an unreadable file gives an empty font.
-    explicit BitmapFontData(const std::string& file);
+    explicit BitmapFontData(const qvutil::FilePath& file);
     ~BitmapFontData();
     BitmapFontData(const BitmapFontData&) = delete;
     BitmapFontData& operator=(const BitmapFontData&) = delete;
 
     // Reads a ".fnt" file into this font. Without loadPages the page lines are passed over
     // (for tools and tests that have no GL context).
-    void parse(const std::string& file, bool loadPages = true);
-    // Reads the text of a ".fnt" file named `file` (the page images lie beside it).
-    void parseText(const std::string& text, const std::string& file, bool loadPages);
+    void parse(const qvutil::FilePath& file, bool loadPages = true);
     // Reads one line of a ".fnt" file.
-    void parseLine(const std::string& line, const std::string& file, bool loadPages);
+    void parseLine(const std::string& line, const qvutil::FilePath& file, bool loadPages);
 
     // At least one glyph and one page texture.
     bool isLoaded() const { return !glyphs.empty() && !pages.empty(); }

@@ -2,13 +2,13 @@
 
 #include "engine-ext/text/LineBreakIterator.h"
 #include "engine/2d/ClippingNode.h"
-#include "engine/base/Utf8.h"
 #include "engine/gl/GLProgram.h"
 #include "engine/gl/GLProgramCache.h"
 #include "engine/gl/GLProgramState.h"
 #include "engine/gl/GLStateCache.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/textures/Texture2D.h"
+#include "platform/text/Utf8.h"
 
 #include <algorithm>
 #include <new>
@@ -281,7 +281,7 @@ void BitmapLabel::updateContent()
     TextLayoutRequest request;
     request.font = m_font.get();
     request.style = &m_style;
-    request.codePoints = decodeUtf8(m_text);
+    request.codePoints = qvutil::decodeUtf8(m_text);
     request.alignment = m_alignment;
     request.overflow = m_overflow;
     request.flags = m_flags;

@@ -4,7 +4,7 @@ namespace cocos2d {
 
 FontStyle::FontStyle() = default;
 
-FontStyle::FontStyle(const std::string& fontFile, int32_t textSize, bool outline)
+FontStyle::FontStyle(const qvutil::FilePath& fontFile, int32_t textSize, bool outline)
     : font(fontFile), size(textSize), useOutline(outline)
 {
     if (outline) {
@@ -15,7 +15,8 @@ FontStyle::FontStyle(const std::string& fontFile, int32_t textSize, bool outline
 
 bool FontStyle::operator==(const FontStyle& o) const
 {
-    return font == o.font && size == o.size && margin == o.margin && letterSpacing == o.letterSpacing &&
+    return font.getLocation() == o.font.getLocation() && font.getPath() == o.font.getPath() &&
+           size == o.size && margin == o.margin && letterSpacing == o.letterSpacing &&
            lineSpacing == o.lineSpacing && useOutline == o.useOutline && alphaConfig[0] == o.alphaConfig[0] &&
            alphaConfig[1] == o.alphaConfig[1] && outlineConfig[0] == o.outlineConfig[0] &&
            outlineConfig[1] == o.outlineConfig[1] && shadowOffset[0] == o.shadowOffset[0] &&

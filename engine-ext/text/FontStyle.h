@@ -4,9 +4,9 @@
 #pragma once
 
 #include "engine/base/Types.h"
+#include "platform/files/FilePath.h"
 
 #include <cstdint>
-#include <string>
 
 namespace cocos2d {
 
@@ -15,9 +15,9 @@ class GLProgram;
 struct FontStyle {
     FontStyle();
     // Sets font, size and outline; an outlined style gets a margin and letter spacing of 2.
-    FontStyle(const std::string& font, int32_t size, bool useOutline);
+    FontStyle(const qvutil::FilePath& font, int32_t size, bool useOutline);
 
-    std::string font;          // the ".fnt" file as the engine's file delegate reads it (none by default)
+    qvutil::FilePath font;     // the ".fnt" file (none by default)
     int32_t size = 14;         // text size in pixels; the font is scaled by size / font size
     int32_t margin = 0;        // extra inset on every side, font pixels
     int32_t letterSpacing = 0; // extra advance after every glyph, font pixels

@@ -1,6 +1,6 @@
 #include "engine-ext/text/LineBreakIterator.h"
 
-#include "engine/textures/FileDelegate.h"
+#include "platform/files/FilePath.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -94,12 +94,18 @@ void BreakRuleData::clear()
     *this = BreakRuleData();
 }
 
-bool BreakRuleData::load(const std::string& file)
+bool BreakRuleData::load(const qvutil::FilePath& path)
 {
     clear();
-    std::vector<unsigned char> bytes;
-    return FileDelegate::readFile(file, bytes) && !bytes.empty() &&
-           loadFromMemory(bytes.data(), bytes.size());
+    qvutil::InputStreamHandle stream = path.openInputStream();
+    if (!stream.isOpen()) {
+        return false;
+    }
+    qvutil::DataBuffer buffer = stream.readAll();
+    stream.reset();
+    const bool ok = buffer.data && buffer.size > 0 && loadFromMemory(buffer.data, size_t(buffer.size));
+    qvutil::freeBuffer(buffer);
+    return ok;
 }
 
 bool BreakRuleData::loadFromMemory(const uint8_t* bytes, size_t length)
@@ -242,23 +248,18 @@ void LookAheadResults::setPosition(int key, int position)
 
 LineBreakIterator* LineBreakIterator::getInstance()
 {
-    // One iterator per rule name, for the life of the process; only "strict" is used. Its rules
-    // are read once, as soon as the engine can read files.
+    // One iterator per rule name, for the life of the process; only "strict" is used.
     static std::map<std::string, std::unique_ptr<LineBreakIterator>> iterators;
-    static bool rulesRead = false;
     const std::string name = "strict";
     auto it = iterators.find(name);
     if (it == iterators.end()) {
-        it = iterators
-                 .emplace(name, std::unique_ptr<LineBreakIterator>(new (std::nothrow) LineBreakIterator()))
-                 .first;
+        std::unique_ptr<LineBreakIterator> iterator(new (std::nothrow) LineBreakIterator());
+        if (iterator) {
+            iterator->m_rules.load(qvutil::FilePath("framework/l10n/line.brk", qvutil::Resources));
+        }
+        it = iterators.emplace(name, std::move(iterator)).first;
     }
-    LineBreakIterator* iterator = it->second.get();
-    if (iterator && !rulesRead && FileDelegate::getInstance()) {
-        rulesRead = true;
-        iterator->m_rules.load("framework/l10n/line.brk");
-    }
-    return iterator;
+    return it->second.get();
 }
 
 void LineBreakIterator::setText(const std::u32string& codePoints)

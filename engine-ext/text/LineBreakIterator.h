@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace qvutil {
+class FilePath;
+}
+
 namespace cocos2d {
 
 // The character-category trie of the rule file (a serialized 16-bit UTrie2).
@@ -53,9 +57,8 @@ public:
     // A trie category with this bit is dictionary text; the bit is cleared before use.
     static constexpr uint16_t kDictionaryBit = 0x4000;
 
-    // Reads the rule file through the engine's file delegate; false leaves the data empty (not
-    // valid).
-    bool load(const std::string& file);
+    // Reads the rule file; false leaves the data empty (not valid).
+    bool load(const qvutil::FilePath& path);
     bool loadFromMemory(const uint8_t* bytes, size_t length);
 
     bool isValid() const { return m_valid; }
@@ -111,8 +114,7 @@ public:
     static constexpr int kEnd = 2147483647;
 
     // The shared iterator ("strict"), made with the rules of "framework/l10n/line.brk" on the
-    // first call once the engine has a file delegate (before that, each call tries again); null
-    // when it could not be made.
+    // first call; null when it could not be made.
     static LineBreakIterator* getInstance();
 
     LineBreakIterator() = default;

@@ -1,7 +1,7 @@
 #include "engine-ext/text/NativeGlyphAtlas.h"
 
-#include "engine-ext/glyphs/GlyphRasteriser.h"
 #include "engine-ext/text/DistanceField.h"
+#include "platform/glyphs/GlyphRasteriser.h"
 
 #include <algorithm>
 
@@ -50,7 +50,8 @@ bool NativeGlyphAtlas::reserve(int w, int h, int* x, int* y)
     return true;
 }
 
-BitmapGlyph NativeGlyphAtlas::add(uint32_t codePoint, const uint8_t* bitmap, const GlyphBitmapInfo& info)
+BitmapGlyph NativeGlyphAtlas::add(uint32_t codePoint, const uint8_t* bitmap,
+                                  const qvplatform::GlyphBitmapInfo& info)
 {
     if (!bitmap || info.width <= 0 || info.height <= 0) {
         return BitmapGlyph();

@@ -11,9 +11,11 @@
 #include <map>
 #include <vector>
 
-namespace cocos2d {
-
+namespace qvplatform {
 struct GlyphBitmapInfo;
+}
+
+namespace cocos2d {
 
 class NativeGlyphAtlas {
 public:
@@ -36,7 +38,7 @@ public:
     // Makes the distance field of a rendered glyph, packs it and stores its record. Returns the
     // invalid record when the field does not fit in what is left of the atlas; a refused glyph
     // is not stored.
-    BitmapGlyph add(uint32_t codePoint, const uint8_t* bitmap, const GlyphBitmapInfo& info);
+    BitmapGlyph add(uint32_t codePoint, const uint8_t* bitmap, const qvplatform::GlyphBitmapInfo& info);
 
     // Empties the table and clears the pixels. The packing position stays, so glyphs made after
     // a reset go after the last one placed before it.

@@ -1,8 +1,10 @@
 // The platform's application object: the process's only instance (getInstance points to it while
-// it lives). The engine defines the singleton and the destructor, which destroys the autorelease
-// pool manager; the run loop (`run`) and the frame interval (`setAnimationInterval`,
-// `getAnimationInterval`, `setVerticalSync`) belong to the application shell and are defined there, so only
-// programs that link the shell may create an Application. The engine itself never calls them.
+// it lives). The engine defines the singleton, the destructor, which destroys the autorelease pool
+// manager, and the frame interval (`setAnimationInterval`, `getAnimationInterval`,
+// `setVerticalSync`), which it sets through the director's view (GLView's refresh rate and swap
+// interval). The run loop (`run`) belongs to the application shell and is defined there
+// (platform/runloop), so only programs that link the shell may run an Application; the engine
+// itself never calls it.
 #pragma once
 
 #include "engine/platform/ApplicationProtocol.h"

@@ -1,12 +1,34 @@
 // The run loop's frame pacing, without a window or a clock of its own: the loop feeds it the end of
 // each frame on its wrapping millisecond clock and sleeps what it answers. It holds the frame
 // interval, whether a sleeping limiter holds the frames to it, and the probe that turns the limiter
-// on when the frames outrun the display.
+// on when the frames outrun the display. The arithmetic before it gives the frame interval of a
+// display's refresh rate and the swap interval and limiter of a requested animation interval.
 #pragma once
 
 #include <cstdint>
 
 namespace cocos2d {
+
+// The rate assumed when there is no monitor or it reports no usable video mode.
+constexpr int DefaultRefreshRate = 60;
+
+// Milliseconds per frame at `refreshRate` Hz, truncated (60 Hz gives 16, 144 Hz gives 6). A rate of
+// 0 or less counts as the default rate.
+int frameIntervalForRefreshRate(int refreshRate);
+
+// What setAnimationInterval applies for an interval in seconds on a monitor of `refreshRate` Hz.
+struct AnimationIntervalSettings {
+    // False for an interval that is not a positive finite number; nothing changes then.
+    bool accepted = false;
+    int frameIntervalMs = 0;
+    int swapInterval = 1;
+    bool limiter = false;
+};
+
+// Swap interval 1 without limiter when the rate matches the monitor, refresh / fps without limiter
+// when the monitor's rate is a whole multiple, otherwise swap interval 1 with the sleeping limiter.
+// An interval so long that it rounds to 0 frames per second takes the limiter path.
+AnimationIntervalSettings animationIntervalSettings(float intervalSeconds, int refreshRate);
 
 // now - last on the wrapping clock: right across the wrap as long as less than 49 days passed.
 uint32_t elapsedMilliseconds(uint32_t now, uint32_t last);

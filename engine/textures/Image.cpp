@@ -28,6 +28,24 @@ std::atomic<bool> s_pngPremultiply{true};
 constexpr unsigned kMaxImageSide = 16384;
 constexpr png_alloc_size_t kMaxPngChunkBytes = 8u << 20;
 constexpr long kMaxJpegWorkingBytes = 256L << 20;
+// The pixel bytes one byte of a file is taken to give at most: deflate's best ratio. The pixel
+// rows are reserved up front only as far as the file's bytes could fill them at that ratio and
+// grow beyond as they arrive, so that a header claiming a large picture over a few bytes of data
+// never gets its whole size.
+constexpr size_t kPixelBytesPerFileByte = 1032;
+
+// Room in `pixels` for `size` bytes of at most `total`: first as much as a file of `fileBytes`
+// could fill, then half as much again at a time, never more than `total`.
+void makeRoom(std::vector<unsigned char>& pixels, size_t size, size_t total, size_t fileBytes)
+{
+    if (size <= pixels.capacity()) {
+        return;
+    }
+    const size_t first =
+        fileBytes > total / kPixelBytesPerFileByte ? total : fileBytes * kPixelBytesPerFileByte;
+    const size_t grown = pixels.capacity() + pixels.capacity() / 2;
+    pixels.reserve(std::min(total, std::max({size, first, grown})));
+}
 
 // Decoding state kept on the heap so that longjmp from libpng/libjpeg error handlers never
 // leaves a half-modified local behind.
@@ -188,14 +206,27 @@ bool Image::initWithRawData(const unsigned char* data, ssize_t dataLen, int widt
 
 bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen, unsigned maxSide)
 {
+    switch (decodePng(data, dataLen, maxSide, false)) {
+    case PngDecode::Decoded:
+        return true;
+    case PngDecode::Checked:
+        return decodePng(data, dataLen, maxSide, true) == PngDecode::Decoded;
+    default:
+        return false;
+    }
+}
+
+Image::PngDecode Image::decodePng(const unsigned char* data, ssize_t dataLen, unsigned maxSide,
+                                  bool interlacedChecked)
+{
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, pngWarningCallback);
     if (!png) {
-        return false;
+        return PngDecode::Failed;
     }
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
-        return false;
+        return PngDecode::Failed;
     }
     auto source = std::make_unique<PngSource>(PngSource{data, size_t(dataLen), 0});
     auto pixels = std::make_unique<std::vector<unsigned char>>();
@@ -204,7 +235,7 @@ bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen, unsigned
         png_destroy_read_struct(&png, &info, nullptr);
         CCLOGWARN("Image: broken PNG data");
         reset();
-        return false;
+        return PngDecode::Failed;
     }
     png_set_read_fn(png, source.get(), pngReadCallback);
     // The header is refused while it is read, before the pixel rows are allocated.
@@ -240,6 +271,7 @@ bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen, unsigned
     if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
         png_set_gray_to_rgb(png);
     }
+    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
 
     const size_t rowBytes = png_get_rowbytes(png, info);
@@ -247,12 +279,35 @@ bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen, unsigned
     if (channels != 3 && channels != 4) {
         png_error(png, "unexpected PNG channel count");
     }
-    pixels->resize(rowBytes * height);
-    rows->resize(height);
-    for (png_uint_32 y = 0; y < height; ++y) {
-        (*rows)[y] = pixels->data() + y * rowBytes;
+    const size_t total = rowBytes * height;
+    if (passes > 1 && !interlacedChecked) {
+        // The first pass of an interlaced picture writes rows all over it, so its rows all need
+        // room at once: first every row of every pass goes into a single row, which tells whether
+        // the data is whole before the room is made.
+        pixels->resize(rowBytes);
+        for (int pass = 0; pass < passes; ++pass) {
+            for (png_uint_32 y = 0; y < height; ++y) {
+                png_read_row(png, pixels->data(), nullptr);
+            }
+        }
+        png_read_end(png, nullptr);
+        png_destroy_read_struct(&png, &info, nullptr);
+        return PngDecode::Checked;
     }
-    png_read_image(png, rows->data());
+    if (passes > 1) {
+        pixels->resize(total);
+        rows->resize(height);
+        for (png_uint_32 y = 0; y < height; ++y) {
+            (*rows)[y] = pixels->data() + y * rowBytes;
+        }
+        png_read_image(png, rows->data());
+    } else {
+        for (png_uint_32 y = 0; y < height; ++y) {
+            makeRoom(*pixels, (y + 1) * rowBytes, total, size_t(dataLen));
+            pixels->resize((y + 1) * rowBytes);
+            png_read_row(png, pixels->data() + y * rowBytes, nullptr);
+        }
+    }
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
 
@@ -264,7 +319,7 @@ bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen, unsigned
     if (channels == 4 && isPNGPremultipliedAlphaEnabled()) {
         premultiplyAlpha();
     }
-    return true;
+    return PngDecode::Decoded;
 }
 
 bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen, unsigned maxSide)
@@ -301,8 +356,11 @@ bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen, unsigned
         return false;
     }
     const size_t rowBytes = size_t(decoder->output_width) * 3;
-    pixels->resize(rowBytes * decoder->output_height);
+    const size_t total = rowBytes * decoder->output_height;
     while (decoder->output_scanline < decoder->output_height) {
+        const size_t end = (size_t(decoder->output_scanline) + 1) * rowBytes;
+        makeRoom(*pixels, end, total, size_t(dataLen));
+        pixels->resize(end);
         JSAMPROW row = pixels->data() + decoder->output_scanline * rowBytes;
         jpeg_read_scanlines(decoder.get(), &row, 1);
     }

@@ -27,7 +27,9 @@ public:
     // Decodes PNG or JPEG bytes; the format is told by the data, not by a name. A picture wider
     // or taller than `maxSide` is refused from its header, before its pixels are allocated, and a
     // stream that is cut off or damaged is refused at the decoder's first warning of it, instead
-    // of being filled up with grey.
+    // of being filled up with grey. The pixels get room as their rows arrive (beyond what the
+    // file's size could fill at deflate's best ratio), so that a cut-off file with a large header
+    // takes little memory.
     bool initWithImageData(const unsigned char* data, ssize_t dataLen, int maxSide = DefaultMaxSide);
     // Reads the file whole through the installed FileDelegate and decodes it (see above).
     bool initWithImageFile(const std::string& path, int maxSide = DefaultMaxSide);
@@ -66,7 +68,12 @@ public:
     static bool isJpg(const unsigned char* data, ssize_t dataLen);
 
 private:
+    // What one PNG decode came to: an interlaced picture is first only checked, its rows all read
+    // into one, and decoded when that found its data whole.
+    enum class PngDecode { Failed, Checked, Decoded };
+
     bool initWithPngData(const unsigned char* data, ssize_t dataLen, unsigned maxSide);
+    PngDecode decodePng(const unsigned char* data, ssize_t dataLen, unsigned maxSide, bool interlacedChecked);
     bool initWithJpgData(const unsigned char* data, ssize_t dataLen, unsigned maxSide);
     void premultiplyAlpha();
     void reset();

@@ -35,6 +35,13 @@ public:
     // without one).
     virtual const char* getLayoutKeyName(EventKeyboard::KeyCode keyCode) const { return nullptr; }
 
+    // The refresh rate in Hz of the display that paces the frames; a view without one gives the
+    // default rate (60).
+    virtual int getRefreshRate() { return 60; }
+    // The buffer swap interval of the view's context: 0 swaps at once, n waits for n refreshes.
+    // Nothing without a context.
+    virtual void setSwapInterval(int interval) {}
+
     // Sticky: once requested, the run loop sees windowShouldClose and shuts down.
     virtual void requestClose() { _closeRequested = true; }
     bool isCloseRequested() const { return _closeRequested; }

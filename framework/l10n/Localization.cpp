@@ -168,7 +168,7 @@ std::string Localization::decodeEscapes(const std::string& raw)
                     codePoint = codePoint * 16 + static_cast<unsigned int>(digit);
             }
             if (good) {
-                cocos2d::appendUtf8(codePoint, out);
+                appendUtf8(codePoint, out);
                 i += 6;
             } else {
                 i += 2;

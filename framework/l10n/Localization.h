@@ -4,8 +4,8 @@
 // `load` (at start-up and after a language change) and read on the main thread only.
 #pragma once
 
-#include "engine/base/Utf8.h"
 #include "framework/l10n/Locale.h"
+#include "platform/text/Utf8.h"
 
 #include <cstddef>
 #include <initializer_list>

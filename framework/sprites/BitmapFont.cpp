@@ -2,7 +2,6 @@
 
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrame.h"
-#include "engine/base/Utf8.h"
 #include "engine/gl/GLProgram.h"
 #include "engine/gl/GLProgramCache.h"
 #include "engine/gl/GLProgramState.h"
@@ -11,6 +10,7 @@
 #include "engine/textures/TextureAtlas.h"
 #include "framework/sprites/SpriteQuad.h"
 #include "framework/sprites/SpriteSheet.h"
+#include "platform/text/Utf8.h"
 
 #include <algorithm>
 #include <vector>
@@ -30,7 +30,7 @@ bool isSpaceCharacter(uint16_t code)
 bool decodeNext(const std::string& text, size_t& i, uint16_t* code)
 {
     char32_t c = 0;
-    if (!cocos2d::decodeUtf8Char(text, i, c)) {
+    if (!qvutil::decodeUtf8Char(text, i, c)) {
         return false;
     }
     *code = static_cast<uint16_t>(c & 0xFFFF);

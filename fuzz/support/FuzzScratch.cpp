@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vhfuzz {
@@ -51,6 +53,23 @@ bool writeScratchFile(const std::string& relPath, const std::uint8_t* data, std:
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
     return bool(out);
+}
+
+std::string readRegularFile(const std::string& nativePath)
+{
+    struct stat info {};
+    if (::stat(nativePath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::string();
+    }
+    std::ifstream in(nativePath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void require(bool holds)
+{
+    if (!holds) {
+        std::abort();
+    }
 }
 
 } // namespace vhfuzz

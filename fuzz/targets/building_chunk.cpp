@@ -1,4 +1,6 @@
-// Building chunks of a saved map: makes the building its class id names and loads the rest.
+// Building chunks of a saved map: makes the building its class id names and loads the rest through
+// the map loader's own load, which leaves out a building whose reader refuses its record by
+// throwing.
 #include "fuzz/support/MapObjectChunkWorld.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -8,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::unique_ptr<game::map::Building> building(game::map::Building::createFromChunk(*chunk, world.map));
     if (building) {
         auto context = world.context(chunk->getVersion());
-        building->load(*chunk, context);
+        game::map::loadMapObject(*building, *chunk, context);
     }
     return 0;
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* const kGroup = "savegames/6f1c3e2a-9b4d-4c8e-a1f0-2d3b4c5e6f70";
+const char* const kGroup = vhfuzz::SaveGroupFolder;
 
 void resetScratch()
 {

@@ -1,4 +1,5 @@
-// Unit chunks of a saved map: loads a fresh unit with its controller and tasks.
+// Unit chunks of a saved map: loads a fresh unit with its controller and tasks through the map
+// loader's own load, which leaves out a unit whose reader refuses its record by throwing.
 #include "fuzz/support/MapObjectChunkWorld.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -7,6 +8,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto chunk = fuzzworld::MapObjectChunkWorld::chunkOf(game::map::Unit::ChunkTag, data, size);
     auto unit = std::make_unique<game::map::Unit>();
     auto context = world.context(chunk->getVersion());
-    unit->load(*chunk, context);
+    game::map::loadMapObject(*unit, *chunk, context);
     return 0;
 }

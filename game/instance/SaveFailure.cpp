@@ -47,14 +47,19 @@ SaveFailure::Cause SaveFailure::causeOfError(int error)
 
 SaveFailure SaveFailure::fromException(const std::exception& error)
 {
-    SaveFailure failure;
     const auto* write = dynamic_cast<const game::FailedToWriteFileException*>(&error);
     if (!write) {
-        return failure;
+        return SaveFailure();
     }
-    failure.cause = causeOfError(write->getErrorNumber());
+    return fromError(write->getErrorNumber(), write->getPath().getNativePath(), write->getReason());
+}
+
+SaveFailure SaveFailure::fromError(int error, const std::string& nativePath, const std::string& reason)
+{
+    SaveFailure failure;
+    failure.cause = causeOfError(error);
     if (failure.cause == Cause::NotPermitted) {
-        failure.folder = nearestFolder(write->getPath().getNativePath());
+        failure.folder = nearestFolder(nativePath);
         if (failure.folder.empty()) {
             failure.cause = Cause::SystemError;
         }
@@ -63,9 +68,7 @@ SaveFailure SaveFailure::fromException(const std::exception& error)
         failure.folder = qvutil::getLocationRoot(qvutil::SaveData);
     }
     if (failure.cause == Cause::SystemError) {
-        failure.systemReason = write->getReason().empty()
-                                   ? std::string(std::strerror(write->getErrorNumber()))
-                                   : write->getReason();
+        failure.systemReason = reason.empty() ? std::string(std::strerror(error)) : reason;
     }
     return failure;
 }

@@ -34,6 +34,9 @@ struct SaveFailure {
     // error number and, for another system error, the system's reason in words (and, when the
     // game may not write there, the nearest folder of the file that exists).
     static SaveFailure fromException(const std::exception& error);
+    // The same for a step of the save that the system refused with this errno value on the file
+    // or folder at the native path (the reason in the system's words when it gave none).
+    static SaveFailure fromError(int error, const std::string& nativePath, const std::string& reason = {});
     // The cause of a write the system refused with this errno value: a full disk and a used-up
     // quota are DiskFull; Unknown for 0.
     static Cause causeOfError(int error);

@@ -5,6 +5,7 @@
 #include "game/instance/VarnholtSaveGameSpaceWatcher.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <utility>
 
@@ -14,7 +15,6 @@ namespace {
 
 // A "last" file holds a slot name or a UUID; anything longer is not read.
 constexpr unsigned int kLastFileLimit = 256;
-constexpr const char* kLastScratchName = "last.tmp";
 
 bool endsWith(const std::string& text, const std::string& suffix)
 {
@@ -22,14 +22,13 @@ bool endsWith(const std::string& text, const std::string& suffix)
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// The slot's save reads: its header, map and data files are all there and decode.
+} // namespace
+
 bool slotReads(const qvutil::Directory& folder)
 {
     const std::shared_ptr<game::SaveGame> save = game::SaveGame::create(folder);
     return save->readHeader() && save->loadData();
 }
-
-} // namespace
 
 SaveGameGroup::SaveGameGroup(const qvutil::Directory& directory) : m_directory(directory) {}
 
@@ -159,14 +158,36 @@ bool SaveGameGroup::recoverAll()
     return clean;
 }
 
-bool SaveGameGroup::recover(const qvutil::Directory& directory)
+bool SaveGameGroup::recover(const qvutil::Directory& directory, int* error)
 {
     bool clean = true;
+    if (error) {
+        *error = 0;
+    }
+    // Each step's result; the first refusal's errno value is read before a later step changes it.
+    auto step = [&clean, error](bool done) {
+        if (!done && clean && error) {
+            *error = errno;
+        }
+        clean = clean && done;
+    };
+    for (const std::string& slot : SaveGameSlot::getAllNames()) {
+        // A file (or anything else but a folder) at a slot's name is no save and would take the
+        // name from every save to come: it goes aside as damaged. At the name a rotation moves a
+        // slot aside to, it is only in the way.
+        step(directory.getSubDirectory(slot).makeWay());
+        const qvutil::FilePath asideInTheWay = directory.getFile(slot + AsideSuffix);
+        if (asideInTheWay.exists()) {
+            step(asideInTheWay.remove());
+        }
+    }
+    // A folder where the "last" file belongs would keep it from ever being written again: it goes
+    // aside (or away, when empty).
+    step(directory.getFile(LastFileName).makeWay());
     for (qvutil::Directory folder : directory.listDirectories()) {
         const std::string name = folder.getName();
-        // A folder where the "last" file belongs would keep it from ever being written again.
-        if (name == ScratchFolderName || name == LastFileName) {
-            clean = folder.remove() && clean;
+        if (name == ScratchFolderName) {
+            step(folder.remove());
             continue;
         }
         if (!endsWith(name, AsideSuffix)) {
@@ -174,7 +195,7 @@ bool SaveGameGroup::recover(const qvutil::Directory& directory)
         }
         const std::string slot = name.substr(0, name.size() - std::string(AsideSuffix).size());
         if (!SaveGameSlot::isSlotName(slot)) {
-            clean = folder.remove() && clean;
+            step(folder.remove());
             continue;
         }
         qvutil::Directory slotFolder = directory.getSubDirectory(slot);
@@ -186,24 +207,26 @@ bool SaveGameGroup::recover(const qvutil::Directory& directory)
             // An autosave stopped after the newest save moved down and before the new one
             // arrived: both move back.
             if (slotFolder.rename(newest)) {
-                clean = folder.rename(slot) && clean;
+                step(folder.rename(slot));
             } else {
-                clean = false;
+                step(false);
             }
         } else if (!slotFolder.exists()) {
-            clean = folder.rename(slot) && clean;
+            step(folder.rename(slot));
         } else {
-            clean = folder.remove() && clean;
+            step(folder.remove());
         }
     }
-    const qvutil::FilePath lastScratch = directory.getFile(kLastScratchName);
+    // What writeLast (FilePath::replaceWith) left of a "last" it did not finish.
+    const qvutil::FilePath lastScratch =
+        directory.getFile(std::string(LastFileName) + qvutil::FilePath::ScratchSuffix);
     if (lastScratch.exists()) {
-        clean = lastScratch.remove() && clean;
+        step(lastScratch.remove());
     }
     // A file, a named pipe or a device where the scratch folder belongs would fail every save.
     const qvutil::FilePath scratchInTheWay = directory.getFile(ScratchFolderName);
     if (scratchInTheWay.exists()) {
-        clean = scratchInTheWay.remove() && clean;
+        step(scratchInTheWay.remove());
     }
     return clean;
 }
@@ -299,24 +322,7 @@ bool SaveGameGroup::writeLast(const qvutil::Directory& directory, const std::str
     if (name.empty() || readLast(directory) == name) {
         return true;
     }
-    const qvutil::FilePath scratch = directory.getFile(kLastScratchName);
-    {
-        qvutil::OutputStreamHandle out = scratch.openOutputStream();
-        if (!out.isOpen() || !out->write(name.data(), static_cast<int>(name.size()))) {
-            out.reset();
-            scratch.remove();
-            return false;
-        }
-        out->close();
-        if (out.hasFailed()) {
-            out.reset();
-            scratch.remove();
-            return false;
-        }
-    }
-    if (scratch.getSize() != name.size() || !scratch.sync() ||
-        !scratch.replace(directory.getFile(LastFileName))) {
-        scratch.remove();
+    if (!directory.getFile(LastFileName).replaceWith(name.data(), name.size())) {
         return false;
     }
     directory.sync();
@@ -330,7 +336,7 @@ std::string SaveGameGroup::readLastGroupId()
 }
 
 bool rotateSlots(const qvutil::Directory& group, const std::vector<std::string>& names,
-                 const std::string& scratchName)
+                 const std::string& scratchName, const SlotReads& reads)
 {
     if (names.empty()) {
         return false;
@@ -346,6 +352,13 @@ bool rotateSlots(const qvutil::Directory& group, const std::vector<std::string>&
         return true;
     };
 
+    // Anything but a folder at a slot's name is no save: it goes aside as damaged, and the name
+    // is free for the slots moving down.
+    for (const std::string& name : names) {
+        if (!group.getSubDirectory(name).makeWay()) {
+            return false;
+        }
+    }
     std::size_t taken = 0;
     while (taken < names.size() && group.getSubDirectory(names[taken]).exists()) {
         ++taken;
@@ -359,7 +372,7 @@ bool rotateSlots(const qvutil::Directory& group, const std::vector<std::string>&
         // which then goes in its place and leaves the good ones after it where they are.
         first = names.size() - 1;
         for (std::size_t i = first; i-- > 0;) {
-            if (!slotReads(group.getSubDirectory(names[i]))) {
+            if (!(reads ? reads(names[i]) : slotReads(group.getSubDirectory(names[i])))) {
                 first = i;
                 break;
             }

@@ -68,10 +68,12 @@ public:
     static bool readSave(const std::shared_ptr<game::SaveGame>& save, std::string& reason);
 
     // Puts back the slot folders an interrupted rotation moved aside, deletes the other aside
-    // folders, the scratch folder (or whatever else stands at its name), a half-written "last"
-    // file and a folder in the place of "last". Errors are left for the next call; true when
-    // nothing is left over.
-    static bool recover(const qvutil::Directory& directory);
+    // folders (and anything else at their names), the scratch folder (or whatever else stands at
+    // its name) and a half-written "last" file; moves aside, to the name followed by ".damaged",
+    // a folder in the place of "last" (removed when empty) and anything but a folder at a slot's
+    // name. Errors are left for the next call; true when nothing is left over. Otherwise `error`
+    // (when given) gets the errno value of the first step the system refused, 0 when none said why.
+    static bool recover(const qvutil::Directory& directory, int* error = nullptr);
     // Recovers every group folder (named by a UUID) of the save-games folder, so that what an
     // interrupted save left does not wait for its group to be opened or saved again. Runs when
     // the save-games folder is opened at start-up; true when nothing is left over.
@@ -115,12 +117,21 @@ private:
 
 // Moves the new save from the group's scratch folder into the first of `names` (newest first),
 // shifting the existing slots of the list down by one: the chain of renames stops at the first
-// name whose folder is missing. When every name is taken, one slot is moved aside and deleted
-// once the new slot stands: the last one, unless a slot before it does not read (its header, map
-// or data is missing or does not decode), which then goes instead; the slots after it stay. Every
-// rename is checked; on a failure the renames done so far are undone in reverse and the result
-// is false, with every slot as it was.
+// name whose folder is missing. Anything but a folder at a name is no save and is first moved
+// aside to the name followed by ".damaged" (false, with nothing moved, when it cannot go). When
+// every name is taken, one slot is moved aside and deleted once the new slot stands: the last one,
+// unless a slot before it does not read (its header, map or data is missing or does not decode),
+// which then goes instead; the slots after it stay. Every rename is checked; on a failure the
+// renames done so far are undone in reverse and the result is false, with every slot as it was.
+// `reads` tells whether the slot of a name reads when the caller found out before; without it
+// each is read here.
+using SlotReads = std::function<bool(const std::string& name)>;
 bool rotateSlots(const qvutil::Directory& group, const std::vector<std::string>& names,
-                 const std::string& scratchName = SaveGameGroup::ScratchFolderName);
+                 const std::string& scratchName = SaveGameGroup::ScratchFolderName,
+                 const SlotReads& reads = {});
+
+// Whether the save in the slot folder reads: its header, map and data files are all there and
+// decode. Any thread.
+bool slotReads(const qvutil::Directory& folder);
 
 } // namespace varnholt

@@ -10,8 +10,13 @@
 #include "platform/chunks/DataChunk.h"
 #include "platform/files/FileRoots.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <future>
+#include <optional>
+#include <system_error>
 #include <utility>
 
 namespace varnholt {
@@ -52,6 +57,19 @@ std::string& refusal()
     return why;
 }
 
+// The errno value of a step of the last save that the system refused, with the native path it
+// refused; 0 when the refusal was the game's own.
+struct RefusedStep {
+    int error = 0;
+    std::string path;
+};
+
+RefusedStep& refusedStep()
+{
+    static RefusedStep step;
+    return step;
+}
+
 // Why the last save job that failed failed, for the log and for the player.
 std::string& lastFailure()
 {
@@ -72,11 +90,61 @@ bool& townHadSave()
     return had;
 }
 
+// The failure the last notice told the player of, until a save succeeds; none before.
+std::optional<SaveFailure>& toldFailure()
+{
+    static std::optional<SaveFailure> told;
+    return told;
+}
+
+bool sameFailure(const SaveFailure& a, const SaveFailure& b)
+{
+    return a.cause == b.cause && a.folder == b.folder && a.systemReason == b.systemReason;
+}
+
 // Notes why the save returns nothing; returns null for the caller to return.
 std::shared_ptr<game::SaveGame> refuse(const std::string& why)
 {
     refusal() = why;
     return nullptr;
+}
+
+// The same for a step the system refused with the errno value `error` on the native path.
+std::shared_ptr<game::SaveGame> refuse(const std::string& why, int error, const std::string& path)
+{
+    refusedStep() = {error, path};
+    return refuse(error != 0 ? why + ": " + std::strerror(error) : why);
+}
+
+// Whether each slot but the last of `names` reads, when every name holds a slot: what the
+// rotation must know before it drops one. The slots are decoded on a thread of their own while the
+// caller builds, writes and checks the new save, so that the frame that saves does not also decode
+// the previous save. No result (and no thread) when a name is free or no thread can be had.
+std::future<std::vector<bool>> readSlotsAhead(const qvutil::Directory& group,
+                                              const std::vector<std::string>& names)
+{
+    std::vector<qvutil::Directory> folders;
+    for (const std::string& name : names) {
+        folders.push_back(group.getSubDirectory(name));
+        if (!folders.back().exists()) {
+            return {};
+        }
+    }
+    folders.pop_back();
+    if (folders.empty()) {
+        return {};
+    }
+    try {
+        return std::async(std::launch::async, [folders]() {
+            std::vector<bool> reads;
+            for (const qvutil::Directory& folder : folders) {
+                reads.push_back(slotReads(folder));
+            }
+            return reads;
+        });
+    } catch (const std::system_error&) {
+        return {};
+    }
 }
 
 std::vector<std::string> slotNames(int kind)
@@ -121,6 +189,7 @@ bool VarnholtSaveGameUtil::verifyWrittenSave(game::SaveGame& save)
 std::shared_ptr<game::SaveGame> VarnholtSaveGameUtil::saveToSlots(const std::vector<std::string>& names)
 {
     refusal().clear();
+    refusedStep() = RefusedStep();
     townHadSave() = false;
     game::GameInstance* game = m_host ? m_host->getSavedGame() : nullptr;
     if (!game) {
@@ -149,9 +218,13 @@ std::shared_ptr<game::SaveGame> VarnholtSaveGameUtil::saveToSlots(const std::vec
     townHadSave() = before && before->getLastSave();
     const qvutil::Directory scratch = group.getSubDirectory(SaveGameGroup::ScratchFolderName);
     // Whatever an earlier save left behind must go before the slots can move.
-    if (!SaveGameGroup::recover(group)) {
-        return refuse("what an earlier save left in the save group could not be cleared away");
+    if (int error = 0; !SaveGameGroup::recover(group, &error)) {
+        return refuse("what an earlier save left in the save group could not be cleared away", error,
+                      scratch.getNativePath());
     }
+
+    // Read meanwhile; a return before the rotation waits for the thread.
+    std::future<std::vector<bool>> ahead = readSlotsAhead(group, names);
 
     std::shared_ptr<game::SaveGame> save = m_host->createSaveGame(scratch);
     if (!save) {
@@ -162,7 +235,12 @@ std::shared_ptr<game::SaveGame> VarnholtSaveGameUtil::saveToSlots(const std::vec
     if (!verifyWrittenSave(*save)) {
         return refuse("the written save did not read back as written");
     }
-    if (!rotateSlots(group, names)) {
+    const std::vector<bool> verdicts = ahead.valid() ? ahead.get() : std::vector<bool>();
+    const SlotReads reads = [&](const std::string& name) {
+        const std::size_t at = std::size_t(std::find(names.begin(), names.end(), name) - names.begin());
+        return at < verdicts.size() ? verdicts[at] : slotReads(group.getSubDirectory(name));
+    };
+    if (!rotateSlots(group, names, SaveGameGroup::ScratchFolderName, reads)) {
         return refuse("the save slots could not be moved to take the new save");
     }
 
@@ -208,11 +286,7 @@ void VarnholtSaveGameUtil::autosaveDeferred()
     VarnholtSaveGameUtil util = *this;
     SaveJob job;
     job.save = [util]() mutable { return util.autosave(); };
-    job.onFailure = [util]() mutable {
-        if (getSavingOffReason().empty()) {
-            util.showSaveFailedWarning();
-        }
-    };
+    job.onFailure = [util]() mutable { util.showAutosaveFailedWarning(); };
     postSaveJob(std::move(job));
 }
 
@@ -232,6 +306,7 @@ void VarnholtSaveGameUtil::runSaveJob(const SaveJob& job)
     std::string why = "no save was made";
     SaveFailure failure;
     refusal().clear();
+    refusedStep() = RefusedStep();
     townHadSave() = false;
     try {
         if (job.save) {
@@ -239,6 +314,9 @@ void VarnholtSaveGameUtil::runSaveJob(const SaveJob& job)
             saved = slot.game != nullptr;
             if (!refusal().empty()) {
                 why = refusal();
+            }
+            if (!saved && refusedStep().error != 0) {
+                failure = SaveFailure::fromError(refusedStep().error, refusedStep().path);
             }
         }
     } catch (const std::exception& error) {
@@ -266,6 +344,8 @@ void VarnholtSaveGameUtil::runSaveJob(const SaveJob& job)
         m_host->setSaveResult(saved ? 2 : 1);
     }
     if (saved) {
+        // A failure after this one is news again, whatever it is.
+        toldFailure().reset();
         if (job.onSuccess) {
             job.onSuccess(slot);
         }
@@ -277,8 +357,25 @@ void VarnholtSaveGameUtil::runSaveJob(const SaveJob& job)
 void VarnholtSaveGameUtil::showSaveFailedWarning()
 {
     if (m_host) {
+        toldFailure() = getLastSaveFailure();
         m_host->showWarning(FailedWarning, getLastSaveFailure());
     }
+}
+
+void VarnholtSaveGameUtil::showAutosaveFailedWarning()
+{
+    if (!getSavingOffReason().empty()) {
+        return;
+    }
+    if (toldFailure() && sameFailure(*toldFailure(), getLastSaveFailure())) {
+        return;
+    }
+    showSaveFailedWarning();
+}
+
+void VarnholtSaveGameUtil::forgetToldFailure()
+{
+    toldFailure().reset();
 }
 
 std::string VarnholtSaveGameUtil::getLastFailure()

@@ -5,7 +5,9 @@
 // slots then move by checked renames that are undone on any failure, the slot a rotation pushes
 // out is kept aside until the new slot stands, and the "last" files are replaced in one step. A
 // refused or interrupted save leaves every slot and both "last" files as they were and reports
-// failure; what it left behind is cleaned up by the next open or save of the group.
+// failure; what it left behind is cleaned up by the next open or save of the group. When the
+// rotation must drop a slot, the slots it may drop are decoded on a thread of their own while the
+// new save is built and written, so that the save's frame does not also read the previous save.
 #pragma once
 
 #include "game/instance/SaveFailure.h"
@@ -51,7 +53,8 @@ public:
     SaveGameSlot autosave();
     // Into the manual slot of the index (0 to 3); another index saves nothing.
     SaveGameSlot saveManual(int index);
-    // Starts the indicator and queues the autosave job, warning when it fails.
+    // Starts the indicator and queues the autosave job; a failure shows the automatic save's
+    // notice (showAutosaveFailedWarning).
     void autosaveDeferred();
     // Starts the indicator and queues the job on the main-thread queue.
     void postSaveJob(SaveJob job);
@@ -61,6 +64,12 @@ public:
     void runSaveJob(const SaveJob& job);
     // The message box "T_WARNING_FAILED_SAVING", saying why the last save job failed.
     void showSaveFailedWarning();
+    // The same after an automatic save failed, once for each failure: not when the last notice
+    // told the same cause (with its folder and the system's words) and no save has succeeded
+    // since, and not while the game has no data folder (the player was told at the start).
+    void showAutosaveFailedWarning();
+    // Makes the next failure news again, as a new game on the map does.
+    static void forgetToldFailure();
     // Why the last save job that failed failed, as it went to standard error.
     static std::string getLastFailure();
     // The same for the player: the cause, and whether the town had a save before.

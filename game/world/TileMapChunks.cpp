@@ -26,7 +26,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <exception>
 #include <memory>
 #include <string>
 #include <utility>
@@ -111,16 +110,6 @@ void rewind(DataChunk& chunk)
 {
     chunk.getPayload().clear();
     chunk.getPayload().seekg(0);
-}
-
-// The object's load; a class hook that throws on data it cannot read counts as damage.
-bool loadObject(MapObject& object, DataChunk& chunk, TileMapDeSerializingContext& context)
-{
-    try {
-        return object.load(chunk, context);
-    } catch (const std::exception&) {
-        return false;
-    }
 }
 
 } // namespace
@@ -413,7 +402,7 @@ void TileMapChunkReader::readObjects(DataChunk& chunk)
     for (bool buildings : {true, false}) {
         for (std::size_t i = 0; i < created.size(); ++i) {
             if ((dynamic_cast<Building*>(created[i]) != nullptr) == buildings) {
-                loaded[i] = loadObject(*created[i], *sources[i], context);
+                loaded[i] = loadMapObject(*created[i], *sources[i], context);
             }
         }
     }

@@ -6,6 +6,8 @@
 #include "game/world/Unit.h"
 #include "platform/chunks/DataChunk.h"
 
+#include <exception>
+
 namespace game::map {
 
 TileMapSerializingContext::TileMapSerializingContext(GameInstance* game,
@@ -74,6 +76,15 @@ Unit* readUnitRef(DataChunk& chunk, const TileMapDeSerializingContext& context)
     std::uint16_t reference = 0;
     chunk.read16(reference);
     return dynamic_cast<Unit*>(context.getObject(reference));
+}
+
+bool loadMapObject(MapObject& object, DataChunk& chunk, TileMapDeSerializingContext& context)
+{
+    try {
+        return object.load(chunk, context);
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 } // namespace game::map

@@ -74,4 +74,9 @@ private:
 Building* readBuildingRef(DataChunk& chunk, const TileMapDeSerializingContext& context);
 Unit* readUnitRef(DataChunk& chunk, const TileMapDeSerializingContext& context);
 
+// Loads a map object from its chunk as the map loader does: false when it does not load. A
+// reader that throws on a record it cannot read (game::SerializationException, or any other
+// standard exception) makes it damage, and the loader leaves the object out of the map.
+bool loadMapObject(MapObject& object, DataChunk& chunk, TileMapDeSerializingContext& context);
+
 } // namespace game::map

@@ -1,11 +1,15 @@
-// The exceptions of saving, one chain under the standard exception. Only the writers throw them;
-// the save job catches the standard exception and reports a failed save.
+// The exceptions of saving and loading, one chain under the standard exception. The writers
+// throw SaveGameWriteException, which the save job catches as a standard exception and reports as
+// a failed save; a reader of a saved record that it cannot read throws SerializationException (or
+// a type of its own below it), and the map loader leaves the object whose chunk holds the record
+// out of the map.
 #pragma once
 
 #include "platform/files/FilePath.h"
 
 #include <exception>
 #include <string>
+#include <utility>
 
 namespace game {
 
@@ -24,6 +28,19 @@ private:
 class SerializationException : public Exception {};
 
 class SaveGameWriteException : public SerializationException {};
+
+// A saved record that cannot be read, in the reader's words: it names something that is not there
+// (a slot its building does not have), or holds a value no save writes.
+class RecordReadException : public SerializationException {
+public:
+    explicit RecordReadException(std::string what) : m_what(std::move(what)) {}
+
+protected:
+    std::string buildMessage() const override { return m_what; }
+
+private:
+    std::string m_what;
+};
 
 // Writing a chunk file failed: "Failed to write file: '" + the printed path + "'", followed by
 // ": " and the system's reason ("No space left on device") when it is known. The reason's errno

@@ -107,25 +107,24 @@ std::string getOrSetFrameworkProperty(const std::string& key, const std::string&
 bool writeFrameworkPlist()
 {
     auto& s = state();
-    const std::string target = qvutil::getNativeFilePath(s.frameworkPlist);
-    if (target.empty()) {
+    if (qvutil::getNativeFilePath(s.frameworkPlist).empty()) {
         return false;
     }
-    const qvutil::FilePath scratchFile =
+    const qvutil::FilePath scratch =
         s.frameworkPlist.getDirectory().getFile(s.frameworkPlist.getFileName() + kScratchSuffix);
-    const std::string scratch = qvutil::getNativeFilePath(scratchFile);
-    if (scratch.empty() || !writePlistFile(s.frameworkProperties, scratchFile)) {
-        std::remove(scratch.c_str());
+    if (!writePlistFile(s.frameworkProperties, scratch)) {
+        scratch.remove();
         return false;
     }
     // The current version becomes the previous one, but only when it parses: a damaged file must
     // not replace the good copy that stood in for it.
     cocos2d::ValueMap current;
     if (readWholePlistFile(s.frameworkPlist, current)) {
-        std::rename(target.c_str(), qvutil::getNativeFilePath(getPreviousFrameworkPlistFile()).c_str());
+        s.frameworkPlist.replace(getPreviousFrameworkPlistFile());
     }
-    if (std::rename(scratch.c_str(), target.c_str()) != 0) {
-        std::remove(scratch.c_str());
+    // A folder in the file's place goes aside as damaged (FilePath::makeWay).
+    if (!scratch.replace(s.frameworkPlist)) {
+        scratch.remove();
         return false;
     }
     return true;

@@ -1,6 +1,6 @@
 #include "platform/device/TextConversion.h"
 
-#include "engine/base/Utf8.h"
+#include "platform/text/Utf8.h"
 
 namespace qvplatform {
 
@@ -21,7 +21,7 @@ std::u16string utf8ToWideN(const std::string& text)
     size_t i = 0;
     while (i < text.size()) {
         char32_t code = 0;
-        if (!cocos2d::decodeUtf8Char(text, i, code)) {
+        if (!qvutil::decodeUtf8Char(text, i, code)) {
             code = 0xFFFD;
         }
         if (code >= 0x10000) {

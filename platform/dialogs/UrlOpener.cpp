@@ -1,5 +1,6 @@
 #include "platform/dialogs/UrlOpener.h"
 
+#include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,8 +37,14 @@ bool launchDetached(const std::vector<std::string>& argv)
         setsid();
         const pid_t grandchild = fork();
         if (grandchild == 0) {
-            // The game's own descriptors (window, sound, save files) stay with the game.
+            // The game's own descriptors (window, sound, save files) stay with the game, and so
+            // do its signal settings: the program starts with no signal blocked and a broken pipe
+            // ending it, as from a shell.
             closefrom(3);
+            sigset_t none;
+            sigemptyset(&none);
+            sigprocmask(SIG_SETMASK, &none, nullptr);
+            signal(SIGPIPE, SIG_DFL);
             execvp(args[0], args.data());
             _exit(127);
         }

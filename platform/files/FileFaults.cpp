@@ -40,7 +40,12 @@ bool fileOperationFails(FileOperation operation, const std::string& path)
         std::lock_guard<std::mutex> lock(s_hookMutex);
         hook = s_hook;
     }
-    return hook && hook(operation, path);
+    if (hook && hook(operation, path)) {
+        // As the system leaves it after a refusal, for the callers that tell why.
+        errno = s_error;
+        return true;
+    }
+    return false;
 }
 
 } // namespace qvplatform

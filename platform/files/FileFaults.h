@@ -26,7 +26,7 @@ using FileFaultHook = std::function<bool(FileOperation operation, const std::str
 
 // An empty function removes the hook, and the error below goes back to EIO.
 void setFileFaultHook(FileFaultHook hook);
-// False without a hook.
+// False without a hook; a failure sets errno to the error below.
 bool fileOperationFails(FileOperation operation, const std::string& path);
 // The errno value a stream reports for an operation the hook fails: EIO unless a test sets
 // another (ENOSPC for a full disk, EDQUOT for a used-up quota).

@@ -4,6 +4,7 @@
 #include "platform/files/FileSystem.h"
 
 #include <cerrno>
+#include <climits>
 #include <initializer_list>
 #include <utility>
 
@@ -221,6 +222,38 @@ bool FilePath::replace(const FilePath& target) const
     return qvplatform::replaceFile(getNativePath(), target.getNativePath());
 }
 
+bool FilePath::replaceWith(const void* data, std::size_t size) const
+{
+    if (location != SaveData || !valid || fileName.empty() || (!data && size > 0) ||
+        size > static_cast<std::size_t>(INT_MAX)) {
+        return false;
+    }
+    const FilePath scratch = getDirectory().getFile(fileName + ScratchSuffix);
+    bool written = false;
+    {
+        OutputStreamHandle out = scratch.openOutputStream();
+        if (out.isOpen() && (size == 0 || out->write(data, static_cast<int>(size)))) {
+            // A full disk refuses the last buffered bytes only at the close, and a network file
+            // system or a quota may report an error there with every byte on the disk.
+            out->close();
+            written = !out.hasFailed();
+        }
+    }
+    if (!written || scratch.getSize() != size || !scratch.sync() || !scratch.replace(*this)) {
+        scratch.remove();
+        return false;
+    }
+    return true;
+}
+
+bool FilePath::makeWay() const
+{
+    if (location != SaveData || !valid || fileName.empty() || getNativePath().empty()) {
+        return false;
+    }
+    return qvplatform::makeWayForFile(getNativePath()) == 0;
+}
+
 bool FilePath::sync() const
 {
     if (location != SaveData || !valid || fileName.empty()) {
@@ -258,6 +291,11 @@ std::string getNativeFilePath(const FilePath& path)
         return std::string();
     }
     return path.getNativePath();
+}
+
+std::vector<BlockedName> getBlockedNames()
+{
+    return qvplatform::blockedNames();
 }
 
 // Directory
@@ -398,6 +436,14 @@ bool Directory::sync() const
         return false;
     }
     return qvplatform::syncPath(getNativePath());
+}
+
+bool Directory::makeWay() const
+{
+    if (location != SaveData || !valid || name.empty() || getNativePath().empty()) {
+        return false;
+    }
+    return qvplatform::makeWayForFolder(getNativePath()) == 0;
 }
 
 bool Directory::operator==(const Directory& other) const

@@ -7,6 +7,7 @@
 
 #include "platform/files/StreamHandles.h"
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ bool sanitizePath(const std::string& path, std::string* result);
 
 class FilePath {
 public:
+    // What replaceWith adds to the file's name for the scratch file it writes first.
+    static constexpr const char* ScratchSuffix = ".tmp";
+
     FilePath();
     FilePath(const std::string& path, int location);
     FilePath(const char* path, int location) : FilePath(std::string(path ? path : ""), location) {}
@@ -56,11 +60,22 @@ public:
 
     // Renames the file inside its folder (save data only); updates this value on success.
     bool rename(const std::string& newName);
-    // Deletes the file (save data only).
+    // Deletes the file (save data only). A refusal of the system leaves errno saying why, as with
+    // the other changes here.
     bool remove() const;
     // Renames the file over `target` in the same location, replacing it in one step (save data
-    // only); false when the target is a folder or the move fails.
+    // only); a folder at the target is moved aside first (see makeWay). False when it stays or
+    // the move fails.
     bool replace(const FilePath& target) const;
+    // Writes the bytes as the whole file as every writer of the data folder does (save data
+    // only): into a new scratch file beside it (the file's name followed by ".tmp"), checked
+    // through its close and its size and flushed to the disk, then renamed over the file
+    // (replace). False on any failure, with the scratch file gone and the file as it was.
+    bool replaceWith(const void* data, std::size_t size) const;
+    // Makes way for the file (save data only): a folder at its name is removed when empty and
+    // otherwise moved aside whole to the name followed by ".damaged". True when no folder stands
+    // there afterwards; a failure is kept for getBlockedNames.
+    bool makeWay() const;
     // Flushes the file to the disk (save data only).
     bool sync() const;
 
@@ -100,10 +115,16 @@ public:
     // Creates the folder and its missing parents (save data only).
     bool create() const;
     bool rename(const std::string& newName);
-    // Deletes the folder with everything in it (save data only).
+    // Deletes the folder with everything in it (save data only); errno says why it failed when the
+    // system refused.
     bool remove() const;
     // Flushes the folder's entries (names, not contents) to the disk (save data only).
     bool sync() const;
+    // Makes way for the folder (save data only): anything at its name that is not a folder (a
+    // file, a named pipe, a link to no folder) is moved aside to the name followed by ".damaged".
+    // True when nothing of another kind stands there afterwards; a failure is kept for
+    // getBlockedNames.
+    bool makeWay() const;
 
     bool operator==(const Directory& other) const;
     bool operator!=(const Directory& other) const { return !(*this == other); }
@@ -120,5 +141,16 @@ std::ostream& operator<<(std::ostream& out, const FilePath& path);
 
 // getNativePath of the path, or an empty text when it names no file.
 std::string getNativeFilePath(const FilePath& path);
+
+// A name in the save location that the game writes and that something of the wrong kind holds
+// (a folder where a file belongs, or the other way round) which could not be moved aside: its
+// native path and why, in the system's words.
+struct BlockedName {
+    std::string path;
+    std::string reason;
+};
+// The names the game could not clear so far, in the order they were found; a name cleared later
+// is dropped.
+std::vector<BlockedName> getBlockedNames();
 
 } // namespace qvutil

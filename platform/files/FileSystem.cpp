@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 namespace qvplatform {
@@ -33,6 +34,51 @@ bool pathPresent(const std::string& path)
 {
     struct stat info {};
     return !path.empty() && ::lstat(path.c_str(), &info) == 0;
+}
+
+std::mutex s_blockedMutex;
+std::vector<qvutil::BlockedName> s_blocked;
+
+// Keeps why the name could not be cleared, or forgets it once it was.
+void noteBlocked(const std::string& path, int error)
+{
+    std::lock_guard<std::mutex> lock(s_blockedMutex);
+    auto it = std::find_if(s_blocked.begin(), s_blocked.end(),
+                           [&path](const qvutil::BlockedName& blocked) { return blocked.path == path; });
+    if (error == 0) {
+        if (it != s_blocked.end()) {
+            s_blocked.erase(it);
+        }
+        return;
+    }
+    const std::string reason = error == ENOTEMPTY ? path + DamagedSuffix + " is a folder that is not empty"
+                                                  : std::string(std::strerror(error));
+    if (it != s_blocked.end()) {
+        it->reason = reason;
+    } else {
+        s_blocked.push_back({path, reason});
+    }
+}
+
+// Moves whatever stands at the path to its damaged name, after what stood there (a damaged copy
+// from before) unless that is a folder holding something; 0 or the errno value.
+int moveAside(const std::string& path)
+{
+    const std::string aside = path + DamagedSuffix;
+    struct stat info {};
+    if (::lstat(aside.c_str(), &info) == 0) {
+        if (fileOperationFails(FileOperation::Delete, aside)) {
+            return fileFaultError();
+        }
+        const int cleared = S_ISDIR(info.st_mode) ? ::rmdir(aside.c_str()) : ::unlink(aside.c_str());
+        if (cleared != 0 && errno != ENOENT) {
+            return errno == EEXIST ? ENOTEMPTY : errno;
+        }
+    }
+    if (fileOperationFails(FileOperation::Rename, path)) {
+        return fileFaultError();
+    }
+    return ::rename(path.c_str(), aside.c_str()) == 0 ? 0 : errno;
 }
 
 // Lists the entries of a folder; wantFolders picks sub-folders (without "." and "..") or files.
@@ -152,6 +198,9 @@ bool deleteTree(const std::string& path)
     }
     std::error_code ec;
     std::filesystem::remove_all(path, ec);
+    if (ec) {
+        errno = ec.value();
+    }
     return !ec;
 }
 
@@ -163,7 +212,11 @@ bool deleteFile(const std::string& path)
 
 bool moveFile(const std::string& from, const std::string& to)
 {
-    if (!pathPresent(from) || to.empty() || pathPresent(to)) {
+    if (!pathPresent(from) || to.empty()) {
+        return false;
+    }
+    if (pathPresent(to)) {
+        errno = EEXIST;
         return false;
     }
     if (fileOperationFails(FileOperation::Rename, from)) {
@@ -179,7 +232,9 @@ bool moveFile(const std::string& from, const std::string& to)
     std::error_code ec;
     std::filesystem::copy(from, to, std::filesystem::copy_options::recursive, ec);
     if (ec) {
+        const int error = ec.value();
         std::filesystem::remove_all(to, ec);
+        errno = error;
         return false;
     }
     std::filesystem::remove_all(from, ec);
@@ -188,7 +243,7 @@ bool moveFile(const std::string& from, const std::string& to)
 
 bool replaceFile(const std::string& from, const std::string& to)
 {
-    if (!fileExists(from) || to.empty() || directoryExists(to)) {
+    if (!fileExists(from) || to.empty() || makeWayForFile(to) != 0) {
         return false;
     }
     if (fileOperationFails(FileOperation::Rename, from)) {
@@ -259,15 +314,13 @@ int createFreshFile(const std::string& path, int* error)
     if (path.empty()) {
         return fail(ENOENT);
     }
+    if (const int blocked = makeWayForFile(path); blocked != 0) {
+        return fail(blocked);
+    }
     struct stat info {};
     int removeError = 0;
-    if (::lstat(path.c_str(), &info) == 0) {
-        if (S_ISDIR(info.st_mode)) {
-            return fail(EISDIR);
-        }
-        if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-            removeError = errno;
-        }
+    if (::lstat(path.c_str(), &info) == 0 && ::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        removeError = errno;
     }
     int descriptor = -1;
     do {
@@ -283,6 +336,38 @@ int createFreshFile(const std::string& path, int* error)
         ::fcntl(descriptor, F_SETFL, status & ~O_NONBLOCK);
     }
     return descriptor;
+}
+
+int makeWayForFile(const std::string& path)
+{
+    int error = 0;
+    struct stat info {};
+    if (!path.empty() && ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        // An empty folder holds nothing to keep; one that holds something is kept whole.
+        const bool removed = !fileOperationFails(FileOperation::Delete, path) &&
+                             (::rmdir(path.c_str()) == 0 || errno == ENOENT);
+        if (!removed) {
+            error = moveAside(path);
+        }
+    }
+    noteBlocked(path, error);
+    return error;
+}
+
+int makeWayForFolder(const std::string& path)
+{
+    int error = 0;
+    if (pathPresent(path) && !directoryExists(path)) {
+        error = moveAside(path);
+    }
+    noteBlocked(path, error);
+    return error;
+}
+
+std::vector<qvutil::BlockedName> blockedNames()
+{
+    std::lock_guard<std::mutex> lock(s_blockedMutex);
+    return s_blocked;
 }
 
 qvutil::IInputStream* openFileInputStream(const std::string& path)

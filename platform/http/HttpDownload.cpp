@@ -1,6 +1,8 @@
 #include "platform/http/HttpDownload.h"
 
 #include "platform/enginefiles/CCData.h"
+#include "platform/files/FilePath.h"
+#include "platform/files/FileSystem.h"
 #include "platform/http/WorkerThread.h"
 #include "platform/mainthread/LambdaReceiver.h"
 #include "platform/mainthread/NativeMessagePost.h"
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <curl/curl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace qvutil {
@@ -69,8 +72,18 @@ void runHttpGetJob(const HttpGetJob& job)
     std::vector<char> body;
 
     bool toFile = !job.targetPath.empty();
+    // The body goes to a scratch file beside the target, which replaces the target only once the
+    // whole body is in it: a transfer or a write that fails midway keeps the target as it was.
+    const std::string scratch = job.targetPath + qvutil::FilePath::ScratchSuffix;
     if (toFile) {
-        file = std::fopen(job.targetPath.c_str(), "wb");
+        int error = 0;
+        const int descriptor = qvplatform::createFreshFile(scratch, &error);
+        if (descriptor >= 0) {
+            file = ::fdopen(descriptor, "wb");
+            if (!file) {
+                ::close(descriptor);
+            }
+        }
     }
     // A target that cannot be opened ends the job as a failed transfer.
     if (!toFile || file) {
@@ -97,7 +110,13 @@ void runHttpGetJob(const HttpGetJob& job)
             curl_easy_cleanup(curl);
         }
         if (file) {
-            std::fclose(file);
+            // A full disk refuses the last buffered bytes only here.
+            const bool closed = std::fclose(file) == 0;
+            // An error page is no body to keep either.
+            const bool complete = transferred && status >= 200 && status < 300;
+            if (!complete || !closed || !qvplatform::replaceFile(scratch, job.targetPath)) {
+                std::remove(scratch.c_str());
+            }
         }
     }
 

@@ -25,7 +25,9 @@ struct HttpGetJob {
 // Queues a GET of `url`; the result is posted to (receiverId, messageId) with the status as
 // decimal text and, for a memory download, the body as the message data. With either id 0 the
 // transfer runs and nobody is told. A non-empty target path is a native file path the body is
-// written to instead.
+// written to instead: first to a new scratch file (the path followed by ".tmp"), which replaces
+// the file only once the whole body of a successful (2xx) response arrived and its close
+// succeeded, so that a download that fails midway, or an error page, leaves what stood there.
 void startHttpGet(int receiverId, int messageId, const std::string& url, const std::string& targetPath);
 void downloadToMemory(int receiverId, int messageId, const std::string& url);
 

@@ -65,11 +65,9 @@ void InputConnector::onRemoteKeyMapLoaded(int status, qvutil::CCData* data)
 {
     if (status == 200 && data && data->getSize() > 0) {
         qvutil::FilePath path(kRemoteKeyMapFileName, qvutil::SaveData);
-        {
-            qvutil::OutputStreamHandle out = path.openOutputStream();
-            if (out.isOpen() && data->getBytes()) {
-                out->write(data->getBytes(), data->getSize());
-            }
+        // Through a scratch file: a write that fails keeps the copy of an earlier run whole.
+        if (data->getBytes()) {
+            path.replaceWith(data->getBytes(), static_cast<std::size_t>(data->getSize()));
         }
         {
             std::lock_guard<std::mutex> lock(m_keyMapMutex);

@@ -1,8 +1,8 @@
 #include "platform/profile/UserProfile.h"
 
-#include "engine/base/Utf8.h"
 #include "framework/core/StringUtils.h"
 #include "platform/chunks/DataChunk.h"
+#include "platform/text/Utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,7 +66,7 @@ bool isPlainTextProfile(const std::string& bytes)
     std::size_t pos = 0;
     while (pos < bytes.size()) {
         char32_t c = 0;
-        if (!cocos2d::decodeUtf8Char(bytes, pos, c)) {
+        if (!qvutil::decodeUtf8Char(bytes, pos, c)) {
             return false;
         }
         if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F) {
@@ -206,11 +206,7 @@ bool UserProfile::backupFile()
     // Only a file that reads as a profile may become the backup. A damaged one is moved aside
     // instead, so the backup it would replace (the one the settings came from) stays.
     const qvutil::FilePath target = readsAsProfile(m_profileFile) ? getBackupFile() : getDamagedFile();
-    if (target.exists() && !target.remove()) {
-        return false;
-    }
-    qvutil::FilePath moving = m_profileFile;
-    return moving.rename(target.getFileName());
+    return m_profileFile.replace(target);
 }
 
 bool UserProfile::save()
@@ -240,7 +236,8 @@ bool UserProfile::save()
         scratch.remove();
         return false;
     }
-    if (!scratch.rename(m_profileFile.getFileName())) {
+    // A folder at the profile's name goes aside as damaged (see FilePath::makeWay).
+    if (!scratch.replace(m_profileFile)) {
         // The previous version sits in the backup, which the next load falls back to.
         scratch.remove();
         return false;

@@ -3,10 +3,11 @@
 // (achievements, town level, research, key bindings, language). One property store saved as the
 // key=value text of one compressed chunk (tag 500) in "savegames/profile" below the save root,
 // with the previous version kept as "profile.bak" (only a version that read back whole becomes
-// the backup; a damaged file is moved to "profile.damaged"). Created and loaded on first use; main
-// thread only. No setter saves: callers call `save` when they are done. The game's side of the
-// profile (the game model's Context, the resource stocks kept across games) is game::PlayerProfile
-// in game/instance, kept with the profile as its extension.
+// the backup; a damaged file, or a folder in the profile's place, is moved to "profile.damaged").
+// Created and loaded on first use; main thread only. No setter saves: callers call `save` when
+// they are done. The game's side of the profile (the game model's Context, the resource stocks
+// kept across games) is game::PlayerProfile in game/instance, kept with the profile as its
+// extension.
 #pragma once
 
 #include "framework/core/Properties.h"
@@ -55,7 +56,8 @@ public:
     // something was loaded.
     bool load();
     // Writes the profile and keeps the previous version as the backup. False when it could not
-    // be written; the files on disk are then left as they were.
+    // be written; the files on disk are then left as they were, but for a folder in the place of
+    // the profile or its backup, which goes aside as damaged (FilePath::makeWay).
     bool save();
     // Moves the current profile file to the backup name (replacing an older backup) when it reads
     // as a profile; a damaged file goes to the damaged name instead and the backup stays.

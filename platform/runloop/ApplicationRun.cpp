@@ -1,11 +1,6 @@
 // The run loop of the engine's application class (declared by the engine, defined here because it
-// pumps the platform's main-thread queue and shuts the platform down); the frame interval it paces
-// by is the desktop view's (engine-ext/app/ApplicationPacing.cpp).
-#include "engine-ext/app/ApplicationConfig.h"
-#include "engine-ext/app/FramePacing.h"
-#include "engine-ext/app/FrameTimeLog.h"
-#include "engine-ext/app/OpenGLView.h"
-#include "engine-ext/app/WindowCloseRequest.h"
+// opens the desktop view, pumps the platform's main-thread queue and shuts the platform down); the
+// frame interval it paces by starts at the view's monitor's rate.
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/StartupTrace.h"
 #include "engine/core/Director.h"
@@ -14,6 +9,11 @@
 #include "platform/managers/CCSingleton.h"
 #include "platform/runloop/ApplicationShutdown.h"
 #include "platform/store/StoreClient.h"
+#include "platform/view/ApplicationConfig.h"
+#include "platform/view/FramePacing.h"
+#include "platform/view/FrameTimeLog.h"
+#include "platform/view/OpenGLView.h"
+#include "platform/view/WindowCloseRequest.h"
 
 #include <chrono>
 #include <cstdio>

@@ -192,7 +192,6 @@ bool saveStats(const ClientState& s)
     }
     // The previous file stays as the backup until the next save, so a crash between the two
     // moves below still leaves one complete copy for the next start.
-    const std::string backupName = backupFile().getFileName();
     qvutil::FilePath target = statsFile();
     if (target.exists() && isOverlong(target)) {
         // Damaged: it must not become the backup in place of the good copy that stood in for it.
@@ -201,17 +200,16 @@ bool saveStats(const ClientState& s)
             return false;
         }
     }
-    if (target.exists()) {
-        qvutil::FilePath backup = backupFile();
-        if (backup.exists()) {
-            backup.remove();
-        }
-        if (!target.rename(backupName)) {
-            scratch.remove();
-            return false;
-        }
+    if (target.exists() && !target.replace(backupFile())) {
+        scratch.remove();
+        return false;
     }
-    return scratch.rename(offline::kStatsFileName);
+    // A folder in the file's place goes aside as damaged (FilePath::makeWay).
+    if (!scratch.replace(target)) {
+        scratch.remove();
+        return false;
+    }
+    return true;
 }
 
 uint64_t nowMs(const ClientState& s)

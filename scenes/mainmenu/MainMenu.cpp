@@ -311,7 +311,7 @@ bool MainMenu::buildContent(MainMenuBackground* landscape)
     runEntrance();
     attachChild(menuPanel.get(), this);
     attachChild(versionPanel.get(), this);
-    buildNoDataFolderNotice();
+    updateDataFolderNotice();
     overlay = OverlayMainMenu::create();
     if (overlay) {
         overlay->retain();
@@ -319,9 +319,23 @@ bool MainMenu::buildContent(MainMenuBackground* landscape)
     return true;
 }
 
-void MainMenu::buildNoDataFolderNotice()
+void MainMenu::updateDataFolderNotice()
 {
-    const std::string text = vhui::SaveDescriptions::noDataFolderNotice();
+    // Without a data folder nothing is written, so no name in it can be blocked.
+    std::string text = vhui::SaveDescriptions::noDataFolderNotice();
+    if (text.empty()) {
+        text = vhui::SaveDescriptions::blockedNameNotice();
+    }
+    if (text == noticeText) {
+        return;
+    }
+    noticeText = text;
+    if (noticePanel) {
+        detachChild(noticePanel.get());
+        noticePanel->removeFromParent();
+        noticePanel = nullptr;
+        noDataFolderNotice = nullptr;
+    }
     if (text.empty()) {
         return;
     }
@@ -612,6 +626,8 @@ void MainMenu::onCovered()
 void MainMenu::onUncovered()
 {
     stopBackgroundActions();
+    // A window closed over the menu may have failed to write the profile.
+    updateDataFolderNotice();
 }
 
 } // namespace varnholt

@@ -139,8 +139,8 @@ public:
     glimmerix::ui::AnimatedFrameWidget* getMenuPanel() const;
     glimmerix::ui::AnimatedFrameWidget* getVersionPanel() const;
     glimmerix::ui::LinearLayoutWidget* getButtonList() const { return buttonList; }
-    // The notice that the data folder cannot be used, so that nothing is saved; null while the
-    // game can save.
+    // The notice that the data folder cannot be used, so that nothing is saved, or else that a
+    // file the game keeps there cannot be written; null while neither is so.
     glimmerix::ui::TextWidget* getNoDataFolderNotice() const { return noDataFolderNotice; }
 
 protected:
@@ -149,7 +149,9 @@ protected:
 
 private:
     bool buildContent(MainMenuBackground* background);
-    void buildNoDataFolderNotice();
+    // Shows, hides or changes the notice in the bottom right corner as the data folder's state
+    // asks.
+    void updateDataFolderNotice();
     // The buttons come in one after another and the panel fades in.
     void runEntrance();
     // Whether no window or message stands above the menu.
@@ -161,6 +163,7 @@ private:
     glimmerix::ui::RefPtr<glimmerix::ui::Widget> versionPanel;
     glimmerix::ui::RefPtr<glimmerix::ui::Widget> noticePanel;
     glimmerix::ui::TextWidget* noDataFolderNotice = nullptr;
+    std::string noticeText;
     bool saves = false;
     OverlayMainMenu* overlay = nullptr;
     glimmerix::ui::LinearLayoutWidget* buttonList = nullptr;

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace game::scenes::mapscene {
 
@@ -75,7 +76,20 @@ void GameController::init(game::GameInstance* gameInstance, MapScene* mapScene, 
         }
         game->addListener(static_cast<game::ScenarioListener*>(this));
     }
-    autosaveCountdown = AutosaveInterval;
+    autosaveCountdown = autosaveInterval();
+}
+
+float GameController::autosaveInterval()
+{
+    static const float interval = []() {
+        const char* value = std::getenv(AutosaveVariable);
+        char* end = nullptr;
+        const float seconds = value ? std::strtof(value, &end) : 0.0f;
+        return value && end != value && *end == '\0' && std::isfinite(seconds) && seconds > 0.0f
+                   ? seconds
+                   : AutosaveInterval;
+    }();
+    return interval;
 }
 
 void GameController::update(float dt)
@@ -109,7 +123,7 @@ void GameController::updateTimers(float realDt)
     autosaveCountdown -= realDt;
     if (autosaveCountdown <= 0.0f) {
         postAutosave();
-        autosaveCountdown = AutosaveInterval;
+        autosaveCountdown = autosaveInterval();
     }
 }
 
@@ -119,10 +133,8 @@ void GameController::postAutosave()
     if (!saveHost) {
         return;
     }
-    varnholt::VarnholtSaveGameUtil util(saveHost);
-    varnholt::SaveJob job;
-    job.save = [util]() mutable { return util.autosave(); };
-    util.postSaveJob(std::move(job));
+    // A failure shows its notice as every automatic save's does, once for each cause.
+    varnholt::VarnholtSaveGameUtil(saveHost).autosaveDeferred();
 }
 
 void GameController::flushPlaytime()

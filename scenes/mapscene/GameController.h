@@ -1,6 +1,7 @@
 // Steps the running game: every frame it turns the engine's frame time into the game's real and
 // game time steps at the chosen speed, updates the game instance and the game audio, counts play
-// time for the achievements and saves automatically every 480 s of real play. The engine's
+// time for the achievements and saves automatically every 480 s of real play (the environment's
+// VH_AUTOSAVE_SECONDS sets another interval, for tests that wait for an automatic save). The engine's
 // scheduler runs at the square root of the game speed, so the map's own timers undo that scale:
 // real dt = min(0.1 s, dt / root), game dt = speed x real dt. Pausing stops the pause root's
 // subtree (the tile map layer) and the model; "map.realtime" keeps counting. Main thread only.
@@ -31,6 +32,7 @@ class MapScene;
 class GameController : public game::QuestListener, public game::ScenarioListener, public GameSpeedControl {
 public:
     static constexpr float AutosaveInterval = 480.0f;
+    static constexpr const char* AutosaveVariable = "VH_AUTOSAVE_SECONDS";
     static constexpr float MaxRealStep = 0.1f;
     // Play time is reported in portions once more than this has gathered.
     static constexpr float PlaytimePortion = 30.0f;
@@ -52,7 +54,10 @@ public:
     void resume() override;
     // Reports at least one gathered second of play time.
     void flushPlaytime();
-    void restartAutosaveCountdown() { autosaveCountdown = AutosaveInterval; }
+    void restartAutosaveCountdown() { autosaveCountdown = autosaveInterval(); }
+    // The real seconds between automatic saves: AutosaveInterval, or a positive number of seconds
+    // that VH_AUTOSAVE_SECONDS gives, read once.
+    static float autosaveInterval();
 
     // QuestListener. A quest's opening conversation plays when it starts (from Pending), not when
     // a success taken back returns it to InProgress.

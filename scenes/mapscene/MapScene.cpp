@@ -102,6 +102,8 @@ bool MapScene::init(game::GameInstance* game, const std::vector<TileLayoutEntry>
         return false;
     }
     gameInstance = game;
+    // A save failure of an earlier game is news again in this one.
+    varnholt::VarnholtSaveGameUtil::forgetToldFailure();
     // The frames and backgrounds of the in-game menu and the popups.
     vhui::loadToolkitImages();
     tileMapLayer = TileMapLayer::create(this, game->getMap(), layout);
@@ -646,9 +648,7 @@ void MapScene::saveBeforeLeavingTheWindow()
         job.onSuccess = [this](const varnholt::SaveGameSlot& slot) { leavingSave = slot.game; };
         job.onFailure = [this, util]() mutable {
             leavingSaveFailure = varnholt::VarnholtSaveGameUtil::getLastFailure();
-            if (varnholt::VarnholtSaveGameUtil::getSavingOffReason().empty()) {
-                util.showSaveFailedWarning();
-            }
+            util.showAutosaveFailedWarning();
         };
         util.runSaveJob(job);
     }

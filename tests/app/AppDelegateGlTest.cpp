@@ -2,8 +2,6 @@
 #include "app/ImageScaleSettings.h"
 #include "app/ModelHooks.h"
 #include "app/PlatformInit.h"
-#include "engine-ext/app/OpenGLView.h"
-#include "engine-ext/app/ViewEvents.h"
 #include "engine/core/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/textures/Configuration.h"
@@ -17,6 +15,8 @@
 #include "platform/moregames/MoreGamesManager.h"
 #include "platform/profile/UserProfile.h"
 #include "platform/runloop/ApplicationShutdown.h"
+#include "platform/view/OpenGLView.h"
+#include "platform/view/ViewEvents.h"
 #include "scenes/IntroScene.h"
 #include "tests/support/TempSaveRoot.h"
 

@@ -5,8 +5,6 @@
 #include "app/PlatformInit.h"
 #include "audio/AudioController.h"
 #include "audio/AudioList.h"
-#include "engine-ext/app/OpenGLView.h"
-#include "engine-ext/app/ViewEvents.h"
 #include "engine-ext/sprites/Scale9Sprite.h"
 #include "engine-ext/text/BitmapLabel.h"
 #include "engine/2d/Sprite.h"
@@ -34,6 +32,8 @@
 #include "platform/mainthread/MainThreadQueue.h"
 #include "platform/profile/UserProfile.h"
 #include "platform/runloop/ApplicationShutdown.h"
+#include "platform/view/OpenGLView.h"
+#include "platform/view/ViewEvents.h"
 #include "scenes/IntroScene.h"
 #include "scenes/LoadingSceneGame.h"
 #include "scenes/mainmenu/MainMenu.h"
@@ -63,6 +63,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <memory>
@@ -811,6 +812,34 @@ TEST_F(MainMenuLaunchTest, TheSandboxsBanditQuestionOffersBothAnswersAndItsPictu
     EXPECT_EQ(question->getPressedButtonId(), vhui::QuestionPopupWidget::AcceptId);
     EXPECT_TRUE(game::UserProfile::getInstance()->getProperties().get<bool>(
         vhui::ScenarioPage::BanditsProfileKey, false));
+}
+
+// A folder in the place of framework.plist that cannot go aside, as a folder holding something
+// holds its damaged name, keeps the launch from writing the file: the menu's corner and standard
+// error name the file and why (no previous copy of it is kept), and both folders keep what they
+// hold.
+TEST_F(MainMenuLaunchTest, AFolderThatCannotGoAsideFromAFilesPlaceIsNamedInTheCorner)
+{
+    const std::string root = qvutil::getLocationRoot(qvutil::SaveData);
+    ASSERT_FALSE(root.empty());
+    std::filesystem::create_directories(root + "/framework.plist/kept");
+    std::filesystem::create_directories(root + "/framework.plist.damaged/older");
+    ::testing::internal::CaptureStderr();
+    MainMenu* menu = enteredMenu();
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_NE(log.find("framework.plist could not be written: " + root + "/framework.plist is in the way (" +
+                       root + "/framework.plist.damaged is a folder that is not empty)."),
+              std::string::npos)
+        << log;
+    glimmerix::ui::TextWidget* notice = menu->getNoDataFolderNotice();
+    ASSERT_NE(notice, nullptr);
+    const std::string text = notice->getText();
+    EXPECT_NE(text.find(root + "/framework.plist:"), std::string::npos) << text;
+    EXPECT_NE(text.find(root + "/framework.plist.damaged is a folder that is not empty"), std::string::npos)
+        << text;
+    EXPECT_TRUE(std::filesystem::is_directory(root + "/framework.plist/kept"));
+    EXPECT_TRUE(std::filesystem::is_directory(root + "/framework.plist.damaged/older"));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "app/ProcessEntry.h"
-#include "engine-ext/app/WindowCloseRequest.h"
 #include "platform/files/FileRoots.h"
 #include "platform/store/StoreClient.h"
+#include "platform/view/WindowCloseRequest.h"
 #include "tests/support/TempSaveRoot.h"
 
 #include <gtest/gtest.h>
@@ -124,7 +124,7 @@ TEST(ProcessEntryTest, WithoutADisplayTheGameSaysSoAndTouchesNothing)
 void signalIgnoredAtStart(int signalNumber)
 {
     std::signal(signalNumber, SIG_IGN);
-    varnholt::installCloseSignalHandlers();
+    varnholt::startCloseSignalThread();
     std::raise(signalNumber);
     std::exit(cocos2d::takeWindowCloseRequest() ? 1 : 0);
 }

@@ -162,8 +162,8 @@ protected:
     // Intro, menu, New game, the first scenario and the loading view, until the map's first save.
     std::string enterMap()
     {
-        const std::string failure = vhtest::startNewStarterGame(
-            *this, VH_GAME_EXE, [this]() { return newestSaveAfter(fs::file_time_type::min()); });
+        const std::string failure = vhtest::startNewGame(
+            *this, VH_GAME_EXE, {}, [this]() { return newestSaveAfter(fs::file_time_type::min()); });
         if (!failure.empty()) {
             shot("enter_failed");
             return failure;

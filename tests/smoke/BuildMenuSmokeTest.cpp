@@ -92,8 +92,7 @@ protected:
 TEST_F(BuildMenuSmokeTest, AWellChosenInTheBuildMenuIsBuiltWhereThePlayerClicks)
 {
     // Into "starter"; the first autosave says the map runs.
-    const std::string failure =
-        vhtest::startNewStarterGame(*this, VH_GAME_EXE, [this]() { return anySave(); });
+    const std::string failure = vhtest::startNewGame(*this, VH_GAME_EXE, {}, [this]() { return anySave(); });
     ASSERT_TRUE(failure.empty()) << failure;
     settle(3000);
     // The conversation blurs the map beside its panel (it may come a little after the map); Return

@@ -5,7 +5,9 @@
 // portrait of the townsman taken shows in the row (screenshots), E twice shows the upgrade tab, and
 // the save written on leaving through the options window holds the bakery's worker with what the
 // choice gave him: the bakery's job, taken already or waiting for him at the end of his walk to the
-// bakery. VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM files).
+// bakery. A second test, at 1280 x 720 and at 1920 x 1080, does by the mouse alone what a guard
+// tower's "Actions" button offers: the coverage view, and the demolish question answered no.
+// VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM files).
 #include "content/buildings/StaticBuildings.h"
 #include "content/townsfolk/TownieController.h"
 #include "game/instance/PlayerProfile.h"
@@ -36,8 +38,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -65,31 +69,36 @@ constexpr int PortraitY0 = 305;
 constexpr int PortraitX1 = 390;
 constexpr int PortraitY1 = 380;
 
-// "starter" with a bakery at the first free place from the middle outwards (where the trade test
-// puts its marketplace) and two jobless townsmen below it.
+// A building of the class at the first free place from the middle of the map outwards (where the
+// trade test puts its marketplace); null when there is no class or no place.
+game::map::Building* placeNearTheMiddle(varnholt::VarnholtGameInstance& game, const std::string& classId)
+{
+    game::map::TileMap* map = game.getMap();
+    game::map::BuildingClass* type = game.getTypes()->findBuildingClass(classId);
+    if (!type) {
+        return nullptr;
+    }
+    const int cx = map->getWidth() / 2;
+    const int cy = map->getHeight() / 2;
+    for (int radius = 4; radius < 40; ++radius) {
+        for (int dy = -radius; dy <= radius; dy += 2) {
+            for (int dx = -radius; dx <= radius; dx += 2) {
+                game::map::Building* building = type->createBuilding(&game, "");
+                if (map->placeBuilding(cx + dx, cy + dy, building)) {
+                    return building;
+                }
+                delete building;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// "starter" with a bakery near the middle of the map and two jobless townsmen below it.
 std::string prepareSave(const fs::path& root)
 {
     return vhtest::prepareStarterSave(root, [](varnholt::VarnholtGameInstance& game) -> std::string {
-        game::map::TileMap* map = game.getMap();
-        game::map::BuildingClass* bakery = game.getTypes()->findBuildingClass(WorkshopId);
-        if (!bakery) {
-            return "no bakery class";
-        }
-        game::map::Building* placed = nullptr;
-        const int cx = map->getWidth() / 2;
-        const int cy = map->getHeight() / 2;
-        for (int radius = 4; radius < 40 && !placed; ++radius) {
-            for (int dy = -radius; dy <= radius && !placed; dy += 2) {
-                for (int dx = -radius; dx <= radius && !placed; dx += 2) {
-                    game::map::Building* building = bakery->createBuilding(&game, "");
-                    if (map->placeBuilding(cx + dx, cy + dy, building)) {
-                        placed = building;
-                    } else {
-                        delete building;
-                    }
-                }
-            }
-        }
+        game::map::Building* placed = placeNearTheMiddle(game, WorkshopId);
         if (!placed) {
             return "no place for a bakery";
         }
@@ -97,7 +106,7 @@ std::string prepareSave(const fs::path& root)
             auto* unit = new game::map::Unit();
             unit->setController(new varnholt::TownieController());
             unit->setPosition(float(placed->getTileX() + i), float(placed->getTileY() + TownieOffset));
-            map->addObject(unit);
+            game.getMap()->addObject(unit);
         }
         return std::string();
     });
@@ -105,6 +114,10 @@ std::string prepareSave(const fs::path& root)
 
 class BuildingPagesSmokeTest : public vhtest::SmokeGameTest {
 protected:
+    BuildingPagesSmokeTest() = default;
+    // A screen of that size ("1920x1080x24").
+    explicit BuildingPagesSmokeTest(const std::string& screen) : vhtest::SmokeGameTest(screen) {}
+
     Picture shot(const std::string& name)
     {
         keepShot(*this, "building_pages_" + name);
@@ -223,5 +236,194 @@ TEST_F(BuildingPagesSmokeTest, AWorkshopsEmptySlotTakesAJoblessTownsmanWithTheAr
     EXPECT_TRUE(bakery.employed || bakery.walkingThere)
         << "the worker neither has the bakery's job nor walks there to take it";
 }
+
+// The guard tower of the second test's save, and the spots of its context menu on the screen at
+// 1280 x 720 (the camera opens on the headquarters and stays there; the game scales its whole
+// picture with the window): a click on the tower, the header's "Actions" button, the drop-down's
+// entries below it, and the demolish question's "No".
+constexpr const char* TowerId = "building_watchtower";
+constexpr int TowerX = 505;
+constexpr int TowerY = 290;
+// The tower's stone shaft, which no window covers once the menu is closed.
+constexpr int ShaftX0 = 478;
+constexpr int ShaftY0 = 180;
+constexpr int ShaftX1 = 524;
+constexpr int ShaftY1 = 300;
+constexpr int ActionsX = 880;
+constexpr int ActionsY = 217;
+constexpr int EntryX = 850;
+constexpr int DemolishY = 312;
+constexpr int CoverageY = 347;
+constexpr int NoX = 740;
+constexpr int NoY = 393;
+
+// Whether the coverage view tints the pixel since the map showed it (the view leaves the camera
+// where it is): its tint over the ground within a covering building's reach raises the blue and
+// keeps the red (the window's blue turns the red down, and the objects in reach turn white).
+bool tinted(const unsigned char* map, const unsigned char* now)
+{
+    return now[2] > map[2] + 12 && std::abs(now[0] - map[0]) < 12 && now[1] + 5 >= map[1];
+}
+
+// The grey of the tower's stones.
+bool stone(const unsigned char* p)
+{
+    return std::abs(p[0] - p[1]) < 14 && std::abs(p[1] - p[2]) < 14 && p[0] >= 90 && p[0] <= 200;
+}
+
+struct WindowSize {
+    int width;
+    int height;
+};
+
+class ActionDropDownSmokeTest : public BuildingPagesSmokeTest,
+                                public ::testing::WithParamInterface<WindowSize> {
+protected:
+    ActionDropDownSmokeTest()
+        : BuildingPagesSmokeTest(std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height) +
+                                 "x24"),
+          scale(GetParam().width / 1280.0)
+    {
+    }
+
+    // The window's pixel for a pixel of the picture at 1280 x 720.
+    int s(int v) const { return int(v * scale + 0.5); }
+    // The pointer onto the spot, a moment for the game to see it there, and a left click.
+    void clickAt(int x, int y)
+    {
+        moveTo(s(x), s(y));
+        settle(300);
+        click(s(x), s(y));
+    }
+    // The pixels of a rectangle given at 1280 x 720 that differ clearly, as counted at that size.
+    int changedAt(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1) const
+    {
+        return int(changedIn(a, b, s(x0), s(y0), s(x1), s(y1)) / (scale * scale));
+    }
+    // The pixels of the rectangle, every second one each way, that pass the test; as counted at
+    // 1280 x 720.
+    int countAt(const Picture& picture, bool (*test)(const unsigned char*), int x0, int y0, int x1,
+                int y1) const
+    {
+        int count = 0;
+        for (int y = s(y0); y < s(y1); y += 2) {
+            for (int x = s(x0); x < s(x1); x += 2) {
+                count += test(picture.at(x, y)) ? 1 : 0;
+            }
+        }
+        return int(count / (scale * scale));
+    }
+    // The same for the pixels the coverage view tinted since the map's picture.
+    int tintedAt(const Picture& map, const Picture& now, int x0, int y0, int x1, int y1) const
+    {
+        int count = 0;
+        for (int y = s(y0); y < s(y1); y += 2) {
+            for (int x = s(x0); x < s(x1); x += 2) {
+                count += tinted(map.at(x, y), now.at(x, y)) ? 1 : 0;
+            }
+        }
+        return int(count / (scale * scale));
+    }
+    int stoneOfTheTower(const Picture& picture) const
+    {
+        return countAt(picture, stone, ShaftX0, ShaftY0, ShaftX1, ShaftY1);
+    }
+    // The window once `check` holds for it (within a minute) and a few frames later, kept as a
+    // screenshot.
+    Picture waitFor(const std::function<bool(const Picture&)>& check, const std::string& name)
+    {
+        waitUntil(std::chrono::seconds(60), [&]() {
+            const Picture now = grab(*this);
+            return !now.empty() && check(now);
+        });
+        settle(800);
+        keepShot(*this, "building_pages_actions_" + std::to_string(GetParam().width) + "_" + name);
+        return grab(*this);
+    }
+    // A click on the tower and its context menu over the middle of the map.
+    Picture openTheTowersMenu(const Picture& map, const std::string& name)
+    {
+        clickAt(TowerX, TowerY);
+        return waitFor([&](const Picture& now) { return changedAt(map, now, 340, 160, 940, 560) > 20000; },
+                       name);
+    }
+    // A click on the header's "Actions" and the drop-down below it.
+    Picture openTheList(const Picture& menu, const std::string& name)
+    {
+        clickAt(ActionsX, ActionsY);
+        return waitFor([&](const Picture& now) { return changedAt(menu, now, 720, 245, 1040, 450) > 3000; },
+                       name);
+    }
+
+    double scale = 1.0;
+};
+
+// "starter" with a guard tower near the middle of the map, continued from the main menu. A click
+// on the tower opens its context menu, a click on the header's "Actions" button the action
+// drop-down, and a click on its "Coverage" the coverage view, which tints the ground within the
+// tower's reach; Escape closes it. The menu and the list again, a click on "Demolish" asks, a
+// click on "No" closes the question and leaves the menu, Escape closes the menu: the tower stands.
+TEST_P(ActionDropDownSmokeTest, TheMouseOpensTheActionsOfAGuardTowerAndChoosesCoverageThenDemolishAnsweredNo)
+{
+    ASSERT_EQ(vhtest::prepareStarterSave(gameRoot(),
+                                         [](varnholt::VarnholtGameInstance& game) -> std::string {
+                                             return placeNearTheMiddle(game, TowerId)
+                                                        ? ""
+                                                        : "no place for a tower";
+                                         }),
+              "");
+    const std::string failure = vhtest::startToLandscape(*this, VH_GAME_EXE, GetParam().width);
+    ASSERT_TRUE(failure.empty()) << failure;
+    ASSERT_TRUE(vhtest::enterMainMenu(*this, std::chrono::seconds(60))) << "no menu buttons";
+    ASSERT_TRUE(vhtest::continueIntoMap(*this)) << "no map after the loading view";
+    settle(3000);
+    const Picture map = waitFor([](const Picture&) { return true; }, "map");
+    ASSERT_GT(stoneOfTheTower(map), 300) << "no guard tower where the test looks for it";
+
+    const Picture menu = openTheTowersMenu(map, "menu");
+    ASSERT_GT(changedAt(map, menu, 340, 160, 940, 560), 20000) << "no context menu of the tower";
+    const Picture list = openTheList(menu, "list");
+    ASSERT_GT(changedAt(menu, list, 720, 245, 1040, 450), 3000) << "the click on Actions opened no list";
+    clickAt(EntryX, CoverageY);
+    // The whole map tinted where the tower reaches, the middle too: the menu went.
+    const Picture coverage = waitFor(
+        [&](const Picture& now) {
+            return tintedAt(map, now, 0, 0, 1280, 720) > 20000 &&
+                   tintedAt(map, now, 340, 160, 940, 560) > 5000;
+        },
+        "coverage");
+    EXPECT_GT(tintedAt(map, coverage, 0, 0, 1280, 720), 20000) << "no coverage tinted on the ground";
+    EXPECT_GT(tintedAt(map, coverage, 340, 160, 940, 560), 5000) << "the menu still covers the map";
+    press(XK_Escape, 0);
+    const Picture back = waitFor(
+        [&](const Picture& now) { return tintedAt(map, now, 0, 0, 1280, 720) < 1000; }, "coverage_closed");
+    ASSERT_LT(tintedAt(map, back, 0, 0, 1280, 720), 1000) << "the coverage view stayed";
+
+    const Picture again = openTheTowersMenu(back, "menu_again");
+    ASSERT_GT(changedAt(back, again, 340, 160, 940, 560), 20000) << "no context menu of the tower";
+    ASSERT_GT(changedAt(again, openTheList(again, "list_again"), 720, 245, 1040, 450), 3000)
+        << "the second click on Actions opened no list";
+    clickAt(EntryX, DemolishY);
+    const Picture question = waitFor(
+        [&](const Picture& now) { return changedAt(again, now, 380, 270, 905, 450) > 3000; }, "question");
+    ASSERT_GT(changedAt(again, question, 380, 270, 905, 450), 3000) << "no demolish question";
+    clickAt(NoX, NoY);
+    const Picture answered = waitFor(
+        [&](const Picture& now) { return changedAt(again, now, 380, 270, 905, 450) < 1500; }, "answered_no");
+    EXPECT_LT(changedAt(again, answered, 380, 270, 905, 450), 1500) << "the question stayed";
+    EXPECT_GT(changedAt(back, answered, 340, 160, 940, 560), 20000) << "the menu closed with the question";
+    press(XK_Escape, 0);
+    const Picture closed = waitFor(
+        [&](const Picture& now) { return changedAt(back, now, 340, 160, 940, 560) < 8000; }, "closed");
+    EXPECT_LT(changedAt(back, closed, 340, 160, 940, 560), 8000) << "the menu stayed";
+    EXPECT_GE(stoneOfTheTower(closed), stoneOfTheTower(back) * 7 / 10) << "the guard tower is gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, ActionDropDownSmokeTest,
+                         ::testing::Values(WindowSize{1280, 720}, WindowSize{1920, 1080}),
+                         [](const ::testing::TestParamInfo<WindowSize>& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
 
 } // namespace

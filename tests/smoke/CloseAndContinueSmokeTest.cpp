@@ -67,7 +67,7 @@ protected:
         // New game, the first scenario, through the loading view until its first autosave.
         const fs::file_time_type start = fs::file_time_type::clock::now() - std::chrono::hours(1);
         const std::string failure =
-            vhtest::startNewStarterGame(*this, VH_GAME_EXE, [&]() { return newestSaveAfter(start); });
+            vhtest::startNewGame(*this, VH_GAME_EXE, {}, [&]() { return newestSaveAfter(start); });
         ASSERT_TRUE(failure.empty()) << failure;
         const auto firstSeen = std::chrono::steady_clock::now();
         // The newest slot as soon as its header reads: a busy game may still be writing it.

@@ -185,7 +185,7 @@ TEST_F(ContextMenuSmokeTest, TheHeadquartersMenuThenAResidenceDemolishedThroughI
     ASSERT_GT(residences, 0) << why;
 
     // New game, "Scenario", "starter"; the map's first autosave tells that it runs.
-    const std::string failure = vhtest::startNewStarterGame(*this, VH_GAME_EXE, [this]() {
+    const std::string failure = vhtest::startNewGame(*this, VH_GAME_EXE, {}, [this]() {
         std::error_code error;
         const fs::path group = lastGroup();
         return !group.empty() && fs::exists(group / "autosave00" / game::SaveGame::ThumbnailFileName, error);

@@ -87,7 +87,7 @@ TEST_F(HappinessSmokeTest, TheTaxSliderRaisesTheRateThePagesShowAndTheSaveKeeps)
     // Start, the first scenario ("starter"), through the loading view into the map.
     const fs::file_time_type before = fs::file_time_type::clock::now() - std::chrono::hours(1);
     const std::string failure =
-        vhtest::startNewStarterGame(*this, VH_GAME_EXE, [&]() { return newestSaveAfter(before); });
+        vhtest::startNewGame(*this, VH_GAME_EXE, {}, [&]() { return newestSaveAfter(before); });
     ASSERT_TRUE(failure.empty()) << failure;
     settle(1500);
 

@@ -33,6 +33,16 @@ int scaled(XTestGame& game, int v)
 
 } // namespace
 
+void goOn(XTestGame& game, Input input, KeySym key)
+{
+    game.focusWindow();
+    if (input == Input::Mouse) {
+        game.click(scaled(game, 640), scaled(game, 360));
+    } else {
+        game.tap(key);
+    }
+}
+
 ScreenArea readArea(XTestGame& game, int x, int y, int width, int height, int stride)
 {
     ScreenArea area;
@@ -59,14 +69,15 @@ ScreenArea readArea(XTestGame& game, int x, int y, int width, int height, int st
     return area;
 }
 
-std::string startToLandscape(XTestGame& game, const std::string& executable, int width, int skyHeight)
+std::string startToLandscape(XTestGame& game, const std::string& executable, int width, int skyHeight,
+                             Input input)
 {
     const std::string failure = game.startGame(executable);
     if (!failure.empty()) {
         return failure;
     }
     // Under load the fade to black can be missed between two reads; the landscape decides.
-    passDisclaimer(game, std::chrono::seconds(60));
+    passDisclaimer(game, std::chrono::seconds(60), input);
     if (!waitUntil(std::chrono::seconds(60),
                    [&]() { return readArea(game, 0, 0, width, skyHeight).brightest > 200; })) {
         return "no landscape after the logo";
@@ -84,7 +95,7 @@ std::filesystem::path saveGamesFolder(const std::string& saveRoot)
     return gameRoot(saveRoot) / "savegames";
 }
 
-bool passDisclaimer(XTestGame& game, std::chrono::seconds timeout)
+bool passDisclaimer(XTestGame& game, std::chrono::seconds timeout, Input input)
 {
     XWindowAttributes attrs;
     if (!XGetWindowAttributes(game.dpy, game.window, &attrs)) {
@@ -96,11 +107,10 @@ bool passDisclaimer(XTestGame& game, std::chrono::seconds timeout)
         return false;
     }
     while (std::chrono::steady_clock::now() < deadline) {
-        game.focusWindow();
-        game.tap(XK_Return);
+        goOn(game, input, XK_Return);
         // The fade has begun once the icon darkens; the logo and the main menu follow by themselves.
-        // A Return before the prompt showed did nothing: another one follows once the game has
-        // drawn a few frames more.
+        // A Return or click before the prompt showed did nothing: another one follows once the
+        // game has drawn a few frames more.
         game.settle(std::chrono::milliseconds(500), 10);
         if (waitUntil(std::chrono::seconds(3), [&]() { return !iconShown(); })) {
             return true;
@@ -109,7 +119,7 @@ bool passDisclaimer(XTestGame& game, std::chrono::seconds timeout)
     return false;
 }
 
-void startFirstScenario(XTestGame& game)
+void startFirstMap(XTestGame& game, NewGameTab tab, Input input)
 {
     // The window's gold frame crosses row 400 a few pixels left of x = 150 (at 1280 x 720).
     const Rgb border{196, 150, 70};
@@ -123,16 +133,37 @@ void startFirstScenario(XTestGame& game)
     });
     game.settle(500);
     game.focusWindow();
-    game.tap(XK_e);
-    // The scenario's page (its title and banner) lights the window's right part.
+    // The tabs stand along the window's top, 94 points apart: "Tutorial" at x = 260.
+    const int steps = static_cast<int>(tab);
+    if (input == Input::Mouse) {
+        game.click(scaled(game, 260 + 94 * steps), scaled(game, 101));
+    } else {
+        for (int i = 0; i < steps; ++i) {
+            game.tap(XK_e);
+            game.settle(300);
+        }
+    }
+    // The map's page (its title and banner) lights the window's right part.
     waitUntil(std::chrono::seconds(60), [&]() {
         return readArea(game, scaled(game, 480), scaled(game, 160), scaled(game, 600), scaled(game, 200), 4)
                    .brightest > 180;
     });
     game.settle(500);
+    if (const char* shots = std::getenv("VH_SMOKE_SHOTS"); shots && *shots) {
+        keepPicture(grabArea(game, 0, 0, scaled(game, 1280), scaled(game, 720)), "new_game_page");
+    }
+    if (input == Input::Mouse) {
+        game.click(scaled(game, 800), scaled(game, 605));
+        return;
+    }
     game.tap(XK_Return);
     game.settle(600);
     game.tap(XK_Return);
+}
+
+void startFirstScenario(XTestGame& game)
+{
+    startFirstMap(game, NewGameTab::Scenario, Input::Keys);
 }
 
 int sharpPairs(const std::vector<unsigned char>& rgb, int width, int x0, int y0, int x1, int y1)
@@ -176,14 +207,14 @@ bool mapBare(XTestGame& game)
                                   scaled(game, BareMapSharpPairs);
 }
 
-bool closeConversations(XTestGame& game)
+bool closeConversations(XTestGame& game, Input input)
 {
     return waitUntil(std::chrono::seconds(60), [&]() {
         game.focusWindow();
         if (mapBare(game)) {
             return true;
         }
-        game.tap(XK_Return);
+        goOn(game, input, XK_Return);
         game.settle(700);
         return false;
     });

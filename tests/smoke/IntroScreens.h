@@ -12,6 +12,18 @@
 
 namespace vhtest {
 
+// How a test drives the game's menus: by keys (Return, E, Space) or by the mouse alone (clicks
+// where the buttons stand).
+enum class Input { Keys, Mouse };
+
+// The new-game window's tabs right of "Tutorial", where it opens: "Scenario" (its first map is
+// "starter") and "Sandbox" (its only map, "sandbox_coast").
+enum class NewGameTab { Scenario = 1, Sandbox = 2 };
+
+// Goes on past what waits for the player (the intro, a loading view, a conversation): taps the key,
+// or clicks the window's middle.
+void goOn(XTestGame& game, Input input, KeySym key);
+
 struct ScreenArea {
     // The largest channel value of any pixel.
     int brightest = -1;
@@ -31,18 +43,22 @@ ScreenArea readArea(XTestGame& game, int x, int y, int width, int height, int st
 // lights the window's top (its sky, in the rows [0, skyHeight) across `width`). Empty on success,
 // else why not.
 std::string startToLandscape(XTestGame& game, const std::string& executable, int width = 1280,
-                             int skyHeight = 60);
+                             int skyHeight = 60, Input input = Input::Keys);
 
 // The game's folder under a save root, and its folder of saves.
 std::filesystem::path gameRoot(const std::string& saveRoot);
 std::filesystem::path saveGamesFolder(const std::string& saveRoot);
 
-// Taps Return until the disclaimer begins to fade (its prompt must have appeared for that). False
-// when that did not happen within `timeout`.
-bool passDisclaimer(XTestGame& game, std::chrono::seconds timeout);
+// Taps Return (or clicks the window's middle) until the disclaimer begins to fade (its prompt must
+// have appeared for that). False when that did not happen within `timeout`.
+bool passDisclaimer(XTestGame& game, std::chrono::seconds timeout, Input input = Input::Keys);
 
-// In the new-game window just opened by Start: E to its "scenario" tab (the window opens on the
-// tutorial), Return into the first scenario's page ("starter") and Return on its start button.
+// In the new-game window just opened by Start, once its frame shows: the tab (E for each tab
+// from the tutorial's, or a click on it), then its first map's start button (Return into the
+// map's page and Return on the button, or a click on the button). The map's page is kept as
+// "new_game_page" when VH_SMOKE_SHOTS names a folder.
+void startFirstMap(XTestGame& game, NewGameTab tab, Input input);
+// The same for the first scenario ("starter") by keys.
 void startFirstScenario(XTestGame& game);
 
 // The pairs of horizontally neighbouring pixels inside the rectangle [x0, x1) x [y0, y1) of an RGB
@@ -66,9 +82,9 @@ constexpr int BareMapSharpPairs = 40;
 bool mapBareIn(const std::vector<unsigned char>& rgb, int width);
 bool mapBare(XTestGame& game);
 
-// Over a running map: Return until no conversation covers the map (mapBare); false when one still
-// does after a minute.
-bool closeConversations(XTestGame& game);
+// Over a running map: Return (or a click at the window's middle) until no conversation covers the
+// map (mapBare); false when one still does after a minute.
+bool closeConversations(XTestGame& game, Input input = Input::Keys);
 
 // Over a running map: Return until no conversation covers the map (mapBare), then Escape until the
 // options window covers it (the map blurs beside every window). False when the window did not

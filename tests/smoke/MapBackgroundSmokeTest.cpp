@@ -100,8 +100,8 @@ void expectBlurredAndDimmed(const Strip& covered, const Strip& bare, const std::
 TEST_F(MapBackgroundSmokeTest, ConversationsAndWindowsSitOverTheBlurredDimmedTown)
 {
     // Into "starter", until the map scene makes its first save.
-    const std::string failure = vhtest::startNewStarterGame(
-        *this, VH_GAME_EXE, [this]() { return newestSaveAfter(fs::file_time_type::min()); });
+    const std::string failure = vhtest::startNewGame(
+        *this, VH_GAME_EXE, {}, [this]() { return newestSaveAfter(fs::file_time_type::min()); });
     ASSERT_TRUE(failure.empty()) << failure;
 
     // The welcome conversation covers the map.

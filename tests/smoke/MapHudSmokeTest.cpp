@@ -129,7 +129,7 @@ TEST_F(MapHudSmokeTest, TheHudOfStarterAnswersItsKeysAndItsToolbar)
     // while the loading view may show; the icon's corner, which is quick to read, at each look: the
     // icon shows for about a second and a half.
     bool iconSeen = false;
-    const std::string failure = vhtest::startNewStarterGame(*this, VH_GAME_EXE, [&]() {
+    const std::string failure = vhtest::startNewGame(*this, VH_GAME_EXE, {}, [&]() {
         iconSeen = iconSeen || saveIconShown();
         return anySave();
     });
@@ -147,8 +147,8 @@ TEST_F(MapHudSmokeTest, TheHudOfStarterAnswersItsKeysAndItsToolbar)
     ASSERT_TRUE(saved) << failure;
     EXPECT_TRUE(iconSeen) << "no save icon at the bottom left";
 
-    // Space on the map: "x5" at the centre, a second Space takes it away. (The loading view's
-    // Spaces may have left the speed at 5: the label shows only on a change to 5.)
+    // Space on the map: "x5" at the centre, a second Space takes it away. (The label shows only on
+    // a change to 5: the speed is read first.)
     settle(3000);
     keep("map");
 

@@ -248,7 +248,7 @@ protected:
     // Intro, menu, Start, the first scenario and the loading view, until the map's first save.
     std::string enterMap()
     {
-        const std::string failure = vhtest::startNewStarterGame(*this, VH_GAME_EXE, [this]() {
+        const std::string failure = vhtest::startNewGame(*this, VH_GAME_EXE, {}, [this]() {
             return vhtest::hasFileNamedBelow(saveGames(), game::SaveGame::ThumbnailFileName);
         });
         if (!failure.empty()) {

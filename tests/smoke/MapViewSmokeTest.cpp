@@ -189,7 +189,7 @@ protected:
     std::string enterMap()
     {
         const std::string failure =
-            vhtest::startNewStarterGame(*this, VH_GAME_EXE, [this]() { return hasAutosave(); });
+            vhtest::startNewGame(*this, VH_GAME_EXE, {}, [this]() { return hasAutosave(); });
         if (!failure.empty()) {
             return failure;
         }

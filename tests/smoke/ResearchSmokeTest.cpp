@@ -79,7 +79,7 @@ TEST_F(ResearchSmokeTest, AResearchStartedFromItsCardShowsItsProgressAndTheBadge
 
     // Into "starter" until the first autosave, then past the welcome conversation.
     const std::string failure =
-        vhtest::startNewStarterGame(*this, VH_GAME_EXE, [this]() { return hasAutosave(); });
+        vhtest::startNewGame(*this, VH_GAME_EXE, {}, [this]() { return hasAutosave(); });
     ASSERT_TRUE(failure.empty()) << failure;
     ASSERT_TRUE(vhtest::closeConversations(*this)) << "a conversation stays over the map";
     settle(1500);

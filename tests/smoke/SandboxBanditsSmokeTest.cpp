@@ -10,15 +10,10 @@
 #include "game/instance/SaveGame.h"
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
-#include "tests/smoke/IntroScreens.h"
 #include "tests/smoke/ScreenPictures.h"
 #include "tests/smoke/SmokeGameTest.h"
 
-// gtest comes before Xlib, whose macros (None, Bool) would break its headers.
 #include <gtest/gtest.h>
-
-#include <X11/Xlib.h>
-#include <X11/keysym.h>
 
 #include <chrono>
 #include <filesystem>
@@ -30,10 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using vhtest::keepShot;
-using vhtest::waitUntil;
 
-constexpr int Width = 1280;
-constexpr int Height = 720;
 // The game seconds after which a game in bandit mode gets its camp (the coast's quest database),
 // and a minute more.
 constexpr int CampTime = 240;
@@ -56,33 +48,6 @@ void PrintTo(const Answer& answer, std::ostream* out)
 
 class SandboxBanditsSmokeTest : public vhtest::SmokeGameTest, public ::testing::WithParamInterface<Answer> {
 protected:
-    // The map, neither the loading view nor a conversation nor a window over it.
-    bool mapShown()
-    {
-        const vhtest::Picture picture = vhtest::grab(*this);
-        return !picture.empty() && !vhtest::showsLoadingView(picture) &&
-               vhtest::mapBareIn(picture.rgb, picture.width);
-    }
-
-    // Clicks through the loading view of a new map until its first save is newer than `after`,
-    // then through its welcome conversation until the map lies bare.
-    bool clickIntoMap(const fs::file_time_type& after)
-    {
-        const bool saved = waitUntil(std::chrono::seconds(180), [&]() {
-            click(Width / 2, Height / 2);
-            settle(500);
-            return newestSaveAfter(after);
-        });
-        return saved && waitUntil(std::chrono::seconds(60), [&]() {
-                   if (mapShown()) {
-                       return true;
-                   }
-                   click(Width / 2, Height / 2);
-                   settle(700);
-                   return false;
-               });
-    }
-
     // The header of the newest save.
     glimmerix::Properties newestHeader()
     {
@@ -96,39 +61,22 @@ protected:
 TEST_P(SandboxBanditsSmokeTest, TheAnswerToTheBanditQuestionDecidesTheCamp)
 {
     const Answer answer = GetParam();
-    // The 1280 x 720 window shows the design space at one unit per pixel.
-    ASSERT_TRUE(startGame(VH_GAME_EXE).empty()) << "the game did not start";
-    XWindowAttributes attrs;
-    XGetWindowAttributes(dpy, window, &attrs);
-    auto iconShown = [&]() {
-        return vhtest::readArea(*this, attrs.width / 2 - 60, 0, 120, attrs.height).blue;
+    // The 1280 x 720 window shows the design space at one unit per pixel. New game, the "Sandbox"
+    // tab, its only map's start button: the bandit question with its picture between the question
+    // and the answers.
+    vhtest::NewGame how;
+    how.input = vhtest::Input::Mouse;
+    how.tab = vhtest::NewGameTab::Sandbox;
+    how.afterStart = [&]() {
+        settle(1500);
+        keepShot(*this, "bandit_question");
+        click(answer.x, answer.y);
     };
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), iconShown)) << "no disclaimer";
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
-        click(640, 360);
-        return waitUntil(std::chrono::seconds(3), [&]() { return !iconShown(); });
-    })) << "a click did not pass the disclaimer";
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() {
-        return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200;
-    })) << "no landscape";
-    click(640, 360);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(30), [&]() { return vhtest::menuColumnTop(*this) >= 0; }))
-        << "no main menu";
-    settle(1500);
-
-    // New game (the first button without saves), the "Sandbox" tab, its only map's start button:
-    // the bandit question with its picture between the question and the answers.
-    click(137, 414);
-    settle(1500);
-    click(448, 101);
-    settle(1500);
-    keepShot(*this, "sandbox_page");
-    click(800, 605);
-    settle(1500);
-    keepShot(*this, "bandit_question");
     const fs::file_time_type start = fs::file_time_type::clock::now() - std::chrono::hours(1);
-    click(answer.x, answer.y);
-    ASSERT_TRUE(clickIntoMap(start)) << "no map after " << answer.name;
+    const std::string failure =
+        vhtest::startNewGame(*this, VH_GAME_EXE, how, [&]() { return newestSaveAfter(start); });
+    ASSERT_TRUE(failure.empty()) << failure << " after " << answer.name;
+    ASSERT_TRUE(vhtest::closeConversations(*this, vhtest::Input::Mouse)) << "the conversation stays";
     keepShot(*this, std::string("map_after_") + answer.name);
 
     ASSERT_TRUE(leaveAndSave(fs::file_time_type::clock::now() - std::chrono::seconds(1)))

@@ -47,8 +47,6 @@ namespace fs = std::filesystem;
 using vhtest::keepShot;
 using vhtest::waitUntil;
 
-constexpr int Width = 1280;
-
 class SaveLoadRoundTripSmokeTest : public vhtest::SmokeGameTest {
 protected:
     // Saves of "starter" made by the headless runner: three autosaves and a manual save, "save00",
@@ -101,7 +99,7 @@ TEST_F(SaveLoadRoundTripSmokeTest, SaveIntoTheFirstRowLeaveLoadItAndLeaveAgain)
 {
     const fs::file_time_type start = fs::file_time_type::clock::now() - std::chrono::hours(1);
     const std::string failure =
-        vhtest::startNewStarterGame(*this, VH_GAME_EXE, [&]() { return newestSaveAfter(start); });
+        vhtest::startNewGame(*this, VH_GAME_EXE, {}, [&]() { return newestSaveAfter(start); });
     ASSERT_TRUE(failure.empty()) << failure;
     const fs::path group = lastGroup();
     // Half a minute of play by the game's clock.
@@ -242,65 +240,15 @@ TEST_F(SaveLoadRoundTripSmokeTest, SaveIntoASlotAndLoadItBackWithTheMouseAlone)
     // The 1280 x 720 window shows the design space at one unit per pixel: the options window spans
     // x 146..1134 and y 70..655, its save and load rows stand right of x 430 and a question popup
     // centres on (640, 360) with its close button's disc at its top right corner (x 880..1000).
-    ASSERT_TRUE(startGame(VH_GAME_EXE).empty()) << "the game did not start";
-    XWindowAttributes attrs;
-    XGetWindowAttributes(dpy, window, &attrs);
-    auto iconShown = [&]() {
-        return vhtest::readArea(*this, attrs.width / 2 - 60, 0, 120, attrs.height).blue;
-    };
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), iconShown)) << "no disclaimer";
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
-        click(640, 360);
-        return waitUntil(std::chrono::seconds(3), [&]() { return !iconShown(); });
-    })) << "a click did not pass the disclaimer";
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [this]() {
-        return vhtest::readArea(*this, 0, 0, Width, 60).brightest > 200;
-    })) << "no landscape";
-    click(640, 360);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() { return vhtest::menuColumnTop(*this) >= 0; }))
-        << "no main menu";
-    settle(1500);
-
-    // New game (the first button without saves, its title's middle at (137, 414)), the "Scenario"
-    // tab, its start button.
-    const vhtest::Picture menu = vhtest::grab(*this);
-    click(137, 414);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
-        return vhtest::changedIn(menu, vhtest::grab(*this), 480, 160, 1080, 560) > 5000;
-    })) << "no new-game window";
-    settle(1500);
-    const vhtest::Picture tutorial = vhtest::grab(*this);
-    click(354, 101);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() {
-        return vhtest::changedIn(tutorial, vhtest::grab(*this), 480, 160, 1080, 560) > 2000;
-    })) << "the scenario tab did not open";
-    settle(1500);
-    keepShot(*this, "mouse_new_game");
-    click(800, 605);
     const fs::file_time_type start = fs::file_time_type::clock::now() - std::chrono::hours(1);
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(240), [&]() {
-        click(640, 360);
-        settle(500);
-        const fs::path slot = lastSave();
-        return !slot.empty() && stamp(slot / game::SaveGame::ThumbnailFileName) > start;
-    })) << "clicks did not get past the loading view";
+    vhtest::NewGame how;
+    how.input = vhtest::Input::Mouse;
+    const std::string failure =
+        vhtest::startNewGame(*this, VH_GAME_EXE, how, [&]() { return newestSaveAfter(start); });
+    ASSERT_TRUE(failure.empty()) << failure;
     const fs::path group = lastGroup();
-    // The map shows: no loading view, and its left edge sharp (no conversation or window over
-    // it, which would blur it).
-    auto mapShown = [&]() {
-        const vhtest::Picture picture = vhtest::grab(*this);
-        return !picture.empty() && !vhtest::showsLoadingView(picture) &&
-               vhtest::mapBareIn(picture.rgb, picture.width);
-    };
     // The welcome conversation goes by clicks.
-    ASSERT_TRUE(waitUntil(std::chrono::seconds(120), [&]() {
-        if (mapShown()) {
-            return true;
-        }
-        click(640, 360);
-        settle(700);
-        return false;
-    })) << "the conversation stays";
+    ASSERT_TRUE(vhtest::closeConversations(*this, vhtest::Input::Mouse)) << "the conversation stays";
     keepShot(*this, "mouse_map");
 
     // The toolbar's options button opens the options window on its save page.
@@ -383,7 +331,8 @@ TEST_F(SaveLoadRoundTripSmokeTest, SaveIntoASlotAndLoadItBackWithTheMouseAlone)
     })) << "Yes did not load";
     keepShot(*this, "mouse_loading");
     EXPECT_TRUE(waitUntil(std::chrono::seconds(240), [&]() {
-        if (mapShown()) {
+        // The map shows: no loading view, and the map's strip sharp (no conversation over it).
+        if (!vhtest::showsLoadingView(vhtest::grab(*this)) && vhtest::mapBare(*this)) {
             return true;
         }
         click(640, 360);

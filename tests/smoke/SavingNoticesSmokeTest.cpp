@@ -5,7 +5,9 @@
 // the game saves as a closing window does and ends with one line on stderr naming the town and the
 // folder it saved into. A disk that fills up while the game runs, and a read-only data folder: the
 // save on leaving and a save from the options' save page fail with the reason on screen, the
-// system's words on stderr, and every save as it was. The game's stderr goes to a file through a
+// system's words on stderr, and every save as it was; the timed autosave on the full disk shows
+// its notice once, again only after a save succeeded in between (the game is told to autosave every
+// few seconds of play through VH_AUTOSAVE_SECONDS). The game's stderr goes to a file through a
 // script that replaces itself with the game, so that the window is still found by the process id;
 // the full and the read-only disk are a small tmpfs in the data folder's place, in a mount namespace
 // of the game's own.
@@ -104,13 +106,23 @@ protected:
         return script.string();
     }
     fs::path errorLog() const { return fs::path(saveRoot.path()) / "stderr.txt"; }
+    // Two game seconds of "starter" saved by the headless runner into the data folder's slots;
+    // the group of the saves, empty when the runner failed.
+    fs::path prepareStarterSave()
+    {
+        const std::string prepare = std::string(VH_HEADLESS_EXE) +
+                                    " --scenario starter --seconds 2 --slots " + gameRoot().string() +
+                                    " > /dev/null";
+        EXPECT_EQ(std::system(prepare.c_str()), 0) << prepare;
+        return lastGroup();
+    }
     std::string errors() const { return bytesOf(errorLog()); }
 
     // A script that starts the game, its stderr going to errorLog(), over a disk of its own: a
     // tmpfs of 16 MiB in the data folder's place holding a copy of what the data folder holds,
-    // read-only when asked, in a mount namespace that ends with the game. Empty when this machine
-    // gives no such namespace.
-    std::string gameOnItsOwnDisk(bool readOnly)
+    // read-only when asked, in a mount namespace that ends with the game; with an autosave every
+    // that many seconds of play when asked. Empty when this machine gives no such namespace.
+    std::string gameOnItsOwnDisk(bool readOnly, int autosaveSeconds = 0)
     {
         if (std::system("unshare -rm true 2>/dev/null") != 0) {
             return std::string();
@@ -118,11 +130,15 @@ protected:
         const fs::path copy = fs::path(saveRoot.path()) / "data-folder-copy";
         fs::copy(gameRoot(), copy, fs::copy_options::recursive);
         const fs::path script = fs::path(saveRoot.path()) / "varnholt-on-its-own-disk.sh";
-        std::ofstream(script)
-            << "#!/bin/sh\nexec unshare -rm sh -c 'mount -t tmpfs -o size=16m tmpfs \"$1\" && "
-            << "cp -a \"$2/.\" \"$1/\" && " << (readOnly ? "mount -o remount,ro \"$1\" && " : "")
-            << "exec \"$3\"' sh '" << gameRoot().string() << "' '" << copy.string() << "' '" << VH_GAME_EXE
-            << "' 2>'" << errorLog().string() << "'\n";
+        std::ofstream(script) << "#!/bin/sh\n"
+                              << (autosaveSeconds > 0
+                                      ? "export VH_AUTOSAVE_SECONDS=" + std::to_string(autosaveSeconds) + "\n"
+                                      : "")
+                              << "exec unshare -rm sh -c 'mount -t tmpfs -o size=16m tmpfs \"$1\" && "
+                              << "cp -a \"$2/.\" \"$1/\" && "
+                              << (readOnly ? "mount -o remount,ro \"$1\" && " : "") << "exec \"$3\"' sh '"
+                              << gameRoot().string() << "' '" << copy.string() << "' '" << VH_GAME_EXE
+                              << "' 2>'" << errorLog().string() << "'\n";
         chmod(script.c_str(), 0755);
         return script.string();
     }
@@ -196,6 +212,28 @@ protected:
         return found;
     }
 
+    // The saves that failed so far, by the lines on stderr.
+    int failedSaves() const
+    {
+        const std::string said = errors();
+        int count = 0;
+        for (std::size_t at = said.find(FailedLine); at != std::string::npos;
+             at = said.find(FailedLine, at + 1)) {
+            ++count;
+        }
+        return count;
+    }
+    // Fills the game's disk to its last byte with a file "filler" in the data folder.
+    void fillTheDisk()
+    {
+        std::ofstream filler(inGame(gameRoot() / "filler"), std::ios::binary);
+        const std::string block(1 << 12, 'x');
+        while (filler.write(block.data(), std::streamsize(block.size()))) {
+        }
+    }
+
+    static constexpr const char* FailedLine = "The game could not be saved: ";
+
     // The last message box that failureShown waited for.
     vhtest::Picture box;
 };
@@ -253,10 +291,7 @@ TEST_F(SavingNoticesSmokeTest, ABlockedDataFolderIsNamedAndNothingIsWrittenBesid
 
 TEST_F(SavingNoticesSmokeTest, CtrlCOverAGameEndsWithALineNamingTheSaveAndItsFolder)
 {
-    const std::string prepare = std::string(VH_HEADLESS_EXE) + " --scenario starter --seconds 2 --slots " +
-                                gameRoot().string() + " > /dev/null";
-    ASSERT_EQ(std::system(prepare.c_str()), 0) << prepare;
-    const fs::path group = lastGroup();
+    const fs::path group = prepareStarterSave();
     ASSERT_FALSE(group.empty());
 
     ASSERT_TRUE(enterMenu(gameWritingErrors())) << "no main menu";
@@ -293,10 +328,7 @@ TEST_F(SavingNoticesSmokeTest, ASavegamesFileIsNamedAsABlockedDataFolder)
 // every save as it was; Ctrl-C then ends the game with the system's words on stderr.
 TEST_F(SavingNoticesSmokeTest, AFullDiskIsNamedWhenLeavingAndTheSavesStay)
 {
-    const std::string prepare = std::string(VH_HEADLESS_EXE) + " --scenario starter --seconds 2 --slots " +
-                                gameRoot().string() + " > /dev/null";
-    ASSERT_EQ(std::system(prepare.c_str()), 0) << prepare;
-    const fs::path group = lastGroup();
+    const fs::path group = prepareStarterSave();
     ASSERT_FALSE(group.empty());
     const std::string script = gameOnItsOwnDisk(false);
     if (script.empty()) {
@@ -331,10 +363,7 @@ TEST_F(SavingNoticesSmokeTest, AFullDiskIsNamedWhenLeavingAndTheSavesStay)
 // A read-only data folder: a save from the options' save page says so.
 TEST_F(SavingNoticesSmokeTest, AReadOnlyDataFolderIsNamedWhenSavingFromTheSavePage)
 {
-    const std::string prepare = std::string(VH_HEADLESS_EXE) + " --scenario starter --seconds 2 --slots " +
-                                gameRoot().string() + " > /dev/null";
-    ASSERT_EQ(std::system(prepare.c_str()), 0) << prepare;
-    const fs::path group = lastGroup();
+    const fs::path group = prepareStarterSave();
     ASSERT_FALSE(group.empty());
     const std::string script = gameOnItsOwnDisk(true);
     if (script.empty()) {
@@ -354,6 +383,56 @@ TEST_F(SavingNoticesSmokeTest, AReadOnlyDataFolderIsNamedWhenSavingFromTheSavePa
     EXPECT_EQ(savesInGame(group), before);
     // "The game could not be saved.", then why (naming the folder) with the previous save.
     EXPECT_GE(bodyLines(box), 3) << "the message says why";
+}
+
+// The disk fills up while the game runs: the timed autosave that fails says why in its notice;
+// the next one that fails for the same reason says nothing; once space is freed and an autosave
+// has succeeded, the next failure on a full disk is told again.
+TEST_F(SavingNoticesSmokeTest, ATimedAutosaveOnAFullDiskSaysWhyOncePerFailure)
+{
+    const fs::path group = prepareStarterSave();
+    ASSERT_FALSE(group.empty());
+    const std::string script = gameOnItsOwnDisk(false, 15);
+    if (script.empty()) {
+        GTEST_SKIP() << "no mount namespace of its own for the game";
+    }
+    ASSERT_TRUE(enterMenu(script)) << "no main menu";
+    ASSERT_TRUE(vhtest::continueIntoMap(*this)) << "no map after Continue";
+    fillTheDisk();
+
+    // The autosaves come every 15 seconds of play; the game stands still while a notice is open.
+    const auto nextFailure = [this](int count) {
+        return vhtest::waitUntil(std::chrono::seconds(240), [&]() { return failedSaves() >= count; });
+    };
+    const auto noticeLines = [this](const std::string& name) {
+        settle(2000);
+        box = vhtest::grab(*this);
+        vhtest::keepShot(box, name);
+        return bodyLines(box);
+    };
+    ASSERT_TRUE(nextFailure(1)) << errors();
+    EXPECT_NE(errors().find("No space left on device"), std::string::npos) << errors();
+    // "The game could not be saved.", then that the disk is full and the previous save stands.
+    EXPECT_GE(noticeLines("full_disk_autosave"), 2) << "the timed autosave's failure goes unsaid";
+    press(XK_Return, 1000);
+    EXPECT_TRUE(vhtest::waitUntil(std::chrono::seconds(30), [&]() {
+        return bodyLines(vhtest::grab(*this)) == 0;
+    })) << "the notice did not close";
+
+    ASSERT_TRUE(nextFailure(2)) << errors();
+    EXPECT_EQ(noticeLines("full_disk_autosave_again"), 0) << "the same failure told twice";
+
+    // Space again: the next autosave succeeds; the disk full again: the failure is news.
+    fs::remove(inGame(gameRoot() / "filler"));
+    const std::map<std::string, std::string> before = savesInGame(group);
+    ASSERT_TRUE(vhtest::waitUntil(std::chrono::seconds(240), [&]() { return savesInGame(group) != before; }))
+        << "no autosave after the space came back";
+    const int failed = failedSaves();
+    fillTheDisk();
+    const std::map<std::string, std::string> saved = savesInGame(group);
+    ASSERT_TRUE(nextFailure(failed + 1)) << errors();
+    EXPECT_GE(noticeLines("full_disk_autosave_after_a_save"), 2) << "a new failure after a save goes unsaid";
+    EXPECT_EQ(savesInGame(group), saved);
 }
 
 } // namespace

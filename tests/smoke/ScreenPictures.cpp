@@ -127,17 +127,23 @@ int menuColumnTop(XTestGame& game)
     return menuColumnTop(grab(game));
 }
 
-bool enterMainMenu(XTestGame& game, std::chrono::seconds timeout)
+bool enterMainMenu(XTestGame& game, std::chrono::seconds timeout, Input input)
 {
-    game.focusWindow();
-    game.tap(XK_Return);
+    const std::string choice = "main menu: choice (player)";
+    const int choices = game.phasesBegun(choice);
+    goOn(game, input, XK_Return);
     if (!waitUntil(timeout, [&]() { return menuColumnTop(game) >= 0; })) {
         return false;
     }
     game.settle(1500);
     // The landscape's white laundry passes for the column until the menu's fade dims it, while
     // its buttons are still coming in: the column counts once it shows after that.
-    return waitUntil(timeout, [&]() { return menuColumnTop(game) >= 0; });
+    if (!waitUntil(timeout, [&]() { return menuColumnTop(game) >= 0; })) {
+        return false;
+    }
+    // The buttons take a choice once the game's trace says so: on a busy machine the fades before
+    // it outlast the wait above, and a key pressed during them is lost.
+    return choices < 0 || waitUntil(timeout, [&]() { return game.phasesBegun(choice) > choices; });
 }
 
 bool topBarShown(const Picture& picture)
@@ -191,23 +197,34 @@ bool continueIntoMap(XTestGame& game)
     });
 }
 
-std::string startNewStarterGame(XTestGame& game, const std::string& executable,
-                                const std::function<bool()>& mapRuns)
+std::string startNewGame(XTestGame& game, const std::string& executable, const NewGame& how,
+                         const std::function<bool()>& mapRuns)
 {
-    const std::string failure = startToLandscape(game, executable);
+    const std::string failure = startToLandscape(game, executable, 1280, 60, how.input);
     if (!failure.empty()) {
         return failure;
     }
-    if (!enterMainMenu(game, std::chrono::seconds(60))) {
+    if (!enterMainMenu(game, std::chrono::seconds(60), how.input)) {
         return "no menu buttons";
     }
-    game.focusWindow();
-    game.tap(XK_Return);
-    startFirstScenario(game);
+    // New game: the first button, focused, its title's middle at (137, 414).
+    if (how.input == Input::Mouse) {
+        const double scale = windowScale(game);
+        game.click(int(137 * scale + 0.5), int(414 * scale + 0.5));
+    } else {
+        game.focusWindow();
+        game.tap(XK_Return);
+    }
+    startFirstMap(game, how.tab, how.input);
+    if (how.afterStart) {
+        how.afterStart();
+    }
+    // The loading view goes on at any key: F12, which nothing in the game is bound to, so that a
+    // key sent as the view gives way to the title card and the map changes nothing there (Space
+    // would switch the map to fast forward).
     const bool runs = waitUntil(std::chrono::seconds(240), [&]() {
         if (showsLoadingView(grab(game))) {
-            game.focusWindow();
-            game.tap(XK_space);
+            goOn(game, how.input, XK_F12);
         }
         return mapRuns();
     });

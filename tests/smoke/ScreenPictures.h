@@ -3,6 +3,7 @@
 // written as a PPM file into the folder that VH_SMOKE_SHOTS names (for a look by hand).
 #pragma once
 
+#include "tests/smoke/IntroScreens.h"
 #include "tests/support/XTestInput.h"
 
 #include <chrono>
@@ -51,9 +52,9 @@ void keepShot(XTestGame& game, const std::string& name);
 int menuColumnTop(const Picture& picture);
 int menuColumnTop(XTestGame& game);
 
-// From the press-start intro: Return, then up to `timeout` for the menu's column of buttons and
-// 1.5 s more while the buttons fade in one after another. False when no buttons came.
-bool enterMainMenu(XTestGame& game, std::chrono::seconds timeout);
+// From the press-start intro: Return (or a click), then up to `timeout` for the menu's column of
+// buttons and 1.5 s more while the buttons fade in one after another. False when no buttons came.
+bool enterMainMenu(XTestGame& game, std::chrono::seconds timeout, Input input = Input::Keys);
 
 // Whether the map's top bar shows: its dark strip across the top of the window's middle (no menu,
 // loading view or intro has one).
@@ -67,14 +68,23 @@ bool mapShown(XTestGame& game);
 // loading view until the map's top bar shows. False when it did not within four minutes.
 bool continueIntoMap(XTestGame& game);
 
-// Starts the executable and goes from its intro into a new game of the first scenario ("starter"),
-// by keys: the disclaimer, the logo, the main menu's landscape and its buttons, New game (the first
-// button without saves), the new-game window's "scenario" tab, the map's page and its start button,
-// then Space while the loading view shows (its bar, its prompt) until `mapRuns` holds (the map's
-// first autosave, say), however long a busy machine takes to load: the title card goes by itself
-// and the welcome conversation stays. A Space the map took may have left it at fast forward. Empty
-// on success, else what did not come.
-std::string startNewStarterGame(XTestGame& game, const std::string& executable,
-                                const std::function<bool()>& mapRuns);
+// How startNewGame starts a game: the input, the new-game window's tab (its first map), and what
+// follows the start button before the loading view (an answer to a question the map asks), if
+// anything.
+struct NewGame {
+    Input input = Input::Keys;
+    NewGameTab tab = NewGameTab::Scenario;
+    std::function<void()> afterStart;
+};
+
+// Starts the executable and goes from its intro into a new game, by keys or by the mouse alone:
+// the disclaimer, the logo, the main menu's landscape and its buttons, New game (the first button
+// without saves), the new-game window's tab, its first map's start button, `afterStart`, then a key
+// the game has no use for (or a click) while the loading view shows (its bar, its prompt) until
+// `mapRuns` holds (the map's first autosave, say), however long a busy machine takes to load: the
+// title card goes by itself, the welcome conversation stays and the game runs at its normal speed.
+// Empty on success, else what did not come.
+std::string startNewGame(XTestGame& game, const std::string& executable, const NewGame& how,
+                         const std::function<bool()>& mapRuns);
 
 } // namespace vhtest

@@ -97,7 +97,7 @@ public:
     void startStarter()
     {
         const std::string failure =
-            vhtest::startNewStarterGame(*this, VH_GAME_EXE, [this]() { return hasAutosave(); });
+            vhtest::startNewGame(*this, VH_GAME_EXE, {}, [this]() { return hasAutosave(); });
         ASSERT_TRUE(failure.empty()) << failure;
         // The welcome conversation darkens the map until Return has closed it.
         ASSERT_TRUE(vhtest::closeConversations(*this)) << "a conversation stays over the map";

@@ -327,6 +327,20 @@ void XTestGame::readFrames()
     m_partialLine = text.substr(from);
 }
 
+int XTestGame::phasesBegun(const std::string& phase)
+{
+    std::ifstream in(m_trace);
+    if (!in) {
+        return -1;
+    }
+    const std::string begin = "# begin " + phase + " ";
+    int count = 0;
+    for (std::string line; std::getline(in, line);) {
+        count += line.rfind(begin, 0) == 0 ? 1 : 0;
+    }
+    return count;
+}
+
 int XTestGame::framesDrawn()
 {
     readFrames();

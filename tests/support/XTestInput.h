@@ -86,6 +86,9 @@ public:
 
     // The frames the running game has finished; -1 when it keeps no frame log.
     int framesDrawn();
+    // How often the game's start-up trace says that the phase began ("# begin <phase>", as
+    // "main menu: choice (player)"); -1 when the game writes no trace.
+    int phasesBegun(const std::string& phase);
     // Waits until the game has begun and finished `frames` frames after this call, and at least
     // `atLeast` has passed: time for it to take the input sent before. A loaded machine gives it
     // those few frames, fewer than a quiet one draws in `atLeast`; what the input brings about is

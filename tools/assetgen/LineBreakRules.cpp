@@ -3,8 +3,9 @@
 // data of ICU: a common data header, a 96-byte rule header, a forward state table over
 // character categories and a 16-bit two-stage category trie).
 //
-// The rules are short: a line may break after spaces and after hyphens, before and after CJK
-// ideographs and kana, never before closing punctuation and never after opening punctuation.
+// The rules are short: a line may break after spaces, after hyphens and after slashes (so that a
+// folder's path breaks between its folders), before and after CJK ideographs and kana, never
+// before closing punctuation and never after opening punctuation.
 #include "tools/assetgen/AssetGen.h"
 
 #include <cstring>
@@ -21,7 +22,7 @@ enum Category : uint16_t {
     kStartOfText = 2,
     kLetter = 3, // anything not listed below
     kSpace = 4,
-    kHyphen = 5,
+    kHyphen = 5, // and the slash
     kIdeograph = 6,
     kClose = 7, // no break before
     kOpen = 8,  // no break after
@@ -44,6 +45,7 @@ const Range kRanges[] = {
     {0x00AD, 0x00AD, kHyphen},
     {0x2010, 0x2010, kHyphen},
     {0x2012, 0x2014, kHyphen},
+    {0x002F, 0x002F, kHyphen},
     {0x3040, 0x30FF, kIdeograph},
     {0x31F0, 0x31FF, kIdeograph},
     {0x3400, 0x4DBF, kIdeograph},
@@ -137,7 +139,7 @@ const Range kRanges[] = {
 
 // The rule source kept in the file for reference; the iterator never reads it.
 const char kRuleSource[] =
-    "# A line may begin after spaces and after hyphens, and before and after ideographs.\n"
+    "# A line may begin after spaces, hyphens and slashes, and before and after ideographs.\n"
     "# No line begins with closing punctuation; no line ends with opening punctuation.\n"
     "$Segment = ($Open* ($Letter | $Close)+ $Close* | $Open* $Ideograph $Close*) ($Hyphen+ $Close*)? "
     "$Space*;\n";

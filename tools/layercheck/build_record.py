@@ -1,16 +1,22 @@
 """The pass after the build: the library graph and the includes as the build made them.
 
-It reads two records of a configured and built build folder:
+It reads three records of a configured and built build folder:
 
-- CMake's file API (the "codemodel" and "toolchains" replies that tools/build.sh asks for before it
-  configures): every target with its folder, its sources, the targets it depends on, the include
-  folders, compile options and precompiled headers of its compile groups, and for a program the
-  fragments of its link line; and the compiler's own include folders.
+- CMake's file API (the "codemodel", "toolchains" and "cmakeFiles" replies that tools/build.sh asks
+  for before it configures): every target with its folder, its sources, the targets it depends on,
+  the include folders, compile options and precompiled headers of its compile groups, and for a
+  program the fragments of its link line; the compiler's own include folders; and the files CMake
+  read while it configured (among them what configure_file copied).
 - Ninja's dependency record (`ninja -t deps`): every header each object file of the build included,
   as the compiler wrote it down, whatever the source wrote to include it (digraphs, comments or
   line splices inside the directive, #import, #include_next, macros from the build or the tree,
   forced includes, files of any name or folder). A precompiled header's own record lists what it
-  holds; the objects that use one name it through their compile options.
+  holds; the objects that use one name it through their compile options. A header a build step or
+  configure_file made in the build folder stands for the files of the tree it was made from (see
+  tools/layercheck/generated.py).
+- The symbol tables of the libraries' archives and objects (nm): a symbol an object of a library
+  references that only libraries of higher layers define is a call up the layers that neither an
+  include nor a link shows (see tools/layercheck/symbols.py).
 
 Every file is mapped to its place: a file of the tree to the layer of its folder (a file beside the
 layers, such as one in tools/, stands beside them); a file of the build folder to the target whose
@@ -29,7 +35,8 @@ than as a target fails too: the check cannot place such a link. Cycles fail as w
 keeps none among static libraries (it drops one link of the cycle to order them), but it repeats
 their libraries on the link line of a program that links them, where no library between needs the
 repeated one: that is read as the cycle it is. Every object file of the layers must have a record
-that no file it names has changed since, so that the build is judged as the tree now stands.
+that no file it names has changed since, and every archive must be newer than its objects, so that
+the build is judged as the tree now stands.
 """
 
 import glob
@@ -38,11 +45,14 @@ import os
 import shlex
 import subprocess
 import sys
+from concurrent.futures import ThreadPoolExecutor
 
+from layercheck import symbols
+from layercheck.generated import Origins
 from layercheck.layers import RANK, judge_cycles, layer_of, report_stale_entries
 
 QUERY_CLIENT = "client-check-layers"
-QUERY_KINDS = ("codemodel-v2", "toolchains-v1")
+QUERY_KINDS = ("codemodel-v2", "toolchains-v1", "cmakeFiles-v1")
 LIBRARY_TYPES = {"STATIC_LIBRARY", "SHARED_LIBRARY", "MODULE_LIBRARY", "OBJECT_LIBRARY", "INTERFACE_LIBRARY"}
 # Compiler options followed by a file or folder, written apart or joined to it.
 PATH_OPTIONS = ("-include", "-imacros", "-isystem", "-iquote", "-idirafter", "-iprefix", "-isysroot",
@@ -60,11 +70,12 @@ def query_folder(build):
 # ---- the records
 
 def read_replies(build):
-    """(codemodel, [target objects], toolchains) of the newest reply to the check's query."""
+    """(codemodel, [target objects], toolchains, cmakeFiles) of the newest reply to the check's
+    query."""
     reply = os.path.join(build, ".cmake", "api", "v1", "reply")
     indexes = sorted(glob.glob(os.path.join(reply, "index-*.json")))
     hint = ("configure it with tools/build.sh, which asks CMake for them (or create the empty files "
-            f"{os.path.relpath(query_folder(build))}/{' and '.join(QUERY_KINDS)} and run cmake on it)")
+            f"{os.path.relpath(query_folder(build))}/{{{','.join(QUERY_KINDS)}}} and run cmake on it)")
     if not indexes:
         raise BuildFolderError(f"{build} holds no reply of CMake's file API: {hint}")
     with open(indexes[-1], encoding="utf-8") as f:
@@ -87,7 +98,7 @@ def read_replies(build):
         raise BuildFolderError(f"{build} has {len(configurations)} configurations; the check reads a build "
                                "folder of one (Ninja, one build type)")
     targets = [load(entry["jsonFile"]) for entry in configurations[0]["targets"]]
-    return codemodel, targets, load(files["toolchains-v1"])
+    return codemodel, targets, load(files["toolchains-v1"]), load(files["cmakeFiles-v1"])
 
 
 def run_ninja(build, arguments):
@@ -171,14 +182,16 @@ def backtrace_command(target, index):
 class Place:
     """Where a file or folder the records name lies: kind "tree" (key: its path from the top of the
     tree, "" for the top), "target" (key: the target whose CMakeFiles/<target>.dir in the build
-    folder holds it) or "outside" (key: its absolute path); `text` shows it."""
+    folder holds it) or "outside" (key: its absolute path); `text` shows it, and `built` is whether
+    it lies in the build folder."""
 
-    __slots__ = ("kind", "key", "text")
+    __slots__ = ("kind", "key", "text", "built")
 
-    def __init__(self, kind, key, text):
+    def __init__(self, kind, key, text, built=False):
         self.kind = kind
         self.key = key
         self.text = text
+        self.built = built
 
 
 class Places:
@@ -202,7 +215,7 @@ class Places:
             for top in (self.build, self.root):
                 if full == top or full.startswith(top + os.sep):
                     rel = "" if full == top else os.path.relpath(full, top).replace(os.sep, "/")
-                    found = Place("tree", rel, rel)
+                    found = Place("tree", rel, rel, top == self.build)
                     if top == self.build:
                         # The build folder mirrors the tree's folders; CMake's own files of a target
                         # belong to the target.
@@ -210,7 +223,7 @@ class Places:
                         for i in range(len(parts) - 1):
                             name = parts[i + 1][:-len(".dir")]
                             if parts[i] == "CMakeFiles" and parts[i + 1].endswith(".dir") and name in self.targets:
-                                found = Place("target", name, f"{rel} (in {name}'s build folder)")
+                                found = Place("target", name, f"{rel} (in {name}'s build folder)", True)
                                 break
                     break
             self.cache[(base, path)] = found
@@ -294,9 +307,12 @@ def option_paths(fragments):
 def link_tokens(fragment):
     """The words of a link fragment that may name a library, with the comma-separated parts of a
     -Wl, option."""
-    try:
-        words = shlex.split(fragment)
-    except ValueError:
+    if "'" in fragment or '"' in fragment or "\\" in fragment:
+        try:
+            words = shlex.split(fragment)
+        except ValueError:
+            words = fragment.split()
+    else:
         words = fragment.split()
     result = []
     for word in words:
@@ -322,6 +338,37 @@ def included_through(places, dependencies, index):
     return ""
 
 
+def symbol_files(build, layered, object_targets):
+    """{target: [absolute paths]} of the files whose symbols make up each target of the layers: a
+    static library's archive, and the objects of other targets that no archive of the layers holds
+    (those of a library built from parts are in its archive)."""
+    objects = {}
+    for output, name in object_targets.items():
+        objects.setdefault(name, []).append(os.path.realpath(os.path.join(build, output)))
+    archived = set()
+    files = {}
+    for name, target in sorted(layered.items()):
+        if target["type"] != "STATIC_LIBRARY":
+            continue
+        held = {os.path.realpath(os.path.join(build, source["path"])) for source in target.get("sources", ())
+                if source["path"].endswith(".o")}
+        archived |= held
+        newest = max((os.stat(path).st_mtime_ns for path in objects.get(name, []) + sorted(held)
+                      if os.path.exists(path)), default=0)
+        for artifact in target.get("artifacts", ()):
+            archive = os.path.realpath(os.path.join(build, artifact["path"]))
+            if not os.path.exists(archive) or os.stat(archive).st_mtime_ns < newest:
+                raise BuildFolderError(f"{build} is not up to date: {artifact['path']} is missing or older than an "
+                                       "object it holds: build it first (tools/build.sh)")
+            files.setdefault(name, []).append(archive)
+    for name, paths in sorted(objects.items()):
+        if layered[name]["type"] != "STATIC_LIBRARY":
+            rest = [path for path in paths if path.endswith(".o") and path not in archived]
+            if rest:
+                files[name] = rest
+    return files
+
+
 # ---- the verdict
 
 def check(root, build, known_cycles, known_links, show_graph):
@@ -342,7 +389,7 @@ def check(root, build, known_cycles, known_links, show_graph):
 
 def judge(root, build, known_cycles, known_links, show_graph):
     """The problems of the build, each named once or more."""
-    codemodel, targets, toolchains = read_replies(build)
+    codemodel, targets, toolchains, cmake_files = read_replies(build)
     source = codemodel.get("paths", {}).get("source", "")
     if os.path.realpath(source) != os.path.realpath(root):
         raise BuildFolderError(f"{build} was configured from {source}, not from {root}")
@@ -452,18 +499,14 @@ def judge(root, build, known_cycles, known_links, show_graph):
     seen_links = set()
 
     def excused(name, others):
-        """Whether a listed link lets the library reach one of the others: a link from the library,
-        or else from a library it links, to the other or to a library that links the other."""
+        """Whether a listed link lets the library reach one of the others: a link from the library
+        itself to the other or to a library that links the other. A library that links the listed
+        one gets nothing from the entry."""
         for other in others:
-            if (name, other) in known_links:
-                seen_links.add((name, other))
-                return True
-        for other in others:
-            for via in [name] + sorted(graph.get(name, ())):
-                for source, target in sorted(known_links):
-                    if source == via and (target == other or other in graph.get(target, ())):
-                        seen_links.add((source, target))
-                        return True
+            for source, target in sorted(known_links):
+                if source == name and (target == other or other in graph.get(target, ())):
+                    seen_links.add((source, target))
+                    return True
         return False
 
     for name in sorted(graph):
@@ -519,11 +562,17 @@ def judge(root, build, known_cycles, known_links, show_graph):
     # What each object file of the layers included, as the compiler recorded it. Every object must
     # have been compiled as the tree now stands, so that its record is there and true.
     object_targets = {}
+    made = {}
     for line in run_ninja(build, ["-t", "targets", "all"]).splitlines():
         output, _, rule = line.rpartition(": ")
+        made[output] = rule
         place = places.place(output)
         if place.kind == "target" and place.key in layered and "_COMPILER__" in rule:
             object_targets[output] = place.key
+    # nm reads the symbols while Ninja's record is read.
+    background = ThreadPoolExecutor(max_workers=1)
+    pending_symbols = background.submit(symbols.read_symbols, symbol_files(build, layered, object_targets))
+    background.shutdown(wait=False)
     records = read_deps(build, object_targets)
     missing = sorted(set(object_targets) - set(records))
     if missing:
@@ -536,11 +585,27 @@ def judge(root, build, known_cycles, known_links, show_graph):
     system_folders = {os.path.realpath(folder) for toolchain in toolchains.get("toolchains", ())
                       for folder in toolchain.get("compiler", {}).get("implicit", {}).get("includeDirectories", ())}
     in_system_folder = {}
+    # A file of the build folder that a step or configure_file made from files of the tree stands for
+    # those files.
+    origins = Origins(root, build, made, [entry["path"] for entry in cmake_files.get("inputs", ())],
+                      lambda arguments: run_ninja(build, arguments))
     for output, dependencies in sorted(records.items()):
         name = object_targets[output]
         own = places.target_layer(name)
         for index, dependency in enumerate(dependencies):
             place = places.place(dependency)
+            made_from = origins.of(dependency) if place.built else None
+            if made_from:
+                for origin in made_from:
+                    other = places.layer(places.place(origin, places.root))
+                    if other is None:
+                        problems.append(f"{output}: {shown(name)} included {place.text}, made from {origin}, which "
+                                        "stands beside the layers")
+                    elif RANK[other] > RANK[own] and not excused(
+                            name, places.library_of(places.place(origin, places.root), libraries_by_folder)):
+                        problems.append(f"{output}: {shown(name)} included {place.text}, made from {origin} (layer "
+                                        f"{other}), a higher layer")
+                continue
             if place.kind == "outside":
                 if dependency not in in_system_folder:
                     in_system_folder[dependency] = under(place.key, system_folders)
@@ -585,6 +650,22 @@ def judge(root, build, known_cycles, known_links, show_graph):
                 elif library not in linked:
                     problems.append(f"{where}: {target['name']}'s link line names {library} by its file {token}, "
                                     "not as the target: the check cannot place that link; link the target")
+
+    # What the objects reference: a symbol that only higher layers define is a call up the layers
+    # that no include and no link shows.
+    try:
+        table = pending_symbols.result()
+    except symbols.SymbolError as error:
+        raise BuildFolderError(str(error))
+    found = symbols.calls_up(table, places.target_layer, RANK, excused)
+    names = symbols.demangled({symbol for _, _, _, found_symbols in found for symbol in found_symbols[:3]})
+    for name, where, definers, found_symbols in found:
+        layers = sorted({places.target_layer(other) for other in definers}, key=RANK.get)
+        listed = "; ".join(names[symbol] for symbol in found_symbols[:3])
+        more = f" and {len(found_symbols) - 3} more" if len(found_symbols) > 3 else ""
+        problems.append(f"{os.path.relpath(where, build)}: {shown(name)} references {listed}{more}, which only "
+                        f"{', '.join(definers)} (layer {', '.join(layers)}) define: a call up the layers that no "
+                        "include or link shows")
 
     report_stale_entries(known_cycles, seen_cycles, known_links, seen_links)
     return problems

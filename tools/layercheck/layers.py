@@ -4,15 +4,17 @@ that both passes of the layer check share."""
 import functools
 import os
 
-SOURCE_ROOTS = ["engine", "engine-ext", "platform", "framework", "game", "content", "audio", "ui", "scenes", "app"]
+SOURCE_ROOTS = ["engine", "platform", "engine-ext", "framework", "game", "content", "audio", "ui", "scenes", "app"]
 
-# Folder prefixes and their layers; the longest matching prefix decides.
-LAYER_NAMES = ["engine", "engine-ext", "platform", "framework", "model", "drawables-audio", "ui", "scenes", "app"]
+# Folder prefixes and their layers; the longest matching prefix decides. The order is the one the
+# tree is built in: the engine, the platform services, then the engine's additions and the
+# framework together (one step: they need the platform), the game model, and so on up.
+LAYER_NAMES = ["engine", "platform", "engine-ext-framework", "model", "drawables-audio", "ui", "scenes", "app"]
 LAYER_OF_PREFIX = {
     "engine": "engine",
-    "engine-ext": "engine-ext",
     "platform": "platform",
-    "framework": "framework",
+    "engine-ext": "engine-ext-framework",
+    "framework": "engine-ext-framework",
     "game": "model",
     "content": "model",
     "game/drawables": "drawables-audio",

@@ -90,13 +90,17 @@ def skip_comment(text, i, line):
     return end, line + text.count("\n", i, end)
 
 
-def parse_arguments(text, i, line):
-    """i after the command's '(': returns ([(argument, line)], position after ')', line there)."""
-    args = []
-    depth = 1
+def scan(text):
+    """The tokens of a CMake file, comments and white space left out: ("(", "(", line, start, end),
+    (")", ")", ...), ("word", text, ...) for an unquoted argument or a command's name, ("quoted", text,
+    ...) for a quoted or bracket argument; line is the token's first line, start and end its place in
+    the text."""
+    i = 0
+    line = 1
     n = len(text)
     while i < n:
         c = text[i]
+        start = i
         if c == "\n":
             line += 1
             i += 1
@@ -104,14 +108,9 @@ def parse_arguments(text, i, line):
             i += 1
         elif c == "#":
             i, line = skip_comment(text, i, line)
-        elif c == "(":
-            depth += 1
+        elif c in "()":
             i += 1
-        elif c == ")":
-            depth -= 1
-            i += 1
-            if depth == 0:
-                break
+            yield c, c, line, start, i
         elif c == '"':
             start_line = line
             value = []
@@ -128,49 +127,47 @@ def parse_arguments(text, i, line):
                 value.append(text[i])
                 i += 1
             i += 1
-            args.append(("".join(value), start_line))
+            yield "quoted", "".join(value), start_line, start, i
         elif BRACKET_OPEN.match(text, i):
             bracket = BRACKET_OPEN.match(text, i)
             close = "]" + bracket.group(1) + "]"
             end = text.find(close, bracket.end())
             end = n if end < 0 else end
-            args.append((text[bracket.end():end], line))
+            start_line = line
             line += text.count("\n", i, end)
             i = end + len(close)
+            yield "quoted", text[bracket.end():end], start_line, start, i
         else:
-            start = i
             while i < n and text[i] not in ' \t\r\n()#"':
                 i += 2 if text[i] == "\\" else 1
-            args.append((text[start:i], line))
-    return args, i, line
+            yield "word", text[start:i], line, start, i
 
 
 def parse_cmake(text):
-    """The commands of a CMake file as (lower-case name, [(argument, line)], line)."""
+    """The commands of a CMake file as (lower-case name, [(argument, line)], line): a name followed on
+    its line by "(", then its arguments up to the matching ")" (the parentheses inside are not
+    arguments)."""
     commands = []
-    i = 0
-    line = 1
-    n = len(text)
-    while i < n:
-        c = text[i]
-        if c == "\n":
-            line += 1
-            i += 1
-        elif c == "#":
-            i, line = skip_comment(text, i, line)
-        elif c.isalpha() or c == "_":
-            match = IDENTIFIER.match(text, i)
-            j = match.end()
-            while j < n and text[j] in " \t":
-                j += 1
-            if j < n and text[j] == "(":
-                args, i, end_line = parse_arguments(text, j + 1, line)
-                commands.append((match.group(0).lower(), args, line))
-                line = end_line
-            else:
-                i = match.end()
-        else:
-            i += 1
+    tokens = scan(text)
+    previous = None
+    for kind, value, line, start, end in tokens:
+        if (kind == "(" and previous and previous[0] == "word" and IDENTIFIER.fullmatch(previous[1])
+                and not text[previous[4]:start].strip(" \t")):
+            args = []
+            depth = 1
+            for inner, argument, at, _, _ in tokens:
+                if inner == "(":
+                    depth += 1
+                elif inner == ")":
+                    depth -= 1
+                    if depth == 0:
+                        break
+                else:
+                    args.append((argument, at))
+            commands.append((previous[1].lower(), args, previous[2]))
+            previous = None
+            continue
+        previous = (kind, value, line, start, end)
     return commands
 
 

@@ -9,6 +9,7 @@
 #include "ui/buildmenu/HeaderPicture.h"
 #include "ui/framework/BorderLayoutWidget.h"
 #include "ui/framework/LinearLayoutWidget.h"
+#include "ui/framework/PointerEvent.h"
 #include "ui/framework/StackLayoutWidget.h"
 #include "ui/framework/UiStack.h"
 #include "ui/pages/PageParts.h"
@@ -212,6 +213,16 @@ void BuildingContextInfoWidget::build()
             starsRow->setVisibility(Visible);
         }
     }
+}
+
+PointerEventHandler::Result BuildingContextInfoWidget::onClick(PointerEvent& event)
+{
+    UiButtonWidget* button = actionsButton ? actionsButton->getButton() : nullptr;
+    if (button && button->getVisibility() == Visible && button->hitTest(event.location)) {
+        button->press();
+        return Taken;
+    }
+    return ContentWidget::onClick(event);
 }
 
 void BuildingContextInfoWidget::update(float dt)

@@ -60,6 +60,10 @@ public:
 
     void build() override;
     void update(float dt) override;
+    // A click on the actions button presses it. The button never takes the focus (the page keeps
+    // it, with the key that opens the same list), and no click reaches a widget that cannot take
+    // the focus, so the header hands the button its click.
+    Result onClick(glimmerix::ui::PointerEvent& event) override;
     // Ends the per-frame updates of a live header and lets go of its building: whoever made it
     // live calls this before the building may go.
     void endLiveUpdate();

@@ -1,10 +1,10 @@
 #include "ui/framework/RootLayer.h"
 
-#include "engine-ext/app/ViewEvents.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListeners.h"
+#include "platform/view/ViewEvents.h"
 #include "ui/framework/PointerAdapter.h"
 
 #include <cmath>

@@ -1,6 +1,5 @@
 #include "ui/framework/TextEditWidget.h"
 
-#include "engine-ext/app/ViewEvents.h"
 #include "engine/2d/LayerColor.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
@@ -10,6 +9,7 @@
 #include "engine/events/EventCustom.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListeners.h"
+#include "platform/view/ViewEvents.h"
 #include "ui/framework/PropertyKeys.h"
 #include "ui/framework/TextWidget.h"
 

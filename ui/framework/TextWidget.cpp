@@ -42,7 +42,7 @@ TextWidget::~TextWidget()
 
 void TextWidget::createLabel(int overflowMode, float widthLimit, float heightLimit)
 {
-    if (getFontStyle().font.empty()) {
+    if (getFontStyle().font.getPath().empty()) {
         return;
     }
     // Made with the limits and the mode of the measure that makes it, so that its glyphs are laid
@@ -69,7 +69,7 @@ void TextWidget::configureLabel(cocos2d::BitmapLabel* made)
 
 cocos2d::Size TextWidget::computeSize(float maxWidth, float maxHeight)
 {
-    if (!label && getFontStyle().font.empty()) {
+    if (!label && getFontStyle().font.getPath().empty()) {
         return cocos2d::Size::ZERO;
     }
     const int overflow = getTextOverflow();

@@ -62,7 +62,6 @@ const std::string StreetBuild = "keyboard_street_build";
 const std::string BuildMenu = "keyboard_build_menu";
 const std::string EventsMenu = "keyboard_events_menu";
 const std::string IngameMenu = "keyboard_ingame_menu";
-const std::string OptionsMenu = "keyboard_options_menu";
 const std::string IngameMenuQuests = "keyboard_ingame_menu_quests";
 const std::string IngameMenuTrade = "keyboard_ingame_menu_trade";
 const std::string IngameMenuResearch = "keyboard_ingame_menu_research";

@@ -59,7 +59,8 @@ extern const std::string UiDisable;
 extern const std::string Screenshot;
 } // namespace Command
 
-// The actions of the key-binding table: the ids of the keyboard scheme's rebindable mappings.
+// The actions of the key-binding table: the ids of the keyboard scheme's rebindable mappings, but
+// the options key's ("keyboard_options_menu"), which is no action of the table.
 namespace KeyboardAction {
 extern const std::string TabPrevious;
 extern const std::string TabNext;
@@ -76,7 +77,6 @@ extern const std::string StreetBuild;
 extern const std::string BuildMenu;
 extern const std::string EventsMenu;
 extern const std::string IngameMenu;
-extern const std::string OptionsMenu;
 extern const std::string IngameMenuQuests;
 extern const std::string IngameMenuTrade;
 extern const std::string IngameMenuResearch;

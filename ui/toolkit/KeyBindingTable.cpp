@@ -43,7 +43,6 @@ constexpr ActionEntry Actions[KeyBindingTable::ActionCount] = {
     {"keyboard_tab_next", "tab.next"},
     {"keyboard_tab_previous", "tab.previous"},
     {"keyboard_ui_disable", "special.ui.disable"},
-    {"keyboard_options_menu", "menu.options"},
 };
 
 // Engine key code to Windows virtual key, for the keys whose names the system gives.
@@ -245,6 +244,12 @@ void KeyBindingTable::resetToDefaults()
         if (profile().contains(key)) {
             scheme.removeRebindableBinding(binding);
             eraseChoice(binding.getId());
+        }
+    }
+    // A choice under an id that is no action of the table (an older game's) goes as well.
+    for (const std::string& key : profile().getKeys()) {
+        if (key.rfind(ProfilePrefix, 0) == 0) {
+            profile().remove(key);
         }
     }
     // In place: every scene's root layer holds this scheme, and the file's keys work there at once.

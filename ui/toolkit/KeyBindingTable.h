@@ -1,4 +1,4 @@
-// The keyboard's rebindable actions: twenty-three named actions, each one command, the keyboard
+// The keyboard's rebindable actions: twenty-two named actions, each one command, the keyboard
 // control scheme that maps keys to them ("control_scheme_pc_keyboard", whose rebindable mappings
 // are the default keys), the player's own choices in the user profile ("keybinding." + action id,
 // the key code) and the display names of the bound keys, which texts reach as "{KEYBOARD_<ID>}".
@@ -7,6 +7,11 @@
 // had it by default, so that the keys after a restart are the keys before it. An action that
 // loses its key to another one stores "none" as its choice, so that it does not come back on
 // the file's key after a restart.
+//
+// The file's other rebindable mappings (the options key) are no actions of the table: a key
+// given to an action is taken from them as from an action, until a reset brings the file's keys
+// back. A stored choice under an id that is no action of the table is passed over, and a reset
+// erases it.
 #pragma once
 
 #include "framework/controller/ControlScheme.h"
@@ -25,7 +30,7 @@ public:
     static constexpr const char* ProfilePrefix = "keybinding.";
     // The stored choice of an action that lost its key to another one.
     static constexpr const char* NoKeyChoice = "none";
-    static constexpr int ActionCount = 23;
+    static constexpr int ActionCount = 22;
     // The engine's key codes run from 0 to this.
     static constexpr int MaxKeyCode = 165;
 
@@ -49,7 +54,7 @@ public:
     void rebind(int keyCode, const glimmerix::ui::KeyBinding& binding);
     // Drops the key's mapping, whatever action it served; that action's choice becomes "none".
     void unbindKey(int keyCode);
-    // Erases every stored choice and loads the file's keys again.
+    // Erases every stored choice ("keybinding." entry) and loads the file's keys again.
     void resetToDefaults();
     // The key-name properties for all actions: upper-case action id to the name of its key.
     void updateKeyNames();

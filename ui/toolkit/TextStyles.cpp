@@ -1,7 +1,5 @@
 #include "ui/toolkit/TextStyles.h"
 
-#include "framework/sprites/SpriteSheet.h"
-
 #include <algorithm>
 #include <memory>
 
@@ -31,7 +29,7 @@ cocos2d::FontStyle BaseTextStyle::makeFontStyle(int size) const
 
 cocos2d::FontStyle BaseTextStyle::makeFontStyle(int size, const cocos2d::Color3B& textColor) const
 {
-    cocos2d::FontStyle style(qvutil::engineFileName(font), size, useOutline);
+    cocos2d::FontStyle style(font, size, useOutline);
     style.color = textColor;
     style.alphaConfig[0] = alphaConfig[0];
     style.alphaConfig[1] = alphaConfig[1];

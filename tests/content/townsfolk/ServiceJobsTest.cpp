@@ -15,8 +15,7 @@
 #include "game/world/PickUpTask.h"
 #include "game/world/TileMapSerializing.h"
 #include "platform/chunks/DataChunk.h"
-
-#include <stdexcept>
+#include "platform/chunks/GameExceptions.h"
 
 namespace {
 
@@ -195,13 +194,14 @@ TEST_F(JobsFixture, AFireTaskRecordRoundTripsAndASlotThatLeftItsBuildingLoadsAsN
     EXPECT_EQ(bytes.substr(bytes.size() - 2), std::string("\xFF\xFF", 2));
     EXPECT_EQ(static_cast<varnholt::VisitFireTask*>(orphan.get())->getTargetSlot(), nullptr);
 
-    // Any other index beyond the building's slots is a damaged record.
+    // Any other index beyond the building's slots is a damaged record, refused as a save's
+    // record is refused, which the map loader catches.
     std::string damaged = bytes;
     damaged[damaged.size() - 2] = 5;
     damaged[damaged.size() - 1] = 0;
     DataChunk chunk(DataChunk::KindData, 0, Unit::ChunkTag, Unit::ChunkVersion);
     chunk.getPayload().write(damaged.data(), static_cast<std::streamsize>(damaged.size()));
-    EXPECT_THROW(load(chunk, man), std::out_of_range);
+    EXPECT_THROW(load(chunk, man), game::SerializationException);
 }
 
 TEST_F(JobsFixture, CarpentersChooseDamagedBuildingsThatDoNotBurn)

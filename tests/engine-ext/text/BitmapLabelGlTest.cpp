@@ -52,7 +52,7 @@ protected:
 
     static FontStyle style(int size, bool outline = false)
     {
-        return FontStyle("fonts/NotoSerif.fnt", size, outline);
+        return FontStyle(qvutil::FilePath("fonts/NotoSerif.fnt", qvutil::Resources), size, outline);
     }
 
     // Clears to black, draws the label through the renderer and counts the lit pixels.
@@ -247,7 +247,8 @@ TEST_F(BitmapLabelGlTest, WrapsLinesAndSettersOnlyRelayoutOnChange)
 
 TEST_F(BitmapLabelGlTest, MissingFontGivesAnEmptyLabel)
 {
-    BitmapLabel* label = BitmapLabel::create(FontStyle("fonts/missing.fnt", 20, false), "text");
+    BitmapLabel* label = BitmapLabel::create(
+        FontStyle(qvutil::FilePath("fonts/missing.fnt", qvutil::Resources), 20, false), "text");
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getFont(), nullptr);
     EXPECT_EQ(label->getGlyphCount(), 0);
@@ -256,13 +257,13 @@ TEST_F(BitmapLabelGlTest, MissingFontGivesAnEmptyLabel)
 
 TEST_F(BitmapLabelGlTest, FontsAreSharedPerRelativePath)
 {
-    auto font = BitmapFontData::getShared("fonts/NotoSerif.fnt");
+    auto font = BitmapFontData::getShared(qvutil::FilePath("fonts/NotoSerif.fnt", qvutil::Resources));
     ASSERT_NE(font, nullptr);
     EXPECT_TRUE(font->isLoaded());
     EXPECT_EQ(font->size, 32);
     EXPECT_EQ(font->firstPageWidth(), 512);
     // The location is not part of the key.
-    EXPECT_EQ(BitmapFontData::getShared("savedata:fonts/NotoSerif.fnt"), font);
+    EXPECT_EQ(BitmapFontData::getShared(qvutil::FilePath("fonts/NotoSerif.fnt", qvutil::SaveData)), font);
 }
 
 TEST_F(BitmapLabelGlTest, ShadowOffsetDisplacesTheOutline)

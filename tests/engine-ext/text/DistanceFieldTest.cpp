@@ -1,6 +1,6 @@
 #include "engine-ext/text/DistanceField.h"
 
-#include "engine-ext/glyphs/GlyphRasteriser.h"
+#include "platform/glyphs/GlyphRasteriser.h"
 
 #include <gtest/gtest.h>
 
@@ -48,8 +48,8 @@ TEST(DistanceField, FastFieldEqualsTheWindowSearch)
     shapes.push_back({std::vector<uint8_t>(9 * 9, 127), 9, 9});     // 127 is outside
     shapes.push_back({disc(120, 12, 200.0f), 120, 12});             // wider than the spread
     for (uint32_t code : {uint32_t('g'), uint32_t('W'), uint32_t('@')}) {
-        cocos2d::GlyphBitmapInfo info;
-        const uint8_t* bitmap = cocos2d::renderGlyphBitmap(code, &info);
+        qvplatform::GlyphBitmapInfo info;
+        const uint8_t* bitmap = qvplatform::renderGlyphBitmap(code, &info);
         ASSERT_NE(bitmap, nullptr);
         shapes.push_back(
             {std::vector<uint8_t>(bitmap, bitmap + info.width * info.height), info.width, info.height});

@@ -1,8 +1,7 @@
 #include "engine-ext/text/BitmapFontData.h"
 #include "engine-ext/text/FontStyle.h"
 
-#include "engine/textures/FileDelegate.h"
-#include "platform/enginefiles/EngineFileDelegate.h"
+#include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
 #include "tests/support/TempSaveRoot.h"
 
@@ -17,22 +16,13 @@ namespace {
 
 class FontFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        qvutil::setLocationRoot(qvutil::Resources, dir.path());
-        qvutil::installEngineFileDelegate();
-    }
-    void TearDown() override
-    {
-        cocos2d::FileDelegate::setInstance(nullptr);
-        qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);
-    }
+    void SetUp() override { qvutil::setLocationRoot(qvutil::Resources, dir.path()); }
+    void TearDown() override { qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR); }
 
-    // The font file's name as the engine reads it.
-    std::string write(const std::string& name, const std::string& text)
+    qvutil::FilePath write(const std::string& name, const std::string& text)
     {
         std::ofstream(dir.path() + "/" + name, std::ios::binary) << text;
-        return name;
+        return qvutil::FilePath(name, qvutil::Resources);
     }
 
     vhtest::TempDir dir;
@@ -120,9 +110,9 @@ TEST_F(FontFileTest, NumbersBeyondTheBoundAreIgnored)
 
 TEST_F(FontFileTest, MissingFilesGiveNoFont)
 {
-    BitmapFontData font("none.fnt");
+    BitmapFontData font(qvutil::FilePath("none.fnt", qvutil::Resources));
     EXPECT_TRUE(font.glyphs.empty());
-    EXPECT_EQ(BitmapFontData::getShared("none.fnt"), nullptr);
+    EXPECT_EQ(BitmapFontData::getShared(qvutil::FilePath("none.fnt", qvutil::Resources)), nullptr);
 }
 
 TEST(GlyphLookUp, SoftHyphenReplacementAndMissingGlyphs)
@@ -153,7 +143,7 @@ TEST(FontStyle, DefaultsOutlineConstructorAndEquality)
     EXPECT_EQ(plain.color, cocos2d::Color3B(255, 255, 255));
     EXPECT_EQ(plain.program, nullptr);
 
-    const std::string font = "fonts/NotoSerif.fnt";
+    const qvutil::FilePath font("fonts/NotoSerif.fnt", qvutil::Resources);
     const cocos2d::FontStyle outlined(font, 20, true);
     EXPECT_EQ(outlined.margin, 2);
     EXPECT_EQ(outlined.letterSpacing, 2);
@@ -164,6 +154,6 @@ TEST(FontStyle, DefaultsOutlineConstructorAndEquality)
     copy.shadowOffset[1] = -2.0f;
     EXPECT_NE(copy, outlined);
     copy = outlined;
-    copy.font = "savedata:fonts/NotoSerif.fnt";
+    copy.font = qvutil::FilePath("fonts/NotoSerif.fnt", qvutil::SaveData);
     EXPECT_NE(copy, outlined);
 }

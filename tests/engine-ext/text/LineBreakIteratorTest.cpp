@@ -1,7 +1,6 @@
 #include "engine-ext/text/LineBreakIterator.h"
 
-#include "engine/textures/FileDelegate.h"
-#include "platform/enginefiles/EngineFileDelegate.h"
+#include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +77,7 @@ TEST_F(LineBreakTest, BreaksFollowTheRules)
         {U"Hello world", {6, 11}},
         {U"x  y", {3, 4}},
         {U"well-known fact", {5, 11, 15}},
+        {U"/home/ann/saves (x)", {1, 6, 10, 16, 19}},      // a path between its folders
         {U"Hello , world!", {8, 14}},                      // no break before closing punctuation
         {U"(abc) def", {6, 9}},                            // nor after opening punctuation
         {U"\u6F22\u5B57\u3067\u3059\u3002", {1, 2, 3, 5}}, // around ideographs, not before "。"
@@ -210,20 +210,18 @@ TEST_F(LineBreakTest, TrieIndexPointingIntoItselfYieldsNoUncheckedCategory)
     }
 }
 
-TEST(LineBreakFile, LoadsThroughTheEngineFileDelegateAndFailsSafelyWhenMissing)
+TEST(LineBreakFile, LoadsThroughTheFileLayerAndFailsSafelyWhenMissing)
 {
     qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);
-    qvutil::installEngineFileDelegate();
     BreakRuleData rules;
-    EXPECT_TRUE(rules.load("framework/l10n/line.brk"));
+    EXPECT_TRUE(rules.load(qvutil::FilePath("framework/l10n/line.brk", qvutil::Resources)));
     EXPECT_EQ(rules.categoryCount(), 9u);
-    EXPECT_FALSE(rules.load("framework/l10n/missing.brk"));
+    EXPECT_FALSE(rules.load(qvutil::FilePath("framework/l10n/missing.brk", qvutil::Resources)));
 
     LineBreakIterator* shared = LineBreakIterator::getInstance();
     ASSERT_NE(shared, nullptr);
     EXPECT_EQ(shared, LineBreakIterator::getInstance());
     EXPECT_TRUE(shared->rules().isValid());
-    cocos2d::FileDelegate::setInstance(nullptr);
 }
 
 TEST(LookAheadResults, KeepsAtMostEightPairs)

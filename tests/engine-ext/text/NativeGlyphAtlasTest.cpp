@@ -1,6 +1,6 @@
 #include "engine-ext/text/NativeGlyphAtlas.h"
 
-#include "engine-ext/glyphs/GlyphRasteriser.h"
+#include "platform/glyphs/GlyphRasteriser.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ struct FakeGlyph {
         info.lineHeight = 34;
         pixels.assign(size_t(info.width) * info.height, 192);
     }
-    cocos2d::GlyphBitmapInfo info;
+    qvplatform::GlyphBitmapInfo info;
     std::vector<uint8_t> pixels;
 };
 

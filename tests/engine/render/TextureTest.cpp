@@ -265,12 +265,13 @@ TEST_F(TextureTest, APictureLongerThanItsCallerTakesIsRefused)
     EXPECT_TRUE(image.initWithImageData(wide.data(), ssize_t(wide.size()), Image::DefaultMaxSide + 1));
 }
 
-// An 85-byte PNG and a 154-byte JPEG whose headers claim 16384 x 16384 pixels and whose data
-// stops soon after: refused before gigabytes are allocated and zeroed for their pixels. One
-// picture per test, as the peak memory of a process only grows.
+// An 85-byte PNG and a 154-byte JPEG whose headers claim 16384 x 16384 pixels (beyond any side
+// the game takes) or 4096 x 4096 (the longest it takes: 64 MiB of RGBA) and whose data stops soon
+// after: refused before their pixels' room is allocated and zeroed. One picture per test, as the
+// peak memory of a process only grows.
 class HugeHeaderTest : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(HugeHeaderTest, IsRefusedBeforeThePixelsAreAllocated)
+TEST_P(HugeHeaderTest, IsRefusedWithoutTheRoomItsHeaderClaims)
 {
     std::ifstream in(std::string(VH_SOURCE_DIR) + "/fuzz/seeds/image/" + GetParam(), std::ios::binary);
     const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
@@ -279,14 +280,42 @@ TEST_P(HugeHeaderTest, IsRefusedBeforeThePixelsAreAllocated)
     const long before = peakMemoryKiB();
     Image image;
     EXPECT_FALSE(image.initWithImageData(bytes.data(), ssize_t(bytes.size())));
-    EXPECT_LT(peakMemoryKiB() - before, 64L << 10) << "KiB taken";
+    EXPECT_LT(peakMemoryKiB() - before, 4L << 10) << "KiB taken";
 }
 
 INSTANTIATE_TEST_SUITE_P(CutPictures, HugeHeaderTest,
-                         ::testing::Values("png_16384_cut.png", "jpg_16384_cut.jpg"),
+                         ::testing::Values("png_16384_cut.png", "jpg_16384_cut.jpg", "png_4096_cut.png",
+                                           "jpg_4096_cut.jpg"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param).substr(0, 3);
+                             const std::string name = info.param;
+                             return name.substr(0, name.find("_cut"));
                          });
+
+// An interlaced PNG, whose rows all take room from its first pass, decodes as the same picture
+// stored plainly; cut off, it is refused.
+TEST(InterlacedPngTest, DecodesAsThePlainPictureAndCutOffIsRefused)
+{
+    const auto read = [](const char* name) {
+        std::ifstream in(std::string(VH_SOURCE_DIR) + "/fuzz/seeds/image/" + name, std::ios::binary);
+        return std::vector<unsigned char>{std::istreambuf_iterator<char>(in), {}};
+    };
+    const std::vector<unsigned char> plain = read("rgba_9x7.png");
+    const std::vector<unsigned char> interlaced = read("rgba_9x7_interlaced.png");
+    ASSERT_FALSE(plain.empty());
+    ASSERT_NE(plain, interlaced);
+    Image expected;
+    ASSERT_TRUE(expected.initWithImageData(plain.data(), ssize_t(plain.size())));
+    Image image;
+    ASSERT_TRUE(image.initWithImageData(interlaced.data(), ssize_t(interlaced.size())));
+    EXPECT_EQ(image.getWidth(), 9);
+    EXPECT_EQ(image.getHeight(), 7);
+    ASSERT_EQ(image.getDataLen(), expected.getDataLen());
+    EXPECT_EQ(std::memcmp(image.getData(), expected.getData(), size_t(image.getDataLen())), 0);
+
+    const std::vector<unsigned char> cut(interlaced.begin(), interlaced.end() - 30);
+    EXPECT_FALSE(image.initWithImageData(cut.data(), ssize_t(cut.size())));
+    EXPECT_EQ(image.getData(), nullptr);
+}
 
 // libjpeg goes on through a stream that is cut off or damaged and fills the rest with grey; the
 // decode stops at its first warning instead. Header values it does not know do not stop it.

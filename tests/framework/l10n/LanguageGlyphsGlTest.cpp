@@ -2,14 +2,14 @@
 // it up, in the game's bitmap font or else through the system's glyph rasteriser into the native
 // glyph atlas, none comes out missing. The Japanese characters the font lacks all come from one
 // face, so a sentence does not mix the styles of unrelated fonts.
-#include "engine-ext/glyphs/GlyphRasteriser.h"
 #include "engine-ext/text/BitmapFontData.h"
-#include "engine/base/Utf8.h"
 #include "framework/l10n/LanguageParser.h"
 #include "framework/l10n/Localization.h"
 #include "platform/enginefiles/EngineFileDelegate.h"
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
+#include "platform/glyphs/GlyphRasteriser.h"
+#include "platform/text/Utf8.h"
 #include "tests/support/GlTestContext.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ std::set<char32_t> charactersOf(const fs::path& file)
                                            &qvutil::Localization::storeText);
     std::set<char32_t> characters;
     for (const auto& [key, text] : texts) {
-        for (char32_t c : cocos2d::decodeUtf8(text)) {
+        for (char32_t c : qvutil::decodeUtf8(text)) {
             if (c != U'\n' && c != U'\t') {
                 characters.insert(c);
             }
@@ -48,7 +48,7 @@ std::set<char32_t> charactersOf(const fs::path& file)
 std::string utf8(char32_t c)
 {
     std::string out;
-    cocos2d::appendUtf8(unsigned(c), out);
+    qvutil::appendUtf8(unsigned(c), out);
     return out;
 }
 
@@ -58,7 +58,8 @@ TEST(LanguageGlyphs, EveryCharacterOfEveryLanguageFileHasAGlyph)
     ASSERT_TRUE(context.ok());
     qvutil::setLocationRoot(qvutil::Resources, VH_RESOURCE_DIR);
     qvutil::installEngineFileDelegate();
-    const auto font = cocos2d::BitmapFontData::getShared("fonts/NotoSerif.fnt");
+    const auto font =
+        cocos2d::BitmapFontData::getShared(qvutil::FilePath("fonts/NotoSerif.fnt", qvutil::Resources));
     ASSERT_NE(font, nullptr);
 
     std::map<std::string, std::set<char32_t>> languages;
@@ -82,7 +83,7 @@ TEST(LanguageGlyphs, EveryCharacterOfEveryLanguageFileHasAGlyph)
                     missing += utf8(c);
                 }
             } else if (!font->findGlyph(uint32_t(c))) {
-                const cocos2d::FallbackFace face = cocos2d::findFallbackFontFace(uint32_t(c));
+                const qvplatform::FallbackFace face = qvplatform::findFallbackFontFace(uint32_t(c));
                 ++nativeFaces[face.file + "#" + std::to_string(face.index)];
             }
         }

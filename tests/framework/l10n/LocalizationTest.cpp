@@ -54,9 +54,9 @@ TEST(DecodeEscapesTest, DecodesEachEscape)
 TEST(DecodeEscapesTest, AppendUtf8UsesOneToThreeBytes)
 {
     std::string out;
-    cocos2d::appendUtf8(0x7F, out);
-    cocos2d::appendUtf8(0x7FF, out);
-    cocos2d::appendUtf8(0xD800, out);
+    qvutil::appendUtf8(0x7F, out);
+    qvutil::appendUtf8(0x7FF, out);
+    qvutil::appendUtf8(0xD800, out);
     EXPECT_EQ(out, std::string("\x7F\xDF\xBF\xED\xA0\x80"));
 }
 

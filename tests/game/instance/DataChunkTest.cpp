@@ -428,17 +428,20 @@ TEST_F(ChunkFileTest, UnwritablePathThrowsWithThePrintedPath)
 }
 
 // A write the system refuses throws with the system's reason beside the path: a file where the
-// folder belongs and a folder where the file belongs are refused at the open; a folder without the
-// right to write is refused only to a process without root's rights.
+// folder belongs, and a folder holding something where the file belongs that cannot go aside (its
+// damaged name holds another), are refused at the open; a folder without the right to write is
+// refused only to a process without root's rights.
 TEST_F(ChunkFileTest, AWriteTheSystemRefusesThrowsWithItsReason)
 {
     std::ofstream(qvutil::FilePath("blocked", qvutil::SaveData).getNativePath()) << "a file";
-    ASSERT_TRUE(qvutil::Directory("folder/save", qvutil::SaveData).create());
+    for (const char* folder : {"folder/save/kept", "folder/save.damaged/kept"}) {
+        ASSERT_TRUE(qvutil::Directory(folder, qvutil::SaveData).create());
+    }
     ASSERT_TRUE(qvutil::Directory("locked", qvutil::SaveData).create());
     chmod(qvutil::Directory("locked", qvutil::SaveData).getNativePath().c_str(), 0500);
     std::vector<std::pair<qvutil::FilePath, std::string>> cases = {
         {qvutil::FilePath("blocked/save", qvutil::SaveData), "Not a directory"},
-        {qvutil::FilePath("folder/save", qvutil::SaveData), "Is a directory"},
+        {qvutil::FilePath("folder/save", qvutil::SaveData), "Directory not empty"},
     };
     if (geteuid() != 0) {
         cases.emplace_back(qvutil::FilePath("locked/save", qvutil::SaveData), "Permission denied");

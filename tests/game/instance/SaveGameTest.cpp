@@ -390,8 +390,12 @@ TEST_F(SaveGameTest, FailedWriteThrowsAndStopsAtTheFailingFile)
     auto saveGame = SaveGame::create(folder);
     saveGame->setMapChunk(sampleTree(2, "a = 1\n"));
     saveGame->setDataChunk(sampleTree(2, "b = 2\n"));
-    // A folder where the map file should go cannot be opened as a file.
-    ASSERT_EQ(::mkdir(saveGame->getMapPath().getNativePath().c_str(), 0755), 0);
+    // A folder holding something where the map file should go, which cannot go aside as its
+    // damaged name holds another, cannot be opened as a file.
+    for (const std::string& name :
+         {saveGame->getMapPath().getNativePath(), saveGame->getMapPath().getNativePath() + ".damaged"}) {
+        ASSERT_TRUE(std::filesystem::create_directories(name + "/kept"));
+    }
     try {
         saveGame->save();
         FAIL() << "save did not throw";

@@ -106,7 +106,11 @@ public:
 
 class SaveSlotsTest : public ::testing::Test {
 protected:
-    SaveSlotsTest() { qvutil::setLocationRoot(qvutil::SaveData, saveRoot.path()); }
+    SaveSlotsTest()
+    {
+        qvutil::setLocationRoot(qvutil::SaveData, saveRoot.path());
+        VarnholtSaveGameUtil::forgetToldFailure();
+    }
     ~SaveSlotsTest() override { qvplatform::setFileFaultHook({}); }
 
     qvutil::Directory root() const { return varnholt::getSaveGamesFolder(); }
@@ -711,6 +715,95 @@ TEST_F(SaveSlotsTest, AFailedSaveTellsWhetherTheTownHadASave)
     EXPECT_FALSE(off.previousSave);
 }
 
+// A save refused because what an earlier save left cannot be cleared away says why as a write that
+// fails does: the system's words on stderr, and for the player the cause of the error number (a
+// read-only data folder; the group's folder, which the game may not write to).
+TEST_F(SaveSlotsTest, ALeftoverThatCannotBeClearedAwayGivesTheSystemsReason)
+{
+    using Cause = varnholt::SaveFailure::Cause;
+    ASSERT_TRUE(util.autosave().game);
+    ASSERT_TRUE(group().getSubDirectory("tmp").create());
+    const struct {
+        int error;
+        Cause cause;
+        std::string folder;
+    } cases[] = {
+        {EROFS, Cause::ReadOnly, qvutil::getLocationRoot(qvutil::SaveData)},
+        {EACCES, Cause::NotPermitted, group().getNativePath()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::strerror(c.error));
+        qvplatform::setFileFaultError(c.error);
+        qvplatform::setFileFaultHook([](qvplatform::FileOperation operation, const std::string& path) {
+            return operation == qvplatform::FileOperation::Delete && endsWith(path, "/tmp");
+        });
+        varnholt::SaveJob job;
+        job.save = [this] { return util.autosave(); };
+        job.onFailure = [this] { util.showSaveFailedWarning(); };
+        ::testing::internal::CaptureStderr();
+        util.runSaveJob(job);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        qvplatform::setFileFaultHook({});
+        EXPECT_NE(said.find("could not be cleared away: " + std::string(std::strerror(c.error))),
+                  std::string::npos)
+            << said;
+        ASSERT_FALSE(host.shown.empty());
+        EXPECT_EQ(host.shown.back().cause, c.cause);
+        EXPECT_EQ(host.shown.back().folder, c.folder);
+        EXPECT_TRUE(host.shown.back().previousSave);
+    }
+    EXPECT_TRUE(group().getSubDirectory("tmp").exists());
+}
+
+// An automatic save that fails tells the player once for each failure: not again while the same
+// cause stays, again when the cause changes, after a save succeeded and in a new game; a save by
+// hand always tells.
+TEST_F(SaveSlotsTest, AnAutomaticSaveTellsEachFailureOnce)
+{
+    enum Save { Automatic, ByHand, NewGameThenAutomatic };
+    const struct {
+        const char* what;
+        int error; // 0: the save succeeds
+        Save save;
+        bool told;
+    } steps[] = {
+        {"a full disk", ENOSPC, Automatic, true},
+        {"the same again", ENOSPC, Automatic, false},
+        {"a broken disk", EIO, Automatic, true},
+        {"the full disk back", ENOSPC, Automatic, true},
+        {"and again", ENOSPC, Automatic, false},
+        {"a save by hand", ENOSPC, ByHand, true},
+        {"an automatic one after it", ENOSPC, Automatic, false},
+        {"a save that succeeds", 0, Automatic, false},
+        {"the full disk after it", ENOSPC, Automatic, true},
+        {"in a new game", ENOSPC, NewGameThenAutomatic, true},
+    };
+    for (const auto& step : steps) {
+        qvplatform::setFileFaultError(step.error);
+        qvplatform::setFileFaultHook([&step](qvplatform::FileOperation operation, const std::string&) {
+            return step.error != 0 && operation == qvplatform::FileOperation::Write;
+        });
+        const std::size_t before = host.shown.size();
+        ::testing::internal::CaptureStderr();
+        if (step.save == ByHand) {
+            varnholt::SaveJob job;
+            job.save = [this] { return util.saveManual(0); };
+            job.onFailure = [this] { util.showSaveFailedWarning(); };
+            util.runSaveJob(job);
+        } else {
+            if (step.save == NewGameThenAutomatic) {
+                VarnholtSaveGameUtil::forgetToldFailure();
+            }
+            util.autosaveDeferred();
+            varnholt::runPendingMainThreadCalls();
+        }
+        ::testing::internal::GetCapturedStderr();
+        qvplatform::setFileFaultHook({});
+        EXPECT_EQ(host.result, step.error != 0 ? 1 : 2) << step.what;
+        EXPECT_EQ(host.shown.size() - before, step.told ? 1u : 0u) << step.what;
+    }
+}
+
 TEST_F(SaveSlotsTest, AWriteErrorKeepsThePreviousSaveAndTheNextSaveCleansUp)
 {
     ASSERT_TRUE(util.autosave().game);
@@ -797,6 +890,12 @@ TEST_F(SaveSlotsTest, AnAutosaveDropsADamagedNewestSlotAndKeepsTheGoodPreviousOn
              ASSERT_TRUE(slot.getFile("data").remove());
              ASSERT_TRUE(slot.getSubDirectory("data").create());
          }},
+        // Continue took the previous slot, but the name was never free for a save again.
+        {"a five-byte file in the place of the slot",
+         [](const qvutil::Directory& slot) {
+             ASSERT_TRUE(slot.remove());
+             std::ofstream(slot.getNativePath(), std::ios::binary) << "12345";
+         }},
     };
     const auto opens = [this](const std::string& slot) {
         auto save = SaveGame::create(group().getSubDirectory(slot));
@@ -818,6 +917,61 @@ TEST_F(SaveSlotsTest, AnAutosaveDropsADamagedNewestSlotAndKeepsTheGoodPreviousOn
         EXPECT_TRUE(opens("autosave00"));
         EXPECT_TRUE(opens("autosave01"));
         EXPECT_EQ(SaveGameGroup::readLast(group()), "autosave00");
+    }
+}
+
+// Anything but a folder at a slot's name is no save: it goes aside as damaged, with its bytes, and
+// the save takes the name. At the name a rotation moves a slot aside to, it is only in the way.
+TEST_F(SaveSlotsTest, FilesAtTheSlotsNamesGiveWayToTheNextSave)
+{
+    const struct {
+        const char* what;
+        std::vector<std::string> goodSlots;
+        std::vector<std::string> files;
+        std::function<SaveGameSlot(VarnholtSaveGameUtil&)> save;
+        std::vector<std::string> folders;
+        std::vector<std::string> damaged;
+    } cases[] = {
+        {"both autosaves",
+         {},
+         {"autosave00", "autosave01"},
+         [](VarnholtSaveGameUtil& u) { return u.autosave(); },
+         {"autosave00"},
+         {"autosave00", "autosave01"}},
+        {"a manual slot",
+         {"autosave00"},
+         {"save02"},
+         [](VarnholtSaveGameUtil& u) { return u.saveManual(2); },
+         {"autosave00", "save02"},
+         {"save02"}},
+        {"the name the oldest autosave goes aside to",
+         {"autosave00", "autosave01"},
+         {"autosave01.old"},
+         [](VarnholtSaveGameUtil& u) { return u.autosave(); },
+         {"autosave00", "autosave01"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        group().remove();
+        ASSERT_TRUE(group().create());
+        std::int64_t time = 100;
+        for (const std::string& slot : c.goodSlots) {
+            writeSlot(slot, time--);
+        }
+        for (const std::string& name : c.files) {
+            std::ofstream(group().getFile(name).getNativePath(), std::ios::binary) << name << " bytes";
+        }
+
+        ASSERT_TRUE(c.save(util).game) << VarnholtSaveGameUtil::getLastFailure();
+        EXPECT_EQ(folders(), c.folders);
+        for (const std::string& name : c.damaged) {
+            EXPECT_EQ(readAll(group().getFile(name + ".damaged")), name + " bytes");
+        }
+        for (const std::string& name : c.files) {
+            EXPECT_FALSE(group().getFile(name).exists()) << name;
+        }
+        EXPECT_TRUE(qvutil::getBlockedNames().empty());
     }
 }
 

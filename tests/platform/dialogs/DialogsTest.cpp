@@ -10,11 +10,21 @@
 #include "platform/mainthread/MainThreadQueue.h"
 #include "platform/mainthread/NativeMessagePost.h"
 
+#include "tests/support/TempSaveRoot.h"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <signal.h>
 
 using qvplatform::TaskDialogRecorder;
 using qvutil::DialogManager;
@@ -251,6 +261,60 @@ TEST(LaunchDetachedTest, StartsAProgramWithoutAShell)
     EXPECT_FALSE(qvplatform::launchDetached({}));
     EXPECT_FALSE(qvplatform::launchDetached({""}));
     EXPECT_TRUE(qvplatform::launchDetached({"true", "ignored argument"}));
+}
+
+// The lines of a /proc/PID/status text that begin with these names (the signal mask and the
+// ignored signals unless told), in their order.
+std::string signalLines(const std::string& status,
+                        const std::vector<std::string>& names = {"SigBlk:", "SigIgn:"})
+{
+    std::ifstream in(status);
+    std::string lines;
+    for (std::string line; std::getline(in, line);) {
+        for (const std::string& name : names) {
+            if (line.rfind(name, 0) == 0) {
+                lines += line + "\n";
+            }
+        }
+    }
+    return lines;
+}
+
+// The game blocks its close signals on every thread and ignores broken pipes; the browser it
+// starts gets neither, only what the game itself started with (a hang-up ignored under nohup).
+TEST(LaunchDetachedTest, TheProgramStartsWithTheSignalsTheGameStartedWith)
+{
+    const std::string started = signalLines("/proc/self/status");
+    sigset_t closeSignals;
+    sigemptyset(&closeSignals);
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        sigaddset(&closeSignals, signalNumber);
+    }
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &closeSignals, &before);
+    const auto previousPipe = std::signal(SIGPIPE, SIG_IGN);
+    vhtest::TempDir folder;
+    const std::string report = folder.path() + "/signals";
+    // The program copies its own status (a shell would clear its mask first).
+    const bool launched = qvplatform::launchDetached({"cp", "/proc/self/status", report});
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    std::signal(SIGPIPE, previousPipe);
+    ASSERT_TRUE(launched);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    // Whole once the line after the two is there.
+    while (signalLines(report, {"SigCgt:"}).empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const std::string program = signalLines(report);
+    // The test program itself ignores broken pipes (TestMain); the browser must not.
+    const std::size_t ignored = started.find("SigIgn:\t");
+    ASSERT_NE(ignored, std::string::npos) << started;
+    const unsigned long long startedIgnored = std::stoull(started.substr(ignored + 8, 16), nullptr, 16);
+    char expected[80];
+    std::snprintf(expected, sizeof(expected), "SigBlk:\t%016llx\nSigIgn:\t%016llx\n", 0ULL,
+                  startedIgnored & ~(1ULL << (SIGPIPE - 1)));
+    EXPECT_EQ(program, expected);
 }
 
 TEST_F(DialogsTest, AnswerAfterTheManagerWentIsHarmless)

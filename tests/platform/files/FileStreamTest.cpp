@@ -172,7 +172,7 @@ TEST_F(FileStreams, OnlyARegularFileOrALinkToOneOpensForReading)
 
 // A writer makes its file anew: whatever stands at the name (a named pipe, a device, a link, an
 // older file) is replaced, never written through and never waited on; a link's target stays as it
-// was. A folder in the way is not removed: the open fails saying so.
+// was. A folder in the way goes aside as damaged (see below).
 TEST_F(FileStreams, AnOutputStreamReplacesWhateverStandsAtItsName)
 {
     writeNative(saveRoot() + "/outside.txt", "kept");
@@ -204,9 +204,24 @@ TEST_F(FileStreams, AnOutputStreamReplacesWhateverStandsAtItsName)
     ::close(pipeReader);
     EXPECT_EQ(readNative(saveRoot() + "/outside.txt"), "kept");
 
-    ASSERT_TRUE(qvutil::Directory("folder", SaveData).create());
+    // A folder is never emptied: an empty one goes, one holding something goes aside whole to the
+    // damaged name, unless a folder holding something has that name too.
+    const auto written = [](const char* name) {
+        qvutil::OutputStreamHandle out = FilePath(name, SaveData).openOutputStream();
+        return out.isOpen() && out->write("written", 7);
+    };
+    ASSERT_TRUE(qvutil::Directory("empty", SaveData).create());
+    EXPECT_TRUE(written("empty"));
+    EXPECT_EQ(readNative(saveRoot() + "/empty"), "written");
+    EXPECT_FALSE(qvutil::Directory("empty.damaged", SaveData).exists());
+    ASSERT_TRUE(qvutil::Directory("folder/kept", SaveData).create());
+    EXPECT_TRUE(written("folder"));
+    EXPECT_TRUE(qvutil::Directory("folder.damaged/kept", SaveData).exists());
+    ASSERT_TRUE(FilePath("folder", SaveData).remove());
+    ASSERT_TRUE(qvutil::Directory("folder/kept", SaveData).create());
     qvutil::OutputStreamHandle out = FilePath("folder", SaveData).openOutputStream();
     EXPECT_FALSE(out.isOpen());
-    EXPECT_EQ(out.getErrorNumber(), EISDIR);
-    EXPECT_TRUE(qvutil::Directory("folder", SaveData).exists());
+    EXPECT_EQ(out.getErrorNumber(), ENOTEMPTY);
+    EXPECT_TRUE(qvutil::Directory("folder/kept", SaveData).exists());
+    EXPECT_TRUE(qvutil::Directory("folder.damaged/kept", SaveData).exists());
 }

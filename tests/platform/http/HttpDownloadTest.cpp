@@ -18,6 +18,7 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -146,6 +147,33 @@ TEST_F(HttpDownloadTest, FileDownloadWritesTheBodyAndAnUnopenableTargetFailsClea
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "file body");
     EXPECT_EQ(m_server.requests().size(), 1u) << "no transfer without a file to write to";
+}
+
+// A file download replaces what stood at its target only with a whole body: one cut off midway,
+// an error page or a server that is gone leaves the earlier file as it was, and no scratch file.
+TEST_F(HttpDownloadTest, AFileDownloadThatFailsKeepsTheEarlierFile)
+{
+    vhtest::TempDir dir;
+    m_server.route("/cut", {200, std::string(300, 'x'), "", 2000});
+    m_server.route("/missing", {404, "no such page", ""});
+    std::string deadUrl;
+    {
+        vhtest::LocalHttpServer gone;
+        deadUrl = gone.url("/x");
+    }
+    const std::string target = dir.path() + "/keymap.xml";
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    for (const std::string& url : {m_server.url("/cut"), m_server.url("/missing"), deadUrl}) {
+        SCOPED_TRACE(url);
+        std::ofstream(target, std::ios::binary) << "the earlier download";
+        qvutil::startHttpGet(0, 0, url, target);
+        finishDownloads();
+        EXPECT_EQ(read(target), "the earlier download");
+        EXPECT_FALSE(std::ifstream(target + ".tmp").good());
+    }
 }
 
 TEST(WorkerThreadTest, JobsRunInOrderAndShutDownDrainsTheQueue)

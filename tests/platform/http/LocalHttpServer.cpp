@@ -97,9 +97,11 @@ void LocalHttpServer::answer(int connection)
             response = it->second;
         }
     }
-    std::string text = "HTTP/1.0 " + std::to_string(response.status) + " X\r\n" + response.headers +
-                       "Content-Length: " + std::to_string(response.body.size()) +
-                       "\r\nConnection: close\r\n\r\n" + response.body;
+    std::string text =
+        "HTTP/1.0 " + std::to_string(response.status) + " X\r\n" + response.headers + "Content-Length: " +
+        std::to_string(response.claimedLength >= 0 ? static_cast<std::size_t>(response.claimedLength)
+                                                   : response.body.size()) +
+        "\r\nConnection: close\r\n\r\n" + response.body;
     size_t sent = 0;
     while (sent < text.size()) {
         ssize_t n = ::send(connection, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);

@@ -18,6 +18,9 @@ public:
         std::string body;
         // Extra header lines, each ending in "\r\n".
         std::string headers;
+        // The length the header claims, -1 for the body's own: a longer claim makes the answer
+        // end short of it, as a transfer cut off midway does.
+        long claimedLength = -1;
     };
 
     LocalHttpServer();

@@ -2,6 +2,7 @@
 
 #include "InputTestSupport.h"
 #include "platform/enginefiles/CCData.h"
+#include "platform/files/FileFaults.h"
 #include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
 #include "platform/http/WorkerThread.h"
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -270,6 +272,28 @@ TEST_F(InputManagerTest, DownloadedKeyMapIsStoredAndAppliedToDevices)
     ok->release();
     EXPECT_EQ(pad->getKeyMap()->name, "remote");
     EXPECT_TRUE(qvutil::FilePath("qvinternal_remote_keymap.xml", qvutil::SaveData).exists());
+
+    // A newer copy whose write fails, at a write or at the close that would lose the buffered
+    // rest, leaves the stored copy whole.
+    const std::string stored = qvutil::getLocationRoot(qvutil::SaveData) + "/qvinternal_remote_keymap.xml";
+    const auto read = [&stored]() {
+        std::ifstream in(stored, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    for (const qvplatform::FileOperation failing :
+         {qvplatform::FileOperation::Write, qvplatform::FileOperation::Close}) {
+        qvplatform::setFileFaultHook([failing](qvplatform::FileOperation operation, const std::string& path) {
+            return operation == failing && path.find("qvinternal_remote_keymap") != std::string::npos;
+        });
+        connector()->retain();
+        qvutil::CCData* newer = body(R"(<r><keyMap vendorId="X000" productId="X000" name="newer"/></r>)");
+        connector()->onRemoteKeyMapLoaded(200, newer);
+        newer->release();
+        qvplatform::setFileFaultHook({});
+        EXPECT_EQ(read(), xml);
+        EXPECT_EQ(pad->getKeyMap()->name, "remote");
+        EXPECT_FALSE(qvutil::FilePath("qvinternal_remote_keymap.xml.tmp", qvutil::SaveData).exists());
+    }
 }
 
 } // namespace

@@ -340,10 +340,20 @@ TEST_F(UserProfileTest, FailedWriteKeepsTheProfileAndItsBackup)
         std::function<void()> block;
         std::function<void()> unblock;
     } cases[] = {
-        // A folder where the new version would be written makes the write fail for any user.
-        {"a folder in the way", true,
-         [this] { std::filesystem::create_directories(native("savegames/profile.tmp")); },
-         [this] { std::filesystem::remove(native("savegames/profile.tmp")); }},
+        // A folder where the new version would be written, which cannot go aside as damaged
+        // because another folder holding something has that name, makes the write fail for any
+        // user.
+        {"a folder in the way that cannot go aside", true,
+         [this] {
+             for (const char* folder : {"savegames/profile.tmp/a", "savegames/profile.tmp.damaged/b"}) {
+                 std::filesystem::create_directories(native(folder));
+             }
+         },
+         [this] {
+             for (const char* folder : {"savegames/profile.tmp", "savegames/profile.tmp.damaged"}) {
+                 std::filesystem::remove_all(native(folder));
+             }
+         }},
         {"a read-only save folder", false, [&folder] { chmod(folder.c_str(), 0555); },
          [&folder] { chmod(folder.c_str(), 0755); }},
         // The whole new version reaches the disk, but its close reports an error (a network file

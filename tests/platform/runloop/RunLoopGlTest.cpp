@@ -1,9 +1,9 @@
-#include "engine-ext/app/ApplicationConfig.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/Application.h"
 #include "platform/managers/CCSingleton.h"
+#include "platform/view/ApplicationConfig.h"
 
 #include <gtest/gtest.h>
 

@@ -9,10 +9,15 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scheduler.h"
 #include "game/drawables/BuildingEffects.h"
+#include "game/instance/ProductServices.h"
 #include "game/instance/ProfileProperties.h"
+#include "game/instance/SaveGameHost.h"
+#include "game/instance/VarnholtSaveGameUtil.h"
 #include "game/quests/Achievement.h"
 #include "game/quests/Quest.h"
 #include "game/quests/QuestTracker.h"
+#include "platform/files/FileRoots.h"
+#include "tests/support/TempSaveRoot.h"
 #include "tests/support/game/TestGame.h"
 
 #include <gtest/gtest.h>
@@ -210,6 +215,46 @@ TEST(GameControllerTest, PlayTimeGoesOutInPortionsAndAutosavesEvery480RealSecond
         controller.update(0.2f);
     }
     EXPECT_EQ(controller.getPostedAutosaves(), 1);
+}
+
+// Saves nothing: the game cannot be built into a save.
+class RefusingSaveHost : public varnholt::SaveGameHost {
+public:
+    explicit RefusingSaveHost(game::GameInstance* game) : game(game) {}
+    game::GameInstance* getSavedGame() override { return game; }
+    std::shared_ptr<game::SaveGame> createSaveGame(const qvutil::Directory&) override { return nullptr; }
+    void showWarning(const std::string& textId, const varnholt::SaveFailure&) override
+    {
+        warnings.push_back(textId);
+    }
+
+    game::GameInstance* game;
+    std::vector<std::string> warnings;
+};
+
+// The timed autosave that fails shows the failed save's notice, as the other automatic saves do.
+TEST(GameControllerTest, ATimedAutosaveThatFailsShowsTheNotice)
+{
+    vhtest::TempSaveRoot saveRoot;
+    qvutil::setLocationRoot(qvutil::SaveData, saveRoot.path());
+    varnholt::VarnholtSaveGameUtil::forgetToldFailure();
+    struct : SteppedGame {
+        void setUuid() { m_mapUuid = "0f8e2c1a-77b4-4c3d-9e21-5a6b7c8d9e0f"; }
+    } game;
+    game.setUuid();
+    RefusingSaveHost host(&game);
+    GameController controller;
+    controller.init(&game, nullptr, nullptr);
+    controller.setSaveHost(&host);
+    for (int i = 0; i < 4801 && controller.getPostedAutosaves() == 0; ++i) {
+        controller.update(0.1f);
+    }
+    ASSERT_EQ(controller.getPostedAutosaves(), 1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(varnholt::runPendingMainThreadCalls(), 1u);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(host.warnings, std::vector<std::string>{varnholt::VarnholtSaveGameUtil::FailedWarning});
+    qvutil::setLocationRoot(qvutil::SaveData, "");
 }
 
 TEST(GameControllerTest, AFrameAllocatesNothing)

@@ -473,7 +473,8 @@ TEST_F(GameLoadingGlTest, GoingInactiveSavesTheWholeGameAtOnceAndOnceWhileItStan
 }
 
 // The autosave's notice on the map and the save when the window goes away say why the save failed
-// and that the town's last save stands.
+// and that the town's last save stands, once for each failure: the same failure again says nothing
+// until a save has succeeded.
 TEST_F(GameLoadingGlTest, TheAutosaveAndTheSaveOnGoingAwaySayWhyTheyFailed)
 {
     MapScene* scene = startMap("starter");
@@ -486,27 +487,43 @@ TEST_F(GameLoadingGlTest, TheAutosaveAndTheSaveOnGoingAwaySayWhyTheyFailed)
     failure.systemReason = std::strerror(EIO);
     failure.previousSave = true;
     const std::string detail = vhui::SaveDescriptions::saveFailureDetail(failure, false);
-    const std::vector<std::pair<const char*, std::function<void()>>> saves = {
-        {"the autosave",
-         [scene]() {
-             varnholt::VarnholtSaveGameUtil(scene).autosaveDeferred();
-             varnholt::runPendingMainThreadCalls();
-         }},
-        {"going away", [scene]() { scene->onActiveStateChanged(false); }},
+    const auto autosave = [scene]() {
+        varnholt::VarnholtSaveGameUtil(scene).autosaveDeferred();
+        varnholt::runPendingMainThreadCalls();
     };
-    for (const auto& [what, save] : saves) {
+    const auto goAway = [scene]() { scene->onActiveStateChanged(false); };
+    const struct {
+        const char* what;
+        std::function<void()> save;
+        bool saveBefore;
+        bool told;
+    } saves[] = {
+        {"the autosave", autosave, false, true},
+        {"going away with the same failure", goAway, false, false},
+        {"going away after a save", goAway, true, true},
+    };
+    for (const auto& c : saves) {
+        if (c.saveBefore) {
+            autosave();
+        }
         stack->removeAll();
         qvplatform::setFileFaultHook([](qvplatform::FileOperation operation, const std::string&) {
             return operation == qvplatform::FileOperation::Write;
         });
-        save();
+        c.save();
         qvplatform::setFileFaultHook(nullptr);
-        ASSERT_FALSE(stack->getStates().empty()) << what;
-        auto* warning = dynamic_cast<vhui::QuestionPopupWidget*>(stack->getStates().back().get());
-        ASSERT_NE(warning, nullptr) << what;
-        EXPECT_EQ(warning->getTextKey(), "T_WARNING_FAILED_SAVING") << what;
-        EXPECT_FALSE(warning->isQuestion()) << what;
-        EXPECT_EQ(warning->getDetail(), detail) << what;
+        vhui::QuestionPopupWidget* warning = nullptr;
+        for (const auto& state : stack->getStates()) {
+            if (auto* popup = dynamic_cast<vhui::QuestionPopupWidget*>(state.get())) {
+                warning = popup;
+            }
+        }
+        ASSERT_EQ(warning != nullptr, c.told) << c.what;
+        if (warning) {
+            EXPECT_EQ(warning->getTextKey(), "T_WARNING_FAILED_SAVING") << c.what;
+            EXPECT_FALSE(warning->isQuestion()) << c.what;
+            EXPECT_EQ(warning->getDetail(), detail) << c.what;
+        }
     }
     stack->removeAll();
     scene->onExit();

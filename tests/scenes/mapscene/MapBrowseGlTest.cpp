@@ -1,9 +1,9 @@
 // The map's browsing modes on a hidden window with the shipped "starter" scenario: the quick menu's
 // entries, clicks and stick (and its menu of a bare tile), the follow view's residents, workers and
-// inside states, the building view's repair and demolition questions, the ticket view's live
-// entries, the jumps of the event list and of the buildings page (also when their window goes the
-// moment it closes), and the gamepad's held action button; each view closes when what it shows
-// leaves the map.
+// inside states, the building view's repair and demolition questions, the action drop-down the
+// mouse opens from a building's header and chooses from, the ticket view's live entries, the jumps of the
+// event list and of the buildings page (also when their window goes the moment it closes), and the gamepad's
+// held action button; each view closes when what it shows leaves the map.
 #include "audio/AudioController.h"
 #include "content/buildings/StaticBuildings.h"
 #include "content/buildings/drawables/InstallBuildingDrawables.h"
@@ -39,6 +39,7 @@
 #include "game/world/Building.h"
 #include "game/world/BuildingClass.h"
 #include "game/world/TileMap.h"
+#include "game/world/TypesList.h"
 #include "game/world/Unit.h"
 #include "game/world/UnitClass.h"
 #include "platform/enginefiles/EngineFileDelegate.h"
@@ -48,6 +49,7 @@
 #include "scenes/mapscene/GameController.h"
 #include "scenes/mapscene/MapScene.h"
 #include "scenes/mapscene/TileMapLayer.h"
+#include "scenes/mapscene/modes/BuildingCoverageViewMode.h"
 #include "scenes/mapscene/modes/BuildingQuestions.h"
 #include "scenes/mapscene/modes/BuildingViewMode.h"
 #include "scenes/mapscene/modes/FollowMode.h"
@@ -61,6 +63,7 @@
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/audio/RecordingSoundComponent.h"
 #include "ui/buildmenu/BuildMenu.h"
+#include "ui/buildmenu/BuildingContextActionDropdownWidget.h"
 #include "ui/buildmenu/BuildingContextInfoWidget.h"
 #include "ui/buildmenu/BuildingContextMenuBasePage.h"
 #include "ui/framework/PointerAdapter.h"
@@ -84,6 +87,7 @@
 #include "ui/pages/BuildingsPage.h"
 #include "ui/pages/TicketListPage.h"
 #include "ui/toolkit/ActionInfoBarControllerWidget.h"
+#include "ui/toolkit/ButtonWidgets.h"
 #include "ui/toolkit/DialogPopupWidget.h"
 #include "ui/toolkit/MakeWidget.h"
 #include "ui/toolkit/SimpleTooltipWidget.h"
@@ -339,6 +343,40 @@ protected:
     {
         return widget->processCommand(glimmerix::ui::Command::Action, glimmerix::ui::Event::shared());
     }
+
+    // A left click on the middle of the widget as the window gives it to the scene: a press and
+    // a release at one point, through the scene's pointer, the button held down that long.
+    void clickOn(glimmerix::ui::Widget* widget, float heldSeconds = 0.0f)
+    {
+        // Two frames lay out what opened since the last (a drop-down places its list in its
+        // second).
+        for (int i = 0; i < 2; ++i) {
+            cocos2d::Director::getInstance()->getRenderer()->clear();
+            scene->visit();
+            cocos2d::Director::getInstance()->getScheduler()->update(1.0f / 60.0f);
+        }
+        const cocos2d::Rect bounds = widget->getWorldBounds();
+        auto* touch = new cocos2d::Touch();
+        touch->autorelease();
+        touch->setTouchInfo(0, bounds.getMidX(), bounds.getMidY());
+        glimmerix::ui::PointerAdapter* pointer = scene->getRootLayer()->getPointerAdapter();
+        pointer->onTouchBegan(touch, nullptr);
+        for (float held = 0.0f; held < heldSeconds; held += 1.0f / 60.0f) {
+            cocos2d::Director::getInstance()->getScheduler()->update(1.0f / 60.0f);
+        }
+        pointer->onTouchEnded(touch, nullptr);
+    }
+
+    // The row of the drop-down's entry; null when it has none of that id.
+    static glimmerix::ui::Widget* entryRow(vhui::DropDownBoxWidget* dropdown, const std::string& id)
+    {
+        for (const auto& entry : dropdown->getEntries()) {
+            if (entry.id == id) {
+                return entry.row.rowWidget.get();
+            }
+        }
+        return nullptr;
+    }
 };
 
 TEST_F(MapBrowseTest, TheQuickMenuOffersWhatTheBuildingAllowsAndAClickOutsideOnlyCloses)
@@ -579,6 +617,82 @@ TEST_F(MapBrowseTest, TheContextWindowsActionOpensTheBuildingsOfItsKindAndBackRe
     send("command.back");
     settle();
     EXPECT_TRUE(stack->getStates().empty());
+}
+
+// The header's actions button takes the mouse: a click opens the action drop-down beside it while
+// the page keeps the focus (its key opens the list again once the list is gone), and a click on
+// the coverage entry shows the building's coverage. The building view's header takes it too.
+TEST_F(MapBrowseTest, AClickOnTheHeadersActionsButtonOpensTheActionDropDown)
+{
+    // A guard tower (it has a range) at the first free place from the middle of the map.
+    game::map::BuildingClass* tower =
+        scene->getGameInstance()->getTypes()->findBuildingClass("building_watchtower");
+    ASSERT_NE(tower, nullptr);
+    game::map::Building* building = nullptr;
+    for (int radius = 2; radius < 40 && !building; ++radius) {
+        for (int dy = -radius; dy <= radius && !building; dy += 2) {
+            for (int dx = -radius; dx <= radius && !building; dx += 2) {
+                game::map::Building* placed = tower->createBuilding(scene->getGameInstance(), "");
+                if (map()->placeBuilding(map()->getWidth() / 2 + dx, map()->getHeight() / 2 + dy, placed)) {
+                    building = placed;
+                } else {
+                    delete placed;
+                }
+            }
+        }
+    }
+    ASSERT_NE(building, nullptr) << "no place for a guard tower";
+    ui->openContextMenu(building);
+    settle();
+    auto* window = dynamic_cast<vhui::window::WindowBaseWidget*>(top());
+    ASSERT_NE(window, nullptr);
+    auto* header = dynamic_cast<vhui::BuildingContextInfoWidget*>(
+        window->findById(vhui::BuildingContextInfoWidget::WidgetId));
+    ASSERT_NE(header, nullptr);
+
+    // A quick click, and a press held past the pointer's hold time that does nothing else.
+    for (const float held : {0.0f, 2.0f * glimmerix::ui::PointerAdapter::HoldSeconds}) {
+        clickOn(header->getActionsButton()->getButton(), held);
+        settle();
+        auto* dropdown = dynamic_cast<vhui::BuildingContextActionDropdownWidget*>(top());
+        ASSERT_NE(dropdown, nullptr) << "the click opened no drop-down (held " << held << " s)";
+        send("command.back");
+        settle();
+        ASSERT_EQ(top(), window);
+        glimmerix::ui::Widget* focused = glimmerix::ui::UiManager::getInstance()->getFocusedWidget();
+        vhui::window::PageView* page = window->getCurrentPage();
+        EXPECT_TRUE(focused && (focused == page || focused->isDescendantOf(page)))
+            << "the click took the page's focus";
+    }
+    send(vhui::BuildingContextMenuBasePage::DropdownActionId);
+    settle();
+    auto* dropdown = dynamic_cast<vhui::BuildingContextActionDropdownWidget*>(top());
+    ASSERT_NE(dropdown, nullptr) << "the page's key opens the list again";
+    send("command.back");
+    settle();
+
+    clickOn(header->getActionsButton()->getButton());
+    settle();
+    dropdown = dynamic_cast<vhui::BuildingContextActionDropdownWidget*>(top());
+    ASSERT_NE(dropdown, nullptr);
+    glimmerix::ui::Widget* coverage =
+        entryRow(dropdown, vhui::BuildingContextActionDropdownWidget::CoverageEntry);
+    ASSERT_NE(coverage, nullptr);
+    clickOn(coverage);
+    settle();
+    EXPECT_NE(dynamic_cast<game::scenes::mapscene::BuildingCoverageViewMode*>(top()), nullptr);
+    EXPECT_FALSE(onStack(window));
+    send("command.back");
+    settle();
+
+    ui->pushBuildingView(BuildingViewMode::buildingsOfKind(building));
+    settle();
+    auto* view = dynamic_cast<BuildingViewMode*>(top());
+    ASSERT_NE(view, nullptr);
+    clickOn(view->getSelectedItem()->getActionsButton()->getButton());
+    settle();
+    EXPECT_NE(dynamic_cast<vhui::BuildingContextActionDropdownWidget*>(top()), nullptr)
+        << "the building view's header took no click";
 }
 
 TEST_F(MapBrowseTest, TheBuildingViewMakesAHeaderWhenItsEntryIsFirstShown)

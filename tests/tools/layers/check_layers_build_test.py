@@ -66,14 +66,15 @@ LAYERED = {
     "tests/CMakeLists.txt": "add_executable(layered_test main.cpp)\n"
                             "target_link_libraries(layered_test PRIVATE vh_town)\n"
                             "target_link_libraries(layered_test PRIVATE game_linkoption)\n"
-                            "target_link_libraries(layered_test PRIVATE game_cyclea engine_ext_hidden)",
+                            "target_link_libraries(layered_test PRIVATE game_cyclea engine_ext_hidden)\n"
+                            "target_link_libraries(layered_test PRIVATE game_handcall)",
     "tests/main.cpp": '#include "tools/hudbridge/Bridge.h"\nint main() { return hud() - 1; }',
     # Kept apart by the known list: the profile's link to the framework, and a cycle.
     "platform/profile/CMakeLists.txt": "vh_library(platform_profile DEPS platform_files framework_core)",
     "platform/profile/Profile.h": '#pragma once\n#include "framework/core/Props.h"',
     "platform/profile/Profile.cpp": '#include "platform/profile/Profile.h"\nint profile() { return Props().n; }',
-    # What comes with a listed link: the profile reaches what the property store links, and a
-    # library that links the profile reaches the property store.
+    # What comes with a listed link: the profile reaches what the property store links; a library
+    # that links the profile gets nothing from the entry.
     "platform/settings/CMakeLists.txt": "vh_library(platform_settings DEPS platform_profile)",
     "platform/settings/Settings.cpp": '#include "platform/profile/Profile.h"\nint settings() { return Props().n; }',
     "game/cyclea/CMakeLists.txt": "vh_library(game_cyclea DEPS game_cycleb)",
@@ -81,7 +82,8 @@ LAYERED = {
     "game/cycleb/CMakeLists.txt": "vh_library(game_cycleb DEPS game_cyclea)",
     "game/cycleb/B.cpp": "int cycleB() { return 2; }",
     # A link up the layers inside a cycle: CMake drops one link of a cycle from its record of
-    # dependencies, here the upward one (the engine additions' folders come after the platform's).
+    # dependencies (here the platform's, whose folders come first), and repeats the libraries of the
+    # cycle on the link line of a program.
     "engine-ext/hidden/CMakeLists.txt": "vh_library(engine_ext_hidden DEPS platform_hidden)",
     "engine-ext/hidden/Hidden.cpp": "int hidden() { return 1; }",
     "platform/hidden/CMakeLists.txt": "vh_library(platform_hidden DEPS engine_ext_hidden)",
@@ -152,6 +154,21 @@ WAYS = [
     # A header outside the tree named by its absolute path (another checkout's, say).
     ("game_absolute", planted("absolute", {"Tile.cpp": '#include "OUTSIDE/ui/hud/Hud.h"\nint t() { return 6; }'}),
      "a file outside the tree and outside every include folder the build names"),
+    # A ui header copied into the library's build folder by a build step, and by CMake while it
+    # configures, each included by its new name; a ui function declared by hand and called.
+    ("game_copied", planted("copied", {"Tile.cpp": '#include "Copied.h"\nint t() { return hud(); }'},
+                            "add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/Copied.h\n"
+                            "    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/ui/hud/Hud.h Copied.h\n"
+                            "    DEPENDS ${PROJECT_SOURCE_DIR}/ui/hud/Hud.h)\n"
+                            "target_sources(game_copied PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/Copied.h)\n"
+                            "target_include_directories(game_copied PRIVATE ${CMAKE_CURRENT_BINARY_DIR})"),
+     "included game/copied/Copied.h, made from ui/hud/Hud.h (layer ui), a higher layer"),
+    ("game_configured", planted("configured", {"Tile.cpp": '#include "Configured.h"\nint t() { return popups(); }'},
+                                "configure_file(${PROJECT_SOURCE_DIR}/ui/hud/AchievementPopups.h Configured.h COPYONLY)\n"
+                                "target_include_directories(game_configured PRIVATE ${CMAKE_CURRENT_BINARY_DIR})"),
+     "included game/configured/Configured.h, made from ui/hud/AchievementPopups.h (layer ui), a higher layer"),
+    ("game_handcall", planted("handcall", {"Tile.cpp": "int hudValue();\nint t() { return hudValue(); }"}),
+     "references hudValue(), which only ui_hud (layer ui) define: a call up the layers"),
 ]
 
 
@@ -221,8 +238,8 @@ class CheckLayersBuildTest(unittest.TestCase):
         self.assertIn("platform/profile/CMakeFiles/platform_profile.dir", named["platform_profile"][-1])
         self.assertIn("cycle: the link line of layered_test repeats game_cyclea game_cycleb", result.stderr)
         self.assertIn("repeats engine_ext_hidden platform_hidden where no library between needs them: CMake does so "
-                      "for libraries that link one another (layers engine-ext, platform, so one of their links runs "
-                      "up the layers)", result.stderr)
+                      "for libraries that link one another (layers platform, engine-ext-framework, so one of their "
+                      "links runs up the layers)", result.stderr)
         expected = {library for library, _, _ in WAYS} | {"platform_profile", "platform_settings", "game_cyclea",
                                                            "game_cycleb", "engine_ext_hidden", "platform_hidden",
                                                            "framework_core", "framework_format", "ui_hud"}
@@ -237,12 +254,16 @@ class CheckLayersBuildTest(unittest.TestCase):
         self.assertEqual(result.returncode, 1)
         named = problems_by_library(result.stderr)
         self.assertNotIn("platform_profile", named, result.stderr)
-        self.assertNotIn("platform_settings", named, result.stderr)
         self.assertNotIn("game_cyclea", named, result.stderr)
-        self.assertIn("known upward link: platform_profile (platform) -> framework_core (framework)", result.stdout)
-        self.assertIn("upward link that comes with a listed one: platform_settings (platform) -> framework_core",
+        self.assertIn("known upward link: platform_profile (platform) -> framework_core (engine-ext-framework)",
                       result.stdout)
         self.assertIn("known cycle of 2 libraries (game_cyclea game_cycleb)", result.stdout)
+        # The profile's entry is the profile's: a library that links the profile and uses the property
+        # store's headers through it still breaks the rule.
+        self.assertTrue(any("links framework_core" in line for line in named.get("platform_settings", ())),
+                        result.stderr)
+        self.assertTrue(any("included framework/core/Props.h" in line for line in named.get("platform_settings", ())),
+                        result.stderr)
         self.assertIn("game_world [model] -> engine_base framework_core framework_format platform_files", result.stdout)
 
     def test_a_build_folder_the_check_cannot_read_is_named(self):

@@ -89,6 +89,18 @@ class CheckLayersTest(unittest.TestCase):
              {"game/quests": "vh_library(game_quests DEPS ui_hud_stockyard)",
               "ui/hud/stockyard": "vh_library(ui_hud_stockyard)"},
              1, "game_quests (game/quests, layer model) links ui_hud_stockyard"),
+            ("the engine's additions and the framework share the layer above the platform",
+             {"platform/files": "vh_library(platform_files DEPS engine_base)",
+              "engine/base": "vh_library(engine_base)",
+              "engine-ext/text": "vh_library(engine_ext_text DEPS platform_files framework_core)",
+              "framework/core": "vh_library(framework_core DEPS engine_ext_xml platform_files)",
+              "engine-ext/xml": "vh_library(engine_ext_xml DEPS engine_base)"},
+             0, ""),
+            ("the platform below the engine's additions",
+             {"engine-ext/app": "vh_library(engine_ext_app)",
+              "platform/runloop": "vh_library(platform_runloop DEPS engine_ext_app)"},
+             1, "platform_runloop (platform/runloop, layer platform) links engine_ext_app (engine-ext/app, layer "
+                "engine-ext-framework), a higher layer"),
             ("drawables below the ui, above the model",
              {"game/world": "vh_library(game_world DEPS game_drawables)",
               "game/drawables": "vh_library(game_drawables)"},
@@ -180,7 +192,8 @@ class CheckLayersTest(unittest.TestCase):
 
     def test_includes_of_a_higher_layer_fail(self):
         libraries = {folder: f"vh_library({folder.replace('/', '_')})" for folder in
-                     ["engine/base", "platform/files", "framework/core", "game/world", "content/buildings",
+                     ["engine/base", "platform/files", "engine-ext/text", "framework/core", "game/world",
+                      "content/buildings",
                       "audio", "ui/hud", "scenes/core", "app"]}
         cases = [
             # (file, its text, the include's line when it is forbidden, else 0)
@@ -191,6 +204,8 @@ class CheckLayersTest(unittest.TestCase):
             ("platform/files/Path.cpp", '#  include "scenes/core/Scene.h"', 1),
             ("framework/core/Props.cpp", '#include "app/AppDelegate.h"', 1),
             ("platform/files/Path.cpp", '#include "game/world/Tile.h"', 1),
+            ("platform/files/Path.h", '#include "engine-ext/text/Font.h"', 1),
+            ("engine-ext/text/Font.h", '#include "platform/files/Path.h"\n#include "framework/core/Props.h"', 0),
             ("framework/core/Props.h", "#include <content/buildings/Mill.h>", 1),
             ("framework/core/Props.h", '#include "audio/Sound.h"', 1),
             ("game/world/Tile.cpp", '#include "../../ui/hud/Hud.h"', 1),

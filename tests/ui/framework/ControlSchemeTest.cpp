@@ -240,7 +240,8 @@ TEST(GameControlSchemes, TheKeyboardAndControllerFilesBindTheGamesCommands)
         EXPECT_EQ(binding.getCommands()[0].command, k.command);
         EXPECT_EQ(binding.getCommands()[0].repeatable, k.repeatable);
     }
-    // One rebindable mapping per keyboard action, each on a key of its own.
+    // One rebindable mapping per keyboard action and one for the options key, each on a key of its
+    // own.
     EXPECT_EQ(keyboard.getData().rebindableBindings.size(), 23u);
     for (const std::string* action :
          {&KeyboardAction::TabNext, &KeyboardAction::CameraUp, &KeyboardAction::UiDisable}) {
@@ -249,7 +250,7 @@ TEST(GameControlSchemes, TheKeyboardAndControllerFilesBindTheGamesCommands)
     EXPECT_TRUE(keyboard.getKeyBindingById(KeyboardAction::CameraUp).getCommands()[0].repeatable);
     EXPECT_EQ(keyboard.getKeyBindingById(KeyboardAction::IngameMenu).getCommands()[0].command,
               Command::IngameMenu);
-    EXPECT_EQ(keyboard.getKeyBindingById(KeyboardAction::OptionsMenu).getCommands()[0].command,
+    EXPECT_EQ(keyboard.getKeyBindingById("keyboard_options_menu").getCommands()[0].command,
               Command::OptionsMenu);
     for (const auto& entry : keyboard.getData().activeBindings) {
         EXPECT_EQ(entry.second.getCommands().size(), 1u) << "key " << entry.first << " is bound twice";

@@ -1,10 +1,10 @@
 // The text edit driven through the engine's event dispatcher (typed characters and keys as the
 // window raises them): commit, cancel, the byte limit, whole-character deletion and the held
 // Backspace's repeat.
-#include "engine-ext/app/ViewEvents.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventKeyboard.h"
 #include "engine/events/EventListeners.h"
+#include "platform/view/ViewEvents.h"
 #include "tests/ui/framework/UiTestSupport.h"
 #include "ui/framework/PropertyKeys.h"
 #include "ui/framework/TextEditWidget.h"

@@ -66,7 +66,7 @@ protected:
 
     static cocos2d::FontStyle font(int size = 24)
     {
-        return cocos2d::FontStyle("fonts/NotoSerif.fnt", size, false);
+        return cocos2d::FontStyle(qvutil::FilePath("fonts/NotoSerif.fnt", qvutil::Resources), size, false);
     }
 
     // Lays a widget out at `rect` under a plain root node and draws it.

@@ -3,12 +3,12 @@
 // committed text, a held Backspace deletes every 0.15 s; a tooltip is drawn on its best side of
 // its anchor (read back from the screen) and glides to another side once the anchor moves where
 // the first no longer fits.
-#include "engine-ext/app/OpenGLView.h"
 #include "engine/2d/LayerColor.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Application.h"
+#include "platform/view/OpenGLView.h"
 #include "ui/framework/ColorAreaWidget.h"
 #include "ui/framework/Layout.h"
 #include "ui/framework/PropertyKeys.h"

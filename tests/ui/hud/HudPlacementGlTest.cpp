@@ -13,6 +13,7 @@
 #include "framework/l10n/Localization.h"
 #include "framework/l10n/choice/LanguageList.h"
 #include "tests/scenes/mapscene/StarterMapGlTest.h"
+#include "tests/support/ui/FindWidgets.h"
 #include "tests/ui/buildmenu/SizedStarterMapGlTest.h"
 #include "ui/framework/TextWidget.h"
 #include "ui/framework/TooltipControllerWidget.h"
@@ -36,6 +37,8 @@
 
 namespace {
 
+using vhtest::findWidget;
+using vhtest::findWidgets;
 using vhui::window::PageContentTabbedWidget;
 using vhui::window::WindowBaseWidget;
 
@@ -169,16 +172,6 @@ bool covers(const cocos2d::Rect& a, const cocos2d::Rect& b)
     return overlap.width > 0.5f && overlap.height > 0.5f;
 }
 
-template <typename T> void findWidgets(glimmerix::ui::Widget* root, std::vector<T*>& out)
-{
-    if (auto* found = dynamic_cast<T*>(root)) {
-        out.push_back(found);
-    }
-    for (const auto& child : root->getChildWidgets()) {
-        findWidgets<T>(child.get(), out);
-    }
-}
-
 class HudPlacementSizedGlTest : public HudPlacementGlTest,
                                 public ::testing::WithParamInterface<vhtest::ViewSize> {
 protected:
@@ -267,19 +260,6 @@ TEST_P(HudPlacementSizedGlTest, ATutorialTipInAWindowLeavesItsPageAndItsListFree
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HudPlacementSizedGlTest, vhtest::windowSizes(), vhtest::windowSizeName);
-
-template <typename T> T* findWidget(glimmerix::ui::Widget* root)
-{
-    if (auto* found = dynamic_cast<T*>(root)) {
-        return found;
-    }
-    for (const auto& child : root->getChildWidgets()) {
-        if (T* found = findWidget<T>(child.get())) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 // The first mission's tip at the hammer stood over the options window, its leave question and the
 // quest page, the sixth mission's over the barracks' costs on the build page, and the fifth's, at

@@ -27,6 +27,7 @@
 #include "tests/support/NamedPipes.h"
 #include "tests/support/TempSaveRoot.h"
 #include "tests/support/game/TestGame.h"
+#include "tests/support/ui/FindWidgets.h"
 #include "tests/ui/menus/MenusTestSupport.h"
 #include "ui/framework/ScrollLayerWidget.h"
 #include "ui/framework/TextWidget.h"
@@ -53,6 +54,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -196,6 +199,36 @@ protected:
             push(window::createOptionsMenuFor(context, {window::OptionsCategoryId, window::SaveGameTabId}));
         auto* category = dynamic_cast<window::PageContentTabbedWidget*>(window->getCurrentPage());
         return category ? dynamic_cast<SaveGameSavePage*>(category->getCurrentPage()) : nullptr;
+    }
+    // The main menu's new-game window over the stack, in each of the game's five languages in turn:
+    // `look` reads it, then the window goes; the texts go after the last language.
+    void inEveryLanguage(const std::function<void(window::WindowBaseWidget*)>& look)
+    {
+        for (const char* language : {"en", "de", "es", "fr", "ja"}) {
+            SCOPED_TRACE(language);
+            qvutil::LanguageParserOSXStrings parser;
+            qvutil::Localization::load(parser, game::LanguageFolder, qvutil::Locale(language, ""));
+            window::WindowBaseWidget* window = window::createNewGameMenu();
+            ASSERT_NE(window, nullptr);
+            stack->push(window);
+            look(window);
+            stack->remove(window);
+            step(1.0f);
+        }
+        qvutil::Localization::clear();
+    }
+    // A new-game window over the scenarios, alone on the stack, at the map's page of the mode's
+    // tab.
+    ScenarioPage* openScenarioPage(const std::vector<std::shared_ptr<game::Scenario>>& scenarios,
+                                   const std::string& mode, const std::string& map)
+    {
+        stack->removeAll();
+        window::WindowBaseWidget* window = push(window::WindowBaseWidget::create(
+            window::PageContext(), window::createScenarioSelectionTabs(scenarios)));
+        window->openTabPath({mode, map});
+        layoutStack();
+        auto* tab = dynamic_cast<window::PageContentTabbedWidget*>(window->getCurrentPage());
+        return tab ? dynamic_cast<ScenarioPage*>(tab->getCurrentPage()) : nullptr;
     }
     static std::vector<std::pair<int, int>> slotsOf(const SaveGameBasePage& page)
     {
@@ -679,13 +712,7 @@ TEST_F(SaveLoadPagesTest, ScenarioTabsListEachModesMapsAndNothingElse)
 // the new-game window is tall enough for them in every language.
 TEST_F(SaveLoadPagesTest, TheTutorialStripShowsEveryMissionWhole)
 {
-    for (const char* language : {"en", "de", "es", "fr", "ja"}) {
-        SCOPED_TRACE(language);
-        qvutil::LanguageParserOSXStrings parser;
-        qvutil::Localization::load(parser, game::LanguageFolder, qvutil::Locale(language, ""));
-        window::WindowBaseWidget* window = window::createNewGameMenu();
-        ASSERT_NE(window, nullptr);
-        stack->push(window);
+    inEveryLanguage([&](window::WindowBaseWidget* window) {
         ASSERT_TRUE(window->openTabPath({"tutorial"}));
         layoutStack();
         auto* strip = dynamic_cast<window::PageContentTabbedWidget*>(window->getCurrentPage());
@@ -704,37 +731,20 @@ TEST_F(SaveLoadPagesTest, TheTutorialStripShowsEveryMissionWhole)
             EXPECT_LE(bounds.getMaxY(), shown.getMaxY() + 0.5f)
                 << tab.getId() << " reaches " << bounds.getMaxY() - shown.getMaxY() << " above the strip";
         }
-        stack->remove(window);
-        step(1.0f);
-    }
-    qvutil::Localization::clear();
+    });
 }
 
 // The new-game window's cards of the shipped maps, in each of the game's five languages: every
 // title shows whole on its card, on two lines where one is too short, never cut with an ellipsis.
 TEST_F(SaveLoadPagesTest, EveryMissionCardShowsItsWholeTitleInEveryLanguage)
 {
-    for (const char* language : {"en", "de", "es", "fr", "ja"}) {
-        SCOPED_TRACE(language);
-        qvutil::LanguageParserOSXStrings parser;
-        qvutil::Localization::load(parser, game::LanguageFolder, qvutil::Locale(language, ""));
-        window::WindowBaseWidget* window = window::createNewGameMenu();
-        ASSERT_NE(window, nullptr);
-        stack->push(window);
+    inEveryLanguage([&](window::WindowBaseWidget* window) {
         int cards = 0;
         for (const char* mode : {"tutorial", "scenario", "sandbox"}) {
             ASSERT_TRUE(window->openTabPath({mode})) << mode;
             layoutStack();
             std::vector<ScenarioSelectionMenuTab*> found;
-            std::function<void(glimmerix::ui::Widget*)> collect = [&](glimmerix::ui::Widget* widget) {
-                if (auto* card = dynamic_cast<ScenarioSelectionMenuTab*>(widget)) {
-                    found.push_back(card);
-                }
-                for (const auto& child : widget->getChildWidgets()) {
-                    collect(child.get());
-                }
-            };
-            collect(window);
+            vhtest::findWidgets(window, found);
             for (ScenarioSelectionMenuTab* card : found) {
                 cocos2d::BitmapLabel* label = card->getTitleText()->getLabel();
                 ASSERT_NE(label, nullptr);
@@ -752,53 +762,68 @@ TEST_F(SaveLoadPagesTest, EveryMissionCardShowsItsWholeTitleInEveryLanguage)
             }
         }
         EXPECT_GE(cards, 8);
-        stack->remove(window);
-        step(1.0f);
-    }
-    qvutil::Localization::clear();
+    });
 }
 
-// The longest things a failed save says, in a message box at 1280 x 720 in each language: a folder
-// the game may not write to, deep in the data folder; a data folder that cannot be used; each with
-// the question on leaving. The text shows whole inside the box, and the box on the screen.
+// Every failed save's words, in a message box at 1280 x 720 in each language, with the data folder
+// deep below a long home folder: a folder the game may not write to, a read-only data folder, one
+// that cannot be used, another system error, a full disk; each as the notice and with the question
+// on leaving. The text shows whole inside the box, and the box with its close button on the screen.
 TEST_F(SaveLoadPagesTest, ASaveFailureShowsWholeInItsBoxInEveryLanguage)
 {
-    const std::string folder =
-        "/home/player-with-a-long-name/.local/share/Quellfield/com.qv.varnholt.renewed";
-    std::vector<varnholt::SaveFailure> failures(3);
-    failures[0].cause = varnholt::SaveFailure::Cause::NotPermitted;
+    using Cause = varnholt::SaveFailure::Cause;
+    const std::string folder = "/home/player-with-a-rather-long-name-for-a-home-folder/.local/share/"
+                               "Quellfield/com.qv.varnholt.renewed";
+    std::vector<varnholt::SaveFailure> failures(5);
+    failures[0].cause = Cause::NotPermitted;
     failures[0].folder = folder + "/savegames/" + kUuidA;
-    failures[1].cause = varnholt::SaveFailure::Cause::NoDataFolder;
+    failures[1].cause = Cause::ReadOnly;
     failures[1].folder = folder;
-    failures[1].systemReason = folder + "/savegames is a file, not a folder";
-    failures[2].cause = varnholt::SaveFailure::Cause::DiskFull;
-    failures[2].previousSave = true;
+    failures[1].previousSave = true;
+    failures[2].cause = Cause::NoDataFolder;
+    failures[2].folder = folder;
+    failures[2].systemReason = folder + "/savegames is a file, not a folder";
+    failures[3].cause = Cause::SystemError;
+    failures[3].systemReason = std::strerror(EIO);
+    failures[4].cause = Cause::DiskFull;
+    failures[4].previousSave = true;
     const cocos2d::Rect screen(0.0f, 0.0f, 1280.0f, 720.0f);
+    const auto onScreen = [&screen](const cocos2d::Rect& rect) {
+        return screen.containsPoint(rect.origin) &&
+               screen.containsPoint(cocos2d::Vec2(rect.getMaxX(), rect.getMaxY()));
+    };
     for (const char* language : {"en", "de", "es", "fr", "ja"}) {
         qvutil::LanguageParserOSXStrings parser;
         qvutil::Localization::load(parser, game::LanguageFolder, qvutil::Locale(language, ""));
         for (const varnholt::SaveFailure& failure : failures) {
-            const std::string detail = SaveDescriptions::saveFailureDetail(failure, true);
-            SCOPED_TRACE(std::string(language) + ": " + detail);
-            QuestionPopupWidget* popup = QuestionPopupWidget::create(
-                varnholt::VarnholtSaveGameUtil::FailedOnExitWarning, [] {}, nullptr, detail);
-            ASSERT_NE(popup, nullptr);
-            stack->push(popup);
-            settle();
-            cocos2d::BitmapLabel* label = popup->getBodyLabel()->getLabel();
-            ASSERT_NE(label, nullptr);
-            EXPECT_FALSE(label->getLayout().truncated);
-            const cocos2d::Rect text = popup->getBodyLabel()->getWorldBounds();
-            const cocos2d::Rect box = popup->getContentFrame()->getWorldBounds();
-            EXPECT_GE(text.getMinX(), box.getMinX());
-            EXPECT_LE(text.getMaxX(), box.getMaxX() + 0.5f);
-            EXPECT_GE(text.getMinY(), box.getMinY());
-            EXPECT_LE(text.getMaxY(), box.getMaxY() + 0.5f);
-            EXPECT_TRUE(screen.containsPoint(box.origin) &&
-                        screen.containsPoint(cocos2d::Vec2(box.getMaxX(), box.getMaxY())))
-                << box.getMinX() << "," << box.getMinY() << " to " << box.getMaxX() << "," << box.getMaxY();
-            stack->remove(popup);
-            settle();
+            for (const bool leaving : {false, true}) {
+                const std::string detail = SaveDescriptions::saveFailureDetail(failure, leaving);
+                SCOPED_TRACE(std::string(language) + ": " + detail);
+                QuestionPopupWidget* popup = QuestionPopupWidget::create(
+                    leaving ? varnholt::VarnholtSaveGameUtil::FailedOnExitWarning
+                            : varnholt::VarnholtSaveGameUtil::FailedWarning,
+                    leaving ? std::function<void()>([] {}) : nullptr, nullptr, detail);
+                ASSERT_NE(popup, nullptr);
+                stack->push(popup);
+                settle();
+                cocos2d::BitmapLabel* label = popup->getBodyLabel()->getLabel();
+                ASSERT_NE(label, nullptr);
+                EXPECT_FALSE(label->getLayout().truncated);
+                const cocos2d::Rect text = popup->getBodyLabel()->getWorldBounds();
+                const cocos2d::Rect box = popup->getContentFrame()->getWorldBounds();
+                const cocos2d::Rect close = popup->getCloseButtonContainer()->getWorldBounds();
+                EXPECT_GE(text.getMinX(), box.getMinX());
+                EXPECT_LE(text.getMaxX(), box.getMaxX() + 0.5f);
+                EXPECT_GE(text.getMinY(), box.getMinY());
+                EXPECT_LE(text.getMaxY(), box.getMaxY() + 0.5f);
+                EXPECT_TRUE(onScreen(box)) << box.getMinX() << "," << box.getMinY() << " to " << box.getMaxX()
+                                           << "," << box.getMaxY();
+                EXPECT_TRUE(onScreen(close))
+                    << "the close button: " << close.getMinX() << "," << close.getMinY() << " to "
+                    << close.getMaxX() << "," << close.getMaxY();
+                stack->remove(popup);
+                settle();
+            }
         }
     }
     qvutil::Localization::clear();
@@ -848,14 +873,8 @@ TEST_F(SaveLoadPagesTest, TheStartButtonStartsOnceWithTheBanditAnswer)
                                {"coast", false, {"military=military.enabled"}}};
     for (const StartCase& test : cases) {
         SCOPED_TRACE(std::string(test.id) + (test.answer ? " yes" : " no"));
-        stack->removeAll();
-        window::WindowBaseWidget* window = push(window::WindowBaseWidget::create(
-            window::PageContext(), window::createScenarioSelectionTabs(scenarios)));
-        window->openTabPath({std::string(test.id) == "coast" ? "sandbox" : "scenario", test.id});
-        layoutStack();
-        auto* mode = dynamic_cast<window::PageContentTabbedWidget*>(window->getCurrentPage());
-        ASSERT_NE(mode, nullptr);
-        auto* page = dynamic_cast<ScenarioPage*>(mode->getCurrentPage());
+        ScenarioPage* page =
+            openScenarioPage(scenarios, std::string(test.id) == "coast" ? "sandbox" : "scenario", test.id);
         ASSERT_NE(page, nullptr);
         std::vector<std::vector<std::string>> starts;
         bool succeed = true;
@@ -891,13 +910,7 @@ TEST_F(SaveLoadPagesTest, TheStartButtonStartsOnceWithTheBanditAnswer)
     }
 
     // A game that cannot be made keeps the button; closing the bandit question starts nothing.
-    stack->removeAll();
-    window::WindowBaseWidget* window = push(window::WindowBaseWidget::create(
-        window::PageContext(), window::createScenarioSelectionTabs(scenarios)));
-    window->openTabPath({"sandbox", "coast"});
-    layoutStack();
-    auto* page = dynamic_cast<ScenarioPage*>(
-        dynamic_cast<window::PageContentTabbedWidget*>(window->getCurrentPage())->getCurrentPage());
+    ScenarioPage* page = openScenarioPage(scenarios, "sandbox", "coast");
     ASSERT_NE(page, nullptr);
     int tries = 0;
     page->setStarter([&](const std::shared_ptr<game::Scenario>&, const glimmerix::Properties&) {

@@ -14,6 +14,8 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -67,7 +69,36 @@ protected:
 TEST_F(KeyBindingTableTest, TheFileGivesTheDefaultKeys)
 {
     KeyBindingTable table;
-    EXPECT_EQ(table.getBindings().size(), size_t(KeyBindingTable::ActionCount));
+    std::vector<std::string> actions;
+    for (const auto& binding : table.getBindings()) {
+        actions.push_back(binding.getId());
+    }
+    const std::vector<std::string> expected = {"keyboard_camera_left",
+                                               "keyboard_camera_right",
+                                               "keyboard_camera_up",
+                                               "keyboard_camera_down",
+                                               "keyboard_erase_mode",
+                                               "keyboard_coverage_view",
+                                               "keyboard_ffwd_toggle",
+                                               "keyboard_build_menu",
+                                               "keyboard_events_menu",
+                                               "keyboard_ingame_menu",
+                                               "keyboard_ingame_menu_quests",
+                                               "keyboard_ingame_menu_trade",
+                                               "keyboard_ingame_menu_happiness",
+                                               "keyboard_ingame_menu_research",
+                                               "keyboard_ingame_menu_towninfo",
+                                               "keyboard_ingame_menu_military",
+                                               "keyboard_street_build",
+                                               "keyboard_ingame_zoom_in",
+                                               "keyboard_ingame_zoom_out",
+                                               "keyboard_tab_next",
+                                               "keyboard_tab_previous",
+                                               "keyboard_ui_disable"};
+    EXPECT_EQ(actions, expected);
+    // The options key is the file's, no action of the table.
+    EXPECT_EQ(table.getActionOfKey(code(Key::KEY_O)), "keyboard_options_menu");
+    EXPECT_TRUE(table.getBinding("keyboard_options_menu").isEmpty());
     EXPECT_EQ(keyOf(table, "keyboard_tab_previous"), code(Key::KEY_Q));
     EXPECT_EQ(keyOf(table, "keyboard_erase_mode"), code(Key::KEY_DELETE));
     const glimmerix::ui::KeyBinding active = table.getControlScheme().getKeyBinding(code(Key::KEY_Q));
@@ -128,6 +159,24 @@ TEST_F(KeyBindingTableTest, DamagedOrUnusableChoicesAreIgnoredAndTheFileKeyKept)
         KeyBindingTable table;
         EXPECT_EQ(keyOf(table, action), code(Key::KEY_Q)) << stored;
         EXPECT_EQ(keyOf(table, "keyboard_tab_next"), code(Key::KEY_E)) << stored;
+    }
+}
+
+// A profile of a game that kept a choice for the options key: the choice is passed over, O opens
+// the options, the key it named stays free, and a reset erases the entry.
+TEST_F(KeyBindingTableTest, AStoredChoiceForTheOptionsKeyIsPassedOverAndGoesWithAReset)
+{
+    for (const std::string& stored :
+         {std::to_string(code(Key::KEY_F9)), std::string(KeyBindingTable::NoKeyChoice)}) {
+        SCOPED_TRACE(stored);
+        profile().set("keybinding.keyboard_options_menu", stored);
+        KeyBindingTable table;
+        const glimmerix::ui::KeyBinding o = table.getControlScheme().getKeyBinding(code(Key::KEY_O));
+        ASSERT_EQ(o.getCommands().size(), size_t(1));
+        EXPECT_EQ(o.getCommands()[0].command, "menu.options");
+        EXPECT_FALSE(table.getControlScheme().getKeyBinding(code(Key::KEY_F9)).hasCommands());
+        table.resetToDefaults();
+        EXPECT_FALSE(profile().contains("keybinding.keyboard_options_menu"));
     }
 }
 

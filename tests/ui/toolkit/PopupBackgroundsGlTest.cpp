@@ -7,6 +7,7 @@
 #include "platform/enginefiles/EngineFileDelegate.h"
 #include "platform/files/FileRoots.h"
 #include "tests/engine/render/RenderTestSupport.h"
+#include "tests/support/ui/FindWidgets.h"
 #include "ui/toolkit/BorderFrames.h"
 #include "ui/toolkit/SimpleTooltipWidget.h"
 #include "ui/toolkit/ToolkitImages.h"
@@ -20,6 +21,7 @@
 namespace {
 
 using glimmerix::ui::Widget;
+using vhtest::findWidget;
 
 class PopupBackgroundsGlTest : public rendertest::RenderFixture {
 protected:
@@ -67,19 +69,6 @@ protected:
 
     std::string previousRoot;
 };
-
-template <typename T> T* findWidget(Widget* root)
-{
-    if (auto* found = dynamic_cast<T*>(root)) {
-        return found;
-    }
-    for (const auto& child : root->getChildWidgets()) {
-        if (T* found = findWidget<T>(child.get())) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 TEST_F(PopupBackgroundsGlTest, APopupLooksTheSameWhateverLiesBehindIt)
 {

@@ -3,8 +3,6 @@
 // (bold), the derived colours are clamped and truncated, and copies keep their values.
 #include "ui/toolkit/TextStyles.h"
 
-#include "framework/sprites/SpriteSheet.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,7 +53,7 @@ TEST(TextStyles, EveryStyleIsOutlinedWithTheAdvanceOfItsBase)
         EXPECT_EQ(style.size, sizes[i]) << i;
         EXPECT_EQ(style.alphaConfig[0], bold ? 0.5f : 0.43f) << i;
         EXPECT_EQ(style.outlineColor, cocos2d::Color3B(0, 0, 0)) << i;
-        EXPECT_EQ(style.font, qvutil::engineFileName(styles.font)) << i;
+        EXPECT_TRUE(style.font == styles.font) << i;
     }
     EXPECT_EQ(styles.getStyle(4).color, cocos2d::Color3B(150, 150, 150));
     EXPECT_EQ(styles.getStyle(0).color, cocos2d::Color3B(230, 230, 230));

@@ -60,7 +60,6 @@ const std::vector<KeyboardLayoutPage::RowDefinition>& KeyboardLayoutPage::rowDef
         {nullptr, "T_OPTIONS_KEYBOARD_BINDING_RESEARCH_MENU", "keyboard_ingame_menu_research"},
         {nullptr, "T_OPTIONS_KEYBOARD_BINDING_TOWNINFO_MENU", "keyboard_ingame_menu_towninfo"},
         {nullptr, "T_OPTIONS_KEYBOARD_BINDING_MILITARY_MENU", "keyboard_ingame_menu_military"},
-        {nullptr, "T_OPTIONS_KEYBOARD_BINDING_OPTIONS_MENU", "keyboard_options_menu"},
         {"T_OPTIONS_KEYBOARD_BINDING_HEADER_MODES", "T_OPTIONS_KEYBOARD_BINDING_ERASE",
          "keyboard_erase_mode"},
         {nullptr, "T_OPTIONS_KEYBOARD_BINDING_COVERAGE", "keyboard_coverage_view"},

@@ -1,4 +1,4 @@
-// The keyboard layout page ("keyboard_layout_page"): 22 actions in three groups, each row showing
+// The keyboard layout page ("keyboard_layout_page"): 21 actions in three groups, each row showing
 // the key bound to its action in the key-binding table. Activating a row's button captures the
 // next key released: Escape cancels, keys that are never bound are ignored, any other key is taken
 // from the action that had it and given to the row's action. A reset button asks before loading
@@ -99,7 +99,7 @@ public:
         const char* textId;
         const char* actionId;
     };
-    // The 22 rows in page order; a row with a group starts that group.
+    // The 21 rows in page order; a row with a group starts that group.
     static const std::vector<RowDefinition>& rowDefinitions();
 
     void build() override;

@@ -5,11 +5,13 @@
 #include "game/instance/SaveGame.h"
 #include "game/instance/SaveGameGroup.h"
 #include "platform/device/Timestamp.h"
+#include "platform/files/FilePath.h"
 #include "platform/files/FileRoots.h"
 #include "ui/menus/saves/SaveGameEntryWidget.h"
 
 #include <cstdint>
 #include <sstream>
+#include <vector>
 
 namespace vhui {
 
@@ -123,6 +125,16 @@ std::string SaveDescriptions::noDataFolderNotice()
     const std::string problem = qvutil::getSaveRootProblem();
     return qvutil::Localization::getText(NoDataFolderText, "FOLDER", folder.c_str(), "REASON",
                                          problem.c_str(), nullptr);
+}
+
+std::string SaveDescriptions::blockedNameNotice()
+{
+    const std::vector<qvutil::BlockedName> blocked = qvutil::getBlockedNames();
+    if (blocked.empty()) {
+        return std::string();
+    }
+    return qvutil::Localization::getText(NameBlockedText, "FILE", blocked.front().path.c_str(), "REASON",
+                                         blocked.front().reason.c_str(), nullptr);
 }
 
 std::string SaveDescriptions::skippedNotice(const game::SaveGame& skipped, const std::string& reason,

@@ -26,6 +26,7 @@ public:
     static constexpr const char* SkippedNewerText = "T_SAVEGAMES_SKIPPED_NEWER";
     static constexpr const char* SkippedNewerUnnamedText = "T_SAVEGAMES_SKIPPED_NEWER_UNNAMED";
     static constexpr const char* NoDataFolderText = "T_SAVEGAMES_NO_DATA_FOLDER";
+    static constexpr const char* NameBlockedText = "T_SAVEGAMES_NAME_BLOCKED";
     static constexpr const char* DiskFullText = "T_WARNING_FAILED_SAVING_DISK_FULL";
     static constexpr const char* ReadOnlyText = "T_WARNING_FAILED_SAVING_READ_ONLY";
     static constexpr const char* NotPermittedText = "T_WARNING_FAILED_SAVING_NOT_PERMITTED";
@@ -48,6 +49,10 @@ public:
     // The notice that the game saves nothing because its data folder cannot be used, naming the
     // folder and why; empty while the game can save.
     static std::string noDataFolderNotice();
+    // The notice that a file the game keeps in its data folder cannot be written, because
+    // something of another kind stands at its name and could not be moved aside: the first such
+    // name and why; empty when there is none.
+    static std::string blockedNameNotice();
     // The notice that a newer save was passed over for another one: by its town (for a header
     // that never read, the town its group's other saves name) and time, or by its date alone when
     // no save of its group names the town.

@@ -1,8 +1,6 @@
 #include "ui/menus/settings/SettingsPage.h"
 
 #include "audio/AudioController.h"
-#include "engine-ext/app/GLFWView.h"
-#include "engine-ext/app/ViewEvents.h"
 #include "engine/core/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerCustom.h"
@@ -14,6 +12,8 @@
 #include "platform/audio/AudioEngine.h"
 #include "platform/profile/UserProfile.h"
 #include "platform/util/Random.h"
+#include "platform/view/GLFWView.h"
+#include "platform/view/ViewEvents.h"
 #include "ui/framework/TextWidget.h"
 #include "ui/framework/ToString.h"
 #include "ui/framework/UiStack.h"

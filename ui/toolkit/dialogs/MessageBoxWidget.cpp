@@ -225,6 +225,13 @@ void MessageBoxBaseWidget::addCostsRow(const std::vector<glimmerix::ui::Widget*>
 
 cocos2d::Size MessageBoxBaseWidget::computeSize(float maxWidth, float maxHeight)
 {
+    // The close button stands out by 0.4 of its size right of and above the box: a box centred
+    // in the space given leaves that much on each side, so that a long text wraps rather than
+    // pushing the button off the window.
+    closeContainer->measure(maxWidth, maxHeight);
+    const cocos2d::Size close = closeContainer->getMeasuredSize();
+    maxWidth -= 0.8f * close.width;
+    maxHeight -= 0.8f * close.height;
     mainFrame->measure(maxWidth, maxHeight);
     float width = 0.0f;
     float height = 0.0f;
@@ -250,7 +257,6 @@ cocos2d::Size MessageBoxBaseWidget::computeSize(float maxWidth, float maxHeight)
     if (changed) {
         mainFrame->measure(maxWidth, maxHeight);
     }
-    closeContainer->measure(maxWidth, maxHeight);
     return mainFrame->getMeasuredSize();
 }
 

@@ -1,7 +1,8 @@
 // The keyboard layout page: a key captured for a row moves to its action and away from the action
 // that had it, refused keys and Escape, the capture's listener that keeps the press from the
 // rest of the scene and goes when the capture ends, the reset, the profile written on leaving,
-// the keys after a restart of the game, and the options key's own row.
+// the keys after a restart of the game, and the keys without a row (the in-game menu's and the
+// options key) taken by a row until the reset.
 #include "tests/ui/menus/settings/SettingsTestSupport.h"
 
 #include "engine/core/Director.h"
@@ -16,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -102,7 +106,21 @@ TEST_F(KeyboardLayoutPageTest, AKeyMovesToTheRowsActionAndTheOtherRowShowsNoKey)
 {
     KeyboardLayoutPage* page = openPage();
     ASSERT_NE(page, nullptr);
-    ASSERT_EQ(page->getButtons().size(), 22u);
+    // A row for each action of the table but the in-game menu's.
+    std::vector<std::string> rows;
+    for (const Button* button : page->getButtons()) {
+        rows.push_back(button->getRow().actionId);
+    }
+    std::vector<std::string> actions;
+    for (const auto& binding : KeyBindingTable::getInstance()->getBindings()) {
+        if (binding.getId() != "keyboard_ingame_menu") {
+            actions.push_back(binding.getId());
+        }
+    }
+    ASSERT_EQ(rows.size(), 21u);
+    std::sort(rows.begin(), rows.end());
+    std::sort(actions.begin(), actions.end());
+    EXPECT_EQ(rows, actions);
     const int up = keyOf("keyboard_camera_up");
     ASSERT_GE(up, 0);
     bind(page, "keyboard_camera_left", Key(up));
@@ -120,23 +138,41 @@ TEST_F(KeyboardLayoutPageTest, AKeyMovesToTheRowsActionAndTheOtherRowShowsNoKey)
     EXPECT_EQ(keyMap(), before) << "each key on the same one action after a restart";
 }
 
-TEST_F(KeyboardLayoutPageTest, TheOptionsKeyHasItsRowSoThatAKeyItLostCanBeGivenBack)
+// M and O have no row: given to a row's action, each key leaves its menu, also after a restart,
+// until the reset gives it back.
+TEST_F(KeyboardLayoutPageTest, AKeyWithoutARowGoesToARowsActionUntilTheReset)
 {
     KeyboardLayoutPage* page = openPage();
     ASSERT_NE(page, nullptr);
-    Button* options = page->findButton("keyboard_options_menu");
-    ASSERT_NE(options, nullptr);
-    EXPECT_EQ(keyOf("keyboard_options_menu"), code(Key::KEY_O));
-    EXPECT_EQ(options->getLabelText(), KeyBindingTable::getKeyDisplayName(code(Key::KEY_O)));
+    const auto commandsOf = [](Key key) {
+        std::vector<std::string> commands;
+        const auto binding = KeyBindingTable::getInstance()->getControlScheme().getKeyBinding(code(key));
+        for (const auto& entry : binding.getCommands()) {
+            commands.push_back(entry.command);
+        }
+        return commands;
+    };
+    using Commands = std::vector<std::string>;
+    EXPECT_EQ(commandsOf(Key::KEY_M), Commands{"menu.ingame"});
+    EXPECT_EQ(commandsOf(Key::KEY_O), Commands{"menu.options"});
 
-    bind(page, "keyboard_build_menu", Key::KEY_O);
-    EXPECT_EQ(keyOf("keyboard_options_menu"), -1);
-    EXPECT_EQ(options->getState(), Button::NoKey);
-    bind(page, "keyboard_options_menu", Key::KEY_F9);
-    EXPECT_EQ(keyOf("keyboard_options_menu"), code(Key::KEY_F9));
+    bind(page, "keyboard_build_menu", Key::KEY_M);
+    bind(page, "keyboard_events_menu", Key::KEY_O);
+    EXPECT_EQ(commandsOf(Key::KEY_M), Commands{"menu.buildmenu"});
+    EXPECT_EQ(commandsOf(Key::KEY_O), Commands{"menu.eventsmenu"});
+    EXPECT_EQ(keyOf("keyboard_ingame_menu"), -1);
     restart();
-    EXPECT_EQ(keyOf("keyboard_options_menu"), code(Key::KEY_F9));
-    EXPECT_EQ(keyOf("keyboard_build_menu"), code(Key::KEY_O));
+    EXPECT_EQ(commandsOf(Key::KEY_M), Commands{"menu.buildmenu"});
+    EXPECT_EQ(commandsOf(Key::KEY_O), Commands{"menu.eventsmenu"});
+    EXPECT_EQ(keyOf("keyboard_ingame_menu"), -1);
+
+    page = openPage();
+    ASSERT_NE(page, nullptr);
+    vhui::QuestionPopupWidget* question = page->askReset();
+    ASSERT_NE(question, nullptr);
+    question->answerYes();
+    EXPECT_EQ(commandsOf(Key::KEY_M), Commands{"menu.ingame"});
+    EXPECT_EQ(commandsOf(Key::KEY_O), Commands{"menu.options"});
 }
 
 TEST_F(KeyboardLayoutPageTest, AnActionThatLostItsKeyStaysWithoutOneAfterARestart)

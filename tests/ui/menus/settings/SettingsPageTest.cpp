@@ -4,7 +4,6 @@
 // the page is left.
 #include "tests/ui/menus/settings/SettingsTestSupport.h"
 
-#include "engine-ext/app/ViewEvents.h"
 #include "engine/core/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "framework/audio/BackgroundAudioController.h"
@@ -12,6 +11,7 @@
 #include "platform/audio/AudioCategories.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/ProfileAudioSettings.h"
+#include "platform/view/ViewEvents.h"
 #include "ui/framework/TextWidget.h"
 #include "ui/menus/info/LegalInformationPage.h"
 #include "ui/toolkit/ActionInfoBarControllerWidget.h"
