@@ -18,7 +18,8 @@ public:
             return 0;
         }
         const unsigned char* texel = bytes + (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4;
-        return uint32_t(texel[0]) | uint32_t(texel[1]) << 8 | uint32_t(texel[2]) << 16 | uint32_t(texel[3]) << 24;
+        return uint32_t(texel[0]) | uint32_t(texel[1]) << 8 | uint32_t(texel[2]) << 16 |
+               uint32_t(texel[3]) << 24;
     }
 
     bool rowTransparent(int y, int x0, int x1) const
@@ -59,8 +60,8 @@ private:
 
 } // namespace
 
-RegionCoverage measureRegion(const unsigned char* bytes, int pageWidth, int pageHeight, int x, int y, int width,
-                             int height, int stripWidth)
+RegionCoverage measureRegion(const unsigned char* bytes, int pageWidth, int pageHeight, int x, int y,
+                             int width, int height, int stripWidth)
 {
     RegionCoverage coverage;
     if (!bytes || width <= 0 || height <= 0 || stripWidth <= 0 || x < 0 || y < 0 || x + width > pageWidth ||

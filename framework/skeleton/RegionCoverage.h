@@ -45,7 +45,7 @@ struct RegionCoverage {
 // Measures the region at (x, y), `width` x `height` texels, of a page of RGBA bytes (rows top
 // first, `pageWidth` x `pageHeight`), in strips of `stripWidth` columns (the last one narrower).
 // An empty coverage (no strips) when the region does not lie inside the page.
-RegionCoverage measureRegion(const unsigned char* page, int pageWidth, int pageHeight, int x, int y, int width,
-                             int height, int stripWidth);
+RegionCoverage measureRegion(const unsigned char* page, int pageWidth, int pageHeight, int x, int y,
+                             int width, int height, int stripWidth);
 
 } // namespace spine

@@ -6,6 +6,8 @@
 #include "engine/textures/Texture2D.h"
 #include "framework/skeleton/SkeletonAtlas.h"
 
+#include <algorithm>
+
 namespace spine {
 
 namespace {
@@ -25,6 +27,9 @@ struct Batch {
     cocos2d::Texture2D* texture;
     // Untextured: the flat interiors' colour alone.
     bool flat;
+    // Flat and opaque: drawn without blending, which gives the same pixels, and which lets a
+    // software rasteriser drop what lies under a screen tile the piece covers whole.
+    bool opaque;
     size_t firstVertex;
     size_t firstIndex;
     int vertexCount;
@@ -124,10 +129,10 @@ void SkeletonRenderer::draw(cocos2d::Renderer* renderer, const cocos2d::Mat4& tr
     const float nodeAlpha = getDisplayedOpacity() / 255.0f;
 
     // A batch's indices are 16-bit: a full one starts the next.
-    const auto batchFor = [&](cocos2d::Texture2D* texture, bool flat) -> Batch& {
+    const auto batchFor = [&](cocos2d::Texture2D* texture, bool flat, bool opaque = false) -> Batch& {
         if (batches.empty() || batches.back().texture != texture || batches.back().flat != flat ||
-            batches.back().vertexCount + 4 > 65535) {
-            batches.push_back(Batch{texture, flat, vertices.size(), indices.size(), 0, 0});
+            batches.back().opaque != opaque || batches.back().vertexCount + 4 > 65535) {
+            batches.push_back(Batch{texture, flat, opaque, vertices.size(), indices.size(), 0, 0});
         }
         return batches.back();
     };
@@ -176,8 +181,8 @@ void SkeletonRenderer::draw(cocos2d::Renderer* renderer, const cocos2d::Mat4& tr
         const RegionCoverage* pieces = getCoverage(region);
         if (!pieces) {
             // Corners in the attachment's order: bottom-left, top-left, top-right, bottom-right.
-            const cocos2d::Vec2 corners[4] = {{world[0], world[1]}, {world[2], world[3]}, {world[4], world[5]},
-                                              {world[6], world[7]}};
+            const cocos2d::Vec2 corners[4] = {
+                {world[0], world[1]}, {world[2], world[3]}, {world[4], world[5]}, {world[6], world[7]}};
             cocos2d::Tex2F uv[4];
             if (region->rotate) {
                 uv[0] = cocos2d::Tex2F(region->u2, region->v2);
@@ -211,20 +216,43 @@ void SkeletonRenderer::draw(cocos2d::Renderer* renderer, const cocos2d::Mat4& tr
             corners[2] = at(x1, y0);
             corners[3] = at(x1, y1);
         };
-        for (const RegionCoverage::Strip& strip : pieces->strips) {
-            if (!strip.hasSolid()) {
+        // Neighbouring strips of one colour share a piece from the lowest of their tops down; each
+        // keeps its own piece above that.
+        const std::vector<RegionCoverage::Strip>& strips = pieces->strips;
+        for (size_t first = 0; first < strips.size();) {
+            if (!strips[first].hasSolid()) {
+                ++first;
                 continue;
             }
+            size_t end = first + 1;
+            int shared = strips[first].solidTop;
+            while (end < strips.size() && strips[end].hasSolid() &&
+                   strips[end].colour == strips[first].colour &&
+                   strips[end].solidX0 == strips[end - 1].solidX1 &&
+                   strips[end].solidBottom == strips[first].solidBottom) {
+                shared = std::max(shared, strips[end].solidTop);
+                ++end;
+            }
+            const uint32_t colour = strips[first].colour;
             // The texel's colour times the tint, as the texture would give it.
             const auto channel = [&](uint8_t tint, int shift) {
-                return toByte(float(tint) / 255.0f * float((strip.colour >> shift) & 0xffu) / 255.0f);
+                return toByte(float(tint) / 255.0f * float((colour >> shift) & 0xffu) / 255.0f);
             };
             const cocos2d::Color4B flat(channel(color.r, 0), channel(color.g, 8), channel(color.b, 16),
                                         channel(color.a, 24));
-            cocos2d::Vec2 corners[4];
-            cornersOf(strip.solidX0, strip.solidTop, strip.solidX1, strip.solidBottom, corners);
-            const cocos2d::Tex2F none[4] = {};
-            addQuad(batchFor(texture, true), corners, none, flat);
+            const auto addFlat = [&](int x0, int y0, int x1, int y1) {
+                const cocos2d::Tex2F none[4] = {};
+                cocos2d::Vec2 corners[4];
+                cornersOf(x0, y0, x1, y1, corners);
+                addQuad(batchFor(texture, true, flat.a == 255), corners, none, flat);
+            };
+            for (size_t i = first; i < end; ++i) {
+                if (strips[i].solidTop < shared) {
+                    addFlat(strips[i].solidX0, strips[i].solidTop, strips[i].solidX1, shared);
+                }
+            }
+            addFlat(strips[first].solidX0, shared, strips[end - 1].solidX1, strips[first].solidBottom);
+            first = end;
         }
         const auto addTextured = [&](int x0, int y0, int x1, int y1) {
             if (x0 >= x1 || y0 >= y1) {
@@ -236,8 +264,8 @@ void SkeletonRenderer::draw(cocos2d::Renderer* renderer, const cocos2d::Mat4& tr
             const float u1 = region->u + (region->u2 - region->u) * (float(x1) / w);
             const float v0 = region->v + (region->v2 - region->v) * (float(y0) / h);
             const float v1 = region->v + (region->v2 - region->v) * (float(y1) / h);
-            const cocos2d::Tex2F uv[4] = {cocos2d::Tex2F(u0, v1), cocos2d::Tex2F(u0, v0), cocos2d::Tex2F(u1, v0),
-                                          cocos2d::Tex2F(u1, v1)};
+            const cocos2d::Tex2F uv[4] = {cocos2d::Tex2F(u0, v1), cocos2d::Tex2F(u0, v0),
+                                          cocos2d::Tex2F(u1, v0), cocos2d::Tex2F(u1, v1)};
             addQuad(batchFor(texture, false), corners, uv, color);
         };
         const int height = region->height;
@@ -264,7 +292,8 @@ void SkeletonRenderer::draw(cocos2d::Renderer* renderer, const cocos2d::Mat4& tr
         triangles.indices = indices.data() + batch.firstIndex;
         triangles.vertCount = batch.vertexCount;
         triangles.indexCount = batch.indexCount;
-        const cocos2d::BlendFunc blend = batch.texture->hasPremultipliedAlpha()
+        const cocos2d::BlendFunc blend = batch.opaque ? cocos2d::BlendFunc::DISABLE
+                                         : batch.texture->hasPremultipliedAlpha()
                                              ? cocos2d::BlendFunc::ALPHA_PREMULTIPLIED
                                              : cocos2d::BlendFunc::ALPHA_NON_PREMULTIPLIED;
         cocos2d::GLProgramState* program = getGLProgramState();

@@ -9,7 +9,6 @@
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
-#include "engine/core/Director.h"
 #include "engine/renderer/Renderer.h"
 #include "framework/audio/BackgroundAudioController.h"
 #include "framework/resources/ResourceManager.h"
@@ -25,8 +24,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <string>
 
 namespace varnholt {
 
@@ -134,7 +131,7 @@ bool MainMenuBackground::init(bool intro)
     updateClouds(0.0f);
 
     createLandscape();
-    setFastDrawing(getenv("VH_EXP_SLOW") == nullptr);
+    setFastDrawing(true);
     leafLayer = cocos2d::Node::create();
     leafLayer->retain();
     addChild(leafLayer, 1);
@@ -477,8 +474,9 @@ float MainMenuBackground::getLandscapeFloor() const
         }
         // Only an upright rectangle: bottom-left, top-left, top-right, bottom-right.
         const float epsilon = 1e-3f;
-        if (std::fabs(corners[0].x - corners[1].x) > epsilon || std::fabs(corners[0].y - corners[3].y) > epsilon ||
-            corners[3].x <= corners[0].x || corners[1].y <= corners[0].y) {
+        if (std::fabs(corners[0].x - corners[1].x) > epsilon ||
+            std::fabs(corners[0].y - corners[3].y) > epsilon || corners[3].x <= corners[0].x ||
+            corners[1].y <= corners[0].y) {
             continue;
         }
         const float w = float(attachment->region->width);
@@ -513,7 +511,6 @@ float MainMenuBackground::getLandscapeFloor() const
 
 void MainMenuBackground::drawSkyTexture(cocos2d::Renderer* renderer, float floor)
 {
-    { static int redraws = 0; ++redraws; if (redraws % 200 == 0) { double area = 0; for (const Cloud& c : clouds) { cocos2d::Rect b = c.sprite->getBoundingBox(); float x0 = std::max(0.f, b.getMinX()), x1 = std::min(lastWidth, b.getMaxX()), y0 = std::max(0.f, b.getMinY()), y1 = std::min(lastHeight, b.getMaxY()); if (x1 > x0 && y1 > y0) area += (x1 - x0) * (y1 - y0); } fprintf(stderr, "DBG redraws=%d frames=%u cloudarea=%.2f screens\n", redraws, cocos2d::Director::getInstance()->getTotalFrames(), area / (lastWidth * lastHeight)); } }
     skyAge = 0.0f;
     // The rows below the visible part need not be drawn, but for the one the visible part's
     // lowest row blends with.
@@ -578,19 +575,6 @@ void MainMenuBackground::visit(cocos2d::Renderer* renderer, const cocos2d::Mat4&
         }
         cocos2d::Node::visit(renderer, parentTransform, parentFlags);
         return;
-    }
-    {
-        static const char* hideEnv = getenv("VH_EXP_HIDE");
-        static std::string hide = hideEnv ? hideEnv : "";
-        if (!hide.empty()) {
-            if (hide.find("skytex") != std::string::npos) skyTexture->setVisible(false);
-            if (hide.find("land") != std::string::npos && landscape) landscape->setVisible(false);
-            if (hide.find("shading") != std::string::npos) shading->setVisible(false);
-            if (hide.find("clouds") != std::string::npos) cloudLayer->setVisible(false);
-            if (hide.find("logo") != std::string::npos && logo) logo->setVisible(false);
-            if (hide.find("ui") != std::string::npos && getParent()) { for (cocos2d::Node* c : getParent()->getChildren()) if (c != this) c->setVisible(false); }
-            if (hide.find("all") != std::string::npos) { setVisible(false); return; }
-        }
     }
     const bool fast = isFastDrawing();
     const float floor = fast ? getLandscapeFloor() : 0.0f;
