@@ -7,6 +7,7 @@
 #include "framework/skeleton/SkeletonAtlas.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace spine {
 
@@ -216,8 +217,9 @@ void SkeletonRenderer::draw(cocos2d::Renderer* renderer, const cocos2d::Mat4& tr
             corners[2] = at(x1, y0);
             corners[3] = at(x1, y1);
         };
-        // Neighbouring strips of one colour share a piece from the lowest of their tops down; each
-        // keeps its own piece above that.
+        // Neighbouring strips of one colour share their pieces as a skyline: one piece as wide as
+        // the run from the lowest of its tops down, then the same for each narrower run of strips
+        // reaching higher, above it. Wide pieces cover whole screen tiles.
         const std::vector<RegionCoverage::Strip>& strips = pieces->strips;
         for (size_t first = 0; first < strips.size();) {
             if (!strips[first].hasSolid()) {
@@ -225,12 +227,10 @@ void SkeletonRenderer::draw(cocos2d::Renderer* renderer, const cocos2d::Mat4& tr
                 continue;
             }
             size_t end = first + 1;
-            int shared = strips[first].solidTop;
             while (end < strips.size() && strips[end].hasSolid() &&
                    strips[end].colour == strips[first].colour &&
                    strips[end].solidX0 == strips[end - 1].solidX1 &&
                    strips[end].solidBottom == strips[first].solidBottom) {
-                shared = std::max(shared, strips[end].solidTop);
                 ++end;
             }
             const uint32_t colour = strips[first].colour;
@@ -240,18 +240,31 @@ void SkeletonRenderer::draw(cocos2d::Renderer* renderer, const cocos2d::Mat4& tr
             };
             const cocos2d::Color4B flat(channel(color.r, 0), channel(color.g, 8), channel(color.b, 16),
                                         channel(color.a, 24));
-            const auto addFlat = [&](int x0, int y0, int x1, int y1) {
+            // Strips [from, to) all reach above `bottom`.
+            const std::function<void(size_t, size_t, int)> addSkyline = [&](size_t from, size_t to,
+                                                                            int bottom) {
+                int top = strips[from].solidTop;
+                for (size_t i = from; i < to; ++i) {
+                    top = std::max(top, strips[i].solidTop);
+                }
                 const cocos2d::Tex2F none[4] = {};
                 cocos2d::Vec2 corners[4];
-                cornersOf(x0, y0, x1, y1, corners);
+                cornersOf(strips[from].solidX0, top, strips[to - 1].solidX1, bottom, corners);
                 addQuad(batchFor(texture, true, flat.a == 255), corners, none, flat);
-            };
-            for (size_t i = first; i < end; ++i) {
-                if (strips[i].solidTop < shared) {
-                    addFlat(strips[i].solidX0, strips[i].solidTop, strips[i].solidX1, shared);
+                for (size_t i = from; i < to;) {
+                    if (strips[i].solidTop >= top) {
+                        ++i;
+                        continue;
+                    }
+                    size_t j = i + 1;
+                    while (j < to && strips[j].solidTop < top) {
+                        ++j;
+                    }
+                    addSkyline(i, j, top);
+                    i = j;
                 }
-            }
-            addFlat(strips[first].solidX0, shared, strips[end - 1].solidX1, strips[first].solidBottom);
+            };
+            addSkyline(first, end, strips[first].solidBottom);
             first = end;
         }
         const auto addTextured = [&](int x0, int y0, int x1, int y1) {
