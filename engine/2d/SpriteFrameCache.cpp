@@ -185,16 +185,6 @@ void applyNinePatch(SpriteFrame* frame, Texture2D* texture, const std::vector<un
         frame, Rect((left - 1) / s, (top - 1) / s, (right - left + 1) / s, (bottom - top + 1) / s));
 }
 
-std::vector<unsigned char> readTexturePixels(Texture2D* texture)
-{
-    std::vector<unsigned char> pixels(size_t(texture->getPixelsWide()) * texture->getPixelsHigh() * 4);
-    glBindTexture(GL_TEXTURE_2D, texture->getName());
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    GL::invalidateTexture2DN(0);
-    return pixels;
-}
-
 bool readPlistFromBytes(const unsigned char* data, size_t size, ValueMap& out)
 {
     out = PlistReader::readValueMapFromData(reinterpret_cast<const char*>(data), size);
@@ -305,7 +295,7 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary,
         }
         if (endsWith(name, ".9.png")) {
             if (texturePixels.empty()) {
-                texturePixels = readTexturePixels(texture);
+                texturePixels = texture->readPixels();
             }
             applyNinePatch(frame, texture, texturePixels);
         }

@@ -431,4 +431,17 @@ void Texture2D::removeSpriteFrameCapInset(SpriteFrame* spriteFrame)
     _ninePatchInsets.erase(spriteFrame);
 }
 
+std::vector<unsigned char> Texture2D::readPixels() const
+{
+    std::vector<unsigned char> pixels(size_t(_pixelsWide) * size_t(_pixelsHigh) * 4);
+    if (pixels.empty() || _name == 0) {
+        return pixels;
+    }
+    glBindTexture(GL_TEXTURE_2D, _name);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    GL::invalidateTexture2DN(0);
+    return pixels;
+}
+
 } // namespace cocos2d

@@ -11,6 +11,7 @@
 #include <sys/types.h>
 
 #include <unordered_map>
+#include <vector>
 
 namespace cocos2d {
 
@@ -99,6 +100,9 @@ public:
     bool isAntialiased() const { return _antialiasEnabled; }
     void generateMipmap();
     bool hasMipmaps() const { return _hasMipmaps; }
+    // The texture's pixels as RGBA bytes, rows in the order they were uploaded (the image's top
+    // row first), read back from the GL.
+    std::vector<unsigned char> readPixels() const;
 
     PixelFormat getPixelFormat() const { return _pixelFormat; }
     int getPixelsWide() const { return _pixelsWide; }

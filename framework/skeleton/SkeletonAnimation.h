@@ -6,14 +6,19 @@
 #include "engine/core/Node.h"
 #include "engine/renderer/TrianglesCommand.h"
 #include "framework/skeleton/AnimationState.h"
+#include "framework/skeleton/RegionCoverage.h"
 #include "framework/skeleton/Skeleton.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace spine {
+
+class Atlas;
+struct AtlasRegion;
 
 class SkeletonRenderer : public cocos2d::Node, public cocos2d::BlendProtocol {
 public:
@@ -24,6 +29,15 @@ public:
     Slot* findSlot(const std::string& name) const;
     bool setSkin(const std::string& name);
     void setToSetupPose();
+
+    // With an atlas, the regions of its pages (unturned and untrimmed ones) are measured once, the
+    // pages read back from the GL (see RegionCoverage), and drawn in pieces: their transparent rows
+    // are left out, and their single-colour parts are filled with that colour without sampling
+    // the texture, which a software rasteriser does in a fraction of the time. The picture is the
+    // same. Null: whole quads.
+    void setFlatInteriors(const Atlas* atlas);
+    // The region's measured pieces, or null.
+    const RegionCoverage* getCoverage(const AtlasRegion* region) const;
 
     void setTimeScale(float scale) { timeScale = scale; }
     float getTimeScale() const { return timeScale; }
@@ -45,6 +59,10 @@ protected:
     cocos2d::BlendFunc blendFunc = cocos2d::BlendFunc::ALPHA_PREMULTIPLIED;
 
 private:
+    // Columns per piece: narrow enough that a wavy edge leaves little for the texture to draw.
+    static constexpr int FlatStripWidth = 32;
+
+    std::unordered_map<const AtlasRegion*, RegionCoverage> coverage;
     std::vector<cocos2d::V3F_C4B_T2F> vertices;
     std::vector<unsigned short> indices;
     std::vector<std::unique_ptr<cocos2d::TrianglesCommand>> commands;

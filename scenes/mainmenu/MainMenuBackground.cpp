@@ -9,14 +9,18 @@
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/renderer/Renderer.h"
 #include "framework/audio/BackgroundAudioController.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/skeleton/CCSpine.h"
+#include "framework/skeleton/RegionCoverage.h"
 #include "framework/sprites/SpriteSheet.h"
 #include "platform/audio/AudioCategories.h"
 #include "platform/files/FilePath.h"
 #include "platform/profile/UserProfile.h"
 #include "platform/util/Random.h"
+
+#include <GL/glew.h>
 
 #include <algorithm>
 #include <cmath>
@@ -127,6 +131,7 @@ bool MainMenuBackground::init(bool intro)
     updateClouds(0.0f);
 
     createLandscape();
+    setFastDrawing(true);
     leafLayer = cocos2d::Node::create();
     leafLayer->retain();
     addChild(leafLayer, 1);
@@ -426,6 +431,141 @@ void MainMenuBackground::removeLeaves()
     leaves.clear();
 }
 
+void MainMenuBackground::setFastDrawing(bool on)
+{
+    fastDrawing = on;
+    if (landscape) {
+        landscape->setFlatInteriors(on && landscapeData && landscapeData->getAtlas()
+                                        ? landscapeData->getAtlas()->getAtlas()
+                                        : nullptr);
+    }
+    cutSkyTexture(0.0f);
+    skyAge = -1.0f;
+}
+
+float MainMenuBackground::getLandscapeFloor() const
+{
+    if (!landscape || !landscape->isVisible() || !landscape->getSkeleton() || !laidOut ||
+        landscape->getDisplayedOpacity() < 255 || landscape->getSkeleton()->color.a < 1.0f) {
+        return 0.0f;
+    }
+    // Half a pixel in this node's units: the floor and the edges are those of pixel centres.
+    const cocos2d::Mat4 toWorld = getNodeToWorldTransform();
+    const float halfX = 0.5f / std::max(1e-3f, std::fabs(toWorld.m[0]));
+    const float halfY = 0.5f / std::max(1e-3f, std::fabs(toWorld.m[5]));
+    const cocos2d::Mat4 toParent = landscape->getNodeToParentTransform();
+    std::vector<cocos2d::Rect> opaque;
+    for (const spine::Slot& slot : landscape->getSkeleton()->getSlots()) {
+        if (!slot.attachment || slot.attachment->type != spine::ATTACHMENT_REGION || slot.color.a < 1.0f) {
+            continue;
+        }
+        const auto* attachment = static_cast<const spine::RegionAttachment*>(slot.attachment);
+        const spine::RegionCoverage* coverage = landscape->getCoverage(attachment->region);
+        if (!coverage || attachment->color.a < 1.0f || coverage->opaqueTop >= attachment->region->height) {
+            continue;
+        }
+        float world[8];
+        const spine::Bone& bone = *slot.bone;
+        attachment->computeWorldVertices(bone.a, bone.b, bone.c, bone.d, bone.worldX, bone.worldY, world);
+        cocos2d::Vec3 corners[4];
+        for (int i = 0; i < 4; ++i) {
+            corners[i] = cocos2d::Vec3(world[2 * i], world[2 * i + 1], 0.0f);
+            toParent.transformPoint(&corners[i]);
+        }
+        // Only an upright rectangle: bottom-left, top-left, top-right, bottom-right.
+        const float epsilon = 1e-3f;
+        if (std::fabs(corners[0].x - corners[1].x) > epsilon ||
+            std::fabs(corners[0].y - corners[3].y) > epsilon || corners[3].x <= corners[0].x ||
+            corners[1].y <= corners[0].y) {
+            continue;
+        }
+        const float w = float(attachment->region->width);
+        const float h = float(attachment->region->height);
+        const float left = corners[0].x;
+        const float bottom = corners[0].y;
+        const float width = corners[3].x - left;
+        const float height = corners[1].y - bottom;
+        // Texels [0.5, w - 0.5) x [opaqueTop + 0.5, h - 0.5), rows from the top.
+        const float x0 = left + width * (0.5f / w);
+        const float x1 = left + width * ((w - 0.5f) / w);
+        const float y0 = bottom + height * (0.5f / h);
+        const float y1 = bottom + height * ((h - float(coverage->opaqueTop) - 0.5f) / h);
+        opaque.emplace_back(x0, y0, x1 - x0, y1 - y0);
+    }
+    // From the first row of pixel centres up, as far as opaque rectangles across the whole width
+    // reach without a gap.
+    float floor = halfY;
+    bool grown = true;
+    while (grown) {
+        grown = false;
+        for (const cocos2d::Rect& rect : opaque) {
+            if (rect.getMinX() <= halfX && rect.getMaxX() > lastWidth - halfX && rect.getMinY() <= floor &&
+                rect.getMaxY() > floor) {
+                floor = rect.getMaxY();
+                grown = true;
+            }
+        }
+    }
+    return floor > halfY ? floor : 0.0f;
+}
+
+void MainMenuBackground::drawSkyTexture(cocos2d::Renderer* renderer, float floor)
+{
+    skyAge = 0.0f;
+    // The rows below the visible part need not be drawn, but for the one the visible part's
+    // lowest row blends with.
+    skyFloorRow = floor > 0.0f ? std::max(0, int(std::floor(floor / 2.0f)) - 1) : 0;
+    const int clipRow = std::max(0, skyFloorRow - 1);
+    cocos2d::Mat4 half;
+    cocos2d::Mat4::createScale(0.5f, 0.5f, 1.0f, &half);
+    sky->setVisible(true);
+    skyTexture->beginWithClear(0.0f, 0.0f, 0.0f, 1.0f);
+    if (clipRow > 0) {
+        const cocos2d::Size size = skyTexture->getSprite()->getTexture()->getContentSizeInPixels();
+        skyClipBox[0] = 0;
+        skyClipBox[1] = clipRow;
+        skyClipBox[2] = int(size.width);
+        skyClipBox[3] = std::max(0, int(size.height) - clipRow);
+        skyClipOn.init(0.0f);
+        skyClipOn.func = [this]() {
+            skyClipWasOn = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+            glGetIntegerv(GL_SCISSOR_BOX, skyClipPrevious);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(skyClipBox[0], skyClipBox[1], skyClipBox[2], skyClipBox[3]);
+        };
+        renderer->addCommand(&skyClipOn);
+    }
+    sky->visit(renderer, half, FLAGS_TRANSFORM_DIRTY);
+    if (clipRow > 0) {
+        skyClipOff.init(0.0f);
+        skyClipOff.func = [this]() {
+            glScissor(skyClipPrevious[0], skyClipPrevious[1], skyClipPrevious[2], skyClipPrevious[3]);
+            if (!skyClipWasOn) {
+                glDisable(GL_SCISSOR_TEST);
+            }
+        };
+        renderer->addCommand(&skyClipOff);
+    }
+    skyTexture->end();
+}
+
+void MainMenuBackground::cutSkyTexture(float floor)
+{
+    if (!skyTexture) {
+        return;
+    }
+    cocos2d::Sprite* sprite = skyTexture->getSprite();
+    const cocos2d::Size size = sprite->getTexture()->getContentSize();
+    // Texture row k (from the bottom) covers this node's rows [2k, 2k + 2): the rows below
+    // `row` lie under the landscape. The texture's own sampling is unchanged by the cut.
+    const int row = floor > 0.0f ? std::max(0, int(std::floor(floor / 2.0f)) - 1) : 0;
+    const cocos2d::Rect rect(0.0f, float(row), size.width, size.height - float(row));
+    if (!sprite->getTextureRect().equals(rect)) {
+        sprite->setTextureRect(rect);
+        sprite->setPosition(0.0f, float(row) / 2.0f);
+    }
+}
+
 void MainMenuBackground::visit(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTransform,
                                uint32_t parentFlags)
 {
@@ -436,16 +576,15 @@ void MainMenuBackground::visit(cocos2d::Renderer* renderer, const cocos2d::Mat4&
         cocos2d::Node::visit(renderer, parentTransform, parentFlags);
         return;
     }
-    // A little less than the interval, so that at 60 frames per second every other frame draws.
-    if (skyAge < 0.0f || skyAge >= SkyRedrawInterval * 0.9f) {
-        skyAge = 0.0f;
-        cocos2d::Mat4 half;
-        cocos2d::Mat4::createScale(0.5f, 0.5f, 1.0f, &half);
-        sky->setVisible(true);
-        skyTexture->beginWithClear(0.0f, 0.0f, 0.0f, 1.0f);
-        sky->visit(renderer, half, FLAGS_TRANSFORM_DIRTY);
-        skyTexture->end();
+    const bool fast = isFastDrawing();
+    const float floor = fast ? getLandscapeFloor() : 0.0f;
+    const int row = floor > 0.0f ? std::max(0, int(std::floor(floor / 2.0f)) - 1) : 0;
+    // A little less than the interval, so that at 60 frames per second every other frame draws;
+    // at once when the visible part reaches below the rows drawn last time.
+    if (skyAge < 0.0f || skyAge >= SkyRedrawInterval * 0.9f || row < skyFloorRow) {
+        drawSkyTexture(renderer, floor);
     }
+    cutSkyTexture(floor);
     // The texture stands in for the sky in the node's own pass.
     sky->setVisible(false);
     cocos2d::Node::visit(renderer, parentTransform, parentFlags);

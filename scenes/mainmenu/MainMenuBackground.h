@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/core/Node.h"
+#include "engine/renderer/CustomCommand.h"
 
 #include <functional>
 #include <string>
@@ -83,8 +84,19 @@ public:
     void update(float dt) override;
     // The sky and its clouds are drawn into a texture of half the view's size, then that texture
     // onto the view: the soft, overlapping clouds look the same and cost a quarter of the pixels.
+    // Only the part above the landscape's opaque hills is drawn, and the landscape draws its
+    // flat-coloured parts without sampling their texture (see the skeleton renderer's flat
+    // interiors): the picture is the same, and a software rasteriser, which spends most of a
+    // frame sampling textures, draws it in a fraction of the time.
     void visit(cocos2d::Renderer* renderer, const cocos2d::Mat4& parentTransform,
                uint32_t parentFlags) override;
+
+    // Off, the frame is drawn layer by layer as it looks (tests compare the two pictures).
+    void setFastDrawing(bool on);
+    bool isFastDrawing() const { return fastDrawing; }
+    // The height in this node's space below which the landscape covers the laid-out width with
+    // opaque pixels (from the bottom edge up); 0 when it covers nothing there.
+    float getLandscapeFloor() const;
 
     void setIntroFinishedCallback(std::function<void()> callback) { introFinished = std::move(callback); }
     void setCleanupOnExit(bool value) { cleanupOnExit = value; }
@@ -128,6 +140,8 @@ private:
     void positionCloud(Cloud& cloud);
     void positionLeaf(Leaf& leaf);
     void placeLogo();
+    void drawSkyTexture(cocos2d::Renderer* renderer, float floor);
+    void cutSkyTexture(float floor);
 
     cocos2d::Node* cloudLayer = nullptr;
     cocos2d::Node* leafLayer = nullptr;
@@ -141,6 +155,14 @@ private:
     // Seconds since the sky was last drawn into its texture; the slow clouds are drawn again at
     // most SkyRedrawInterval apart, the texture standing in between. Negative: draw at once.
     float skyAge = -1.0f;
+    // The sky texture's rows below this one are hidden by the landscape and not drawn.
+    int skyFloorRow = 0;
+    bool fastDrawing = true;
+    cocos2d::CustomCommand skyClipOn;
+    cocos2d::CustomCommand skyClipOff;
+    int skyClipBox[4] = {0, 0, 0, 0};
+    bool skyClipWasOn = false;
+    int skyClipPrevious[4] = {0, 0, 0, 0};
     spine::CCSpineSkeletonData* landscapeData = nullptr;
     spine::CCSpineSkeletonNode* landscape = nullptr;
     spine::CCSpineSkeletonNode* logo = nullptr;
