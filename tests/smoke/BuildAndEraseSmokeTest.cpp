@@ -197,16 +197,14 @@ protected:
         settle(1000);
         beforeHut = grab(*this);
 
-        // The lumberjack's hut from the build menu: B, the next category (harvesting), its first
-        // entry, its build button, which closes the menu.
+        // The lumberjack's hut from the build menu: B opens it on the hut the running quest marks
+        // (the harvesting category's first entry), Return on it and on its build button, which
+        // closes the menu.
         tap(XK_b);
         ASSERT_TRUE(waitUntil(std::chrono::seconds(60), [&]() { return !vhtest::mapBare(*this); }))
             << "no build menu";
         settle(1500);
         shot("build_menu");
-        tap(XK_e);
-        settle(1200);
-        shot("build_menu_harvesting");
         tap(XK_Return);
         settle(1200);
         shot("build_menu_lumberjack");

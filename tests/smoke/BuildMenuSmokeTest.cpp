@@ -1,7 +1,8 @@
 // The build menu in the real executable on an X server of its own, driven with XTest from the main
-// menu into "starter": the HUD's build button and the B key open it; a click on the well's button
-// and on the build button starts the build mode; a click on a free tile puts the construction site
-// there; the builders turn it into the well; and B opens the menu again at the well's page.
+// menu into "starter": the HUD's build button and the B key open it, on the lumberjack the running
+// quest marks; a click on the first category's tab, the well's button and the build button starts
+// the build mode; a click on a free tile puts the construction site there; the builders turn it
+// into the well; and B opens the menu again on the quest's lumberjack, not at the well's page.
 // VH_SMOKE_SHOTS names a folder for screenshots of each stage (PPM files).
 #include "game/instance/SaveGame.h"
 #include "platform/files/FileRoots.h"
@@ -36,6 +37,8 @@ constexpr int Height = 720;
 // The build menu stands just below the HUD's top bar: its contents lie this much lower than the
 // window's own layout puts them.
 constexpr int WindowDrop = 36;
+constexpr int FirstTabX = 245;
+constexpr int FirstTabY = 95 + WindowDrop;
 constexpr int WellButtonX = 300;
 constexpr int WellButtonY = 390 + WindowDrop;
 constexpr int BuildButtonX = 792;
@@ -140,11 +143,15 @@ TEST_F(BuildMenuSmokeTest, AWellChosenInTheBuildMenuIsBuiltWhereThePlayerClicks)
     vhtest::keepShot(*this, "buildmenu_escape");
     settle(500);
 
-    // The key, then the well's button of the first category and the build button.
+    // The key, which opens the menu on the lumberjack the running quest marks, then the first
+    // category's tab, its well's button and the build button.
     tap(XK_b);
     ASSERT_TRUE(waitUntil(std::chrono::seconds(60), menuShown)) << "B opened nothing";
-    settledPage();
+    const vhtest::ScreenPicture markedPage = settledPage();
     vhtest::keepShot(*this, "buildmenu_by_key");
+    click(FirstTabX, FirstTabY);
+    settle(500);
+    settledPage();
     click(WellButtonX, WellButtonY);
     settle(500);
     const vhtest::ScreenPicture wellPage = settledPage();
@@ -186,10 +193,12 @@ TEST_F(BuildMenuSmokeTest, AWellChosenInTheBuildMenuIsBuiltWhereThePlayerClicks)
     tap(XK_space);
     settle(500);
 
-    // The menu opens again at the well's page.
+    // The menu opens again on the lumberjack the quest still marks, not on the well's page it
+    // showed last.
     tap(XK_b);
-    EXPECT_TRUE(waitUntil(std::chrono::seconds(60), [&]() { return changedShare(wellPage, page()) < 0.1; }))
-        << "the menu did not open at the well";
+    EXPECT_TRUE(waitUntil(std::chrono::seconds(60), [&]() { return changedShare(markedPage, page()) < 0.1; }))
+        << "the menu did not open at the quest's lumberjack";
+    EXPECT_GT(changedShare(wellPage, page()), 0.1) << "the menu opened at the well";
     vhtest::keepShot(*this, "buildmenu_again");
 }
 
